@@ -1,0 +1,223 @@
+#include "platform/foundation/DispatchQueue.h"
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/ManualDriver.h"
+#include "platform/foundation/TaskHeap.h"
+
+namespace platform {
+namespace detail {
+
+namespace {
+std::atomic<std::uint64_t> nextSequence{0};
+thread_local const TaskHeap* currentHeap = nullptr;
+}  // namespace
+
+void Signal::notify() {
+    {
+        std::lock_guard lock(mutex);
+        ++generation;
+    }
+    condition.notify_all();
+}
+
+TaskHeap::TaskHeap(std::string name, std::shared_ptr<Signal> signal)
+    : name_(std::move(name)), signal_(std::move(signal)) {}
+
+void TaskHeap::post(double due, Task task) {
+    std::shared_ptr<Signal> wake;
+    {
+        std::lock_guard lock(mutex_);
+        entries_.push(Entry{TaskKey{due, nextSequence++}, std::move(task)});
+        wake = signal_;
+    }
+    if (wake) wake->notify();
+}
+
+std::optional<Task> TaskHeap::popDue(double now) {
+    std::lock_guard lock(mutex_);
+    if (entries_.empty() || entries_.top().key.due > now) return std::nullopt;
+    // priority_queue only hands out const tops; the task is moved out just before popping.
+    Task task = std::move(const_cast<Entry&>(entries_.top()).task);
+    entries_.pop();
+    return task;
+}
+
+std::optional<TaskKey> TaskHeap::earliest() const {
+    std::lock_guard lock(mutex_);
+    if (entries_.empty()) return std::nullopt;
+    return entries_.top().key;
+}
+
+std::size_t TaskHeap::size() const {
+    std::lock_guard lock(mutex_);
+    return entries_.size();
+}
+
+void TaskHeap::clear() {
+    decltype(entries_) dropped;
+    {
+        std::lock_guard lock(mutex_);
+        std::swap(dropped, entries_);
+    }
+    // `dropped` dies outside the lock: destroying a task may release a queue.
+}
+
+std::shared_ptr<Signal> TaskHeap::signal() const {
+    std::lock_guard lock(mutex_);
+    return signal_;
+}
+
+void TaskHeap::setSignal(std::shared_ptr<Signal> signal, bool manual) {
+    std::lock_guard lock(mutex_);
+    signal_ = std::move(signal);
+    manual_ = manual;
+}
+
+bool TaskHeap::isManual() const {
+    std::lock_guard lock(mutex_);
+    return manual_;
+}
+
+void TaskHeap::run(Task& task) {
+    const TaskHeap* outer = currentHeap;
+    currentHeap = this;
+    struct Restore {
+        const TaskHeap* outer;
+        ~Restore() { currentHeap = outer; }
+    } restore{outer};
+    task();
+}
+
+bool TaskHeap::isCurrent() const { return currentHeap == this; }
+
+bool driveHeap(TaskHeap& heap, Signal& signal, const DriveLimits& limits) {
+    using namespace std::chrono;
+    for (;;) {
+        std::uint64_t seen;
+        {
+            std::lock_guard lock(signal.mutex);
+            if (signal.stopRequested) {
+                signal.stopRequested = false;
+                return false;
+            }
+            seen = signal.generation;
+        }
+        const double now = clock().secondsSinceBoot();
+        if (auto task = heap.popDue(now)) {
+            heap.run(*task);
+            if (limits.done && (*limits.done)()) return true;
+            continue;
+        }
+        if (limits.deadline && now >= *limits.deadline) return false;
+        const auto next = heap.earliest();
+        if (!next && limits.exitWhenEmpty) return false;
+        double wait = 3600.0;
+        if (next) wait = std::min(wait, next->due - now);
+        if (limits.deadline) wait = std::min(wait, *limits.deadline - now);
+        std::unique_lock lock(signal.mutex);
+        signal.condition.wait_for(lock, duration<double>(std::max(wait, 0.0)),
+                                  [&] { return signal.generation != seen || signal.stopRequested; });
+    }
+}
+
+QueueState::~QueueState() {
+    // A threaded queue's worker finishes the tasks still waiting, then ends on its own.
+    if (workerSignal) {
+        {
+            std::lock_guard lock(workerSignal->mutex);
+            workerSignal->stopRequested = true;
+        }
+        workerSignal->notify();
+    }
+}
+
+std::shared_ptr<Signal> mainRunLoopSignal() {
+    static auto* signal = new std::shared_ptr<Signal>(std::make_shared<Signal>());
+    return *signal;
+}
+
+std::shared_ptr<TaskHeap> mainHeap() {
+    static auto* heap = new std::shared_ptr<TaskHeap>(std::make_shared<TaskHeap>("main", mainRunLoopSignal()));
+    return *heap;
+}
+
+namespace {
+
+// A released queue's worker keeps going until its last task (delayed ones too) has run.
+void workerLoop(std::shared_ptr<TaskHeap> heap, std::shared_ptr<Signal> signal) {
+    driveHeap(*heap, *signal, DriveLimits{});
+    DriveLimits untilEmpty;
+    untilEmpty.exitWhenEmpty = true;
+    driveHeap(*heap, *signal, untilEmpty);
+}
+
+}  // namespace
+}  // namespace detail
+
+DispatchQueue DispatchQueue::main() {
+    static auto* state = new std::shared_ptr<detail::QueueState>(std::make_shared<detail::QueueState>(detail::mainHeap()));
+    return DispatchQueue(*state);
+}
+
+DispatchQueue DispatchQueue::serial(std::string name) {
+    if (auto driver = detail::installedDriver()) {
+        auto heap = std::make_shared<detail::TaskHeap>(std::move(name), nullptr);
+        driver->adopt(heap);
+        return DispatchQueue(std::make_shared<detail::QueueState>(heap));
+    }
+    auto signal = std::make_shared<detail::Signal>();
+    auto heap = std::make_shared<detail::TaskHeap>(std::move(name), signal);
+    auto state = std::make_shared<detail::QueueState>(heap);
+    state->workerSignal = signal;
+    std::thread(detail::workerLoop, heap, signal).detach();
+    return DispatchQueue(state);
+}
+
+const std::string& DispatchQueue::name() const { return state_->heap->name(); }
+
+void DispatchQueue::async(Task task) const {
+    state_->heap->post(clock().secondsSinceBoot(), std::move(task));
+}
+
+void DispatchQueue::asyncAfter(double seconds, Task task) const {
+    state_->heap->post(clock().secondsSinceBoot() + std::max(seconds, 0.0), std::move(task));
+}
+
+void DispatchQueue::asyncAt(double secondsSinceBoot, Task task) const {
+    state_->heap->post(secondsSinceBoot, std::move(task));
+}
+
+void DispatchQueue::sync(const Task& task) const {
+    auto& heap = *state_->heap;
+    Task inPlace = task;
+    if (heap.isCurrent()) {
+        inPlace();
+        return;
+    }
+    if (heap.isManual()) {
+        // One test thread drives everything: run what is already due here first, to keep order.
+        const double now = clock().secondsSinceBoot();
+        while (auto earlier = heap.popDue(now)) heap.run(*earlier);
+        heap.run(inPlace);
+        return;
+    }
+    std::promise<void> finished;
+    heap.post(clock().secondsSinceBoot(), [&] {
+        try {
+            inPlace();
+            finished.set_value();
+        } catch (...) {
+            finished.set_exception(std::current_exception());
+        }
+    });
+    finished.get_future().get();
+}
+
+bool DispatchQueue::isCurrent() const { return state_->heap->isCurrent(); }
+
+}  // namespace platform

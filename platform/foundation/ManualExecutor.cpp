@@ -1,0 +1,136 @@
+#include "platform/foundation/ManualExecutor.h"
+
+#include <chrono>
+#include <stdexcept>
+
+#include "platform/foundation/ManualDriver.h"
+
+namespace platform {
+namespace detail {
+
+namespace {
+std::mutex installMutex;
+std::shared_ptr<ManualDriver> installed;
+}  // namespace
+
+ManualDriver::ManualDriver() = default;
+
+void ManualDriver::adopt(const std::shared_ptr<TaskHeap>& heap) {
+    heap->setSignal(signal, true);
+    std::lock_guard lock(mutex_);
+    heaps_.push_back(heap);
+}
+
+std::vector<std::shared_ptr<TaskHeap>> ManualDriver::heaps() const {
+    std::lock_guard lock(mutex_);
+    return heaps_;
+}
+
+std::pair<std::shared_ptr<TaskHeap>, std::optional<TaskKey>> ManualDriver::earliest() const {
+    std::pair<std::shared_ptr<TaskHeap>, std::optional<TaskKey>> best;
+    for (const auto& heap : heaps()) {
+        const auto key = heap->earliest();
+        if (key && (!best.second || *key < *best.second)) best = {heap, key};
+    }
+    return best;
+}
+
+void ManualDriver::dropAll() {
+    for (const auto& heap : heaps()) heap->clear();
+    std::lock_guard lock(mutex_);
+    heaps_.clear();
+}
+
+std::shared_ptr<ManualDriver> installedDriver() {
+    std::lock_guard lock(installMutex);
+    return installed;
+}
+
+void installDriver(std::shared_ptr<ManualDriver> driver) {
+    std::lock_guard lock(installMutex);
+    installed = std::move(driver);
+}
+
+}  // namespace detail
+
+namespace {
+
+// Runs the earliest task when it is due by `limit`, moving virtual time up to it.
+bool runNext(detail::ManualDriver& driver, double limit) {
+    auto [heap, key] = driver.earliest();
+    if (!heap || key->due > limit) return false;
+    const double now = driver.clock.secondsSinceBoot();
+    if (key->due > now) driver.clock.advance(key->due - now);
+    if (auto task = heap->popDue(driver.clock.secondsSinceBoot())) heap->run(*task);
+    return true;
+}
+
+}  // namespace
+
+ManualExecutor::ManualExecutor() : driver_(std::make_shared<detail::ManualDriver>()) {
+    if (detail::installedDriver()) {
+        throw std::logic_error("only one ManualExecutor may exist at a time");
+    }
+    detail::mainHeap()->clear();
+    driver_->adopt(detail::mainHeap());
+    detail::installDriver(driver_);
+}
+
+ManualExecutor::~ManualExecutor() {
+    detail::installDriver(nullptr);
+    driver_->dropAll();
+    detail::mainHeap()->setSignal(detail::mainRunLoopSignal(), false);
+}
+
+ManualClock& ManualExecutor::clock() { return driver_->clock; }
+
+std::size_t ManualExecutor::runUntilIdle() {
+    std::size_t ran = 0;
+    while (runNext(*driver_, driver_->clock.secondsSinceBoot())) ++ran;
+    return ran;
+}
+
+std::size_t ManualExecutor::advanceBy(double seconds) {
+    if (seconds < 0) throw std::invalid_argument("virtual time cannot move backwards");
+    const double target = driver_->clock.secondsSinceBoot() + seconds;
+    std::size_t ran = 0;
+    while (runNext(*driver_, target)) ++ran;
+    const double now = driver_->clock.secondsSinceBoot();
+    if (target > now) driver_->clock.advance(target - now);
+    return ran;
+}
+
+std::size_t ManualExecutor::advanceToNextTask() {
+    const auto key = driver_->earliest().second;
+    if (!key) return 0;
+    return advanceBy(std::max(0.0, key->due - driver_->clock.secondsSinceBoot()));
+}
+
+bool ManualExecutor::runUntil(const std::function<bool()>& done, double realTimeoutSeconds) {
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(realTimeoutSeconds));
+    auto& signal = *driver_->signal;
+    for (;;) {
+        std::uint64_t seen;
+        {
+            std::lock_guard lock(signal.mutex);
+            seen = signal.generation;
+        }
+        runUntilIdle();
+        if (done()) return true;
+        std::unique_lock lock(signal.mutex);
+        if (!signal.condition.wait_until(lock, deadline, [&] { return signal.generation != seen; })) {
+            lock.unlock();
+            runUntilIdle();
+            return done();
+        }
+    }
+}
+
+std::size_t ManualExecutor::pendingTaskCount() const {
+    std::size_t count = 0;
+    for (const auto& heap : driver_->heaps()) count += heap->size();
+    return count;
+}
+
+}  // namespace platform

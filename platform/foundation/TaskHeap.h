@@ -1,0 +1,95 @@
+#pragma once
+
+// Internal: the timed task list behind every queue, and the wake-up signal its driver waits on.
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <queue>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/DispatchQueue.h"
+
+namespace platform::detail {
+
+// Wakes whoever drives a set of queues when a task is posted or the driver should stop.
+struct Signal {
+    std::mutex mutex;
+    std::condition_variable condition;
+    std::uint64_t generation = 0;
+    bool stopRequested = false;
+
+    void notify();
+};
+
+// Key that orders tasks: due time first, then posting order.
+struct TaskKey {
+    double due = 0;
+    std::uint64_t sequence = 0;
+    bool operator<(const TaskKey& other) const {
+        return due < other.due || (due == other.due && sequence < other.sequence);
+    }
+};
+
+class TaskHeap {
+public:
+    TaskHeap(std::string name, std::shared_ptr<Signal> signal);
+
+    const std::string& name() const { return name_; }
+
+    void post(double due, Task task);
+    // Removes and answers the earliest task when it is due at `now`.
+    std::optional<Task> popDue(double now);
+    std::optional<TaskKey> earliest() const;
+    std::size_t size() const;
+    void clear();
+
+    std::shared_ptr<Signal> signal() const;
+    void setSignal(std::shared_ptr<Signal> signal, bool manual);
+    bool isManual() const;
+
+    // Runs a task marked as running on this queue (for isCurrent).
+    void run(Task& task);
+    bool isCurrent() const;
+
+private:
+    struct Entry {
+        TaskKey key;
+        Task task;
+    };
+    struct Later {
+        bool operator()(const Entry& a, const Entry& b) const { return b.key < a.key; }
+    };
+
+    std::string name_;
+    mutable std::mutex mutex_;
+    std::priority_queue<Entry, std::vector<Entry>, Later> entries_;
+    std::shared_ptr<Signal> signal_;
+    bool manual_ = false;
+};
+
+// What a DispatchQueue handle points to: the heap plus, for a threaded queue, its worker.
+class QueueState {
+public:
+    explicit QueueState(std::shared_ptr<TaskHeap> heap) : heap(std::move(heap)) {}
+    ~QueueState();
+    std::shared_ptr<TaskHeap> heap;
+    std::shared_ptr<Signal> workerSignal;  // set for threaded queues
+};
+
+// Runs due tasks of one heap on the calling thread until stop is requested on `signal`, `done`
+// answers true, or `deadline` (process clock, since boot) passes. Shared by RunLoop and workers.
+struct DriveLimits {
+    std::optional<double> deadline;
+    const std::function<bool()>* done = nullptr;
+    bool exitWhenEmpty = false;  // workers of released queues stop once nothing is left
+};
+bool driveHeap(TaskHeap& heap, Signal& signal, const DriveLimits& limits);
+
+std::shared_ptr<TaskHeap> mainHeap();
+std::shared_ptr<Signal> mainRunLoopSignal();
+
+}  // namespace platform::detail

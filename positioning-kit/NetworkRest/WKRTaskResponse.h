@@ -1,0 +1,25 @@
+#pragma once
+// One answer of the kit cloud, as the REST queue hands it to its delegate.
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "NetworkRest/WKRTask.h"
+
+class WKRTaskResponse {
+public:
+    WKRTaskResponse(std::shared_ptr<WKRTask> task, std::int64_t statusCode, std::optional<WKRData> data,
+                    WKRMapping mapping, std::optional<platform::Error> error)
+        : task(std::move(task)),
+          statusCode(statusCode),
+          data(std::move(data)),
+          mapping(std::move(mapping)),
+          error(std::move(error)) {}
+
+    std::shared_ptr<WKRTask> task;
+    // The HTTP status; 0 without an HTTP answer; the error's code for a refusal by the queue.
+    std::int64_t statusCode;
+    std::optional<WKRData> data;  // nothing when no body came at all
+    WKRMapping mapping;
+    std::optional<platform::Error> error;
+};

@@ -1,0 +1,68 @@
+#include "engine/JsonValues.h"
+
+#include <cmath>
+
+#include "engine/ModelLoadError.h"
+#include "engine/NumericConversions.h"
+
+using nlohmann::json;
+
+namespace {
+double numberValue(const json& value, const std::string& context) {
+    if (!value.is_number()) {
+        throw ModelLoadError(context + " must be a number, but is " + std::string(value.type_name()));
+    }
+    return value.get<double>();
+}
+}  // namespace
+
+json memberOrNull(const json& object, const char* key, const std::string& context) {
+    if (object.is_null()) {
+        return nullptr;
+    }
+    if (!object.is_object()) {
+        throw ModelLoadError(context + " must be an object, but is " + std::string(object.type_name()));
+    }
+    const auto found = object.find(key);
+    return found == object.end() ? json() : *found;
+}
+
+FloorId floorIdValue(const json& value, const std::string& context) {
+    // Integers are read exactly; a real number is truncated.
+    if (value.is_number_integer()) {
+        const auto id = value.get<std::int64_t>();
+        if (value.is_number_unsigned() && value.get<std::uint64_t>() > std::uint64_t(INT32_MAX)) {
+            throw ModelLoadError(context + " " + value.dump() + " is out of range");
+        }
+        if (id < INT32_MIN || id > INT32_MAX) {
+            throw ModelLoadError(context + " " + value.dump() + " is out of range");
+        }
+        return static_cast<FloorId>(id);
+    }
+    const double id = std::trunc(numberValue(value, context));
+    if (!fitsExactly<FloorId>(id)) {
+        throw ModelLoadError(context + " " + value.dump() + " is out of range");
+    }
+    return static_cast<FloorId>(id);
+}
+
+std::int64_t integerValue(const json& value, const std::string& context) {
+    if (value.is_number_unsigned()) {
+        if (value.get<std::uint64_t>() > std::uint64_t(INT64_MAX)) {
+            throw ModelLoadError(context + " " + value.dump() + " is out of range");
+        }
+        return value.get<std::int64_t>();
+    }
+    if (value.is_number_integer()) {
+        return value.get<std::int64_t>();
+    }
+    const double number = std::trunc(numberValue(value, context));
+    if (!fitsExactly<std::int64_t>(number) || number >= 9223372036854775808.0) {
+        throw ModelLoadError(context + " " + value.dump() + " is out of range");
+    }
+    return static_cast<std::int64_t>(number);
+}
+
+float floatValue(const json& value, const std::string& context) {
+    return static_cast<float>(numberValue(value, context));
+}

@@ -1,0 +1,167 @@
+#include "engine/RadioLikelihood.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "engine/Data.h"
+#include "engine/FloorClassifier.h"
+#include "engine/NumericConversions.h"
+#include "engine/PrecomputedGaussianSimilarity.h"
+#include "engine/RadioModelData.h"
+#include "engine/SignalLevel.h"
+#include "engine/TrapeziumSimilarity.h"
+#include "engine/YawFolding.h"
+
+namespace {
+
+constexpr float kUnreachedCell = 1e-9f;
+
+bool hasAnyTransmitter(const RadioModelData& model)
+{
+    return std::any_of(model.floorMaps.begin(), model.floorMaps.end(),
+                       [](const RadioModelData::FloorRadioMap& floor) { return !floor.empty(); });
+}
+
+// Adds weight × similarity to every cell the transmitter's grid stores, row by row.
+void addTransmitter(FloatGrid& map, const SignalGrid& grid, const PrecomputedGaussianSimilarity& similarity,
+                    std::uint8_t level, float weight)
+{
+    const std::size_t storedCount = std::min(grid.levels.size(), grid.columnIndices.size());
+    for (std::int32_t row = 0; row < grid.rows && row + 1 < static_cast<std::int32_t>(grid.rowStarts.size()); ++row) {
+        const auto begin = static_cast<std::size_t>(std::max<std::int16_t>(grid.rowStarts[row], 0));
+        const auto end = std::min(static_cast<std::size_t>(std::max<std::int16_t>(grid.rowStarts[row + 1], 0)),
+                                  storedCount);
+        if (row >= map.rows())
+            return;
+        for (std::size_t k = begin; k < end; ++k) {
+            const std::int16_t column = grid.columnIndices[k];
+            if (column < 0 || column >= map.cols())
+                continue;
+            map(row, column) += weight * similarity.similarity(std::uint32_t{grid.levels[k]}, std::uint32_t{level});
+        }
+    }
+}
+
+}  // namespace
+
+std::uint16_t countMatched(const RadioModelData& model, const RadioScan& scan)
+{
+    std::uint32_t count = 0;
+    for (const auto& reading : scan) {
+        const bool known = std::any_of(model.floorMaps.begin(), model.floorMaps.end(),
+                                       [&](const auto& floor) { return floor.contains(reading.identifier); });
+        if (known)
+            ++count;
+    }
+    return static_cast<std::uint16_t>(std::min<std::uint32_t>(count, std::numeric_limits<std::uint16_t>::max()));
+}
+
+bool prepareLikelihoodMaps(const RadioKind& kind, FloorValueGrids& maps, const RadioScan& scan)
+{
+    const RadioModelData& model = kind.model;
+    if (scan.empty() || model.floorMaps.empty() || !hasAnyTransmitter(model))
+        return false;
+    // A map set of another size (an earlier building) is rebuilt, so no write can leave it.
+    if (maps.size() != model.floorCount || maps.rows != model.rows || maps.columns != model.columns)
+        maps = FloorValueGrids(model.floorCount, model.rows, model.columns);
+
+    bool matched = false;
+    for (std::size_t floor = 0; floor < model.floorMaps.size() && floor < maps.size(); ++floor) {
+        FloatGrid& map = maps[floor];
+        map.setConstant(kUnreachedCell);
+        if (floor >= kind.similarities.size() || !kind.similarities[floor])
+            continue;
+        const auto& transmitters = model.floorMaps[floor];
+        for (const auto& reading : scan) {
+            const auto transmitter = transmitters.find(reading.identifier);
+            if (transmitter == transmitters.end() || reading.level == kNoSignalLevel)
+                continue;
+            matched = true;
+            const float t = 1.0f - static_cast<float>(reading.level) / 255.0f;
+            const float weight = t * t * t * t;
+            addTransmitter(map, transmitter->second, *kind.similarities[floor], reading.level, weight);
+        }
+    }
+    if (!matched)
+        return false;
+
+    float best = 0.0f;
+    for (auto& map : maps.grids) {
+        map = map.array().cube().matrix();
+        if (map.size() > 0)
+            best = std::max(best, map.maxCoeff());
+    }
+    for (auto& map : maps.grids)
+        map /= best;
+    return true;
+}
+
+void classifyFloors(const FloorClassifier& classifier, const RadioScan& scan, DataChar& table,
+                    std::vector<float>& probabilities)
+{
+    bool flagged = false;  // 255 is flagged by the byte table; the flag carries no meaning here
+    for (std::uint64_t column = 0; column < table.columnCount(); ++column)
+        table.set(column, 0, kNoSignalLevel, flagged);
+    std::fill(probabilities.begin(), probabilities.end(), 0.0f);
+
+    for (const auto& reading : scan) {
+        const auto feature = classifier.featureIndex.find(reading.identifier);
+        if (feature == classifier.featureIndex.end() || feature->second < 0 ||
+            static_cast<std::uint64_t>(feature->second) >= table.columnCount())
+            continue;
+        table.set(static_cast<std::uint64_t>(feature->second), 0, reading.level, flagged);
+    }
+
+    const auto& trees = classifier.forest->trees();
+    if (trees.empty())
+        return;
+    const float vote = 1.0f / static_cast<float>(trees.size());
+    for (const auto& tree : trees) {
+        tree->classifyRows(table);
+        const double prediction = std::trunc(tree->predictionOf(0));
+        // A class that is not a floor index of this building casts no vote.
+        if (!(prediction >= 0.0) || !(prediction < static_cast<double>(probabilities.size())))
+            continue;
+        probabilities[static_cast<std::size_t>(prediction)] += vote;
+    }
+}
+
+float prepareCompass(float orientation, const CompassReading& reading)
+{
+    return foldYaw(reading.angle + orientation);
+}
+
+float fingerprintLikelihood(const RadioModelData& model, const FloorPose& pose, const FloorValueGrids& maps)
+{
+    if (pose.floorIndex >= maps.size())
+        return kOffMapLikelihood;
+    const FloatGrid& map = maps[pose.floorIndex];
+    const auto column = saturatingCast<std::int32_t>(std::floor(pose.x * model.cellsPerMetre));
+    const auto rowFromBottom = saturatingCast<std::int32_t>(std::floor(pose.y * model.cellsPerMetre));
+    const std::int64_t row = std::int64_t{map.rows()} - 1 - rowFromBottom;
+    if (column < 0 || column >= map.cols() || row < 0 || row >= map.rows())
+        return kOffMapLikelihood;
+    return map(static_cast<Eigen::Index>(row), column);
+}
+
+float floorProbability(const FloorPose& pose, const std::vector<float>& probabilities)
+{
+    return pose.floorIndex < probabilities.size() ? probabilities[pose.floorIndex] : 0.0f;
+}
+
+float headingLikelihood(const TrapeziumSimilarity& similarity, const FloorPose& pose, float heading)
+{
+    constexpr double pi = std::numbers::pi;
+    double d = static_cast<double>(heading - pose.yaw);
+    // Headings are folded into (-2π, 2π), so the loops run at most twice; a wild value is
+    // reduced first so they always end.
+    if (std::fabs(d) > 8.0 * pi)
+        d = std::fmod(d, 2.0 * pi);
+    while (d < -pi)
+        d += 2.0 * pi;
+    while (d > pi)
+        d -= 2.0 * pi;
+    return similarity.similarity(0.0f, static_cast<float>(d));
+}

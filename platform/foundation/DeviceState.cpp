@@ -1,0 +1,158 @@
+#include "platform/foundation/DeviceState.h"
+
+#include <fstream>
+#include <sys/utsname.h>
+#include <vector>
+
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Numbers.h"
+#include "platform/foundation/Uuid.h"
+
+namespace platform {
+namespace {
+
+// The first battery's charge from sysfs, or -1 on hosts without one.
+float hostBatteryLevel() {
+    std::ifstream capacity("/sys/class/power_supply/BAT0/capacity");
+    std::string text;
+    if (capacity && std::getline(capacity, text)) {
+        if (auto percent = numbers::parseInteger(text); percent && *percent >= 0 && *percent <= 100) {
+            return static_cast<float>(*percent) / 100.0f;
+        }
+    }
+    return -1.0f;
+}
+
+utsname hostName() {
+    utsname name{};
+    uname(&name);
+    return name;
+}
+
+}  // namespace
+
+Device& Device::current() {
+    static Device device;
+    return device;
+}
+
+Device::Device() : batteryLevel_(hostBatteryLevel()) {
+    const auto name = hostName();
+    model_ = name.machine;
+    systemVersion_ = name.release;
+}
+
+std::string Device::identifierForVendor() {
+    std::lock_guard lock(mutex_);
+    if (identifierForVendor_) return *identifierForVendor_;
+    const auto file = FileLocations::libraryFolder() / "Device" / "identifierForVendor";
+    if (auto stored = files::readContents(file)) {
+        std::string text(stored->begin(), stored->end());
+        if (text.size() == 36) identifierForVendor_ = text;
+    }
+    if (!identifierForVendor_) {
+        identifierForVendor_ = randomUuidString();
+        files::writeAtomically(file, *identifierForVendor_);
+    }
+    return *identifierForVendor_;
+}
+
+std::string Device::model() const {
+    std::lock_guard lock(mutex_);
+    return model_;
+}
+
+std::string Device::systemName() const { return "Linux"; }
+
+std::string Device::systemVersion() const {
+    std::lock_guard lock(mutex_);
+    return systemVersion_;
+}
+
+float Device::batteryLevel() const {
+    std::lock_guard lock(mutex_);
+    return batteryMonitoring_ ? batteryLevel_ : -1.0f;
+}
+
+bool Device::isBatteryMonitoringEnabled() const {
+    std::lock_guard lock(mutex_);
+    return batteryMonitoring_;
+}
+
+void Device::setBatteryMonitoringEnabled(bool enabled) {
+    std::lock_guard lock(mutex_);
+    batteryMonitoring_ = enabled;
+}
+
+bool Device::isLowPowerModeEnabled() const {
+    std::lock_guard lock(mutex_);
+    return lowPowerMode_;
+}
+
+void Device::setBatteryLevel(float level) {
+    bool notify;
+    {
+        std::lock_guard lock(mutex_);
+        notify = batteryMonitoring_ && level != batteryLevel_;
+        batteryLevel_ = level;
+    }
+    if (notify) NotificationCenter::defaultCenter().post(kBatteryLevelDidChangeNotification, this);
+}
+
+void Device::setLowPowerModeEnabled(bool enabled) {
+    {
+        std::lock_guard lock(mutex_);
+        if (lowPowerMode_ == enabled) return;
+        lowPowerMode_ = enabled;
+    }
+    NotificationCenter::defaultCenter().post(kPowerStateDidChangeNotification, this);
+}
+
+void Device::setIdentifierForVendor(std::string identifier) {
+    std::lock_guard lock(mutex_);
+    if (identifier.empty()) {
+        identifierForVendor_.reset();  // read again from the install's file
+    } else {
+        identifierForVendor_ = std::move(identifier);
+    }
+}
+
+void Device::setModel(std::string model) {
+    std::lock_guard lock(mutex_);
+    model_ = std::move(model);
+}
+
+void Device::setSystemVersion(std::string version) {
+    std::lock_guard lock(mutex_);
+    systemVersion_ = std::move(version);
+}
+
+Application& Application::shared() {
+    static Application application;
+    return application;
+}
+
+Application::State Application::state() const {
+    std::lock_guard lock(mutex_);
+    return state_;
+}
+
+void Application::setState(State state) {
+    State previous;
+    {
+        std::lock_guard lock(mutex_);
+        previous = state_;
+        state_ = state;
+    }
+    if (previous == state) return;
+    std::vector<const char*> names;
+    if (previous == State::Active) names.push_back(kApplicationWillResignActiveNotification);
+    if (state == State::Background) names.push_back(kApplicationDidEnterBackgroundNotification);
+    if (previous == State::Background) names.push_back(kApplicationWillEnterForegroundNotification);
+    if (state == State::Active) names.push_back(kApplicationDidBecomeActiveNotification);
+    for (const char* name : names) NotificationCenter::defaultCenter().post(name, this);
+}
+
+}  // namespace platform

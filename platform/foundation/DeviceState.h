@@ -1,0 +1,68 @@
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// Notification names (posted on the default centre; object: the Device or the Application).
+inline constexpr const char* kBatteryLevelDidChangeNotification = "platform.batteryLevelDidChange";
+inline constexpr const char* kPowerStateDidChangeNotification = "platform.powerStateDidChange";
+inline constexpr const char* kApplicationDidBecomeActiveNotification = "platform.applicationDidBecomeActive";
+inline constexpr const char* kApplicationWillResignActiveNotification = "platform.applicationWillResignActive";
+inline constexpr const char* kApplicationDidEnterBackgroundNotification = "platform.applicationDidEnterBackground";
+inline constexpr const char* kApplicationWillEnterForegroundNotification = "platform.applicationWillEnterForeground";
+
+// The device: identity, battery and power mode. Values come from the host (sysfs, uname) and
+// can be set by tests and the demo host; setters post the platform's change notifications.
+class Device {
+public:
+    static Device& current();
+
+    // Stable for this install: made once and kept under the library folder.
+    std::string identifierForVendor();
+    std::string model() const;
+    std::string systemName() const;
+    std::string systemVersion() const;
+
+    // 0..1, or -1 while monitoring is off or the level is unknown.
+    float batteryLevel() const;
+    bool isBatteryMonitoringEnabled() const;
+    void setBatteryMonitoringEnabled(bool enabled);
+    bool isLowPowerModeEnabled() const;
+
+    void setBatteryLevel(float level);  // posts the battery notification when monitoring is on
+    void setLowPowerModeEnabled(bool enabled);
+    // An empty identifier drops the override: the install's stored one is read again.
+    void setIdentifierForVendor(std::string identifier);
+    void setModel(std::string model);
+    void setSystemVersion(std::string version);
+
+private:
+    Device();
+    mutable std::mutex mutex_;
+    std::optional<std::string> identifierForVendor_;
+    std::string model_;
+    std::string systemVersion_;
+    float batteryLevel_;
+    bool batteryMonitoring_ = false;
+    bool lowPowerMode_ = false;
+};
+
+// The app's life-cycle state; changes post the platform's transition notifications in order.
+class Application {
+public:
+    enum class State { Active = 0, Inactive = 1, Background = 2 };
+    static Application& shared();
+
+    State state() const;
+    void setState(State state);
+
+private:
+    Application() = default;
+    mutable std::mutex mutex_;
+    State state_ = State::Active;
+};
+
+}  // namespace platform

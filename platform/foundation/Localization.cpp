@@ -1,0 +1,131 @@
+#include "platform/foundation/Localization.h"
+
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/Files.h"
+
+namespace platform {
+namespace {
+
+std::mutex languagesMutex;
+std::vector<std::string> chosenLanguages;
+
+// "es_ES.UTF-8" -> "es-ES"; "C" and "POSIX" name no language.
+std::string languageFromLocaleName(std::string name) {
+    name = name.substr(0, name.find_first_of(".@"));
+    if (name.empty() || name == "C" || name == "POSIX") return {};
+    for (auto& c : name) {
+        if (c == '_') c = '-';
+    }
+    return name;
+}
+
+std::vector<std::string> hostLanguages() {
+    std::vector<std::string> languages;
+    if (const char* list = std::getenv("LANGUAGE"); list && *list) {
+        std::string all(list);
+        for (std::size_t start = 0; start <= all.size();) {
+            const auto end = std::min(all.find(':', start), all.size());
+            if (auto language = languageFromLocaleName(all.substr(start, end - start)); !language.empty()) {
+                languages.push_back(language);
+            }
+            start = end + 1;
+        }
+    }
+    if (languages.empty()) {
+        for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+            if (const char* value = std::getenv(variable); value && *value) {
+                if (auto language = languageFromLocaleName(value); !language.empty()) {
+                    languages.push_back(language);
+                    break;
+                }
+            }
+        }
+    }
+    if (languages.empty()) languages.push_back("en");
+    return languages;
+}
+
+}  // namespace
+
+std::vector<std::string> preferredLanguages() {
+    std::lock_guard lock(languagesMutex);
+    if (chosenLanguages.empty()) chosenLanguages = hostLanguages();
+    return chosenLanguages;
+}
+
+void setPreferredLanguages(std::vector<std::string> languages) {
+    std::lock_guard lock(languagesMutex);
+    chosenLanguages = languages.empty() ? std::vector<std::string>{"en"} : std::move(languages);
+}
+
+Localization& Localization::shared() {
+    static Localization localization;
+    return localization;
+}
+
+void Localization::setTable(const std::string& language, std::map<std::string, std::string> table) {
+    std::lock_guard lock(mutex_);
+    tables_[language] = std::move(table);
+}
+
+bool Localization::loadTables(const std::filesystem::path& folder, Error* error) {
+    const auto names = files::contentsOfDirectory(folder, error);
+    if (!names) return false;
+    std::map<std::string, std::map<std::string, std::string>> loaded;
+    for (const auto& name : *names) {
+        const std::filesystem::path file = folder / name;
+        if (file.extension() != ".json") continue;
+        const auto bytes = files::readContents(file, error);
+        if (!bytes) return false;
+        const auto json = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+        std::map<std::string, std::string> table;
+        bool valid = json.is_object();
+        if (valid) {
+            for (const auto& [english, translated] : json.items()) {
+                if (!translated.is_string()) {
+                    valid = false;
+                    break;
+                }
+                table[english] = translated.get<std::string>();
+            }
+        }
+        if (!valid) {
+            if (error) {
+                *error = Error(kCocoaErrorDomain, files::kFileReadUnknownError,
+                               {{kLocalizedDescriptionKey,
+                                 Value("A localized-text table must be a JSON object of texts: " + file.string())}});
+            }
+            return false;
+        }
+        loaded[file.stem().string()] = std::move(table);
+    }
+    std::lock_guard lock(mutex_);
+    for (auto& [language, table] : loaded) tables_[language] = std::move(table);
+    return true;
+}
+
+void Localization::clear() {
+    std::lock_guard lock(mutex_);
+    tables_.clear();
+}
+
+std::string Localization::localized(std::string_view english) const {
+    const auto languages = preferredLanguages();
+    const std::string key(english);
+    std::lock_guard lock(mutex_);
+    for (const auto& language : languages) {
+        // The full tag first, then its language code.
+        for (const auto& candidate : {language, language.substr(0, language.find('-'))}) {
+            const auto table = tables_.find(candidate);
+            if (table == tables_.end()) continue;
+            const auto text = table->second.find(key);
+            if (text != table->second.end()) return text->second;
+        }
+    }
+    return key;
+}
+
+}  // namespace platform

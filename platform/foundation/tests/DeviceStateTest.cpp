@@ -1,0 +1,124 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ScratchFolder.h"
+#include "platform/foundation/DeviceState.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/ManualExecutor.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Reachability.h"
+
+namespace platform {
+namespace {
+
+// Records the names posted on the default centre while alive.
+class Recorder {
+public:
+    explicit Recorder(std::vector<std::string> names) {
+        for (const auto& name : names) {
+            tokens_.push_back(NotificationCenter::defaultCenter().addObserver(
+                name, nullptr, [this](const Notification& n) { seen.push_back(n.name); }));
+        }
+    }
+    ~Recorder() {
+        for (const auto& token : tokens_) NotificationCenter::defaultCenter().removeObserver(token);
+    }
+    std::vector<std::string> seen;
+
+private:
+    std::vector<ObserverToken> tokens_;
+};
+
+TEST(FoundationDeviceState, BatteryIsUnknownUntilMonitoredAndChangesAreAnnounced) {
+    auto& device = Device::current();
+    Recorder recorder({kBatteryLevelDidChangeNotification, kPowerStateDidChangeNotification});
+    device.setBatteryMonitoringEnabled(false);
+    device.setBatteryLevel(0.5f);
+    EXPECT_EQ(device.batteryLevel(), -1.0f);
+    EXPECT_TRUE(recorder.seen.empty());
+    device.setBatteryMonitoringEnabled(true);
+    EXPECT_EQ(device.batteryLevel(), 0.5f);
+    device.setBatteryLevel(0.42f);
+    device.setLowPowerModeEnabled(!device.isLowPowerModeEnabled());
+    EXPECT_EQ(recorder.seen, (std::vector<std::string>{kBatteryLevelDidChangeNotification, kPowerStateDidChangeNotification}));
+    device.setBatteryMonitoringEnabled(false);
+    device.setLowPowerModeEnabled(false);
+}
+
+TEST(FoundationDeviceState, VendorIdentifierIsStableForTheInstall) {
+    testing::ScratchFolder scratch;
+    auto& device = Device::current();
+    device.setIdentifierForVendor("");
+    const auto first = device.identifierForVendor();
+    EXPECT_EQ(first.size(), 36u);
+    EXPECT_EQ(device.identifierForVendor(), first);
+    device.setIdentifierForVendor("F7826DA6-4FA2-4E98-8024-BC5B71E0893E");
+    EXPECT_EQ(device.identifierForVendor(), "F7826DA6-4FA2-4E98-8024-BC5B71E0893E");
+}
+
+TEST(FoundationDeviceState, AppTransitionsPostTheirNotificationsInOrder) {
+    auto& app = Application::shared();
+    app.setState(Application::State::Active);
+    Recorder recorder({kApplicationWillResignActiveNotification, kApplicationDidEnterBackgroundNotification,
+                       kApplicationWillEnterForegroundNotification, kApplicationDidBecomeActiveNotification});
+    app.setState(Application::State::Background);
+    app.setState(Application::State::Active);
+    app.setState(Application::State::Active);
+    EXPECT_EQ(recorder.seen,
+              (std::vector<std::string>{kApplicationWillResignActiveNotification, kApplicationDidEnterBackgroundNotification,
+                                        kApplicationWillEnterForegroundNotification, kApplicationDidBecomeActiveNotification}));
+}
+
+TEST(FoundationReachability, StartedMonitorsAnnounceChangesOnTheMainQueue) {
+    ManualExecutor executor;
+    Reachability::setNetworkStatus(NetworkStatus::ReachableViaWiFi);
+    auto monitor = Reachability::forInternetConnection();
+    auto silent = Reachability::forInternetConnection();
+    std::vector<NetworkStatus> seen;
+    const auto token = NotificationCenter::defaultCenter().addObserver(
+        kReachabilityChangedNotification, monitor.get(),
+        [&](const Notification& n) { seen.push_back(static_cast<const Reachability*>(n.object)->currentStatus()); });
+    ASSERT_TRUE(monitor->startNotifier());
+    Reachability::setNetworkStatus(NetworkStatus::NotReachable);
+    EXPECT_TRUE(seen.empty()) << "delivered on the main queue, not in place";
+    executor.runUntilIdle();
+    Reachability::setNetworkStatus(NetworkStatus::ReachableViaWWAN);
+    Reachability::setNetworkStatus(NetworkStatus::ReachableViaWWAN);  // no change, no notification
+    executor.runUntilIdle();
+    EXPECT_EQ(seen, (std::vector<NetworkStatus>{NetworkStatus::NotReachable, NetworkStatus::ReachableViaWWAN}));
+    EXPECT_FALSE(silent->isReachableViaWiFi());
+    monitor->stopNotifier();
+    Reachability::setNetworkStatus(NetworkStatus::ReachableViaWiFi);
+    executor.runUntilIdle();
+    EXPECT_EQ(seen.size(), 2u);
+    NotificationCenter::defaultCenter().removeObserver(token);
+}
+
+TEST(FoundationLocalization, LooksUpByEnglishTextInPreferredLanguageOrder) {
+    testing::ScratchFolder scratch;
+    auto& texts = Localization::shared();
+    texts.clear();
+    files::writeAtomically(scratch.path() / "es.json", std::string_view(R"({"Gate": "Puerta", "Exit": "Salida"})"));
+    files::writeAtomically(scratch.path() / "fr.json", std::string_view(R"({"Gate": "Porte"})"));
+    ASSERT_TRUE(texts.loadTables(scratch.path()));
+
+    setPreferredLanguages({"fr-FR", "es-ES"});
+    EXPECT_EQ(localized("Gate"), "Porte");
+    EXPECT_EQ(localized("Exit"), "Salida");
+    EXPECT_EQ(localized("Security"), "Security");
+    setPreferredLanguages({});
+    EXPECT_EQ(preferredLanguages(), std::vector<std::string>{"en"});
+    EXPECT_EQ(localized("Gate"), "Gate");
+
+    files::writeAtomically(scratch.path() / "it.json", std::string_view(R"({"Gate": 3})"));
+    Error error;
+    EXPECT_FALSE(texts.loadTables(scratch.path(), &error));
+    EXPECT_NE(error.localizedDescription().find("it.json"), std::string::npos);
+    texts.clear();
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,89 @@
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "ScratchFolder.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/UserDefaults.h"
+
+namespace platform {
+namespace {
+
+class FoundationUserDefaults : public ::testing::Test {
+protected:
+    testing::ScratchFolder scratch;
+    std::filesystem::path file = scratch.path() / "Library/Preferences/defaults.cbor";
+};
+
+TEST_F(FoundationUserDefaults, ValuesSurviveARestartOnTheSameFile) {
+    {
+        UserDefaults defaults(file);
+        defaults.setInteger("usePMR", 3);
+        defaults.setDouble("ratio", 0.25);
+        defaults.setBool("seen", true);
+        defaults.setString("token", "Bearer abc");
+        defaults.setData("session", {0, 1, 255});
+        defaults.setDictionary("nested", {{"list", Value(Value::Array{Value(1), Value("two")})}});
+        defaults.setInteger("gone", 1);
+        defaults.remove("gone");
+    }
+    UserDefaults reopened(file);
+    EXPECT_EQ(reopened.integer("usePMR"), 3);
+    EXPECT_TRUE(reopened.holdsInteger("usePMR"));
+    EXPECT_DOUBLE_EQ(reopened.doubleValue("ratio"), 0.25);
+    EXPECT_TRUE(reopened.boolValue("seen"));
+    EXPECT_EQ(reopened.string("token"), "Bearer abc");
+    EXPECT_EQ(reopened.data("session"), (Value::Data{0, 1, 255}));
+    EXPECT_EQ(reopened.dictionary("nested")->at("list").asArray()->at(1), Value("two"));
+    EXPECT_FALSE(reopened.object("gone").has_value());
+    // Only the owner may read the file: it holds tokens.
+    const auto permissions = std::filesystem::status(file).permissions();
+    EXPECT_EQ(permissions & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+              std::filesystem::perms::none);
+}
+
+TEST_F(FoundationUserDefaults, TypedReadsOfOtherTypesGiveZeroOrAbsent) {
+    UserDefaults defaults(file);
+    defaults.setString("text", "abc");
+    defaults.setString("numberText", "12.5");
+    defaults.setDouble("double", 7.9);
+    defaults.setData("data", {1});
+    defaults.setBool("flag", true);
+
+    EXPECT_EQ(defaults.integer("missing"), 0);
+    EXPECT_EQ(defaults.doubleValue("missing"), 0.0);
+    EXPECT_FALSE(defaults.boolValue("missing"));
+    EXPECT_FALSE(defaults.string("missing").has_value());
+
+    EXPECT_EQ(defaults.integer("text"), 0);
+    EXPECT_EQ(defaults.integer("numberText"), 12);
+    EXPECT_DOUBLE_EQ(defaults.doubleValue("numberText"), 12.5);
+    EXPECT_EQ(defaults.integer("double"), 7);
+    EXPECT_EQ(defaults.integer("data"), 0);
+    EXPECT_EQ(defaults.integer("flag"), 1);
+    EXPECT_EQ(defaults.string("double"), "7.9");
+    EXPECT_FALSE(defaults.data("text").has_value());
+    EXPECT_FALSE(defaults.dictionary("data").has_value());
+
+    EXPECT_FALSE(defaults.holdsInteger("double"));
+    EXPECT_FALSE(defaults.holdsInteger("numberText"));
+    EXPECT_FALSE(defaults.holdsInteger("flag"));
+}
+
+TEST_F(FoundationUserDefaults, UnreadableFileIsKeptAsideAndDefaultsStartEmpty) {
+    ASSERT_TRUE(files::writeAtomically(file, std::string_view("\xff\x01 not cbor")));
+    UserDefaults defaults(file);
+    EXPECT_FALSE(defaults.object("anything").has_value());
+    EXPECT_TRUE(files::exists(file.string() + ".unreadable"));
+    defaults.setInteger("fresh", 1);
+    EXPECT_EQ(UserDefaults(file).integer("fresh"), 1);
+}
+
+TEST_F(FoundationUserDefaults, StandardDefaultsLiveUnderTheLibraryFolder) {
+    UserDefaults::standard().setInteger("userNotificationKindSelected", 5);
+    EXPECT_EQ(UserDefaults::standard().file(), file);
+    EXPECT_EQ(UserDefaults(file).integer("userNotificationKindSelected"), 5);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "InertialEntry.h"
+
+namespace {
+
+struct Delivered {
+    float x, y, yaw;
+};
+std::vector<Delivered> delivered;
+
+void record(float x, float y, float yaw) { delivered.push_back({x, y, yaw}); }
+
+// Fresh pedometer and altimeter, dead reckoning on with a zero time accumulator.
+class EntryFunctions : public testing::Test {
+protected:
+    void SetUp() override {
+        ios_Pedometer(true);
+        ios_Altimeter();
+        ios_setMotionMode(false);
+        ios_initDeadReckoning();
+        ios_setDeadReckoningCallback(record);
+        ios_sendAcc({0, 0, 9.81f}, 0.7f);  // delivers once and clears the accumulated time
+        delivered.clear();
+    }
+    void TearDown() override {
+        ios_stopDeadReckoning();
+        ios_setDeadReckoningCallback(nullptr);
+    }
+
+    static void turnInPlace(float radians) {
+        for (int i = 0; i < 300; ++i) {
+            ios_sendGyro({0, 0, i >= 100 && i < 200 ? radians : 0.0f}, 0.01f);
+            ios_sendMagneticField({0, 20, -40}, 3, 0.01f);
+            ios_sendAcc({0, 0, 9.81f}, 0.01f);
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(EntryFunctions, DataRightAfterThePedometerIsBuilt) {
+    const auto d = ios_getData();
+    ASSERT_EQ(d.size(), 11u);
+    for (int i : {0, 1, 3, 6, 7, 8, 9, 10}) EXPECT_EQ(d[i], 0.0f) << i;
+    EXPECT_EQ(ios_getDataAltimeter(), (std::vector<float>{0, 0, 0, 0}));
+}
+
+TEST_F(EntryFunctions, PoseIsDeliveredOnTheFourthFiftyHertzSample) {
+    for (int i = 1; i <= 8; ++i) {
+        ios_sendAcc({0, 0, 9.81f}, 0.02f);
+        EXPECT_EQ(delivered.size(), static_cast<size_t>(i / 4)) << i;
+    }
+}
+
+TEST_F(EntryFunctions, RejectedLongStepStillDeliversAPose) {
+    ios_sendAcc({0, 0, 9.81f}, 0.7f);
+    EXPECT_EQ(delivered.size(), 1u);
+}
+
+TEST_F(EntryFunctions, StoppedDeadReckoningDeliversNothingAndKeepsTheCallback) {
+    ios_stopDeadReckoning();
+    for (int i = 0; i < 10; ++i) ios_sendAcc({0, 0, 9.81f}, 0.02f);
+    EXPECT_TRUE(delivered.empty());
+    ios_initDeadReckoning();
+    ios_sendAcc({0, 0, 9.81f}, 0.07f);
+    EXPECT_EQ(delivered.size(), 1u);
+}
+
+TEST_F(EntryFunctions, ServerPosesWithAZeroOrWhileOffAreDropped) {
+    ios_setServerPose(0, 5, 1);
+    ios_setServerPose(3, 5, std::nanf(""));
+    ios_sendAcc({0, 0, 9.81f}, 0.07f);
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0].x, 0.0f);
+    EXPECT_FALSE(std::isnan(delivered[0].yaw));
+
+    ios_stopDeadReckoning();
+    ios_setServerPose(3, 5, 1);
+    ios_initDeadReckoning();  // a fresh filter; the old one never saw the pose either
+    ios_setServerPose(3, 5, 1);
+    ios_sendAcc({0, 0, 9.81f}, 0.07f);
+    ASSERT_EQ(delivered.size(), 2u);
+    EXPECT_EQ(delivered[1].x, 3.0f);
+    EXPECT_EQ(delivered[1].y, 5.0f);
+}
+
+TEST_F(EntryFunctions, MotionModeStaysOnFootWithFreshEstimators) {
+    turnInPlace(1.0f);
+    const auto turned = ios_getData();
+    EXPECT_NEAR(turned[2], 1.0f, 0.05f);
+    ios_setMotionMode(true);
+    EXPECT_EQ(ios_getData()[2], 0.0f);
+    ios_sendAcc({0, 0, 9.81f}, 0.07f);  // on foot: still computes a motion probability, no speed
+    EXPECT_EQ(ios_getData()[10], 0.0f);
+}
+
+TEST_F(EntryFunctions, PressureOfZeroIsDroppedBeforeTheAltimeter) {
+    ios_sendPressure(1, 0.0f, 1.0f);
+    ios_sendPressure(2, 100.0f, 0.5f);
+    // Had the zero sample's second counted, 100 kPa would be the reference by now.
+    ios_sendPressure(3, 90.0f, 1.0f);
+    EXPECT_EQ(ios_getDataAltimeter()[0], 0.0f);
+    ios_sendPressure(4, 89.0f, 1.0f);
+    EXPECT_GT(ios_getDataAltimeter()[0], 90.0f);
+}
+
+TEST_F(EntryFunctions, ShortVectorsArePaddedAndLongOnesTruncated) {
+    ios_sendGyro({0.1f}, 0.01f);
+    ios_sendMagneticField({0, 20, -40, 99, 99}, 3, 0.01f);
+    ios_sendAcc({0, 0, 9.81f, 5}, 0.01f);
+    EXPECT_EQ(ios_getData().size(), 11u);
+    EXPECT_TRUE(ios_isPhoneInHand());
+}

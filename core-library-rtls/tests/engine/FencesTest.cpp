@@ -1,0 +1,176 @@
+#include <numbers>
+
+#include <gtest/gtest.h>
+
+#include "TestFolder.h"
+#include "engine/BuildingModel.h"
+#include "engine/FenceSet.h"
+#include "engine/ModelFilesLoader.h"
+
+using nlohmann::json;
+
+namespace {
+
+json fenceWith(const json& metadata, FloorId floor = 1) {
+    return {{"trainer_metadata", metadata}, {"geometric", {{43.0, -2.0}, {43.001, -2.0}, {43.001, -2.001}}}, {"floor_id", floor}};
+}
+
+Fence square(double west, double south, double east, double north) {
+    Fence fence;
+    fence.points = {{west, south, 0, 0}, {east, south, 0, 0}, {east, north, 0, 0}, {west, north, 0, 0}};
+    return fence;
+}
+
+}  // namespace
+
+TEST(FencesTest, FlagsAreTriStateAndOnlyStringsCount) {
+    const struct {
+        json metadata;
+        TriState passable;
+        TriState wifi;
+        bool radioMetadata;
+    } cases[] = {
+        {json::object(), TriState::Unset, TriState::Unset, false},
+        {{{"passable", true}}, TriState::Unset, TriState::Unset, false},
+        {{{"passable", "true"}}, TriState::Yes, TriState::Unset, false},
+        {{{"passable", "false"}}, TriState::No, TriState::Unset, false},
+        {{{"use_rf_wifi", "maybe"}}, TriState::Unset, TriState::Unset, false},
+        {{{"use_rf_wifi", "false"}}, TriState::Unset, TriState::No, true},
+        {{{"weight_factor", 0.5}}, TriState::Unset, TriState::Unset, true},
+    };
+    for (const auto& c : cases) {
+        FenceSet set;
+        readFences(set, json::array({fenceWith(c.metadata)}));
+        ASSERT_EQ(set.fences.size(), 1u) << c.metadata;
+        EXPECT_EQ(set.fences[0].metadata.passable, c.passable) << c.metadata;
+        EXPECT_EQ(set.fences[0].metadata.useRfWifi, c.wifi) << c.metadata;
+        EXPECT_EQ(set.hasRadioMetadata, c.radioMetadata) << c.metadata;
+        EXPECT_EQ(fencesWithRadioMetadata(set).size(), c.radioMetadata ? 1u : 0u) << c.metadata;
+    }
+}
+
+TEST(FencesTest, ReadsGeometryFloorAndWeight) {
+    FenceSet set;
+    json fence = fenceWith({{"weight_factor", 2}}, 3);
+    fence["floor_id"] = 7.9;
+    readFences(set, json::array({fence}));
+    const Fence& read = set.fences.at(0);
+    EXPECT_EQ(read.floorId, 7);
+    ASSERT_EQ(read.points.size(), 3u);
+    EXPECT_EQ(read.points[1].latitude, 43.001);
+    EXPECT_EQ(read.points[2].longitude, -2.001);
+    EXPECT_TRUE(hasWeightFactor(read.metadata));
+    EXPECT_EQ(weightFactorOf(read.metadata), 2.0f);
+}
+
+TEST(FencesTest, NonListRootsAndBrokenFences) {
+    FenceSet set;
+    readFences(set, nullptr);
+    readFences(set, json::object());
+    EXPECT_TRUE(set.fences.empty());
+    EXPECT_ANY_THROW(readFences(set, 5));
+    EXPECT_ANY_THROW(readFences(set, json{{"a", 1}}));
+
+    json withoutGeometry = fenceWith({});
+    withoutGeometry.erase("geometric");
+    json shortVertex = fenceWith({});
+    shortVertex["geometric"] = {{43.0}};
+    json bigFloor = fenceWith({});
+    bigFloor["floor_id"] = 3e9;
+    for (const json& broken : {withoutGeometry, shortVertex, bigFloor, json("fence")}) {
+        FenceSet one;
+        EXPECT_ANY_THROW(readFences(one, json::array({fenceWith({}), broken, fenceWith({})})));
+        EXPECT_EQ(one.fences.size(), 1u) << broken;  // the fence before the fault stays
+    }
+}
+
+TEST(FencesTest, SelectionsKeepMatchingFencesInOrder) {
+    FenceSet set;
+    readFences(set, json::array({
+                        fenceWith({{"passable", "true"}, {"use_gps", "true"}}, 1),
+                        fenceWith({{"passable", "false"}, {"use_gps", "true"}}, 2),
+                        fenceWith({{"use_rf_wifi", "true"}, {"use_rf_ble", "false"}}, 3),
+                        fenceWith({{"use_rf_wifi", "false"}, {"use_rf_ble", "true"}}, 4),
+                    }));
+    const auto floorsOf = [](const std::vector<Fence>& fences) {
+        std::vector<FloorId> floors;
+        for (const Fence& fence : fences) {
+            floors.push_back(fence.floorId);
+        }
+        return floors;
+    };
+    EXPECT_EQ(floorsOf(gpsFences(set)), (std::vector<FloorId>{1}));
+    EXPECT_EQ(floorsOf(wifiFences(set)), (std::vector<FloorId>{3}));
+    EXPECT_EQ(floorsOf(noWifiFences(set)), (std::vector<FloorId>{4}));
+    EXPECT_EQ(floorsOf(bleFences(set)), (std::vector<FloorId>{4}));
+    EXPECT_EQ(floorsOf(noBleFences(set)), (std::vector<FloorId>{3}));
+    EXPECT_EQ(floorsOf(fencesWithRadioMetadata(set)), (std::vector<FloorId>{3, 4}));
+}
+
+TEST(FencesTest, MergeLetsTheLastStatedValueWin) {
+    TrainerMetadata merged;
+    TrainerMetadata closed;
+    closed.passable = TriState::No;
+    TrainerMetadata weighted;
+    weighted.weightFactorState = 0;
+    weighted.weightFactor = 0.5f;
+    TrainerMetadata open;
+    open.passable = TriState::Yes;
+
+    mergeTrainerMetadata(merged, closed);
+    mergeTrainerMetadata(merged, weighted);
+    EXPECT_EQ(merged.passable, TriState::No);
+    EXPECT_TRUE(hasWeightFactor(merged));
+    EXPECT_EQ(weightFactorOf(merged), 0.5f);
+    mergeTrainerMetadata(merged, open);
+    EXPECT_EQ(merged.passable, TriState::Yes);
+    EXPECT_EQ(merged.useGps, TriState::Unset);
+}
+
+TEST(FencesTest, PolygonContainment) {
+    const Fence fence = square(0, 0, 10, 10);
+    EXPECT_TRUE(fenceContains(fence, 5, 5));
+    EXPECT_FALSE(fenceContains(fence, 11, 5));
+    EXPECT_FALSE(fenceContains(fence, 5, -1));
+    EXPECT_FALSE(fenceContains(Fence{}, 0, 0));
+}
+
+TEST(FencesTest, VertexAtTheCentreOfAnUnrotatedBuildingLandsMidway) {
+    FenceSet set;
+    readFences(set, json::array({{{"trainer_metadata", json::object()}, {"geometric", {{43.3, -2.9}}}, {"floor_id", 1}}}));
+    BuildingSettings settings;
+    settings.latitude = 43.3f;
+    settings.longitude = -2.9f;
+    settings.width = 120.0f;
+    settings.height = 60.0f;
+    settings.orientation = static_cast<float>(std::numbers::pi / 2);
+    set.fences[0].points[0].latitude = settings.latitude;
+    set.fences[0].points[0].longitude = settings.longitude;
+    transformFences(set, settings);
+    EXPECT_NEAR(set.fences[0].points[0].x, 60.0, 0.01);
+    EXPECT_NEAR(set.fences[0].points[0].y, 30.0, 1e-5);
+}
+
+TEST(FencesTest, LoaderKeepsFencesBeforeAMalformedOne) {
+    TestFolder folder;
+    json fences = json::array();
+    for (int i = 0; i < 300; ++i) {
+        fences.push_back(fenceWith({{"passable", "true"}}, i));
+    }
+    fences[2]["geometric"][1][0] = "north";
+    folder.write("fences.json", fences.dump());
+    BuildingModel model(BuildingConfig(folder.path(), {}, 0));
+    loadFencesFile(model);
+    EXPECT_EQ(model.fenceSet.fences.size(), 2u);
+
+    fences[2] = fenceWith({});
+    folder.write("fences.json", fences.dump());
+    BuildingModel full(BuildingConfig(folder.path(), {}, 0));
+    loadFencesFile(full);
+    EXPECT_EQ(full.fenceSet.fences.size(), 300u);
+
+    folder.write("fences.json", "[{");
+    BuildingModel broken(BuildingConfig(folder.path(), {}, 0));
+    EXPECT_NO_THROW(loadFencesFile(broken));
+    EXPECT_TRUE(broken.fenceSet.fences.empty());
+}

@@ -1,5 +1,6 @@
 #include "MotionSynth.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -110,9 +111,15 @@ private:
         heading = startHeading + seg.turn * std::min(1.0, local / seg.duration);
         if (walking) {
             const double f = seg.activity == Activity::Stairs ? std::min(seg.stepFrequency, 1.6) : seg.stepFrequency;
-            phase += f * dt;
+            phase += f * stepPace * dt;
+            if (static_cast<int>(std::floor(phase)) != steps) {
+                // Every step differs a little in pace and strength.
+                stepPace = std::clamp(1 + 0.05 * unit(rng), 0.85, 1.15);
+                stepStrength = std::clamp(1 + 0.15 * unit(rng), 0.6, 1.4);
+            }
             const double w = 2 * kPi * phase;
-            const double amplitude = scenario.stepAmplitude * (seg.carry == Carry::InPocket ? 1.3 : 1.0);
+            const double amplitude =
+                stepStrength * scenario.stepAmplitude * (seg.carry == Carry::InPocket ? 1.3 : 1.0);
             const double vertical = amplitude * (std::sin(w) + 0.25 * std::sin(2 * w + 0.7));
             const double forward = 0.4 * amplitude * std::sin(w - kPi / 2);
             const double lateral = 0.25 * amplitude * std::sin(kPi * phase);
@@ -182,6 +189,7 @@ private:
     double heading = 0;
     double phase = 0;
     int steps = 0;
+    double stepPace = 1, stepStrength = 1;
     double x = 0, y = 0, height = 0;
     double tremorPhase = 0.3;
     Eigen::Matrix3d previousAttitude = Eigen::Matrix3d::Identity();

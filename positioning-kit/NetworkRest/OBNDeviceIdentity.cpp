@@ -2,30 +2,33 @@
 
 #include <sys/utsname.h>
 
+#include <cctype>
 #include <map>
-#include <mutex>
 
 #include "NetworkRest/OBNDigest.h"
+#include "platform/foundation/DeviceState.h"
 
-namespace {
-
-std::mutex vendorMutex;
-std::optional<OBNDeviceIdentity::VendorIdentifier> vendorIdentifierSetting;
-
-}  // namespace
-
-void OBNDeviceIdentity::setVendorIdentifier(std::optional<VendorIdentifier> vendorIdentifier) {
-    std::lock_guard lock(vendorMutex);
-    vendorIdentifierSetting = vendorIdentifier;
+std::optional<OBNDeviceIdentity::VendorIdentifier> OBNDeviceIdentity::vendorIdentifierFromText(const std::string& uuid) {
+    VendorIdentifier bytes{};
+    size_t count = 0;
+    for (size_t i = 0; i < uuid.size(); ++i) {
+        if (uuid[i] == '-') continue;
+        if (count == 32 || i + 1 >= uuid.size() || !std::isxdigit(static_cast<unsigned char>(uuid[i])) ||
+            !std::isxdigit(static_cast<unsigned char>(uuid[i + 1]))) {
+            return std::nullopt;
+        }
+        bytes[count / 2] = static_cast<std::uint8_t>(std::stoi(uuid.substr(i, 2), nullptr, 16));
+        count += 2;
+        ++i;
+    }
+    if (count != 32) return std::nullopt;
+    return bytes;
 }
 
 std::uint64_t OBNDeviceIdentity::codedIdentifier() {
-    VendorIdentifier vendor{};
-    {
-        std::lock_guard lock(vendorMutex);
-        if (vendorIdentifierSetting) vendor = *vendorIdentifierSetting;
-    }
-    return codedIdentifierFromVendorIdentifier(vendor);
+    // Without a readable vendor identifier the number is made of 16 zero bytes.
+    auto vendor = vendorIdentifierFromText(platform::Device::current().identifierForVendor());
+    return codedIdentifierFromVendorIdentifier(vendor.value_or(VendorIdentifier{}));
 }
 
 std::uint64_t OBNDeviceIdentity::codedIdentifierFromVendorIdentifier(const VendorIdentifier& vendorIdentifier) {

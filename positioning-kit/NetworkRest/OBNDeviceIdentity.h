@@ -20,6 +20,6 @@ public:
     // The name of this machine's model (`uname` machine field).
     static std::string deviceModelName();
 
-    // Where the vendor identifier comes from; without one the identifier is made of 16 zero bytes.
-    static void setVendorIdentifier(std::optional<VendorIdentifier> vendorIdentifier);
+    // The 16 bytes of a UUID text ("E621E1F8-C36C-..."), or nothing when it is not one.
+    static std::optional<VendorIdentifier> vendorIdentifierFromText(const std::string& uuid);
 };

@@ -8,12 +8,12 @@ bool isUnreserved(unsigned char c) { return std::isalnum(c) || c == '-' || c == 
 
 bool isHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
-std::string encodeKeeping(const std::string& text, const std::string& alsoAllowed) {
+std::string encodeKeeping(const std::string& text, const std::string& alsoAllowed, bool keepEscapes) {
     static const char* digits = "0123456789ABCDEF";
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         auto c = static_cast<unsigned char>(text[i]);
-        bool escape = c == '%' && i + 2 < text.size() + 0 && i + 2 <= text.size() - 1 + 1 && isHexDigit(text[i + 1]) &&
+        bool escape = keepEscapes && c == '%' && i + 2 < text.size() && isHexDigit(text[i + 1]) &&
                       isHexDigit(text[i + 2]);
         if (isUnreserved(c) || alsoAllowed.find(static_cast<char>(c)) != std::string::npos || escape) {
             out.push_back(static_cast<char>(c));
@@ -44,7 +44,7 @@ std::string WKRJoinPath(const std::vector<std::string>& parts) {
     return joined;
 }
 
-std::string WKRPercentEncode(const std::string& text) { return encodeKeeping(text, ""); }
+std::string WKRPercentEncode(const std::string& text) { return encodeKeeping(text, "", false); }
 
 std::string WKRSafeRelativePath(const std::string& link) {
     for (unsigned char c : link) {
@@ -60,11 +60,11 @@ std::string WKRSafeRelativePath(const std::string& link) {
         if (slash == std::string::npos) slash = path.size();
         std::string segment = path.substr(start, slash - start);
         if (segment == "..") return "";
-        encoded += encodeKeeping(segment, "!$&'()*+,;=:@");
+        encoded += encodeKeeping(segment, "!$&'()*+,;=:@", true);
         if (slash < path.size()) encoded.push_back('/');
         start = slash + 1;
     }
-    if (question != std::string::npos) encoded += "?" + encodeKeeping(link.substr(question + 1), "!$&'()*+,;=:@/?");
+    if (question != std::string::npos) encoded += "?" + encodeKeeping(link.substr(question + 1), "!$&'()*+,;=:@/?", true);
     return encoded;
 }
 

@@ -1,0 +1,98 @@
+#pragma once
+// The one queue through which every call to the kit cloud goes: tasks are sent strictly one at
+// a time in the order added, after obtaining or renewing the access token when it is missing or
+// about to expire; each answer goes to the delegate, which decides success or failure, parses
+// and calls the task's handlers. Server certificates are always verified.
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "NetworkRest/OBNToken.h"
+#include "NetworkRest/WKRTask.h"
+#include "NetworkRest/WKRTaskResponse.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/network/URLRequest.h"
+
+namespace platform {
+class URLSession;
+}
+
+class WKRCommunicationManager;
+
+class WKRCommunicationManagerDelegate {
+public:
+    virtual ~WKRCommunicationManagerDelegate() = default;
+    // Called on the result queue once for every answered, failed or refused task.
+    virtual void communicationManagerDidProcessTask(WKRCommunicationManager& manager,
+                                                    const std::shared_ptr<WKRTask>& task,
+                                                    const std::shared_ptr<WKRTaskResponse>& response) = 0;
+};
+
+class WKRCommunicationManager : public std::enable_shared_from_this<WKRCommunicationManager> {
+public:
+    // The process-wide queue; its base address is read once, here, from OBNServices.
+    static std::shared_ptr<WKRCommunicationManager> sharedInstance();
+    // A queue of its own (tests, tools), sending through the given session.
+    static std::shared_ptr<WKRCommunicationManager> make(std::string environment,
+                                                         std::shared_ptr<platform::URLSession> session);
+
+    static double requestTimeout() { return 20; }
+    static std::string userAgent();
+    static platform::Error unauthorizedError();
+    // A renewal whose token cannot be used (no readable expiry, or already due for renewal).
+    static platform::Error unusableTokenError();
+
+    void setDelegate(std::weak_ptr<WKRCommunicationManagerDelegate> delegate);
+
+    // Queues a call; any thread. Refused with 401 when the kit is not configured.
+    void addTask(const WKRTask& task);
+    // Queues a token call like any task (the login), so it never runs beside another request.
+    void addTokenTask(WKRSuccessHandler success, WKRFailureHandler failure);
+    // Sends a token call at once, outside the list; the queue's own renewal.
+    void renewTokenWithSuccessHandler(WKRSuccessHandler success, WKRFailureHandler failure);
+
+    // The token address for the stored kind of credential.
+    static std::string tokenPath();
+    static bool shouldRenewTokenWithCurrentTime(double secondsSince1970, const std::shared_ptr<const OBNToken>& token);
+    static std::string generateBoundaryString();
+    std::string absoluteURLWithRelativeURLString(const std::string& relative, bool callToFile) const;
+    // Nothing when the address is not a valid absolute address.
+    std::optional<platform::URLRequest> urlRequestForTask(const WKRTask& task, const std::string& boundary) const;
+    static WKRData httpBodyForTask(const WKRTask& task, const std::string& boundary);
+
+    const std::string& environment() const { return environment_; }
+    std::size_t queuedTaskCount() const;
+    std::int64_t machineState() const;
+    std::int64_t taskSequence() const;
+
+    WKRCommunicationManager(std::string environment, std::shared_ptr<platform::URLSession> session);
+
+private:
+    void checkState();
+    void renewToken();
+    void processNextTask();
+    void processNextTask(const std::shared_ptr<WKRTask>& task, bool renewing);
+    void send(const std::shared_ptr<WKRTask>& task, bool renewing);
+    void continueProcessingWithResponse(const std::shared_ptr<WKRTaskResponse>& response, bool renewing);
+    void refuse(const std::shared_ptr<WKRTask>& task);
+    void failHeadTask(const platform::Error& error);
+    std::shared_ptr<WKRTask> makeTokenTask(WKRSuccessHandler success, WKRFailureHandler failure) const;
+    void notifyDelegate(const std::shared_ptr<WKRTask>& task, const std::shared_ptr<WKRTaskResponse>& response);
+    void setMachineState(std::int64_t state);
+
+    const std::string environment_;
+    const std::string userAgent_;
+    const std::shared_ptr<platform::URLSession> session_;
+    platform::DispatchQueue checkingQueue_;
+    platform::DispatchQueue processingQueue_;
+    platform::DispatchQueue resultQueue_;
+
+    mutable std::mutex mutex_;  // guards everything below
+    std::weak_ptr<WKRCommunicationManagerDelegate> delegate_;
+    std::deque<std::shared_ptr<WKRTask>> taskQueue_;
+    std::int64_t machineState_ = 0;
+    std::int64_t taskSequence_ = 0;
+};

@@ -121,6 +121,7 @@ void MotionModel::advance(Particle& particle, float distance)
     particle.pose.y += std::sin(particle.pose.yaw) * distance;
 }
 
+// Draw order: the step chance, the step noise (only when the particle steps), the along-track noise.
 void MotionModel::move(Particle& particle, float alongNoise, float stepNoise, float stepChance)
 {
     const float m = stepLength_;
@@ -156,6 +157,7 @@ void MotionModel::walk()
     const float e = elevationChange;
     const FloorAction action = walkFloorAction();
 
+    // Per particle, in one pass: its move, then its altitude noises, then its floor change draws.
     for (auto& particle : particles) {
         move(particle, a, stepNoise, 1.0f);
         switch (action) {
@@ -208,6 +210,7 @@ void MotionModel::vehicle()
 
     const float b = uncertainty();
     const float reach = 0.99f * std::min(m, 1.0f);
+    // Draw order per particle: the step chance, the step noise when it steps, the along-track noise.
     for (auto& particle : particles) {
         if (generator.uniform() < 0.97f * reach)
             advance(particle, m + uniformNoise(0.2f * b * m));
@@ -247,6 +250,8 @@ void MotionModel::placeAtNode(Particle& particle, const PathNode& node, std::uin
     particle.pose.y = node.y + uniformNoise(floorChangeNoise);
 }
 
+// Draw order: the link-node search, the change draw, then per target its acceptance draw and,
+// when accepted, the x and y noise.
 void MotionModel::graphFloorChange(Particle& particle)
 {
     const PathNode* candidate = candidateLinkNode(particle);

@@ -130,6 +130,9 @@ void classifyFloors(const FloorClassifier& classifier, const RadioScan& scan, Da
 
 float prepareCompass(float orientation, const CompassReading& reading)
 {
+    // A reading that was not usable gives NaN, which every particle scores alike.
+    if (!reading.valid)
+        return std::numeric_limits<float>::quiet_NaN();
     return foldYaw(reading.angle + orientation);
 }
 

@@ -42,7 +42,8 @@ bool prepareLikelihoodMaps(const RadioKind& kind, FloorValueGrids& maps, const R
 void classifyFloors(const FloorClassifier& classifier, const RadioScan& scan, DataChar& table,
                     std::vector<float>& probabilities);
 
-// The compass angle rotated into the map frame, folded into (-2π, 2π).
+// The compass angle rotated into the map frame, folded into (-2π, 2π); NaN for a reading
+// that is not valid, so the heading likelihood is the same for every particle.
 float prepareCompass(float orientation, const CompassReading& reading);
 
 // Likelihood-map value under the pose; kOffMapLikelihood off the map or on a floor without a map.

@@ -194,11 +194,18 @@ TEST(FloorClassification, ScanLevelsFillTheFeatureRow)
 TEST(CompassLikelihood, PreparedHeadingIsFolded)
 {
     CompassReading compass;
+    compass.valid = true;
     compass.angle = 5.0f;
     EXPECT_NEAR(prepareCompass(2.0f, compass), std::fmod(7.0f, 2.0f * std::numbers::pi_v<float>), 1e-6f);
     EXPECT_NEAR(prepareCompass(2.0f, compass), 0.7168f, 1e-4f);
     compass.angle = -7.0f;
     EXPECT_EQ(prepareCompass(1.0f, compass), -6.0f);
+
+    compass.valid = false;  // a NaN angle was converted as absent
+    const float unusable = prepareCompass(1.0f, compass);
+    const TrapeziumSimilarity trapezium(-1.5707964f, -0.7853982f, 0.7853982f, 1.5707964f, 0.05f);
+    for (const float yaw : {0.0f, 1.0f, -3.0f})
+        EXPECT_EQ(headingLikelihood(trapezium, FloorPose{0, 0, 0, 0, yaw}, unusable), 0.05f);
 }
 
 TEST(CompassLikelihood, TrapeziumOfTheHeadingDifference)

@@ -107,6 +107,7 @@ bool driveHeap(TaskHeap& heap, Signal& signal, const DriveLimits& limits) {
             }
             seen = signal.generation;
         }
+        if (heap.signal().get() != &signal) return false;  // handed over to a test's executor
         const double now = clock().secondsSinceBoot();
         if (auto task = heap.popDue(now)) {
             heap.run(*task);
@@ -115,7 +116,7 @@ bool driveHeap(TaskHeap& heap, Signal& signal, const DriveLimits& limits) {
         }
         if (limits.deadline && now >= *limits.deadline) return false;
         const auto next = heap.earliest();
-        if (!next && limits.exitWhenEmpty) return false;
+        if (!next && limits.exitWhenReleasedAndEmpty && heap.released) return false;
         double wait = 3600.0;
         if (next) wait = std::min(wait, next->due - now);
         if (limits.deadline) wait = std::min(wait, *limits.deadline - now);
@@ -127,13 +128,8 @@ bool driveHeap(TaskHeap& heap, Signal& signal, const DriveLimits& limits) {
 
 QueueState::~QueueState() {
     // A threaded queue's worker finishes the tasks still waiting, then ends on its own.
-    if (workerSignal) {
-        {
-            std::lock_guard lock(workerSignal->mutex);
-            workerSignal->stopRequested = true;
-        }
-        workerSignal->notify();
-    }
+    heap->released = true;
+    if (auto signal = heap->signal()) signal->notify();
 }
 
 std::shared_ptr<Signal> mainRunLoopSignal() {
@@ -148,15 +144,37 @@ std::shared_ptr<TaskHeap> mainHeap() {
 
 namespace {
 
-// A released queue's worker keeps going until its last task (delayed ones too) has run.
-void workerLoop(std::shared_ptr<TaskHeap> heap, std::shared_ptr<Signal> signal) {
-    driveHeap(*heap, *signal, DriveLimits{});
-    DriveLimits untilEmpty;
-    untilEmpty.exitWhenEmpty = true;
-    driveHeap(*heap, *signal, untilEmpty);
+std::mutex registryMutex;
+std::vector<std::weak_ptr<TaskHeap>> serialHeaps;
+
+void registerSerialHeap(const std::shared_ptr<TaskHeap>& heap) {
+    std::lock_guard lock(registryMutex);
+    std::erase_if(serialHeaps, [](const auto& weak) { return weak.expired(); });
+    serialHeaps.push_back(heap);
 }
 
 }  // namespace
+
+std::vector<std::shared_ptr<TaskHeap>> liveSerialHeaps() {
+    std::lock_guard lock(registryMutex);
+    std::vector<std::shared_ptr<TaskHeap>> live;
+    for (const auto& weak : serialHeaps) {
+        if (auto heap = weak.lock()) live.push_back(heap);
+    }
+    return live;
+}
+
+void startWorker(const std::shared_ptr<TaskHeap>& heap) {
+    auto signal = std::make_shared<Signal>();
+    heap->setSignal(signal, false);
+    // The worker holds the heap, so a released queue still runs its waiting (and delayed) tasks.
+    std::thread([heap, signal] {
+        DriveLimits limits;
+        limits.exitWhenReleasedAndEmpty = true;
+        driveHeap(*heap, *signal, limits);
+    }).detach();
+}
+
 }  // namespace detail
 
 DispatchQueue DispatchQueue::main() {
@@ -165,17 +183,14 @@ DispatchQueue DispatchQueue::main() {
 }
 
 DispatchQueue DispatchQueue::serial(std::string name) {
+    auto heap = std::make_shared<detail::TaskHeap>(std::move(name), nullptr);
+    detail::registerSerialHeap(heap);
     if (auto driver = detail::installedDriver()) {
-        auto heap = std::make_shared<detail::TaskHeap>(std::move(name), nullptr);
         driver->adopt(heap);
-        return DispatchQueue(std::make_shared<detail::QueueState>(heap));
+    } else {
+        detail::startWorker(heap);
     }
-    auto signal = std::make_shared<detail::Signal>();
-    auto heap = std::make_shared<detail::TaskHeap>(std::move(name), signal);
-    auto state = std::make_shared<detail::QueueState>(heap);
-    state->workerSignal = signal;
-    std::thread(detail::workerLoop, heap, signal).detach();
-    return DispatchQueue(state);
+    return DispatchQueue(std::make_shared<detail::QueueState>(heap));
 }
 
 const std::string& DispatchQueue::name() const { return state_->heap->name(); }

@@ -1,5 +1,6 @@
 #include "platform/foundation/ManualExecutor.h"
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -16,9 +17,11 @@ std::shared_ptr<ManualDriver> installed;
 ManualDriver::ManualDriver() = default;
 
 void ManualDriver::adopt(const std::shared_ptr<TaskHeap>& heap) {
+    const auto previous = heap->signal();
     heap->setSignal(signal, true);
+    if (previous && previous != signal) previous->notify();  // a worker or run loop driving it lets go
     std::lock_guard lock(mutex_);
-    heaps_.push_back(heap);
+    if (std::find(heaps_.begin(), heaps_.end(), heap) == heaps_.end()) heaps_.push_back(heap);
 }
 
 std::vector<std::shared_ptr<TaskHeap>> ManualDriver::heaps() const {
@@ -71,15 +74,29 @@ ManualExecutor::ManualExecutor() : driver_(std::make_shared<detail::ManualDriver
     if (detail::installedDriver()) {
         throw std::logic_error("only one ManualExecutor may exist at a time");
     }
+    // Every queue, including ones made before (e.g. by singletons), runs on virtual time from
+    // now on, starting empty: tasks timed on the real clock would be meaningless here.
+    detail::installDriver(driver_);
+    for (const auto& heap : detail::liveSerialHeaps()) {
+        heap->clear();
+        driver_->adopt(heap);
+    }
     detail::mainHeap()->clear();
     driver_->adopt(detail::mainHeap());
-    detail::installDriver(driver_);
 }
 
 ManualExecutor::~ManualExecutor() {
     detail::installDriver(nullptr);
+    const auto adopted = driver_->heaps();
     driver_->dropAll();
-    detail::mainHeap()->setSignal(detail::mainRunLoopSignal(), false);
+    // Queues still in use go back to real threads; tasks left on virtual time are dropped.
+    for (const auto& heap : adopted) {
+        if (heap == detail::mainHeap()) {
+            heap->setSignal(detail::mainRunLoopSignal(), false);
+        } else if (!heap->released) {
+            detail::startWorker(heap);
+        }
+    }
 }
 
 ManualClock& ManualExecutor::clock() { return driver_->clock; }

@@ -2,7 +2,9 @@
 
 // Internal: the timed task list behind every queue, and the wake-up signal its driver waits on.
 
+#include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -55,6 +57,9 @@ public:
     void run(Task& task);
     bool isCurrent() const;
 
+    // Set once no handle refers to the queue any more: its worker ends when nothing is left.
+    std::atomic<bool> released{false};
+
 private:
     struct Entry {
         TaskKey key;
@@ -71,25 +76,30 @@ private:
     bool manual_ = false;
 };
 
-// What a DispatchQueue handle points to: the heap plus, for a threaded queue, its worker.
+// What a DispatchQueue handle points to. When the last handle goes, the heap is marked released.
 class QueueState {
 public:
     explicit QueueState(std::shared_ptr<TaskHeap> heap) : heap(std::move(heap)) {}
     ~QueueState();
     std::shared_ptr<TaskHeap> heap;
-    std::shared_ptr<Signal> workerSignal;  // set for threaded queues
 };
 
-// Runs due tasks of one heap on the calling thread until stop is requested on `signal`, `done`
-// answers true, or `deadline` (process clock, since boot) passes. Shared by RunLoop and workers.
+// Runs due tasks of one heap on the calling thread until stop is requested on `signal`, the heap
+// is handed to another driver, `done` answers true, or `deadline` (process clock, since boot)
+// passes. Shared by RunLoop and queue workers.
 struct DriveLimits {
     std::optional<double> deadline;
     const std::function<bool()>* done = nullptr;
-    bool exitWhenEmpty = false;  // workers of released queues stop once nothing is left
+    bool exitWhenReleasedAndEmpty = false;
 };
 bool driveHeap(TaskHeap& heap, Signal& signal, const DriveLimits& limits);
 
 std::shared_ptr<TaskHeap> mainHeap();
 std::shared_ptr<Signal> mainRunLoopSignal();
+
+// Every live serial queue's heap (not the main one), for handing them between drivers.
+std::vector<std::shared_ptr<TaskHeap>> liveSerialHeaps();
+// Gives the heap a fresh signal and a worker thread of its own (production mode).
+void startWorker(const std::shared_ptr<TaskHeap>& heap);
 
 }  // namespace platform::detail

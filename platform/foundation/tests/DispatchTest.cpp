@@ -141,5 +141,23 @@ TEST(FoundationRealThreads, ReleasedQueueStillRunsItsTasks) {
     EXPECT_TRUE(RunLoop::main().runUntil([&] { return ran.load() == 1; }, 5.0));
 }
 
+TEST(FoundationQueueHandover, QueueMadeBeforeAnExecutorRunsOnVirtualTimeThenOnItsThreadAgain) {
+    // Long-lived queues (a singleton's) must keep working across tests that install executors.
+    auto longLived = DispatchQueue::serial("long-lived");
+    std::atomic<int> ran{0};
+    {
+        ManualExecutor executor;
+        longLived.asyncAfter(5.0, [&] { ++ran; });
+        executor.advanceBy(4.0);
+        EXPECT_EQ(ran, 0);
+        executor.advanceBy(1.0);
+        EXPECT_EQ(ran, 1);
+        longLived.asyncAfter(10.0, [&] { ran += 100; });  // dropped with the executor
+    }
+    longLived.async([&] { ++ran; });
+    longLived.sync([] {});
+    EXPECT_EQ(ran, 2);
+}
+
 }  // namespace
 }  // namespace platform

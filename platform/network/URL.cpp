@@ -1,0 +1,46 @@
+#include "platform/network/URL.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+struct UrlHandleDeleter {
+    void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
+};
+
+std::optional<std::string> part(CURLU* handle, CURLUPart which) {
+    char* text = nullptr;
+    if (curl_url_get(handle, which, &text, 0) != CURLUE_OK) return std::nullopt;
+    std::string copy(text);
+    curl_free(text);
+    return copy;
+}
+
+}  // namespace
+
+std::optional<URL> URL::fromString(const std::string& text) {
+    std::unique_ptr<CURLU, UrlHandleDeleter> handle(curl_url());
+    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+        return std::nullopt;
+    }
+    auto scheme = part(handle.get(), CURLUPART_SCHEME);
+    auto host = part(handle.get(), CURLUPART_HOST);
+    if (!scheme || !host || host->empty()) return std::nullopt;
+    URL url;
+    url.text_ = text;
+    url.scheme_ = *scheme;
+    url.host_ = *host;
+    url.path_ = part(handle.get(), CURLUPART_PATH).value_or("/");
+    return url;
+}
+
+std::string URL::lastPathComponent() const {
+    const auto slash = path_.find_last_of('/');
+    return slash == std::string::npos ? path_ : path_.substr(slash + 1);
+}
+
+}  // namespace platform

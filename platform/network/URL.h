@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// An absolute http or https address. The text is kept exactly as given, so two URLs made from
+// the same text compare equal character for character.
+class URL {
+public:
+    // Nothing when the text is not a well-formed absolute address (spaces, no scheme, no host...).
+    static std::optional<URL> fromString(const std::string& text);
+
+    const std::string& absoluteString() const { return text_; }
+    const std::string& scheme() const { return scheme_; }
+    const std::string& host() const { return host_; }
+    // The last path segment, empty when the path ends in '/'.
+    std::string lastPathComponent() const;
+
+    bool operator==(const URL& other) const { return text_ == other.text_; }
+
+private:
+    URL() = default;
+    std::string text_;
+    std::string scheme_;
+    std::string host_;
+    std::string path_;
+};
+
+}  // namespace platform

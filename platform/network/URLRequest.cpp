@@ -1,0 +1,24 @@
+#include "platform/network/URLRequest.h"
+
+namespace platform {
+
+std::string redactedHeaderText(const HTTPHeaderFields& fields) {
+    std::string text = "{";
+    bool first = true;
+    for (const auto& [name, value] : fields.fields()) {
+        if (!first) text += ", ";
+        first = false;
+        // Credentials never reach a log, whatever sink the host installs.
+        const bool secret = HTTPHeaderFields::sameName(name, "Authorization");
+        text += name + ": " + (secret ? std::string("<redacted>") : value);
+    }
+    return text + "}";
+}
+
+std::string URLRequest::description() const {
+    std::string text = httpMethod + " " + url.absoluteString() + " " + redactedHeaderText(headerFields);
+    if (httpBody) text += " body " + std::to_string(httpBody->size()) + " bytes";
+    return text;
+}
+
+}  // namespace platform

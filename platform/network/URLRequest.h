@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/network/HTTPHeaderFields.h"
+#include "platform/network/URL.h"
+
+namespace platform {
+
+using Data = std::vector<std::uint8_t>;
+
+// Whether a request may be answered from a local cache. This layer keeps no cache, so every
+// request goes to the network; the policy is kept for callers that set or read it.
+enum class URLRequestCachePolicy {
+    useProtocolCachePolicy = 0,
+    reloadIgnoringLocalCacheData = 1,
+};
+
+// One HTTP request: address, method, header fields, body and the idle timeout.
+struct URLRequest {
+    static constexpr double kDefaultTimeoutSeconds = 60.0;
+
+    explicit URLRequest(URL url, URLRequestCachePolicy cachePolicy = URLRequestCachePolicy::useProtocolCachePolicy,
+                        double timeoutInterval = kDefaultTimeoutSeconds)
+        : url(std::move(url)), cachePolicy(cachePolicy), timeoutInterval(timeoutInterval) {}
+
+    URL url;
+    URLRequestCachePolicy cachePolicy;
+    // Seconds a request may wait for data before failing with timedOut; 0 or less means 60.
+    double timeoutInterval;
+    std::string httpMethod = "GET";
+    HTTPHeaderFields headerFields;
+    std::optional<Data> httpBody;
+
+    void setValue(const std::string& value, const std::string& headerField) { headerFields.set(headerField, value); }
+    std::optional<std::string> value(const std::string& headerField) const { return headerFields.value(headerField); }
+
+    // A one-line text for logs: method, address and header fields with Authorization redacted.
+    std::string description() const;
+};
+
+// Header fields as text for logs; values of Authorization fields are replaced by a marker.
+std::string redactedHeaderText(const HTTPHeaderFields& fields);
+
+}  // namespace platform

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "SessionFixture.h"
+#include "platform/network/MultipartFormData.h"
+#include "platform/network/URLError.h"
+#include "platform/network/URLLog.h"
+
+namespace platform::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class URLSessionTest : public SessionFixture {};
+
+TEST_F(URLSessionTest, HandsStatusBodyAndHeadersOfEveryAnswerWithoutError) {
+    struct Case {
+        int status;
+        std::string body;
+    };
+    const std::vector<Case> cases{{200, "{\"ok\":true}"}, {204, ""}, {403, "forbidden"}, {404, "missing"}, {500, "boom"}};
+    for (const auto& c : cases) {
+        const std::string path = "/status/" + std::to_string(c.status);
+        server.answer("GET", path, ScriptedAnswer(c.status, c.body).withHeader("X-Kind", "test"));
+        const Fetched fetched = fetch(request(path));
+        SCOPED_TRACE(c.status);
+        ASSERT_TRUE(fetched.response);
+        EXPECT_FALSE(fetched.error);
+        EXPECT_EQ(fetched.response->statusCode, c.status);
+        EXPECT_EQ(fetched.response->value("x-kind"), "test");
+        EXPECT_EQ(fetched.text(), c.body);
+    }
+}
+
+TEST_F(URLSessionTest, SendsMethodHeadersAndBodyAsGiven) {
+    server.answer("POST", "/v1/auth/login", ScriptedAnswer(200, "{}"));
+    URLRequest login = request("/v1/auth/login");
+    login.httpMethod = "POST";
+    login.setValue("application/json; charset=UTF-8", "Content-Type");
+    login.setValue("Orbena SDK/1.0", "User-Agent");
+    login.httpBody = bytesOf("{\"device\":\"x\"}");
+    ASSERT_EQ(fetch(login).response->statusCode, 200);
+
+    const auto received = server.requests();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].method, "POST");
+    EXPECT_EQ(received[0].header("Content-Type"), "application/json; charset=UTF-8");
+    EXPECT_EQ(received[0].header("User-Agent"), "Orbena SDK/1.0");
+    EXPECT_EQ(received[0].body, "{\"device\":\"x\"}");
+}
+
+TEST_F(URLSessionTest, AnswerSlowerThanTheTimeoutFailsWithTimedOut) {
+    server.answer("GET", "/slow", ScriptedAnswer(200, "late").after(3s));
+    URLRequest slow = request("/slow");
+    slow.timeoutInterval = 0.3;  // stands for the production 60 s, in short real time
+    const auto started = std::chrono::steady_clock::now();
+    const Fetched fetched = fetch(slow);
+    ASSERT_TRUE(fetched.error);
+    EXPECT_EQ(fetched.error->domain, kURLErrorDomain);
+    EXPECT_EQ(fetched.error->code, URLErrorCode::timedOut);
+    EXPECT_FALSE(fetched.body);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+}
+
+TEST_F(URLSessionTest, TransportFailuresMapToTheirURLErrorCodes) {
+    int closedPort = 0;
+    {
+        TestServer gone;
+        closedPort = gone.port();
+    }
+    server.answer("GET", "/dropped", ScriptedAnswer(200, "never sent").dropped());
+    struct Case {
+        std::string url;
+        std::int64_t code;
+    };
+    const std::vector<Case> cases{{"http://127.0.0.1:" + std::to_string(closedPort) + "/x", URLErrorCode::cannotConnectToHost},
+                                  {server.url("/dropped"), URLErrorCode::networkConnectionLost},
+                                  {"ftp://127.0.0.1/file", URLErrorCode::unsupportedURL}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        const Fetched fetched = fetch(URLRequest(*URL::fromString(c.url)));
+        ASSERT_TRUE(fetched.error);
+        EXPECT_EQ(fetched.error->code, c.code);
+        EXPECT_EQ(fetched.error->userInfo.at(kURLErrorFailingURLStringKey), Value(c.url));
+        EXPECT_FALSE(fetched.response);
+    }
+}
+
+TEST_F(URLSessionTest, WithoutAnyNetworkTasksFailAsNotConnectedAndSendNothing) {
+    server.answer("GET", "/airports", ScriptedAnswer(200, "[]"));
+    Reachability::setNetworkStatus(NetworkStatus::NotReachable);
+    const Fetched offline = fetch(request("/airports"));
+    ASSERT_TRUE(offline.error);
+    EXPECT_EQ(offline.error->domain, kURLErrorDomain);
+    EXPECT_EQ(offline.error->code, URLErrorCode::notConnectedToInternet);
+    EXPECT_TRUE(server.requests().empty());
+
+    Reachability::setNetworkStatus(NetworkStatus::ReachableViaWWAN);
+    EXPECT_EQ(fetch(request("/airports")).text(), "[]");
+}
+
+TEST_F(URLSessionTest, LargeBodiesTravelIntactBothWays) {
+    const std::string large = patternedText(6 * 1024 * 1024 + 17);
+    server.answer("GET", "/big", ScriptedAnswer(200, large).inChunksOf(64 * 1024));
+    EXPECT_EQ(fetch(request("/big")).text(), large);
+
+    server.answer("PUT", "/big", ScriptedAnswer(201));
+    URLRequest put = request("/big");
+    put.httpMethod = "PUT";
+    put.httpBody = bytesOf(large);
+    EXPECT_EQ(fetch(put).response->statusCode, 201);
+    ASSERT_EQ(server.requests().size(), 2u);
+    EXPECT_TRUE(server.requests()[1].body == large);
+}
+
+TEST_F(URLSessionTest, MultipartUploadArrivesByteForByte) {
+    server.answer("POST", "/api/v1/buildings/7/sim_files", ScriptedAnswer(200, "{}"));
+    MultipartFormData form("---------------------------7A0E5C1F-3B2D-4E8A-9C6B-1D2E3F405162");
+    const std::string zip = patternedText(70'000);
+    form.addFile("sim_file[attachment]", "sims.zip", "application/octet-stream", bytesOf(zip));
+    const Data body = form.body();
+
+    URLRequest upload = request("/api/v1/buildings/7/sim_files");
+    upload.httpMethod = "POST";
+    upload.setValue(form.contentType(), "Content-Type");
+    upload.setValue(std::to_string(body.size()), "Content-Length");
+    Fetched fetched;
+    session->uploadTask(upload, body, [&](auto, auto response, auto error) {
+        fetched = Fetched{true, std::nullopt, response, error};
+    })->resume();
+    ASSERT_TRUE(executor.runUntil([&] { return fetched.done; }));
+    ASSERT_EQ(fetched.response->statusCode, 200);
+
+    const auto received = server.requests().at(0);
+    const std::string expected = "\r\n--" + form.boundary() +
+                                 "\r\nContent-Disposition: form-data; name=\"sim_file[attachment]\"; "
+                                 "filename=\"sims.zip\"\r\nContent-Type: application/octet-stream\r\n\r\n" +
+                                 zip + "\r\n--" + form.boundary() + "--\r\n";
+    EXPECT_TRUE(received.body == expected);
+    EXPECT_EQ(received.header("Content-Type"), "multipart/form-data; boundary=" + form.boundary());
+    EXPECT_EQ(received.header("Content-Length"), std::to_string(expected.size()));
+}
+
+TEST_F(URLSessionTest, ListsUnfinishedTasksUntilTheyComplete) {
+    server.answer("GET", "/wait", ScriptedAnswer(200, "done").after(400ms));
+    Fetched first;
+    Fetched cancelled;
+    auto running = session->dataTask(request("/wait"), [&](auto b, auto r, auto e) { first = {true, b, r, e}; });
+    auto suspended = session->dataTask(request("/never"));
+    auto doomed = session->dataTask(request("/wait"), [&](auto b, auto r, auto e) { cancelled = {true, b, r, e}; });
+    running->resume();
+    doomed->resume();
+
+    auto listed = session->allTasks();
+    EXPECT_EQ(listed.size(), 3u);
+    EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [&](auto& t) {
+        return t->currentRequest().url.absoluteString() == server.url("/never");
+    }));
+    EXPECT_EQ(suspended->state(), URLSessionTask::State::suspended);
+
+    doomed->cancel();
+    ASSERT_TRUE(executor.runUntil([&] { return first.done && cancelled.done; }));
+    EXPECT_EQ(first.text(), "done");
+    EXPECT_EQ(cancelled.error->code, URLErrorCode::cancelled);
+    EXPECT_EQ(running->state(), URLSessionTask::State::completed);
+
+    std::vector<std::shared_ptr<URLSessionTask>> later;
+    bool handed = false;
+    session->getAllTasks([&](auto tasks) {
+        later = std::move(tasks);
+        handed = true;
+    });
+    ASSERT_TRUE(executor.runUntil([&] { return handed; }));
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_EQ(later[0], suspended);
+}
+
+TEST_F(URLSessionTest, LogLinesNeverCarryTheAuthorizationValue) {
+    std::vector<std::string> lines;
+    std::mutex linesMutex;
+    setURLLogSink([&](const std::string& line) {
+        std::lock_guard lock(linesMutex);
+        lines.push_back(line);
+    });
+    server.answer("POST", "/v1/dataingestion/insert", ScriptedAnswer(200));
+    URLRequest post = request("/v1/dataingestion/insert");
+    post.httpMethod = "POST";
+    post.setValue("Bearer eyJhbGciOiJIUzUxMiJ9.secret-token", "Authorization");
+    post.setValue("application/json", "Content-Type");
+    fetch(post);
+    setURLLogSink(nullptr);
+
+    ASSERT_FALSE(lines.empty());
+    for (const auto& line : lines) EXPECT_EQ(line.find("secret-token"), std::string::npos) << line;
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](auto& l) {
+        return l.find("Authorization: <redacted>") != std::string::npos &&
+               l.find("Content-Type: application/json") != std::string::npos;
+    }));
+    // The header itself still went out.
+    EXPECT_EQ(server.requests().at(0).header("Authorization"), "Bearer eyJhbGciOiJIUzUxMiJ9.secret-token");
+}
+
+}  // namespace
+}  // namespace platform::test

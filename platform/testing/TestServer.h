@@ -1,0 +1,96 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}
+
+namespace platform {
+
+// What the server sends back for one scripted method and path.
+struct ScriptedAnswer {
+    int status = 200;
+    std::string body;
+    std::string contentType = "application/octet-stream";
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::chrono::milliseconds delay{0};  // wait this long before answering
+    bool drop = false;                   // send the headers, then close before the body
+    std::size_t chunkSize = 0;           // hand the body out in pieces of this size (0: whole)
+
+    explicit ScriptedAnswer(int status = 200, std::string body = {}) : status(status), body(std::move(body)) {}
+    ScriptedAnswer& withContentType(std::string type) { contentType = std::move(type); return *this; }
+    ScriptedAnswer& withHeader(std::string name, std::string value) {
+        headers.emplace_back(std::move(name), std::move(value));
+        return *this;
+    }
+    ScriptedAnswer& after(std::chrono::milliseconds wait) { delay = wait; return *this; }
+    ScriptedAnswer& dropped() { drop = true; return *this; }
+    ScriptedAnswer& inChunksOf(std::size_t size) { chunkSize = size; return *this; }
+};
+
+// One request as the server received it.
+struct RecordedRequest {
+    std::string method;
+    std::string path;
+    std::string query;  // the raw text after '?', empty when none
+    std::multimap<std::string, std::string> headers;  // names as sent
+    std::string body;
+
+    // First value of a header, compared without case; empty when absent.
+    std::string header(const std::string& name) const;
+};
+
+// A real HTTP server on 127.0.0.1 and a free port, for tests only. Requests to paths that were
+// not scripted get 404. Answers for one method and path are played in order; the last repeats.
+class TestServer {
+public:
+    TestServer();
+    ~TestServer();
+    TestServer(const TestServer&) = delete;
+    TestServer& operator=(const TestServer&) = delete;
+
+    int port() const { return port_; }
+    std::string baseUrl() const;
+    std::string url(const std::string& path) const { return baseUrl() + path; }
+
+    void answer(const std::string& method, const std::string& path, ScriptedAnswer answer);
+    void answerSequence(const std::string& method, const std::string& path, std::vector<ScriptedAnswer> answers);
+
+    std::vector<RecordedRequest> requests() const;
+    // Waits (real time) until at least `count` requests arrived; false on timeout.
+    bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;
+
+private:
+    struct Script {
+        std::vector<ScriptedAnswer> answers;
+        std::size_t next = 0;
+    };
+
+    void handle(const httplib::Request& request, httplib::Response& response);
+    bool nextAnswer(const std::string& method, const std::string& path, ScriptedAnswer& out);
+    void waitUnlessStopping(std::chrono::milliseconds delay);
+
+    std::unique_ptr<httplib::Server> server_;
+    std::thread listener_;
+    int port_ = 0;
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::map<std::pair<std::string, std::string>, Script> scripts_;
+    std::vector<RecordedRequest> requests_;
+    bool stopping_ = false;
+};
+
+}  // namespace platform

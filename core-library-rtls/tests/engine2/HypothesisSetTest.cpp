@@ -156,3 +156,32 @@ TEST(BestHypothesis, FirstOfTheGreatestPositiveScore)
     list[2].score = 0.5f;
     EXPECT_EQ(bestHypothesis(list), 2);
 }
+
+TEST(FloorValueGrids, ZeroSizesAreReportedAndStillBuildTheFloors)
+{
+    testing::internal::CaptureStdout();
+    const FloorValueGrids grids(3, 0, 4);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Bad arguments");
+    ASSERT_EQ(grids.size(), 3u);
+    EXPECT_EQ(grids[2].size(), 0);
+
+    testing::internal::CaptureStdout();
+    const FloorValueGrids fine(1, 2, 3);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(fine[0].rows(), 2);
+    EXPECT_EQ(fine[0].cols(), 3);
+}
+
+TEST(HypothesisSetOnATinyMap, BinsNothingAndSnapsTheZeroPose)
+{
+    const FloorGrid grid = FloorGrid::Constant(9, 9, 0xFF);  // 2 m x 2 m
+    FloorMapSet floorMaps;
+    floorMaps.addFloorMap(0.25f, grid, 9.0f, 9.0f);
+    floorMaps.updateExtent();
+    std::vector<Particle> particles(50, Particle{1.0f, 0.02f, FloorPose{0, 1.0f, 1.0f, 0.0f, 0.0f}});
+
+    testing::internal::CaptureStdout();
+    HypothesisSet hypotheses(particles, floorMaps);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Bad arguments"), std::string::npos);
+    EXPECT_TRUE(isNoPose(hypotheses.positionEstimate().pose)) << "the origin cell is passable, so zero stays";
+}

@@ -68,3 +68,17 @@ TEST_F(PathPositionsGridTest, ARebuildReplacesTheOldPathAndSkipsUnknownFloors)
     EXPECT_EQ(path.likelihood(0, 1.5f, 9.5f), 0.0f) << "the old path is gone";
     EXPECT_EQ(path.floorMaxima()[0], 0.0f) << "every new point lies on an unknown floor or off the grid";
 }
+
+TEST(PathPositionsGridOnATinyMap, ZeroSizedGridsScoreTheOutsideValue)
+{
+    const FloorGrid grid = FloorGrid::Constant(1, 1, 0xFF);  // extent 0 m x 0 m
+    FloorMapSet floorMaps;
+    floorMaps.addFloorMap(0.25f, grid, 1.0f, 1.0f);
+    floorMaps.updateExtent();
+    PathPositionsGrid path(floorMaps, 1.0f);
+
+    testing::internal::CaptureStdout();
+    path.rebuild({PathPoint{0, 0.0f, 0.0f, 0, 0}, PathPoint{0, 4.0f, 0.0f, 0, 0}});
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Bad arguments");
+    EXPECT_EQ(path.likelihood(0, 0.0f, 0.0f), PathPositionsGrid::kOutsideLikelihood);
+}

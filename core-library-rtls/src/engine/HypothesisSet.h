@@ -4,7 +4,6 @@
 // cells per floor, the heaviest cells seed 8-connected clusters (hypotheses), and the best
 // floor's strongest clusters give the pose and its spreads.
 
-#include <array>
 #include <cstdint>
 #include <vector>
 

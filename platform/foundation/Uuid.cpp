@@ -25,4 +25,28 @@ std::string randomUuidString() {
     return text;
 }
 
+std::optional<std::array<std::uint8_t, 16>> uuidBytes(std::string_view text) {
+    if (text.size() != 36) return std::nullopt;
+    auto nibble = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    std::array<std::uint8_t, 16> bytes{};
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (text[i] != '-') return std::nullopt;
+            ++i;
+            continue;
+        }
+        const int high = nibble(text[i]), low = nibble(text[i + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        bytes[next++] = static_cast<std::uint8_t>(high << 4 | low);
+        i += 2;
+    }
+    return bytes;
+}
+
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -21,8 +22,10 @@ public:
     Value() = default;
     Value(std::nullptr_t) {}
     Value(bool value) : storage_(value) {}
-    Value(int value) : storage_(static_cast<std::int64_t>(value)) {}
-    Value(std::int64_t value) : storage_(value) {}
+    // Any integer type; unsigned values above the int64 range wrap, as when the platform boxes them.
+    template <typename Integer>
+        requires(std::is_integral_v<Integer> && !std::is_same_v<Integer, bool>)
+    Value(Integer value) : storage_(static_cast<std::int64_t>(value)) {}
     Value(double value) : storage_(value) {}
     Value(const char* value) : storage_(std::string(value)) {}
     Value(std::string value) : storage_(std::move(value)) {}

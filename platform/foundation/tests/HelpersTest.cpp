@@ -92,5 +92,16 @@ TEST(FoundationUuid, RandomUuidsAreUpperCaseVersion4AndDistinct) {
     EXPECT_EQ(seen.size(), 100u);
 }
 
+TEST(FoundationUuid, TextReadsBackAsItsSixteenBytes) {
+    const auto bytes = uuidBytes("f7826da6-4fa2-4e98-8024-BC5B71E0893E");
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ((*bytes)[0], 0xF7);
+    EXPECT_EQ((*bytes)[15], 0x3E);
+    for (const char* bad : {"", "F7826DA6-4FA2-4E98-8024-BC5B71E0893", "F7826DA6x4FA2-4E98-8024-BC5B71E0893E",
+                            "G7826DA6-4FA2-4E98-8024-BC5B71E0893E"}) {
+        EXPECT_FALSE(uuidBytes(bad).has_value()) << bad;
+    }
+}
+
 }  // namespace
 }  // namespace platform

@@ -21,7 +21,7 @@ Reading read(const orbena::Altimeter& a) {
 
 }  // namespace
 
-TEST(Altimeter, UsesAtMostOneSamplePerSecond) {
+TEST(InertialAltimeter, UsesAtMostOneSamplePerSecond) {
     for (float dt : {0.5f, 0.99f}) {
         orbena::Altimeter a;
         std::vector<bool> accepted;
@@ -30,7 +30,7 @@ TEST(Altimeter, UsesAtMostOneSamplePerSecond) {
     }
 }
 
-TEST(Altimeter, NothingBeforeTheFirstSampleAndZeroElevationAtIt) {
+TEST(InertialAltimeter, NothingBeforeTheFirstSampleAndZeroElevationAtIt) {
     orbena::Altimeter a;
     const auto before = a.getDataMessage();
     EXPECT_EQ(before, (std::vector<float>{0, 0, 0, 0}));
@@ -38,7 +38,7 @@ TEST(Altimeter, NothingBeforeTheFirstSampleAndZeroElevationAtIt) {
     EXPECT_EQ(read(a).elevation, 0.0f);
 }
 
-TEST(Altimeter, ConstantPressureNeverChangesAndBecomesCertain) {
+TEST(InertialAltimeter, ConstantPressureNeverChangesAndBecomesCertain) {
     orbena::Altimeter a;
     for (unsigned long long t = 1; t <= 20; ++t) {
         a.Update(t, 101.0f, 1.0f);
@@ -47,7 +47,7 @@ TEST(Altimeter, ConstantPressureNeverChangesAndBecomesCertain) {
     }
 }
 
-TEST(Altimeter, SteadyClimbReportsUpFromTheSixteenthSample) {
+TEST(InertialAltimeter, SteadyClimbReportsUpFromTheSixteenthSample) {
     orbena::Altimeter a;
     for (int k = 0; k < 27; ++k) {
         a.Update(k + 1, pressureAt(0.2f * k), 1.0f);
@@ -69,7 +69,7 @@ TEST(Altimeter, SteadyClimbReportsUpFromTheSixteenthSample) {
     EXPECT_NEAR(read(a).elevation, 5.2f, 0.01f);
 }
 
-TEST(Altimeter, PressureDropIsUpAndRiseIsDown) {
+TEST(InertialAltimeter, PressureDropIsUpAndRiseIsDown) {
     struct Case { float step; float direction; };
     for (const Case c : {Case{-0.001f, 1.0f}, Case{0.001f, 2.0f}}) {
         orbena::Altimeter a;
@@ -86,7 +86,7 @@ TEST(Altimeter, PressureDropIsUpAndRiseIsDown) {
     }
 }
 
-TEST(Altimeter, NoiseRecordKeepsSuccessiveMaxima) {
+TEST(InertialAltimeter, NoiseRecordKeepsSuccessiveMaxima) {
     orbena::Altimeter a;
     a.init(1, 101.0f);
     a.setSensorNoise(2, -0.05f);

@@ -24,14 +24,14 @@ void settle(orbenaSF::SensorFusion& sf, float z, int accuracy = 3, float seconds
 }
 }  // namespace
 
-TEST(AngleUtils, WrapsAndDiffersTheShortWay) {
+TEST(InertialAngleUtils, WrapsAndDiffersTheShortWay) {
     EXPECT_NEAR(AngleUtils::difference(3.0f, -3.0f), 0.2832f, 1e-3f);
     EXPECT_NEAR(AngleUtils::angle2range(4.0f), 4.0f - kTwoPi, 1e-5f);
     EXPECT_NEAR(AngleUtils::angle2range0_2PI(-0.5f), kTwoPi - 0.5f, 1e-5f);
     EXPECT_NEAR(AngleUtils::angle2range0_2PI(7.0f), 7.0f - kTwoPi, 1e-5f);
 }
 
-TEST(AngleUtils, HugeOrInfiniteAnglesReturnInsteadOfLoopingForever) {
+TEST(InertialAngleUtils, HugeOrInfiniteAnglesReturnInsteadOfLoopingForever) {
     EXPECT_TRUE(std::isnan(AngleUtils::angle2range(-INFINITY)));
     EXPECT_TRUE(std::isnan(AngleUtils::angle2range0_2PI(-INFINITY)));
     const float wrapped = AngleUtils::angle2range0_2PI(-1e12f);
@@ -39,7 +39,7 @@ TEST(AngleUtils, HugeOrInfiniteAnglesReturnInsteadOfLoopingForever) {
     EXPECT_LT(wrapped, kTwoPi);
 }
 
-TEST(QuaternionUtils, MatrixAndQuaternionRoundTrip) {
+TEST(InertialQuaternionUtils, MatrixAndQuaternionRoundTrip) {
     EXPECT_EQ(QuaternionUtils::matrixToQuat({1, 0, 0, 0, 1, 0, 0, 0, 1}), (std::array<float, 4>{0, 0, 0, 1}));
     std::array<float, 4> q{0, 0, 0, -1};
     EXPECT_EQ(QuaternionUtils::quat2Mat(q), (std::array<float, 9>{1, 0, 0, 0, 1, 0, 0, 0, 1}));
@@ -52,7 +52,7 @@ TEST(QuaternionUtils, MatrixAndQuaternionRoundTrip) {
     EXPECT_NEAR(orbena::estimateYaw(turn), -1.5708f, 1e-4f);
 }
 
-TEST(QuaternionUtils, VerticalLinearAcceleration) {
+TEST(InertialQuaternionUtils, VerticalLinearAcceleration) {
     std::array<float, 4> flat{0, 0, 0, 1};
     EXPECT_FLOAT_EQ(QuaternionUtils::getVerticalLinearAcc({0, 0, 9.81f}, flat), 0.0f);
     std::array<float, 4> unknown{};
@@ -60,7 +60,7 @@ TEST(QuaternionUtils, VerticalLinearAcceleration) {
     EXPECT_NEAR(QuaternionUtils::getVerticalLinearAcc({0, 0, 11.81f}, flat), 2.0f, 1e-5f);
 }
 
-TEST(SensorFusion, TracksATurnAboutTheVertical) {
+TEST(InertialSensorFusion, TracksATurnAboutTheVertical) {
     orbenaSF::SensorFusion sf;
     settle(sf, 9.81f);
     const float start = sf.getYaw();
@@ -71,7 +71,7 @@ TEST(SensorFusion, TracksATurnAboutTheVertical) {
     EXPECT_NEAR(AngleUtils::difference(start, sf.getYaw()), 1.0f, 0.03f);
 }
 
-TEST(SensorFusion, AccumulatedTimeBeyondATenthIsDropped) {
+TEST(InertialSensorFusion, AccumulatedTimeBeyondATenthIsDropped) {
     orbenaSF::SensorFusion sf;
     settle(sf, 9.81f);
     const auto before = sf.getAttitude();
@@ -80,7 +80,7 @@ TEST(SensorFusion, AccumulatedTimeBeyondATenthIsDropped) {
     EXPECT_NEAR(sf.getYaw(), -orbena::estimateYaw(before), 1e-6f);
 }
 
-TEST(SensorFusion, CompassIsTrustedOnlyWithGoodAccuracyFaceUpAndFieldsReceived) {
+TEST(InertialSensorFusion, CompassIsTrustedOnlyWithGoodAccuracyFaceUpAndFieldsReceived) {
     orbenaSF::SensorFusion good;
     settle(good, 9.81f);
     EXPECT_TRUE(good.isCompassCorrect());
@@ -98,7 +98,7 @@ TEST(SensorFusion, CompassIsTrustedOnlyWithGoodAccuracyFaceUpAndFieldsReceived) 
     EXPECT_FALSE(good.isCompassCorrect());
 }
 
-TEST(QualityKFmag, DisagreementSetsQualityAndUnstableState) {
+TEST(InertialQualityKFmag, DisagreementSetsQualityAndUnstableState) {
     QualityKFmag q;
     q.handleWKFmag(0.0f, 0.5f);
     q.handleWKFag(0.05f, 0.5f);
@@ -118,7 +118,7 @@ TEST(QualityKFmag, DisagreementSetsQualityAndUnstableState) {
     EXPECT_TRUE(q.isKFmagStable());
 }
 
-TEST(Geomagnetic, FieldOutsideRangeNeverGivesAnAttitude) {
+TEST(InertialGeomagnetic, FieldOutsideRangeNeverGivesAnAttitude) {
     orbena::Geomagnetic g;
     for (int i = 0; i < 50; ++i) {
         g.handleAcceleration({0, 0, 9.81f}, 0.02f);
@@ -128,7 +128,7 @@ TEST(Geomagnetic, FieldOutsideRangeNeverGivesAnAttitude) {
     EXPECT_FALSE(g.isPhoneInHand());
 }
 
-TEST(Geomagnetic, YawFollowsTheFieldFromTheFirstReference) {
+TEST(InertialGeomagnetic, YawFollowsTheFieldFromTheFirstReference) {
     orbena::Geomagnetic g;
     for (int i = 0; i < 100; ++i) {
         g.handleAcceleration({0, 0, 9.81f}, 0.02f);
@@ -144,7 +144,7 @@ TEST(Geomagnetic, YawFollowsTheFieldFromTheFirstReference) {
     EXPECT_NEAR(g.getYaw(), 0.5f, 0.01f);
 }
 
-TEST(OrientationCarOnlyAcc, AttitudeOnlyAfterAStillPhase) {
+TEST(InertialOrientationCarOnlyAcc, AttitudeOnlyAfterAStillPhase) {
     orbena::OrientationCarOnlyAcc car;
     EXPECT_EQ(car.getAttitude(), (std::array<float, 4>{}));
     for (int i = 0; i < 500; ++i) car.handleAcceleration({0.5f, 0.1f, 9.8f}, 0.02f);

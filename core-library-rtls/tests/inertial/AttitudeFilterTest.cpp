@@ -20,7 +20,7 @@ float quaternionLength(const vec<float, 4>& q) { return q.length(); }
 
 }  // namespace
 
-TEST(AttitudeFilter, AlignsOnTheSixtyFourthGyroSampleAndPredictsOnlyAfter) {
+TEST(InertialAttitudeFilter, AlignsOnTheSixtyFourthGyroSampleAndPredictsOnlyAfter) {
     Fusion f;
     f.init(0.05f, 0.7f, true);
     f.handleAcc(kGravityUp, 0.05f);
@@ -39,7 +39,7 @@ TEST(AttitudeFilter, AlignsOnTheSixtyFourthGyroSampleAndPredictsOnlyAfter) {
     EXPECT_NE(f.getAttitude()[2], aligned[2]);
 }
 
-TEST(AttitudeFilter, WithoutMagnetometerAlignsWithoutFieldAndTakesDeviceYAsNorth) {
+TEST(InertialAttitudeFilter, WithoutMagnetometerAlignsWithoutFieldAndTakesDeviceYAsNorth) {
     Fusion f;
     f.init(0.1f, 0.5f, false);
     f.handleAcc(kGravityUp, 0.05f);
@@ -50,7 +50,7 @@ TEST(AttitudeFilter, WithoutMagnetometerAlignsWithoutFieldAndTakesDeviceYAsNorth
     EXPECT_NEAR(R[2][2], 1.0f, 1e-5f);
 }
 
-TEST(AttitudeFilter, OutOfRangeAccelerationLeavesAlignmentCountsUntouched) {
+TEST(InertialAttitudeFilter, OutOfRangeAccelerationLeavesAlignmentCountsUntouched) {
     for (float length : {0.9f, 11.5f}) {
         Fusion f;
         f.init(0.05f, 0.7f, true);
@@ -59,7 +59,7 @@ TEST(AttitudeFilter, OutOfRangeAccelerationLeavesAlignmentCountsUntouched) {
     }
 }
 
-TEST(AttitudeFilter, RejectedMagneticFieldsStopTheCompassUntilAnAcceptedOne) {
+TEST(InertialAttitudeFilter, RejectedMagneticFieldsStopTheCompassUntilAnAcceptedOne) {
     Fusion f;
     f.init(0.05f, 0.7f, true);
     f.handleAcc(kGravityUp, 0.05f);
@@ -75,7 +75,7 @@ TEST(AttitudeFilter, RejectedMagneticFieldsStopTheCompassUntilAnAcceptedOne) {
     EXPECT_TRUE(f.isReceivingMagnetometer());
 }
 
-TEST(AttitudeFilter, FieldParallelToGravityCountsAsOneSecondOfRejection) {
+TEST(InertialAttitudeFilter, FieldParallelToGravityCountsAsOneSecondOfRejection) {
     Fusion f;
     f.init(0.05f, 0.7f, true);
     f.handleAcc(kGravityUp, 0.05f);
@@ -85,7 +85,7 @@ TEST(AttitudeFilter, FieldParallelToGravityCountsAsOneSecondOfRejection) {
     EXPECT_FALSE(f.isReceivingMagnetometer());
 }
 
-TEST(AttitudeFilter, StepsKeepAUnitQuaternionWithNonNegativeW) {
+TEST(InertialAttitudeFilter, StepsKeepAUnitQuaternionWithNonNegativeW) {
     for (bool withMag : {false, true}) {
         Fusion f;
         f.init(0.05f, 0.7f, withMag);
@@ -102,7 +102,7 @@ TEST(AttitudeFilter, StepsKeepAUnitQuaternionWithNonNegativeW) {
     }
 }
 
-TEST(AttitudeFilter, WithoutMagnetometerBiasNeverMovesAndIsNotSubtracted) {
+TEST(InertialAttitudeFilter, WithoutMagnetometerBiasNeverMovesAndIsNotSubtracted) {
     Fusion f;
     f.setInitialX1(vec3{{0.1f, 0, 0}});
     f.init(0.1f, 0.5f, false);
@@ -118,7 +118,7 @@ TEST(AttitudeFilter, WithoutMagnetometerBiasNeverMovesAndIsNotSubtracted) {
     EXPECT_NEAR(2 * std::atan2(q[2], q[3]), 1.0f, 0.02f);
 }
 
-TEST(AttitudeFilter, InvertUsesPartialPivoting) {
+TEST(InertialAttitudeFilter, InvertUsesPartialPivoting) {
     mat33 a;
     a[0][0] = 0; a[0][1] = 2; a[0][2] = 1;
     a[1][0] = 1; a[1][1] = 0; a[1][2] = 0;

@@ -20,7 +20,7 @@ std::vector<float> rowSteps(const Preprocess& p) {
 
 }  // namespace
 
-TEST(MotionPreprocess, ResamplesTowardSixteenHertz) {
+TEST(InertialMotionPreprocess, ResamplesTowardSixteenHertz) {
     struct Case {
         std::vector<float> inputs;
         std::vector<float> rows;
@@ -47,7 +47,7 @@ TEST(MotionPreprocess, ResamplesTowardSixteenHertz) {
     }
 }
 
-TEST(MotionPreprocess, RestingFaceUpConvergesToZeroLinearAcceleration) {
+TEST(InertialMotionPreprocess, RestingFaceUpConvergesToZeroLinearAcceleration) {
     Preprocess p;
     auto R = identity();
     for (int i = 0; i < 200; ++i) {
@@ -58,7 +58,7 @@ TEST(MotionPreprocess, RestingFaceUpConvergesToZeroLinearAcceleration) {
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(w(39, c), 0.0f, 1e-3f);
 }
 
-TEST(MotionPreprocess, WindowIsInTimeOrderAfterTheRingWraps) {
+TEST(InertialMotionPreprocess, WindowIsInTimeOrderAfterTheRingWraps) {
     Preprocess p;
     auto R = identity();
     for (int i = 0; i < 45; ++i) {
@@ -76,7 +76,7 @@ TEST(MotionPreprocess, WindowIsInTimeOrderAfterTheRingWraps) {
     EXPECT_EQ(p.getLastWindow(), p.getWindow());
 }
 
-TEST(MotionClassifierPipeline, LabelsOncePerSecondOnceTheWindowSpansTwoPointTwoSeconds) {
+TEST(InertialMotionClassifierPipeline, LabelsOncePerSecondOnceTheWindowSpansTwoPointTwoSeconds) {
     orbena::Controller controller;
     std::vector<int> labelledAt;
     for (int i = 1; i <= 80; ++i) {  // 5 s at 16 Hz
@@ -91,7 +91,7 @@ TEST(MotionClassifierPipeline, LabelsOncePerSecondOnceTheWindowSpansTwoPointTwoS
     EXPECT_EQ(labelledAt, (std::vector<int>{48, 64, 80}));
 }
 
-TEST(MotionClassifierPipeline, DroppedLongStepStillCountsTowardTheSecond) {
+TEST(InertialMotionClassifierPipeline, DroppedLongStepStillCountsTowardTheSecond) {
     orbena::Controller controller;
     for (int i = 0; i < 48; ++i) controller.receiveNewData(restingSample(0.0625f), identity());
     for (int i = 0; i < 8; ++i) EXPECT_EQ(controller.receiveNewData(restingSample(0.0625f), identity()), -1);
@@ -99,7 +99,7 @@ TEST(MotionClassifierPipeline, DroppedLongStepStillCountsTowardTheSecond) {
     EXPECT_NE(controller.receiveNewData(restingSample(0.6f), identity()), -1);
 }
 
-TEST(MotionClassifierPipeline, RestingDeviceIsClassifiedStill) {
+TEST(InertialMotionClassifierPipeline, RestingDeviceIsClassifiedStill) {
     orbena::Controller controller;
     float label = -1;
     for (int i = 0; i < 160; ++i) {

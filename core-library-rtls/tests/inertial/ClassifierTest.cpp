@@ -22,7 +22,7 @@ const char* kTinyModel =
 
 }  // namespace
 
-TEST(MotionClassifier, ScalingTableHasFiftySixRowsWithTheFixedRanges) {
+TEST(InertialMotionClassifier, ScalingTableHasFiftySixRowsWithTheFixedRanges) {
     Classifier c;
     ASSERT_EQ(c.lowValues().size(), 56u);
     struct Row { int index; double low, high; };
@@ -38,7 +38,7 @@ TEST(MotionClassifier, ScalingTableHasFiftySixRowsWithTheFixedRanges) {
     EXPECT_EQ(builtinScalingTable().substr(0, 8), "x\n-1 1\n1");
 }
 
-TEST(MotionClassifier, ScaleMapsTheRangeOntoMinusOneToOne) {
+TEST(InertialMotionClassifier, ScaleMapsTheRangeOntoMinusOneToOne) {
     Classifier c;
     std::vector<float> f(56);
     for (size_t i = 0; i < 56; ++i) f[i] = static_cast<float>(c.highValues()[i]);
@@ -52,7 +52,7 @@ TEST(MotionClassifier, ScaleMapsTheRangeOntoMinusOneToOne) {
     EXPECT_FLOAT_EQ(f[55], 1.0f);
 }
 
-TEST(MotionClassifier, AllTenBuiltInModelsLoadWithTheirHeader) {
+TEST(InertialMotionClassifier, AllTenBuiltInModelsLoadWithTheirHeader) {
     Classifier c;
     EXPECT_EQ(c.loadedModelCount(), 10u);
     for (int i = 0; i < 10; ++i) {
@@ -68,7 +68,7 @@ TEST(MotionClassifier, AllTenBuiltInModelsLoadWithTheirHeader) {
     EXPECT_EQ(svm_load_model(-1), nullptr);
 }
 
-TEST(MotionClassifier, CommitteeAnswersTheMeanLabelOfItsMembers) {
+TEST(InertialMotionClassifier, CommitteeAnswersTheMeanLabelOfItsMembers) {
     Classifier c;
     std::vector<ModelPtr> members;
     for (int i = 0; i < 10; ++i) members.emplace_back(svm_load_model(i));
@@ -88,14 +88,14 @@ TEST(MotionClassifier, CommitteeAnswersTheMeanLabelOfItsMembers) {
     }
 }
 
-TEST(MotionClassifier, NoModelsAnswerStillInsteadOfNotANumber) {
+TEST(InertialMotionClassifier, NoModelsAnswerStillInsteadOfNotANumber) {
     Classifier c;
     c.freeModels();
     EXPECT_EQ(c.loadedModelCount(), 0u);
     EXPECT_EQ(c.predict(std::vector<float>(56, 0.5f))[1], 0.0f);
 }
 
-TEST(MotionClassifier, NodesCarryOneBasedIndexesAndATerminator) {
+TEST(InertialMotionClassifier, NodesCarryOneBasedIndexesAndATerminator) {
     Classifier c;
     const auto nodes = c.array2node({0.25f, -0.5f});
     ASSERT_EQ(nodes.size(), 3u);
@@ -104,7 +104,7 @@ TEST(MotionClassifier, NodesCarryOneBasedIndexesAndATerminator) {
     EXPECT_EQ(nodes[2].index, -1);
 }
 
-TEST(SvmModelText, ReadsAModelAndPredictsWithIt) {
+TEST(InertialSvmModelText, ReadsAModelAndPredictsWithIt) {
     ModelPtr m(svmModelFromText(kTinyModel));
     ASSERT_TRUE(m);
     const svm_node nearFirst[] = {{1, 0.9}, {2, 0.8}, {-1, 0}};
@@ -113,7 +113,7 @@ TEST(SvmModelText, ReadsAModelAndPredictsWithIt) {
     EXPECT_EQ(svm_predict(m.get(), nearSecond), 1);
 }
 
-TEST(SvmModelText, RejectsBrokenTexts) {
+TEST(InertialSvmModelText, RejectsBrokenTexts) {
     const std::string good = kTinyModel;
     const auto replaced = [&](const std::string& from, const std::string& to) {
         std::string s = good;
@@ -138,7 +138,7 @@ TEST(SvmModelText, RejectsBrokenTexts) {
     EXPECT_NE(messages.find("unknown text in model file: [gammma]"), std::string::npos);
 }
 
-TEST(MotionClassifier, WriteToFileAppendsALine) {
+TEST(InertialMotionClassifier, WriteToFileAppendsALine) {
     const std::string path = testing::TempDir() + "/classifier-log.txt";
     std::remove(path.c_str());
     EXPECT_TRUE(write_to_file(path, "one"));

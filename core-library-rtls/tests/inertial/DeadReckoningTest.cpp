@@ -5,7 +5,7 @@
 
 #include "DeadReckoning.h"
 
-TEST(DeadReckoning, FirstPedometerYawIsTakenWholeAndWrapped) {
+TEST(InertialDeadReckoning, FirstPedometerYawIsTakenWholeAndWrapped) {
     DeadReckoning dr;
     dr.setPedometerPose({3, 4, -0.5f}, 0);
     EXPECT_NEAR(dr.getPose().yaw, 2 * std::numbers::pi_v<float> - 0.5f, 1e-5f);
@@ -13,7 +13,7 @@ TEST(DeadReckoning, FirstPedometerYawIsTakenWholeAndWrapped) {
     EXPECT_EQ(dr.getPose().y, 0.0f);
 }
 
-TEST(DeadReckoning, FirstServerPoseMovesMostOfTheWay) {
+TEST(InertialDeadReckoning, FirstServerPoseMovesMostOfTheWay) {
     DeadReckoning dr;
     dr.setServerPose({10, 20, 0.6f});
     EXPECT_EQ(dr.getPose().x, 10.0f);
@@ -23,7 +23,7 @@ TEST(DeadReckoning, FirstServerPoseMovesMostOfTheWay) {
     EXPECT_NEAR(dr.getYawVariance(), 0.0833333f, 1e-6f);
 }
 
-TEST(DeadReckoning, ServerYawIsReachedTheShortWay) {
+TEST(InertialDeadReckoning, ServerYawIsReachedTheShortWay) {
     DeadReckoning dr;
     dr.predict(0, 0.1f);
     const float before = dr.getPose().yaw;
@@ -33,7 +33,7 @@ TEST(DeadReckoning, ServerYawIsReachedTheShortWay) {
     EXPECT_NEAR(dr.getPose().yaw, expected, 1e-4f);
 }
 
-TEST(DeadReckoning, PedometerUpdatesGrowTheVarianceAndFollowTurns) {
+TEST(InertialDeadReckoning, PedometerUpdatesGrowTheVarianceAndFollowTurns) {
     DeadReckoning dr;
     for (int i = 0; i < 10; ++i) dr.setPedometerPose({0, 0, 0.2f}, 0);
     EXPECT_NEAR(dr.getYawVariance(), 0.51f, 1e-6f);

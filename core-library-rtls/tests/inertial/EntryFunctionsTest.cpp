@@ -15,7 +15,7 @@ std::vector<Delivered> delivered;
 void record(float x, float y, float yaw) { delivered.push_back({x, y, yaw}); }
 
 // Fresh pedometer and altimeter, dead reckoning on with a zero time accumulator.
-class EntryFunctions : public testing::Test {
+class InertialEntryFunctions : public testing::Test {
 protected:
     void SetUp() override {
         ios_Pedometer(true);
@@ -42,26 +42,30 @@ protected:
 
 }  // namespace
 
-TEST_F(EntryFunctions, DataRightAfterThePedometerIsBuilt) {
+TEST_F(InertialEntryFunctions, DataRightAfterThePedometerIsBuilt) {
     const auto d = ios_getData();
     ASSERT_EQ(d.size(), 11u);
     for (int i : {0, 1, 3, 6, 7, 8, 9, 10}) EXPECT_EQ(d[i], 0.0f) << i;
     EXPECT_EQ(ios_getDataAltimeter(), (std::vector<float>{0, 0, 0, 0}));
 }
 
-TEST_F(EntryFunctions, PoseIsDeliveredOnTheFourthFiftyHertzSample) {
-    for (int i = 1; i <= 8; ++i) {
-        ios_sendAcc({0, 0, 9.81f}, 0.02f);
-        EXPECT_EQ(delivered.size(), static_cast<size_t>(i / 4)) << i;
+TEST_F(InertialEntryFunctions, PoseIsDeliveredEveryFourthSampleAtFiftyHertzAndSeventhAtHundred) {
+    struct Case { float dt; size_t every; };
+    for (const Case c : {Case{0.02f, 4}, Case{0.01f, 7}}) {
+        delivered.clear();
+        for (size_t i = 1; i <= 3 * c.every; ++i) {
+            ios_sendAcc({0, 0, 9.81f}, c.dt);
+            EXPECT_EQ(delivered.size(), i / c.every) << c.dt << " sample " << i;
+        }
     }
 }
 
-TEST_F(EntryFunctions, RejectedLongStepStillDeliversAPose) {
+TEST_F(InertialEntryFunctions, RejectedLongStepStillDeliversAPose) {
     ios_sendAcc({0, 0, 9.81f}, 0.7f);
     EXPECT_EQ(delivered.size(), 1u);
 }
 
-TEST_F(EntryFunctions, StoppedDeadReckoningDeliversNothingAndKeepsTheCallback) {
+TEST_F(InertialEntryFunctions, StoppedDeadReckoningDeliversNothingAndKeepsTheCallback) {
     ios_stopDeadReckoning();
     for (int i = 0; i < 10; ++i) ios_sendAcc({0, 0, 9.81f}, 0.02f);
     EXPECT_TRUE(delivered.empty());
@@ -70,7 +74,7 @@ TEST_F(EntryFunctions, StoppedDeadReckoningDeliversNothingAndKeepsTheCallback) {
     EXPECT_EQ(delivered.size(), 1u);
 }
 
-TEST_F(EntryFunctions, ServerPosesWithAZeroOrWhileOffAreDropped) {
+TEST_F(InertialEntryFunctions, ServerPosesWithAZeroOrWhileOffAreDropped) {
     ios_setServerPose(0, 5, 1);
     ios_setServerPose(3, 5, std::nanf(""));
     ios_sendAcc({0, 0, 9.81f}, 0.07f);
@@ -88,7 +92,7 @@ TEST_F(EntryFunctions, ServerPosesWithAZeroOrWhileOffAreDropped) {
     EXPECT_EQ(delivered[1].y, 5.0f);
 }
 
-TEST_F(EntryFunctions, MotionModeStaysOnFootWithFreshEstimators) {
+TEST_F(InertialEntryFunctions, MotionModeStaysOnFootWithFreshEstimators) {
     turnInPlace(1.0f);
     const auto turned = ios_getData();
     EXPECT_NEAR(turned[2], 1.0f, 0.05f);
@@ -98,7 +102,7 @@ TEST_F(EntryFunctions, MotionModeStaysOnFootWithFreshEstimators) {
     EXPECT_EQ(ios_getData()[10], 0.0f);
 }
 
-TEST_F(EntryFunctions, PressureOfZeroIsDroppedBeforeTheAltimeter) {
+TEST_F(InertialEntryFunctions, PressureOfZeroIsDroppedBeforeTheAltimeter) {
     ios_sendPressure(1, 0.0f, 1.0f);
     ios_sendPressure(2, 100.0f, 0.5f);
     // Had the zero sample's second counted, 100 kPa would be the reference by now.
@@ -108,7 +112,7 @@ TEST_F(EntryFunctions, PressureOfZeroIsDroppedBeforeTheAltimeter) {
     EXPECT_GT(ios_getDataAltimeter()[0], 90.0f);
 }
 
-TEST_F(EntryFunctions, ShortVectorsArePaddedAndLongOnesTruncated) {
+TEST_F(InertialEntryFunctions, ShortVectorsArePaddedAndLongOnesTruncated) {
     ios_sendGyro({0.1f}, 0.01f);
     ios_sendMagneticField({0, 20, -40, 99, 99}, 3, 0.01f);
     ios_sendAcc({0, 0, 9.81f, 5}, 0.01f);

@@ -31,7 +31,7 @@ std::vector<float> features(const Eigen::MatrixXf& m) {
 
 }  // namespace
 
-TEST(MotionFeatures, DominantFrequencyCountsItsBinOneLow) {
+TEST(InertialMotionFeatures, DominantFrequencyCountsItsBinOneLow) {
     const auto f = features(window(3, 2, 4));
     ASSERT_EQ(f.size(), 56u);
     EXPECT_NEAR(f[53], 0.8f, 1e-5f);   // k = 3, T = 2.5 s
@@ -41,40 +41,40 @@ TEST(MotionFeatures, DominantFrequencyCountsItsBinOneLow) {
     EXPECT_NEAR(f[22], 20.0f, 1e-3f);  // |Re X0[3]|
 }
 
-TEST(MotionFeatures, RatiosOfAZeroFrequencyAreZero) {
+TEST(InertialMotionFeatures, RatiosOfAZeroFrequencyAreZero) {
     const auto f = features(window(1, 3, 3));
     EXPECT_EQ(f[53], 0.0f);
     EXPECT_EQ(f[18], 0.0f);
     EXPECT_EQ(f[19], 0.0f);
 }
 
-TEST(MotionFeatures, ZeroDenominatorFrequencyDividesByOneHundredth) {
+TEST(InertialMotionFeatures, ZeroDenominatorFrequencyDividesByOneHundredth) {
     const auto f = features(window(4, 1, 4));
     EXPECT_NEAR(f[53], 1.2f, 1e-5f);
     EXPECT_NEAR(f[18], 120.0f, 1e-3f);
     EXPECT_NEAR(f[19], 1.0f, 1e-5f);
 }
 
-TEST(MotionFeatures, TiesKeepTheLowerBin) {
+TEST(InertialMotionFeatures, TiesKeepTheLowerBin) {
     Eigen::MatrixXf m = window(3, 2, 2);
     for (int i = 0; i < 40; ++i) m(i, 0) = std::cos(2 * kPi * 3 * i / 40.0f) + std::cos(2 * kPi * 5 * i / 40.0f);
     EXPECT_NEAR(features(m)[53], 0.8f, 1e-5f);
 }
 
-TEST(MotionFeatures, ConstantColumnsGiveZeroSpreadAndCorrelation) {
+TEST(InertialMotionFeatures, ConstantColumnsGiveZeroSpreadAndCorrelation) {
     const auto f = features(window(3, 0, 2));
     EXPECT_EQ(f[2], 0.0f);
     EXPECT_EQ(f[4], 0.0f);
     EXPECT_NEAR(f[8], 1.95f, 1e-4f);  // mean of 0.1 i
 }
 
-TEST(MotionFeatures, EqualSpectrumHasEntropyLnTwenty) {
+TEST(InertialMotionFeatures, EqualSpectrumHasEntropyLnTwenty) {
     std::vector<std::complex<float>> X(40, {3.0f, 1.0f});
     for (int k = 0; k < 40; k += 2) X[k] = {-3.0f, 0};
     EXPECT_NEAR(psdEntropy(X), std::log(20.0f), 1e-5f);
 }
 
-TEST(MotionFeatures, EmptySpectrumHasZeroEntropyNotNaN) {
+TEST(InertialMotionFeatures, EmptySpectrumHasZeroEntropyNotNaN) {
     EXPECT_EQ(psdEntropy(std::vector<std::complex<float>>(40)), 0.0f);
     std::vector<std::complex<float>> oneBin(40);
     oneBin[2] = {5, 0};
@@ -85,7 +85,7 @@ TEST(MotionFeatures, EmptySpectrumHasZeroEntropyNotNaN) {
     for (float v : features(still)) EXPECT_FALSE(std::isnan(v));
 }
 
-TEST(MotionFeatures, FftIsTheFullUnscaledTransform) {
+TEST(InertialMotionFeatures, FftIsTheFullUnscaledTransform) {
     Eigen::ArrayXf x(40);
     for (int i = 0; i < 40; ++i) x[i] = std::sin(0.3f * i) + 0.1f * i;
     const auto X = fft(x);
@@ -98,7 +98,7 @@ TEST(MotionFeatures, FftIsTheFullUnscaledTransform) {
     }
 }
 
-TEST(MotionFeatures, MagnitudeAreasUseTheWindowTime) {
+TEST(InertialMotionFeatures, MagnitudeAreasUseTheWindowTime) {
     Eigen::MatrixXf m = Eigen::MatrixXf::Zero(40, 7);
     m.col(0).setConstant(1.0f);
     m.col(5).setConstant(-2.0f);
@@ -108,7 +108,7 @@ TEST(MotionFeatures, MagnitudeAreasUseTheWindowTime) {
     EXPECT_NEAR(f[17], 2.0f, 1e-5f);
 }
 
-TEST(MotionFeatures, RejectsAWindowOfTheWrongShape) {
+TEST(InertialMotionFeatures, RejectsAWindowOfTheWrongShape) {
     FeatureExtractor fe;
     fe.setDataMatrix(Eigen::MatrixXf::Zero(10, 7));
     EXPECT_THROW(fe.extractFeatures(), std::invalid_argument);

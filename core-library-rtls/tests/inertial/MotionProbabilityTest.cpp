@@ -13,7 +13,7 @@ const std::array<float, 3> kNoRate{};
 const std::array<float, 4> kFlat{0, 0, 0, 1};
 }  // namespace
 
-TEST(MotionProbability, TrapezoidMemberships) {
+TEST(InertialMotionProbability, TrapezoidMemberships) {
     EXPECT_NEAR(orbena::trapezoid(0, -0.2f, 0.4f, 1.5f, 2.5f), 1.0f / 3, 1e-6f);
     EXPECT_EQ(orbena::trapezoid(0, 0.1f, 0.5f, 1.5f, 2.5f), 0.0f);
     EXPECT_EQ(orbena::trapezoid(1, 0.1f, 0.5f, 1.5f, 2.5f), 1.0f);
@@ -21,7 +21,7 @@ TEST(MotionProbability, TrapezoidMemberships) {
     EXPECT_EQ(orbena::trapezoid(2.5f, 0.1f, 0.5f, 1.5f, 2.5f), 0.0f);
 }
 
-TEST(MotionProbability, DeviceLyingStillGivesZero) {
+TEST(InertialMotionProbability, DeviceLyingStillGivesZero) {
     orbena::MotionProbOnFoot onFoot;
     float p = 1;
     for (int i = 0; i < 40; ++i) p = onFoot.receiveNewData({0, 0, 9.81f}, kNoRate, 0.06f, kFlat);
@@ -29,7 +29,7 @@ TEST(MotionProbability, DeviceLyingStillGivesZero) {
     EXPECT_EQ(p, 0.0f);
 }
 
-TEST(MotionProbability, WalkingLikeSpreadRaisesTheEstimate) {
+TEST(InertialMotionProbability, WalkingLikeSpreadRaisesTheEstimate) {
     orbena::MotionProbOnFoot onFoot;
     float p = 0;
     for (int i = 0; i < 200; ++i) {
@@ -40,7 +40,7 @@ TEST(MotionProbability, WalkingLikeSpreadRaisesTheEstimate) {
     EXPECT_GT(p, 0.5f);
 }
 
-TEST(MotionProbability, PostureVoteSwitchesOnTheThirtyFirstCall) {
+TEST(InertialMotionProbability, PostureVoteSwitchesOnTheThirtyFirstCall) {
     orbena::MotionProbOnFoot onFoot;
     onFoot.receiveNewData({0, 9.81f, 0}, kNoRate, 0.06f, kFlat);
     EXPECT_FALSE(onFoot.votesInHand());
@@ -53,7 +53,7 @@ TEST(MotionProbability, PostureVoteSwitchesOnTheThirtyFirstCall) {
     EXPECT_FALSE(votes.votesInHand());
 }
 
-TEST(MotionProbability, VehicleSpreadTable) {
+TEST(InertialMotionProbability, VehicleSpreadTable) {
     struct Case { float spread; float membership; };
     const Case cases[] = {{0.3f, 0.5f}, {0.5f, 1.0f}, {10.0f, 0.0f}, {0.05f, 0.0f}};
     for (const auto& c : cases) {
@@ -75,7 +75,7 @@ TEST(MotionProbability, VehicleSpreadTable) {
     for (int i = 0; i < 20; ++i) EXPECT_EQ(unknown.receiveNewData({0, 0, 30.0f * (i % 2)}, kNoRate, 0.06f, {}), 0.0f);
 }
 
-TEST(MotionProbability, FuserUpdateFromEvenOdds) {
+TEST(InertialMotionProbability, FuserUpdateFromEvenOdds) {
     orbena::MotionSensorFuser fuser;
     fuser.handlePredictions(0.5f, 0.4f, 0.06f);
     EXPECT_NEAR(fuser.getProbMovent(), 0.25f, 1e-6f);
@@ -85,14 +85,14 @@ TEST(MotionProbability, FuserUpdateFromEvenOdds) {
     EXPECT_NEAR(split.getProbMovent(), 0.875f, 1e-6f);
 }
 
-TEST(MotionProbability, FuserTreatsALabelThatIsNotANumberAsStill) {
+TEST(InertialMotionProbability, FuserTreatsALabelThatIsNotANumberAsStill) {
     orbena::MotionSensorFuser nanLabel, stillLabel;
     nanLabel.updatePrediction(0.5f, std::nanf(""));
     stillLabel.updatePrediction(0.5f, 0.0f);
     EXPECT_EQ(nanLabel.getProbMovent(), stillLabel.getProbMovent());
 }
 
-TEST(MotionProbability, SvmEstimatorAnswersZeroWithoutAttitude) {
+TEST(InertialMotionProbability, SvmEstimatorAnswersZeroWithoutAttitude) {
     orbena::MotionProbOnFootWithSVM svm;
     for (int i = 0; i < 50; ++i)
         EXPECT_EQ(svm.receiveNewData({std::sin(i * 0.4f), std::cos(i * 0.7f), 9.81f + 2 * std::sin(i * 0.7f)}, kNoRate,
@@ -101,7 +101,7 @@ TEST(MotionProbability, SvmEstimatorAnswersZeroWithoutAttitude) {
     EXPECT_GT(svm.latestOnFootProb(), 0.0f);
 }
 
-TEST(MotionProbability, SvmEstimatorFeedsStillBeforeTheFirstLabel) {
+TEST(InertialMotionProbability, SvmEstimatorFeedsStillBeforeTheFirstLabel) {
     orbena::MotionProbOnFootWithSVM svm;
     orbena::MotionSensorFuser reference;
     for (int i = 0; i < 20; ++i) {

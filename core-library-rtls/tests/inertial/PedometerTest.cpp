@@ -25,7 +25,7 @@ void quiet(orbena::StepCounter& c, float seconds) {
 
 }  // namespace
 
-TEST(StepCounter, PeakThenValleyCountsAStepAndTheFirstPeriodIsCapped) {
+TEST(InertialStepCounter, PeakThenValleyCountsAStepAndTheFirstPeriodIsCapped) {
     orbena::StepCounter c;
     quiet(c, 2.0f);
     bounce(c);
@@ -33,7 +33,7 @@ TEST(StepCounter, PeakThenValleyCountsAStepAndTheFirstPeriodIsCapped) {
     EXPECT_FLOAT_EQ(c.getStepPeriod(), 1.1f);
 }
 
-TEST(StepCounter, ValleyTooSoonAfterTheLastStepCountsNothing) {
+TEST(InertialStepCounter, ValleyTooSoonAfterTheLastStepCountsNothing) {
     struct Case { float gap; int steps; };
     // The gap is the quiet time between two bounces: 0.2 s (valleys 0.25 s apart) and 0.3 s (0.35 s).
     for (const Case c : {Case{0.05f, 1}, Case{0.15f, 2}}) {
@@ -47,7 +47,7 @@ TEST(StepCounter, ValleyTooSoonAfterTheLastStepCountsNothing) {
     }
 }
 
-TEST(StepCounter, PeakWithoutValleyIsForgottenAfterOneSecond) {
+TEST(InertialStepCounter, PeakWithoutValleyIsForgottenAfterOneSecond) {
     orbena::StepCounter c;
     quiet(c, 1.0f);
     // A step up that is held: the high-pass output peaks and decays without a valley.
@@ -58,7 +58,7 @@ TEST(StepCounter, PeakWithoutValleyIsForgottenAfterOneSecond) {
     EXPECT_EQ(c.getCount(), 0);
 }
 
-TEST(StepCounter, StepLengthFollowsThePeriod) {
+TEST(InertialStepCounter, StepLengthFollowsThePeriod) {
     orbena::DisplacementOnFoot d;
     d.setAttitude({0, 0, 0, 1});
     for (int i = 0; i < 40; ++i) d.handleAcc({0, 0, 9.81f}, kDt);
@@ -74,13 +74,13 @@ TEST(StepCounter, StepLengthFollowsThePeriod) {
     EXPECT_NEAR(d.getTotalDisplacement(), 0.7025f, 1e-5f);
 }
 
-TEST(StepCounter, UnknownAttitudeNeverCountsASteps) {
+TEST(InertialStepCounter, UnknownAttitudeNeverCountsASteps) {
     orbena::DisplacementOnFoot d;
     for (int i = 0; i < 200; ++i) d.handleAcc({0, 0, 9.81f + 5 * std::sin(i * 0.6f)}, kDt);
     EXPECT_EQ(d.steps().getCount(), 0);
 }
 
-TEST(Pedometer, RejectsLongStepsAndUpdatesEveryFiftyFiveMilliseconds) {
+TEST(InertialPedometer, RejectsLongStepsAndUpdatesEveryFiftyFiveMilliseconds) {
     orbena::Podometro p(false, orbena::ON_FOOT);
     p.handleAcceleration({0, 0, 9.81f}, 0.6f);
     EXPECT_EQ(p.accumulatedTime(), 0.0f);
@@ -91,14 +91,14 @@ TEST(Pedometer, RejectsLongStepsAndUpdatesEveryFiftyFiveMilliseconds) {
     EXPECT_EQ(p.accumulatedTime(), 0.0f);
 }
 
-TEST(Pedometer, DataMessageRightAfterConstruction) {
+TEST(InertialPedometer, DataMessageRightAfterConstruction) {
     orbena::Podometro p(true, orbena::ON_FOOT);
     const auto d = p.getDataMessage();
     ASSERT_EQ(d.size(), 11u);
     for (int i : {0, 1, 3, 6, 7, 8, 9, 10}) EXPECT_EQ(d[i], 0.0f) << i;
 }
 
-TEST(Pedometer, ModeChangeRebuildsEstimatorsAndInvalidModeKeepsThem) {
+TEST(InertialPedometer, ModeChangeRebuildsEstimatorsAndInvalidModeKeepsThem) {
     orbena::Podometro p(false, orbena::ON_FOOT);
     auto* before = &p.displacement();
     p.setMovementMode(static_cast<orbena::PedometerModes>(7));
@@ -109,7 +109,7 @@ TEST(Pedometer, ModeChangeRebuildsEstimatorsAndInvalidModeKeepsThem) {
     EXPECT_THROW(orbena::Podometro(true, static_cast<orbena::PedometerModes>(2)), std::invalid_argument);
 }
 
-TEST(VehicleSpeed, NegativeSpeedIsPulledToZeroAndNeverReported) {
+TEST(InertialVehicleSpeed, NegativeSpeedIsPulledToZeroAndNeverReported) {
     orbena::VehicleSpeedEstimator e;
     e.predict(-0.2f);
     const float variance = e.variance();
@@ -119,7 +119,7 @@ TEST(VehicleSpeed, NegativeSpeedIsPulledToZeroAndNeverReported) {
     EXPECT_EQ(e.getSpeed(), 0.0f);
 }
 
-TEST(VehicleSpeed, ForwardAccelerationIntegratesIntoDistance) {
+TEST(InertialVehicleSpeed, ForwardAccelerationIntegratesIntoDistance) {
     orbena::DisplacementByCar car;
     car.setMProb(1.0f);
     for (int i = 0; i < 100; ++i) car.handleAcc({0, 0, 9.81f}, 0.05f);  // settle gravity

@@ -54,7 +54,7 @@ motionsynth::Scenario walkScenario(double rate, Carry carry, std::uint64_t seed,
 
 }  // namespace
 
-TEST(SyntheticWalks, StepCountsWithinFivePercent) {
+TEST(InertialSyntheticWalks, StepCountsWithinFivePercent) {
     struct Case { double rate; Carry carry; double frequency; };
     const Case cases[] = {{50, Carry::InHand, 1.8}, {100, Carry::InHand, 2.1}, {200, Carry::InHand, 1.6},
                           {100, Carry::InPocket, 1.9}, {50, Carry::InPocket, 1.7}};
@@ -67,7 +67,7 @@ TEST(SyntheticWalks, StepCountsWithinFivePercent) {
     }
 }
 
-TEST(SyntheticWalks, HeadingHoldsAlongACorridorAndFollowsATurn) {
+TEST(InertialSyntheticWalks, HeadingHoldsAlongACorridorAndFollowsATurn) {
     const auto corridor = motionsynth::synthesize(motionsynth::presetScenario("corridor", 100, 31));
     const WalkRun straight = runPedometer(corridor);
     const size_t walkStart = 5 * 100;
@@ -86,7 +86,7 @@ TEST(SyntheticWalks, HeadingHoldsAlongACorridorAndFollowsATurn) {
     EXPECT_NEAR(turned, std::numbers::pi_v<float> / 2, 0.1f);
 }
 
-TEST(SyntheticWalks, StillAndMovingAreToldApartNineTimesInTen) {
+TEST(InertialSyntheticWalks, StillAndMovingAreToldApartNineTimesInTen) {
     for (std::uint64_t seed : {71u, 72u}) {
         motionsynth::Scenario s;
         s.rateHz = seed == 71 ? 100 : 50;
@@ -101,7 +101,7 @@ TEST(SyntheticWalks, StillAndMovingAreToldApartNineTimesInTen) {
     }
 }
 
-TEST(SyntheticWalks, FloorChangesOnStairsAndLift) {
+TEST(InertialSyntheticWalks, FloorChangesOnStairsAndLift) {
     struct Case { const char* scenario; float direction; };
     for (const Case c : {Case{"stairs-up", 1.0f}, Case{"lift-down", 2.0f}}) {
         const auto stream = motionsynth::synthesize(motionsynth::presetScenario(c.scenario, 100, 5));

@@ -10,6 +10,8 @@ namespace {
 
 // A dense grid is allocated from the header alone, so its size is capped.
 constexpr std::int64_t kMaxGridCells = std::int64_t{1} << 26;
+constexpr float kMinCellSize = 0.001f;
+constexpr float kMaxCellSize = 1000.0f;
 
 }  // namespace
 
@@ -30,8 +32,9 @@ FloorGrid MapFile::decode(std::span<const std::uint8_t> bytes, bool withCellSize
     const auto columns = reader.read<std::int32_t>("columns");
     if (withCellSize) {
         const auto storedCellSize = reader.read<float>("cell size");
-        if (!std::isfinite(storedCellSize) || storedCellSize <= 0.0f) {
-            reader.fail("cell size " + std::to_string(storedCellSize) + " is not a positive length");
+        // A grid of cells under a millimetre would make every nearest-cell search endless.
+        if (!(storedCellSize >= kMinCellSize && storedCellSize <= kMaxCellSize)) {
+            reader.fail("cell size " + std::to_string(storedCellSize) + " m is outside 0.001 to 1000 m");
         }
         *cellSize = storedCellSize;
     }

@@ -17,7 +17,7 @@ public:
 
     // First version. Throws ModelLoadError on a truncated or inconsistent file.
     void readGrid(FloorGrid& grid);
-    // Second version; cellSize receives the stored cell size (metres, finite and positive).
+    // Second version; cellSize receives the stored cell size (metres, 0.001 to 1000).
     void readGridWithCellSize(FloorGrid& grid, float& cellSize);
 
     // The same decoding over bytes already in memory; `label` names the file in errors.

@@ -95,6 +95,7 @@ TEST(CorruptInputTest, InconsistentMapFilesFail) {
         patched(valid, 0, 0x7FFFFFFF, 4),  // huge grid
         patched(valid, 8, 0, 4),           // zero cell size
         patched(valid, 8, 0x7FC00000, 4),  // NaN cell size
+        patched(valid, 8, 0x358637BD, 4),  // 1e-6 m cells: every nearest-cell search would be endless
         patched(valid, 19, 5, 4),          // column index outside the grid
         patched(valid, 19, 0xFFFFFFFF, 4), // negative column index
         patched(valid, 31 + 4, 7, 4),      // row start past N

@@ -23,13 +23,13 @@ icu::UnicodeString fromUtf8(std::string_view text) {
 }
 
 const DateFormatter& isoWriter() {
-    static const DateFormatter writer("yyyy-MM-dd'T'HH:mm:ss'Z'", kUtc);
-    return writer;
+    static const auto* writer = new DateFormatter("yyyy-MM-dd'T'HH:mm:ss'Z'", kUtc);  // shared by all threads until exit
+    return *writer;
 }
 
 const DateFormatter& isoReader() {
-    static const DateFormatter reader("yyyy-MM-dd'T'HH:mm:ssXXXXX", kUtc);
-    return reader;
+    static const auto* reader = new DateFormatter("yyyy-MM-dd'T'HH:mm:ssXXXXX", kUtc);
+    return *reader;
 }
 
 }  // namespace

@@ -34,8 +34,8 @@ utsname hostName() {
 }  // namespace
 
 Device& Device::current() {
-    static Device device;
-    return device;
+    static auto* device = new Device();  // never destroyed: queue threads may still use it at exit
+    return *device;
 }
 
 Device::Device() : batteryLevel_(hostBatteryLevel()) {
@@ -130,8 +130,8 @@ void Device::setSystemVersion(std::string version) {
 }
 
 Application& Application::shared() {
-    static Application application;
-    return application;
+    static auto* application = new Application();  // never destroyed, as above
+    return *application;
 }
 
 Application::State Application::state() const {

@@ -144,21 +144,30 @@ std::shared_ptr<TaskHeap> mainHeap() {
 
 namespace {
 
-std::mutex registryMutex;
-std::vector<std::weak_ptr<TaskHeap>> serialHeaps;
+struct SerialHeapRegistry {
+    std::mutex mutex;
+    std::vector<std::weak_ptr<TaskHeap>> heaps;
+};
+
+SerialHeapRegistry& serialHeapRegistry() {
+    static auto* registry = new SerialHeapRegistry();  // never destroyed: queue threads may make queues at exit
+    return *registry;
+}
 
 void registerSerialHeap(const std::shared_ptr<TaskHeap>& heap) {
-    std::lock_guard lock(registryMutex);
-    std::erase_if(serialHeaps, [](const auto& weak) { return weak.expired(); });
-    serialHeaps.push_back(heap);
+    auto& registry = serialHeapRegistry();
+    std::lock_guard lock(registry.mutex);
+    std::erase_if(registry.heaps, [](const auto& weak) { return weak.expired(); });
+    registry.heaps.push_back(heap);
 }
 
 }  // namespace
 
 std::vector<std::shared_ptr<TaskHeap>> liveSerialHeaps() {
-    std::lock_guard lock(registryMutex);
+    auto& registry = serialHeapRegistry();
+    std::lock_guard lock(registry.mutex);
     std::vector<std::shared_ptr<TaskHeap>> live;
-    for (const auto& weak : serialHeaps) {
+    for (const auto& weak : registry.heaps) {
         if (auto heap = weak.lock()) live.push_back(heap);
     }
     return live;

@@ -62,8 +62,8 @@ void setPreferredLanguages(std::vector<std::string> languages) {
 }
 
 Localization& Localization::shared() {
-    static Localization localization;
-    return localization;
+    static auto* localization = new Localization();  // never destroyed: queue threads may still use it at exit
+    return *localization;
 }
 
 void Localization::setTable(const std::string& language, std::map<std::string, std::string> table) {

@@ -10,8 +10,18 @@ namespace platform {
 namespace detail {
 
 namespace {
-std::mutex installMutex;
-std::shared_ptr<ManualDriver> installed;
+
+// Never destroyed: queue threads read the process clock, and so the installed driver, until exit.
+struct Installation {
+    std::mutex mutex;
+    std::shared_ptr<ManualDriver> driver;
+};
+
+Installation& installation() {
+    static auto* instance = new Installation();
+    return *instance;
+}
+
 }  // namespace
 
 ManualDriver::ManualDriver() = default;
@@ -45,13 +55,15 @@ void ManualDriver::dropAll() {
 }
 
 std::shared_ptr<ManualDriver> installedDriver() {
-    std::lock_guard lock(installMutex);
-    return installed;
+    auto& current = installation();
+    std::lock_guard lock(current.mutex);
+    return current.driver;
 }
 
 void installDriver(std::shared_ptr<ManualDriver> driver) {
-    std::lock_guard lock(installMutex);
-    installed = std::move(driver);
+    auto& current = installation();
+    std::lock_guard lock(current.mutex);
+    current.driver = std::move(driver);
 }
 
 }  // namespace detail

@@ -5,8 +5,8 @@
 namespace platform {
 
 NotificationCenter& NotificationCenter::defaultCenter() {
-    static NotificationCenter center;
-    return center;
+    static auto* center = new NotificationCenter();  // never destroyed: queue threads may still post at exit
+    return *center;
 }
 
 void NotificationCenter::addObserver(const void* observer, Callback callback, const std::string& name,

@@ -31,8 +31,8 @@ struct Registry {
 };
 
 Registry& registry() {
-    static Registry instance;
-    return instance;
+    static auto* instance = new Registry();  // never destroyed: queue threads may still use it at exit
+    return *instance;
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 namespace platform {
 
 RunLoop& RunLoop::main() {
-    static RunLoop loop;
-    return loop;
+    static auto* loop = new RunLoop();
+    return *loop;
 }
 
 void RunLoop::run() {

@@ -15,11 +15,12 @@ class QueueState;
 // A serial queue of tasks: tasks run one at a time, in the order they became due.
 // The main queue is run by the host (RunLoop) or by a test's ManualExecutor; other queues run on
 // their own thread in production and on the ManualExecutor while a test has one installed.
-// A DispatchQueue is a cheap, copyable handle; the queue lives while any handle does.
+// A queue whose last handle is gone still runs the tasks it was given, then ends.
+// A DispatchQueue is a cheap, copyable handle.
 class DispatchQueue {
 public:
     static DispatchQueue main();
-    // A new serial queue. Made while a ManualExecutor is installed, it runs on that executor.
+    // A new serial queue.
     static DispatchQueue serial(std::string name);
 
     const std::string& name() const;

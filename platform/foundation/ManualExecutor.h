@@ -12,8 +12,9 @@ class ManualDriver;
 }
 
 // Test driver: while one exists, the process clock is its ManualClock, and the main queue and
-// every serial queue made meanwhile run only when the test drains them, on the test's thread.
-// Virtual time moves only through advance*/runUntil. Only one may exist at a time.
+// every serial queue (made before or meanwhile) run only when the test drains them, on the test's
+// thread. Queues start empty under a new executor and go back to their threads, empty, when it
+// ends. Virtual time moves only through advance*/runUntil. Only one may exist at a time.
 class ManualExecutor {
 public:
     ManualExecutor();

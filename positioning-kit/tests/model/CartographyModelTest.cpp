@@ -13,7 +13,7 @@
 #include "Model/OBNPOI.h"
 #include "Model/OBNPOICategory.h"
 
-TEST(Floor, LevelAndFloorAreOneValue) {
+TEST(KitFloor, LevelAndFloorAreOneValue) {
     OBNFloor floor;
     floor.setLevel(3);
     floor.floor = 5;
@@ -21,7 +21,7 @@ TEST(Floor, LevelAndFloorAreOneValue) {
     EXPECT_EQ(floor.floor, 5);
 }
 
-TEST(Building, MissingNumbersReadZero) {
+TEST(KitBuilding, MissingNumbersReadZero) {
     OBNBuilding building;
     EXPECT_EQ(building.dimensions()->width, 0);
     EXPECT_EQ(building.center().latitude, 0);
@@ -32,7 +32,7 @@ TEST(Building, MissingNumbersReadZero) {
     EXPECT_GT(bounds.northEast.latitude, 0);
 }
 
-TEST(MultilanguageString, DefaultLocaleIsEnglishOrSpanish) {
+TEST(KitMultilanguageString, DefaultLocaleIsEnglishOrSpanish) {
     struct Case {
         std::optional<std::string> locale;
         std::string expected;
@@ -45,7 +45,7 @@ TEST(MultilanguageString, DefaultLocaleIsEnglishOrSpanish) {
     }
 }
 
-TEST(MultilanguageString, AnswersOnlyInItsDefaultLocale) {
+TEST(KitMultilanguageString, AnswersOnlyInItsDefaultLocale) {
     OBNMultilanguageString text(std::optional<std::string>("en_US"));
     text.setValue(std::string("Hola"), std::string("es"));
     EXPECT_FALSE(text.value());
@@ -63,7 +63,7 @@ TEST(MultilanguageString, AnswersOnlyInItsDefaultLocale) {
     EXPECT_EQ(spanish.value(), "Hola");
 }
 
-TEST(CustomField, ListFormBecomesDictionary) {
+TEST(KitCustomField, ListFormBecomesDictionary) {
     auto withList = std::make_shared<OBNPOI>();
     withList->custom_fields = std::vector<std::shared_ptr<OBNCustomField>>{
         std::make_shared<OBNCustomField>("type", "shop"), std::make_shared<OBNCustomField>("type", "bar"),
@@ -75,7 +75,7 @@ TEST(CustomField, ListFormBecomesDictionary) {
     EXPECT_EQ(withoutList->customFields, OBNCustomFields{});
 }
 
-TEST(POI, PositionPrefersIndoorWithAFloor) {
+TEST(KitPOI, PositionPrefersIndoorWithAFloor) {
     OBNPOI poi;
     poi.buildingIdentifier = "7";
     poi.indoorPosition = std::make_shared<OBNPoint>(OBNCoordinate2D{}, "", "", nullptr);
@@ -90,7 +90,7 @@ TEST(POI, PositionPrefersIndoorWithAFloor) {
     EXPECT_EQ(poi.indoorPosition->buildingIdentifier, "7");
 }
 
-TEST(POICategory, NamesFillTheMultilanguageName) {
+TEST(KitPOICategory, NamesFillTheMultilanguageName) {
     OBNPOICategory category;
     category.setNameEs(std::string("Tiendas"));
     ASSERT_TRUE(category.name);
@@ -102,7 +102,7 @@ TEST(POICategory, NamesFillTheMultilanguageName) {
     EXPECT_EQ(category.name->valueForLocale("es"), "Tiendas");
 }
 
-TEST(EventValidator, NeedsIdentifierAndBuilding) {
+TEST(KitEventValidator, NeedsIdentifierAndBuilding) {
     struct Case {
         OBNNumber identifier, project;
         bool valid;
@@ -115,7 +115,7 @@ TEST(EventValidator, NeedsIdentifierAndBuilding) {
     }
 }
 
-TEST(RectangularArea, CentreIsTheMidpoint) {
+TEST(KitRectangularArea, CentreIsTheMidpoint) {
     OBNRectangularArea area;
     area.bottomLeft = std::make_shared<OBNIndoorPoint>(2, 4, 1);
     area.bottomRight = std::make_shared<OBNIndoorPoint>(12, 4, 1);
@@ -128,7 +128,7 @@ TEST(RectangularArea, CentreIsTheMidpoint) {
     EXPECT_EQ(centre->level_identifier.longLongValue(), 3);
 }
 
-TEST(Geofence, BuilderMakesIndependentGeofences) {
+TEST(KitGeofence, BuilderMakesIndependentGeofences) {
     auto empty = OBNGeofenceBuilder().build();
     for (const auto* text : {&empty->name, &empty->code, &empty->description_, &empty->infoHtml,
                              &empty->floorIdentifier, &empty->buildingIdentifier})

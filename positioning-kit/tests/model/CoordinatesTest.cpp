@@ -25,7 +25,7 @@ void expectCoordinate(OBNCoordinate2D actual, double latitude, double longitude)
 }
 }  // namespace
 
-TEST(CoordinateConverter, MetresPerDegreeAtLatitude) {
+TEST(KitCoordinateConverter, MetresPerDegreeAtLatitude) {
     struct Case {
         double latitude, metersLatitude, metersLongitude, tolerance;
     };
@@ -37,7 +37,7 @@ TEST(CoordinateConverter, MetresPerDegreeAtLatitude) {
     }
 }
 
-TEST(CoordinateConverter, UnrotatedBuildingMapsCornersAndCentre) {
+TEST(KitCoordinateConverter, UnrotatedBuildingMapsCornersAndCentre) {
     auto converter = converterAt40(0);
     expectCoordinate(converter.bounds().southWest, 39.999774845, -3.000585522);
     expectCoordinate(converter.coordinateFromPoint(0, 0), 39.999774845, -3.000585522);
@@ -48,7 +48,7 @@ TEST(CoordinateConverter, UnrotatedBuildingMapsCornersAndCentre) {
     EXPECT_NEAR(bounds.northWest.longitude, -3.000585522, kDegreeTolerance);
 }
 
-TEST(CoordinateConverter, RotatedBuildingRoundTrips) {
+TEST(KitCoordinateConverter, RotatedBuildingRoundTrips) {
     auto converter = converterAt40(30);
     expectCoordinate(converter.coordinateFromPoint(0, 0), 40.000030165, -3.000653458);
     auto centre = converter.toCartesianCoordinate({40, -3});
@@ -60,7 +60,7 @@ TEST(CoordinateConverter, RotatedBuildingRoundTrips) {
     EXPECT_NEAR(back->y, 19.9999996, 1e-6);
 }
 
-TEST(CoordinateConverter, RotatedBoundsExchangeEastAndWest) {
+TEST(KitCoordinateConverter, RotatedBoundsExchangeEastAndWest) {
     auto converter = converterAt40(0);
     auto rotated = converter.rotatedBounds();
     auto box = converter.bounds();
@@ -74,7 +74,7 @@ TEST(CoordinateConverter, RotatedBoundsExchangeEastAndWest) {
     EXPECT_EQ(converter.boundsRotated().northEast.latitude, cached.northEast.latitude);
 }
 
-TEST(CoordinateConverter, CompassBearingToBuildingAngle) {
+TEST(KitCoordinateConverter, CompassBearingToBuildingAngle) {
     struct Case {
         float rotation, bearing, expectedDegrees;
     };
@@ -85,7 +85,7 @@ TEST(CoordinateConverter, CompassBearingToBuildingAngle) {
     }
 }
 
-TEST(CoordinateConverter, YawBecomesAngleClockwiseFromEast) {
+TEST(KitCoordinateConverter, YawBecomesAngleClockwiseFromEast) {
     auto converter = converterAt40(30);
     float yaw = 0.25f;
     EXPECT_FLOAT_EQ(converter.toAngle(OBNAngle(yaw))->radians(), converter.rotation->angle - yaw);
@@ -95,7 +95,7 @@ TEST(CoordinateConverter, YawBecomesAngleClockwiseFromEast) {
     EXPECT_NEAR(twice->radians(), yaw, 1e-6);
 }
 
-TEST(Angle, WrapsOnceAndReadsClockwise) {
+TEST(KitAngle, WrapsOnceAndReadsClockwise) {
     EXPECT_NEAR(OBNAngle::initWithDegrees(270)->radiansMinusPiPi(), -std::numbers::pi / 2, 1e-6);
     float minusThreeHalfPi = static_cast<float>(-3 * std::numbers::pi / 2);
     EXPECT_EQ(OBNAngle(minusThreeHalfPi).radiansMinusPiPi(), minusThreeHalfPi);
@@ -103,7 +103,7 @@ TEST(Angle, WrapsOnceAndReadsClockwise) {
     EXPECT_EQ(OBNAngle(1.23456f).description(), "1.235");
 }
 
-TEST(Point, DefaultPointIsIndoorWithoutIdentifiers) {
+TEST(KitPoint, DefaultPointIsIndoorWithoutIdentifiers) {
     OBNPoint point;
     EXPECT_TRUE(point.isIndoor());
     EXPECT_EQ(point.buildingIdentifier, "-1");
@@ -112,13 +112,13 @@ TEST(Point, DefaultPointIsIndoorWithoutIdentifiers) {
     EXPECT_FALSE(point.latitude);
 }
 
-TEST(Point, IndoorDistanceIgnoresFloors) {
+TEST(KitPoint, IndoorDistanceIgnoresFloors) {
     OBNPoint first({0, 0}, "b", "1", OBNCartesianCoordinate::coordinateWithX(1, 1));
     OBNPoint second({0, 0}, "b", "2", OBNCartesianCoordinate::coordinateWithX(4, 5));
     EXPECT_FLOAT_EQ(first.distanceToPoint(second), 5.0f);
 }
 
-TEST(Point, OutdoorDistanceIsGeodesic) {
+TEST(KitPoint, OutdoorDistanceIsGeodesic) {
     OBNPoint first(OBNCoordinate2D{40, -3});
     OBNPoint second(OBNCoordinate2D{40.001, -3});
     EXPECT_TRUE(first.isOutdoor);
@@ -126,7 +126,7 @@ TEST(Point, OutdoorDistanceIsGeodesic) {
     EXPECT_NEAR(first.distanceToPoint(second), 111.03, 0.05);
 }
 
-TEST(Point, BuildingPointsConvertThroughTheBuilding) {
+TEST(KitPoint, BuildingPointsConvertThroughTheBuilding) {
     auto building = std::make_shared<OBNBuilding>(std::string("7"), std::nullopt, std::nullopt, std::nullopt,
                                                   std::nullopt, std::nullopt, OBNCoordinate2D{40, -3}, std::nullopt,
                                                   OBNDimensions(100, 50), OBNAngle::initWithDegrees(0), nullptr,
@@ -141,7 +141,7 @@ TEST(Point, BuildingPointsConvertThroughTheBuilding) {
     EXPECT_EQ(withoutBuilding.floorIdentifier, "-1");
 }
 
-TEST(EndiannessConversor, PacksBigEndian) {
+TEST(KitEndiannessConversor, PacksBigEndian) {
     auto bytesOf = [](auto value) {
         std::array<unsigned char, sizeof value> bytes;
         std::memcpy(bytes.data(), &value, sizeof value);

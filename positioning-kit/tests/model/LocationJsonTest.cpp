@@ -34,7 +34,7 @@ nlohmann::json body(const std::vector<std::shared_ptr<OBNLocation>>& locations,
 }
 }  // namespace
 
-TEST(LocationJson, IndoorLocationCarriesBuildingFloorAndCartesianYaw) {
+TEST(KitLocationJson, IndoorLocationCarriesBuildingFloorAndCartesianYaw) {
     auto json = body({indoorLocation("15", "2")});
     ASSERT_TRUE(json.contains("indoor_position"));
     EXPECT_FALSE(json.contains("outdoor_position"));
@@ -55,7 +55,7 @@ TEST(LocationJson, IndoorLocationCarriesBuildingFloorAndCartesianYaw) {
     EXPECT_FALSE(entry.contains("snr"));
 }
 
-TEST(LocationJson, MissingValuesUseMinusOne) {
+TEST(KitLocationJson, MissingValuesUseMinusOne) {
     auto withoutBuilding = indoorLocation("-1", "");
     withoutBuilding->deviceId.reset();
     withoutBuilding->cartesianBearing.reset();
@@ -75,7 +75,7 @@ TEST(LocationJson, MissingValuesUseMinusOne) {
     EXPECT_FALSE(outdoorEntry.contains("building_ids"));
 }
 
-TEST(LocationJson, OutdoorLocationCarriesBuildingListAndCompassYaw) {
+TEST(KitLocationJson, OutdoorLocationCarriesBuildingListAndCompassYaw) {
     auto json = body({outdoorLocation("15"), outdoorLocation("-1"), indoorLocation("15", "2")});
     ASSERT_EQ(json["outdoor_position"].size(), 2u);
     ASSERT_EQ(json["indoor_position"].size(), 1u);
@@ -87,7 +87,7 @@ TEST(LocationJson, OutdoorLocationCarriesBuildingListAndCompassYaw) {
     EXPECT_FALSE(json["outdoor_position"][1].contains("building_ids"));
 }
 
-TEST(LocationJson, NonFiniteNumbersNeverReachTheBody) {
+TEST(KitLocationJson, NonFiniteNumbersNeverReachTheBody) {
     auto broken = indoorLocation("15", "2");
     broken->accuracy = std::numeric_limits<float>::quiet_NaN();
     broken->timestamp = std::numeric_limits<double>::infinity();
@@ -103,13 +103,13 @@ TEST(LocationJson, NonFiniteNumbersNeverReachTheBody) {
     EXPECT_EQ(entry["y"], 7.25);
 }
 
-TEST(LocationJson, EmptyBatchIsAnEmptyObject) {
+TEST(KitLocationJson, EmptyBatchIsAnEmptyObject) {
     EXPECT_EQ(body({}), nlohmann::json::object());
     auto single = OBNLocationParser::parseRealtimeLocationToJson(*indoorLocation("15", "2"), kSession);
     EXPECT_EQ(nlohmann::json::parse(single.begin(), single.end())["level_id"], "2");
 }
 
-TEST(Location, CopySharesThePositionAndRebuildsAngles) {
+TEST(KitLocation, CopySharesThePositionAndRebuildsAngles) {
     auto original = indoorLocation("15", "2");
     auto copied = original->copy();
     EXPECT_EQ(copied->position, original->position);

@@ -46,7 +46,7 @@ std::shared_ptr<const OBNEdgeCostCalculator> calculator(long long algorithmCost 
 
 // Two floors. Floor 1: 1 (0,0) - 2 (10,0) - 3 (10,10), and a not-accessible ramp 1 - 7 (0,10).
 // Floor 2: 5 (0,0) - 4 (10,0) - 6 (10,10). Not-accessible stairs 1 -> 5, accessible elevator 3 -> 6.
-class TwoFloorBuilding : public ::testing::Test {
+class KitTwoFloorBuilding : public ::testing::Test {
 protected:
     OBNNodeList nodes{node(1, 1, 0, 0),  node(2, 1, 10, 0), node(3, 1, 10, 10), node(7, 1, 0, 10),
                       node(5, 2, 0, 0),  node(4, 2, 10, 0), node(6, 2, 10, 10), node(8, 3, 5, 5)};
@@ -61,7 +61,7 @@ protected:
 };
 }  // namespace
 
-TEST(EdgeCost, FloorChangesCostSixOrAThousandInTheSearch) {
+TEST(KitEdgeCost, FloorChangesCostSixOrAThousandInTheSearch) {
     auto lower = node(1, 1, 0, 0);
     auto upper = node(2, 2, 3, 4);
     auto sameFloor = node(3, 1, 3, 4);
@@ -83,7 +83,7 @@ TEST(EdgeCost, FloorChangesCostSixOrAThousandInTheSearch) {
     EXPECT_FLOAT_EQ(*OBNEdge().cost, 0);
 }
 
-TEST(PathGraphModel, LinksAndNodesPrepareTheirTextKeys) {
+TEST(KitPathGraphModel, LinksAndNodesPrepareTheirTextKeys) {
     auto prepared = link(12, 13);
     prepared->prepareLink();
     EXPECT_EQ(prepared->sourceNodeStringID, "12");
@@ -97,7 +97,7 @@ TEST(PathGraphModel, LinksAndNodesPrepareTheirTextKeys) {
     EXPECT_EQ(nodeWithId->stringIdentifier(), "42");
 }
 
-TEST(PathGraphModel, VirtualNodesDivideLongEdges) {
+TEST(KitPathGraphModel, VirtualNodesDivideLongEdges) {
     auto from = node(1, 1, 0, 0);
     auto to = node(2, 1, 10, 0);
     from->prepareNode();
@@ -115,13 +115,13 @@ TEST(PathGraphModel, VirtualNodesDivideLongEdges) {
     EXPECT_FALSE(OBNEdge(from, to, std::nullopt, 0, &costs).virtualNodes());
 }
 
-TEST(PathGraphModel, EmptyRouteIsInvalid) {
+TEST(KitPathGraphModel, EmptyRouteIsInvalid) {
     OBNIndoorRoute route;
     EXPECT_FALSE(route.isValid());
     EXPECT_EQ(route.length(), 0.0f);
 }
 
-TEST(PathGraph, DirectionRulesDecideEdges) {
+TEST(KitPathGraph, DirectionRulesDecideEdges) {
     struct Case {
         std::optional<std::string> origin;
         bool forward, backward;
@@ -139,7 +139,7 @@ TEST(PathGraph, DirectionRulesDecideEdges) {
     }
 }
 
-TEST(PathGraph, LinkWithMissingNodeIsDropped) {
+TEST(KitPathGraph, LinkWithMissingNodeIsDropped) {
     OBNGraph graph({node(1, 1, 0, 0), node(2, 1, 10, 0)}, {link(1, 2), link(2, 99)}, calculator());
     EXPECT_EQ(graph.linksCompleteArray.size(), 1u);
     EXPECT_EQ(graph.accessibleLinksCompleteArray.size(), 1u);
@@ -147,7 +147,7 @@ TEST(PathGraph, LinkWithMissingNodeIsDropped) {
     EXPECT_FALSE(graph.internalGraphWithAccessibility(0)->containsNode("99"));
 }
 
-TEST_F(TwoFloorBuilding, SelectionsFollowAccessibility) {
+TEST_F(KitTwoFloorBuilding, SelectionsFollowAccessibility) {
     OBNGraph graph(nodes, links, calculator());
     EXPECT_EQ(graph.getLinksWithAccessibility(0).size(), 7u);
     EXPECT_EQ(graph.getLinksWithAccessibility(1).size(), 5u);  // without the ramp and the stairs
@@ -159,7 +159,7 @@ TEST_F(TwoFloorBuilding, SelectionsFollowAccessibility) {
     EXPECT_EQ(graph.calculateFloorChangesWithFloor("3"), 0);
 }
 
-TEST_F(TwoFloorBuilding, EachSearchGraphGivesItsRoute) {
+TEST_F(KitTwoFloorBuilding, EachSearchGraphGivesItsRoute) {
     auto nearStairsBelow = point(1, 0.5f, 1), nearStairsAbove = point(1, 0.5f, 2);
     auto all = route(nearStairsBelow, nearStairsAbove, 0);
     ASSERT_TRUE(all);
@@ -179,7 +179,7 @@ TEST_F(TwoFloorBuilding, EachSearchGraphGivesItsRoute) {
               (std::vector<std::string>{"10,10@1", "10,0@1", "0,0@1", "0,0@2", "10,0@2", "10,10@2"}));
 }
 
-TEST_F(TwoFloorBuilding, MinimisingFloorChangesWeighsTheSearchNotTheSteps) {
+TEST_F(KitTwoFloorBuilding, MinimisingFloorChangesWeighsTheSearchNotTheSteps) {
     OBNDirectionsRequest request;
     request.setMinimizeFloorChanges(true);
     OBNGraph graph(nodes, links, request);
@@ -191,7 +191,7 @@ TEST_F(TwoFloorBuilding, MinimisingFloorChangesWeighsTheSearchNotTheSteps) {
     EXPECT_FLOAT_EQ(found->steps.back()->cost.floatValue(), 0);
 }
 
-TEST_F(TwoFloorBuilding, PointsAttachToTheNearestLink) {
+TEST_F(KitTwoFloorBuilding, PointsAttachToTheNearestLink) {
     OBNGraph graph(nodes, links, calculator());
     // Beside a link parallel to the y axis: the perpendicular foot.
     auto beside = graph.modifiedGraphFromGraph(point(12, 4, 1), point(1, 0.5f, 2), 0);
@@ -207,7 +207,7 @@ TEST_F(TwoFloorBuilding, PointsAttachToTheNearestLink) {
     EXPECT_EQ(visited(beyond), (std::vector<std::string>{"0,0@1", "10,0@1", "10,4@1"}));
 }
 
-TEST(PathGraph, EqualDistancesUseTheFirstLink) {
+TEST(KitPathGraph, EqualDistancesUseTheFirstLink) {
     OBNNodeList nodes{node(1, 1, 0, 0), node(2, 1, 10, 0), node(3, 1, 0, 2), node(4, 1, 10, 2)};
     for (bool lowerFirst : {true, false}) {
         OBNLinkList links = lowerFirst ? OBNLinkList{link(1, 2), link(3, 4)} : OBNLinkList{link(3, 4), link(1, 2)};
@@ -219,21 +219,21 @@ TEST(PathGraph, EqualDistancesUseTheFirstLink) {
     }
 }
 
-TEST_F(TwoFloorBuilding, NoRouteWithoutLinksOrNodes) {
+TEST_F(KitTwoFloorBuilding, NoRouteWithoutLinksOrNodes) {
     // Floor 3 has a node but no link; floor 4 has nothing.
     EXPECT_FALSE(route(point(5, 5, 3), point(6, 5, 3), 0));
     EXPECT_FALSE(route(point(1, 1, 4), point(1, 1, 1), 0));
     EXPECT_FALSE(route(point(1, 0.5f, 1), point(5, 5, 3), 0));
 }
 
-TEST_F(TwoFloorBuilding, ClosestNodeKeepsTheEarlierOnTies) {
+TEST_F(KitTwoFloorBuilding, ClosestNodeKeepsTheEarlierOnTies) {
     OBNGraph graph(nodes, links, calculator());
     EXPECT_EQ(graph.closestNodeToIndoorPoint(point(5, 0, 1), 0)->stringID, "1");
     EXPECT_EQ(graph.closestNodeToIndoorPoint(point(9, 9, 2), 0)->stringID, "6");
     EXPECT_FALSE(graph.closestNodeToIndoorPoint(point(9, 9, 9), 0));
 }
 
-TEST(PathGraph, GraphWithoutCostRuleWeighsNothing) {
+TEST(KitPathGraph, GraphWithoutCostRuleWeighsNothing) {
     OBNGraph graph;
     graph.setNodes({node(1, 1, 0, 0), node(2, 1, 10, 0)});
     graph.setLinks({link(1, 2)});
@@ -246,7 +246,7 @@ TEST(PathGraph, GraphWithoutCostRuleWeighsNothing) {
     EXPECT_TRUE(found->steps.front()->cost.isNil());
 }
 
-TEST(SearchGraph, LaterEdgeReplacesAndRemovalCuts) {
+TEST(KitSearchGraph, LaterEdgeReplacesAndRemovalCuts) {
     OBNSearchGraph graph;
     graph.addDirectedEdge("a", "b", "a -> b", 5);
     graph.addDirectedEdge("a", "b", "a -> b", 2);

@@ -29,7 +29,7 @@ std::shared_ptr<OBNPositioningBuildingInfo> calibratedRecord() {
 }
 }  // namespace
 
-TEST(NumberUtils, RoundsUpToTheInterval) {
+TEST(KitNumberUtils, RoundsUpToTheInterval) {
     struct Case {
         double value;
         int64_t interval, expected;
@@ -41,7 +41,7 @@ TEST(NumberUtils, RoundsUpToTheInterval) {
     }
 }
 
-TEST(NumberUtils, NumericTexts) {
+TEST(KitNumberUtils, NumericTexts) {
     for (const char* text : {"12", "-3", "4.5", "007"}) EXPECT_TRUE(isNum(text)) << text;
     for (const char* text : {"", "12a", "abc", "1.2.3", "-", " 12"}) EXPECT_FALSE(isNum(text)) << text;
     EXPECT_EQ(OBNIntegerValueOfText(std::string("12abc")), 12);
@@ -49,7 +49,7 @@ TEST(NumberUtils, NumericTexts) {
     EXPECT_EQ(OBNIntegerValueOfText(std::nullopt), 0);
 }
 
-TEST(InternalBuildingInfo, CalibratedNeedsEveryPart) {
+TEST(KitInternalBuildingInfo, CalibratedNeedsEveryPart) {
     OBNInternalBuildingInfo info;
     info.modelGenerationDateJsonFormat = "2024-01-01T00:00:00Z";
     info.positioningBuildingInfo = calibratedRecord();
@@ -61,7 +61,7 @@ TEST(InternalBuildingInfo, CalibratedNeedsEveryPart) {
     EXPECT_FALSE(info.hasBuildingBeenCalibrated());
 }
 
-TEST(InternalBuildingInfo, StoredGraphIsPrepared) {
+TEST(KitInternalBuildingInfo, StoredGraphIsPrepared) {
     OBNInternalBuildingInfo info;
     auto graph = std::make_shared<OBNGraph>();
     auto a = std::make_shared<OBNNode>();
@@ -78,7 +78,7 @@ TEST(InternalBuildingInfo, StoredGraphIsPrepared) {
     EXPECT_EQ(info.copy()->graph(), graph);
 }
 
-TEST(InternalBuilding, LookupWritesBuildingIdentifiers) {
+TEST(KitInternalBuilding, LookupWritesBuildingIdentifiers) {
     std::vector<std::shared_ptr<OBNInternalBuilding>> buildings;
     for (const char* identifier : {"1", "2"}) {
         auto internal = std::make_shared<OBNInternalBuilding>();
@@ -94,7 +94,7 @@ TEST(InternalBuilding, LookupWritesBuildingIdentifiers) {
               buildings[1]->positioningBuildingInfo);
 }
 
-TEST(InternalGeofence, ConvertsCornersIntoTheBuilding) {
+TEST(KitInternalGeofence, ConvertsCornersIntoTheBuilding) {
     auto building = buildingAt40("5");
     OBNInternalGeofence withoutData;
     auto empty = withoutData.geofenceFromInternalGeofenceWithBuilding(building);
@@ -117,7 +117,7 @@ TEST(InternalGeofence, ConvertsCornersIntoTheBuilding) {
     EXPECT_TRUE(OBNInternalGeofence::geofencesFromInternalGeofences({}, building).empty());
 }
 
-TEST(InternalGeofence, BuildingDetectionNeedsGps) {
+TEST(KitInternalGeofence, BuildingDetectionNeedsGps) {
     OBNInternalGeofence internal;
     internal.geofence = OBNGeofenceBuilder().setCustomFields(OBNCustomFields{{"trainer_metadata", ""}}).build();
     auto building = buildingAt40("5");
@@ -128,7 +128,7 @@ TEST(InternalGeofence, BuildingDetectionNeedsGps) {
     EXPECT_TRUE(internal.isValidBuildingDetectionGeofenceForBuilding(*building));
 }
 
-TEST(Conversions, FloorsAndPoisBecomeNumeric) {
+TEST(KitConversions, FloorsAndPoisBecomeNumeric) {
     auto floor = std::make_shared<OBNFloor>();
     floor->identifier = "12";
     floor->buildingIdentifier = "7";
@@ -161,7 +161,7 @@ TEST(Conversions, FloorsAndPoisBecomeNumeric) {
     EXPECT_FLOAT_EQ(exterior->latitude.floatValue(), 40.0f);
 }
 
-TEST(Conversions, BuildingToOlderFormAndBack) {
+TEST(KitConversions, BuildingToOlderFormAndBack) {
     OBNInternalBuilding internal;
     internal.building = buildingAt40("15");
     internal.positioningBuildingInfo = calibratedRecord();
@@ -183,7 +183,7 @@ TEST(Conversions, BuildingToOlderFormAndBack) {
     EXPECT_EQ(back->pictureURL->direction, "https://pictures.example/t.png");
 }
 
-TEST(IndoorBuilding, ConvertsInSinglePrecision) {
+TEST(KitIndoorBuilding, ConvertsInSinglePrecision) {
     OBNIndoorBuilding building;
     building.latitude = OBNNumber(40.1234567);
     building.longitude = OBNNumber(-3.0);
@@ -205,7 +205,7 @@ TEST(IndoorBuilding, ConvertsInSinglePrecision) {
     EXPECT_EQ(building.bounds().southWest.latitude, bounds.southWest.latitude);
 }
 
-TEST(IndoorBuilding, HostAndPortFromServerAddress) {
+TEST(KitIndoorBuilding, HostAndPortFromServerAddress) {
     struct Case {
         std::string address;
         std::optional<std::pair<std::string, std::string>> expected;
@@ -226,7 +226,7 @@ TEST(IndoorBuilding, HostAndPortFromServerAddress) {
     EXPECT_FALSE(OBNIndoorBuilding().hostAndPortFromServerURL());
 }
 
-TEST(IndoorBuilding, CornerExtremesAndModel) {
+TEST(KitIndoorBuilding, CornerExtremesAndModel) {
     OBNIndoorBuilding building;
     for (auto [latitude, longitude] : {std::pair{40.0, -3.0}, std::pair{40.1, -3.1}, std::pair{39.9, -2.9}}) {
         auto corner = std::make_shared<OBNCorner>();

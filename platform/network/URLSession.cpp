@@ -1,6 +1,5 @@
 #include "platform/network/URLSession.h"
 
-#include "platform/foundation/ManualDriver.h"
 #include "platform/network/NetworkReachable.h"
 #include "platform/network/TransferLoop.h"
 #include "platform/network/URLError.h"
@@ -29,24 +28,14 @@ URLSession::URLSession(URLSessionConfiguration configuration, std::shared_ptr<UR
                        std::optional<DispatchQueue> delegateQueue)
     : configuration_(std::move(configuration)),
       delegate_(std::move(delegate)),
-      givenQueue_(std::move(delegateQueue)),
+      queue_(delegateQueue ? *delegateQueue
+                           : DispatchQueue::serial(configuration_.isBackground() ? configuration_.identifier
+                                                                                  : std::string("URLSession delegate queue"))),
       loop_(std::make_unique<detail::TransferLoop>()) {}
 
 URLSession::~URLSession() { loop_.reset(); }
 
-DispatchQueue URLSession::delegateQueue() const {
-    if (givenQueue_) return *givenQueue_;
-    std::lock_guard lock(mutex_);
-    // A queue made under one test executor stops running when that executor goes; a long-lived
-    // session therefore makes its queue again whenever the executor in charge has changed.
-    const void* driver = detail::installedDriver().get();
-    if (!ownQueue_ || ownQueueDriver_ != driver) {
-        ownQueue_ = DispatchQueue::serial(configuration_.isBackground() ? configuration_.identifier
-                                                                         : std::string("URLSession delegate queue"));
-        ownQueueDriver_ = driver;
-    }
-    return *ownQueue_;
-}
+DispatchQueue URLSession::delegateQueue() const { return queue_; }
 
 std::uint64_t URLSession::nextIdentifier() {
     std::lock_guard lock(mutex_);

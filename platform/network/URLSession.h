@@ -89,11 +89,9 @@ private:
 
     const URLSessionConfiguration configuration_;
     const std::shared_ptr<URLSessionDelegate> delegate_;
-    const std::optional<DispatchQueue> givenQueue_;
+    const DispatchQueue queue_;
 
     mutable std::mutex mutex_;
-    mutable std::optional<DispatchQueue> ownQueue_;
-    mutable const void* ownQueueDriver_ = nullptr;
     std::uint64_t lastIdentifier_ = 0;
     std::map<std::uint64_t, std::shared_ptr<URLSessionTask>> unfinished_;
     std::unique_ptr<detail::TransferLoop> loop_;

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "platform/foundation/Error.h"
+#include "platform/sensors/LocationTypes.h"
+
+namespace platform {
+
+class LocationManager;
+
+// What a location manager tells its delegate, always on the main queue.
+class LocationManagerDelegate {
+public:
+    virtual ~LocationManagerDelegate() = default;
+    virtual void didUpdateLocations(LocationManager& manager, const std::vector<Location>& locations) {}
+    virtual void didUpdateHeading(LocationManager& manager, const Heading& heading) {}
+    virtual void didFailWithError(LocationManager& manager, const Error& error) {}
+    // Once after the delegate is first set, then at every change of permission.
+    virtual void didChangeAuthorization(LocationManager& manager) {}
+    virtual void didRangeBeacons(LocationManager& manager, const std::vector<Beacon>& beacons,
+                                 const BeaconRegion& region) {}
+};
+
+// Location, heading and beacon ranging from the device's LocationHardware. Locations and ranging
+// need permission (always or when in use); ranging also needs full accuracy. The delegate is
+// held weakly.
+class LocationManager : public std::enable_shared_from_this<LocationManager> {
+public:
+    static std::shared_ptr<LocationManager> make();
+    static bool locationServicesEnabled();
+
+    void setDelegate(std::weak_ptr<LocationManagerDelegate> delegate);
+    std::shared_ptr<LocationManagerDelegate> delegate() const;
+
+    AuthorizationStatus authorizationStatus() const;
+    AccuracyAuthorization accuracyAuthorization() const;
+    void requestWhenInUseAuthorization();
+    void requestAlwaysAuthorization();
+
+    double desiredAccuracy() const;
+    void setDesiredAccuracy(double metres);
+    double distanceFilter() const;
+    // Fixes closer than this to the last one reported are not reported (kDistanceFilterNone: all).
+    void setDistanceFilter(double metres);
+    double headingFilter() const;
+    // Headings that moved less than this many degrees are not reported (kHeadingFilterNone: all).
+    void setHeadingFilter(double degrees);
+    bool allowsBackgroundLocationUpdates() const;
+    void setAllowsBackgroundLocationUpdates(bool allowed);
+
+    void startUpdatingLocation();
+    void stopUpdatingLocation();
+    // Reports the next fix once (or an error), whether or not updates run.
+    void requestLocation();
+    void startUpdatingHeading();
+    void stopUpdatingHeading();
+    bool isUpdatingLocation() const;
+    bool isUpdatingHeading() const;
+
+    void startRangingBeacons(const BeaconRegion& region);
+    void stopRangingBeacons(const BeaconRegion& region);
+    std::vector<BeaconRegion> rangedRegions() const;
+    std::vector<BeaconRegion> monitoredRegions() const;
+    void stopMonitoring(const BeaconRegion& region);
+
+    // The latest fix and heading the hardware produced, if any.
+    std::optional<Location> location() const;
+    std::optional<Heading> heading() const;
+
+private:
+    LocationManager() = default;
+    friend class LocationHardware;
+
+    // Called by the hardware, on the feeding thread.
+    void receiveLocations(const std::vector<Location>& fixes);
+    void receiveHeading(const Heading& heading);
+    void receiveBeacons(const std::vector<Beacon>& heard);
+    void receiveError(const Error& error);
+    void authorizationChanged();
+
+    bool authorized() const;
+    // Runs `call` with the delegate on the main queue, while manager and delegate still exist.
+    void tellDelegate(std::function<void(LocationManager&, LocationManagerDelegate&)> call);
+    Error deniedError() const;
+
+    mutable std::mutex mutex_;
+    std::weak_ptr<LocationManagerDelegate> delegate_;
+    bool toldInitialAuthorization_ = false;
+    double desiredAccuracy_ = kLocationAccuracyBest;
+    double distanceFilter_ = kDistanceFilterNone;
+    double headingFilter_ = 1.0;
+    bool allowsBackground_ = false;
+    bool updatingLocation_ = false;
+    bool locationRequested_ = false;
+    bool updatingHeading_ = false;
+    std::optional<Location> lastReported_;
+    std::optional<double> lastReportedHeading_;
+    std::vector<BeaconRegion> ranged_;
+};
+
+}  // namespace platform

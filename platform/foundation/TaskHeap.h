@@ -98,6 +98,7 @@ std::shared_ptr<TaskHeap> mainHeap();
 std::shared_ptr<Signal> mainRunLoopSignal();
 
 // Every live serial queue's heap (not the main one), for handing them between drivers.
+void registerSerialHeap(const std::shared_ptr<TaskHeap>& heap);
 std::vector<std::shared_ptr<TaskHeap>> liveSerialHeaps();
 // Gives the heap a fresh signal and a worker thread of its own (production mode).
 void startWorker(const std::shared_ptr<TaskHeap>& heap);

@@ -14,6 +14,7 @@ public:
     // Appends a floor. The grid must outlive the set. Throws ModelLoadError when the
     // grid or the floor count exceeds what a PassableCell can address.
     void addFloorMap(float cellSize, const FloorGrid& grid, float columnCount, float rowCount);
+    void addFloorMap(float cellSize, const FloorGrid&& grid, float columnCount, float rowCount) = delete;
     // Recomputes the building extent from floor 0.
     void updateExtent();
 
@@ -35,6 +36,8 @@ public:
     // snapToPassable on the pose's own floor with a 10 m radius. Throws
     // std::out_of_range for a floor index the set does not have.
     FloorPose snapOnOwnFloor(const FloorPose& pose) const;
+    // Whether (x, y) lies on a passable cell of the floor; false for a floor the set does not have.
+    bool isPassable(std::uint32_t floorIndex, float x, float y) const;
     // Whether some floor has a passable cell within `radius` of (x, yDown), y measured downwards.
     bool isNearPassable(float x, float yDown, float radius) const;
     // One allowed heading (radians) of the cell under (x, y), 0 when not passable.

@@ -184,8 +184,9 @@ TEST(FloorMapSetTest, CellBordersBelongToTheCellRightAndToTheRowWhoseLowerEdgeTh
 
 TEST(FloorMapSetTest, NearPassableUsesDownwardY) {
     const FloorGrid grid = gridWith(11, 11, {{0, 5, 1}});  // top row, x in [5, 6)
+    const FloorGrid blocked = FloorGrid::Zero(11, 11);
     FloorMapSet set;
-    set.addFloorMap(1.0f, FloorGrid::Zero(11, 11), 11.0f, 11.0f);
+    set.addFloorMap(1.0f, blocked, 11.0f, 11.0f);
     set.addFloorMap(1.0f, grid, 11.0f, 11.0f);
     set.updateExtent();
     EXPECT_TRUE(set.isNearPassable(5.5f, 0.5f, 1.0f));   // yDown 0.5 is y 9.5: row 0

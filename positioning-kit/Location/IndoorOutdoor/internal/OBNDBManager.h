@@ -1,0 +1,36 @@
+#pragma once
+// The access-point database: which beacons (access points) each building's positioning model knows.
+// Every operation opens its own connection to the file, works and closes it.
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+// Building identifier -> the access-point identifiers of its model.
+using OBNBuildingApsMapping = std::map<std::string, std::vector<std::string>>;
+
+class OBNDBManager {
+public:
+    // The database file "orbena_aps.db" in the app's library folder.
+    OBNDBManager();
+    explicit OBNDBManager(std::filesystem::path databasePath);
+
+    const std::filesystem::path& dbPath() const { return path_; }
+
+    bool createAPSBuildingsTableIfNotExists();
+    // Deletes every row; the table stays.
+    bool deleteAPSBuildingsTable();
+    // Delete, then create; true only when both succeeded.
+    bool clearDatabaseTables();
+    // Clears the table first when asked, then inserts every pair in one transaction.
+    bool storeInDatabaseBuildindApsMapping(const OBNBuildingApsMapping& mapping, bool cleanDatabaseBeforeInsertion);
+    bool storeInOneTransactionsBLEAps(const OBNBuildingApsMapping& mapping);
+
+private:
+    // Runs one statement without parameters on a new connection.
+    bool execute(const char* sql, const char* stepName);
+
+    std::filesystem::path path_;
+};

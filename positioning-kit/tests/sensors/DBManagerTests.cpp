@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <set>
+
+#include "Location/IndoorOutdoor/internal/OBNDBManager.h"
+
+namespace {
+
+class DBManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() /
+                 ("palvexa-dbmanager-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::set<std::pair<std::string, std::string>> rows() const {
+        std::set<std::pair<std::string, std::string>> result;
+        sqlite3* db = nullptr;
+        sqlite3_open((folder / "orbena_aps.db").c_str(), &db);
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT BUILDING_IDENTIFIER, AP_IDENTIFIER FROM BLE_APS", -1, &statement,
+                               nullptr) == SQLITE_OK) {
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                result.emplace(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
+                               reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)));
+            }
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return result;
+    }
+
+    std::filesystem::path folder;
+};
+
+TEST_F(DBManagerTest, StoresEveryPairOnceAndKeepsTextExactly) {
+    OBNDBManager manager(folder / "orbena_aps.db");
+    // A quote in an identifier is bound as data and cannot change the statement.
+    OBNBuildingApsMapping mapping{{"12", {"10002", "300000005"}}, {"13", {"10002"}}, {"x'); DROP TABLE BLE_APS;--", {"1"}}, {"14", {}}};
+    EXPECT_TRUE(manager.storeInDatabaseBuildindApsMapping(mapping, false));
+    EXPECT_TRUE(manager.storeInDatabaseBuildindApsMapping(mapping, false));
+    std::set<std::pair<std::string, std::string>> expected{
+        {"12", "10002"}, {"12", "300000005"}, {"13", "10002"}, {"x'); DROP TABLE BLE_APS;--", "1"}};
+    EXPECT_EQ(rows(), expected);
+}
+
+TEST_F(DBManagerTest, CleaningFirstReplacesTheWholeTable) {
+    OBNDBManager manager(folder / "orbena_aps.db");
+    ASSERT_TRUE(manager.storeInDatabaseBuildindApsMapping({{"1", {"a", "b"}}}, false));
+    ASSERT_TRUE(manager.storeInDatabaseBuildindApsMapping({{"2", {"c"}}}, true));
+    EXPECT_EQ(rows(), (std::set<std::pair<std::string, std::string>>{{"2", "c"}}));
+    EXPECT_TRUE(manager.clearDatabaseTables());
+    EXPECT_TRUE(rows().empty());
+}
+
+TEST_F(DBManagerTest, ClearingAFreshDatabaseReportsTheFailedDeleteButCreatesTheTable) {
+    OBNDBManager manager(folder / "orbena_aps.db");
+    EXPECT_FALSE(manager.clearDatabaseTables());
+    EXPECT_TRUE(manager.deleteAPSBuildingsTable());
+}
+
+TEST_F(DBManagerTest, AnUnopenableFileFailsEveryOperation) {
+    OBNDBManager manager(folder / "missing-folder" / "orbena_aps.db");
+    EXPECT_FALSE(manager.clearDatabaseTables());
+    EXPECT_FALSE(manager.storeInDatabaseBuildindApsMapping({{"1", {"a"}}}, true));
+}
+
+}  // namespace

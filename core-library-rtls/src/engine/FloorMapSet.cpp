@@ -142,6 +142,14 @@ FloorPose FloorMapSet::snapOnOwnFloor(const FloorPose& pose) const {
     return snapToPassable(floors_.at(pose.floorIndex), pose, 10.0f);
 }
 
+bool FloorMapSet::isPassable(std::uint32_t floorIndex, float x, float y) const {
+    if (floorIndex >= floors_.size()) {
+        return false;
+    }
+    const FloorMap& map = floors_[floorIndex];
+    return cellValue(map, cellOf(map, x, y)) != 0;
+}
+
 bool FloorMapSet::isNearPassable(float x, float yDown, float radius) const {
     const FloorPose point{0, x, mapHeight_ - yDown, 0.0f, 0.0f};
     for (const FloorMap& map : floors_) {

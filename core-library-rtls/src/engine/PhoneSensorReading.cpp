@@ -16,9 +16,9 @@ bool allFinite(std::initializer_list<float> values)
     return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
 }
 
-RadioScanReadings makeScan(const RadioReadingSet& scan, std::uint64_t partTimestamp)
+void fillScan(const RadioReadingSet& scan, std::uint64_t partTimestamp, RadioScanReadings& result)
 {
-    RadioScanReadings result;
+    result.readings.clear();
     result.readings.reserve(static_cast<std::size_t>(scan.readings_size()));
     for (const auto& radio : scan.readings()) {
         RadioScanReading reading;
@@ -30,7 +30,6 @@ RadioScanReadings makeScan(const RadioReadingSet& scan, std::uint64_t partTimest
     }
     result.valid = !result.readings.empty();
     result.timestamp = partTimestamp;
-    return result;
 }
 
 OdometryRecord makePedometer(const Set& set, std::uint64_t setTime)
@@ -93,10 +92,10 @@ LocationReading makeLocation(const Set& set)
     return location;
 }
 
-SatellitesReadings makeSatellites(const Set& set, std::uint64_t setTime)
+void fillSatellites(const Set& set, std::uint64_t setTime, SatellitesReadings& result)
 {
     const auto& gnss = set.gnsssatellites();
-    SatellitesReadings result;
+    result.readings.clear();
     result.readings.reserve(static_cast<std::size_t>(gnss.satellite_size()));
     for (const auto& satellite : gnss.satellite()) {
         if (!std::isfinite(satellite.snr()))
@@ -110,7 +109,6 @@ SatellitesReadings makeSatellites(const Set& set, std::uint64_t setTime)
     }
     result.valid = !result.readings.empty();
     result.timestamp = setTime;
-    return result;
 }
 
 IndoorOutdoorClassificationReading makeIndoorOutdoor(const Set& set)
@@ -139,10 +137,10 @@ BarometerReading makeBarometer(const Set& set, std::uint64_t setTime)
     return barometer;
 }
 
-PathReading makePath(const Set& set)
+void fillPath(const Set& set, PathReading& result)
 {
     const auto& path = set.pathpositions();
-    PathReading result;
+    result.points.clear();
     result.valid = true;
     result.timestamp = path.timestamp();
     result.pathActive = path.pathactived();
@@ -157,7 +155,6 @@ PathReading makePath(const Set& set)
         converted.y = position.y();
         result.points.push_back(converted);
     }
-    return result;
 }
 
 AltimeterRecord makeAltimeter(const Set& set, std::uint64_t setTime)
@@ -187,14 +184,14 @@ AltimeterRecord makeAltimeter(const Set& set, std::uint64_t setTime)
 
 }  // namespace
 
-PhoneSensorReading makePhoneSensorReading(const rtls::inputMessages::OrbenaMessage& envelope)
+void fillPhoneSensorReading(const rtls::inputMessages::OrbenaMessage& envelope, PhoneSensorReading& reading)
 {
     const Set& set = envelope.has_set() ? envelope.set() : Set::default_instance();
     const std::uint64_t setTime = envelope.timestamp();
 
-    PhoneSensorReading reading;
     reading.valid = true;
     reading.timestamp = setTime;
+    reading.groundTruth = GroundTruthPose{};
     reading.groundTruth.floor = envelope.gt().floorid();
     reading.groundTruth.x = envelope.gt().x();
     reading.groundTruth.y = envelope.gt().y();
@@ -204,13 +201,19 @@ PhoneSensorReading makePhoneSensorReading(const rtls::inputMessages::OrbenaMessa
     reading.pedometer = makePedometer(set, setTime);
     reading.visualOdometry = makeVisualOdometry(set);
     reading.compass = makeCompass(set, setTime);
-    reading.wifi = makeScan(set.wifi(), set.wifi().timestamp());
-    reading.ble = makeScan(set.ble(), setTime);
+    fillScan(set.wifi(), set.wifi().timestamp(), reading.wifi);
+    fillScan(set.ble(), setTime, reading.ble);
     reading.location = makeLocation(set);
-    reading.satellites = makeSatellites(set, setTime);
+    fillSatellites(set, setTime, reading.satellites);
     reading.indoorOutdoor = makeIndoorOutdoor(set);
     reading.barometer = makeBarometer(set, setTime);
-    reading.path = makePath(set);
+    fillPath(set, reading.path);
     reading.altimeter = makeAltimeter(set, setTime);
+}
+
+PhoneSensorReading makePhoneSensorReading(const rtls::inputMessages::OrbenaMessage& envelope)
+{
+    PhoneSensorReading reading;
+    fillPhoneSensorReading(envelope, reading);
     return reading;
 }

@@ -135,3 +135,5 @@ public:
 // Converts the envelope's sensor set; any other member reads as an empty set.
 // Non-finite numbers make their part absent (not valid, zero values) so they cannot spread into weights.
 PhoneSensorReading makePhoneSensorReading(const rtls::inputMessages::OrbenaMessage& envelope);
+// The same conversion over an existing reading, whose lists keep their storage.
+void fillPhoneSensorReading(const rtls::inputMessages::OrbenaMessage& envelope, PhoneSensorReading& reading);

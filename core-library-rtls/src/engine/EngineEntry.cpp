@@ -1,0 +1,173 @@
+#include "engine/EngineEntry.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include <google/protobuf/arena.h>
+
+#include "Messages.pb.h"
+#include "Responses.pb.h"
+#include "engine/BuildingConfig.h"
+#include "engine/BuildingModel.h"
+#include "engine/BuildingModelAssembly.h"
+#include "engine/InfoThread.h"
+#include "engine/PowerProximity.h"
+#include "engine/ResponseArena.h"
+#include "engine/WorkerParticleFilter.h"
+#include "engine/WorkerPowerProximity.h"
+
+using rtls::inputMessages::OrbenaMessage;
+using rtls::responseMessages::Response;
+
+namespace {
+
+// Messages are parsed into a block that is reused from message to message.
+constexpr std::size_t kParseBlockSize = 256 * 1024;
+
+struct EngineState {
+    EngineState() : parseBlock(std::make_unique<std::array<char, kParseBlockSize>>()), parseArena(parseOptions()) {
+        answerBuffer.reserve(256);
+    }
+
+    google::protobuf::ArenaOptions parseOptions() {
+        google::protobuf::ArenaOptions options;
+        options.initial_block = parseBlock->data();
+        options.initial_block_size = parseBlock->size();
+        return options;
+    }
+
+    std::function<void(std::uint8_t*, std::int32_t)> responseCallback;
+    std::unique_ptr<WorkerInterface> currentWorker;
+    std::unique_ptr<BuildingModel> currentBuildingModel;
+    std::unique_ptr<PowerProximityModel> currentPowerProximityModel;
+    std::unique_ptr<std::array<char, kParseBlockSize>> parseBlock;
+    google::protobuf::Arena parseArena;
+    ResponseArena initAnswers;
+    std::vector<std::uint8_t> answerBuffer;  // reused; an answer is valid only during the callback
+};
+
+EngineState& state() {
+    static EngineState engine;
+    return engine;
+}
+
+void sendResponse(Response& response) {
+    EngineState& engine = state();
+    const auto size = static_cast<std::int32_t>(response.ByteSizeLong());
+    engine.answerBuffer.resize(static_cast<std::size_t>(size));
+    response.SerializeWithCachedSizesToArray(engine.answerBuffer.data());
+    if (!engine.responseCallback) {
+        throw std::bad_function_call();
+    }
+    engine.responseCallback(engine.answerBuffer.data(), size);
+}
+
+// Drops what a load installed. The worker goes first: it points into the models.
+void releaseLoaded() {
+    EngineState& engine = state();
+    engine.currentWorker.reset();
+    clearInfoThreads();
+    engine.currentBuildingModel.reset();
+    engine.currentPowerProximityModel.reset();
+}
+
+void loadParticleFilterModel(std::string modelPath, std::vector<std::string> floorPaths) {
+    BuildingConfig config(std::move(modelPath), std::move(floorPaths), 0);
+    std::unique_ptr<BuildingModel> model = assembleBuildingModel(std::move(config));
+    // Tables sized for another building must not serve this one.
+    releaseLoaded();
+    EngineState& engine = state();
+    engine.currentBuildingModel = std::move(model);
+    const BuildingModel& loaded = *engine.currentBuildingModel;
+    buildingsInfo().clear();
+    buildingsInfo()[0] = BuildingInfo{static_cast<std::int32_t>(loaded.floorMapCount),
+                                      static_cast<std::int32_t>(loaded.wifiClassifier.featureIndex.size()),
+                                      static_cast<std::int32_t>(loaded.bleClassifier.featureIndex.size())};
+    engine.currentWorker = std::make_unique<WorkerParticleFilter>(engine.currentBuildingModel.get(), 0);
+}
+
+void loadPowerProximityModel(const std::string& path) {
+    auto model = std::make_unique<PowerProximityModel>(path);
+    releaseLoaded();
+    EngineState& engine = state();
+    engine.currentPowerProximityModel = std::move(model);
+    engine.currentWorker = std::make_unique<WorkerPowerProximity>(engine.currentPowerProximityModel.get(), 0);
+}
+
+// The answer to an initial pose: where the filter starts, not yet converged.
+void answerInitialPose(const OrbenaMessage& envelope, const InitialPose& pose) {
+    Response& response = state().initAnswers.fresh();
+    response.set_mac(envelope.mac());
+    response.set_timestamp(envelope.timestamp());
+    auto& positioning = *response.mutable_positioning();
+    positioning.mutable_pose()->set_x(pose.x);
+    positioning.mutable_pose()->set_y(pose.y);
+    positioning.mutable_pose()->set_yaw(pose.yaw);
+    // Zero-extended, as the answers to sets give their level.
+    positioning.set_level(static_cast<std::uint32_t>(envelope.init().floor()));
+    positioning.set_converged(false);
+    sendResponse(response);
+}
+
+void dispatchMessage(const OrbenaMessage& envelope) {
+    WorkerInterface* worker = state().currentWorker.get();
+    switch (envelope.submessage_case()) {
+        case OrbenaMessage::kConfig:
+            if (worker != nullptr) {
+                worker->processConfig(envelope);
+            }
+            break;
+        case OrbenaMessage::kInit:
+            if (worker != nullptr) {
+                InitialPose pose;
+                worker->readInitialPose(envelope, pose);
+                worker->runCommand(kCommandStartAtPose, pose);
+                answerInitialPose(envelope, pose);
+            }
+            break;
+        case OrbenaMessage::kSet:
+            if (worker != nullptr) {
+                worker->processSet(envelope);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void ios_set_callback(EngineResponseCallback callback) {
+    std::function<void(std::uint8_t*, std::int32_t)> replacement;
+    if (callback != nullptr) {
+        replacement = callback;
+    }
+    state().responseCallback.swap(replacement);
+}
+
+void ios_loadModel(std::string modelPath, std::vector<std::string> floorPaths, std::int32_t mode) {
+    if (mode != 0) {
+        loadPowerProximityModel(modelPath);
+    } else {
+        loadParticleFilterModel(std::move(modelPath), std::move(floorPaths));
+    }
+    state().currentWorker->responseSender = sendResponse;
+}
+
+void ios_sendMessage(const std::uint8_t* bytes, std::int32_t length) {
+    if (bytes == nullptr || length < 0) {
+        return;
+    }
+    EngineState& engine = state();
+    engine.parseArena.Reset();
+    auto* envelope = google::protobuf::Arena::CreateMessage<OrbenaMessage>(&engine.parseArena);
+    if (!envelope->ParseFromArray(bytes, length)) {
+        return;
+    }
+    dispatchMessage(*envelope);
+}
+
+void stop() {
+    releaseLoaded();
+}

@@ -1,0 +1,20 @@
+#include "engine/ResponseArena.h"
+
+namespace {
+
+google::protobuf::ArenaOptions optionsFor(std::array<char, 4096>& block) {
+    google::protobuf::ArenaOptions options;
+    options.initial_block = block.data();
+    options.initial_block_size = block.size();
+    return options;
+}
+
+}  // namespace
+
+ResponseArena::ResponseArena()
+    : block(std::make_unique<std::array<char, kBlockSize>>()), arena(optionsFor(*block)) {}
+
+rtls::responseMessages::Response& ResponseArena::fresh() {
+    arena.Reset();
+    return *google::protobuf::Arena::CreateMessage<rtls::responseMessages::Response>(&arena);
+}

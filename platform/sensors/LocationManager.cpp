@@ -193,7 +193,11 @@ void LocationManager::receiveLocations(const std::vector<Location>& fixes) {
         locationRequested_ = false;
     }
     if (reported.empty()) return;
-    tellDelegate([reported](LocationManager& self, LocationManagerDelegate& d) { d.didUpdateLocations(self, reported); });
+    const bool single = !isUpdatingLocation();
+    tellDelegate([reported, single](LocationManager& self, LocationManagerDelegate& d) {
+        // Updates stopped meanwhile: fixes already on their way are not reported.
+        if (single || self.isUpdatingLocation()) d.didUpdateLocations(self, reported);
+    });
 }
 
 void LocationManager::receiveHeading(const Heading& heading) {
@@ -206,7 +210,9 @@ void LocationManager::receiveHeading(const Heading& heading) {
         }
         lastReportedHeading_ = heading.magneticHeading;
     }
-    tellDelegate([heading](LocationManager& self, LocationManagerDelegate& d) { d.didUpdateHeading(self, heading); });
+    tellDelegate([heading](LocationManager& self, LocationManagerDelegate& d) {
+        if (self.isUpdatingHeading()) d.didUpdateHeading(self, heading);
+    });
 }
 
 void LocationManager::receiveBeacons(const std::vector<Beacon>& heard) {

@@ -34,6 +34,23 @@ TEST_F(URLSessionTest, HandsStatusBodyAndHeadersOfEveryAnswerWithoutError) {
     }
 }
 
+TEST_F(URLSessionTest, SharedSessionCompletesOnItsOwnQueueNotTheMainOne) {
+    server.answer("GET", "/v2/pois/catalog", ScriptedAnswer(200, "[]"));
+    auto shared = URLSession::shared();
+    EXPECT_EQ(shared, URLSession::shared());
+    bool done = false;
+    bool onSessionQueue = false;
+    bool onMain = true;
+    shared->dataTask(request("/v2/pois/catalog"), [&](auto body, auto, auto) {
+        onSessionQueue = shared->delegateQueue().isCurrent();
+        onMain = DispatchQueue::main().isCurrent();
+        done = body.has_value();
+    })->resume();
+    ASSERT_TRUE(executor.runUntil([&] { return done; }));
+    EXPECT_TRUE(onSessionQueue);
+    EXPECT_FALSE(onMain);
+}
+
 TEST_F(URLSessionTest, SendsMethodHeadersAndBodyAsGiven) {
     server.answer("POST", "/v1/auth/login", ScriptedAnswer(200, "{}"));
     URLRequest login = request("/v1/auth/login");

@@ -112,13 +112,14 @@ TEST_F(LocationManagerTest, DeliversAScriptedStreamOfFixesInOrderWhileUpdating) 
     hardware.updateLocations({fix(40.4)});
     EXPECT_TRUE(delegate->calls.empty());
     executor.runUntilIdle();
-    manager->stopUpdatingLocation();
     hardware.updateLocations({fix(40.5)});
+    manager->stopUpdatingLocation();  // before the main queue ran: 40.5 is not reported
+    hardware.updateLocations({fix(40.6)});
     executor.runUntilIdle();
 
     EXPECT_EQ(delegate->calls, (std::vector<std::string>{"locations 40.2000 40.3000", "locations 40.4000"}));
     EXPECT_TRUE(delegate->allOnMain);
-    EXPECT_NEAR(manager->location()->coordinate.latitude, 40.5, 1e-9);
+    EXPECT_NEAR(manager->location()->coordinate.latitude, 40.6, 1e-9);
 }
 
 TEST_F(LocationManagerTest, WithoutPermissionNothingIsDeliveredAndDenialIsAnError) {

@@ -1,5 +1,7 @@
 #include "platform/testing/TestServer.h"
 
+// Debian's library is built with TLS support; the header then also declares SSLServer.
+#define CPPHTTPLIB_OPENSSL_SUPPORT
 #include <httplib.h>
 
 #include <algorithm>
@@ -33,7 +35,15 @@ std::string RecordedRequest::header(const std::string& name) const {
     return {};
 }
 
-TestServer::TestServer() : server_(std::make_unique<httplib::Server>()) {
+TestServer::TestServer() : TestServer(std::make_unique<httplib::Server>(), "http") {}
+
+TestServer::TestServer(const TlsIdentity& identity)
+    : TestServer(std::make_unique<httplib::SSLServer>(identity.certificate.c_str(), identity.privateKey.c_str()),
+                 "https") {}
+
+TestServer::TestServer(std::unique_ptr<httplib::Server> server, std::string scheme)
+    : server_(std::move(server)), scheme_(std::move(scheme)) {
+    if (!server_->is_valid()) throw std::runtime_error("test server: cannot set up (bad TLS identity?)");
     server_->set_keep_alive_timeout(1);
     // httplib parses form and multipart bodies itself and keeps no raw bytes of them; tests need
     // the bytes exactly as sent, so the field is hidden before the body is read.
@@ -69,7 +79,7 @@ TestServer::~TestServer() {
     if (listener_.joinable()) listener_.join();
 }
 
-std::string TestServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string TestServer::baseUrl() const { return scheme_ + "://127.0.0.1:" + std::to_string(port_); }
 
 void TestServer::answer(const std::string& method, const std::string& path, ScriptedAnswer answer) {
     answerSequence(method, path, {std::move(answer)});

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -52,17 +54,27 @@ struct RecordedRequest {
     std::string header(const std::string& name) const;
 };
 
-// A real HTTP server on 127.0.0.1 and a free port, for tests only. Requests to paths that were
+// PEM files of a certificate and its private key, for a server that speaks HTTPS.
+struct TlsIdentity {
+    std::filesystem::path certificate;
+    std::filesystem::path privateKey;
+
+    // A fresh self-signed identity for 127.0.0.1, written into `folder`; no client trusts it.
+    static TlsIdentity selfSigned(const std::filesystem::path& folder);
+};
+
+// A real HTTP (or, given an identity, HTTPS) server on 127.0.0.1 and a free port, for tests only. Requests to paths that were
 // not scripted get 404. Answers for one method and path are played in order; the last repeats.
 class TestServer {
 public:
     TestServer();
+    explicit TestServer(const TlsIdentity& identity);
     ~TestServer();
     TestServer(const TestServer&) = delete;
     TestServer& operator=(const TestServer&) = delete;
 
     int port() const { return port_; }
-    std::string baseUrl() const;
+    std::string baseUrl() const;  // http:// or https:// with 127.0.0.1 and the port
     std::string url(const std::string& path) const { return baseUrl() + path; }
 
     void answer(const std::string& method, const std::string& path, ScriptedAnswer answer);
@@ -73,6 +85,8 @@ public:
     bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;
 
 private:
+    explicit TestServer(std::unique_ptr<httplib::Server> server, std::string scheme);
+
     struct Script {
         std::vector<ScriptedAnswer> answers;
         std::size_t next = 0;
@@ -83,6 +97,7 @@ private:
     void waitUnlessStopping(std::chrono::milliseconds delay);
 
     std::unique_ptr<httplib::Server> server_;
+    std::string scheme_;
     std::thread listener_;
     int port_ = 0;
 

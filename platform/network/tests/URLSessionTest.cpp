@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 
 #include "SessionFixture.h"
 #include "platform/network/MultipartFormData.h"
@@ -116,6 +118,19 @@ TEST_F(URLSessionTest, WithoutAnyNetworkTasksFailAsNotConnectedAndSendNothing) {
 
     Reachability::setNetworkStatus(NetworkStatus::ReachableViaWWAN);
     EXPECT_EQ(fetch(request("/airports")).text(), "[]");
+}
+
+TEST_F(URLSessionTest, ServerCertificatesAreAlwaysVerified) {
+    const auto folder = std::filesystem::temp_directory_path() / ("palvexa-tls-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    TestServer secure(TlsIdentity::selfSigned(folder));
+    secure.answer("GET", "/v1/airports/LEMD", ScriptedAnswer(200, "{}"));
+
+    const Fetched fetched = fetch(URLRequest(*URL::fromString(secure.url("/v1/airports/LEMD"))));
+    ASSERT_TRUE(fetched.error);
+    EXPECT_EQ(fetched.error->code, URLErrorCode::serverCertificateUntrusted);
+    EXPECT_TRUE(secure.requests().empty());
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(URLSessionTest, LargeBodiesTravelIntactBothWays) {

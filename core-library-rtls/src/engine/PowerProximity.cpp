@@ -103,7 +103,9 @@ void PowerProximityEstimator::update(const PhoneSensorReading& reading) {
     x = record.x;
     y = record.y;
     areaIdentifier = static_cast<std::uint16_t>(record.id);
-    if (best->second.value == 255.0f || !heardKnownBeacon) {
+    // The float smoother stops short of 255 (at 254.9997), so a level within half a step of
+    // silence counts as silent; otherwise one beacon heard once would hold the building forever.
+    if (best->second.value >= silentLevel - 0.5f || !heardKnownBeacon) {
         // Saturates, so a building silent for a day does not wrap back to positioning.
         if (missCount_ < UINT16_MAX) {
             ++missCount_;

@@ -1,0 +1,84 @@
+// Positioning on simulated walks through the sample building, through the entry functions.
+#include <filesystem>
+#include <set>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "Replay.h"
+#include "SessionFile.h"
+#include "WalkSimulator.h"
+
+namespace {
+
+class WalkTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                           ("palvexa-engine3-walk-" + std::to_string(::getpid())));
+        std::filesystem::remove_all(*folder);
+        building = new SampleBuilding(writeSampleBuilding((*folder / "model").string(), SampleBuildingOptions::small()));
+    }
+    static void TearDownTestSuite() {
+        std::filesystem::remove_all(*folder);
+        delete building;
+        delete folder;
+    }
+
+    static inline std::filesystem::path* folder = nullptr;
+    static inline SampleBuilding* building = nullptr;
+};
+
+TEST_F(WalkTest, CleanWalkStaysOnTheRightFloorWithinThreeMetres) {
+    const SimulatedWalk walk = simulateWalk(*building, WalkScenario::named("clean"));
+    const ReplaySummary summary = replaySession(building->modelPath, walk.session, nullptr);
+    EXPECT_EQ(summary.sets, walk.truth.size());
+    EXPECT_EQ(summary.answers, summary.sets) << "every set answered";
+    ASSERT_TRUE(summary.timeToFirstFix.has_value());
+    EXPECT_LE(*summary.timeToFirstFix, 5.0);
+    EXPECT_GE(summary.floorHitRate, 0.95);
+    EXPECT_LT(summary.medianError, 3.0);
+    EXPECT_LT(summary.error95, 8.0);
+}
+
+TEST_F(WalkTest, WalkWithoutAnInitialPoseFindsItself) {
+    const SimulatedWalk walk = simulateWalk(*building, WalkScenario::named("no-init"));
+    std::vector<ReplayAnswer> answers;
+    const ReplaySummary summary = replaySession(building->modelPath, walk.session, nullptr, &answers);
+    ASSERT_EQ(answers.size(), walk.truth.size());
+    ASSERT_TRUE(summary.timeToFirstFix.has_value());
+    EXPECT_LE(*summary.timeToFirstFix, 30.0);
+    EXPECT_GE(summary.floorHitRate, 0.9);
+    EXPECT_LT(summary.medianError, 4.0);
+}
+
+TEST_F(WalkTest, SimulationIsSeededAndSessionsSurviveTheirFile) {
+    WalkScenario scenario = WalkScenario::named("noisy-radio");
+    scenario.seconds = 60;
+    const SimulatedWalk first = simulateWalk(*building, scenario);
+    const SimulatedWalk second = simulateWalk(*building, scenario);
+    ASSERT_EQ(first.session.size(), 62u) << "config, init and one set per second";
+    EXPECT_TRUE(first.session[0].has_config());
+    EXPECT_TRUE(first.session[1].has_init());
+    const std::string path = (*folder / "walk.session").string();
+    writeSessionFile(path, first.session);
+    const Session read = readSessionFile(path);
+    ASSERT_EQ(read.size(), first.session.size());
+    for (std::size_t k = 0; k < read.size(); ++k) {
+        ASSERT_EQ(read[k].SerializeAsString(), first.session[k].SerializeAsString()) << k;
+        ASSERT_EQ(second.session[k].SerializeAsString(), first.session[k].SerializeAsString()) << k;
+    }
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) - 3);
+    EXPECT_THROW(readSessionFile(path), std::runtime_error) << "a cut file";
+}
+
+TEST_F(WalkTest, TheTourVisitsEveryFloorByLiftAndStairs) {
+    const auto truth = walkLegs(sampleTour(), 5.0f, 1.0f, 630);
+    std::set<std::uint32_t> floors;
+    for (const TruthPose& pose : truth) floors.insert(pose.floorIndex);
+    EXPECT_EQ(floors.size(), 3u);
+    EXPECT_EQ(truth.back().floorIndex, 0u) << "back on the entrance floor";
+}
+
+}  // namespace

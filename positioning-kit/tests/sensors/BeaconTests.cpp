@@ -5,19 +5,10 @@
 #include "Beacon/OBNBeacon.h"
 #include "Beacon/OBNBeaconHelper.h"
 #include "Location/Internal/Sensors/OBNSensorTime.h"
-#include "platform/foundation/ManualExecutor.h"
+#include "SensorTestSupport.h"
 
 namespace {
 
-platform::Beacon makeBeacon(std::uint16_t major, std::uint16_t minor, int rssi,
-                            std::string uuid = "F7826DA6-4FA2-4E98-8024-BC5B71E0893E") {
-    platform::Beacon beacon;
-    beacon.uuid = std::move(uuid);
-    beacon.major = major;
-    beacon.minor = minor;
-    beacon.rssi = rssi;
-    return beacon;
-}
 
 std::string text(const OBNBytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 

@@ -15,11 +15,13 @@ namespace {
 constexpr std::int32_t kCompassNeedsCalibrationState = 4;
 constexpr double kStandardGravity = 9.81;
 
+double now() { return platform::clock().secondsSinceBoot(); }
+
 // Seconds since `previous`, which becomes now.
-float stepSince(OBNDate& previous) {
-    OBNDate now = OBNCurrentDate();
-    float dt = static_cast<float>(OBNSecondsBetween(previous, now));
-    previous = now;
+float stepSince(double& previous) {
+    const double current = now();
+    const auto dt = static_cast<float>(current - previous);
+    previous = current;
     return dt;
 }
 
@@ -60,7 +62,7 @@ OBNMotionManager::OBNMotionManager()
       altimeter(platform::Altimeter::make()),
       locationManager(platform::LocationManager::make()),
       referenceFrame(static_cast<std::uint32_t>(platform::AttitudeReferenceFrame::xArbitraryCorrectedZVertical)),
-      deviceMotionDate_(OBNCurrentDate()) {
+      deviceMotionDate_(now()) {
     locationManager->setHeadingFilter(platform::kHeadingFilterNone);
 }
 
@@ -75,8 +77,7 @@ void OBNMotionManager::start() {
     sentYaw = 0.0f;
     computedYaw = 0.0f;
     computedYawWithRotation = 0.0f;
-    OBNDate now = OBNCurrentDate();
-    gyroMeasureDate = accMeasureDate = magMeasureDate = barometerMeasureDate = now;
+    gyroMeasureDate = accMeasureDate = magMeasureDate = barometerMeasureDate = now();
 }
 
 void OBNMotionManager::startDeviceMotionUpdates() {
@@ -86,7 +87,7 @@ void OBNMotionManager::startDeviceMotionUpdates() {
     }
     motionManager->setDeviceMotionUpdateInterval(kDeviceMotionInterval);
     deviceMotionMeasures.clear();
-    gyroMeasureDate = OBNCurrentDate();
+    gyroMeasureDate = now();
     auto main = platform::DispatchQueue::main();
     std::weak_ptr<OBNMotionManager> weak = weak_from_this();
     motionManager->startGyroUpdates(main, [weak](std::optional<platform::GyroData> data, std::optional<platform::Error> error) {

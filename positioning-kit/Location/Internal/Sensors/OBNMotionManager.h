@@ -62,10 +62,12 @@ public:
     float sentYaw = 0.0f;
     float computedYaw = 0.0f;
     float computedYawWithRotation = 0.0f;
-    OBNDate gyroMeasureDate;
-    OBNDate accMeasureDate;
-    OBNDate magMeasureDate;
-    OBNDate barometerMeasureDate;
+    // Times of the latest sample of each stream (or of start), in seconds on the monotonic clock:
+    // time steps of a few milliseconds need more precision than a date since 1970 holds.
+    double gyroMeasureDate = 0.0;
+    double accMeasureDate = 0.0;
+    double magMeasureDate = 0.0;
+    double barometerMeasureDate = 0.0;
     std::uint32_t referenceFrame = 0;
     std::shared_ptr<OBNMotionManagerProtocol> delegate;
 
@@ -75,5 +77,5 @@ private:
     void handleDeviceMotion(const platform::DeviceMotion& motion);
     void handleAltitude(const platform::AltitudeData& data);
 
-    OBNDate deviceMotionDate_;
+    double deviceMotionDate_;
 };

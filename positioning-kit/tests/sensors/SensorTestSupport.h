@@ -1,0 +1,37 @@
+#pragma once
+// Shared set-up for the sensor manager tests: virtual time and fresh platform hardware.
+#include <gtest/gtest.h>
+
+#include "Location/Internal/Sensors/OBNSensorsBuffer.h"
+#include "platform/foundation/ManualExecutor.h"
+#include "platform/sensors/BluetoothHardware.h"
+#include "platform/sensors/LocationHardware.h"
+#include "platform/sensors/MotionHardware.h"
+
+class SensorTest : public ::testing::Test {
+protected:
+    SensorTest() {
+        platform::LocationHardware::shared().reset();
+        platform::LocationHardware::shared().setAuthorization(platform::AuthorizationStatus::authorizedAlways);
+        platform::MotionHardware::shared().reset();
+        platform::BluetoothHardware::shared().reset();
+        OBNSensorsBuffer::sharedBuffer() = OBNSensorsBuffer();
+    }
+    ~SensorTest() override { OBNSensorsBuffer::sharedBuffer() = OBNSensorsBuffer(); }
+
+    // Runs what is due now on the main queue.
+    void drain() { executor.runUntilIdle(); }
+    void advance(double seconds) { executor.advanceBy(seconds); }
+
+    platform::ManualExecutor executor;
+};
+
+inline platform::Beacon makeBeacon(std::uint16_t major, std::uint16_t minor, int rssi,
+                                   std::string uuid = "F7826DA6-4FA2-4E98-8024-BC5B71E0893E") {
+    platform::Beacon beacon;
+    beacon.uuid = std::move(uuid);
+    beacon.major = major;
+    beacon.minor = minor;
+    beacon.rssi = rssi;
+    return beacon;
+}

@@ -1,37 +1,33 @@
-// The demo host: shows, on the built-in sample data, what the system can do so far.
-#include <cstdio>
-#include <string>
+// The demo host: generates the sample building, walks through it, replays the walk through
+// the positioning engine and prints how well the engine followed the walker.
+#include <filesystem>
+#include <iostream>
 
-#include "Messages.pb.h"
-#include "Responses.pb.h"
+#include <unistd.h>
 
-namespace {
-
-// One positioning tick travels as bytes into the engine and an answer comes back as bytes.
-void showMessageRoundTrip() {
-  rtls::inputMessages::OrbenaMessage envelope;
-  envelope.set_mac(42);
-  envelope.set_timestamp(1'700'000'000'000ULL);
-  auto* set = envelope.mutable_set();
-  auto* ble = set->mutable_ble();
-  ble->set_timestamp(1'699'999'999'000ULL);
-  auto* reading = ble->add_readings();
-  reading->set_mac(1 * 10000 + 7);
-  reading->set_rssi(-67);
-
-  const std::string bytes = envelope.SerializeAsString();
-  rtls::inputMessages::OrbenaMessage parsed;
-  const bool ok = parsed.ParseFromString(bytes);
-  std::printf("message schema: a sensor set with one beacon reading is %zu bytes; parsed back %s (beacon %llu at %d dBm)\n",
-              bytes.size(), ok ? "intact" : "FAILED",
-              static_cast<unsigned long long>(parsed.set().ble().readings(0).mac()),
-              parsed.set().ble().readings(0).rssi());
-}
-
-}  // namespace
+#include "Replay.h"
+#include "SampleBuilding.h"
+#include "WalkSimulator.h"
 
 int main() {
-  std::printf("Palvexa demo host\n");
-  showMessageRoundTrip();
-  return 0;
+    const auto folder = std::filesystem::temp_directory_path() / ("palvexa-demo-" + std::to_string(::getpid()));
+    int result = 0;
+    try {
+        std::cout << "Palvexa demo host\n";
+        const SampleBuilding building = writeSampleBuilding((folder / "model").string(), SampleBuildingOptions::small());
+        std::cout << "sample building: " << building.floorIds.size() << " floors of " << building.width << " x "
+                  << building.height << " m, " << building.beacons.size() << " beacons, "
+                  << building.accessPoints.size() << " access points\n";
+        const WalkScenario scenario = WalkScenario::named("clean");
+        const SimulatedWalk walk = simulateWalk(building, scenario);
+        std::cout << "simulated a " << scenario.name << " walk of " << walk.truth.size()
+                  << " s along corridors, by lift and stairs\nreplaying it through the engine, which loads ";
+        printSummary(std::cout, replaySession(building.modelPath, walk.session, nullptr));
+    } catch (const std::exception& error) {
+        std::cerr << "palvexa-demo: " << error.what() << "\n";
+        result = 1;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return result;
 }

@@ -10,6 +10,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/network/HTTPURLResponse.h"
+#include "platform/network/TransferOutcome.h"
 #include "platform/network/URLRequest.h"
 
 namespace platform::detail {
@@ -21,10 +22,7 @@ void ensureCurlInitialised();
 // the loop's thread; `Finish` runs exactly once.
 class CurlTransfer {
 public:
-    struct Outcome {
-        std::optional<HTTPURLResponse> response;  // present when an answer came
-        std::optional<Error> error;               // present when the exchange failed
-    };
+    using Outcome = TransferOutcome;
     // Body bytes as they arrive, with the declared total (-1 when unknown). Answer false to stop
     // the transfer with a write error.
     using BodySink = std::function<bool(const char* bytes, std::size_t size, std::int64_t expectedTotal)>;

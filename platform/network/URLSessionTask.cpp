@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/network/CurlTransfer.h"
 #include "platform/network/URLError.h"
 #include "platform/network/URLLog.h"
 #include "platform/network/URLSession.h"
@@ -56,7 +57,7 @@ void URLSessionTask::resume() {
     auto transfer = std::make_shared<detail::CurlTransfer>(
         request_,
         [self](const char* bytes, std::size_t size, std::int64_t expected) { return self->receive(bytes, size, expected); },
-        [self](detail::CurlTransfer::Outcome outcome) { self->complete(std::move(outcome)); });
+        [self](detail::TransferOutcome outcome) { self->complete(std::move(outcome)); });
     {
         std::lock_guard lock(mutex_);
         transfer_ = transfer;
@@ -79,7 +80,7 @@ void URLSessionTask::cancel() {
     if (auto owner = session()) owner->stop(transfer);
 }
 
-void URLSessionTask::complete(detail::CurlTransfer::Outcome outcome) {
+void URLSessionTask::complete(detail::TransferOutcome outcome) {
     {
         std::lock_guard lock(mutex_);
         if (state_ == State::completed) return;
@@ -109,7 +110,7 @@ bool URLSessionDataTask::receive(const char* bytes, std::size_t size, std::int64
     return true;
 }
 
-void URLSessionDataTask::deliver(const detail::CurlTransfer::Outcome& outcome) {
+void URLSessionDataTask::deliver(const detail::TransferOutcome& outcome) {
     auto owner = session();
     std::optional<Data> body;
     if (outcome.response && !outcome.error) body = std::move(body_);
@@ -172,7 +173,7 @@ bool URLSessionDownloadTask::receive(const char* bytes, std::size_t size, std::i
     return true;
 }
 
-void URLSessionDownloadTask::deliver(const detail::CurlTransfer::Outcome& outcome) {
+void URLSessionDownloadTask::deliver(const detail::TransferOutcome& outcome) {
     std::optional<Error> error = outcome.error;
     if (!error && !stream_ && file_.empty() && !openFile()) {
         error = makeURLError(URLErrorCode::cannotCreateFile, originalRequest().url.absoluteString());

@@ -11,13 +11,16 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Error.h"
-#include "platform/network/CurlTransfer.h"
+#include "platform/network/TransferOutcome.h"
 #include "platform/network/HTTPURLResponse.h"
 #include "platform/network/URLRequest.h"
 
 namespace platform {
 
 class URLSession;
+namespace detail {
+class CurlTransfer;
+}
 
 // One request of a session. Tasks start suspended; resume() sends them. Every method may be
 // called from any thread.
@@ -51,14 +54,14 @@ protected:
     // Called on the transfer thread for each piece of the body; false stops with a write error.
     virtual bool receive(const char* bytes, std::size_t size, std::int64_t expectedTotal) = 0;
     // Called once, on the transfer thread, when the exchange is over; delivers the outcome.
-    virtual void deliver(const detail::CurlTransfer::Outcome& outcome) = 0;
+    virtual void deliver(const detail::TransferOutcome& outcome) = 0;
 
     std::shared_ptr<URLSession> session() const { return session_.lock(); }
     // The session's delegate queue when the task was made.
     const DispatchQueue& queue() const { return queue_; }
 
 private:
-    void complete(detail::CurlTransfer::Outcome outcome);
+    void complete(detail::TransferOutcome outcome);
 
     const std::weak_ptr<URLSession> session_;
     const DispatchQueue queue_;
@@ -85,7 +88,7 @@ protected:
     URLSessionDataTask(std::weak_ptr<URLSession> session, DispatchQueue queue, std::uint64_t identifier,
                        URLRequest request, Completion completion);
     bool receive(const char* bytes, std::size_t size, std::int64_t expectedTotal) override;
-    void deliver(const detail::CurlTransfer::Outcome& outcome) override;
+    void deliver(const detail::TransferOutcome& outcome) override;
 
 private:
     Completion completion_;
@@ -110,7 +113,7 @@ protected:
     URLSessionDownloadTask(std::weak_ptr<URLSession> session, DispatchQueue queue, std::uint64_t identifier,
                            URLRequest request, std::filesystem::path folder);
     bool receive(const char* bytes, std::size_t size, std::int64_t expectedTotal) override;
-    void deliver(const detail::CurlTransfer::Outcome& outcome) override;
+    void deliver(const detail::TransferOutcome& outcome) override;
 
 private:
     bool openFile();

@@ -25,6 +25,7 @@ private:
     Altimeter();
     friend class MotionHardware;
     void receive(const AltitudeData& sample) { stream_.deliver(sample); }
+    void fail(const Error& error) { stream_.fail(error); }
 
     detail::SensorStream<AltitudeData> stream_;
 };

@@ -34,6 +34,7 @@ public:
     void updateHeading(const Heading& heading);
     // One ranging report of every beacon heard; each ranged region gets its own share.
     void rangeBeacons(const std::vector<Beacon>& heard);
+    // A location or heading failure, told to every manager that updates either or awaits a fix.
     void failLocation(const Error& error);
 
     AuthorizationStatus authorizationStatus() const;

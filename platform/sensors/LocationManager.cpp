@@ -233,7 +233,7 @@ void LocationManager::receiveBeacons(const std::vector<Beacon>& heard) {
 void LocationManager::receiveError(const Error& error) {
     {
         std::lock_guard lock(mutex_);
-        if (!updatingLocation_ && !locationRequested_) return;
+        if (!updatingLocation_ && !locationRequested_ && !updatingHeading_) return;
         locationRequested_ = false;
     }
     tellDelegate([error](LocationManager& self, LocationManagerDelegate& d) { d.didFailWithError(self, error); });

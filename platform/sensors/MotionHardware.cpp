@@ -68,6 +68,14 @@ void MotionHardware::deliverAltitude(const AltitudeData& sample) {
     for (const auto& altimeter : altimeters()) altimeter->receive(sample);
 }
 
+void MotionHardware::fail(MotionSensor sensor, const Error& error) {
+    if (sensor == MotionSensor::altimeter) {
+        for (const auto& altimeter : altimeters()) altimeter->fail(error);
+        return;
+    }
+    for (const auto& manager : managers()) manager->fail(sensor, error);
+}
+
 void MotionHardware::setMotionSimulation(MotionSimulation simulation) {
     std::lock_guard lock(mutex_);
     motionSimulation_ = std::move(simulation);

@@ -6,12 +6,15 @@
 #include <optional>
 #include <vector>
 
+#include "platform/foundation/Error.h"
 #include "platform/sensors/MotionTypes.h"
 
 namespace platform {
 
 class MotionManager;
 class Altimeter;
+
+enum class MotionSensor { deviceMotion, gyro, accelerometer, altimeter };
 
 // Which motion sensors the device has.
 struct MotionAvailability {
@@ -42,6 +45,8 @@ public:
     void deliverGyro(const GyroData& sample);
     void deliverAccelerometer(const AccelerometerData& sample);
     void deliverAltitude(const AltitudeData& sample);
+    // A sensor failure: running streams of that sensor get the error instead of a sample.
+    void fail(MotionSensor sensor, const Error& error);
 
     // The gyroscope reads the simulation's rotation rate, the accelerometer its gravity plus
     // user acceleration. Streams started before a simulation is set do not sample it.

@@ -76,4 +76,13 @@ void MotionManager::receiveDeviceMotion(const DeviceMotion& sample) { deviceMoti
 void MotionManager::receiveGyro(const GyroData& sample) { gyro_.deliver(sample); }
 void MotionManager::receiveAccelerometer(const AccelerometerData& sample) { accelerometer_.deliver(sample); }
 
+void MotionManager::fail(MotionSensor sensor, const Error& error) {
+    switch (sensor) {
+        case MotionSensor::deviceMotion: deviceMotion_.fail(error); break;
+        case MotionSensor::gyro: gyro_.fail(error); break;
+        case MotionSensor::accelerometer: accelerometer_.fail(error); break;
+        case MotionSensor::altimeter: break;  // the altimeter's own
+    }
+}
+
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/sensors/MotionHardware.h"
 #include "platform/sensors/MotionTypes.h"
 #include "platform/sensors/SensorStream.h"
 
@@ -56,6 +57,7 @@ private:
     void receiveDeviceMotion(const DeviceMotion& sample);
     void receiveGyro(const GyroData& sample);
     void receiveAccelerometer(const AccelerometerData& sample);
+    void fail(MotionSensor sensor, const Error& error);
 
     detail::SensorStream<DeviceMotion> deviceMotion_{kDefaultUpdateIntervalSeconds};
     detail::SensorStream<GyroData> gyro_{kDefaultUpdateIntervalSeconds};

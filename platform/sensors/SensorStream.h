@@ -78,6 +78,14 @@ public:
         });
     }
 
+    void fail(const Error& error) {
+        std::lock_guard lock(mutex_);
+        if (!live_) return;
+        queue_->async([live = live_, handler = handler_, error] {
+            if (*live) handler(std::nullopt, error);
+        });
+    }
+
 private:
     mutable std::mutex mutex_;
     double interval_;

@@ -182,6 +182,25 @@ TEST_F(LocationManagerTest, RangingGivesEachRegionItsShareOfEveryReport) {
     EXPECT_TRUE(delegate->allOnMain);
 }
 
+TEST_F(LocationManagerTest, FailuresReachOnlyManagersThatUpdateOrAwaitAFix) {
+    authorize();
+    auto idle = LocationManager::make();
+    auto idleDelegate = std::make_shared<RecordingDelegate>();
+    idle->setDelegate(idleDelegate);
+    executor.runUntilIdle();
+    idleDelegate->calls.clear();
+
+    manager->startUpdatingHeading();
+    hardware.failLocation(Error(kLocationErrorDomain, 3));
+    manager->stopUpdatingHeading();
+    manager->requestLocation();
+    hardware.failLocation(Error(kLocationErrorDomain, LocationErrorCode::locationUnknown));
+    hardware.updateLocations({fix(42.0)});  // the single request already ended with the error
+    executor.runUntilIdle();
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"error kCLErrorDomain 3", "error kCLErrorDomain 0"}));
+    EXPECT_TRUE(idleDelegate->calls.empty());
+}
+
 TEST_F(LocationManagerTest, MonitoredRegionsLeftByAnEarlierInstallCanBeStopped) {
     hardware.setMonitoredRegions({BeaconRegion("4F52B3E1-96AC-4D27-8B5E-0C19F7A2D615", "old.region")});
     ASSERT_EQ(manager->monitoredRegions().size(), 1u);

@@ -100,6 +100,26 @@ TEST_F(MotionSensorsTest, SimulatedDeviceIsSampledAtEachStreamsIntervalOnVirtual
     EXPECT_EQ(accelerations.size(), 50u);
 }
 
+TEST_F(MotionSensorsTest, SensorFailuresReachOnlyTheirOwnStreamsAsErrors) {
+    std::vector<std::string> heard;
+    auto note = [&](const std::string& stream) {
+        return [&heard, stream](auto sample, std::optional<Error> error) {
+            heard.push_back(stream + (error ? " error " + std::to_string(error->code) : " sample"));
+            EXPECT_NE(sample.has_value(), error.has_value());
+        };
+    };
+    manager->startDeviceMotionUpdates(AttitudeReferenceFrame::xArbitraryZVertical, DispatchQueue::main(),
+                                      note("motion"));
+    manager->startGyroUpdates(DispatchQueue::main(), note("gyro"));
+    auto altimeter = Altimeter::make();
+    altimeter->startRelativeAltitudeUpdates(DispatchQueue::main(), note("altitude"));
+    hardware.fail(MotionSensor::deviceMotion, Error("CMErrorDomain", 102));
+    hardware.deliverGyro(GyroData{1.0, {}});
+    hardware.fail(MotionSensor::altimeter, Error("CMErrorDomain", 105));
+    executor.runUntilIdle();
+    EXPECT_EQ(heard, (std::vector<std::string>{"motion error 102", "gyro sample", "altitude error 105"}));
+}
+
 TEST_F(MotionSensorsTest, StreamsOfMissingSensorsDoNotStart) {
     hardware.setAvailability(MotionAvailability{.deviceMotion = false, .gyro = false, .accelerometer = true,
                                                 .magnetometer = false, .relativeAltitude = false});

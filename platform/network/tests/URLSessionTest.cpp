@@ -192,6 +192,7 @@ TEST_F(URLSessionTest, ListsUnfinishedTasksUntilTheyComplete) {
     }));
     EXPECT_EQ(suspended->state(), URLSessionTask::State::suspended);
 
+    ASSERT_TRUE(server.waitForRequests(2, 5s));  // both are on the wire, waiting for answers
     doomed->cancel();
     ASSERT_TRUE(executor.runUntil([&] { return first.done && cancelled.done; }));
     EXPECT_EQ(first.text(), "done");

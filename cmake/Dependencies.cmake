@@ -24,8 +24,11 @@ set_target_properties(libsvm::libsvm PROPERTIES
   IMPORTED_LOCATION "${LIBSVM_LIBRARY}"
   INTERFACE_INCLUDE_DIRECTORIES "${LIBSVM_INCLUDE_DIR}")
 
-# cpp-httplib is header-only; only tests and tools use it.
+# cpp-httplib: Debian keeps its definitions in a shared library beside the header. Only tests and tools use it.
 find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
-add_library(httplib::httplib INTERFACE IMPORTED)
-set_target_properties(httplib::httplib PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${HTTPLIB_INCLUDE_DIR}")
+find_library(HTTPLIB_LIBRARY cpp-httplib REQUIRED)
+add_library(httplib::httplib UNKNOWN IMPORTED)
+set_target_properties(httplib::httplib PROPERTIES
+  IMPORTED_LOCATION "${HTTPLIB_LIBRARY}"
+  INTERFACE_INCLUDE_DIRECTORIES "${HTTPLIB_INCLUDE_DIR}")
 target_link_libraries(httplib::httplib INTERFACE Threads::Threads OpenSSL::SSL OpenSSL::Crypto)

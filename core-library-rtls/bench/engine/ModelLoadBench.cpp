@@ -45,13 +45,19 @@ const SampleBuilding& sampleBuilding(bool large) {
 
 double megabytes(double bytes) { return bytes / (1024.0 * 1024.0); }
 
+// Bytes the allocator has handed out, heap and separately mapped blocks together.
+double allocatedBytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks) + static_cast<double>(info.hblkhd);
+}
+
 void loadModel(benchmark::State& state) {
     const SampleBuilding& building = sampleBuilding(state.range(0) != 0);
     double modelBytes = 0.0;
     for (auto _ : state) {
-        const auto before = mallinfo2().uordblks;
+        const double before = allocatedBytes();
         auto model = assembleBuildingModel(BuildingConfig(building.modelPath, building.floorPaths, 0));
-        modelBytes = static_cast<double>(mallinfo2().uordblks - before);
+        modelBytes = allocatedBytes() - before;
         benchmark::DoNotOptimize(model.get());
     }
     rusage usage{};

@@ -58,6 +58,7 @@ void FloorMapSet::addFloorMap(float cellSize, const FloorGrid& grid, float colum
     }
     const auto floorIndex = static_cast<std::uint8_t>(floors_.size());
     const auto rows = grid.rows();
+    passableCells_.reserve(passableCells_.size() + static_cast<std::size_t>((grid.array() != 0).count()));
     for (Eigen::Index row = 0; row < rows; ++row) {
         for (Eigen::Index column = 0; column < grid.cols(); ++column) {
             if (grid(row, column) != 0) {

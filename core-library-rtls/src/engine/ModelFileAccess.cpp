@@ -9,13 +9,18 @@ bool fileExists(const std::string& path) {
 }
 
 std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string& path) {
+    // A folder opens as a stream too, but its "size" is meaningless.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         return std::nullopt;
     }
     const std::streamoff size = in.tellg();
     if (size < 0) {
-        return std::nullopt;  // not a regular file (a folder, for instance)
+        return std::nullopt;
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     in.seekg(0);

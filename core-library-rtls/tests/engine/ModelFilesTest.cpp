@@ -230,6 +230,18 @@ TEST_F(ModelFilesTest, MacMapperPairsAndBrokenFiles) {
     }
 }
 
+TEST_F(ModelFilesTest, FoldersInPlaceOfFilesReadAsMissing) {
+    makeFloors(2);
+    for (const char* name : {"1/mu.ble", "2/trainerMap.orbena", "ble.forest", "ble_AP.data"}) {
+        std::filesystem::remove(folder_.file(name));
+        std::filesystem::create_directories(folder_.file(name));
+    }
+    const auto model = loaded();
+    EXPECT_EQ(model->bleRadioModel.floorCount, 0u);
+    EXPECT_EQ(model->rawFloorGrids[1].size(), 0);
+    EXPECT_FALSE(model->bleClassifier.loaded);
+}
+
 TEST_F(ModelFilesTest, MalformedPathsFailTheLoadButMalformedFencesDoNot) {
     makeFloors(1);
     folder_.write("fences.json", "{[");

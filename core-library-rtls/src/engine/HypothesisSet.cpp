@@ -35,6 +35,19 @@ bool nearlyEqual(float a, float b)
     return difference <= 1e-5f || difference < 1e-5f * std::max(std::fabs(a), std::fabs(b));
 }
 
+// A stable sort without the buffer std::stable_sort allocates; there are at most 20 hypotheses.
+template <typename Less>
+void stableSortHypotheses(std::vector<Hypothesis>& hypotheses, Less less)
+{
+    for (std::size_t i = 1; i < hypotheses.size(); ++i) {
+        const Hypothesis moving = hypotheses[i];
+        std::size_t j = i;
+        for (; j > 0 && less(moving, hypotheses[j - 1]); --j)
+            hypotheses[j] = hypotheses[j - 1];
+        hypotheses[j] = moving;
+    }
+}
+
 bool sameHypothesis(const Hypothesis& a, const Hypothesis& b)
 {
     return a.pose.x == b.pose.x && a.pose.y == b.pose.y && nearlyEqual(a.weightSum, b.weightSum) &&
@@ -71,6 +84,12 @@ HypothesisSet::HypothesisSet(std::vector<Particle>& particles, const FloorMapSet
       topCells(topCellCount),
       floorMaps(floorMaps)
 {
+    const std::size_t coarseCells = std::size_t{coarseWidth} * coarseHeight;
+    hypotheses.reserve(topCellCount);
+    keptHypotheses.reserve(topCellCount);
+    peakValues.reserve(topCellCount);
+    headings.reserve(coarseCells);
+    growStack.reserve(8 * coarseCells + 1);
 }
 
 PositionEstimate HypothesisSet::positionEstimate()
@@ -161,8 +180,8 @@ void HypothesisSet::selectTopCells()
 
 void HypothesisSet::setGrowThreshold()
 {
-    std::vector<float> values;
-    values.reserve(topCells.size());
+    std::vector<float>& values = peakValues;
+    values.clear();
     for (const auto& cell : topCells)
         values.push_back(cell.value);
     std::sort(values.begin(), values.end());
@@ -190,13 +209,14 @@ Hypothesis HypothesisSet::growHypothesis(std::uint32_t i, std::uint32_t j, std::
     const FloatGrid& counts = countGrids[floorIndex];
     const auto linear = [this](std::uint32_t a, std::uint32_t b) { return std::size_t{a} * coarseHeight + b; };
 
-    std::vector<bool> visited(std::size_t{coarseWidth} * coarseHeight, false);
+    visited.assign(std::size_t{coarseWidth} * coarseHeight, false);
     Hypothesis result;
     float peak = weights(i, j);
     std::uint32_t peakI = i, peakJ = j;
     double particleTotal = 0.0;
 
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> stack{{i, j}};
+    std::vector<std::pair<std::uint32_t, std::uint32_t>>& stack = growStack;
+    stack.assign(1, {i, j});
     while (!stack.empty()) {
         const auto [a, b] = stack.back();
         stack.pop_back();
@@ -241,12 +261,12 @@ Hypothesis HypothesisSet::growHypothesis(std::uint32_t i, std::uint32_t j, std::
 }
 
 float HypothesisSet::computeYawSpread(std::uint32_t floorIndex, const std::vector<bool>& visited,
-                                      std::uint64_t cellCount) const
+                                      std::uint64_t cellCount)
 {
     const FloatGrid& cosines = cosGrids[floorIndex];
     const FloatGrid& sines = sinGrids[floorIndex];
     const FloatGrid& counts = countGrids[floorIndex];
-    std::vector<float> headings;
+    headings.clear();
     float sinTotal = 0.0f, cosTotal = 0.0f;
     for (std::uint32_t a = 0; a < coarseWidth; ++a) {
         for (std::uint32_t b = 0; b < coarseHeight; ++b) {
@@ -273,7 +293,7 @@ float HypothesisSet::computeYawSpread(std::uint32_t floorIndex, const std::vecto
 
 void HypothesisSet::removeDuplicates()
 {
-    std::stable_sort(hypotheses.begin(), hypotheses.end(), [](const Hypothesis& a, const Hypothesis& b) {
+    stableSortHypotheses(hypotheses, [](const Hypothesis& a, const Hypothesis& b) {
         if (a.weightSum != b.weightSum)
             return a.weightSum < b.weightSum;
         if (a.cellCount != b.cellCount)
@@ -284,12 +304,13 @@ void HypothesisSet::removeDuplicates()
             return a.pose.x < b.pose.x;
         return a.pose.y < b.pose.y;
     });
-    std::vector<Hypothesis> kept;
+    std::vector<Hypothesis>& kept = keptHypotheses;
+    kept.clear();
     for (const auto& hypothesis : hypotheses) {
         if (kept.empty() || !sameHypothesis(kept.back(), hypothesis))
             kept.push_back(hypothesis);
     }
-    hypotheses = std::move(kept);
+    hypotheses.swap(kept);
 }
 
 void HypothesisSet::scoreAndSelect()
@@ -307,8 +328,7 @@ void HypothesisSet::scoreAndSelect()
     float total = 0.0f;
     for (const auto& hypothesis : hypotheses)
         total += hypothesis.score;
-    std::stable_sort(hypotheses.begin(), hypotheses.end(),
-                     [](const Hypothesis& a, const Hypothesis& b) { return a.score > b.score; });
+    stableSortHypotheses(hypotheses, [](const Hypothesis& a, const Hypothesis& b) { return a.score > b.score; });
     float share = 0.0f;
     std::size_t keep = 0;
     while (keep < hypotheses.size()) {

@@ -57,7 +57,7 @@ private:
     void setGrowThreshold();
     void growHypotheses();
     Hypothesis growHypothesis(std::uint32_t i, std::uint32_t j, std::uint32_t floorIndex);
-    float computeYawSpread(std::uint32_t floorIndex, const std::vector<bool>& visited, std::uint64_t cellCount) const;
+    float computeYawSpread(std::uint32_t floorIndex, const std::vector<bool>& visited, std::uint64_t cellCount);
     void removeDuplicates();
     void scoreAndSelect();
     float computePositionSpread() const;
@@ -75,6 +75,12 @@ private:
     FloorValueGrids countGrids;
     std::vector<TopCell> topCells;
     const FloorMapSet& floorMaps;
+    // Scratch lists reused from set to set, so an estimate allocates nothing after the first.
+    std::vector<bool> visited;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> growStack;
+    std::vector<float> headings;
+    std::vector<float> peakValues;
+    std::vector<Hypothesis> keptHypotheses;
     float growFraction = 0.5f;
     float massShare = 0.8f;
     float minScore = 10.0f;

@@ -20,6 +20,27 @@ MotionModel::MotionModel(std::vector<Particle>& particles, PathGraph graph, Floo
                          std::uint32_t floorCount)
     : particles(particles), graph(std::move(graph)), floorsTable(std::move(floorsTable)), floorCount(floorCount)
 {
+    for (std::uint32_t floorIndex = 0; floorIndex < floorCount; ++floorIndex) {
+        auto& nodes = linkNodesByFloor.emplace_back();
+        const auto floorInfo = floorInfoByIndex(this->floorsTable, floorIndex);
+        if (!floorInfo)
+            continue;
+        const auto floor = this->graph.floors().find(floorInfo->id);
+        if (floor == this->graph.floors().end())
+            continue;
+        nodes.emplace();
+        for (const auto& [id, node] : floor->second)
+            nodes->push_back(&node);
+    }
+}
+
+const std::vector<const PathNode*>* MotionModel::linkNodesOf(std::uint32_t floorIndex) const
+{
+    if (floorIndex < linkNodesByFloor.size()) {
+        const auto& nodes = linkNodesByFloor[floorIndex];
+        return nodes ? &*nodes : nullptr;
+    }
+    return nullptr;
 }
 
 void MotionModel::setMode(MotionMode newMode)
@@ -38,7 +59,7 @@ void MotionModel::pushOdometry(const OdometryRecord& record)
         return;
     previous = odometryQueue[0];
     latest = odometryQueue[1];
-    odometryQueue.pop_front();
+    odometryQueue.erase(odometryQueue.begin());
     noFreshMotion = false;
     stepLength_ = std::hypot(latest.x - previous.x, latest.y - previous.y);
 }
@@ -52,7 +73,7 @@ void MotionModel::pushAltimeter(const AltimeterRecord& record)
         return;
     previousAltimeter = altimeterQueue.front();
     latestAltimeter = record;
-    altimeterQueue.pop_front();
+    altimeterQueue.erase(altimeterQueue.begin());
     elevationChange = latestAltimeter.elevation - previousAltimeter.elevation;
 }
 
@@ -88,11 +109,6 @@ void MotionModel::spread(float radius, float yawSpread)
         particle.pose.y += uniformNoise(radius);
         particle.pose.yaw = foldYaw(particle.pose.yaw + uniformNoise(yawSpread));
     }
-}
-
-float MotionModel::uniformNoise(float amplitude)
-{
-    return 2.0f * amplitude * generator.uniform() - amplitude;
 }
 
 float MotionModel::uncertainty() const
@@ -221,23 +237,20 @@ void MotionModel::vehicle()
 
 const PathNode* MotionModel::candidateLinkNode(const Particle& particle)
 {
-    const auto floorInfo = floorInfoByIndex(floorsTable, particle.pose.floorIndex);
-    if (!floorInfo)
-        return nullptr;
-    const auto floor = graph.floors().find(floorInfo->id);
-    if (floor == graph.floors().end())
+    const std::vector<const PathNode*>* nodes = linkNodesOf(particle.pose.floorIndex);
+    if (nodes == nullptr)
         return nullptr;
 
     // A nearer node replaces the candidate with probability 0.95^distance; the nearest
     // distance seen moves on whether or not the node was taken.
     const PathNode* candidate = nullptr;
     float nearest = std::numeric_limits<float>::max();
-    for (const auto& [id, node] : floor->second) {
-        const float distance = std::hypot(node.x - particle.pose.x, node.y - particle.pose.y);
+    for (const PathNode* node : *nodes) {
+        const float distance = std::hypot(node->x - particle.pose.x, node->y - particle.pose.y);
         if (!(distance < nearest))
             continue;
         if (generator.uniform() < std::pow(0.95f, distance))
-            candidate = &node;
+            candidate = node;
         nearest = distance;
     }
     return candidate != nullptr && !candidate->neighbours.empty() ? candidate : nullptr;

@@ -5,7 +5,6 @@
 // the altimeter, and floor changes through the cross-floor links of the path graph.
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <vector>
 
@@ -28,6 +27,9 @@ public:
     // floorCount is the number of floor grids: a floor index at or above it is never a target.
     MotionModel(std::vector<Particle>& particles, PathGraph graph, FloorsTable floorsTable,
                 std::uint32_t floorCount);
+    // It keeps pointers into its own copy of the graph.
+    MotionModel(const MotionModel&) = delete;
+    MotionModel& operator=(const MotionModel&) = delete;
 
     void setMode(MotionMode mode);
     MotionMode currentMode() const { return mode; }
@@ -49,7 +51,7 @@ public:
 private:
     enum class FloorAction { none, altitudeA, barometric, graph };
 
-    float uniformNoise(float amplitude);
+    float uniformNoise(float amplitude) { return 2.0f * amplitude * generator.uniform() - amplitude; }
     float uncertainty() const;
     void rotate(float change, float changeFactor, float noise);
     void advance(Particle& particle, float distance);
@@ -61,6 +63,8 @@ private:
     FloorAction walkFloorAction() const;
 
     const PathNode* candidateLinkNode(const Particle& particle);
+    // The graph nodes of a floor index in node-id order; null when the floor has none.
+    const std::vector<const PathNode*>* linkNodesOf(std::uint32_t floorIndex) const;
     void graphFloorChange(Particle& particle);
     void barometricFloorChange(Particle& particle);
     void placeAtNode(Particle& particle, const PathNode& node, std::uint32_t floorIndex);
@@ -69,6 +73,8 @@ private:
     PathGraph graph;
     FloorsTable floorsTable;
     std::uint32_t floorCount;
+    // linkNodesOf for every floor index below floorCount, looked up once.
+    std::vector<std::optional<std::vector<const PathNode*>>> linkNodesByFloor;
     float headingChange_ = 0.0f;
     float stepLength_ = 0.0f;
     float injectionRatio = 0.0f;
@@ -76,8 +82,9 @@ private:
     KISS generator;
     OdometryRecord latest;
     OdometryRecord previous;
-    std::deque<OdometryRecord> odometryQueue;
-    std::deque<AltimeterRecord> altimeterQueue;
+    // At most five records each; vectors, so the queues never allocate after the first sets.
+    std::vector<OdometryRecord> odometryQueue;
+    std::vector<AltimeterRecord> altimeterQueue;
     std::size_t odometryDepth = 2;
     std::size_t altimeterDepth = 2;
     AltimeterRecord latestAltimeter;

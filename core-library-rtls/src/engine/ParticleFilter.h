@@ -163,6 +163,11 @@ private:
     std::vector<Fence> noWifiFenceList;
     std::vector<Fence> noBleFenceList;
     std::vector<Fence> radioMetadataFenceList;
+    // Bounding boxes of those fences, so most particles skip the polygon test.
+    struct FenceBounds {
+        double minX, maxX, minY, maxY;
+    };
+    std::vector<FenceBounds> radioMetadataFenceBounds;
 
     // Reported radius and smoothing of converged estimates.
     float accuracy_ = 0.0f;

@@ -216,8 +216,11 @@ TrainerMetadata ParticleFilter::fenceMetadataAt(const FloorPose& pose) const {
     }
     const FloorId floorId = floorIds[pose.floorIndex];
     const double yDown = static_cast<double>(model->floorMapSet.mapHeight()) - pose.y;
-    for (const Fence& fence : radioMetadataFenceList) {
-        if (fence.floorId == floorId && fenceContains(fence, pose.x, yDown)) {
+    for (std::size_t k = 0; k < radioMetadataFenceList.size(); ++k) {
+        const Fence& fence = radioMetadataFenceList[k];
+        const FenceBounds& bounds = radioMetadataFenceBounds[k];
+        const bool inBounds = pose.x >= bounds.minX && pose.x <= bounds.maxX && yDown >= bounds.minY && yDown <= bounds.maxY;
+        if (fence.floorId == floorId && inBounds && fenceContains(fence, pose.x, yDown)) {
             mergeTrainerMetadata(merged, fence.metadata);
         }
     }

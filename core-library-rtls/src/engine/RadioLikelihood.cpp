@@ -1,6 +1,7 @@
 #include "engine/RadioLikelihood.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -29,6 +30,10 @@ void addTransmitter(FloatGrid& map, const SignalGrid& grid, const PrecomputedGau
                     std::uint8_t level, float weight)
 {
     const std::size_t storedCount = std::min(grid.levels.size(), grid.columnIndices.size());
+    // The weighted table itself, not the virtual call: this is the innermost loop of a scan.
+    std::array<float, 256> table;
+    for (std::size_t d = 0; d < table.size(); ++d)
+        table[d] = weight * similarity.table()[d];
     for (std::int32_t row = 0; row < grid.rows && row + 1 < static_cast<std::int32_t>(grid.rowStarts.size()); ++row) {
         const auto begin = static_cast<std::size_t>(std::max<std::int16_t>(grid.rowStarts[row], 0));
         const auto end = std::min(static_cast<std::size_t>(std::max<std::int16_t>(grid.rowStarts[row + 1], 0)),
@@ -39,7 +44,7 @@ void addTransmitter(FloatGrid& map, const SignalGrid& grid, const PrecomputedGau
             const std::int16_t column = grid.columnIndices[k];
             if (column < 0 || column >= map.cols())
                 continue;
-            map(row, column) += weight * similarity.similarity(std::uint32_t{grid.levels[k]}, std::uint32_t{level});
+            map(row, column) += table[static_cast<std::size_t>(std::abs(int{grid.levels[k]} - int{level}))];
         }
     }
 }

@@ -71,6 +71,10 @@ void send(const std::string& bytes) {
     ios_sendMessage(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<std::int32_t>(bytes.size()));
 }
 
+// The measured sets go through here, so a profiler can count them alone
+// (valgrind --tool=callgrind --toggle-collect='*sendMeasuredSet*').
+[[gnu::noinline]] void sendMeasuredSet(const std::string& bytes) { send(bytes); }
+
 void loadAndStart(const PreparedWalk& walk) {
     ios_set_callback(countAnswer);
     ios_loadModel(walk.building.modelPath, walk.building.floorPaths, 0);
@@ -86,7 +90,7 @@ void BM_SetEndToEnd(benchmark::State& state) {
     const std::uint64_t allocationsBefore = allocationCount.load();
     std::uint64_t sets = 0;
     for (auto _ : state) {
-        send(walk.setBytes[next]);
+        sendMeasuredSet(walk.setBytes[next]);
         next = next + 1 < walk.setBytes.size() ? next + 1 : 60;
         ++sets;
     }

@@ -13,6 +13,8 @@ constexpr float maxDriveStep = 5.0f;
 constexpr float stillMotionSpread = 0.3f;
 constexpr float stillYawSpread = 0.2f;
 constexpr float graphChangeChance = 0.005f;
+// ln 0.95: a node d metres away is taken with probability 0.95^d.
+constexpr float kLnLinkChance = -0.051293294f;
 
 }  // namespace
 
@@ -141,9 +143,17 @@ void MotionModel::advance(Particle& particle, float distance)
 void MotionModel::move(Particle& particle, float alongNoise, float stepNoise, float stepChance)
 {
     const float m = stepLength_;
-    if (generator.uniform() < stepChance)
-        advance(particle, m + uniformNoise(m * stepNoise));
-    advance(particle, uniformNoise(m * alongNoise));
+    // Both advances run along the same yaw: one cosine and one sine serve them.
+    const float cosine = std::cos(particle.pose.yaw);
+    const float sine = std::sin(particle.pose.yaw);
+    if (generator.uniform() < stepChance) {
+        const float step = m + uniformNoise(m * stepNoise);
+        particle.pose.x += cosine * step;
+        particle.pose.y += sine * step;
+    }
+    const float along = uniformNoise(m * alongNoise);
+    particle.pose.x += cosine * along;
+    particle.pose.y += sine * along;
 }
 
 MotionModel::FloorAction MotionModel::walkFloorAction() const
@@ -246,10 +256,12 @@ const PathNode* MotionModel::candidateLinkNode(const Particle& particle)
     const PathNode* candidate = nullptr;
     float nearest = std::numeric_limits<float>::max();
     for (const PathNode* node : *nodes) {
-        const float distance = std::hypot(node->x - particle.pose.x, node->y - particle.pose.y);
+        const float dx = node->x - particle.pose.x;
+        const float dy = node->y - particle.pose.y;
+        const float distance = std::sqrt(dx * dx + dy * dy);
         if (!(distance < nearest))
             continue;
-        if (generator.uniform() < std::pow(0.95f, distance))
+        if (generator.uniform() < std::exp(kLnLinkChance * distance))
             candidate = node;
         nearest = distance;
     }

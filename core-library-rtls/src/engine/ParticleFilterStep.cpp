@@ -193,6 +193,13 @@ bool ParticleFilter::headingAllowed(const FloorPose& pose) const {
         row < 0 || column < 0 || row >= map.grid->rows() || column >= map.grid->cols()) {
         return false;
     }
+    const std::uint8_t directions = (*map.grid)(row, column);
+    if (std::isnan(pose.yaw)) {
+        return false;
+    }
+    if (directions == 0xFF) {
+        return true;  // every heading allowed
+    }
     constexpr float pi = std::numbers::pi_v<float>;
     float d = pose.yaw - pi / 2.0f;
     if (d > 2.0f * pi) {
@@ -201,11 +208,8 @@ bool ParticleFilter::headingAllowed(const FloorPose& pose) const {
         d += 2.0f * pi;
     }
     const float turns = std::nearbyint(d / (pi / 4.0f));
-    if (std::isnan(turns)) {
-        return false;
-    }
     const std::int32_t bit = ((saturatingCast<std::int32_t>(turns) % 8) + 8) % 8;
-    return (((*map.grid)(row, column) >> bit) & 1u) != 0;
+    return ((directions >> bit) & 1u) != 0;
 }
 
 TrainerMetadata ParticleFilter::fenceMetadataAt(const FloorPose& pose) const {

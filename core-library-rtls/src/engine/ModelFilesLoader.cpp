@@ -92,10 +92,10 @@ std::optional<json> parseJsonFile(const std::string& path) {
     return json::parse(in);
 }
 
-// Every inner node must split on a column of the feature row, and every leaf must
-// name one of the building's floors.
+// Every inner node must split on a column of the feature row (one column per entry
+// of the feature index), and every leaf must name one of the building's floors.
 void checkClassifierFits(const FloorClassifier& classifier, std::size_t floorCount, const std::string& path) {
-    const std::uint64_t columns = classifier.featureColumnCount();
+    const std::uint64_t columns = classifier.featureIndex.size();
     for (const auto& tree : classifier.forest->trees()) {
         const auto& [left, right] = tree->childLists();
         for (std::uint64_t node = 0; node < tree->nodeCount(); ++node) {

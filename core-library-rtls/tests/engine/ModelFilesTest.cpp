@@ -196,11 +196,16 @@ TEST_F(ModelFilesTest, ClassifiersThatDoNotFitTheBuildingAreRejected) {
     forest.orderedVariables.assign(4, true);
     forest.savedVariableCount = 4;
     forest.classValues = {0, 1};
-    // Splits on feature 2 of an index with two features.
+    // Splits on feature 2 of an index with two features, also when a repeated
+    // identifier has moved an index to position 2.
     forest.trees = {SavedTree{{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {100, 0, 1}}};
     folder_.write("ble.forest", encodeForestFile(forest));
-    folder_.write("ble_AP.data", "11 , 12 ,");
-    EXPECT_THROW(loaded(), ModelLoadError);
+    for (const char* index : {"11 , 12 ,", "11 , 12 , 11 ,"}) {
+        folder_.write("ble_AP.data", index);
+        EXPECT_THROW(loaded(), ModelLoadError) << index;
+    }
+    folder_.write("ble_AP.data", "11 , 12 , 13 ,");
+    EXPECT_TRUE(loaded()->bleClassifier.loaded);
 
     // Predicts floor 5 of two.
     forest.trees = {SavedTree{{1, 0, 0}, {2, 0, 0}, {1, 0, 0}, {100, 0, 5}}};

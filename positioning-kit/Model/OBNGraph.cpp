@@ -22,77 +22,174 @@ OBNGraph::OBNGraph(OBNNodeList nodes, OBNLinkList links,
     prepareGraph();
 }
 
+OBNGraph::NodeIndex OBNGraph::indexOfKey(const std::string& key) const {
+    auto found = lookup_->find(key);
+    if (found != lookup_->end()) return found->second;
+    auto added = addedLookup_.find(key);
+    return added == addedLookup_.end() ? kMissing : added->second;
+}
+
 std::shared_ptr<OBNNode> OBNGraph::lookupNode(const std::string& key) const {
-    auto found = nodesLookupDictionary.find(key);
-    return found == nodesLookupDictionary.end() ? nullptr : found->second;
+    NodeIndex index = indexOfKey(key);
+    return index == kMissing ? nullptr : nodes[index];
 }
 
 void OBNGraph::prepareGraph() {
-    nodesLookupDictionary.clear();
-    nodesLookupDictionary.reserve(nodes.size());
-    for (const auto& node : nodes) {
-        if (!node) continue;
+    auto lookup = std::make_shared<KeyIndex>();
+    lookup->reserve(nodes.size());
+    hasRepeatedKeys_ = false;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (!nodes[i]) continue;
+        nodes[i]->prepareNode();
+        // The first node of an identifier wins.
+        if (!lookup->try_emplace(nodes[i]->stringID, static_cast<NodeIndex>(i)).second) hasRepeatedKeys_ = true;
+    }
+    lookup_ = std::move(lookup);
+    addedLookup_.clear();
+
+    ends_.assign(links.size(), LinkEnds{});
+    for (size_t i = 0; i < links.size(); ++i) {
+        if (!links[i]) continue;
+        links[i]->prepareLink();
+        ends_[i] = {indexOfKey(links[i]->sourceNodeStringID), indexOfKey(links[i]->destinationNodeStringID)};
+    }
+    classifyLinks();
+}
+
+OBNGraph::OBNGraph(const OBNGraph& parent, int64_t accessibility, const OBNNodeList& addedNodes,
+                   const OBNLinkList& addedLinks)
+    : distanceBetweenVirtualNodes(parent.distanceBetweenVirtualNodes),
+      nodes(parent.nodes),
+      edgeCostCalculator(parent.edgeCostCalculator),
+      lookup_(parent.lookup_),
+      addedLookup_(parent.addedLookup_),
+      hasRepeatedKeys_(parent.hasRepeatedKeys_) {
+    for (const auto& node : addedNodes) {
         node->prepareNode();
-        nodesLookupDictionary.try_emplace(node->stringID, node);  // the first node of an identifier wins
+        if (indexOfKey(node->stringID) != kMissing)
+            hasRepeatedKeys_ = true;
+        else
+            addedLookup_.emplace(node->stringID, static_cast<NodeIndex>(nodes.size()));
+        nodes.push_back(node);
     }
-    nodesCompleteArray = nodes;
-    linksCompleteArray.clear();
-    accessibleLinksCompleteArray.clear();
-    notAccessibleLinksCompleteArray.clear();
-
-    for (const auto& link : links) {
-        if (!link) continue;
+    // The parent's nodes come first, so its resolved link ends stay valid here.
+    const auto& selected = parent.selection(accessibility);
+    links.reserve(selected.size() + addedLinks.size());
+    ends_.reserve(selected.size() + addedLinks.size());
+    for (uint32_t index : selected) {
+        links.push_back(parent.links[index]);
+        ends_.push_back(parent.ends_[index]);
+    }
+    for (const auto& link : addedLinks) {
         link->prepareLink();
-        if (!lookupNode(link->sourceNodeStringID) || !lookupNode(link->destinationNodeStringID)) continue;
-        linksCompleteArray.push_back(link);
-        if (link->isAccessible()) accessibleLinksCompleteArray.push_back(link);
+        links.push_back(link);
+        ends_.push_back({indexOfKey(link->sourceNodeStringID), indexOfKey(link->destinationNodeStringID)});
     }
-
-    // The non-accessible links, indexed by the nodes they touch, decide which floor changes
-    // the "not accessible" selection keeps.
-    std::unordered_map<std::string, std::vector<const OBNLink*>> notAccessibleLinksByNode;
-    for (const auto& link : linksCompleteArray) {
-        if (link->isAccessible()) continue;
-        notAccessibleLinksByNode[link->sourceNodeStringID].push_back(link.get());
-        if (link->destinationNodeStringID != link->sourceNodeStringID)
-            notAccessibleLinksByNode[link->destinationNodeStringID].push_back(link.get());
-    }
-    for (const auto& link : linksCompleteArray)
-        if (shouldAddCurrentEdgeToNotAccessibleList(*link, notAccessibleLinksByNode))
-            notAccessibleLinksCompleteArray.push_back(link);
-
-    completeGraph.reset();
-    accessibleGraph.reset();
-    notAccessibleGraph.reset();
+    classifyLinks();
 }
 
-bool OBNGraph::shouldAddCurrentEdgeToNotAccessibleList(
-    const OBNLink& link,
-    const std::unordered_map<std::string, std::vector<const OBNLink*>>& notAccessibleLinksByNode) const {
-    auto origin = lookupNode(link.sourceNodeStringID);
-    auto destination = lookupNode(link.destinationNodeStringID);
-    if (areInSameFloorWithOriginNode(*origin, *destination)) return true;
-    auto touching = notAccessibleLinksByNode.find(link.sourceNodeStringID);
-    if (touching == notAccessibleLinksByNode.end()) return false;
-    for (const OBNLink* other : touching->second)
-        if (other != &link) return true;
-    return false;
+void OBNGraph::classifyLinks() {
+    complete_.clear();
+    accessible_.clear();
+    notAccessible_.clear();
+    completeLinks_.reset();
+    accessibleLinks_.reset();
+    notAccessibleLinks_.reset();
+    completeGraph_.reset();
+    accessibleGraph_.reset();
+    notAccessibleGraph_.reset();
+
+    for (uint32_t i = 0; i < links.size(); ++i) {
+        // A link with a missing end is in no list.
+        if (!ends_[i].exist()) continue;
+        complete_.push_back(i);
+        if (links[i]->isAccessible()) accessible_.push_back(i);
+    }
+
+    // The "not accessible" selection: every link within a floor, and a link between floors when
+    // another not-accessible link has its source node as source or destination.
+    struct TouchingLinks {
+        const OBNLink* first = nullptr;
+        bool another = false;  // a second, different link touches the node too
+    };
+    std::vector<TouchingLinks> touching(nodes.size());
+    auto touch = [&](NodeIndex node, const OBNLink* link) {
+        TouchingLinks& entry = touching[node];
+        if (!entry.first)
+            entry.first = link;
+        else if (entry.first != link)
+            entry.another = true;
+    };
+    for (uint32_t i : complete_) {
+        if (links[i]->isAccessible()) continue;
+        touch(ends_[i].source, links[i].get());
+        if (ends_[i].destination != ends_[i].source) touch(ends_[i].destination, links[i].get());
+    }
+    for (uint32_t i : complete_) {
+        const LinkEnds& end = ends_[i];
+        const TouchingLinks& atSource = touching[end.source];
+        if (areInSameFloorWithOriginNode(*nodes[end.source], *nodes[end.destination]) || atSource.another ||
+            (atSource.first && atSource.first != links[i].get()))
+            notAccessible_.push_back(i);
+    }
 }
 
-const OBNNodeList& OBNGraph::getNodesWithAccessibility(int64_t) const { return nodesCompleteArray; }
+const std::vector<uint32_t>& OBNGraph::selection(int64_t accessibility) const {
+    if (accessibility == kAccessible) return accessible_;
+    if (accessibility == kNotAccessible) return notAccessible_;
+    return complete_;
+}
 
 const OBNLinkList& OBNGraph::getLinksWithAccessibility(int64_t accessibility) const {
-    if (accessibility == kAccessible) return accessibleLinksCompleteArray;
-    if (accessibility == kNotAccessible) return notAccessibleLinksCompleteArray;
-    return linksCompleteArray;
+    auto& list = accessibility == kAccessible      ? accessibleLinks_
+                 : accessibility == kNotAccessible ? notAccessibleLinks_
+                                                   : completeLinks_;
+    if (!list) {
+        list.emplace();
+        for (uint32_t index : selection(accessibility)) list->push_back(links[index]);
+    }
+    return *list;
 }
 
 std::shared_ptr<const OBNSearchGraph> OBNGraph::internalGraphWithAccessibility(int64_t accessibility) const {
-    auto& slot = accessibility == kAccessible      ? accessibleGraph
-                 : accessibility == kNotAccessible ? notAccessibleGraph
-                                                   : completeGraph;
-    if (!slot) slot = generateGraphFromLinksArray(getLinksWithAccessibility(accessibility), nodesLookupDictionary);
-    return slot;
+    auto& graph = accessibility == kAccessible      ? accessibleGraph_
+                  : accessibility == kNotAccessible ? notAccessibleGraph_
+                                                    : completeGraph_;
+    if (!graph) graph = searchGraphFromSelection(selection(accessibility));
+    return graph;
+}
+
+std::shared_ptr<OBNSearchGraph> OBNGraph::searchGraphFromSelection(const std::vector<uint32_t>& selected) const {
+    // One search node per node position; only the first node of a key is ever an end.
+    std::vector<std::string> names(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (nodes[i]) names[i] = nodes[i]->stringID;
+    auto graph = std::make_shared<OBNSearchGraph>(std::move(names));
+    auto directions = [&](uint32_t index) {
+        const auto& origin = links[index]->origin;
+        return std::pair{isBoth(origin) || isSource(origin), isBoth(origin) || isTarget(origin)};
+    };
+    std::vector<uint32_t> edgeCount(nodes.size(), 0);
+    for (uint32_t index : selected) {
+        auto [forward, backward] = directions(index);
+        edgeCount[ends_[index].source] += forward;
+        edgeCount[ends_[index].destination] += backward;
+    }
+    for (size_t vertex = 0; vertex < nodes.size(); ++vertex)
+        if (edgeCount[vertex] > 0) graph->reserveEdges(vertex, edgeCount[vertex]);
+
+    for (uint32_t index : selected) {
+        auto [forward, backward] = directions(index);
+        if (!forward && !backward) continue;
+        const LinkEnds& end = ends_[index];
+        // The cost rule's cost; without a rule edges carry none and weigh 0.
+        std::optional<float> cost;
+        if (edgeCostCalculator)
+            cost = edgeCostCalculator->calculateAlgorithmCostFromNode(*nodes[end.source], *nodes[end.destination]);
+        if (forward) graph->addDirectedEdge(end.source, end.destination, cost);
+        if (backward) graph->addDirectedEdge(end.destination, end.source, cost);
+    }
+    return graph;
 }
 
 std::shared_ptr<OBNSearchGraph> OBNGraph::generateGraphFromLinksArray(const OBNLinkList& linkList,
@@ -111,11 +208,11 @@ std::shared_ptr<OBNSearchGraph> OBNGraph::generateGraphFromLinksArray(const OBNL
 
 void OBNGraph::addEdge(const OBNEdge& edge, const OBNNode& fromNode, const OBNNode& toNode, OBNSearchGraph& graph) {
     if (isBoth(edge.origin))
-        graph.addTwoWayEdge(fromNode.stringID, toNode.stringID, edge.name, edge.cost);
+        graph.addTwoWayEdge(fromNode.stringID, toNode.stringID, edge.cost);
     else if (isSource(edge.origin))
-        graph.addDirectedEdge(fromNode.stringID, toNode.stringID, edge.name, edge.cost);
+        graph.addDirectedEdge(fromNode.stringID, toNode.stringID, edge.cost);
     else if (isTarget(edge.origin))
-        graph.addDirectedEdge(toNode.stringID, fromNode.stringID, edge.name, edge.cost);
+        graph.addDirectedEdge(toNode.stringID, fromNode.stringID, edge.cost);
 }
 
 void OBNGraph::removeEdge(const OBNEdge& edge, const OBNNode& fromNode, const OBNNode& toNode,
@@ -152,14 +249,14 @@ bool OBNGraph::areInSameFloorWithOriginNode(const OBNNode& origin, const OBNNode
 
 int64_t OBNGraph::calculateFloorChangesWithFloor(const std::string& floor) const {
     int64_t changes = 0;
-    for (const auto& link : links) {
-        if (!link) continue;
-        auto source = lookupNode(link->sourceNodeStringID);
-        auto destination = lookupNode(link->destinationNodeStringID);
-        if (!source || !destination || areInSameFloorWithOriginNode(*source, *destination)) continue;
-        std::string sourceFloor = std::to_string(source->indoorLevelIdentifier.longLongValue());
-        std::string destinationFloor = std::to_string(destination->indoorLevelIdentifier.longLongValue());
-        if (sourceFloor == floor || destinationFloor == floor) ++changes;
+    for (size_t i = 0; i < links.size(); ++i) {
+        if (!ends_[i].exist()) continue;
+        const OBNNode& source = *nodes[ends_[i].source];
+        const OBNNode& destination = *nodes[ends_[i].destination];
+        if (areInSameFloorWithOriginNode(source, destination)) continue;
+        if (std::to_string(source.indoorLevelIdentifier.longLongValue()) == floor ||
+            std::to_string(destination.indoorLevelIdentifier.longLongValue()) == floor)
+            ++changes;
     }
     return changes;
 }
@@ -222,79 +319,91 @@ std::shared_ptr<OBNNode> OBNGraph::closestNodeToIndoorPoint(const OBNIndoorPoint
     return closest;
 }
 
-bool OBNGraph::attachPoint(const OBNIndoorPoint& point, const OBNLinkList& candidates, const OBNNodeLookup& lookup,
-                           int64_t virtualIdentifier, OBNModifiedGraph& modified) const {
+std::optional<OBNGraph::Attachment> OBNGraph::attachPoint(const OBNIndoorPoint& point, int64_t accessibility,
+                                                          const OBNNodeLookup* lastNodeByKey,
+                                                          int64_t virtualIdentifier) const {
+    const std::vector<uint32_t>& candidates = selection(accessibility);
+    auto endsOf = [&](uint32_t index) -> std::pair<const OBNNode*, const OBNNode*> {
+        if (!lastNodeByKey) return {nodes[ends_[index].source].get(), nodes[ends_[index].destination].get()};
+        auto source = lastNodeByKey->find(links[index]->sourceNodeStringID);
+        auto destination = lastNodeByKey->find(links[index]->destinationNodeStringID);
+        return {source == lastNodeByKey->end() ? nullptr : source->second.get(),
+                destination == lastNodeByKey->end() ? nullptr : destination->second.get()};
+    };
+
     int32_t floor = point.level_identifier.intValue();
     OBNPlanePoint position{point.x.floatValue(), point.y.floatValue()};
-    std::shared_ptr<OBNLink> nearestLink;
+    const OBNLink* nearestLink = nullptr;
     OBNPlanePoint nearestProjection;
     float nearestDistance = 0.0f;
-    for (const auto& link : candidates) {
-        auto source = lookup.find(link->sourceNodeStringID);
-        auto destination = lookup.find(link->destinationNodeStringID);
-        if (source == lookup.end() || destination == lookup.end()) continue;
-        if (source->second->indoorLevelIdentifier.intValue() != floor ||
-            destination->second->indoorLevelIdentifier.intValue() != floor)
+    for (uint32_t index : candidates) {
+        auto [source, destination] = endsOf(index);
+        if (!source || !destination) continue;
+        if (source->indoorLevelIdentifier.intValue() != floor || destination->indoorLevelIdentifier.intValue() != floor)
             continue;
-        OBNPlanePoint projection =
-            proyectionOfPoint(position, planePoint(*source->second), planePoint(*destination->second));
+        OBNPlanePoint projection = proyectionOfPoint(position, planePoint(*source), planePoint(*destination));
         float distance = distBetweenPoint(position, projection);
         if (!nearestLink || distance < nearestDistance) {  // ties keep the earlier link
-            nearestLink = link;
+            nearestLink = links[index].get();
             nearestProjection = projection;
             nearestDistance = distance;
         }
     }
-    if (!nearestLink) return false;
+    if (!nearestLink) return std::nullopt;
 
-    auto virtualNode = std::make_shared<OBNNode>(OBNNumber(floor), OBNNumber(nearestProjection.first),
-                                                 OBNNumber(nearestProjection.second),
-                                                 std::to_string(virtualIdentifier));
-    virtualNode->identifier = OBNNumber(static_cast<long long>(virtualIdentifier));
-    modified.nodesIncludingProyectionsFromSourceAndDestination.push_back(virtualNode);
-
+    Attachment attachment;
+    attachment.virtualNode = std::make_shared<OBNNode>(OBNNumber(floor), OBNNumber(nearestProjection.first),
+                                                       OBNNumber(nearestProjection.second),
+                                                       std::to_string(virtualIdentifier));
+    attachment.virtualNode->identifier = OBNNumber(static_cast<long long>(virtualIdentifier));
     auto join = [&](const OBNNumber& fromIdentifier, const std::string& fromKey, const OBNNumber& toIdentifier,
                     const std::string& toKey) {
         auto link = std::make_shared<OBNLink>(fromKey, toKey, nearestLink->origin);
         link->sourceNodeIdentifier = fromIdentifier;
         link->destinationNodeIdentifier = toIdentifier;
-        modified.linksIncludingProyectionsFromSourceAndDestination.push_back(link);
+        return link;
     };
-    join(nearestLink->sourceNodeIdentifier, nearestLink->sourceNodeStringID, virtualNode->identifier,
-         virtualNode->stringID);
-    join(virtualNode->identifier, virtualNode->stringID, nearestLink->destinationNodeIdentifier,
-         nearestLink->destinationNodeStringID);
-    return true;
+    const auto& virtualNode = *attachment.virtualNode;
+    attachment.toVirtual = join(nearestLink->sourceNodeIdentifier, nearestLink->sourceNodeStringID,
+                                virtualNode.identifier, virtualNode.stringID);
+    attachment.fromVirtual = join(virtualNode.identifier, virtualNode.stringID, nearestLink->destinationNodeIdentifier,
+                                  nearestLink->destinationNodeStringID);
+    return attachment;
 }
 
 OBNModifiedGraph OBNGraph::modifiedGraphFromGraph(const OBNIndoorPoint& sourcePoint,
                                                   const OBNIndoorPoint& destinationPoint,
                                                   int64_t accessibility) const {
-    const OBNNodeList& selectedNodes = getNodesWithAccessibility(accessibility);
-    const OBNLinkList& selectedLinks = getLinksWithAccessibility(accessibility);
-    // Every selected node under its key; a later node of a repeated key replaces an earlier one.
-    OBNNodeLookup lookup;
-    lookup.reserve(selectedNodes.size());
-    for (const auto& node : selectedNodes)
-        if (node) lookup[node->stringIdentifier()] = node;
-
-    OBNModifiedGraph modified;
-    OBNModifiedGraph sourceAttachment;
-    if (attachPoint(sourcePoint, selectedLinks, lookup, -1, sourceAttachment)) {
-        modified.nodesIncludingProyectionsFromSourceAndDestination = selectedNodes;
-        modified.linksIncludingProyectionsFromSourceAndDestination = selectedLinks;
-        for (auto& node : sourceAttachment.nodesIncludingProyectionsFromSourceAndDestination)
-            modified.nodesIncludingProyectionsFromSourceAndDestination.push_back(std::move(node));
-        for (auto& link : sourceAttachment.linksIncludingProyectionsFromSourceAndDestination)
-            modified.linksIncludingProyectionsFromSourceAndDestination.push_back(std::move(link));
+    // Links find their ends among the selected nodes, a later node of a repeated key replacing an
+    // earlier one; without repeated keys that is the prepared lookup itself.
+    std::optional<OBNNodeLookup> lastNodeByKey;
+    if (hasRepeatedKeys_) {
+        lastNodeByKey.emplace();
+        for (const auto& node : getNodesWithAccessibility(accessibility))
+            if (node) (*lastNodeByKey)[node->stringIdentifier()] = node;
     }
-    attachPoint(destinationPoint, selectedLinks, lookup, -2, modified);
+    const OBNNodeLookup* lookup = lastNodeByKey ? &*lastNodeByKey : nullptr;
+    auto source = attachPoint(sourcePoint, accessibility, lookup, -1);
+    auto destination = attachPoint(destinationPoint, accessibility, lookup, -2);
 
-    modified.preparedGraph =
-        std::make_shared<OBNGraph>(modified.nodesIncludingProyectionsFromSourceAndDestination,
-                                   modified.linksIncludingProyectionsFromSourceAndDestination, edgeCostCalculator);
-    modified.graph = modified.preparedGraph->internalGraphWithAccessibility(accessibility);
-    return modified;
+    OBNNodeList addedNodes;
+    OBNLinkList addedLinks;
+    for (const auto* attachment : {&source, &destination}) {
+        if (!*attachment) continue;
+        addedNodes.push_back((*attachment)->virtualNode);
+        addedLinks.push_back((*attachment)->toVirtual);
+        addedLinks.push_back((*attachment)->fromVirtual);
+    }
+
+    std::shared_ptr<const OBNGraph> prepared;
+    if (source) {
+        prepared = std::shared_ptr<const OBNGraph>(new OBNGraph(*this, accessibility, addedNodes, addedLinks));
+    } else {
+        // Without a place for the source the selected nodes and links stay out.
+        prepared = std::make_shared<const OBNGraph>(addedNodes, addedLinks, edgeCostCalculator);
+    }
+    auto searchGraph = prepared->internalGraphWithAccessibility(accessibility);
+    return OBNModifiedGraph(std::move(prepared), std::move(searchGraph));
 }
 
 std::shared_ptr<OBNIndoorRoute> OBNGraph::shortestRouteFromNode(const std::shared_ptr<OBNNode>& sourceNode,
@@ -303,14 +412,19 @@ std::shared_ptr<OBNIndoorRoute> OBNGraph::shortestRouteFromNode(const std::share
                                                                 const OBNIndoorPoint& destinationPoint,
                                                                 int64_t accessibility) const {
     OBNModifiedGraph modified = modifiedGraphFromGraph(sourcePoint, destinationPoint, accessibility);
-    const OBNNodeList& candidates = modified.nodesIncludingProyectionsFromSourceAndDestination;
+    const OBNNodeList& candidates = modified.nodesIncludingProyectionsFromSourceAndDestination();
     std::shared_ptr<OBNNode> start = closestNodeToIndoorPoint(sourcePoint, candidates);
     if (!start) start = sourceNode;
     std::shared_ptr<OBNNode> end = closestNodeToIndoorPoint(destinationPoint, candidates);
     if (!end) end = destinationNode;
     if (!start || !end) return nullptr;
-    auto route = modified.graph->shortestRoute(start->stringIdentifier(), end->stringIdentifier());
-    return indoorRouteFromSearchRoute(route, modified.preparedGraph->nodesLookupDictionary, end);
+    // Search nodes stand for the first node of each key.
+    const OBNGraph& prepared = modified.preparedGraph();
+    NodeIndex from = prepared.indexOfKey(start->stringIdentifier());
+    NodeIndex to = prepared.indexOfKey(end->stringIdentifier());
+    std::optional<std::vector<std::string>> route;
+    if (from != kMissing && to != kMissing) route = modified.graph().shortestRoute(from, to);
+    return prepared.indoorRouteFromSearchRoute(route, end);
 }
 
 std::shared_ptr<OBNIndoorRoute> OBNGraph::shortestRouteFromIndoorPoint(const OBNIndoorPoint& source,
@@ -323,13 +437,9 @@ std::shared_ptr<OBNIndoorRoute> OBNGraph::shortestRouteFromIndoorPoint(const OBN
 }
 
 std::shared_ptr<OBNIndoorRoute> OBNGraph::indoorRouteFromSearchRoute(
-    const std::optional<std::vector<std::string>>& route, const OBNNodeLookup& firstNodeByKey,
-    const std::shared_ptr<OBNNode>& destinationNode) const {
+    const std::optional<std::vector<std::string>>& route, const std::shared_ptr<OBNNode>& destinationNode) const {
     if (!route || route->empty()) return nullptr;
-    auto nodeFor = [&](const std::string& key) -> std::shared_ptr<OBNNode> {
-        auto found = firstNodeByKey.find(key);
-        return found == firstNodeByKey.end() ? nullptr : found->second;
-    };
+    auto nodeFor = [&](const std::string& key) { return lookupNode(key); };
     static const OBNNode absentNode;
 
     auto indoorRoute = std::make_shared<OBNIndoorRoute>();

@@ -19,19 +19,28 @@
 #include "Model/OBNSearchGraph.h"
 
 class OBNDirectionsRequest;
+class OBNGraph;
 
 using OBNNodeList = std::vector<std::shared_ptr<OBNNode>>;
 using OBNLinkList = std::vector<std::shared_ptr<OBNLink>>;
 using OBNNodeLookup = std::unordered_map<std::string, std::shared_ptr<OBNNode>>;
 using OBNPlanePoint = std::pair<float, float>;
 
-// The selected nodes and links with the virtual source and destination added, and their search graph.
-struct OBNModifiedGraph {
-    OBNNodeList nodesIncludingProyectionsFromSourceAndDestination;
-    OBNLinkList linksIncludingProyectionsFromSourceAndDestination;
-    std::shared_ptr<const OBNSearchGraph> graph;
-    // The prepared graph the search graph came from; its lookup finds nodes by text key.
-    std::shared_ptr<class OBNGraph> preparedGraph;
+// The selected nodes and links with the virtual source and destination added, the prepared
+// graph of those lists and its search graph.
+class OBNModifiedGraph {
+public:
+    OBNModifiedGraph(std::shared_ptr<const OBNGraph> prepared, std::shared_ptr<const OBNSearchGraph> searchGraph)
+        : prepared_(std::move(prepared)), searchGraph_(std::move(searchGraph)) {}
+
+    const OBNNodeList& nodesIncludingProyectionsFromSourceAndDestination() const;
+    const OBNLinkList& linksIncludingProyectionsFromSourceAndDestination() const;
+    const OBNSearchGraph& graph() const { return *searchGraph_; }
+    const OBNGraph& preparedGraph() const { return *prepared_; }
+
+private:
+    std::shared_ptr<const OBNGraph> prepared_;
+    std::shared_ptr<const OBNSearchGraph> searchGraph_;
 };
 
 class OBNGraph {
@@ -47,12 +56,17 @@ public:
 
     void setNodes(OBNNodeList newNodes) { nodes = std::move(newNodes); }
     void setLinks(OBNLinkList newLinks) { links = std::move(newLinks); }
-    // Builds the lookups, link selections and search graphs; running it again gives the same result.
+    // Builds the lookup, the link selections and (on first use) the search graphs; running it
+    // again gives the same result.
     void prepareGraph();
 
-    const OBNNodeList& getNodesWithAccessibility(int64_t accessibility) const;
+    // Nodes are never filtered: every selection has all nodes.
+    const OBNNodeList& getNodesWithAccessibility(int64_t) const { return nodes; }
+    // The links whose two end nodes exist, the accessible ones, or the "not accessible" selection.
     const OBNLinkList& getLinksWithAccessibility(int64_t accessibility) const;
     std::shared_ptr<const OBNSearchGraph> internalGraphWithAccessibility(int64_t accessibility) const;
+    // The first node of a key; null when no node has it.
+    std::shared_ptr<OBNNode> lookupNode(const std::string& key) const;
 
     std::shared_ptr<OBNNode> closestNodeToIndoorPoint(const OBNIndoorPoint& point, int64_t accessibility) const;
     static std::shared_ptr<OBNNode> closestNodeToIndoorPoint(const OBNIndoorPoint& point, const OBNNodeList& nodes);
@@ -67,8 +81,8 @@ public:
                                                           int64_t accessibility) const;
     OBNModifiedGraph modifiedGraphFromGraph(const OBNIndoorPoint& sourcePoint, const OBNIndoorPoint& destinationPoint,
                                             int64_t accessibility) const;
+    // Finds each step's node by its key among this graph's nodes.
     std::shared_ptr<OBNIndoorRoute> indoorRouteFromSearchRoute(const std::optional<std::vector<std::string>>& route,
-                                                               const OBNNodeLookup& firstNodeByKey,
                                                                const std::shared_ptr<OBNNode>& destinationNode) const;
 
     std::shared_ptr<OBNSearchGraph> generateGraphFromLinksArray(const OBNLinkList& linkList,
@@ -99,23 +113,58 @@ public:
     OBNLinkList links;
     std::shared_ptr<const OBNEdgeCostCalculator> edgeCostCalculator;
 
-    OBNNodeLookup nodesLookupDictionary;
-    // Nodes are never filtered, so every selection shares this list and its lookup.
-    OBNNodeList nodesCompleteArray;
-    OBNLinkList linksCompleteArray;
-    OBNLinkList accessibleLinksCompleteArray;
-    OBNLinkList notAccessibleLinksCompleteArray;
-
 private:
-    bool shouldAddCurrentEdgeToNotAccessibleList(const OBNLink& link,
-                                                 const std::unordered_map<std::string, std::vector<const OBNLink*>>&
-                                                     notAccessibleLinksByNode) const;
-    std::shared_ptr<OBNNode> lookupNode(const std::string& key) const;
-    bool attachPoint(const OBNIndoorPoint& point, const OBNLinkList& candidates, const OBNNodeLookup& lookup,
-                     int64_t virtualIdentifier, OBNModifiedGraph& modified) const;
+    using NodeIndex = uint32_t;
+    using KeyIndex = std::unordered_map<std::string, NodeIndex>;
+    static constexpr NodeIndex kMissing = UINT32_MAX;
+    // A link's two end nodes as the lookup finds them: positions in `nodes`, or kMissing.
+    struct LinkEnds {
+        NodeIndex source = kMissing;
+        NodeIndex destination = kMissing;
+        bool exist() const { return source != kMissing && destination != kMissing; }
+    };
+    struct Attachment {
+        std::shared_ptr<OBNNode> virtualNode;
+        std::shared_ptr<OBNLink> toVirtual;
+        std::shared_ptr<OBNLink> fromVirtual;
+    };
 
-    // Search graphs are built on first use: a route request needs only one of the three.
-    mutable std::shared_ptr<const OBNSearchGraph> completeGraph;
-    mutable std::shared_ptr<const OBNSearchGraph> accessibleGraph;
-    mutable std::shared_ptr<const OBNSearchGraph> notAccessibleGraph;
+    // The graph of a parent's selection plus a few added nodes and links, prepared as a new
+    // graph of those lists would be while reusing the parent's lookup and resolved link ends.
+    OBNGraph(const OBNGraph& parent, int64_t accessibility, const OBNNodeList& addedNodes,
+             const OBNLinkList& addedLinks);
+
+    NodeIndex indexOfKey(const std::string& key) const;
+    void addNodeKey(const std::string& key, NodeIndex index);
+    void classifyLinks();
+    const std::vector<uint32_t>& selection(int64_t accessibility) const;
+    std::shared_ptr<OBNSearchGraph> searchGraphFromSelection(const std::vector<uint32_t>& selected) const;
+    std::optional<Attachment> attachPoint(const OBNIndoorPoint& point, int64_t accessibility,
+                                          const OBNNodeLookup* lastNodeByKey, int64_t virtualIdentifier) const;
+
+    // Key of each node to the position of its first node; a derived graph shares its parent's.
+    std::shared_ptr<const KeyIndex> lookup_ = std::make_shared<const KeyIndex>();
+    KeyIndex addedLookup_;
+    bool hasRepeatedKeys_ = false;
+    std::vector<LinkEnds> ends_;  // one per link
+    // Positions in `links` of the three selections.
+    std::vector<uint32_t> complete_;
+    std::vector<uint32_t> accessible_;
+    std::vector<uint32_t> notAccessible_;
+
+    // Lists and search graphs are made on first use: a route request needs one selection only.
+    mutable std::optional<OBNLinkList> completeLinks_;
+    mutable std::optional<OBNLinkList> accessibleLinks_;
+    mutable std::optional<OBNLinkList> notAccessibleLinks_;
+    mutable std::shared_ptr<const OBNSearchGraph> completeGraph_;
+    mutable std::shared_ptr<const OBNSearchGraph> accessibleGraph_;
+    mutable std::shared_ptr<const OBNSearchGraph> notAccessibleGraph_;
 };
+
+inline const OBNNodeList& OBNModifiedGraph::nodesIncludingProyectionsFromSourceAndDestination() const {
+    return prepared_->nodes;
+}
+
+inline const OBNLinkList& OBNModifiedGraph::linksIncludingProyectionsFromSourceAndDestination() const {
+    return prepared_->links;
+}

@@ -141,9 +141,9 @@ TEST(KitPathGraph, DirectionRulesDecideEdges) {
 
 TEST(KitPathGraph, LinkWithMissingNodeIsDropped) {
     OBNGraph graph({node(1, 1, 0, 0), node(2, 1, 10, 0)}, {link(1, 2), link(2, 99)}, calculator());
-    EXPECT_EQ(graph.linksCompleteArray.size(), 1u);
-    EXPECT_EQ(graph.accessibleLinksCompleteArray.size(), 1u);
-    EXPECT_EQ(graph.notAccessibleLinksCompleteArray.size(), 1u);
+    EXPECT_EQ(graph.getLinksWithAccessibility(0).size(), 1u);
+    EXPECT_EQ(graph.getLinksWithAccessibility(1).size(), 1u);
+    EXPECT_EQ(graph.getLinksWithAccessibility(2).size(), 1u);
     EXPECT_FALSE(graph.internalGraphWithAccessibility(0)->containsNode("99"));
 }
 
@@ -195,11 +195,11 @@ TEST_F(KitTwoFloorBuilding, PointsAttachToTheNearestLink) {
     OBNGraph graph(nodes, links, calculator());
     // Beside a link parallel to the y axis: the perpendicular foot.
     auto beside = graph.modifiedGraphFromGraph(point(12, 4, 1), point(1, 0.5f, 2), 0);
-    auto sourceVirtual = OBNGraph::nodeFromNodes(beside.nodesIncludingProyectionsFromSourceAndDestination, "-1");
+    auto sourceVirtual = OBNGraph::nodeFromNodes(beside.nodesIncludingProyectionsFromSourceAndDestination(), "-1");
     ASSERT_TRUE(sourceVirtual);
     EXPECT_FLOAT_EQ(sourceVirtual->x.floatValue(), 10);
     EXPECT_FLOAT_EQ(sourceVirtual->y.floatValue(), 4);
-    EXPECT_EQ(beside.linksIncludingProyectionsFromSourceAndDestination.size(), links.size() + 4);
+    EXPECT_EQ(beside.linksIncludingProyectionsFromSourceAndDestination().size(), links.size() + 4);
 
     // Beyond a link's end: attached at the end, and the route starts at the real node.
     auto beyond = graph.shortestRouteFromIndoorPoint(point(-3, 0, 1), point(10, 4, 1), 0);
@@ -213,7 +213,7 @@ TEST(KitPathGraph, EqualDistancesUseTheFirstLink) {
         OBNLinkList links = lowerFirst ? OBNLinkList{link(1, 2), link(3, 4)} : OBNLinkList{link(3, 4), link(1, 2)};
         OBNGraph graph(nodes, links, calculator());
         auto modified = graph.modifiedGraphFromGraph(point(5, 1, 1), point(5, 1, 1), 0);
-        auto attached = OBNGraph::nodeFromNodes(modified.nodesIncludingProyectionsFromSourceAndDestination, "-1");
+        auto attached = OBNGraph::nodeFromNodes(modified.nodesIncludingProyectionsFromSourceAndDestination(), "-1");
         ASSERT_TRUE(attached);
         EXPECT_FLOAT_EQ(attached->y.floatValue(), lowerFirst ? 0 : 2);
     }
@@ -239,7 +239,7 @@ TEST(KitPathGraph, GraphWithoutCostRuleWeighsNothing) {
     graph.setLinks({link(1, 2)});
     graph.prepareGraph();
     graph.prepareGraph();  // preparing again gives the same graph
-    EXPECT_EQ(graph.linksCompleteArray.size(), 1u);
+    EXPECT_EQ(graph.getLinksWithAccessibility(0).size(), 1u);
     EXPECT_FLOAT_EQ(*graph.internalGraphWithAccessibility(0)->weightOfEdge("1", "2"), 0);
     auto found = graph.shortestRouteFromIndoorPoint(point(1, 1, 1), point(9, 1, 1), 0);
     ASSERT_TRUE(found);
@@ -248,8 +248,8 @@ TEST(KitPathGraph, GraphWithoutCostRuleWeighsNothing) {
 
 TEST(KitSearchGraph, LaterEdgeReplacesAndRemovalCuts) {
     OBNSearchGraph graph;
-    graph.addDirectedEdge("a", "b", "a -> b", 5);
-    graph.addDirectedEdge("a", "b", "a -> b", 2);
+    graph.addDirectedEdge("a", "b", 5);
+    graph.addDirectedEdge("a", "b", 2);
     EXPECT_FLOAT_EQ(*graph.weightOfEdge("a", "b"), 2);
     EXPECT_EQ(graph.edgeCount(), 1u);
     EXPECT_EQ(graph.shortestRoute("a", "a"), (std::vector<std::string>{"a"}));

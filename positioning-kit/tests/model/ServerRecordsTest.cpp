@@ -74,7 +74,7 @@ TEST(KitInternalBuildingInfo, StoredGraphIsPrepared) {
     graph->setNodes({a, b});
     graph->setLinks({link});
     info.setGraph(graph);
-    EXPECT_EQ(info.graph()->linksCompleteArray.size(), 1u);
+    EXPECT_EQ(info.graph()->getLinksWithAccessibility(0).size(), 1u);
     EXPECT_EQ(info.copy()->graph(), graph);
 }
 

@@ -100,14 +100,20 @@ void BM_SetEndToEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_SetEndToEnd)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
+// Heap in use, mapped blocks included.
+std::size_t heapInUse() {
+    const auto info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 // Heap held by the loaded model and the filter after a few sets.
 void BM_LoadedMemory(benchmark::State& state) {
     const PreparedWalk& walk = preparedWalk(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        const std::size_t before = mallinfo2().uordblks;
+        const std::size_t before = heapInUse();
         loadAndStart(walk);
         for (std::size_t k = 0; k < 10; ++k) send(walk.setBytes[k]);
-        state.counters["heap_MB"] = static_cast<double>(mallinfo2().uordblks - before) / (1024.0 * 1024.0);
+        state.counters["heap_MB"] = static_cast<double>(heapInUse() - before) / (1024.0 * 1024.0);
         stop();
     }
 }

@@ -21,7 +21,6 @@ public:
     void batteryLevelChanged();
     void reachabilityChanged();
 
-    std::shared_ptr<platform::Reachability> hostReachability;  // declared; not used
     std::shared_ptr<platform::Reachability> internetReachability;
     std::weak_ptr<OBNPhoneStatusSubscriber> delegate;
 };

@@ -2,6 +2,7 @@
 // as one message, so mutated envelopes drive the filter through odd configurations,
 // initial poses and sensor sets. State carries over from input to input.
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 
@@ -24,7 +25,12 @@ const SampleBuilding& sampleBuilding() {
         SampleBuildingOptions options = SampleBuildingOptions::small();
         options.cellSize = 0.5f;
         options.treeCount = 5;
-        const auto folder = std::filesystem::temp_directory_path() / ("palvexa-fuzz-entry-" + std::to_string(::getpid()));
+        static const auto folder =
+            std::filesystem::temp_directory_path() / ("palvexa-fuzz-entry-" + std::to_string(::getpid()));
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        });
         return writeSampleBuilding(folder.string(), options);
     }();
     return building;

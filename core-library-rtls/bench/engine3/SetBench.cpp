@@ -56,6 +56,19 @@ const PreparedWalk& preparedWalk(int particles) {
         const auto folder = std::filesystem::temp_directory_path() /
                             ("palvexa-engine3-bench-" + std::to_string(::getpid()) + "-" + std::to_string(particles));
         walk->building = writeSampleBuilding(folder.string(), options);
+        static const bool cleanUpAtExit = [] {
+            std::atexit([] {
+                std::error_code ignored;
+                for (const int count : {5000, 20000}) {
+                    std::filesystem::remove_all(std::filesystem::temp_directory_path() /
+                                                    ("palvexa-engine3-bench-" + std::to_string(::getpid()) + "-" +
+                                                     std::to_string(count)),
+                                                ignored);
+                }
+            });
+            return true;
+        }();
+        (void)cleanUpAtExit;
         const SimulatedWalk simulated = simulateWalk(walk->building, WalkScenario::named("long"));
         for (const auto& envelope : simulated.session) {
             (envelope.has_set() ? walk->setBytes : walk->startBytes).push_back(envelope.SerializeAsString());

@@ -13,13 +13,13 @@ struct BleOutcomes : OBNCentralManagerDelegate {
     std::vector<std::int64_t> codes;  // 0 for "ready"
 };
 
-class CentralManagerTest : public SensorTest {
+class OBNCentralManagerTest : public SensorTest {
 protected:
-    CentralManagerTest() {
+    OBNCentralManagerTest() {
         watcher->delegate = outcomes;
         drain();  // the platform manager learns the adapter's state
     }
-    ~CentralManagerTest() override { watcher->stopDetectingChangesInBleStatus(); }
+    ~OBNCentralManagerTest() override { watcher->stopDetectingChangesInBleStatus(); }
 
     void setAdapter(platform::ManagerState state) {
         platform::BluetoothHardware::shared().setState(state);
@@ -30,12 +30,12 @@ protected:
     std::shared_ptr<BleOutcomes> outcomes = std::make_shared<BleOutcomes>();
 };
 
-TEST_F(CentralManagerTest, StartingWhileOnIsReadyAtOnce) {
+TEST_F(OBNCentralManagerTest, StartingWhileOnIsReadyAtOnce) {
     watcher->startDetectingChangesInBleStatus();
     EXPECT_EQ(outcomes->codes, std::vector<std::int64_t>{0});
 }
 
-TEST_F(CentralManagerTest, EachStateIsReportedWhileWatching) {
+TEST_F(OBNCentralManagerTest, EachStateIsReportedWhileWatching) {
     watcher->startDetectingChangesInBleStatus();
     setAdapter(platform::ManagerState::resetting);
     setAdapter(platform::ManagerState::unknown);
@@ -47,7 +47,7 @@ TEST_F(CentralManagerTest, EachStateIsReportedWhileWatching) {
     EXPECT_GE(platform::BluetoothHardware::shared().powerAlertsShown(), 1);
 }
 
-TEST_F(CentralManagerTest, NothingIsReportedAfterStopAndARestartReportsTheCurrentState) {
+TEST_F(OBNCentralManagerTest, NothingIsReportedAfterStopAndARestartReportsTheCurrentState) {
     watcher->startDetectingChangesInBleStatus();
     watcher->stopDetectingChangesInBleStatus();
     setAdapter(platform::ManagerState::poweredOff);

@@ -84,3 +84,34 @@ TEST_F(MotionDetectorTimerTest, SamplesOnItsPeriodUntilStopped) {
 }
 
 }  // namespace
+
+#include "Location/Internal/Sensors/OBNActivityManager.h"
+#include "Location/Internal/Sensors/OBNMotionManager.h"
+
+namespace {
+
+struct ActivitySource : OBNActivityManagerProtocol {
+    std::optional<platform::DeviceMotion> lastDeviceMotionData() const override { return accelerating(0, 0.2, 0); }
+};
+
+class ActivityManagerTest : public SensorTest {};
+
+TEST_F(ActivityManagerTest, SamplesItsDelegateAndFillsThroughTheMotionManager) {
+    auto activity = OBNActivityManager::make();
+    activity->delegate = std::make_shared<ActivitySource>();
+    activity->start();
+    drain();
+    advance(0.5);
+    EXPECT_FALSE(activity->obnMotionDetector->ay.empty());
+    EXPECT_FLOAT_EQ(activity->obnMotionDetector->ay.back(), static_cast<float>(0.2 * 9.81));
+    OBNMOrbenaMessage message;
+    message.mutable_set()->mutable_pedometer()->set_x(7);
+    activity->completeDataInMessage(&message);
+    EXPECT_EQ(message.set().pedometer().x(), OBNSensorsBuffer::sharedBuffer().pedometerReading->x);
+    EXPECT_TRUE(message.set().has_altimeter());
+    activity->stop();
+    drain();
+    EXPECT_FALSE(OBNMotionManager::sharedManager()->motionManager->isDeviceMotionActive());
+}
+
+}  // namespace

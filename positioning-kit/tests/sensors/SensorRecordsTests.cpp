@@ -27,3 +27,23 @@ TEST(SensorRecords, AltimeterFillsItsMessageAndDescribesItself) {
 }
 
 }  // namespace
+
+#include "Location/Internal/Sensors/OBNDeviceMotion.h"
+#include "platform/foundation/ManualExecutor.h"
+
+namespace {
+
+TEST(SensorRecords, DeviceMotionMagnetometerBytes) {
+    platform::ManualExecutor executor;
+    executor.clock().setSecondsSince1970(1'700'000'000.25);
+    platform::DeviceMotion motion;
+    motion.magneticField.field = {1.0, -2.0, 0.5};
+    OBNBytes bytes = OBNDeviceMotion(motion).magnetometerInfoToTransmit();
+    OBNBytes expected{0x00, 0x00, 0x01, 0x8b, 0xcf, 0xe5, 0x68, 0xfa,  // 1700000000250 ms
+                      0x3f, 0x80, 0x00, 0x00, 0xc0, 0x00, 0x00, 0x00, 0x3f, 0x00, 0x00, 0x00};
+    EXPECT_EQ(bytes, expected);
+    OBNBytes empty = OBNDeviceMotion().magnetometerInfoToTransmit();
+    EXPECT_EQ(OBNBytes(empty.begin() + 8, empty.end()), OBNBytes(12, 0));
+}
+
+}  // namespace

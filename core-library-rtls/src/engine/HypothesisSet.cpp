@@ -21,12 +21,10 @@ float intoPositiveTurn(float angle)
 std::optional<std::uint32_t> coarseIndex(float metres, std::uint32_t cellCount)
 {
     const float cells = metres / HypothesisSet::cellSize;
-    if (std::isnan(cells))
+    // Truncation toward zero: (-1, count) holds the cells 0 .. count - 1; NaN fails the test.
+    if (!(cells > -1.0f && cells < static_cast<float>(cellCount)))
         return std::nullopt;
-    const auto index = saturatingCast<std::int64_t>(cells);
-    if (index < 0 || index >= std::int64_t{cellCount})
-        return std::nullopt;
-    return static_cast<std::uint32_t>(index);
+    return static_cast<std::uint32_t>(cells);
 }
 
 bool nearlyEqual(float a, float b)

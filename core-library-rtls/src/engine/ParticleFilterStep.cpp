@@ -186,11 +186,17 @@ float ParticleFilter::normalise() {
 
 bool ParticleFilter::headingAllowed(const FloorPose& pose) const {
     const FloorMap& map = model->floorMapSet.floors()[pose.floorIndex];
-    const auto row = saturatingCast<std::int32_t>(map.rowMax - pose.y / map.cellSize);
-    const auto column = saturatingCast<std::int32_t>(pose.x / map.cellSize);
+    const float rowValue = map.rowMax - pose.y / map.cellSize;
+    const float columnValue = pose.x / map.cellSize;
+    // Truncated toward zero, (-1, size) holds the grid's cells; NaN fails the test.
+    if (!(rowValue > -1.0f && rowValue < static_cast<float>(map.grid->rows()) && columnValue > -1.0f &&
+          columnValue < static_cast<float>(map.grid->cols()))) {
+        return false;
+    }
+    const auto row = static_cast<std::int32_t>(rowValue);
+    const auto column = static_cast<std::int32_t>(columnValue);
     if (!(static_cast<float>(row) >= map.rowMin && static_cast<float>(row) <= map.rowMax &&
-          static_cast<float>(column) >= map.columnMin && static_cast<float>(column) <= map.columnMax) ||
-        row < 0 || column < 0 || row >= map.grid->rows() || column >= map.grid->cols()) {
+          static_cast<float>(column) >= map.columnMin && static_cast<float>(column) <= map.columnMax)) {
         return false;
     }
     const std::uint8_t directions = (*map.grid)(row, column);

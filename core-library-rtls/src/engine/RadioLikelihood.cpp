@@ -34,17 +34,19 @@ void addTransmitter(FloatGrid& map, const SignalGrid& grid, const PrecomputedGau
     std::array<float, 256> table;
     for (std::size_t d = 0; d < table.size(); ++d)
         table[d] = weight * similarity.table()[d];
+    const std::int32_t columns = static_cast<std::int32_t>(map.cols());
     for (std::int32_t row = 0; row < grid.rows && row + 1 < static_cast<std::int32_t>(grid.rowStarts.size()); ++row) {
         const auto begin = static_cast<std::size_t>(std::max<std::int16_t>(grid.rowStarts[row], 0));
         const auto end = std::min(static_cast<std::size_t>(std::max<std::int16_t>(grid.rowStarts[row + 1], 0)),
                                   storedCount);
         if (row >= map.rows())
             return;
+        float* cells = map.data() + static_cast<std::ptrdiff_t>(row) * columns;
         for (std::size_t k = begin; k < end; ++k) {
-            const std::int16_t column = grid.columnIndices[k];
-            if (column < 0 || column >= map.cols())
-                continue;
-            map(row, column) += table[static_cast<std::size_t>(std::abs(int{grid.levels[k]} - int{level}))];
+            const std::int32_t column = grid.columnIndices[k];
+            if (static_cast<std::uint32_t>(column) >= static_cast<std::uint32_t>(columns))
+                continue;  // also every negative column
+            cells[column] += table[static_cast<std::size_t>(std::abs(int{grid.levels[k]} - int{level}))];
         }
     }
 }
@@ -146,12 +148,19 @@ float fingerprintLikelihood(const RadioModelData& model, const FloorPose& pose, 
     if (pose.floorIndex >= maps.size())
         return kOffMapLikelihood;
     const FloatGrid& map = maps[pose.floorIndex];
-    const auto column = saturatingCast<std::int32_t>(std::floor(pose.x * model.cellsPerMetre));
-    const auto rowFromBottom = saturatingCast<std::int32_t>(std::floor(pose.y * model.cellsPerMetre));
-    const std::int64_t row = std::int64_t{map.rows()} - 1 - rowFromBottom;
-    if (column < 0 || column >= map.cols() || row < 0 || row >= map.rows())
+    // Range tests on the floats themselves, so no cast can overflow; NaN reads as 0 as a
+    // saturating conversion would give it.
+    const auto cellOf = [&](float metres) {
+        const float cell = std::floor(metres * model.cellsPerMetre);
+        return std::isnan(cell) ? 0.0f : cell;
+    };
+    const float column = cellOf(pose.x);
+    const float rowFromBottom = cellOf(pose.y);
+    if (!(column >= 0.0f && column < static_cast<float>(map.cols()) && rowFromBottom >= 0.0f &&
+          rowFromBottom < static_cast<float>(map.rows())))
         return kOffMapLikelihood;
-    return map(static_cast<Eigen::Index>(row), column);
+    const auto row = map.rows() - 1 - static_cast<Eigen::Index>(rowFromBottom);
+    return map(row, static_cast<Eigen::Index>(column));
 }
 
 float floorProbability(const FloorPose& pose, const std::vector<float>& probabilities)

@@ -28,6 +28,11 @@
 #include "engine/SensorFlags.h"
 
 struct BuildingModel;
+struct FloorMap;
+
+// Whether the cell under the pose allows walking along its yaw: bit t of the cell byte
+// stands for heading t·π/4 + π/2. Off the grid, or with a NaN yaw, nothing is allowed.
+bool headingAllowedOn(const FloorMap& map, const FloorPose& pose);
 
 class ParticleFilter {
 public:

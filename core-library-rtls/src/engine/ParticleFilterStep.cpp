@@ -184,8 +184,7 @@ float ParticleFilter::normalise() {
     return sum;
 }
 
-bool ParticleFilter::headingAllowed(const FloorPose& pose) const {
-    const FloorMap& map = model->floorMapSet.floors()[pose.floorIndex];
+bool headingAllowedOn(const FloorMap& map, const FloorPose& pose) {
     const float rowValue = map.rowMax - pose.y / map.cellSize;
     const float columnValue = pose.x / map.cellSize;
     // Truncated toward zero, (-1, size) holds the grid's cells; NaN fails the test.
@@ -216,6 +215,10 @@ bool ParticleFilter::headingAllowed(const FloorPose& pose) const {
     const float turns = std::nearbyint(d / (pi / 4.0f));
     const std::int32_t bit = ((saturatingCast<std::int32_t>(turns) % 8) + 8) % 8;
     return ((directions >> bit) & 1u) != 0;
+}
+
+bool ParticleFilter::headingAllowed(const FloorPose& pose) const {
+    return headingAllowedOn(model->floorMapSet.floors()[pose.floorIndex], pose);
 }
 
 TrainerMetadata ParticleFilter::fenceMetadataAt(const FloorPose& pose) const {

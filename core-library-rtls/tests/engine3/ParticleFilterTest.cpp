@@ -1,6 +1,7 @@
 // The particle filter on the generated sample building.
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <numbers>
 
 #include <gtest/gtest.h>
@@ -190,6 +191,37 @@ TEST_F(ParticleFilterTest, SmoothedPositionFarFromAnyWalkableCellKeepsTheLastCon
     filter.smoothEstimate();
     EXPECT_EQ(filter.estimate().pose.x, 20.0f);
     EXPECT_EQ(filter.estimate().pose.y, 30.0f);
+}
+
+TEST(HeadingCheckTest, BitTStandsForHeadingTQuarterTurnsPlusAQuarter) {
+    FloorGrid grid = FloorGrid::Zero(4, 4);
+    grid(1, 2) = 1u << 2;  // heading π only, the cell of x 2..3 and y 1..2
+    FloorMap map;
+    map.cellSize = 1.0f;
+    map.grid = &grid;
+    map.rowMax = 3.0f;
+    map.columnMax = 3.0f;
+    map.rowCount = 4.0f;
+    map.columnCount = 4.0f;
+    constexpr float pi = std::numbers::pi_v<float>;
+    const struct {
+        float x, y, yaw;
+        bool allowed;
+    } cases[] = {
+        {2.5f, 1.5f, pi, true},
+        {2.5f, 1.5f, pi + 0.3f, true},
+        {2.5f, 1.5f, -pi, true},
+        {2.5f, 1.5f, -pi - 0.3f, true},
+        {2.5f, 1.5f, 0.0f, false},
+        {2.5f, 1.5f, pi / 2, false},
+        {2.5f, 1.5f, std::numeric_limits<float>::quiet_NaN(), false},
+        {1.5f, 1.5f, pi, false},  // a cell that allows nothing
+        {2.5f, 9.0f, pi, false},  // above the grid
+        {-3.0f, 1.5f, pi, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(headingAllowedOn(map, FloorPose{0, c.x, c.y, 0.0f, c.yaw}), c.allowed) << c.x << ", " << c.y << ", " << c.yaw;
+    }
 }
 
 TEST(ParticleFilterSwitchesTest, OneFloorAndMissingRadioModelsSwitchSensorsOff) {

@@ -21,6 +21,8 @@ protected:
     static void SetUpTestSuite() {
         sample = new SampleModel();
         model = sample->load().release();
+        buildingsInfo()[0] = BuildingInfo{3, static_cast<std::int32_t>(model->wifiClassifier.featureIndex.size()),
+                                          static_cast<std::int32_t>(model->bleClassifier.featureIndex.size())};
     }
     static void TearDownTestSuite() {
         clearInfoThreads();
@@ -185,6 +187,35 @@ TEST_F(WorkerTest, InitStartsThereWithoutReinitialising) {
     ASSERT_TRUE(answers.back().has_positioning());
     EXPECT_EQ(answers.back().positioning().level(), 2u);
     EXPECT_LT(std::fabs(answers.back().positioning().pose().x() - 60.0f), 4.0f);
+}
+
+TEST_F(WorkerTest, AGnssFixInsideAnOutdoorFenceMutesTheRadios) {
+    worker->processConfig(configOf([](Config& c) {
+        c.set_usegps(true);
+        c.set_useble(true);
+        c.set_usewifi(true);
+        c.set_gpsdefaultfloorid(1);
+    }));
+    OrbenaMessage envelope = bleSet(1000, {{beaconOnFloor(0).identifier, -60}});
+    auto& fix = *envelope.mutable_set()->mutable_gnsslocation();
+    // The entrance fence, in building metres with y downwards.
+    fix.mutable_pose()->set_x(5.0f);
+    fix.mutable_pose()->set_y(sample->building.height - 30.0f);
+    fix.mutable_earthlocation()->set_accuracy(4.0f);
+    fix.mutable_earthlocation()->set_timestamp(900);
+    worker->processSet(envelope);
+    const ParticleFilter& filter = worker->filter();
+    EXPECT_TRUE(filter.activeSensors().gnss);
+    EXPECT_FLOAT_EQ(filter.flatteningConstants().gnss, 0.7f);
+    EXPECT_EQ(filter.flatteningConstants().wifi, 100.0f);
+    EXPECT_EQ(filter.flatteningConstants().wifiForest, 100.0f);
+    EXPECT_EQ(filter.flatteningConstants().bleForest, 100.0f);
+    EXPECT_EQ(filter.flatteningConstants().ble, 0.6f);
+
+    OrbenaMessage stale = bleSet(2000, {{beaconOnFloor(0).identifier, -60}});
+    *stale.mutable_set()->mutable_gnsslocation() = fix;
+    worker->processSet(stale);
+    EXPECT_FALSE(filter.activeSensors().gnss) << "the same fix again";
 }
 
 TEST(WorkerPowerProximityTest, AnswersWithTheBestBeaconOrOutOfBuilding) {

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "engine/ModelFileAccess.h"
+#include "engine/ModelLoadError.h"
 
 using nlohmann::json;
 
@@ -16,6 +17,18 @@ const json& member(const json& object, const char* key) {
         return null;
     }
     return object[key];
+}
+
+// A whole number of the file. A fractional value is truncated as the JSON reader does; one
+// beyond 64 bits fails the load instead of converting out of range.
+std::int64_t wholeNumber(const json& value, const char* key) {
+    if (value.is_number_float()) {
+        const double number = value.get<double>();
+        if (!(number > -9.2e18 && number < 9.2e18)) {
+            throw ModelLoadError(std::string("beacons file: \"") + key + "\" is out of range");
+        }
+    }
+    return value.get<std::int64_t>();
 }
 
 const json& element(const json& array, std::size_t index) {
@@ -43,7 +56,7 @@ PowerProximityModel::PowerProximityModel(const std::string& path) : path(path) {
 void readBeacons(const json& document, PowerProximityModel& model) {
     for (const json& beacon : document) {
         BeaconRecord record;
-        record.id = static_cast<std::int16_t>(member(beacon, "id").get<std::int64_t>());
+        record.id = static_cast<std::int16_t>(wholeNumber(member(beacon, "id"), "id"));
         const json& field = element(member(beacon, "custom_fields"), 0);
         if (member(field, "key") != "beacon_mac") {
             continue;
@@ -56,7 +69,7 @@ void readBeacons(const json& document, PowerProximityModel& model) {
         const json& position = member(beacon, "position");
         record.x = member(position, "x").get<float>();
         record.y = member(position, "y").get<float>();
-        record.floorId = static_cast<std::int16_t>(member(position, "floor_id").get<std::int64_t>());
+        record.floorId = static_cast<std::int16_t>(wholeNumber(member(position, "floor_id"), "floor_id"));
         model.byMac.emplace(record.mac, record);
         model.beacons.push_back(record);
     }

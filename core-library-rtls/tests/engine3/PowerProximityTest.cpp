@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ModelLoadError.h"
 #include "engine/PowerProximity.h"
 
 namespace {
@@ -52,6 +53,7 @@ TEST(PowerProximityTest, WrongTypesRaiseTheJsonReadersErrors) {
     EXPECT_THROW(modelOf(json::array({json{{"id", 1}, {"custom_fields", 3}}})), json::type_error);
     EXPECT_THROW(modelOf(json::array({json{{"id", 1}}})), json::type_error) << "no custom fields";
     EXPECT_THROW(modelOf(json::array({beacon(1, "ab12", 0, 0, 1)})), std::invalid_argument);
+    EXPECT_THROW(modelOf(json::array({json{{"id", 1e300}}})), ModelLoadError) << "no 64-bit id";
     EXPECT_TRUE(modelOf(json()).beacons.empty()) << "a null document holds no beacon";
 }
 

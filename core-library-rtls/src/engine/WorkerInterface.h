@@ -54,6 +54,14 @@ using ResponseSender = std::function<void(rtls::responseMessages::Response&)>;
 
 class WorkerInterface {
 public:
+    // Room for long scans up front, so a longer scan than any before does not allocate mid-session.
+    WorkerInterface() {
+        constexpr std::size_t kTypicalLongScan = 128;
+        currentReading.wifi.readings.reserve(kTypicalLongScan);
+        currentReading.ble.readings.reserve(kTypicalLongScan);
+        currentReading.satellites.readings.reserve(kTypicalLongScan);
+        currentReading.path.points.reserve(kTypicalLongScan);
+    }
     virtual ~WorkerInterface() = default;
 
     virtual void processSet(const rtls::inputMessages::OrbenaMessage& envelope) = 0;

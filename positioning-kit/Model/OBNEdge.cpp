@@ -22,6 +22,12 @@ float OBNEdgeCostCalculator::calculateEdgeCostFromNode(const OBNNode& from, cons
     return basicEdgeTraversingCostFromNode(from, to) + extra;
 }
 
+float OBNEdgeCostCalculator::algorithmCost(float fromX, float fromY, int32_t fromFloor, float toX, float toY,
+                                           int32_t toFloor) const {
+    float extra = fromFloor != toFloor ? static_cast<float>(algorithmChangingLevelCost) : 0.0f;
+    return std::hypot(toX - fromX, toY - fromY) + extra;
+}
+
 bool OBNEdgeCostCalculator::isLevelChangeEdgeFromNode(const OBNNode& from, const OBNNode& to) const {
     return from.indoorLevelIdentifier.intValue() != to.indoorLevelIdentifier.intValue();
 }

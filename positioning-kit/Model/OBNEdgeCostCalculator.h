@@ -17,6 +17,8 @@ public:
     float calculateEdgeCostFromNode(const OBNNode& from, const OBNNode& to, int64_t levelChangingCost) const;
     bool isLevelChangeEdgeFromNode(const OBNNode& from, const OBNNode& to) const;
     float basicEdgeTraversingCostFromNode(const OBNNode& from, const OBNNode& to) const;
+    // The algorithm cost between two places given as plain numbers (x, y and integer floor).
+    float algorithmCost(float fromX, float fromY, int32_t fromFloor, float toX, float toY, int32_t toFloor) const;
 
     int64_t algorithmChangingLevelCost;
     int64_t routeChangingLevelCost;

@@ -151,7 +151,7 @@ const OBNLinkList& OBNGraph::getLinksWithAccessibility(int64_t accessibility) co
     return *list;
 }
 
-std::shared_ptr<const OBNSearchGraph> OBNGraph::internalGraphWithAccessibility(int64_t accessibility) const {
+std::shared_ptr<OBNSearchGraph> OBNGraph::searchGraph(int64_t accessibility) const {
     auto& graph = accessibility == kAccessible      ? accessibleGraph_
                   : accessibility == kNotAccessible ? notAccessibleGraph_
                                                     : completeGraph_;
@@ -159,35 +159,45 @@ std::shared_ptr<const OBNSearchGraph> OBNGraph::internalGraphWithAccessibility(i
     return graph;
 }
 
+std::shared_ptr<const OBNSearchGraph> OBNGraph::internalGraphWithAccessibility(int64_t accessibility) const {
+    return searchGraph(accessibility);
+}
+
 std::shared_ptr<OBNSearchGraph> OBNGraph::searchGraphFromSelection(const std::vector<uint32_t>& selected) const {
     // One search node per node position; only the first node of a key is ever an end.
     std::vector<std::string> names(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i)
         if (nodes[i]) names[i] = nodes[i]->stringID;
-    auto graph = std::make_shared<OBNSearchGraph>(std::move(names));
+    // Weights follow the cost rule from the ends' places, kept here so the search graph
+    // needs neither this graph nor its nodes.
+    OBNSearchGraph::WeightRule rule;
+    if (edgeCostCalculator) {
+        struct Place {
+            float x, y;
+            int32_t floor;
+        };
+        auto places = std::make_shared<std::vector<Place>>(nodes.size() + 2);
+        for (size_t i = 0; i < nodes.size(); ++i)
+            if (nodes[i])
+                (*places)[i] = {nodes[i]->x.floatValue(), nodes[i]->y.floatValue(),
+                                nodes[i]->indoorLevelIdentifier.intValue()};
+        rule = [places, costs = edgeCostCalculator](size_t from, size_t to) {
+            const Place& a = (*places)[from];
+            const Place& b = (*places)[to];
+            return costs->algorithmCost(a.x, a.y, a.floor, b.x, b.y, b.floor);
+        };
+    }
+    // Two spare nodes for the virtual source and destination of a route.
+    auto graph = std::make_shared<OBNSearchGraph>(std::move(names), 2, std::move(rule));
     auto directions = [&](uint32_t index) {
         const auto& origin = links[index]->origin;
         return std::pair{isBoth(origin) || isSource(origin), isBoth(origin) || isTarget(origin)};
     };
-    std::vector<uint32_t> edgeCount(nodes.size(), 0);
     for (uint32_t index : selected) {
         auto [forward, backward] = directions(index);
-        edgeCount[ends_[index].source] += forward;
-        edgeCount[ends_[index].destination] += backward;
-    }
-    for (size_t vertex = 0; vertex < nodes.size(); ++vertex)
-        if (edgeCount[vertex] > 0) graph->reserveEdges(vertex, edgeCount[vertex]);
-
-    for (uint32_t index : selected) {
-        auto [forward, backward] = directions(index);
-        if (!forward && !backward) continue;
         const LinkEnds& end = ends_[index];
-        // The cost rule's cost; without a rule edges carry none and weigh 0.
-        std::optional<float> cost;
-        if (edgeCostCalculator)
-            cost = edgeCostCalculator->calculateAlgorithmCostFromNode(*nodes[end.source], *nodes[end.destination]);
-        if (forward) graph->addDirectedEdge(end.source, end.destination, cost);
-        if (backward) graph->addDirectedEdge(end.destination, end.source, cost);
+        if (forward) graph->addDirectedEdge(end.source, end.destination);
+        if (backward) graph->addDirectedEdge(end.destination, end.source);
     }
     return graph;
 }
@@ -406,11 +416,28 @@ OBNModifiedGraph OBNGraph::modifiedGraphFromGraph(const OBNIndoorPoint& sourcePo
     return OBNModifiedGraph(std::move(prepared), std::move(searchGraph));
 }
 
+bool OBNGraph::canSearchInPlace(int64_t accessibility) const {
+    // The graph with the two points attached equals this graph's selection plus the added
+    // links when no key repeats and, for the complete and accessible selections, since added
+    // links are accessible; the "not accessible" selection is chosen afresh over its own links.
+    return accessibility != kNotAccessible && !hasRepeatedKeys_ && indexOfKey("-1") == kMissing &&
+           indexOfKey("-2") == kMissing;
+}
+
 std::shared_ptr<OBNIndoorRoute> OBNGraph::shortestRouteFromNode(const std::shared_ptr<OBNNode>& sourceNode,
                                                                 const std::shared_ptr<OBNNode>& destinationNode,
                                                                 const OBNIndoorPoint& sourcePoint,
                                                                 const OBNIndoorPoint& destinationPoint,
                                                                 int64_t accessibility) const {
+    if (canSearchInPlace(accessibility)) {
+        // The same route as through the attached graph below, without building that graph.
+        auto source = attachPoint(sourcePoint, accessibility, nullptr, -1);
+        if (source) {
+            auto destination = attachPoint(destinationPoint, accessibility, nullptr, -2);
+            return shortestRouteInPlace(*source, destination, sourceNode, destinationNode, sourcePoint,
+                                        destinationPoint, accessibility);
+        }
+    }
     OBNModifiedGraph modified = modifiedGraphFromGraph(sourcePoint, destinationPoint, accessibility);
     const OBNNodeList& candidates = modified.nodesIncludingProyectionsFromSourceAndDestination();
     std::shared_ptr<OBNNode> start = closestNodeToIndoorPoint(sourcePoint, candidates);
@@ -427,6 +454,67 @@ std::shared_ptr<OBNIndoorRoute> OBNGraph::shortestRouteFromNode(const std::share
     return prepared.indoorRouteFromSearchRoute(route, end);
 }
 
+std::shared_ptr<OBNIndoorRoute> OBNGraph::shortestRouteInPlace(const Attachment& source,
+                                                               const std::optional<Attachment>& destination,
+                                                               const std::shared_ptr<OBNNode>& sourceNode,
+                                                               const std::shared_ptr<OBNNode>& destinationNode,
+                                                               const OBNIndoorPoint& sourcePoint,
+                                                               const OBNIndoorPoint& destinationPoint,
+                                                               int64_t accessibility) const {
+    std::vector<const Attachment*> attachments{&source};
+    if (destination) attachments.push_back(&*destination);
+    auto graph = searchGraph(accessibility);
+
+    // Candidates are the nodes and then the virtual nodes, as in the attached graph's node list.
+    auto closestTo = [&](const OBNIndoorPoint& point, const std::shared_ptr<OBNNode>& fallback) {
+        std::shared_ptr<OBNNode> closest = closestNodeToIndoorPoint(point, nodes);
+        for (const Attachment* attachment : attachments) {
+            const auto& virtualNode = attachment->virtualNode;
+            if (!virtualNode->indoorLevelIdentifier.isEqualToNumber(point.level_identifier)) continue;
+            if (!closest || virtualNode->distanceToIndoorLocationWithXCoordinate(point.x, point.y) <
+                                closest->distanceToIndoorLocationWithXCoordinate(point.x, point.y))
+                closest = virtualNode;
+        }
+        return closest ? closest : fallback;
+    };
+    std::shared_ptr<OBNNode> start = closestTo(sourcePoint, sourceNode);
+    std::shared_ptr<OBNNode> end = closestTo(destinationPoint, destinationNode);
+    if (!start || !end) return nullptr;
+
+    auto nodeForKey = [&](const std::string& key) -> std::shared_ptr<OBNNode> {
+        for (const Attachment* attachment : attachments)
+            if (attachment->virtualNode->stringID == key) return attachment->virtualNode;
+        return lookupNode(key);
+    };
+    auto vertexOfKey = [&](const std::string& key) -> NodeIndex {
+        for (size_t i = 0; i < attachments.size(); ++i)
+            if (attachments[i]->virtualNode->stringID == key) return static_cast<NodeIndex>(graph->extraNode(i));
+        return indexOfKey(key);
+    };
+
+    std::vector<std::string> extraNodes;
+    std::vector<OBNSearchGraph::ExtraEdge> extraEdges;
+    for (const Attachment* attachment : attachments) {
+        extraNodes.push_back(attachment->virtualNode->stringID);
+        for (const auto* link : {attachment->toVirtual.get(), attachment->fromVirtual.get()}) {
+            NodeIndex from = vertexOfKey(link->sourceNodeStringID);
+            NodeIndex to = vertexOfKey(link->destinationNodeStringID);
+            if (from == kMissing || to == kMissing) continue;
+            std::optional<float> cost;
+            if (edgeCostCalculator)
+                cost = edgeCostCalculator->calculateAlgorithmCostFromNode(*nodeForKey(link->sourceNodeStringID),
+                                                                          *nodeForKey(link->destinationNodeStringID));
+            if (isBoth(link->origin) || isSource(link->origin)) extraEdges.push_back({from, to, cost});
+            if (isBoth(link->origin) || isTarget(link->origin)) extraEdges.push_back({to, from, cost});
+        }
+    }
+    NodeIndex from = vertexOfKey(start->stringIdentifier());
+    NodeIndex to = vertexOfKey(end->stringIdentifier());
+    if (from == kMissing || to == kMissing) return nullptr;
+    auto route = graph->shortestRouteWith(extraNodes, extraEdges, from, to);
+    return routeFromSearchRoute(route, nodeForKey, end);
+}
+
 std::shared_ptr<OBNIndoorRoute> OBNGraph::shortestRouteFromIndoorPoint(const OBNIndoorPoint& source,
                                                                        const OBNIndoorPoint& destination,
                                                                        int64_t accessibility) const {
@@ -438,8 +526,14 @@ std::shared_ptr<OBNIndoorRoute> OBNGraph::shortestRouteFromIndoorPoint(const OBN
 
 std::shared_ptr<OBNIndoorRoute> OBNGraph::indoorRouteFromSearchRoute(
     const std::optional<std::vector<std::string>>& route, const std::shared_ptr<OBNNode>& destinationNode) const {
+    return routeFromSearchRoute(route, [&](const std::string& key) { return lookupNode(key); }, destinationNode);
+}
+
+template <class NodeForKey>
+std::shared_ptr<OBNIndoorRoute> OBNGraph::routeFromSearchRoute(const std::optional<std::vector<std::string>>& route,
+                                                               const NodeForKey& nodeFor,
+                                                               const std::shared_ptr<OBNNode>& destinationNode) const {
     if (!route || route->empty()) return nullptr;
-    auto nodeFor = [&](const std::string& key) { return lookupNode(key); };
     static const OBNNode absentNode;
 
     auto indoorRoute = std::make_shared<OBNIndoorRoute>();

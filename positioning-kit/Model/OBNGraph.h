@@ -141,6 +141,19 @@ private:
     std::shared_ptr<OBNSearchGraph> searchGraphFromSelection(const std::vector<uint32_t>& selected) const;
     std::optional<Attachment> attachPoint(const OBNIndoorPoint& point, int64_t accessibility,
                                           const OBNNodeLookup* lastNodeByKey, int64_t virtualIdentifier) const;
+    bool canSearchInPlace(int64_t accessibility) const;
+    std::shared_ptr<OBNIndoorRoute> shortestRouteInPlace(const Attachment& source,
+                                                         const std::optional<Attachment>& destination,
+                                                         const std::shared_ptr<OBNNode>& sourceNode,
+                                                         const std::shared_ptr<OBNNode>& destinationNode,
+                                                         const OBNIndoorPoint& sourcePoint,
+                                                         const OBNIndoorPoint& destinationPoint,
+                                                         int64_t accessibility) const;
+    template <class NodeForKey>
+    std::shared_ptr<OBNIndoorRoute> routeFromSearchRoute(const std::optional<std::vector<std::string>>& route,
+                                                         const NodeForKey& nodeFor,
+                                                         const std::shared_ptr<OBNNode>& destinationNode) const;
+    std::shared_ptr<OBNSearchGraph> searchGraph(int64_t accessibility) const;
 
     // Key of each node to the position of its first node; a derived graph shares its parent's.
     std::shared_ptr<const KeyIndex> lookup_ = std::make_shared<const KeyIndex>();
@@ -156,9 +169,9 @@ private:
     mutable std::optional<OBNLinkList> completeLinks_;
     mutable std::optional<OBNLinkList> accessibleLinks_;
     mutable std::optional<OBNLinkList> notAccessibleLinks_;
-    mutable std::shared_ptr<const OBNSearchGraph> completeGraph_;
-    mutable std::shared_ptr<const OBNSearchGraph> accessibleGraph_;
-    mutable std::shared_ptr<const OBNSearchGraph> notAccessibleGraph_;
+    mutable std::shared_ptr<OBNSearchGraph> completeGraph_;
+    mutable std::shared_ptr<OBNSearchGraph> accessibleGraph_;
+    mutable std::shared_ptr<OBNSearchGraph> notAccessibleGraph_;
 };
 
 inline const OBNNodeList& OBNModifiedGraph::nodesIncludingProyectionsFromSourceAndDestination() const {

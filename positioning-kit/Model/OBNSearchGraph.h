@@ -2,10 +2,14 @@
 // The weighted directed graph the path graph search runs on (Boost Graph Library).
 // Nodes are named by text; a later edge between the same two nodes in the same direction
 // replaces the earlier one. An edge's name is its link's "source -> destination" text,
-// which the nodes' names give, so edges keep only their weight. A builder that already numbers its nodes can make the graph
+// which the nodes' names give. An edge's weight is either given with it or, for a graph
+// whose weights follow a rule of its two ends, computed by that rule when searched, so
+// edges take no storage of their own. A builder that already numbers its nodes can make the graph
 // with one vertex per number and add edges by number, with no text lookups; only nodes
 // that take part in an edge are in the graph.
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -17,15 +21,18 @@ class OBNSearchGraph {
 public:
     using Vertex = size_t;
 
+    using WeightRule = std::function<float(Vertex from, Vertex to)>;
+
     OBNSearchGraph() = default;
-    // One vertex per name, numbered in order.
-    explicit OBNSearchGraph(std::vector<std::string> names);
+    // One vertex per name, numbered in order, and room for `spareNodes` extra nodes of a search.
+    // Edges added without a weight weigh what the rule says (0 without a rule).
+    OBNSearchGraph(std::vector<std::string> names, size_t spareNodes, WeightRule rule);
 
     void addDirectedEdge(const std::string& from, const std::string& to, std::optional<float> weight);
     void addTwoWayEdge(const std::string& from, const std::string& to, std::optional<float> weight);
+    // With a weight (an absent one counts as 0), or by the graph's rule.
     void addDirectedEdge(Vertex from, Vertex to, std::optional<float> weight);
-    // Room for a node's edges, so a builder that knows them grows each list once.
-    void reserveEdges(Vertex from, size_t count) { graph_.out_edge_list(from).reserve(count); }
+    void addDirectedEdge(Vertex from, Vertex to);
     void removeDirectedEdge(const std::string& from, const std::string& to);
     void removeTwoWayEdge(const std::string& from, const std::string& to);
 
@@ -34,17 +41,29 @@ public:
     std::optional<std::vector<std::string>> shortestRoute(const std::string& from, const std::string& to) const;
     std::optional<std::vector<std::string>> shortestRoute(Vertex from, Vertex to) const;
 
+    // A route with a few more nodes (numbered extraNode(0), extraNode(1), ...) and directed edges
+    // in place for this one search; the graph is the same again afterwards. Not for a graph that
+    // another search reads at the same time.
+    struct ExtraEdge {
+        Vertex from;
+        Vertex to;
+        std::optional<float> weight;
+    };
+    std::optional<std::vector<std::string>> shortestRouteWith(const std::vector<std::string>& extraNodes,
+                                                              const std::vector<ExtraEdge>& extraEdges, Vertex from,
+                                                              Vertex to);
+    Vertex extraNode(size_t number) const { return firstSpare_ + number; }
+
     bool containsNode(const std::string& name) const { return findVertex(name).has_value(); }
     size_t edgeCount() const { return boost::num_edges(graph_); }
     // The weight of the edge from one node to another, when there is one.
     std::optional<float> weightOfEdge(const std::string& from, const std::string& to) const;
 
 private:
-    struct EdgeProperties {
-        float weight = 0.0f;
-    };
-    using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS, boost::no_property, EdgeProperties,
-                                        boost::no_property, boost::vecS>;
+    using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS>;
+
+    static uint64_t edgeKey(Vertex from, Vertex to) { return (static_cast<uint64_t>(from) << 32) | to; }
+    float weightOf(Vertex from, Vertex to) const;
 
     bool isInGraph(Vertex vertex) const { return vertex < inGraph_.size() && inGraph_[vertex]; }
     Vertex vertexNamed(const std::string& name);
@@ -54,7 +73,11 @@ private:
     Graph graph_;
     std::vector<std::string> names_;
     std::vector<bool> inGraph_;
+    WeightRule rule_;
+    std::unordered_map<uint64_t, float> givenWeights_;
     // Names of the nodes in the graph, indexed on the first lookup by name.
     mutable std::unordered_map<std::string, Vertex> byName_;
     mutable bool byNameIsCurrent_ = false;
+    // Vertices kept free for the extra nodes of a search.
+    size_t firstSpare_ = 0;
 };

@@ -257,3 +257,31 @@ TEST(KitSearchGraph, LaterEdgeReplacesAndRemovalCuts) {
     graph.removeDirectedEdge("a", "b");
     EXPECT_FALSE(graph.shortestRoute("a", "b"));
 }
+
+TEST_F(KitTwoFloorBuilding, RouteInPlaceMatchesTheAttachedGraph) {
+    OBNGraph graph(nodes, links, calculator());
+    auto throughAttachedGraph = [&](OBNIndoorPoint from, OBNIndoorPoint to, int64_t accessibility) {
+        auto modified = graph.modifiedGraphFromGraph(from, to, accessibility);
+        const auto& candidates = modified.nodesIncludingProyectionsFromSourceAndDestination();
+        auto start = OBNGraph::closestNodeToIndoorPoint(from, candidates);
+        auto end = OBNGraph::closestNodeToIndoorPoint(to, candidates);
+        auto route = modified.graph().shortestRoute(start->stringID, end->stringID);
+        return modified.preparedGraph().indoorRouteFromSearchRoute(route, end);
+    };
+    const OBNIndoorPoint places[] = {point(1, 0.5f, 1), point(11, 10, 2), point(12, 4, 1), point(-3, 0, 1),
+                                     point(4, 9, 1), point(0.5f, 6, 2)};
+    for (int64_t accessibility : {0, 1}) {
+        for (const auto& from : places) {
+            for (const auto& to : places) {
+                auto inPlace = graph.shortestRouteFromIndoorPoint(from, to, accessibility);
+                auto attached = throughAttachedGraph(from, to, accessibility);
+                ASSERT_EQ(inPlace != nullptr, attached != nullptr);
+                if (!inPlace) continue;
+                EXPECT_EQ(visited(inPlace), visited(attached));
+                EXPECT_FLOAT_EQ(inPlace->length(), attached->length());
+            }
+        }
+    }
+    // The search graph is left as it was.
+    EXPECT_FALSE(graph.internalGraphWithAccessibility(0)->containsNode("-1"));
+}

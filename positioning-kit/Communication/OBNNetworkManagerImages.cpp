@@ -45,7 +45,10 @@ std::string OBNNetworkManager::hashFromMapURL(const std::string& mapURL) {
 std::string OBNNetworkManager::keyForIndoorLevel(const OBNIndoorLevel& level) { return level.identifier.text(); }
 
 std::filesystem::path OBNNetworkManager::applicationLibraryDirectory() {
-    return platform::FileLocations::libraryFolder();
+    // Always present on a phone; made here on first use.
+    std::filesystem::path library = platform::FileLocations::libraryFolder();
+    platform::files::createDirectory(library);
+    return library;
 }
 
 bool OBNNetworkManager::checkForDirectoryAndCreateIfItDoesNotExist(const std::filesystem::path& path) {

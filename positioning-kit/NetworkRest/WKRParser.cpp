@@ -107,7 +107,11 @@ WKRParser::WKRParser(const std::optional<WKRData>& data) : data_(data) {
     jsonObject_ = std::move(decoded);
 }
 
-WKRParser::WKRParser(json json) : jsonObject_(std::move(json)) {}
+WKRParser WKRParser::initWithJson(json json) {
+    WKRParser parser{std::optional<WKRData>()};
+    parser.jsonObject_ = std::move(json);
+    return parser;
+}
 
 WKRParser::WKRParser() : WKRParser(std::optional<WKRData>(WKRData{})) {}
 
@@ -191,7 +195,9 @@ std::shared_ptr<OBNInternalBuilding> WKRParser::internalBuildingFromObject(const
 }
 
 WKRList<OBNInternalBuilding> WKRParser::internalBuildingsFromObject(const json& object) {
-    return listOf<OBNInternalBuilding>(object, [](const json& element) { return internalBuildingFromObject(element); });
+    return listOf<OBNInternalBuilding>(object, [](const json& element) {
+        return element.is_object() ? internalBuildingFromObject(element) : nullptr;
+    });
 }
 
 std::shared_ptr<OBNInternalBuildingInfo> WKRParser::internalBuildingInfoFromObject(const json& object) {

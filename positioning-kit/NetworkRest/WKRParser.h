@@ -35,7 +35,7 @@ class WKRParser {
 public:
     // Decodes the bytes as a JSON object or list; a failure is logged and kept in `error`.
     explicit WKRParser(const std::optional<WKRData>& data);
-    explicit WKRParser(nlohmann::json json);
+    static WKRParser initWithJson(nlohmann::json json);
     // Empty bytes, which do not decode: such a parser holds an error.
     WKRParser();
 

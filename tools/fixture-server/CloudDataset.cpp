@@ -82,7 +82,7 @@ CloudDataset makeSmallDataset() {
         {"picture_thumb_url", nullptr},
         {"description", "Airport road 1"},
         {"rotation", 0.25},
-        {"server_url", nullptr},
+        {"server_url", std::string(kBaseUrlMarker) + "/positioning"},
         {"calibration_model",
          {{"id", 9001}, {"download", modelDownloadPath("101")}, {"updated_at", "2024-03-05T12:00:00.000Z"}}},
     };

@@ -94,7 +94,8 @@ void FixtureServer::start() {
                                : (server_->bind_to_port(options_.host, options_.port) ? options_.port : -1);
     if (port_ <= 0) throw std::runtime_error("fixture server cannot bind to " + options_.host);
     thread_ = std::thread([this] { server_->listen_after_bind(); });
-    // The socket is already listening after the bind, so clients may connect at once.
+    // A stop before the loop runs would be lost, leaving the thread serving for ever.
+    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void FixtureServer::stop() {
@@ -118,6 +119,11 @@ void FixtureServer::clearRequests() {
 int FixtureServer::tokenCalls() const {
     std::lock_guard lock(mutex_);
     return tokenCalls_;
+}
+
+int FixtureServer::maxConcurrentRequests() const {
+    std::lock_guard lock(mutex_);
+    return maxConcurrentRequests_;
 }
 
 void FixtureServer::failNext(const std::string& pathPrefix, int status, int count) {
@@ -144,12 +150,14 @@ void FixtureServer::record(const httplib::Request& request) {
     RecordedRequest recorded;
     recorded.method = request.method;
     recorded.path = request.path;
+    recorded.target = request.target;
     size_t question = request.target.find('?');
     if (question != std::string::npos) recorded.query = request.target.substr(question + 1);
     recorded.headers.insert(request.headers.begin(), request.headers.end());
     recorded.body = request.body;
     std::lock_guard lock(mutex_);
     requests_.push_back(std::move(recorded));
+    --activeRequests_;
 }
 
 bool FixtureServer::applyScriptedFailure(const httplib::Request& request, httplib::Response& response) {
@@ -219,11 +227,18 @@ json FixtureServer::buildingInfo(const CloudBuilding& building) const {
 
 void FixtureServer::installRoutes() {
     httplib::Server& server = *server_;
+    // One request per connection, so stopping never waits for an idle client's connection.
+    server.set_keep_alive_max_count(1);
     server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
-        record(request);
+        {
+            std::lock_guard lock(mutex_);
+            maxConcurrentRequests_ = std::max(maxConcurrentRequests_, ++activeRequests_);
+        }
         return applyScriptedFailure(request, response) ? httplib::Server::HandlerResponse::Handled
                                                        : httplib::Server::HandlerResponse::Unhandled;
     });
+    // Called once the answer is ready and before it is sent: the body has been read.
+    server.set_post_routing_handler([this](const httplib::Request& request, httplib::Response&) { record(request); });
     server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
         if (response.body.empty() && response.status >= 400 && response.status != 401) {
             response.set_content(json{{"error", "status " + std::to_string(response.status)}}.dump(), "application/json");

@@ -32,7 +32,8 @@ struct FixtureAccount {
 
 struct RecordedRequest {
     std::string method;
-    std::string path;    // without the query
+    std::string path;    // decoded, without the query
+    std::string target;  // as sent: encoded, with the query
     std::string query;   // the raw query text, without "?"
     std::multimap<std::string, std::string> headers;
     std::string body;
@@ -65,10 +66,13 @@ public:
     void stop();
     int port() const { return port_; }
     std::string baseUrl() const;
+    const FixtureAccount& account() const { return options_.account; }
 
     std::vector<RecordedRequest> requests() const;
     void clearRequests();
     int tokenCalls() const;
+    // The most requests the server was handling at the same moment.
+    int maxConcurrentRequests() const;
 
     // Test hooks.
     void failNext(const std::string& pathPrefix, int status, int count = 1);
@@ -104,6 +108,8 @@ private:
     std::vector<ScriptedFailure> failures_;
     std::optional<std::string> rawTokenPayload_;
     int tokenCalls_ = 0;
+    int activeRequests_ = 0;
+    int maxConcurrentRequests_ = 0;
 };
 
 }  // namespace fixture

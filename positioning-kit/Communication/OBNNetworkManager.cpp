@@ -67,6 +67,7 @@ WKRMapping OBNNetworkManager::parseForDataType(std::int64_t operation, const WKR
         case kWKROperationEvents: keep(parser.fromEvents()); break;
         case kWKROperationBuildingInfo: keepPointer(parser.fromInternalBuildingInfo()); break;
         case kWKROperationCategories: keep(parser.fromPOICategories()); break;
+        case kWKROperationRealtimeUsers: results = parser.fromRealtime(); break;
         case kWKROperationGeofences: results = parser.fromGeofences(); break;
         case kWKROperationModelAps: results = parser.fromBuildingsAps(); break;
         case kWKROperationOrganization: keepPointer(parser.fromOrganization()); break;

@@ -22,6 +22,7 @@
 
 class OBNFloor;
 class OBNIndoorBuilding;
+class OBNLocation;
 class OBNPOICategory;
 class OBNPositioningBuildingInfo;
 
@@ -97,8 +98,9 @@ public:
                          OBNFailureHandler failure);
     bool loginWithUser(const std::optional<std::string>& user, const std::optional<std::string>& password,
                        OBNErrorCompletion completion);
-    // `positions` is the realtime upload body (the location JSON of a batch).
-    void uploadRealtimePositionsBody(const WKRData& positions, OBNSuccessHandler success, OBNFailureHandler failure);
+    void uploadRealtimeLocations(const std::vector<std::shared_ptr<OBNLocation>>& locations,
+                                 const std::optional<std::string>& sessionId, OBNSuccessHandler success,
+                                 OBNFailureHandler failure);
     void uploadMetadataWithJson(const nlohmann::json& metadata, OBNSuccessHandler success, OBNFailureHandler failure);
     bool fetchRoutesFromIndoorBuilding(const OBNIndoorBuilding& building) { return false; }
 

@@ -1,6 +1,7 @@
 // The cloud operations 0 to 18: validation, task path and options, and the reshaping of results.
 #include "APIModels/OBNIndoorBuildingModel.h"
 #include "APIModels/OBNInternalBuilding.h"
+#include "APIModels/OBNLocationParser.h"
 #include "APIModels/OBNPositioningBuildingInfo.h"
 #include "NetworkRest/OBNToken.h"
 #include "Communication/OBNCommunicationErrors.h"
@@ -301,9 +302,11 @@ bool OBNNetworkManager::loginWithUser(const std::optional<std::string>& user, co
     return true;
 }
 
-void OBNNetworkManager::uploadRealtimePositionsBody(const WKRData& positions, OBNSuccessHandler success,
-                                                    OBNFailureHandler failure) {
-    addTask("realtime/positions", postOptions(kWKROperationRealtimePositions, kWKRPositions, positions),
+void OBNNetworkManager::uploadRealtimeLocations(const std::vector<std::shared_ptr<OBNLocation>>& locations,
+                                                const std::optional<std::string>& sessionId,
+                                                OBNSuccessHandler success, OBNFailureHandler failure) {
+    WKRData body = OBNLocationParser::parseRealtimeLocationsToJson(locations, sessionId);
+    addTask("realtime/positions", postOptions(kWKROperationRealtimePositions, kWKRPositions, body),
             std::move(success), std::move(failure));
 }
 

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "DebugTool/OBNConsole.h"
+#include "Model/OBNLocation.h"
 #include "Model/OBNText.h"
 #include "NetworkRest/WKRTask.h"
 #include "platform/foundation/Clock.h"
@@ -24,13 +25,16 @@ void OBNDebugTool::logToConsoleAndToTimedEventsInfo(const std::string& text) {
     registerTimedEvent(text, kConsoleEvent, false, std::nullopt);
 }
 
-void OBNDebugTool::logLocationInfo(const OBNDebugLocationInfo& location) {
-    if (!shouldLogLowLevel()) return;
+void OBNDebugTool::logLocationInfo(const OBNLocation& location) {
+    if (!shouldLogLowLevel() || !location.position) return;
+    const OBNPoint& point = *location.position;
     double age = static_cast<double>(platform::clock().millisecondsSince1970()) - location.timestamp;
+    double x = point.cartesianCoordinate ? point.cartesianCoordinate->x : 0.0;
+    double y = point.cartesianCoordinate ? point.cartesianCoordinate->y : 0.0;
     std::string text = OBNFormat("%sEnviroment position B%s F%s (%.2f,%.2f) (%.2f,%.2f) a%.2f t%.2f ms",
-                                 location.isIndoor ? "Indoor " : "Outdoor", location.buildingIdentifier.c_str(),
-                                 location.floorIdentifier.c_str(), location.latitude, location.longitude, location.x,
-                                 location.y, static_cast<double>(location.accuracy), age);
+                                 point.isIndoor() ? "Indoor " : "Outdoor", point.buildingIdentifier.c_str(),
+                                 point.floorIdentifier.c_str(), point.coordinate().latitude,
+                                 point.coordinate().longitude, x, y, static_cast<double>(location.accuracy), age);
     registerTimedEvent(text, kTimedLocationEvent);
 }
 

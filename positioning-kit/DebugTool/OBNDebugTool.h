@@ -7,20 +7,8 @@
 #include <optional>
 #include <string>
 
+class OBNLocation;
 class WKRTask;
-
-// What logLocationInfo prints of a location.
-struct OBNDebugLocationInfo {
-    bool isIndoor = true;
-    std::string buildingIdentifier;
-    std::string floorIdentifier;
-    double latitude = 0;
-    double longitude = 0;
-    double x = 0;
-    double y = 0;
-    float accuracy = 0;
-    double timestamp = 0;  // milliseconds since 1970
-};
 
 class OBNDebugTool {
 public:
@@ -35,7 +23,7 @@ public:
     static void registerTimedEvent(const std::string& text, int eventType, bool isEventToBeMeasured,
                                    const std::optional<std::string>& closeString);
     static void logToConsoleAndToTimedEventsInfo(const std::string& text);
-    static void logLocationInfo(const OBNDebugLocationInfo& location);
+    static void logLocationInfo(const OBNLocation& location);
     static void logWKRTaskInfo(const WKRTask& task);
     static std::string getEventTypeString(int eventType);
 

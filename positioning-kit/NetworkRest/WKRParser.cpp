@@ -6,6 +6,7 @@
 #include "APIModels/OBNBuildingInfo.h"
 #include "APIModels/OBNInternalBuilding.h"
 #include "APIModels/OBNInternalGeofence.h"
+#include "APIModels/OBNRealTimeUserLocationAPIResponse.h"
 #include "DebugTool/OBNConsole.h"
 #include "Model/OBNEvent.h"
 #include "Model/OBNFloor.h"
@@ -382,6 +383,37 @@ std::shared_ptr<OBNGraph> WKRParser::graphFromObject(const json& object) {
     return graph;
 }
 
+// Realtime positions of other devices
+
+WKRList<OBNRealTimeUserLocationAPIResponse> WKRParser::realtimeFromObject(const json& object) {
+    static const platform::dates::DateFormatter utcTime("yyyy-MM-dd'T'HH:mm:ss.SSS'Z'", platform::dates::kUtc);
+    return listOf<OBNRealTimeUserLocationAPIResponse>(
+        memberOrNull(object, "features"), [](const json& feature) -> std::shared_ptr<OBNRealTimeUserLocationAPIResponse> {
+            if (!feature.is_object()) return nullptr;
+            auto entry = std::make_shared<OBNRealTimeUserLocationAPIResponse>();
+            entry->deviceId = textForm(member(feature, "id"));
+            const json* coordinates = member(memberOrNull(feature, "geometry"), "coordinates");
+            if (coordinates && coordinates->is_array()) {
+                // Latitude first, longitude second.
+                if (coordinates->size() > 0) entry->latitude = numberUnchanged(&(*coordinates)[0]);
+                if (coordinates->size() > 1) entry->longitude = numberUnchanged(&(*coordinates)[1]);
+            }
+            const json& properties = memberOrNull(feature, "properties");
+            entry->yaw = numberUnchanged(member(properties, "yaw"));
+            const json* local = member(properties, "local_coordinates");
+            bool hasLocal = local && local->is_array() && local->size() >= 2 && (*local)[0].is_number() &&
+                            (*local)[1].is_number();
+            entry->x = hasLocal ? numberUnchanged(&(*local)[0]) : OBNNumber(0);
+            entry->y = hasLocal ? numberUnchanged(&(*local)[1]) : OBNNumber(0);
+            entry->floorID = textForm(member(properties, "floor_id"));
+            entry->levelHeight = numberUnchanged(member(properties, "level_height"));
+            if (auto time = textOrAbsent(member(properties, "time"))) {
+                if (auto seconds = utcTime.parse(*time)) entry->timestamp = dateFromSeconds(*seconds);
+            }
+            return entry;
+        });
+}
+
 // Geofences
 
 std::shared_ptr<OBNInternalGeofence> WKRParser::geofenceFromObject(const json& object) {
@@ -508,6 +540,10 @@ std::optional<WKRList<OBNEvent>> WKRParser::fromEvents() const {
 std::optional<WKRList<OBNPOICategory>> WKRParser::fromPOICategories() const {
     if (error_) return std::nullopt;
     return categoriesFromObject(jsonObject_.value_or(json()));
+}
+
+WKRList<OBNRealTimeUserLocationAPIResponse> WKRParser::fromRealtime() const {
+    return realtimeFromObject(jsonObject_.value_or(json()));
 }
 
 WKRList<OBNInternalGeofence> WKRParser::fromGeofences() const {

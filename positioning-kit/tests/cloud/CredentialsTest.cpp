@@ -6,6 +6,7 @@
 
 #include "DebugTool/OBNConsole.h"
 #include "DebugTool/OBNDebugTool.h"
+#include "Model/OBNLocation.h"
 #include "NetworkRest/OBNCredentials.h"
 #include "NetworkRest/OBNDeviceIdentity.h"
 #include "NetworkRest/OBNDiagnosisServices.h"
@@ -179,7 +180,7 @@ TEST(DebugTool, EventNamesAndSilentLowLevelLogs) {
     std::vector<std::string> lines;
     OBNConsole::setSink([&lines](const std::string& line) { lines.push_back(line); });
     OBNDebugTool::logWKRTaskInfo(WKRTask("projects", {}, nullptr, nullptr));
-    OBNDebugTool::logLocationInfo({});
+    OBNDebugTool::logLocationInfo(OBNLocation());
     OBNDebugTool::registerTimedEvent("ignored", 1);
     EXPECT_TRUE(lines.empty());
     OBNDebugTool::logToConsoleAndToTimedEventsInfo("hello");

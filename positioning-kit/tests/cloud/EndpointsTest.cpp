@@ -3,6 +3,8 @@
 #include "APIModels/OBNBuildingInfo.h"
 #include "APIModels/OBNIndoorBuildingModel.h"
 #include "APIModels/OBNInternalBuilding.h"
+#include "APIModels/OBNRealTimeUserLocationAPIResponse.h"
+#include "Model/OBNLocation.h"
 #include "CloudTestFixture.h"
 #include "Communication/OBNCommunicationErrors.h"
 #include "Model/OBNIndoorBuilding.h"
@@ -148,7 +150,12 @@ TEST_F(EndpointsTest, EveryOperationCallsOneHandlerWithItsResults) {
          },
          "GET", "/icons/gate-selected.png", [](const Calls& c) { EXPECT_EQ(c.data->at(1), 'P'); }},
         {"10 realtime users", [&](Calls& c) { return !network->fetchRealTimeUsersForBuilding("101", c.success(), c.failure()); },
-         "GET", "/api/v1/realtime/building/101", nullptr},
+         "GET", "/api/v1/realtime/building/101",
+         [](const Calls& c) {
+             auto users = *OBNMappingValue<WKRList<OBNRealTimeUserLocationAPIResponse>>(c.mapping);
+             ASSERT_EQ(users.size(), 1u);
+             EXPECT_EQ(users[0]->deviceId, "device-7");
+         }},
         {"11 model", [&](Calls& c) {
              return network->retrieveModelWithModelInfo(modelInfo, [&c](const WKRData& zip) { c.success()(zip, {}); },
                                                         c.failure());
@@ -179,15 +186,18 @@ TEST_F(EndpointsTest, EveryOperationCallsOneHandlerWithItsResults) {
          },
          "POST", "/api/v1/buildings/101/sim_files", nullptr},
         {"17 realtime positions", [&](Calls& c) {
-             std::string body = R"({"positions":[]})";
-             network->uploadRealtimePositionsBody(WKRData(body.begin(), body.end()), c.success(), c.failure());
+             auto point = std::make_shared<OBNPoint>(OBNCoordinate2D{43.3, -2.9}, "101", "201",
+                                                     OBNCartesianCoordinate::coordinateWithX(20, 10));
+             auto location = std::make_shared<OBNLocation>(1709640000000.0, point, 90.0f, 0.5f, 2, 3.0f, "engine");
+             network->uploadRealtimeLocations({location}, std::string("session-1"), c.success(), c.failure());
              return true;
          },
          "POST", "/api/v1/realtime/positions",
-         [](const Calls& c) {
+         [this](const Calls& c) {
              // 204 with an empty body is a success whose results are an empty dictionary.
              EXPECT_TRUE(c.data->empty());
              EXPECT_TRUE(OBNMappingValue<WKRMapping>(c.mapping)->empty());
+             EXPECT_TRUE(nlohmann::json::parse(server.requests().back().body).contains("indoor_position"));
          }},
         {"18 metadata", [&](Calls& c) {
              network->uploadMetadataWithJson({{"session", "s1"}}, c.success(), c.failure());

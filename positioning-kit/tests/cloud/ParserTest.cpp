@@ -6,6 +6,7 @@
 
 #include "APIModels/OBNBuildingInfo.h"
 #include "APIModels/OBNInternalBuilding.h"
+#include "APIModels/OBNRealTimeUserLocationAPIResponse.h"
 #include "FixtureToken.h"
 #include "Model/OBNEvent.h"
 #include "Model/OBNFloor.h"
@@ -15,6 +16,7 @@
 #include "Model/OBNPOICategory.h"
 #include "NetworkRest/OBNToken.h"
 #include "NetworkRest/WKRParser.h"
+#include "platform/foundation/Dates.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/ManualExecutor.h"
 
@@ -308,6 +310,32 @@ TEST(Parser, OrganizationTheme) {
     EXPECT_EQ(theme->themeColors->default_, "#fff");
     EXPECT_FALSE(theme->themeColors->danger);
     EXPECT_EQ(theme->logo->direction, "");
+}
+
+TEST(Parser, RealtimeFeatures) {
+    json answer = {{"features", json::array({
+        {{"id", "d1"}, {"geometry", {{"coordinates", {43.5, -2.5}}}},
+         {"properties", {{"yaw", 1.25}, {"local_coordinates", {1.5, 2.5}}, {"floor_id", 201}, {"level_height", 5},
+                         {"time", "2020-01-01T10:00:00.000Z"}}}},
+        {{"id", 8}, {"properties", {{"local_coordinates", {1.5}}, {"time", "2020-01-01T10:00:00.000+01:00"}}}},
+        {{"id", "d3"}, {"properties", {{"local_coordinates", {"a", 2}}}}},
+        "junk"})}};
+    platform::dates::setDeviceTimeZone("America/New_York");
+    auto users = WKRParser::initWithJson(answer).fromRealtime();
+    platform::dates::setDeviceTimeZone("UTC");
+    ASSERT_EQ(users.size(), 3u);
+    EXPECT_EQ(users[0]->deviceId, "d1");
+    EXPECT_DOUBLE_EQ(users[0]->latitude.doubleValue(), 43.5);
+    EXPECT_DOUBLE_EQ(users[0]->longitude.doubleValue(), -2.5);
+    EXPECT_DOUBLE_EQ(users[0]->x.doubleValue(), 1.5);
+    EXPECT_EQ(users[0]->floorID, "201");
+    EXPECT_DOUBLE_EQ(secondsOf(users[0]->timestamp), 1577872800.0);  // 10:00 UTC on any device zone
+    EXPECT_EQ(users[1]->deviceId, "8");
+    EXPECT_EQ(users[1]->x.doubleValue(), 0);  // fewer than two numbers: both 0
+    EXPECT_EQ(users[1]->y.doubleValue(), 0);
+    EXPECT_FALSE(users[1]->timestamp);
+    EXPECT_EQ(users[2]->x.doubleValue(), 0);
+    EXPECT_TRUE(WKRParser::initWithJson(json::object()).fromRealtime().empty());
 }
 
 TEST(Parser, DatesInTheCloudsZoneForms) {

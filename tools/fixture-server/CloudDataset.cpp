@@ -42,6 +42,10 @@ const char* kUpdated = "2024-03-05T12:00:00.000Z";
 }  // namespace
 
 std::string makeGreyPng(int width, int height, unsigned char grey) {
+    return makeGreyPng(width, height, std::string(static_cast<size_t>(width) * static_cast<size_t>(height), static_cast<char>(grey)));
+}
+
+std::string makeGreyPng(int width, int height, const std::string& pixels) {
     std::string header;
     appendBigEndian(header, static_cast<uint32_t>(width));
     appendBigEndian(header, static_cast<uint32_t>(height));
@@ -49,7 +53,7 @@ std::string makeGreyPng(int width, int height, unsigned char grey) {
     std::string raw;
     for (int row = 0; row < height; ++row) {
         raw.push_back('\0');  // no filter
-        raw.append(static_cast<size_t>(width), static_cast<char>(grey));
+        raw.append(pixels, static_cast<size_t>(row) * static_cast<size_t>(width), static_cast<size_t>(width));
     }
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::string packed(packedSize, '\0');

@@ -46,7 +46,8 @@ std::string floorPlanPath(const std::string& buildingId, const std::string& floo
 // geofences, a tiny model archive and access points; enough for protocol tests.
 CloudDataset makeSmallDataset();
 
-// A tiny valid PNG of the given size in one grey level.
+// A valid 8-bit greyscale PNG: one grey level, or one byte per pixel row by row.
 std::string makeGreyPng(int width, int height, unsigned char grey);
+std::string makeGreyPng(int width, int height, const std::string& pixels);
 
 }  // namespace fixture

@@ -1,13 +1,17 @@
 // Serves the kit cloud fixture on loopback until interrupted.
-//   fixture-server [--port N]
-// Credentials come from PALVEXA_FIXTURE_EMAIL / PALVEXA_FIXTURE_API_KEY when set.
-#include "FixtureServer.h"
-
+//   fixture-server [--port N] [--model-folder DIR | --small]
+// By default it generates the small sample building into DIR (a temporary folder when not
+// given) and serves it; --small serves the hand-made protocol dataset instead.
+// Accepted credentials come from PALVEXA_FIXTURE_EMAIL / PALVEXA_FIXTURE_API_KEY when set.
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <unistd.h>
+
+#include "FixtureServer.h"
+#include "SampleBuildingDataset.h"
 
 namespace {
 volatile std::sig_atomic_t stopRequested = 0;
@@ -16,17 +20,24 @@ void onSignal(int) { stopRequested = 1; }
 
 int main(int argc, char** argv) {
     fixture::FixtureServer::Options options;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    bool small = false;
+    std::string modelFolder = (std::filesystem::temp_directory_path() / "palvexa-fixture-sample-building").string();
+    for (int i = 1; i < argc; ++i) {
         std::string flag = argv[i];
-        if (flag == "--port") {
-            options.port = std::atoi(argv[i + 1]);
+        if (flag == "--small") {
+            small = true;
+        } else if (flag == "--port" && i + 1 < argc) {
+            options.port = std::atoi(argv[++i]);
+        } else if (flag == "--model-folder" && i + 1 < argc) {
+            modelFolder = argv[++i];
         } else {
-            std::cerr << "unknown option " << flag << "\n";
+            std::cerr << "usage: fixture-server [--port N] [--model-folder DIR | --small]\n";
             return 2;
         }
     }
     if (const char* email = std::getenv("PALVEXA_FIXTURE_EMAIL")) options.account.email = email;
     if (const char* key = std::getenv("PALVEXA_FIXTURE_API_KEY")) options.account.apiKey = key;
+    if (!small) options.dataset = fixture::makeSampleBuildingDataset(modelFolder);
 
     fixture::FixtureServer server(std::move(options));
     server.start();

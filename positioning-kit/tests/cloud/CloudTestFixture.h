@@ -19,7 +19,7 @@
 
 class CloudTest : public ::testing::Test {
 protected:
-    CloudTest() {
+    explicit CloudTest(fixture::FixtureServer::Options options = {}) : server(std::move(options)) {
         root = std::filesystem::temp_directory_path() /
                ("kit-cloud-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(root);

@@ -16,7 +16,7 @@ class WalkTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         folder = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                           ("palvexa-engine3-walk-" + std::to_string(::getpid())));
+                                           ("palvexa-engine-filter-walk-" + std::to_string(::getpid())));
         std::filesystem::remove_all(*folder);
         building = new SampleBuilding(writeSampleBuilding((*folder / "model").string(), SampleBuildingOptions::small()));
     }

@@ -30,7 +30,7 @@ protected:
     static void SetUpTestSuite()
     {
         folder = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                           ("palvexa-engine2-" + std::to_string(::getpid())));
+                                           ("palvexa-engine-evidence-" + std::to_string(::getpid())));
         std::filesystem::remove_all(*folder);
         building = new SampleBuilding(writeSampleBuilding(folder->string() + "/model", SampleBuildingOptions::small()));
         model = assembleBuildingModel(BuildingConfig(building->modelPath, building->floorPaths, 0)).release();

@@ -18,7 +18,7 @@ public:
                          const std::string& name = "model") {
         static int counter = 0;
         folder = std::filesystem::temp_directory_path() /
-                 ("palvexa-engine3-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+                 ("palvexa-engine-filter-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::remove_all(folder);
         building = writeSampleBuilding((folder / name).string(), options);
     }

@@ -95,7 +95,7 @@ void loadAndStart(const PreparedWalk& walk) {
 }
 
 // One set per iteration, walking on through the hour; warmed up by the first 60 sets.
-void BM_SetEndToEnd(benchmark::State& state) {
+void runSets(benchmark::State& state) {
     const PreparedWalk& walk = preparedWalk(static_cast<int>(state.range(0)));
     loadAndStart(walk);
     std::size_t next = 0;
@@ -111,7 +111,15 @@ void BM_SetEndToEnd(benchmark::State& state) {
         static_cast<double>(allocationCount.load() - allocationsBefore) / static_cast<double>(sets);
     stop();
 }
+void BM_SetEndToEnd(benchmark::State& state) { runSets(state); }
 BENCHMARK(BM_SetEndToEnd)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// The same sets in a fixed number, so instruction counts repeat from run to run:
+//   valgrind --tool=callgrind --toggle-collect='*sendMeasuredSet*' \
+//     engine_set_bench --benchmark_filter='BM_SetCounted'
+// then divide the collected instructions by the 300 calls (docs/benchmarks.md).
+void BM_SetCounted(benchmark::State& state) { runSets(state); }
+BENCHMARK(BM_SetCounted)->Arg(5000)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 // Heap in use, mapped blocks included.
 std::size_t heapInUse() {

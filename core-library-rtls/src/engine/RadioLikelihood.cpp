@@ -25,30 +25,21 @@ bool hasAnyTransmitter(const RadioModelData& model)
                        [](const RadioModelData::FloorRadioMap& floor) { return !floor.empty(); });
 }
 
-// Adds weight × similarity to every cell the transmitter's grid stores, row by row.
-void addTransmitter(FloatGrid& map, const SignalGrid& grid, const PrecomputedGaussianSimilarity& similarity,
-                    std::uint8_t level, float weight)
+// Adds weight × similarity to every cell the transmitter reaches.
+void addTransmitter(FloatGrid& map, const TransmitterCells& transmitter,
+                    const PrecomputedGaussianSimilarity& similarity, std::uint8_t level, float weight)
 {
-    const std::size_t storedCount = std::min(grid.levels.size(), grid.columnIndices.size());
-    // The weighted table itself, not the virtual call: this is the innermost loop of a scan.
-    std::array<float, 256> table;
-    for (std::size_t d = 0; d < table.size(); ++d)
-        table[d] = weight * similarity.table()[d];
-    const std::int32_t columns = static_cast<std::int32_t>(map.cols());
-    for (std::int32_t row = 0; row < grid.rows && row + 1 < static_cast<std::int32_t>(grid.rowStarts.size()); ++row) {
-        const auto begin = static_cast<std::size_t>(std::max<std::int16_t>(grid.rowStarts[row], 0));
-        const auto end = std::min(static_cast<std::size_t>(std::max<std::int16_t>(grid.rowStarts[row + 1], 0)),
-                                  storedCount);
-        if (row >= map.rows())
-            return;
-        float* cells = map.data() + static_cast<std::ptrdiff_t>(row) * columns;
-        for (std::size_t k = begin; k < end; ++k) {
-            const std::int32_t column = grid.columnIndices[k];
-            if (static_cast<std::uint32_t>(column) >= static_cast<std::uint32_t>(columns))
-                continue;  // also every negative column
-            cells[column] += table[static_cast<std::size_t>(std::abs(int{grid.levels[k]} - int{level}))];
-        }
-    }
+    // The weighted similarity per stored level, so each cell costs two reads and an add.
+    std::array<float, 256> byStoredLevel;
+    for (std::size_t stored = 0; stored < byStoredLevel.size(); ++stored)
+        byStoredLevel[stored] = weight * similarity.table()[static_cast<std::size_t>(
+                                             std::abs(static_cast<int>(stored) - int{level}))];
+    float* cells = map.data();
+    const std::uint32_t* cellIndices = transmitter.cellIndices.data();
+    const std::uint8_t* levels = transmitter.levels.data();
+    const std::size_t count = transmitter.cellIndices.size();
+    for (std::size_t k = 0; k < count; ++k)
+        cells[cellIndices[k]] += byStoredLevel[levels[k]];
 }
 
 }  // namespace
@@ -75,12 +66,12 @@ bool prepareLikelihoodMaps(const RadioKind& kind, FloorValueGrids& maps, const R
         maps = FloorValueGrids(model.floorCount, model.rows, model.columns);
 
     bool matched = false;
-    for (std::size_t floor = 0; floor < model.floorMaps.size() && floor < maps.size(); ++floor) {
+    for (std::size_t floor = 0; floor < model.floorCells.size() && floor < maps.size(); ++floor) {
         FloatGrid& map = maps[floor];
         map.setConstant(kUnreachedCell);
         if (floor >= kind.similarities.size() || !kind.similarities[floor])
             continue;
-        const auto& transmitters = model.floorMaps[floor];
+        const auto& transmitters = model.floorCells[floor];
         for (const auto& reading : scan) {
             const auto transmitter = transmitters.find(reading.identifier);
             if (transmitter == transmitters.end() || reading.level == kNoSignalLevel)

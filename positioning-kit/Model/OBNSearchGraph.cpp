@@ -1,27 +1,8 @@
 #include "Model/OBNSearchGraph.h"
 
 #include <algorithm>
-#include <limits>
 
-#include <boost/graph/dijkstra_shortest_paths.hpp>
-#include <boost/property_map/function_property_map.hpp>
-
-namespace {
-struct DestinationReached {};
-
-// Stops the search once the destination is settled: its distance is final then.
-class StopAtDestination : public boost::default_dijkstra_visitor {
-public:
-    explicit StopAtDestination(size_t destination) : destination_(destination) {}
-    template <class Vertex, class Graph>
-    void examine_vertex(Vertex vertex, const Graph&) {
-        if (vertex == destination_) throw DestinationReached{};
-    }
-
-private:
-    size_t destination_;
-};
-}  // namespace
+#include <boost/range/iterator_range.hpp>
 
 OBNSearchGraph::OBNSearchGraph(std::vector<std::string> names, size_t spareNodes, WeightRule rule)
     : graph_(names.size() + spareNodes), names_(std::move(names)), rule_(std::move(rule)), firstSpare_(names_.size()) {
@@ -52,6 +33,7 @@ OBNSearchGraph::Vertex OBNSearchGraph::vertexNamed(const std::string& name) {
     names_.push_back(name);
     inGraph_.push_back(false);
     Vertex vertex = boost::add_vertex(graph_);
+    compact_.reset();
     if (firstSpare_ < vertex) {
         // Spares have no edges and are in no route, so only the names change places.
         std::swap(names_[firstSpare_], names_[vertex]);
@@ -70,6 +52,7 @@ void OBNSearchGraph::addDirectedEdge(Vertex from, Vertex to) {
     }
     if (!boost::edge(from, to, graph_).second) boost::add_edge(from, to, graph_);
     givenWeights_.erase(edgeKey(from, to));
+    compact_.reset();
 }
 
 void OBNSearchGraph::addDirectedEdge(Vertex from, Vertex to, std::optional<float> weight) {
@@ -101,6 +84,7 @@ void OBNSearchGraph::removeDirectedEdge(const std::string& from, const std::stri
     auto target = findVertex(to);
     if (!source || !target) return;
     boost::remove_edge(*source, *target, graph_);
+    compact_.reset();
     givenWeights_.erase(edgeKey(*source, *target));
 }
 
@@ -125,34 +109,35 @@ std::optional<std::vector<std::string>> OBNSearchGraph::shortestRoute(const std:
     return shortestRoute(*start, *destination);
 }
 
+const OBNCompactSearchGraph& OBNSearchGraph::compact() const {
+    if (!compact_) {
+        std::vector<std::pair<Vertex, Vertex>> edges;
+        std::vector<float> weights;
+        edges.reserve(boost::num_edges(graph_));
+        weights.reserve(boost::num_edges(graph_));
+        for (Vertex source = 0; source < boost::num_vertices(graph_); ++source)
+            for (Vertex target : boost::make_iterator_range(boost::adjacent_vertices(source, graph_))) {
+                edges.emplace_back(source, target);
+                weights.push_back(weightOf(source, target));
+            }
+        compact_ = std::make_shared<const OBNCompactSearchGraph>(boost::num_vertices(graph_), edges, weights);
+    }
+    return *compact_;
+}
+
 std::optional<std::vector<std::string>> OBNSearchGraph::shortestRoute(Vertex start, Vertex destination) const {
+    return shortestRoute(start, destination, {});
+}
+
+std::optional<std::vector<std::string>> OBNSearchGraph::shortestRoute(
+    Vertex start, Vertex destination, const std::vector<OBNCompactSearchGraph::Edge>& extraEdges) const {
     if (!isInGraph(start) || !isInGraph(destination)) return std::nullopt;
     if (start == destination) return std::vector<std::string>{names_[start]};
-
-    size_t count = boost::num_vertices(graph_);
-    std::vector<Vertex> predecessor(count);
-    std::vector<float> distance(count, std::numeric_limits<float>::max());
-    auto index = boost::get(boost::vertex_index, graph_);
-    try {
-        boost::dijkstra_shortest_paths(
-            graph_, start,
-            boost::predecessor_map(boost::make_iterator_property_map(predecessor.begin(), index))
-                .distance_map(boost::make_iterator_property_map(distance.begin(), index))
-                .weight_map(boost::make_function_property_map<Graph::edge_descriptor, float>(
-                    [this](const Graph::edge_descriptor& edge) {
-                        return weightOf(boost::source(edge, graph_), boost::target(edge, graph_));
-                    }))
-                .visitor(StopAtDestination(destination)));
-    } catch (const DestinationReached&) {
-    }
-    if (distance[destination] == std::numeric_limits<float>::max()) return std::nullopt;
-
+    auto path = compact().shortestPath(start, destination, extraEdges);
+    if (!path) return std::nullopt;
     std::vector<std::string> route;
-    for (Vertex vertex = destination;; vertex = predecessor[vertex]) {
-        route.push_back(names_[vertex]);
-        if (vertex == start || predecessor[vertex] == vertex) break;
-    }
-    std::reverse(route.begin(), route.end());
+    route.reserve(path->size());
+    for (Vertex vertex : *path) route.push_back(names_[vertex]);
     return route;
 }
 
@@ -163,38 +148,37 @@ std::optional<std::vector<std::string>> OBNSearchGraph::shortestRouteWith(const 
         names_.emplace_back();
         inGraph_.push_back(false);
         boost::add_vertex(graph_);
+        compact_.reset();
     }
-    // Puts the graph back as it was, also when the search throws.
+    // Puts names and membership back as they were, also when the search throws.
     struct Restore {
         OBNSearchGraph& graph;
         size_t extraCount;
-        std::vector<std::pair<Vertex, Vertex>> addedEdges;
         std::vector<std::pair<Vertex, bool>> previousMembership;
         ~Restore() {
-            for (auto [source, target] : addedEdges) {
-                if (source < graph.firstSpare_) boost::remove_edge(source, target, graph.graph_);
-                graph.givenWeights_.erase(edgeKey(source, target));
-            }
-            for (size_t i = 0; i < extraCount; ++i) {
-                Vertex spare = graph.firstSpare_ + i;
-                boost::clear_out_edges(spare, graph.graph_);
-                graph.names_[spare].clear();
-                graph.inGraph_[spare] = false;
-            }
+            for (size_t i = 0; i < extraCount; ++i) graph.names_[graph.firstSpare_ + i].clear();
             for (auto it = previousMembership.rbegin(); it != previousMembership.rend(); ++it)
                 graph.inGraph_[it->first] = it->second;
             graph.byNameIsCurrent_ = false;
         }
-    } restore{*this, extraNodes.size(), {}, {}};
+    } restore{*this, extraNodes.size(), {}};
 
     for (size_t i = 0; i < extraNodes.size(); ++i) names_[firstSpare_ + i] = extraNodes[i];
+    // The search examines extra edges after a vertex's own; a repeated pair keeps its first
+    // place and takes the later weight.
+    std::vector<OBNCompactSearchGraph::Edge> edges;
     for (const auto& edge : extraEdges) {
-        // Extra edges always touch an extra node, so they never replace an edge of the graph.
-        bool existed = boost::edge(edge.from, edge.to, graph_).second;
-        for (Vertex vertex : {edge.from, edge.to})
-            if (vertex < firstSpare_) restore.previousMembership.push_back({vertex, inGraph_[vertex]});
-        addDirectedEdge(edge.from, edge.to, edge.weight);
-        if (!existed) restore.addedEdges.push_back({edge.from, edge.to});
+        for (Vertex vertex : {edge.from, edge.to}) {
+            restore.previousMembership.push_back({vertex, inGraph_[vertex]});
+            inGraph_[vertex] = true;
+        }
+        float weight = edge.weight.value_or(0.0f);
+        auto same = std::find_if(edges.begin(), edges.end(),
+                                 [&](const auto& added) { return added.from == edge.from && added.to == edge.to; });
+        if (same != edges.end())
+            same->weight = weight;
+        else
+            edges.push_back({edge.from, edge.to, weight});
     }
-    return shortestRoute(from, to);
+    return shortestRoute(from, to, edges);
 }

@@ -6,16 +6,20 @@
 // whose weights follow a rule of its two ends, computed by that rule when searched, so
 // edges take no storage of their own. A builder that already numbers its nodes can make the graph
 // with one vertex per number and add edges by number, with no text lookups; only nodes
-// that take part in an edge are in the graph.
+// that take part in an edge are in the graph. Searches run on a frozen copy of the edges,
+// made on the first search after a change.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include <boost/graph/adjacency_list.hpp>
+
+#include "Model/OBNCompactSearchGraph.h"
 
 class OBNSearchGraph {
 public:
@@ -42,8 +46,8 @@ public:
     std::optional<std::vector<std::string>> shortestRoute(Vertex from, Vertex to) const;
 
     // A route with a few more nodes (numbered extraNode(0), extraNode(1), ...) and directed edges
-    // in place for this one search; the graph is the same again afterwards. Not for a graph that
-    // another search reads at the same time.
+    // for this one search; each extra edge touches an extra node. The graph is the same again
+    // afterwards. Not for a graph that another search reads at the same time.
     struct ExtraEdge {
         Vertex from;
         Vertex to;
@@ -69,6 +73,9 @@ private:
     Vertex vertexNamed(const std::string& name);
     std::optional<Vertex> findVertex(const std::string& name) const;
     const std::unordered_map<std::string, Vertex>& nameIndex() const;
+    const OBNCompactSearchGraph& compact() const;
+    std::optional<std::vector<std::string>> shortestRoute(Vertex from, Vertex to,
+                                                          const std::vector<OBNCompactSearchGraph::Edge>& extraEdges) const;
 
     Graph graph_;
     std::vector<std::string> names_;
@@ -80,4 +87,6 @@ private:
     mutable bool byNameIsCurrent_ = false;
     // Vertices kept free for the extra nodes of a search.
     size_t firstSpare_ = 0;
+    // The edges as searched; dropped on every change to them.
+    mutable std::shared_ptr<const OBNCompactSearchGraph> compact_;
 };

@@ -87,6 +87,7 @@ HypothesisSet::HypothesisSet(std::vector<Particle>& particles, const FloorMapSet
     keptHypotheses.reserve(topCellCount);
     peakValues.reserve(topCellCount);
     headings.reserve(coarseCells);
+    grownCells.reserve(coarseCells);
     growStack.reserve(8 * coarseCells + 1);
 }
 
@@ -208,6 +209,7 @@ Hypothesis HypothesisSet::growHypothesis(std::uint32_t i, std::uint32_t j, std::
     const auto linear = [this](std::uint32_t a, std::uint32_t b) { return std::size_t{a} * coarseHeight + b; };
 
     visited.assign(std::size_t{coarseWidth} * coarseHeight, false);
+    grownCells.clear();
     Hypothesis result;
     float peak = weights(i, j);
     std::uint32_t peakI = i, peakJ = j;
@@ -232,6 +234,7 @@ Hypothesis HypothesisSet::growHypothesis(std::uint32_t i, std::uint32_t j, std::
             peakJ = b;
         }
         visited[linear(a, b)] = true;
+        grownCells.push_back(linear(a, b));
         for (int da = -1; da <= 1; ++da) {
             for (int db = -1; db <= 1; ++db) {
                 if (da == 0 && db == 0)
@@ -254,28 +257,26 @@ Hypothesis HypothesisSet::growHypothesis(std::uint32_t i, std::uint32_t j, std::
                             cellSize * static_cast<float>(peakJ) + 1.5f, 0.0f, 0.0f};
     result.peakWeight = peak;
     result.particleCount = static_cast<std::uint64_t>(particleTotal);
-    result.yawSpread = computeYawSpread(floorIndex, visited, result.cellCount);
+    // In row-major order, as a scan of the whole grid would meet them, so the sums add alike.
+    std::sort(grownCells.begin(), grownCells.end());
+    result.yawSpread = computeYawSpread(floorIndex, grownCells, result.cellCount);
     return result;
 }
 
-float HypothesisSet::computeYawSpread(std::uint32_t floorIndex, const std::vector<bool>& visited,
+float HypothesisSet::computeYawSpread(std::uint32_t floorIndex, const std::vector<std::size_t>& cells,
                                       std::uint64_t cellCount)
 {
-    const FloatGrid& cosines = cosGrids[floorIndex];
-    const FloatGrid& sines = sinGrids[floorIndex];
-    const FloatGrid& counts = countGrids[floorIndex];
+    const float* cosines = cosGrids[floorIndex].data();
+    const float* sines = sinGrids[floorIndex].data();
+    const float* counts = countGrids[floorIndex].data();
     headings.clear();
     float sinTotal = 0.0f, cosTotal = 0.0f;
-    for (std::uint32_t a = 0; a < coarseWidth; ++a) {
-        for (std::uint32_t b = 0; b < coarseHeight; ++b) {
-            if (!visited[std::size_t{a} * coarseHeight + b])
-                continue;
-            const float meanCos = cosines(a, b) / counts(a, b);
-            const float meanSin = sines(a, b) / counts(a, b);
-            headings.push_back(intoPositiveTurn(std::atan2(meanSin, meanCos)));
-            sinTotal += meanSin;
-            cosTotal += meanCos;
-        }
+    for (const std::size_t cell : cells) {
+        const float meanCos = cosines[cell] / counts[cell];
+        const float meanSin = sines[cell] / counts[cell];
+        headings.push_back(intoPositiveTurn(std::atan2(meanSin, meanCos)));
+        sinTotal += meanSin;
+        cosTotal += meanCos;
     }
     const float n = static_cast<float>(cellCount);
     const float mean = intoPositiveTurn(std::atan2(sinTotal / n, cosTotal / n));

@@ -57,7 +57,8 @@ private:
     void setGrowThreshold();
     void growHypotheses();
     Hypothesis growHypothesis(std::uint32_t i, std::uint32_t j, std::uint32_t floorIndex);
-    float computeYawSpread(std::uint32_t floorIndex, const std::vector<bool>& visited, std::uint64_t cellCount);
+    // The spread of the mean headings of the given cells (row-major indices, ascending).
+    float computeYawSpread(std::uint32_t floorIndex, const std::vector<std::size_t>& cells, std::uint64_t cellCount);
     void removeDuplicates();
     void scoreAndSelect();
     float computePositionSpread() const;
@@ -77,6 +78,7 @@ private:
     const FloorMapSet& floorMaps;
     // Scratch lists reused from set to set, so an estimate allocates nothing after the first.
     std::vector<bool> visited;
+    std::vector<std::size_t> grownCells;  // the cells of the hypothesis being grown
     std::vector<std::pair<std::uint32_t, std::uint32_t>> growStack;
     std::vector<float> headings;
     std::vector<float> peakValues;

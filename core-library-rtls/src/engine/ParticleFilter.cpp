@@ -48,7 +48,7 @@ ParticleFilter::ParticleFilter(const BuildingModel* model, std::uint64_t buildin
       bleFenceList(bleFences(model->fenceSet)),
       noWifiFenceList(noWifiFences(model->fenceSet)),
       noBleFenceList(noBleFences(model->fenceSet)),
-      radioMetadataFenceList(fencesWithRadioMetadata(model->fenceSet)) {
+      fenceWeightFactors(model->fenceSet, model->settings().floorIds) {
     switches.wifi = model->hasWifiRadioModel;
     switches.ble = model->hasBleRadioModel;
     if (model->floorMapCount == 1) {
@@ -59,16 +59,6 @@ ParticleFilter::ParticleFilter(const BuildingModel* model, std::uint64_t buildin
         switches.bleFloorClassifier = model->hasBleForest;
     }
     particles_.reserve(particleCount_);
-    for (const Fence& fence : radioMetadataFenceList) {
-        FenceBounds bounds{HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
-        for (const FencePoint& point : fence.points) {
-            bounds.minX = std::min(bounds.minX, point.x);
-            bounds.maxX = std::max(bounds.maxX, point.x);
-            bounds.minY = std::min(bounds.minY, point.y);
-            bounds.maxY = std::max(bounds.maxY, point.y);
-        }
-        radioMetadataFenceBounds.push_back(bounds);
-    }
 }
 
 // Per-set flags.

@@ -11,6 +11,7 @@
 
 #include "engine/ExpSmoother.h"
 #include "engine/Fence.h"
+#include "engine/FenceWeightFactors.h"
 #include "engine/GnssSensor.h"
 #include "engine/HypothesisSet.h"
 #include "engine/InfoThread.h"
@@ -129,7 +130,6 @@ private:
     void computeWeights(const InfoThread& info);
     float normalise();
     bool headingAllowed(const FloorPose& pose) const;
-    TrainerMetadata fenceMetadataAt(const FloorPose& pose) const;
     std::uint32_t gnssFloorIndex(const InfoThread& info) const;
 
     std::mutex engineMutex;
@@ -167,12 +167,7 @@ private:
     std::vector<Fence> bleFenceList;
     std::vector<Fence> noWifiFenceList;
     std::vector<Fence> noBleFenceList;
-    std::vector<Fence> radioMetadataFenceList;
-    // Bounding boxes of those fences, so most particles skip the polygon test.
-    struct FenceBounds {
-        double minX, maxX, minY, maxY;
-    };
-    std::vector<FenceBounds> radioMetadataFenceBounds;
+    FenceWeightFactors fenceWeightFactors;
 
     // Reported radius and smoothing of converged estimates.
     float accuracy_ = 0.0f;

@@ -221,25 +221,6 @@ bool ParticleFilter::headingAllowed(const FloorPose& pose) const {
     return headingAllowedOn(model->floorMapSet.floors()[pose.floorIndex], pose);
 }
 
-TrainerMetadata ParticleFilter::fenceMetadataAt(const FloorPose& pose) const {
-    TrainerMetadata merged;
-    const auto& floorIds = model->settings().floorIds;
-    if (!model->fenceSet.hasRadioMetadata || pose.floorIndex >= floorIds.size()) {
-        return merged;
-    }
-    const FloorId floorId = floorIds[pose.floorIndex];
-    const double yDown = static_cast<double>(model->floorMapSet.mapHeight()) - pose.y;
-    for (std::size_t k = 0; k < radioMetadataFenceList.size(); ++k) {
-        const Fence& fence = radioMetadataFenceList[k];
-        const FenceBounds& bounds = radioMetadataFenceBounds[k];
-        const bool inBounds = pose.x >= bounds.minX && pose.x <= bounds.maxX && yDown >= bounds.minY && yDown <= bounds.maxY;
-        if (fence.floorId == floorId && inBounds && fenceContains(fence, pose.x, yDown)) {
-            mergeTrainerMetadata(merged, fence.metadata);
-        }
-    }
-    return merged;
-}
-
 std::uint32_t ParticleFilter::gnssFloorIndex(const InfoThread& info) const {
     if (!gnssInFence) {
         return static_cast<std::uint32_t>(gpsDefaultFloorIndex);
@@ -255,6 +236,7 @@ void ParticleFilter::computeWeights(const InfoThread& info) {
     const std::uint32_t floorCount = static_cast<std::uint32_t>(model->floorMapSet.floors().size());
     const std::uint32_t fixFloor = active.gnss ? gnssFloorIndex(info) : 0;
     const TrapeziumSimilarity& headingSimilarity = *model->trapeziumSimilarity;
+    const double mapHeight = model->floorMapSet.mapHeight();
 
     for (Particle& particle : particles_) {
         const FloorPose& pose = particle.pose;
@@ -276,7 +258,6 @@ void ParticleFilter::computeWeights(const InfoThread& info) {
         if (particle.weight == 0.0f) {
             continue;
         }
-        const TrainerMetadata metadata = fenceMetadataAt(pose);
 
         const auto score = [&](LikelihoodSum& sum, float flattened) {
             sum.add(flattened);
@@ -310,9 +291,7 @@ void ParticleFilter::computeWeights(const InfoThread& info) {
         if (active.pathLikelihood) {
             score(stats.path, flatten(pathGrid.likelihood(pose.floorIndex, pose.x, pose.y), flattening.path));
         }
-        if (hasWeightFactor(metadata)) {
-            likelihood *= weightFactorOf(metadata);
-        }
+        likelihood *= fenceWeightFactors.at(pose.floorIndex, pose.x, mapHeight - pose.y);
         particle.weight = static_cast<float>(static_cast<double>(likelihood) * particle.normalizedWeight);
     }
 }

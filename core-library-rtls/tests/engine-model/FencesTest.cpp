@@ -5,6 +5,7 @@
 #include "TestFolder.h"
 #include "engine/BuildingModel.h"
 #include "engine/FenceSet.h"
+#include "engine/FenceWeightFactors.h"
 #include "engine/ModelFilesLoader.h"
 
 using nlohmann::json;
@@ -133,6 +134,34 @@ TEST(FencesTest, PolygonContainment) {
     EXPECT_FALSE(fenceContains(fence, 11, 5));
     EXPECT_FALSE(fenceContains(fence, 5, -1));
     EXPECT_FALSE(fenceContains(Fence{}, 0, 0));
+}
+
+TEST(FencesTest, WeightFactorIsTheLastStatedOneOnTheParticlesFloor) {
+    const auto fenceOn = [](FloorId floor, Fence fence, float factor, bool stated) {
+        fence.floorId = floor;
+        fence.metadata.useRfBle = TriState::Yes;
+        if (stated) {
+            fence.metadata.weightFactorState = 0;
+            fence.metadata.weightFactor = factor;
+        }
+        return fence;
+    };
+    FenceSet set;
+    set.hasRadioMetadata = true;
+    set.fences = {fenceOn(7, square(0, 0, 10, 10), 2.0f, true), fenceOn(7, square(5, 5, 20, 20), 3.0f, true),
+                  fenceOn(7, square(0, 0, 20, 20), 9.0f, false), fenceOn(8, square(0, 0, 20, 20), 4.0f, true)};
+    const FenceWeightFactors factors(set, {7, 8, 9});
+
+    EXPECT_EQ(factors.at(0, 2, 2), 2.0f);
+    EXPECT_EQ(factors.at(0, 7, 7), 3.0f) << "both contain it: the later fence wins";
+    EXPECT_EQ(factors.at(0, 15, 15), 3.0f);
+    EXPECT_EQ(factors.at(0, 30, 30), 1.0f) << "outside every fence";
+    EXPECT_EQ(factors.at(1, 2, 2), 4.0f);
+    EXPECT_EQ(factors.at(2, 2, 2), 1.0f) << "a floor without fences";
+    EXPECT_EQ(factors.at(3, 2, 2), 1.0f) << "a floor index past the list";
+
+    set.hasRadioMetadata = false;
+    EXPECT_EQ(FenceWeightFactors(set, {7, 8, 9}).at(0, 2, 2), 1.0f);
 }
 
 TEST(FencesTest, VertexAtTheCentreOfAnUnrotatedBuildingLandsMidway) {

@@ -151,10 +151,15 @@ void HypothesisSet::accumulateParticles()
         const auto j = coarseIndex(particle.pose.y, coarseHeight);
         if (!i || !j)
             continue;
-        weightGrids[floor](*i, *j) += particle.normalizedWeight;
-        cosGrids[floor](*i, *j) += std::cos(particle.pose.yaw);
-        sinGrids[floor](*i, *j) += std::sin(particle.pose.yaw);
-        countGrids[floor](*i, *j) += 1.0f;
+        // The yaw read once, before any grid is written, so one call gives its cosine and sine.
+        const float yaw = particle.pose.yaw;
+        const float cosine = std::cos(yaw);
+        const float sine = std::sin(yaw);
+        const std::size_t cell = std::size_t{*i} * coarseHeight + *j;
+        weightGrids[floor].data()[cell] += particle.normalizedWeight;
+        cosGrids[floor].data()[cell] += cosine;
+        sinGrids[floor].data()[cell] += sine;
+        countGrids[floor].data()[cell] += 1.0f;
     }
 }
 

@@ -22,6 +22,8 @@ MotionModel::MotionModel(std::vector<Particle>& particles, PathGraph graph, Floo
                          std::uint32_t floorCount)
     : particles(particles), graph(std::move(graph)), floorsTable(std::move(floorsTable)), floorCount(floorCount)
 {
+    for (const auto& [id, info] : this->floorsTable)
+        floorsInIdOrder.push_back(info);
     for (std::uint32_t floorIndex = 0; floorIndex < floorCount; ++floorIndex) {
         auto& nodes = linkNodesByFloor.emplace_back();
         const auto floorInfo = floorInfoByIndex(this->floorsTable, floorIndex);
@@ -34,15 +36,6 @@ MotionModel::MotionModel(std::vector<Particle>& particles, PathGraph graph, Floo
         for (const auto& [id, node] : floor->second)
             nodes->push_back(&node);
     }
-}
-
-const std::vector<const PathNode*>* MotionModel::linkNodesOf(std::uint32_t floorIndex) const
-{
-    if (floorIndex < linkNodesByFloor.size()) {
-        const auto& nodes = linkNodesByFloor[floorIndex];
-        return nodes ? &*nodes : nullptr;
-    }
-    return nullptr;
 }
 
 void MotionModel::setMode(MotionMode newMode)
@@ -320,7 +313,7 @@ void MotionModel::barometricFloorChange(Particle& particle)
     // The floor whose level height is nearest the particle's altitude; the first one on ties.
     std::optional<FloorInfo> target;
     float nearest = std::numeric_limits<float>::infinity();
-    for (const auto& [id, info] : floorsTable) {
+    for (const FloorInfo& info : floorsInIdOrder) {
         const float difference = std::fabs(info.levelHeight - particle.pose.z);
         if (difference < nearest) {
             nearest = difference;

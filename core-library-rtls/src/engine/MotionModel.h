@@ -64,7 +64,11 @@ private:
 
     const PathNode* candidateLinkNode(const Particle& particle);
     // The graph nodes of a floor index in node-id order; null when the floor has none.
-    const std::vector<const PathNode*>* linkNodesOf(std::uint32_t floorIndex) const;
+    const std::vector<const PathNode*>* linkNodesOf(std::uint32_t floorIndex) const
+    {
+        const auto* nodes = floorIndex < linkNodesByFloor.size() ? &linkNodesByFloor[floorIndex] : nullptr;
+        return nodes != nullptr && *nodes ? &**nodes : nullptr;
+    }
     void graphFloorChange(Particle& particle);
     void barometricFloorChange(Particle& particle);
     void placeAtNode(Particle& particle, const PathNode& node, std::uint32_t floorIndex);
@@ -72,6 +76,7 @@ private:
     std::vector<Particle>& particles;
     PathGraph graph;
     FloorsTable floorsTable;
+    std::vector<FloorInfo> floorsInIdOrder;  // the table's entries, for the per-particle search
     std::uint32_t floorCount;
     // linkNodesOf for every floor index below floorCount, looked up once.
     std::vector<std::optional<std::vector<const PathNode*>>> linkNodesByFloor;

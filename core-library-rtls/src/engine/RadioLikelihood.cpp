@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 #include "engine/Data.h"
 #include "engine/FloorClassifier.h"
@@ -139,19 +140,22 @@ float fingerprintLikelihood(const RadioModelData& model, const FloorPose& pose, 
     if (pose.floorIndex >= maps.size())
         return kOffMapLikelihood;
     const FloatGrid& map = maps[pose.floorIndex];
-    // Range tests on the floats themselves, so no cast can overflow; NaN reads as 0 as a
-    // saturating conversion would give it.
-    const auto cellOf = [&](float metres) {
-        const float cell = std::floor(metres * model.cellsPerMetre);
-        return std::isnan(cell) ? 0.0f : cell;
+    // The cell of a coordinate, when it lies on the map. Range tests on the floats themselves,
+    // so no cast can overflow; a value in range is not negative, so its floor is its truncation.
+    // NaN reads as cell 0, as a saturating conversion would give it.
+    const auto cellOf = [&](float metres, Eigen::Index count) -> std::optional<Eigen::Index> {
+        const float cell = metres * model.cellsPerMetre;
+        if (std::isnan(cell))
+            return count > 0 ? std::optional<Eigen::Index>(0) : std::nullopt;
+        if (!(cell >= 0.0f && cell < static_cast<float>(count)))
+            return std::nullopt;
+        return static_cast<Eigen::Index>(cell);
     };
-    const float column = cellOf(pose.x);
-    const float rowFromBottom = cellOf(pose.y);
-    if (!(column >= 0.0f && column < static_cast<float>(map.cols()) && rowFromBottom >= 0.0f &&
-          rowFromBottom < static_cast<float>(map.rows())))
+    const auto column = cellOf(pose.x, map.cols());
+    const auto rowFromBottom = cellOf(pose.y, map.rows());
+    if (!column || !rowFromBottom)
         return kOffMapLikelihood;
-    const auto row = map.rows() - 1 - static_cast<Eigen::Index>(rowFromBottom);
-    return map(row, static_cast<Eigen::Index>(column));
+    return map(map.rows() - 1 - *rowFromBottom, *column);
 }
 
 float floorProbability(const FloorPose& pose, const std::vector<float>& probabilities)

@@ -10,9 +10,8 @@
 #include <boost/property_map/property_map.hpp>
 #include <boost/range/iterator_range.hpp>
 
-OBNCompactSearchGraph::OBNCompactSearchGraph(size_t vertexCount, const std::vector<std::pair<Vertex, Vertex>>& edges,
-                                             const std::vector<float>& weights)
-    : graph_(boost::edges_are_sorted, edges.begin(), edges.end(), weights.begin(), vertexCount) {}
+OBNCompactSearchGraph::OBNCompactSearchGraph(size_t vertexCount, const EdgeList& edges, const std::vector<float>& weights)
+    : graph_(boost::edges_are_unsorted_multi_pass, edges.begin(), edges.end(), weights.begin(), vertexCount) {}
 
 std::optional<std::vector<OBNCompactSearchGraph::Vertex>> OBNCompactSearchGraph::shortestPath(
     Vertex start, Vertex destination, const std::vector<Edge>& extraEdges) const {

@@ -4,11 +4,13 @@
 // its own (the attached points of a route) without copying or changing the block: they are
 // examined after each vertex's own edges.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include <boost/graph/compressed_sparse_row_graph.hpp>
+#include <boost/range/iterator_range.hpp>
 
 class OBNCompactSearchGraph {
 public:
@@ -19,9 +21,18 @@ public:
         float weight;
     };
 
-    // `edges` sorted by source, each source's edges in the order a search examines them.
-    OBNCompactSearchGraph(size_t vertexCount, const std::vector<std::pair<Vertex, Vertex>>& edges,
-                          const std::vector<float>& weights);
+    using EdgeList = std::vector<std::pair<uint32_t, uint32_t>>;
+
+    // A search examines each vertex's edges in the order given; a repeated edge must have the
+    // same weight (it then changes no search).
+    OBNCompactSearchGraph(size_t vertexCount, const EdgeList& edges, const std::vector<float>& weights);
+
+    size_t vertexCount() const { return boost::num_vertices(graph_); }
+    template <class Visit>  // visit(from, to, weight) for every edge in search order
+    void forEachEdge(const Visit& visit) const {
+        for (auto edge : boost::make_iterator_range(boost::edges(graph_)))
+            visit(Vertex{boost::source(edge, graph_)}, Vertex{boost::target(edge, graph_)}, graph_[edge]);
+    }
 
     // The vertices from start to destination, as Boost's dijkstra_shortest_paths finds them
     // (4-ary heap, stopped once the destination is settled); nothing when it cannot be reached.

@@ -187,19 +187,16 @@ std::shared_ptr<OBNSearchGraph> OBNGraph::searchGraphFromSelection(const std::ve
             return costs->algorithmCost(a.x, a.y, a.floor, b.x, b.y, b.floor);
         };
     }
-    // Two spare nodes for the virtual source and destination of a route.
-    auto graph = std::make_shared<OBNSearchGraph>(std::move(names), 2, std::move(rule));
-    auto directions = [&](uint32_t index) {
-        const auto& origin = links[index]->origin;
-        return std::pair{isBoth(origin) || isSource(origin), isBoth(origin) || isTarget(origin)};
-    };
+    OBNCompactSearchGraph::EdgeList edges;
+    edges.reserve(2 * selected.size());
     for (uint32_t index : selected) {
-        auto [forward, backward] = directions(index);
+        const auto& origin = links[index]->origin;
         const LinkEnds& end = ends_[index];
-        if (forward) graph->addDirectedEdge(end.source, end.destination);
-        if (backward) graph->addDirectedEdge(end.destination, end.source);
+        if (isBoth(origin) || isSource(origin)) edges.emplace_back(end.source, end.destination);
+        if (isBoth(origin) || isTarget(origin)) edges.emplace_back(end.destination, end.source);
     }
-    return graph;
+    // Two spare nodes for the virtual source and destination of a route.
+    return std::make_shared<OBNSearchGraph>(std::move(names), 2, std::move(rule), edges);
 }
 
 std::shared_ptr<OBNSearchGraph> OBNGraph::generateGraphFromLinksArray(const OBNLinkList& linkList,

@@ -10,6 +10,40 @@ OBNSearchGraph::OBNSearchGraph(std::vector<std::string> names, size_t spareNodes
     inGraph_.assign(names_.size(), false);
 }
 
+OBNSearchGraph::OBNSearchGraph(std::vector<std::string> names, size_t spareNodes, WeightRule rule,
+                               const OBNCompactSearchGraph::EdgeList& edges)
+    : names_(std::move(names)), rule_(std::move(rule)), firstSpare_(names_.size()) {
+    names_.resize(firstSpare_ + spareNodes);
+    inGraph_.assign(names_.size(), false);
+    std::vector<float> weights;
+    weights.reserve(edges.size());
+    for (const auto& [from, to] : edges) {
+        weights.push_back(rule_ ? rule_(from, to) : 0.0f);
+        inGraph_[from] = true;
+        inGraph_[to] = true;
+    }
+    compact_ = std::make_shared<const OBNCompactSearchGraph>(names_.size(), edges, weights);
+    graphIsCurrent_ = false;
+}
+
+const OBNSearchGraph::Graph& OBNSearchGraph::adjacency() const {
+    if (!graphIsCurrent_) {
+        Graph graph(compact_->vertexCount());
+        // A repeated edge is one edge, as adding it again would leave it.
+        compact_->forEachEdge([&](Vertex from, Vertex to, float) {
+            if (!boost::edge(from, to, graph).second) boost::add_edge(from, to, graph);
+        });
+        graph_ = std::move(graph);
+        graphIsCurrent_ = true;
+    }
+    return graph_;
+}
+
+OBNSearchGraph::Graph& OBNSearchGraph::editableGraph() {
+    adjacency();
+    return graph_;
+}
+
 const std::unordered_map<std::string, OBNSearchGraph::Vertex>& OBNSearchGraph::nameIndex() const {
     if (!byNameIsCurrent_) {
         byName_.clear();
@@ -32,7 +66,7 @@ OBNSearchGraph::Vertex OBNSearchGraph::vertexNamed(const std::string& name) {
     // A new name takes a spare vertex, or a new one (spares stay after it).
     names_.push_back(name);
     inGraph_.push_back(false);
-    Vertex vertex = boost::add_vertex(graph_);
+    Vertex vertex = boost::add_vertex(editableGraph());
     compact_.reset();
     if (firstSpare_ < vertex) {
         // Spares have no edges and are in no route, so only the names change places.
@@ -50,7 +84,8 @@ void OBNSearchGraph::addDirectedEdge(Vertex from, Vertex to) {
             byNameIsCurrent_ = false;
         }
     }
-    if (!boost::edge(from, to, graph_).second) boost::add_edge(from, to, graph_);
+    Graph& graph = editableGraph();
+    if (!boost::edge(from, to, graph).second) boost::add_edge(from, to, graph);
     givenWeights_.erase(edgeKey(from, to));
     compact_.reset();
 }
@@ -83,7 +118,7 @@ void OBNSearchGraph::removeDirectedEdge(const std::string& from, const std::stri
     auto source = findVertex(from);
     auto target = findVertex(to);
     if (!source || !target) return;
-    boost::remove_edge(*source, *target, graph_);
+    boost::remove_edge(*source, *target, editableGraph());
     compact_.reset();
     givenWeights_.erase(edgeKey(*source, *target));
 }
@@ -97,7 +132,7 @@ std::optional<float> OBNSearchGraph::weightOfEdge(const std::string& from, const
     auto source = findVertex(from);
     auto target = findVertex(to);
     if (!source || !target) return std::nullopt;
-    if (!boost::edge(*source, *target, graph_).second) return std::nullopt;
+    if (!boost::edge(*source, *target, adjacency()).second) return std::nullopt;
     return weightOf(*source, *target);
 }
 
@@ -111,7 +146,7 @@ std::optional<std::vector<std::string>> OBNSearchGraph::shortestRoute(const std:
 
 const OBNCompactSearchGraph& OBNSearchGraph::compact() const {
     if (!compact_) {
-        std::vector<std::pair<Vertex, Vertex>> edges;
+        OBNCompactSearchGraph::EdgeList edges;
         std::vector<float> weights;
         edges.reserve(boost::num_edges(graph_));
         weights.reserve(boost::num_edges(graph_));
@@ -147,7 +182,7 @@ std::optional<std::vector<std::string>> OBNSearchGraph::shortestRouteWith(const 
     while (names_.size() < firstSpare_ + extraNodes.size()) {
         names_.emplace_back();
         inGraph_.push_back(false);
-        boost::add_vertex(graph_);
+        boost::add_vertex(editableGraph());
         compact_.reset();
     }
     // Puts names and membership back as they were, also when the search throws.

@@ -31,6 +31,9 @@ public:
     // One vertex per name, numbered in order, and room for `spareNodes` extra nodes of a search.
     // Edges added without a weight weigh what the rule says (0 without a rule).
     OBNSearchGraph(std::vector<std::string> names, size_t spareNodes, WeightRule rule);
+    // The same with these edges (by number, weighed by the rule) added in order, built in one go.
+    OBNSearchGraph(std::vector<std::string> names, size_t spareNodes, WeightRule rule,
+                   const OBNCompactSearchGraph::EdgeList& edges);
 
     void addDirectedEdge(const std::string& from, const std::string& to, std::optional<float> weight);
     void addTwoWayEdge(const std::string& from, const std::string& to, std::optional<float> weight);
@@ -59,7 +62,7 @@ public:
     Vertex extraNode(size_t number) const { return firstSpare_ + number; }
 
     bool containsNode(const std::string& name) const { return findVertex(name).has_value(); }
-    size_t edgeCount() const { return boost::num_edges(graph_); }
+    size_t edgeCount() const { return boost::num_edges(adjacency()); }
     // The weight of the edge from one node to another, when there is one.
     std::optional<float> weightOfEdge(const std::string& from, const std::string& to) const;
 
@@ -74,10 +77,14 @@ private:
     std::optional<Vertex> findVertex(const std::string& name) const;
     const std::unordered_map<std::string, Vertex>& nameIndex() const;
     const OBNCompactSearchGraph& compact() const;
+    // The editable graph, rebuilt from the frozen copy when it was built in one go.
+    const Graph& adjacency() const;
+    Graph& editableGraph();
     std::optional<std::vector<std::string>> shortestRoute(Vertex from, Vertex to,
                                                           const std::vector<OBNCompactSearchGraph::Edge>& extraEdges) const;
 
-    Graph graph_;
+    mutable Graph graph_;
+    mutable bool graphIsCurrent_ = true;  // false while only the frozen copy holds the edges
     std::vector<std::string> names_;
     std::vector<bool> inGraph_;
     WeightRule rule_;

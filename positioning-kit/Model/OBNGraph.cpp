@@ -10,7 +10,6 @@ bool isSource(const std::optional<std::string>& origin) { return origin && *orig
 bool isTarget(const std::optional<std::string>& origin) { return origin && *origin == "target"; }
 bool isBoth(const std::optional<std::string>& origin) { return !origin || *origin == "both"; }
 
-OBNPlanePoint planePoint(const OBNNode& node) { return {node.x.floatValue(), node.y.floatValue()}; }
 }  // namespace
 
 OBNGraph::OBNGraph(OBNNodeList nodes, OBNLinkList links, const OBNDirectionsRequest& request)
@@ -34,11 +33,21 @@ std::shared_ptr<OBNNode> OBNGraph::lookupNode(const std::string& key) const {
     return index == kMissing ? nullptr : nodes[index];
 }
 
+void OBNGraph::addPlace(const std::shared_ptr<OBNNode>& node) {
+    if (node)
+        places_->push_back({node->x.floatValue(), node->y.floatValue(), node->indoorLevelIdentifier.intValue()});
+    else
+        places_->push_back({});
+}
+
 void OBNGraph::prepareGraph() {
     auto lookup = std::make_shared<KeyIndex>();
     lookup->reserve(nodes.size());
     hasRepeatedKeys_ = false;
+    places_ = std::make_shared<Places>();
+    places_->reserve(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i) {
+        addPlace(nodes[i]);
         if (!nodes[i]) continue;
         nodes[i]->prepareNode();
         // The first node of an identifier wins.
@@ -63,9 +72,11 @@ OBNGraph::OBNGraph(const OBNGraph& parent, int64_t accessibility, const OBNNodeL
       edgeCostCalculator(parent.edgeCostCalculator),
       lookup_(parent.lookup_),
       addedLookup_(parent.addedLookup_),
-      hasRepeatedKeys_(parent.hasRepeatedKeys_) {
+      hasRepeatedKeys_(parent.hasRepeatedKeys_),
+      places_(std::make_shared<Places>(*parent.places_)) {
     for (const auto& node : addedNodes) {
         node->prepareNode();
+        addPlace(node);
         if (indexOfKey(node->stringID) != kMissing)
             hasRepeatedKeys_ = true;
         else
@@ -172,18 +183,11 @@ std::shared_ptr<OBNSearchGraph> OBNGraph::searchGraphFromSelection(const std::ve
     // needs neither this graph nor its nodes.
     OBNSearchGraph::WeightRule rule;
     if (edgeCostCalculator) {
-        struct Place {
-            float x, y;
-            int32_t floor;
-        };
-        auto places = std::make_shared<std::vector<Place>>(nodes.size() + 2);
-        for (size_t i = 0; i < nodes.size(); ++i)
-            if (nodes[i])
-                (*places)[i] = {nodes[i]->x.floatValue(), nodes[i]->y.floatValue(),
-                                nodes[i]->indoorLevelIdentifier.intValue()};
-        rule = [places, costs = edgeCostCalculator](size_t from, size_t to) {
-            const Place& a = (*places)[from];
-            const Place& b = (*places)[to];
+        rule = [places = places_, costs = edgeCostCalculator](size_t from, size_t to) {
+            // Spare vertices beyond the nodes stand at (0, 0) on floor 0.
+            static const Place spare;
+            const Place& a = from < places->size() ? (*places)[from] : spare;
+            const Place& b = to < places->size() ? (*places)[to] : spare;
             return costs->algorithmCost(a.x, a.y, a.floor, b.x, b.y, b.floor);
         };
     }
@@ -330,8 +334,8 @@ std::optional<OBNGraph::Attachment> OBNGraph::attachPoint(const OBNIndoorPoint& 
                                                           const OBNNodeLookup* lastNodeByKey,
                                                           int64_t virtualIdentifier) const {
     const std::vector<uint32_t>& candidates = selection(accessibility);
+    // Ends found by the last node of a key when keys repeat.
     auto endsOf = [&](uint32_t index) -> std::pair<const OBNNode*, const OBNNode*> {
-        if (!lastNodeByKey) return {nodes[ends_[index].source].get(), nodes[ends_[index].destination].get()};
         auto source = lastNodeByKey->find(links[index]->sourceNodeStringID);
         auto destination = lastNodeByKey->find(links[index]->destinationNodeStringID);
         return {source == lastNodeByKey->end() ? nullptr : source->second.get(),
@@ -343,12 +347,23 @@ std::optional<OBNGraph::Attachment> OBNGraph::attachPoint(const OBNIndoorPoint& 
     const OBNLink* nearestLink = nullptr;
     OBNPlanePoint nearestProjection;
     float nearestDistance = 0.0f;
+    auto placeOf = [](const OBNNode& node) {
+        return Place{node.x.floatValue(), node.y.floatValue(), node.indoorLevelIdentifier.intValue()};
+    };
     for (uint32_t index : candidates) {
-        auto [source, destination] = endsOf(index);
-        if (!source || !destination) continue;
-        if (source->indoorLevelIdentifier.intValue() != floor || destination->indoorLevelIdentifier.intValue() != floor)
-            continue;
-        OBNPlanePoint projection = proyectionOfPoint(position, planePoint(*source), planePoint(*destination));
+        Place source, destination;
+        if (lastNodeByKey) {
+            auto [sourceNode, destinationNode] = endsOf(index);
+            if (!sourceNode || !destinationNode) continue;
+            source = placeOf(*sourceNode);
+            destination = placeOf(*destinationNode);
+        } else {
+            source = (*places_)[ends_[index].source];
+            destination = (*places_)[ends_[index].destination];
+        }
+        if (source.floor != floor || destination.floor != floor) continue;
+        OBNPlanePoint projection =
+            proyectionOfPoint(position, {source.x, source.y}, {destination.x, destination.y});
         float distance = distBetweenPoint(position, projection);
         if (!nearestLink || distance < nearestDistance) {  // ties keep the earlier link
             nearestLink = links[index].get();

@@ -123,6 +123,13 @@ private:
         NodeIndex destination = kMissing;
         bool exist() const { return source != kMissing && destination != kMissing; }
     };
+    // A node's place as plain numbers, read once when the graph is prepared.
+    struct Place {
+        float x = 0.0f;
+        float y = 0.0f;
+        int32_t floor = 0;
+    };
+    using Places = std::vector<Place>;
     struct Attachment {
         std::shared_ptr<OBNNode> virtualNode;
         std::shared_ptr<OBNLink> toVirtual;
@@ -137,6 +144,7 @@ private:
     NodeIndex indexOfKey(const std::string& key) const;
     void addNodeKey(const std::string& key, NodeIndex index);
     void classifyLinks();
+    void addPlace(const std::shared_ptr<OBNNode>& node);
     const std::vector<uint32_t>& selection(int64_t accessibility) const;
     std::shared_ptr<OBNSearchGraph> searchGraphFromSelection(const std::vector<uint32_t>& selected) const;
     std::optional<Attachment> attachPoint(const OBNIndoorPoint& point, int64_t accessibility,
@@ -159,6 +167,7 @@ private:
     std::shared_ptr<const KeyIndex> lookup_ = std::make_shared<const KeyIndex>();
     KeyIndex addedLookup_;
     bool hasRepeatedKeys_ = false;
+    std::shared_ptr<Places> places_ = std::make_shared<Places>();  // one per node; shared with search graphs
     std::vector<LinkEnds> ends_;  // one per link
     // Positions in `links` of the three selections.
     std::vector<uint32_t> complete_;

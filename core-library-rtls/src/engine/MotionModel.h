@@ -55,14 +55,15 @@ private:
     float uncertainty() const;
     void rotate(float change, float changeFactor, float noise);
     void advance(Particle& particle, float distance);
-    void move(Particle& particle, float alongNoise, float stepNoise, float stepChance);
+    // Inline (defined in MotionModel.cpp, its only user): these two run once per particle and set.
+    inline void move(Particle& particle, float alongNoise, float stepNoise, float stepChance);
 
     void walk();
     void drive();
     void vehicle();
     FloorAction walkFloorAction() const;
 
-    const PathNode* candidateLinkNode(const Particle& particle);
+    inline const PathNode* candidateLinkNode(const Particle& particle);
     // The graph nodes of a floor index in node-id order; null when the floor has none.
     const std::vector<const PathNode*>* linkNodesOf(std::uint32_t floorIndex) const
     {

@@ -30,15 +30,20 @@ bool hasAnyTransmitter(const RadioModelData& model)
 void addTransmitter(FloatGrid& map, const TransmitterCells& transmitter,
                     const PrecomputedGaussianSimilarity& similarity, std::uint8_t level, float weight)
 {
-    // The weighted similarity per stored level, so each cell costs two reads and an add.
+    // The weighted similarity per stored level, so each cell costs two reads and an add;
+    // filled in two runs (below and from the scanned level) that read the table in order.
+    const std::array<float, 256>& byDifference = similarity.table();
     std::array<float, 256> byStoredLevel;
-    for (std::size_t stored = 0; stored < byStoredLevel.size(); ++stored)
-        byStoredLevel[stored] = weight * similarity.table()[static_cast<std::size_t>(
-                                             std::abs(static_cast<int>(stored) - int{level}))];
+    for (std::size_t stored = 0; stored < level; ++stored)
+        byStoredLevel[stored] = weight * byDifference[level - stored];
+    for (std::size_t stored = level; stored < byStoredLevel.size(); ++stored)
+        byStoredLevel[stored] = weight * byDifference[stored - level];
     float* cells = map.data();
     const std::uint32_t* cellIndices = transmitter.cellIndices.data();
     const std::uint8_t* levels = transmitter.levels.data();
     const std::size_t count = transmitter.cellIndices.size();
+    // Unrolled, as this is the innermost loop of a scan; the cells still add in stored order.
+#pragma GCC unroll 4
     for (std::size_t k = 0; k < count; ++k)
         cells[cellIndices[k]] += byStoredLevel[levels[k]];
 }

@@ -21,14 +21,15 @@ std::optional<std::vector<OBNCompactSearchGraph::Vertex>> OBNCompactSearchGraph:
     constexpr float infinity = std::numeric_limits<float>::max();
     const boost::closed_plus<float> combine(infinity);
     std::vector<float> distance(count, infinity);
-    std::vector<Vertex> predecessor(count);
-    std::iota(predecessor.begin(), predecessor.end(), Vertex{0});
-    std::vector<size_t> indexInHeap(count, 0);
+    // 32-bit numbers keep the search's working arrays small.
+    std::vector<uint32_t> predecessor(count);
+    std::iota(predecessor.begin(), predecessor.end(), uint32_t{0});
+    std::vector<uint32_t> indexInHeap(count, 0);
     enum class Color : uint8_t { unseen, queued, settled };
     std::vector<Color> color(count, Color::unseen);
 
     using DistanceMap = boost::iterator_property_map<float*, boost::identity_property_map>;
-    using IndexMap = boost::iterator_property_map<size_t*, boost::identity_property_map>;
+    using IndexMap = boost::iterator_property_map<uint32_t*, boost::identity_property_map>;
     boost::d_ary_heap_indirect<Vertex, 4, IndexMap, DistanceMap, std::less<float>> queue(
         DistanceMap(distance.data()), IndexMap(indexInHeap.data()));
 
@@ -43,7 +44,7 @@ std::optional<std::vector<OBNCompactSearchGraph::Vertex>> OBNCompactSearchGraph:
             float before = distance[to];
             distance[to] = through;
             if (distance[to] < before) {
-                predecessor[to] = from;
+                predecessor[to] = static_cast<uint32_t>(from);
                 decreased = true;
             }
         }

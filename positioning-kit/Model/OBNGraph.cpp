@@ -102,7 +102,7 @@ OBNGraph::OBNGraph(const OBNGraph& parent, int64_t accessibility, const OBNNodeL
 void OBNGraph::classifyLinks() {
     complete_.clear();
     accessible_.clear();
-    notAccessible_.clear();
+    notAccessible_.reset();
     completeLinks_.reset();
     accessibleLinks_.reset();
     notAccessibleLinks_.reset();
@@ -116,14 +116,18 @@ void OBNGraph::classifyLinks() {
         complete_.push_back(i);
         if (links[i]->isAccessible()) accessible_.push_back(i);
     }
+}
 
-    // The "not accessible" selection: every link within a floor, and a link between floors when
-    // another not-accessible link has its source node as source or destination.
+const std::vector<uint32_t>& OBNGraph::notAccessibleSelection() const {
+    if (notAccessible_) return *notAccessible_;
+    // Every link within a floor, and a link between floors when another not-accessible link
+    // has its source node as source or destination.
     struct TouchingLinks {
         const OBNLink* first = nullptr;
         bool another = false;  // a second, different link touches the node too
     };
     std::vector<TouchingLinks> touching(nodes.size());
+    std::vector<uint32_t> selected;
     auto touch = [&](NodeIndex node, const OBNLink* link) {
         TouchingLinks& entry = touching[node];
         if (!entry.first)
@@ -141,13 +145,15 @@ void OBNGraph::classifyLinks() {
         const TouchingLinks& atSource = touching[end.source];
         if (areInSameFloorWithOriginNode(*nodes[end.source], *nodes[end.destination]) || atSource.another ||
             (atSource.first && atSource.first != links[i].get()))
-            notAccessible_.push_back(i);
+            selected.push_back(i);
     }
+    notAccessible_ = std::move(selected);
+    return *notAccessible_;
 }
 
 const std::vector<uint32_t>& OBNGraph::selection(int64_t accessibility) const {
     if (accessibility == kAccessible) return accessible_;
-    if (accessibility == kNotAccessible) return notAccessible_;
+    if (accessibility == kNotAccessible) return notAccessibleSelection();
     return complete_;
 }
 

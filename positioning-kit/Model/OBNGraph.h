@@ -146,6 +146,7 @@ private:
     void classifyLinks();
     void addPlace(const std::shared_ptr<OBNNode>& node);
     const std::vector<uint32_t>& selection(int64_t accessibility) const;
+    const std::vector<uint32_t>& notAccessibleSelection() const;
     std::shared_ptr<OBNSearchGraph> searchGraphFromSelection(const std::vector<uint32_t>& selected) const;
     std::optional<Attachment> attachPoint(const OBNIndoorPoint& point, int64_t accessibility,
                                           const OBNNodeLookup* lastNodeByKey, int64_t virtualIdentifier) const;
@@ -172,7 +173,7 @@ private:
     // Positions in `links` of the three selections.
     std::vector<uint32_t> complete_;
     std::vector<uint32_t> accessible_;
-    std::vector<uint32_t> notAccessible_;
+    mutable std::optional<std::vector<uint32_t>> notAccessible_;  // made on first use
 
     // Lists and search graphs are made on first use: a route request needs one selection only.
     mutable std::optional<OBNLinkList> completeLinks_;

@@ -5,6 +5,7 @@
 // examined after each vertex's own edges.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -23,9 +24,11 @@ public:
 
     using EdgeList = std::vector<std::pair<uint32_t, uint32_t>>;
 
+    using WeightOf = std::function<float(Vertex from, Vertex to)>;
+
     // A search examines each vertex's edges in the order given; a repeated edge must have the
-    // same weight (it then changes no search).
-    OBNCompactSearchGraph(size_t vertexCount, const EdgeList& edges, const std::vector<float>& weights);
+    // same weight (it then changes no search). Each edge's weight is asked for once.
+    OBNCompactSearchGraph(size_t vertexCount, const EdgeList& edges, const WeightOf& weightOf);
 
     size_t vertexCount() const { return boost::num_vertices(graph_); }
     template <class Visit>  // visit(from, to, weight) for every edge in search order

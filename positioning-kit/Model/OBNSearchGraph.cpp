@@ -15,25 +15,23 @@ OBNSearchGraph::OBNSearchGraph(std::vector<std::string> names, size_t spareNodes
     : names_(std::move(names)), rule_(std::move(rule)), firstSpare_(names_.size()) {
     names_.resize(firstSpare_ + spareNodes);
     inGraph_.assign(names_.size(), false);
-    std::vector<float> weights;
-    weights.reserve(edges.size());
     for (const auto& [from, to] : edges) {
-        weights.push_back(rule_ ? rule_(from, to) : 0.0f);
         inGraph_[from] = true;
         inGraph_[to] = true;
     }
-    compact_ = std::make_shared<const OBNCompactSearchGraph>(names_.size(), edges, weights);
+    compact_ = std::make_shared<const OBNCompactSearchGraph>(
+        names_.size(), edges, [this](Vertex from, Vertex to) { return rule_ ? rule_(from, to) : 0.0f; });
     graphIsCurrent_ = false;
 }
 
 const OBNSearchGraph::Graph& OBNSearchGraph::adjacency() const {
     if (!graphIsCurrent_) {
-        Graph graph(compact_->vertexCount());
+        // Still empty: a graph built in one go keeps its edges in the frozen copy only.
+        for (size_t i = 0; i < compact_->vertexCount(); ++i) boost::add_vertex(graph_);
         // A repeated edge is one edge, as adding it again would leave it.
         compact_->forEachEdge([&](Vertex from, Vertex to, float) {
-            if (!boost::edge(from, to, graph).second) boost::add_edge(from, to, graph);
+            if (!boost::edge(from, to, graph_).second) boost::add_edge(from, to, graph_);
         });
-        graph_ = std::move(graph);
         graphIsCurrent_ = true;
     }
     return graph_;
@@ -147,15 +145,13 @@ std::optional<std::vector<std::string>> OBNSearchGraph::shortestRoute(const std:
 const OBNCompactSearchGraph& OBNSearchGraph::compact() const {
     if (!compact_) {
         OBNCompactSearchGraph::EdgeList edges;
-        std::vector<float> weights;
         edges.reserve(boost::num_edges(graph_));
-        weights.reserve(boost::num_edges(graph_));
         for (Vertex source = 0; source < boost::num_vertices(graph_); ++source)
             for (Vertex target : boost::make_iterator_range(boost::adjacent_vertices(source, graph_))) {
                 edges.emplace_back(source, target);
-                weights.push_back(weightOf(source, target));
             }
-        compact_ = std::make_shared<const OBNCompactSearchGraph>(boost::num_vertices(graph_), edges, weights);
+        compact_ = std::make_shared<const OBNCompactSearchGraph>(
+            boost::num_vertices(graph_), edges, [this](Vertex from, Vertex to) { return weightOf(from, to); });
     }
     return *compact_;
 }

@@ -447,13 +447,21 @@ std::shared_ptr<OBNIndoorRoute> OBNGraph::shortestRouteFromNode(const std::share
                                                                 const OBNIndoorPoint& sourcePoint,
                                                                 const OBNIndoorPoint& destinationPoint,
                                                                 int64_t accessibility) const {
+    return shortestRouteFromNode(sourceNode, destinationNode, sourcePoint, destinationPoint, accessibility, false);
+}
+
+std::shared_ptr<OBNIndoorRoute> OBNGraph::shortestRouteFromNode(const std::shared_ptr<OBNNode>& sourceNode,
+                                                                const std::shared_ptr<OBNNode>& destinationNode,
+                                                                const OBNIndoorPoint& sourcePoint,
+                                                                const OBNIndoorPoint& destinationPoint,
+                                                                int64_t accessibility, bool nodesAreClosest) const {
     if (canSearchInPlace(accessibility)) {
         // The same route as through the attached graph below, without building that graph.
         auto source = attachPoint(sourcePoint, accessibility, nullptr, -1);
         if (source) {
             auto destination = attachPoint(destinationPoint, accessibility, nullptr, -2);
             return shortestRouteInPlace(*source, destination, sourceNode, destinationNode, sourcePoint,
-                                        destinationPoint, accessibility);
+                                        destinationPoint, accessibility, nodesAreClosest);
         }
     }
     OBNModifiedGraph modified = modifiedGraphFromGraph(sourcePoint, destinationPoint, accessibility);
@@ -478,14 +486,14 @@ std::shared_ptr<OBNIndoorRoute> OBNGraph::shortestRouteInPlace(const Attachment&
                                                                const std::shared_ptr<OBNNode>& destinationNode,
                                                                const OBNIndoorPoint& sourcePoint,
                                                                const OBNIndoorPoint& destinationPoint,
-                                                               int64_t accessibility) const {
+                                                               int64_t accessibility, bool nodesAreClosest) const {
     std::vector<const Attachment*> attachments{&source};
     if (destination) attachments.push_back(&*destination);
     auto graph = searchGraph(accessibility);
 
     // Candidates are the nodes and then the virtual nodes, as in the attached graph's node list.
     auto closestTo = [&](const OBNIndoorPoint& point, const std::shared_ptr<OBNNode>& fallback) {
-        std::shared_ptr<OBNNode> closest = closestNodeToIndoorPoint(point, nodes);
+        std::shared_ptr<OBNNode> closest = nodesAreClosest ? fallback : closestNodeToIndoorPoint(point, nodes);
         for (const Attachment* attachment : attachments) {
             const auto& virtualNode = attachment->virtualNode;
             if (!virtualNode->indoorLevelIdentifier.isEqualToNumber(point.level_identifier)) continue;
@@ -539,7 +547,7 @@ std::shared_ptr<OBNIndoorRoute> OBNGraph::shortestRouteFromIndoorPoint(const OBN
     auto sourceNode = closestNodeToIndoorPoint(source, accessibility);
     auto destinationNode = closestNodeToIndoorPoint(destination, accessibility);
     if (!sourceNode || !destinationNode) return nullptr;
-    return shortestRouteFromNode(sourceNode, destinationNode, source, destination, accessibility);
+    return shortestRouteFromNode(sourceNode, destinationNode, source, destination, accessibility, true);
 }
 
 std::shared_ptr<OBNIndoorRoute> OBNGraph::indoorRouteFromSearchRoute(

@@ -151,13 +151,19 @@ private:
     std::optional<Attachment> attachPoint(const OBNIndoorPoint& point, int64_t accessibility,
                                           const OBNNodeLookup* lastNodeByKey, int64_t virtualIdentifier) const;
     bool canSearchInPlace(int64_t accessibility) const;
+    // The nodes given are the closest of all nodes to the two points when `nodesAreClosest`.
+    std::shared_ptr<OBNIndoorRoute> shortestRouteFromNode(const std::shared_ptr<OBNNode>& sourceNode,
+                                                          const std::shared_ptr<OBNNode>& destinationNode,
+                                                          const OBNIndoorPoint& sourcePoint,
+                                                          const OBNIndoorPoint& destinationPoint,
+                                                          int64_t accessibility, bool nodesAreClosest) const;
     std::shared_ptr<OBNIndoorRoute> shortestRouteInPlace(const Attachment& source,
                                                          const std::optional<Attachment>& destination,
                                                          const std::shared_ptr<OBNNode>& sourceNode,
                                                          const std::shared_ptr<OBNNode>& destinationNode,
                                                          const OBNIndoorPoint& sourcePoint,
                                                          const OBNIndoorPoint& destinationPoint,
-                                                         int64_t accessibility) const;
+                                                         int64_t accessibility, bool nodesAreClosest) const;
     template <class NodeForKey>
     std::shared_ptr<OBNIndoorRoute> routeFromSearchRoute(const std::optional<std::vector<std::string>>& route,
                                                          const NodeForKey& nodeFor,

@@ -106,6 +106,24 @@ TEST_F(RadioLikelihoodTest, MapsOfAnotherShapeAreRebuilt)
     EXPECT_EQ(maps[1](0, 4), 1.0f);
 }
 
+TEST_F(RadioLikelihoodTest, StoredCellsArePlacedOnTheBuildingGrid)
+{
+    const TransmitterCells& placed = model.floorCells[0].at(100);
+    EXPECT_EQ(placed.cellIndices, (std::vector<std::uint32_t>{1 * 5 + 2, 3 * 5 + 0}));
+    EXPECT_EQ(placed.levels, (std::vector<std::uint8_t>{95, 111}));
+
+    // A later file of 2 x 3 cells sets the building's grid: cells beyond it are left out.
+    SignalGrid small;
+    small.rows = 2;
+    small.columns = 3;
+    small.rowStarts = {0, 0, 0};
+    const RadioModelData clipped({{100}, {300}}, {{signalGrid({{1, 2, 95}, {1, 4, 60}, {3, 0, 111}})}, {small}},
+                                 1.0f);
+    EXPECT_EQ(clipped.floorCells[0].at(100).cellIndices, (std::vector<std::uint32_t>{1 * 3 + 2}));
+    EXPECT_EQ(clipped.floorCells[0].at(100).levels, (std::vector<std::uint8_t>{95}));
+    EXPECT_TRUE(clipped.floorCells[1].at(300).cellIndices.empty());
+}
+
 TEST_F(RadioLikelihoodTest, FingerprintReadsTheCellUnderThePose)
 {
     ASSERT_TRUE(prepareLikelihoodMaps(kind, maps, {reading(100, 95)}));

@@ -7,7 +7,8 @@
 #include "SampleBuilding.h"
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
+    // A folder name that starts with '-' is almost surely a mistyped option, not a place to write into.
+    if (argc < 2 || argv[1][0] == '-') {
         std::cerr << "usage: sample-building <folder> [--large] [--seed N]\n";
         return 2;
     }

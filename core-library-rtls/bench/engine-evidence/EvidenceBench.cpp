@@ -47,7 +47,7 @@ struct Fixture {
     ~Fixture() { std::filesystem::remove_all(folder); }
 
     std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("palvexa-engine2-bench-" + std::to_string(::getpid()));
+        std::filesystem::temp_directory_path() / ("palvexa-engine-evidence-bench-" + std::to_string(::getpid()));
     SampleBuilding building;
     std::unique_ptr<BuildingModel> model;
     RadioScan scan;

@@ -54,14 +54,14 @@ const PreparedWalk& preparedWalk(int particles) {
         SampleBuildingOptions options = SampleBuildingOptions::small();
         options.cellSize = cellSizeFor(particles);
         const auto folder = std::filesystem::temp_directory_path() /
-                            ("palvexa-engine3-bench-" + std::to_string(::getpid()) + "-" + std::to_string(particles));
+                            ("palvexa-engine-set-bench-" + std::to_string(::getpid()) + "-" + std::to_string(particles));
         walk->building = writeSampleBuilding(folder.string(), options);
         static const bool cleanUpAtExit = [] {
             std::atexit([] {
                 std::error_code ignored;
                 for (const int count : {5000, 20000}) {
                     std::filesystem::remove_all(std::filesystem::temp_directory_path() /
-                                                    ("palvexa-engine3-bench-" + std::to_string(::getpid()) + "-" +
+                                                    ("palvexa-engine-set-bench-" + std::to_string(::getpid()) + "-" +
                                                      std::to_string(count)),
                                                 ignored);
                 }

@@ -18,3 +18,14 @@ rtls::responseMessages::Response& ResponseArena::fresh() {
     arena.Reset();
     return *google::protobuf::Arena::CreateMessage<rtls::responseMessages::Response>(&arena);
 }
+
+rtls::responseMessages::Response& ResponseArena::freshAnswerToSet(const rtls::inputMessages::OrbenaMessage& envelope) {
+    auto& response = fresh();
+    response.set_mac(envelope.mac());
+    response.set_timestamp(envelope.timestamp());
+    response.set_debugbuilding(envelope.buildingid());
+    response.set_responseip(envelope.client_ip());
+    response.set_responseport(envelope.client_port());
+    response.set_responsewitholdprotocol(envelope.responsewitholdprotocol());
+    return response;
+}

@@ -6,6 +6,7 @@
 
 #include <google/protobuf/arena.h>
 
+#include "Messages.pb.h"
 #include "Responses.pb.h"
 
 // Builds each answer in a block that is reused from answer to answer, so answering a
@@ -18,6 +19,9 @@ public:
 
     // A fresh, empty Response; the previous one is gone.
     rtls::responseMessages::Response& fresh();
+
+    // A fresh Response to a set, carrying back the envelope's echo fields.
+    rtls::responseMessages::Response& freshAnswerToSet(const rtls::inputMessages::OrbenaMessage& envelope);
 
 private:
     static constexpr std::size_t kBlockSize = 4096;

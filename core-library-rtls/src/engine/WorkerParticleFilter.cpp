@@ -135,13 +135,7 @@ void WorkerParticleFilter::buildParticleFilterResponse(const OrbenaMessage& enve
     if (std::isnan(engine.accuracy()) || std::isnan(pose.x) || std::isnan(pose.y) || std::isnan(pose.yaw)) {
         return;
     }
-    auto& response = responses.fresh();
-    response.set_mac(envelope.mac());
-    response.set_timestamp(envelope.timestamp());
-    response.set_debugbuilding(envelope.buildingid());
-    response.set_responseip(envelope.client_ip());
-    response.set_responseport(envelope.client_port());
-    response.set_responsewitholdprotocol(envelope.responsewitholdprotocol());
+    auto& response = responses.freshAnswerToSet(envelope);
 
     switch (status.status) {
         case kStatusInvalidPose:

@@ -28,13 +28,7 @@ void WorkerPowerProximity::buildPowerProximityResponse(const OrbenaMessage& enve
     if (std::isnan(estimator.x) || std::isnan(estimator.y)) {
         return;
     }
-    auto& response = responses.fresh();
-    response.set_mac(envelope.mac());
-    response.set_timestamp(envelope.timestamp());
-    response.set_debugbuilding(envelope.buildingid());
-    response.set_responseip(envelope.client_ip());
-    response.set_responseport(envelope.client_port());
-    response.set_responsewitholdprotocol(envelope.responsewitholdprotocol());
+    auto& response = responses.freshAnswerToSet(envelope);
     if (estimator.status == PowerProximityEstimator::kStatusOutOfBuilding) {
         response.mutable_outofbuilding();
     } else if (estimator.status == PowerProximityEstimator::kStatusPositioning) {

@@ -12,20 +12,8 @@
 
 namespace {
 
-class ParticleFilterTest : public testing::Test {
+class ParticleFilterTest : public SampleModelSuite {
 protected:
-    static void SetUpTestSuite() {
-        sample = new SampleModel();
-        model = sample->load().release();
-        buildingsInfo()[0] = BuildingInfo{3, static_cast<std::int32_t>(model->wifiClassifier.featureIndex.size()),
-                                          static_cast<std::int32_t>(model->bleClassifier.featureIndex.size())};
-    }
-    static void TearDownTestSuite() {
-        clearInfoThreads();
-        delete model;
-        delete sample;
-    }
-
     // One set's reading: a BLE scan of every beacon of the floor heard as at (x, y).
     static PhoneSensorReading bleReadingAt(std::uint64_t time, std::uint32_t floor, float x, float y) {
         PhoneSensorReading reading;
@@ -59,9 +47,6 @@ protected:
         filter.processReadings(reading);
         filter.step();
     }
-
-    static inline SampleModel* sample = nullptr;
-    static inline BuildingModel* model = nullptr;
 };
 
 TEST_F(ParticleFilterTest, ParticleCountIsATenthOfTheWalkableArea) {

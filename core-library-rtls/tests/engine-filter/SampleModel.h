@@ -6,10 +6,13 @@
 
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include "Messages.pb.h"
 #include "SampleBuilding.h"
 #include "engine/BuildingModel.h"
 #include "engine/BuildingModelAssembly.h"
+#include "engine/InfoThread.h"
 
 // A sample building written to a temporary folder and loaded, removed with the object.
 class SampleModel {
@@ -35,6 +38,27 @@ public:
 
     std::filesystem::path folder;
     SampleBuilding building;
+};
+
+// A suite sharing one loaded sample building, registered as building 0 for the per-thread tables.
+class SampleModelSuite : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sample = new SampleModel();
+        model = sample->load().release();
+        buildingsInfo()[0] = BuildingInfo{3, static_cast<std::int32_t>(model->wifiClassifier.featureIndex.size()),
+                                          static_cast<std::int32_t>(model->bleClassifier.featureIndex.size())};
+    }
+    static void TearDownTestSuite() {
+        clearInfoThreads();
+        delete model;
+        delete sample;
+        model = nullptr;
+        sample = nullptr;
+    }
+
+    static inline SampleModel* sample = nullptr;
+    static inline BuildingModel* model = nullptr;
 };
 
 // A set envelope at `time` (ms) with one BLE scan of the given (identifier, rssi) readings.

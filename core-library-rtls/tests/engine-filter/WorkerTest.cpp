@@ -16,20 +16,8 @@ using rtls::inputMessages::Config;
 using rtls::inputMessages::OrbenaMessage;
 using rtls::responseMessages::Response;
 
-class WorkerTest : public testing::Test {
+class WorkerTest : public SampleModelSuite {
 protected:
-    static void SetUpTestSuite() {
-        sample = new SampleModel();
-        model = sample->load().release();
-        buildingsInfo()[0] = BuildingInfo{3, static_cast<std::int32_t>(model->wifiClassifier.featureIndex.size()),
-                                          static_cast<std::int32_t>(model->bleClassifier.featureIndex.size())};
-    }
-    static void TearDownTestSuite() {
-        clearInfoThreads();
-        delete model;
-        delete sample;
-    }
-
     void SetUp() override {
         worker = std::make_unique<WorkerParticleFilter>(model, 0);
         worker->responseSender = [this](Response& response) { answers.push_back(response); };
@@ -47,8 +35,6 @@ protected:
         throw std::logic_error("no beacon");
     }
 
-    static inline SampleModel* sample = nullptr;
-    static inline BuildingModel* model = nullptr;
     std::unique_ptr<WorkerParticleFilter> worker;
     std::vector<Response> answers;
 };

@@ -2,12 +2,12 @@
 // The weighted directed graph the path graph search runs on (Boost Graph Library).
 // Nodes are named by text; a later edge between the same two nodes in the same direction
 // replaces the earlier one. An edge's name is its link's "source -> destination" text,
-// which the nodes' names give. An edge's weight is either given with it or, for a graph
-// whose weights follow a rule of its two ends, computed by that rule when searched, so
-// edges take no storage of their own. A builder that already numbers its nodes can make the graph
-// with one vertex per number and add edges by number, with no text lookups; only nodes
-// that take part in an edge are in the graph. Searches run on a frozen copy of the edges,
-// made on the first search after a change.
+// which the nodes' names give. An edge's weight is either given with it or follows the
+// graph's rule of its two ends. A builder that already numbers its nodes can make the graph
+// with one vertex per number and its edges by number, with no text lookups; only nodes
+// that take part in an edge are in the graph. Searches run on a frozen copy of the edges
+// with their weights, made on the first search after a change (or at once for a graph built
+// in one go, whose editable form is made only when a caller edits or inspects edges).
 #include <cstddef>
 #include <cstdint>
 #include <functional>

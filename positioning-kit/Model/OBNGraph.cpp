@@ -33,9 +33,9 @@ std::shared_ptr<OBNNode> OBNGraph::lookupNode(const std::string& key) const {
     return index == kMissing ? nullptr : nodes[index];
 }
 
-void OBNGraph::addPlace(const std::shared_ptr<OBNNode>& node) {
+void OBNGraph::addPlace(const std::shared_ptr<OBNNode>& node, const std::string* key) {
     if (node)
-        places_->push_back({node->x.floatValue(), node->y.floatValue(), node->indoorLevelIdentifier.intValue()});
+        places_->push_back({node->x.floatValue(), node->y.floatValue(), node->indoorLevelIdentifier.intValue(), key});
     else
         places_->push_back({});
 }
@@ -47,11 +47,15 @@ void OBNGraph::prepareGraph() {
     places_ = std::make_shared<Places>();
     places_->reserve(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i) {
-        addPlace(nodes[i]);
-        if (!nodes[i]) continue;
+        if (!nodes[i]) {
+            addPlace(nullptr, nullptr);
+            continue;
+        }
         nodes[i]->prepareNode();
         // The first node of an identifier wins.
-        if (!lookup->try_emplace(nodes[i]->stringID, static_cast<NodeIndex>(i)).second) hasRepeatedKeys_ = true;
+        auto [entry, added] = lookup->try_emplace(nodes[i]->stringID, static_cast<NodeIndex>(i));
+        if (!added) hasRepeatedKeys_ = true;
+        addPlace(nodes[i], &entry->first);
     }
     lookup_ = std::move(lookup);
     addedLookup_.clear();
@@ -74,9 +78,12 @@ OBNGraph::OBNGraph(const OBNGraph& parent, int64_t accessibility, const OBNNodeL
       addedLookup_(parent.addedLookup_),
       hasRepeatedKeys_(parent.hasRepeatedKeys_),
       places_(std::make_shared<Places>(*parent.places_)) {
+    auto keptNodes = std::make_shared<OBNNodeList>(*parent.addedNodes_);
+    keptNodes->insert(keptNodes->end(), addedNodes.begin(), addedNodes.end());
+    addedNodes_ = std::move(keptNodes);
     for (const auto& node : addedNodes) {
         node->prepareNode();
-        addPlace(node);
+        addPlace(node, &node->stringID);
         if (indexOfKey(node->stringID) != kMissing)
             hasRepeatedKeys_ = true;
         else
@@ -181,10 +188,14 @@ std::shared_ptr<const OBNSearchGraph> OBNGraph::internalGraphWithAccessibility(i
 }
 
 std::shared_ptr<OBNSearchGraph> OBNGraph::searchGraphFromSelection(const std::vector<uint32_t>& selected) const {
-    // One search node per node position; only the first node of a key is ever an end.
-    std::vector<std::string> names(nodes.size());
-    for (size_t i = 0; i < nodes.size(); ++i)
-        if (nodes[i]) names[i] = nodes[i]->stringID;
+    // One search node per node position; only the first node of a key is ever an end. Names
+    // are read from the places' keys, which the lookup and the added nodes keep alive.
+    OBNSearchGraph::NameOf nameOf = [places = places_, lookup = lookup_,
+                                     added = addedNodes_](size_t vertex) -> const std::string& {
+        static const std::string none;
+        const std::string* key = vertex < places->size() ? (*places)[vertex].key : nullptr;
+        return key ? *key : none;
+    };
     // Weights follow the cost rule from the ends' places, kept here so the search graph
     // needs neither this graph nor its nodes.
     OBNSearchGraph::WeightRule rule;
@@ -206,7 +217,7 @@ std::shared_ptr<OBNSearchGraph> OBNGraph::searchGraphFromSelection(const std::ve
         if (isBoth(origin) || isTarget(origin)) edges.emplace_back(end.destination, end.source);
     }
     // Two spare nodes for the virtual source and destination of a route.
-    return std::make_shared<OBNSearchGraph>(std::move(names), 2, std::move(rule), edges);
+    return std::make_shared<OBNSearchGraph>(nodes.size(), std::move(nameOf), 2, std::move(rule), edges);
 }
 
 std::shared_ptr<OBNSearchGraph> OBNGraph::generateGraphFromLinksArray(const OBNLinkList& linkList,

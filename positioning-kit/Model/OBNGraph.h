@@ -123,11 +123,13 @@ private:
         NodeIndex destination = kMissing;
         bool exist() const { return source != kMissing && destination != kMissing; }
     };
-    // A node's place as plain numbers, read once when the graph is prepared.
+    // A node's place as plain numbers, read once when the graph is prepared, and its key
+    // (kept by the lookup or by `addedNodes_`; none for an absent node).
     struct Place {
         float x = 0.0f;
         float y = 0.0f;
         int32_t floor = 0;
+        const std::string* key = nullptr;
     };
     using Places = std::vector<Place>;
     struct Attachment {
@@ -144,7 +146,7 @@ private:
     NodeIndex indexOfKey(const std::string& key) const;
     void addNodeKey(const std::string& key, NodeIndex index);
     void classifyLinks();
-    void addPlace(const std::shared_ptr<OBNNode>& node);
+    void addPlace(const std::shared_ptr<OBNNode>& node, const std::string* key);
     const std::vector<uint32_t>& selection(int64_t accessibility) const;
     const std::vector<uint32_t>& notAccessibleSelection() const;
     std::shared_ptr<OBNSearchGraph> searchGraphFromSelection(const std::vector<uint32_t>& selected) const;
@@ -173,6 +175,8 @@ private:
     // Key of each node to the position of its first node; a derived graph shares its parent's.
     std::shared_ptr<const KeyIndex> lookup_ = std::make_shared<const KeyIndex>();
     KeyIndex addedLookup_;
+    // Nodes added by a derived graph, kept alive for the keys its places point to.
+    std::shared_ptr<const OBNNodeList> addedNodes_ = std::make_shared<const OBNNodeList>();
     bool hasRepeatedKeys_ = false;
     std::shared_ptr<Places> places_ = std::make_shared<Places>();  // one per node; shared with search graphs
     std::vector<LinkEnds> ends_;  // one per link

@@ -10,17 +10,17 @@ OBNSearchGraph::OBNSearchGraph(std::vector<std::string> names, size_t spareNodes
     inGraph_.assign(names_.size(), false);
 }
 
-OBNSearchGraph::OBNSearchGraph(std::vector<std::string> names, size_t spareNodes, WeightRule rule,
+OBNSearchGraph::OBNSearchGraph(size_t nodeCount, NameOf nameOf, size_t spareNodes, WeightRule rule,
                                const OBNCompactSearchGraph::EdgeList& edges)
-    : names_(std::move(names)), rule_(std::move(rule)), firstSpare_(names_.size()) {
-    names_.resize(firstSpare_ + spareNodes);
-    inGraph_.assign(names_.size(), false);
+    : namedByFunction_(nodeCount), nameOf_(std::move(nameOf)), rule_(std::move(rule)), firstSpare_(nodeCount) {
+    names_.resize(spareNodes);
+    inGraph_.assign(vertexCount(), false);
     for (const auto& [from, to] : edges) {
         inGraph_[from] = true;
         inGraph_[to] = true;
     }
     compact_ = std::make_shared<const OBNCompactSearchGraph>(
-        names_.size(), edges, [this](Vertex from, Vertex to) { return rule_ ? rule_(from, to) : 0.0f; });
+        vertexCount(), edges, [this](Vertex from, Vertex to) { return rule_ ? rule_(from, to) : 0.0f; });
     graphIsCurrent_ = false;
 }
 
@@ -45,8 +45,8 @@ OBNSearchGraph::Graph& OBNSearchGraph::editableGraph() {
 const std::unordered_map<std::string, OBNSearchGraph::Vertex>& OBNSearchGraph::nameIndex() const {
     if (!byNameIsCurrent_) {
         byName_.clear();
-        for (Vertex vertex = 0; vertex < names_.size(); ++vertex)
-            if (inGraph_[vertex]) byName_.try_emplace(names_[vertex], vertex);
+        for (Vertex vertex = 0; vertex < vertexCount(); ++vertex)
+            if (inGraph_[vertex]) byName_.try_emplace(nameOf(vertex), vertex);
         byNameIsCurrent_ = true;
     }
     return byName_;
@@ -68,7 +68,7 @@ OBNSearchGraph::Vertex OBNSearchGraph::vertexNamed(const std::string& name) {
     compact_.reset();
     if (firstSpare_ < vertex) {
         // Spares have no edges and are in no route, so only the names change places.
-        std::swap(names_[firstSpare_], names_[vertex]);
+        std::swap(ownName(firstSpare_), ownName(vertex));
         vertex = firstSpare_;
     }
     ++firstSpare_;
@@ -163,19 +163,19 @@ std::optional<std::vector<std::string>> OBNSearchGraph::shortestRoute(Vertex sta
 std::optional<std::vector<std::string>> OBNSearchGraph::shortestRoute(
     Vertex start, Vertex destination, const std::vector<OBNCompactSearchGraph::Edge>& extraEdges) const {
     if (!isInGraph(start) || !isInGraph(destination)) return std::nullopt;
-    if (start == destination) return std::vector<std::string>{names_[start]};
+    if (start == destination) return std::vector<std::string>{nameOf(start)};
     auto path = compact().shortestPath(start, destination, extraEdges);
     if (!path) return std::nullopt;
     std::vector<std::string> route;
     route.reserve(path->size());
-    for (Vertex vertex : *path) route.push_back(names_[vertex]);
+    for (Vertex vertex : *path) route.push_back(nameOf(vertex));
     return route;
 }
 
 std::optional<std::vector<std::string>> OBNSearchGraph::shortestRouteWith(const std::vector<std::string>& extraNodes,
                                                                           const std::vector<ExtraEdge>& extraEdges,
                                                                           Vertex from, Vertex to) {
-    while (names_.size() < firstSpare_ + extraNodes.size()) {
+    while (vertexCount() < firstSpare_ + extraNodes.size()) {
         names_.emplace_back();
         inGraph_.push_back(false);
         boost::add_vertex(editableGraph());
@@ -187,14 +187,14 @@ std::optional<std::vector<std::string>> OBNSearchGraph::shortestRouteWith(const 
         size_t extraCount;
         std::vector<std::pair<Vertex, bool>> previousMembership;
         ~Restore() {
-            for (size_t i = 0; i < extraCount; ++i) graph.names_[graph.firstSpare_ + i].clear();
+            for (size_t i = 0; i < extraCount; ++i) graph.ownName(graph.firstSpare_ + i).clear();
             for (auto it = previousMembership.rbegin(); it != previousMembership.rend(); ++it)
                 graph.inGraph_[it->first] = it->second;
             graph.byNameIsCurrent_ = false;
         }
     } restore{*this, extraNodes.size(), {}};
 
-    for (size_t i = 0; i < extraNodes.size(); ++i) names_[firstSpare_ + i] = extraNodes[i];
+    for (size_t i = 0; i < extraNodes.size(); ++i) ownName(firstSpare_ + i) = extraNodes[i];
     // The search examines extra edges after a vertex's own; a repeated pair keeps its first
     // place and takes the later weight.
     std::vector<OBNCompactSearchGraph::Edge> edges;

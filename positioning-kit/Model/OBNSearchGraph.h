@@ -26,13 +26,17 @@ public:
     using Vertex = size_t;
 
     using WeightRule = std::function<float(Vertex from, Vertex to)>;
+    // The name of a numbered node; the text must live as long as the graph.
+    using NameOf = std::function<const std::string&(Vertex)>;
 
     OBNSearchGraph() = default;
     // One vertex per name, numbered in order, and room for `spareNodes` extra nodes of a search.
     // Edges added without a weight weigh what the rule says (0 without a rule).
     OBNSearchGraph(std::vector<std::string> names, size_t spareNodes, WeightRule rule);
-    // The same with these edges (by number, weighed by the rule) added in order, built in one go.
-    OBNSearchGraph(std::vector<std::string> names, size_t spareNodes, WeightRule rule,
+    // `nodeCount` vertices named by `nameOf` (read when a route or a lookup by name asks, not
+    // copied), spares after them, and these edges (by number, weighed by the rule) added in
+    // order, built in one go.
+    OBNSearchGraph(size_t nodeCount, NameOf nameOf, size_t spareNodes, WeightRule rule,
                    const OBNCompactSearchGraph::EdgeList& edges);
 
     void addDirectedEdge(const std::string& from, const std::string& to, std::optional<float> weight);
@@ -72,6 +76,11 @@ private:
     static uint64_t edgeKey(Vertex from, Vertex to) { return (static_cast<uint64_t>(from) << 32) | to; }
     float weightOf(Vertex from, Vertex to) const;
 
+    size_t vertexCount() const { return namedByFunction_ + names_.size(); }
+    const std::string& nameOf(Vertex vertex) const {
+        return vertex < namedByFunction_ ? nameOf_(vertex) : names_[vertex - namedByFunction_];
+    }
+    std::string& ownName(Vertex vertex) { return names_[vertex - namedByFunction_]; }
     bool isInGraph(Vertex vertex) const { return vertex < inGraph_.size() && inGraph_[vertex]; }
     Vertex vertexNamed(const std::string& name);
     std::optional<Vertex> findVertex(const std::string& name) const;
@@ -85,6 +94,9 @@ private:
 
     mutable Graph graph_;
     mutable bool graphIsCurrent_ = true;  // false while only the frozen copy holds the edges
+    // Vertices below `namedByFunction_` are named by `nameOf_`, the rest by `names_`.
+    size_t namedByFunction_ = 0;
+    NameOf nameOf_;
     std::vector<std::string> names_;
     std::vector<bool> inGraph_;
     WeightRule rule_;

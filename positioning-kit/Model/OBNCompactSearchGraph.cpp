@@ -7,15 +7,8 @@
 #include <boost/graph/detail/d_ary_heap.hpp>
 #include <boost/graph/exception.hpp>
 #include <boost/graph/relax.hpp>
-#include <boost/iterator/transform_iterator.hpp>
 #include <boost/property_map/property_map.hpp>
 #include <boost/range/iterator_range.hpp>
-
-OBNCompactSearchGraph::OBNCompactSearchGraph(size_t vertexCount, const EdgeList& edges, const WeightOf& weightOf)
-    : graph_(boost::edges_are_unsorted_multi_pass, edges.begin(), edges.end(),
-             boost::make_transform_iterator(edges.begin(),
-                                            [&](const auto& edge) { return weightOf(edge.first, edge.second); }),
-             vertexCount) {}
 
 std::optional<std::vector<OBNCompactSearchGraph::Vertex>> OBNCompactSearchGraph::shortestPath(
     Vertex start, Vertex destination, const std::vector<Edge>& extraEdges) const {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <boost/graph/compressed_sparse_row_graph.hpp>
+#include <boost/iterator/transform_iterator.hpp>
 #include <boost/range/iterator_range.hpp>
 
 class OBNCompactSearchGraph {
@@ -28,7 +29,18 @@ public:
 
     // A search examines each vertex's edges in the order given; a repeated edge must have the
     // same weight (it then changes no search). Each edge's weight is asked for once.
-    OBNCompactSearchGraph(size_t vertexCount, const EdgeList& edges, const WeightOf& weightOf);
+    OBNCompactSearchGraph(size_t vertexCount, const EdgeList& edges, const WeightOf& weightOf)
+        : OBNCompactSearchGraph(vertexCount, edges.begin(), edges.end(), weightOf) {}
+    // The same from edges read twice straight from their source (pairs of vertex numbers),
+    // with no list of them in between.
+    template <class EdgeIterator>
+    OBNCompactSearchGraph(size_t vertexCount, EdgeIterator first, EdgeIterator last, const WeightOf& weightOf)
+        : graph_(boost::edges_are_unsorted_multi_pass, first, last,
+                 boost::make_transform_iterator(first,
+                                                [&](const std::pair<uint32_t, uint32_t>& edge) {
+                                                    return weightOf(edge.first, edge.second);
+                                                }),
+                 vertexCount) {}
 
     size_t vertexCount() const { return boost::num_vertices(graph_); }
     template <class Visit>  // visit(from, to, weight) for every edge in search order

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <boost/iterator/iterator_facade.hpp>
+
 #include "Model/Directions/OBNDirectionsRequest.h"
 #include "Model/OBNText.h"
 
@@ -9,6 +11,53 @@ namespace {
 bool isSource(const std::optional<std::string>& origin) { return origin && *origin == "source"; }
 bool isTarget(const std::optional<std::string>& origin) { return origin && *origin == "target"; }
 bool isBoth(const std::optional<std::string>& origin) { return !origin || *origin == "both"; }
+
+// The directed edges of selected links in order (a link's forward edge, then its backward one,
+// as its origin allows), read straight from the links so a search graph needs no edge list.
+template <class LinkEnds>
+class SelectedEdgeIterator
+    : public boost::iterator_facade<SelectedEdgeIterator<LinkEnds>, std::pair<uint32_t, uint32_t>,
+                                    std::forward_iterator_tag, std::pair<uint32_t, uint32_t>> {
+public:
+    SelectedEdgeIterator() = default;
+    SelectedEdgeIterator(const uint32_t* position, const uint32_t* end, const OBNLinkList& links,
+                         const std::vector<LinkEnds>& ends)
+        : position_(position), end_(end), links_(&links), ends_(&ends) {
+        skipAbsentEdges();
+    }
+
+private:
+    friend class boost::iterator_core_access;
+
+    bool edgeExists() const {
+        const auto& origin = (*links_)[*position_]->origin;
+        return isBoth(origin) || (backward_ ? isTarget(origin) : isSource(origin));
+    }
+    void step() {
+        if (backward_) ++position_;
+        backward_ = !backward_;
+    }
+    void skipAbsentEdges() {
+        while (position_ != end_ && !edgeExists()) step();
+    }
+    void increment() {
+        step();
+        skipAbsentEdges();
+    }
+    bool equal(const SelectedEdgeIterator& other) const {
+        return position_ == other.position_ && backward_ == other.backward_;
+    }
+    std::pair<uint32_t, uint32_t> dereference() const {
+        const LinkEnds& end = (*ends_)[*position_];
+        return backward_ ? std::pair{end.destination, end.source} : std::pair{end.source, end.destination};
+    }
+
+    const uint32_t* position_ = nullptr;
+    const uint32_t* end_ = nullptr;
+    bool backward_ = false;
+    const OBNLinkList* links_ = nullptr;
+    const std::vector<LinkEnds>* ends_ = nullptr;
+};
 
 }  // namespace
 
@@ -208,16 +257,12 @@ std::shared_ptr<OBNSearchGraph> OBNGraph::searchGraphFromSelection(const std::ve
             return costs->algorithmCost(a.x, a.y, a.floor, b.x, b.y, b.floor);
         };
     }
-    OBNCompactSearchGraph::EdgeList edges;
-    edges.reserve(2 * selected.size());
-    for (uint32_t index : selected) {
-        const auto& origin = links[index]->origin;
-        const LinkEnds& end = ends_[index];
-        if (isBoth(origin) || isSource(origin)) edges.emplace_back(end.source, end.destination);
-        if (isBoth(origin) || isTarget(origin)) edges.emplace_back(end.destination, end.source);
-    }
+    const uint32_t* first = selected.data();
+    const uint32_t* last = first + selected.size();
     // Two spare nodes for the virtual source and destination of a route.
-    return std::make_shared<OBNSearchGraph>(nodes.size(), std::move(nameOf), 2, std::move(rule), edges);
+    return std::make_shared<OBNSearchGraph>(nodes.size(), std::move(nameOf), 2, std::move(rule),
+                                            SelectedEdgeIterator(first, last, links, ends_),
+                                            SelectedEdgeIterator(last, last, links, ends_));
 }
 
 std::shared_ptr<OBNSearchGraph> OBNGraph::generateGraphFromLinksArray(const OBNLinkList& linkList,

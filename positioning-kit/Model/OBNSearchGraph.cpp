@@ -10,17 +10,18 @@ OBNSearchGraph::OBNSearchGraph(std::vector<std::string> names, size_t spareNodes
     inGraph_.assign(names_.size(), false);
 }
 
-OBNSearchGraph::OBNSearchGraph(size_t nodeCount, NameOf nameOf, size_t spareNodes, WeightRule rule,
-                               const OBNCompactSearchGraph::EdgeList& edges)
+OBNSearchGraph::OBNSearchGraph(size_t nodeCount, NameOf nameOf, size_t spareNodes, WeightRule rule)
     : namedByFunction_(nodeCount), nameOf_(std::move(nameOf)), rule_(std::move(rule)), firstSpare_(nodeCount) {
     names_.resize(spareNodes);
     inGraph_.assign(vertexCount(), false);
-    for (const auto& [from, to] : edges) {
+}
+
+void OBNSearchGraph::adoptEdges(std::shared_ptr<const OBNCompactSearchGraph> edges) {
+    edges->forEachEdge([&](Vertex from, Vertex to, float) {
         inGraph_[from] = true;
         inGraph_[to] = true;
-    }
-    compact_ = std::make_shared<const OBNCompactSearchGraph>(
-        vertexCount(), edges, [this](Vertex from, Vertex to) { return rule_ ? rule_(from, to) : 0.0f; });
+    });
+    compact_ = std::move(edges);
     graphIsCurrent_ = false;
 }
 

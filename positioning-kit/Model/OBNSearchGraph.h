@@ -34,10 +34,15 @@ public:
     // Edges added without a weight weigh what the rule says (0 without a rule).
     OBNSearchGraph(std::vector<std::string> names, size_t spareNodes, WeightRule rule);
     // `nodeCount` vertices named by `nameOf` (read when a route or a lookup by name asks, not
-    // copied), spares after them, and these edges (by number, weighed by the rule) added in
-    // order, built in one go.
-    OBNSearchGraph(size_t nodeCount, NameOf nameOf, size_t spareNodes, WeightRule rule,
-                   const OBNCompactSearchGraph::EdgeList& edges);
+    // copied), spares after them, and the edges from `first` to `last` (pairs of numbers, read
+    // twice, weighed by the rule) added in order, built in one go.
+    template <class EdgeIterator>
+    OBNSearchGraph(size_t nodeCount, NameOf nameOf, size_t spareNodes, WeightRule rule, EdgeIterator first,
+                   EdgeIterator last)
+        : OBNSearchGraph(nodeCount, std::move(nameOf), spareNodes, std::move(rule)) {
+        adoptEdges(std::make_shared<const OBNCompactSearchGraph>(
+            vertexCount(), first, last, [this](Vertex from, Vertex to) { return rule_ ? rule_(from, to) : 0.0f; }));
+    }
 
     void addDirectedEdge(const std::string& from, const std::string& to, std::optional<float> weight);
     void addTwoWayEdge(const std::string& from, const std::string& to, std::optional<float> weight);
@@ -72,6 +77,10 @@ public:
 
 private:
     using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS>;
+
+    OBNSearchGraph(size_t nodeCount, NameOf nameOf, size_t spareNodes, WeightRule rule);
+    // Takes a graph built in one go: its edges live in the frozen copy only.
+    void adoptEdges(std::shared_ptr<const OBNCompactSearchGraph> edges);
 
     static uint64_t edgeKey(Vertex from, Vertex to) { return (static_cast<uint64_t>(from) << 32) | to; }
     float weightOf(Vertex from, Vertex to) const;

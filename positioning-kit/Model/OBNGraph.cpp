@@ -166,6 +166,8 @@ void OBNGraph::classifyLinks() {
     accessibleGraph_.reset();
     notAccessibleGraph_.reset();
 
+    complete_.reserve(links.size());
+    accessible_.reserve(links.size());
     for (uint32_t i = 0; i < links.size(); ++i) {
         // A link with a missing end is in no list.
         if (!ends_[i].exist()) continue;

@@ -1,20 +1,16 @@
 // The demo host: generates the sample building, walks through it, replays the walk through
 // the positioning engine and prints how well the engine followed the walker.
-#include <filesystem>
 #include <iostream>
 
-#include <unistd.h>
-
 #include "Replay.h"
-#include "SampleBuilding.h"
+#include "TemporarySampleBuilding.h"
 #include "WalkSimulator.h"
 
 int main() {
-    const auto folder = std::filesystem::temp_directory_path() / ("palvexa-demo-" + std::to_string(::getpid()));
-    int result = 0;
     try {
         std::cout << "Palvexa demo host\n";
-        const SampleBuilding building = writeSampleBuilding((folder / "model").string(), SampleBuildingOptions::small());
+        const TemporarySampleBuilding sample(SampleBuildingOptions::small(), "demo");
+        const SampleBuilding& building = sample.building();
         std::cout << "sample building: " << building.floorIds.size() << " floors of " << building.width << " x "
                   << building.height << " m, " << building.beacons.size() << " beacons, "
                   << building.accessPoints.size() << " access points\n";
@@ -25,9 +21,7 @@ int main() {
         printSummary(std::cout, replaySession(building.modelPath, walk.session, nullptr));
     } catch (const std::exception& error) {
         std::cerr << "palvexa-demo: " << error.what() << "\n";
-        result = 1;
+        return 1;
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    return result;
+    return 0;
 }

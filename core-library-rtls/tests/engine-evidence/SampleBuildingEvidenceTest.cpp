@@ -4,12 +4,10 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "FloorPlan.h"
-#include "SampleBuilding.h"
+#include "TemporarySampleBuilding.h"
 #include "engine/BuildingModelAssembly.h"
 #include "engine/Data.h"
 #include "engine/HypothesisSet.h"
@@ -29,19 +27,15 @@ class SampleBuildingEvidenceTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        folder = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                           ("palvexa-engine-evidence-" + std::to_string(::getpid())));
-        std::filesystem::remove_all(*folder);
-        building = new SampleBuilding(writeSampleBuilding(folder->string() + "/model", SampleBuildingOptions::small()));
+        sample = new TemporarySampleBuilding(SampleBuildingOptions::small(), "engine-evidence");
+        building = &sample->building();
         model = assembleBuildingModel(BuildingConfig(building->modelPath, building->floorPaths, 0)).release();
     }
 
     static void TearDownTestSuite()
     {
         delete model;
-        delete building;
-        std::filesystem::remove_all(*folder);
-        delete folder;
+        delete sample;
     }
 
     // The BLE scan heard on a floor at a point: every beacon above -100 dBm.
@@ -70,8 +64,8 @@ protected:
         return nearest->second;
     }
 
-    static inline std::filesystem::path* folder = nullptr;
-    static inline SampleBuilding* building = nullptr;
+    static inline TemporarySampleBuilding* sample = nullptr;
+    static inline const SampleBuilding* building = nullptr;
     static inline BuildingModel* model = nullptr;
 };
 

@@ -2,14 +2,11 @@
 
 #include <filesystem>
 #include <memory>
-#include <string>
-
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "Messages.pb.h"
-#include "SampleBuilding.h"
+#include "TemporarySampleBuilding.h"
 #include "engine/BuildingModel.h"
 #include "engine/BuildingModelAssembly.h"
 #include "engine/InfoThread.h"
@@ -17,27 +14,19 @@
 // A sample building written to a temporary folder and loaded, removed with the object.
 class SampleModel {
 public:
-    explicit SampleModel(const SampleBuildingOptions& options = SampleBuildingOptions::small(),
-                         const std::string& name = "model") {
-        static int counter = 0;
-        folder = std::filesystem::temp_directory_path() /
-                 ("palvexa-engine-filter-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(folder);
-        building = writeSampleBuilding((folder / name).string(), options);
-    }
-    ~SampleModel() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    SampleModel(const SampleModel&) = delete;
-    SampleModel& operator=(const SampleModel&) = delete;
+    explicit SampleModel(const SampleBuildingOptions& options = SampleBuildingOptions::small())
+        : temporary(options, "engine-filter"), folder(temporary.folder()), building(temporary.building()) {}
 
     std::unique_ptr<BuildingModel> load() const {
         return assembleBuildingModel(BuildingConfig(building.modelPath, building.floorPaths, 0));
     }
 
-    std::filesystem::path folder;
-    SampleBuilding building;
+private:
+    TemporarySampleBuilding temporary;
+
+public:
+    const std::filesystem::path& folder;
+    const SampleBuilding& building;
 };
 
 // A suite sharing one loaded sample building, registered as building 0 for the per-thread tables.

@@ -2,12 +2,11 @@
 #include <filesystem>
 #include <set>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "Replay.h"
 #include "SessionFile.h"
+#include "TemporarySampleBuilding.h"
 #include "WalkSimulator.h"
 
 namespace {
@@ -15,19 +14,17 @@ namespace {
 class WalkTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        folder = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                           ("palvexa-engine-filter-walk-" + std::to_string(::getpid())));
-        std::filesystem::remove_all(*folder);
-        building = new SampleBuilding(writeSampleBuilding((*folder / "model").string(), SampleBuildingOptions::small()));
+        sample = new TemporarySampleBuilding(SampleBuildingOptions::small(), "engine-filter-walk");
+        building = &sample->building();
     }
     static void TearDownTestSuite() {
-        std::filesystem::remove_all(*folder);
-        delete building;
-        delete folder;
+        delete sample;
+        sample = nullptr;
+        building = nullptr;
     }
 
-    static inline std::filesystem::path* folder = nullptr;
-    static inline SampleBuilding* building = nullptr;
+    static inline TemporarySampleBuilding* sample = nullptr;
+    static inline const SampleBuilding* building = nullptr;
 };
 
 TEST_F(WalkTest, CleanWalkStaysOnTheRightFloorWithinThreeMetres) {
@@ -61,7 +58,7 @@ TEST_F(WalkTest, SimulationIsSeededAndSessionsSurviveTheirFile) {
     ASSERT_EQ(first.session.size(), 62u) << "config, init and one set per second";
     EXPECT_TRUE(first.session[0].has_config());
     EXPECT_TRUE(first.session[1].has_init());
-    const std::string path = (*folder / "walk.session").string();
+    const std::string path = (sample->folder() / "walk.session").string();
     writeSessionFile(path, first.session);
     const Session read = readSessionFile(path);
     ASSERT_EQ(read.size(), first.session.size());

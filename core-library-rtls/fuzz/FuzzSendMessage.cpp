@@ -3,13 +3,10 @@
 // initial poses and sensor sets. State carries over from input to input.
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <limits>
 
-#include <unistd.h>
-
 #include "FuzzDriver.h"
-#include "SampleBuilding.h"
+#include "TemporarySampleBuilding.h"
 #include "WalkSimulator.h"
 #include "engine/EngineEntry.h"
 
@@ -21,19 +18,13 @@ using rtls::inputMessages::OrbenaMessage;
 void ignoreAnswer(std::uint8_t*, std::int32_t) {}
 
 const SampleBuilding& sampleBuilding() {
-    static const SampleBuilding building = [] {
+    static const TemporarySampleBuilding sample([] {
         SampleBuildingOptions options = SampleBuildingOptions::small();
         options.cellSize = 0.5f;
         options.treeCount = 5;
-        static const auto folder =
-            std::filesystem::temp_directory_path() / ("palvexa-fuzz-entry-" + std::to_string(::getpid()));
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        });
-        return writeSampleBuilding(folder.string(), options);
-    }();
-    return building;
+        return options;
+    }(), "fuzz-entry");
+    return sample.building();
 }
 
 void loadOnce() {

@@ -2,11 +2,9 @@
 // The sample building is generated with cells sized so the filter keeps 5000 or 20000
 // particles; the sets come from a simulated hour-long walk.
 #include <malloc.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <new>
@@ -16,7 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Replay.h"
-#include "SampleBuilding.h"
+#include "TemporarySampleBuilding.h"
 #include "WalkSimulator.h"
 #include "engine/EngineEntry.h"
 
@@ -38,7 +36,8 @@ void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 namespace {
 
 struct PreparedWalk {
-    SampleBuilding building;
+    std::unique_ptr<TemporarySampleBuilding> sample;
+    const SampleBuilding& building() const { return sample->building(); }
     std::vector<std::string> setBytes;
     std::vector<std::string> startBytes;  // config and init
 };
@@ -53,23 +52,8 @@ const PreparedWalk& preparedWalk(int particles) {
         walk = std::make_unique<PreparedWalk>();
         SampleBuildingOptions options = SampleBuildingOptions::small();
         options.cellSize = cellSizeFor(particles);
-        const auto folder = std::filesystem::temp_directory_path() /
-                            ("palvexa-engine-set-bench-" + std::to_string(::getpid()) + "-" + std::to_string(particles));
-        walk->building = writeSampleBuilding(folder.string(), options);
-        static const bool cleanUpAtExit = [] {
-            std::atexit([] {
-                std::error_code ignored;
-                for (const int count : {5000, 20000}) {
-                    std::filesystem::remove_all(std::filesystem::temp_directory_path() /
-                                                    ("palvexa-engine-set-bench-" + std::to_string(::getpid()) + "-" +
-                                                     std::to_string(count)),
-                                                ignored);
-                }
-            });
-            return true;
-        }();
-        (void)cleanUpAtExit;
-        const SimulatedWalk simulated = simulateWalk(walk->building, WalkScenario::named("long"));
+        walk->sample = std::make_unique<TemporarySampleBuilding>(options, "engine-set-bench");
+        const SimulatedWalk simulated = simulateWalk(walk->building(), WalkScenario::named("long"));
         for (const auto& envelope : simulated.session) {
             (envelope.has_set() ? walk->setBytes : walk->startBytes).push_back(envelope.SerializeAsString());
         }
@@ -90,7 +74,7 @@ void send(const std::string& bytes) {
 
 void loadAndStart(const PreparedWalk& walk) {
     ios_set_callback(countAnswer);
-    ios_loadModel(walk.building.modelPath, walk.building.floorPaths, 0);
+    ios_loadModel(walk.building().modelPath, walk.building().floorPaths, 0);
     for (const auto& bytes : walk.startBytes) send(bytes);
 }
 
@@ -143,9 +127,9 @@ BENCHMARK(BM_LoadedMemory)->Arg(5000)->Arg(20000)->Iterations(1)->Unit(benchmark
 // The hour-long walk replayed whole on the 5000-particle building.
 void BM_ReplayHour(benchmark::State& state) {
     const PreparedWalk& walk = preparedWalk(5000);
-    const SimulatedWalk simulated = simulateWalk(walk.building, WalkScenario::named("long"));
+    const SimulatedWalk simulated = simulateWalk(walk.building(), WalkScenario::named("long"));
     for (auto _ : state) {
-        const ReplaySummary summary = replaySession(walk.building.modelPath, simulated.session, nullptr);
+        const ReplaySummary summary = replaySession(walk.building().modelPath, simulated.session, nullptr);
         state.counters["sets"] = static_cast<double>(summary.sets);
         state.counters["median_error_m"] = summary.medianError;
     }

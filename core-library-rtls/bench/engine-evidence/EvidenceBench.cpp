@@ -1,13 +1,11 @@
 // Per-set costs on the small sample building with 20000 particles (the filter's largest
 // set): radio likelihood maps, per-particle lookups, a walk step and the estimate.
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include "SampleBuilding.h"
+#include "TemporarySampleBuilding.h"
 #include "engine/BuildingModelAssembly.h"
 #include "engine/HypothesisSet.h"
 #include "engine/MotionModel.h"
@@ -21,7 +19,6 @@ constexpr std::size_t kParticleCount = 20000;
 struct Fixture {
     Fixture()
     {
-        building = writeSampleBuilding(folder.string(), SampleBuildingOptions::small());
         model = assembleBuildingModel(BuildingConfig(building.modelPath, building.floorPaths, 0));
         const PropagationModel propagation{-59.0f, 2.2f, 18.0f};
         for (const auto& beacon : building.beacons) {
@@ -44,11 +41,8 @@ struct Fixture {
                                                    cellSize * cell.rowFromBottom, 0.0f, 0.1f * (k % 60)}});
         }
     }
-    ~Fixture() { std::filesystem::remove_all(folder); }
-
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("palvexa-engine-evidence-bench-" + std::to_string(::getpid()));
-    SampleBuilding building;
+    TemporarySampleBuilding sample{SampleBuildingOptions::small(), "engine-evidence-bench"};
+    const SampleBuilding& building = sample.building();
     std::unique_ptr<BuildingModel> model;
     RadioScan scan;
     std::vector<Particle> particles;

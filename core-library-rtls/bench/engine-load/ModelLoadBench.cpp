@@ -1,46 +1,26 @@
 // Load time and memory of a whole building model from its folder, on the small and
 // large sample buildings. Target: the small building loads in under 100 ms.
-#include <filesystem>
 #include <map>
 #include <memory>
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
-#include "SampleBuilding.h"
+#include "TemporarySampleBuilding.h"
 #include "engine/BuildingModelAssembly.h"
 
 namespace {
 
 // Each variant is generated once per run into the temporary folder, removed at exit.
-class GeneratedBuildings {
-public:
-    ~GeneratedBuildings() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-
-    const SampleBuilding& get(bool large) {
-        const auto found = buildings_.find(large);
-        if (found != buildings_.end()) {
-            return found->second;
-        }
-        const auto options = large ? SampleBuildingOptions::large() : SampleBuildingOptions::small();
-        const auto folder = root_ / (large ? "large" : "small");
-        return buildings_.emplace(large, writeSampleBuilding(folder.string(), options)).first->second;
-    }
-
-private:
-    std::filesystem::path root_ =
-        std::filesystem::temp_directory_path() / ("palvexa-engine-bench-" + std::to_string(::getpid()));
-    std::map<bool, SampleBuilding> buildings_;
-};
-
 const SampleBuilding& sampleBuilding(bool large) {
-    static GeneratedBuildings buildings;
-    return buildings.get(large);
+    static std::map<bool, std::unique_ptr<TemporarySampleBuilding>> buildings;
+    auto& generated = buildings[large];
+    if (!generated) {
+        generated = std::make_unique<TemporarySampleBuilding>(
+            large ? SampleBuildingOptions::large() : SampleBuildingOptions::small(), "engine-load-bench");
+    }
+    return generated->building();
 }
 
 double megabytes(double bytes) { return bytes / (1024.0 * 1024.0); }

@@ -71,10 +71,8 @@ OBNGraph::OBNGraph(OBNNodeList nodes, OBNLinkList links,
 }
 
 OBNGraph::NodeIndex OBNGraph::indexOfKey(const std::string& key) const {
-    auto found = lookup_->find(key);
-    if (found != lookup_->end()) return found->second;
-    auto added = addedLookup_.find(key);
-    return added == addedLookup_.end() ? kMissing : added->second;
+    NodeIndex found = lookup_->find(key);
+    return found != kMissing ? found : addedLookup_.find(key);
 }
 
 std::shared_ptr<OBNNode> OBNGraph::lookupNode(const std::string& key) const {
@@ -82,38 +80,36 @@ std::shared_ptr<OBNNode> OBNGraph::lookupNode(const std::string& key) const {
     return index == kMissing ? nullptr : nodes[index];
 }
 
-void OBNGraph::addPlace(const std::shared_ptr<OBNNode>& node, const std::string* key) {
+void OBNGraph::addPlace(const std::shared_ptr<OBNNode>& node) {
     if (node)
-        places_->push_back({node->x.floatValue(), node->y.floatValue(), node->indoorLevelIdentifier.intValue(), key});
+        places_->push_back({node->x.floatValue(), node->y.floatValue(), node->indoorLevelIdentifier.intValue()});
     else
         places_->push_back({});
 }
 
 void OBNGraph::prepareGraph() {
-    auto lookup = std::make_shared<KeyIndex>();
+    auto lookup = std::make_shared<OBNNodeKeyIndex>();
     lookup->reserve(nodes.size());
     hasRepeatedKeys_ = false;
     places_ = std::make_shared<Places>();
     places_->reserve(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i) {
-        if (!nodes[i]) {
-            addPlace(nullptr, nullptr);
-            continue;
+        if (nodes[i]) {
+            nodes[i]->prepareNode();
+            // The first node of an identifier wins.
+            if (!lookup->tryAdd(nodes[i]->identifier, static_cast<NodeIndex>(i))) hasRepeatedKeys_ = true;
         }
-        nodes[i]->prepareNode();
-        // The first node of an identifier wins.
-        auto [entry, added] = lookup->try_emplace(nodes[i]->stringID, static_cast<NodeIndex>(i));
-        if (!added) hasRepeatedKeys_ = true;
-        addPlace(nodes[i], &entry->first);
+        addPlace(nodes[i]);
     }
     lookup_ = std::move(lookup);
-    addedLookup_.clear();
+    addedLookup_ = OBNNodeKeyIndex();
 
+    // Prepared keys are the identifiers' texts, so the identifiers find them.
     ends_.assign(links.size(), LinkEnds{});
     for (size_t i = 0; i < links.size(); ++i) {
         if (!links[i]) continue;
         links[i]->prepareLink();
-        ends_[i] = {indexOfKey(links[i]->sourceNodeStringID), indexOfKey(links[i]->destinationNodeStringID)};
+        ends_[i] = {lookup_->find(links[i]->sourceNodeIdentifier), lookup_->find(links[i]->destinationNodeIdentifier)};
     }
     classifyLinks();
 }
@@ -127,16 +123,13 @@ OBNGraph::OBNGraph(const OBNGraph& parent, int64_t accessibility, const OBNNodeL
       addedLookup_(parent.addedLookup_),
       hasRepeatedKeys_(parent.hasRepeatedKeys_),
       places_(std::make_shared<Places>(*parent.places_)) {
-    auto keptNodes = std::make_shared<OBNNodeList>(*parent.addedNodes_);
-    keptNodes->insert(keptNodes->end(), addedNodes.begin(), addedNodes.end());
-    addedNodes_ = std::move(keptNodes);
     for (const auto& node : addedNodes) {
         node->prepareNode();
-        addPlace(node, &node->stringID);
+        addPlace(node);
         if (indexOfKey(node->stringID) != kMissing)
             hasRepeatedKeys_ = true;
         else
-            addedLookup_.emplace(node->stringID, static_cast<NodeIndex>(nodes.size()));
+            addedLookup_.tryAdd(node->stringID, static_cast<NodeIndex>(nodes.size()));
         nodes.push_back(node);
     }
     // The parent's nodes come first, so its resolved link ends stay valid here.
@@ -239,13 +232,12 @@ std::shared_ptr<const OBNSearchGraph> OBNGraph::internalGraphWithAccessibility(i
 }
 
 std::shared_ptr<OBNSearchGraph> OBNGraph::searchGraphFromSelection(const std::vector<uint32_t>& selected) const {
-    // One search node per node position; only the first node of a key is ever an end. Names
-    // are read from the places' keys, which the lookup and the added nodes keep alive.
-    OBNSearchGraph::NameOf nameOf = [places = places_, lookup = lookup_,
-                                     added = addedNodes_](size_t vertex) -> const std::string& {
+    // One search node per node position, named by its node's key; only the first node of a key
+    // is ever an end. The search graph keeps the nodes it names.
+    OBNSearchGraph::NameOf nameOf = [named = std::make_shared<const OBNNodeList>(nodes)](
+                                        size_t vertex) -> const std::string& {
         static const std::string none;
-        const std::string* key = vertex < places->size() ? (*places)[vertex].key : nullptr;
-        return key ? *key : none;
+        return vertex < named->size() && (*named)[vertex] ? (*named)[vertex]->stringID : none;
     };
     // Weights follow the cost rule from the ends' places, kept here so the search graph
     // needs neither this graph nor its nodes.

@@ -16,6 +16,7 @@
 #include "Model/OBNIndoorRoute.h"
 #include "Model/OBNLink.h"
 #include "Model/OBNNode.h"
+#include "Model/OBNNodeKeyIndex.h"
 #include "Model/OBNSearchGraph.h"
 
 class OBNDirectionsRequest;
@@ -114,22 +115,19 @@ public:
     std::shared_ptr<const OBNEdgeCostCalculator> edgeCostCalculator;
 
 private:
-    using NodeIndex = uint32_t;
-    using KeyIndex = std::unordered_map<std::string, NodeIndex>;
-    static constexpr NodeIndex kMissing = UINT32_MAX;
+    using NodeIndex = OBNNodeKeyIndex::Position;
+    static constexpr NodeIndex kMissing = OBNNodeKeyIndex::kMissing;
     // A link's two end nodes as the lookup finds them: positions in `nodes`, or kMissing.
     struct LinkEnds {
         NodeIndex source = kMissing;
         NodeIndex destination = kMissing;
         bool exist() const { return source != kMissing && destination != kMissing; }
     };
-    // A node's place as plain numbers, read once when the graph is prepared, and its key
-    // (kept by the lookup or by `addedNodes_`; none for an absent node).
+    // A node's place as plain numbers, read once when the graph is prepared.
     struct Place {
         float x = 0.0f;
         float y = 0.0f;
         int32_t floor = 0;
-        const std::string* key = nullptr;
     };
     using Places = std::vector<Place>;
     struct Attachment {
@@ -144,9 +142,8 @@ private:
              const OBNLinkList& addedLinks);
 
     NodeIndex indexOfKey(const std::string& key) const;
-    void addNodeKey(const std::string& key, NodeIndex index);
     void classifyLinks();
-    void addPlace(const std::shared_ptr<OBNNode>& node, const std::string* key);
+    void addPlace(const std::shared_ptr<OBNNode>& node);
     const std::vector<uint32_t>& selection(int64_t accessibility) const;
     const std::vector<uint32_t>& notAccessibleSelection() const;
     std::shared_ptr<OBNSearchGraph> searchGraphFromSelection(const std::vector<uint32_t>& selected) const;
@@ -173,10 +170,8 @@ private:
     std::shared_ptr<OBNSearchGraph> searchGraph(int64_t accessibility) const;
 
     // Key of each node to the position of its first node; a derived graph shares its parent's.
-    std::shared_ptr<const KeyIndex> lookup_ = std::make_shared<const KeyIndex>();
-    KeyIndex addedLookup_;
-    // Nodes added by a derived graph, kept alive for the keys its places point to.
-    std::shared_ptr<const OBNNodeList> addedNodes_ = std::make_shared<const OBNNodeList>();
+    std::shared_ptr<const OBNNodeKeyIndex> lookup_ = std::make_shared<const OBNNodeKeyIndex>();
+    OBNNodeKeyIndex addedLookup_;
     bool hasRepeatedKeys_ = false;
     std::shared_ptr<Places> places_ = std::make_shared<Places>();  // one per node; shared with search graphs
     std::vector<LinkEnds> ends_;  // one per link

@@ -147,6 +147,38 @@ TEST(KitPathGraph, LinkWithMissingNodeIsDropped) {
     EXPECT_FALSE(graph.internalGraphWithAccessibility(0)->containsNode("99"));
 }
 
+// Nodes and links meet by the texts of their identifiers, whatever kind of number holds them.
+TEST(KitPathGraph, EndsAreFoundByIdentifierText) {
+    struct Case {
+        OBNNumber nodeIdentifier, linkEnd;
+        bool joined;
+    };
+    const Case cases[] = {
+        {OBNNumber(2LL), OBNNumber(2.0), true},  // both "2"
+        {OBNNumber(2.5), OBNNumber(2.5), true},
+        {OBNNumber(2.5), OBNNumber(2LL), false},
+        {OBNNumber(-7LL), OBNNumber(-7.0), true},
+        {OBNNumber(0LL), OBNNumber(-0.0), true},  // both "0"
+        {OBNNumber(), OBNNumber(), true},  // both "(null)"
+        {OBNNumber(1e15), OBNNumber(1000000000000000LL), false},  // "1e+15" and "1000000000000000"
+        {OBNNumber(INT64_MIN), OBNNumber(INT64_MIN), true},
+    };
+    for (const Case& c : cases) {
+        auto end = node(1, 1, 0, 0);
+        end->identifier = c.nodeIdentifier;
+        auto toEnd = link(9, 0);
+        toEnd->destinationNodeIdentifier = c.linkEnd;
+        OBNGraph graph({node(9, 1, 10, 0), end}, {toEnd}, calculator());
+        EXPECT_EQ(graph.getLinksWithAccessibility(0).size(), c.joined ? 1u : 0u)
+            << c.nodeIdentifier.text() << " / " << c.linkEnd.text();
+        EXPECT_EQ(graph.lookupNode(c.nodeIdentifier.text()), end);
+    }
+    // Texts that read as numbers but are not an identifier's text find nothing.
+    OBNGraph graph({node(12, 1, 0, 0), node(0, 1, 1, 0)}, {}, calculator());
+    for (const char* other : {"012", "+12", "12.0", "-0", " 12", "12 ", ""})
+        EXPECT_EQ(graph.lookupNode(other), nullptr) << other;
+}
+
 TEST_F(KitTwoFloorBuilding, SelectionsFollowAccessibility) {
     OBNGraph graph(nodes, links, calculator());
     EXPECT_EQ(graph.getLinksWithAccessibility(0).size(), 7u);

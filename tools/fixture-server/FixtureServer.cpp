@@ -7,6 +7,9 @@
 #include <cctype>
 #include <chrono>
 #include <stdexcept>
+#include <string_view>
+
+#include "platform/foundation/Crypto.h"
 
 namespace fixture {
 
@@ -31,11 +34,13 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 std::optional<std::pair<std::string, std::string>> basicCredentials(const std::string& header) {
     const std::string prefix = "Basic ";
     if (header.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
-    auto decoded = base64UrlDecode(header.substr(prefix.size()));
-    if (!decoded) return std::nullopt;
-    size_t colon = decoded->find(':');
+    // Read leniently: either Base64 alphabet, padded or not.
+    auto bytes = platform::crypto::base64UrlDecode(std::string_view(header).substr(prefix.size()));
+    if (!bytes) return std::nullopt;
+    std::string decoded(bytes->begin(), bytes->end());
+    size_t colon = decoded.find(':');
     if (colon == std::string::npos) return std::nullopt;
-    return std::make_pair(decoded->substr(0, colon), decoded->substr(colon + 1));
+    return std::make_pair(decoded.substr(0, colon), decoded.substr(colon + 1));
 }
 
 void answerError(httplib::Response& response, int status, const std::string& message) {
@@ -55,9 +60,6 @@ std::vector<std::string> splitAtCommas(const std::string& text) {
     return parts;
 }
 
-}  // namespace
-
-namespace {
 bool sameHeaderName(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));

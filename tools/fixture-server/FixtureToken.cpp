@@ -5,39 +5,17 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
-#include <vector>
+#include <string_view>
+
+#include "platform/foundation/Crypto.h"
 
 namespace fixture {
 
-std::string base64UrlEncode(const std::string& bytes) {
-    std::vector<unsigned char> out(4 * ((bytes.size() + 2) / 3) + 1);
-    int length = EVP_EncodeBlock(out.data(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                                 static_cast<int>(bytes.size()));
-    std::string text(reinterpret_cast<char*>(out.data()), static_cast<size_t>(length));
-    for (char& c : text) {
-        if (c == '+') c = '-';
-        else if (c == '/') c = '_';
-    }
-    while (!text.empty() && text.back() == '=') text.pop_back();
-    return text;
+namespace {
+std::string base64UrlEncode(std::string_view text) {
+    return platform::crypto::base64UrlEncode(platform::crypto::bytesOf(text));
 }
-
-// Reads both alphabets, with or without padding.
-std::optional<std::string> base64UrlDecode(const std::string& text) {
-    std::string standard = text.substr(0, text.find_last_not_of('=') + 1);
-    for (char& c : standard) {
-        if (c == '-') c = '+';
-        else if (c == '_') c = '/';
-    }
-    size_t padding = (4 - standard.size() % 4) % 4;
-    standard.append(padding, '=');
-    std::vector<unsigned char> out(standard.size());
-    int length = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(standard.data()),
-                                 static_cast<int>(standard.size()));
-    if (length < 0) return std::nullopt;
-    // EVP_DecodeBlock counts the padding as zero bytes.
-    return std::string(reinterpret_cast<char*>(out.data()), static_cast<size_t>(length) - padding);
-}
+}  // namespace
 
 TokenMinter::TokenMinter(std::string secret) : secret_(std::move(secret)) {}
 
@@ -75,9 +53,9 @@ std::optional<TokenClaims> TokenMinter::verify(const std::string& token) const {
         CRYPTO_memcmp(given.data(), expected.data(), given.size()) != 0) {
         return std::nullopt;
     }
-    auto payload = base64UrlDecode(token.substr(first + 1, second - first - 1));
+    auto payload = platform::crypto::base64UrlDecode(std::string_view(token).substr(first + 1, second - first - 1));
     if (!payload) return std::nullopt;
-    auto json = nlohmann::json::parse(*payload, nullptr, false);
+    auto json = nlohmann::json::parse(payload->begin(), payload->end(), nullptr, false);
     if (!json.is_object()) return std::nullopt;
     TokenClaims claims;
     claims.sub = json.value("sub", "");

@@ -32,7 +32,4 @@ private:
     std::string secret_;
 };
 
-std::string base64UrlEncode(const std::string& bytes);
-std::optional<std::string> base64UrlDecode(const std::string& text);
-
 }  // namespace fixture

@@ -3,20 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <cstring>
 
 #include "Model/OBNText.h"
-
-namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
+#include "platform/foundation/Uuid.h"
 
 bool OBNBeacon::containsBeacon(const platform::Beacon& other) const {
     // UUIDs are equal as values, whatever the letter case of their texts.
@@ -33,9 +22,11 @@ void OBNBeacon::didReceivedRssi(const platform::Beacon& other, std::uint64_t ind
     while (measures.front().timestamp < oldestKept) measures.pop_front();
 }
 
-std::int64_t OBNBeacon::majorMinorLongLong() const {
+std::int64_t OBNBeaconNumber(const platform::Beacon& beacon) {
     return static_cast<std::int64_t>(beacon.major) * 10000 + static_cast<std::int64_t>(beacon.minor);
 }
+
+std::int64_t OBNBeacon::majorMinorLongLong() const { return OBNBeaconNumber(beacon); }
 
 std::vector<OBNBeaconMeasure> OBNBeacon::findMeasuresBetweenSeconds(std::int64_t seconds, OBNDate date) const {
     const OBNDate from = date - std::chrono::seconds(seconds);
@@ -52,20 +43,8 @@ std::string OBNBeacon::description() const {
 }
 
 OBNBytes OBNBeacon::proximityUUIDBytesBigEndian() const {
-    OBNBytes bytes;
-    int high = -1;
-    for (char c : beacon.uuid) {
-        int value = hexValue(c);
-        if (value < 0) continue;
-        if (high < 0) {
-            high = value;
-        } else {
-            bytes.push_back(static_cast<std::uint8_t>(high << 4 | value));
-            high = -1;
-        }
-    }
-    bytes.resize(16, 0);
-    return bytes;
+    const auto bytes = platform::uuidBytes(beacon.uuid);
+    return bytes ? OBNBytes(bytes->begin(), bytes->end()) : OBNBytes(16, 0);
 }
 
 OBNBytes OBNBeacon::majorMinorBytesBigEndian() const {

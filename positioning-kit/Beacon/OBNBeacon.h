@@ -10,6 +10,9 @@
 #include "Beacon/OBNBeaconMeasure.h"
 #include "platform/sensors/LocationTypes.h"
 
+// The beacon number: major × 10000 + minor.
+std::int64_t OBNBeaconNumber(const platform::Beacon& beacon);
+
 class OBNBeacon {
 public:
     // Measures older than this, counted from the newest one, are dropped: the tick's readings
@@ -22,13 +25,13 @@ public:
     bool containsBeacon(const platform::Beacon& other) const;
     // Appends a measure with the other beacon's RSSI, stamped now.
     void didReceivedRssi(const platform::Beacon& other, std::uint64_t index);
-    // major × 10000 + minor.
+    // The beacon number of the tracked beacon.
     std::int64_t majorMinorLongLong() const;
     // The measures made in [date − seconds, date), oldest first.
     std::vector<OBNBeaconMeasure> findMeasuresBetweenSeconds(std::int64_t seconds, OBNDate date) const;
     std::string description() const;
 
-    // The 16 bytes of the proximity UUID in text order.
+    // The 16 bytes of the proximity UUID in text order; zeros when the text is not a UUID.
     OBNBytes proximityUUIDBytesBigEndian() const;
     // The beacon number as it lies in memory (no byte swap).
     OBNBytes majorMinorBytesBigEndian() const;

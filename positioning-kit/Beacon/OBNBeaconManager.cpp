@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Beacon/OBNBeaconHelper.h"
 #include "Location/Internal/Sensors/OBNSensorTime.h"
 #include "Location/Internal/Sensors/OBNSensorsBuffer.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -36,10 +37,6 @@ platform::Value beaconValue(const platform::Beacon& beacon) {
                                        {"rssi", static_cast<std::int64_t>(beacon.rssi)},
                                        {"proximity", static_cast<std::int64_t>(beacon.proximity)},
                                        {"accuracy", beacon.accuracy}};
-}
-
-std::int64_t beaconNumber(const platform::Beacon& beacon) {
-    return static_cast<std::int64_t>(beacon.major) * 10000 + beacon.minor;
 }
 
 }  // namespace
@@ -131,7 +128,7 @@ void OBNBeaconManager::rebuildCustomRegions() {
             std::fprintf(stderr, "Filter : %s is not valid\n", filter.description().c_str());
             continue;
         }
-        customBeaconRegions.emplace_back(upperCased(filter.uuid), filter.identifier);
+        customBeaconRegions.emplace_back(filter.uuid, filter.identifier);  // the region upper-cases it
     }
     if (!isRunning()) return;
     // Regions a new filter list drops stop ranging, unless a region of the same identifier stays.
@@ -152,7 +149,7 @@ void OBNBeaconManager::completeDataInMessage(OBNMOrbenaMessage* message, OBNDate
         infoSinceDate, OBNSensorsBuffer::sharedBuffer().bleReadings, beacons);
     for (const auto& reading : readings) {
         OBNMRadioReading* radio = ble.add_readings();
-        const std::int64_t number = beaconNumber(reading.beacon);
+        const std::int64_t number = OBNBeaconNumber(reading.beacon);
         radio->set_mac(static_cast<std::uint64_t>(number));
         radio->set_rssi(static_cast<std::int32_t>(reading.beaconValue));
         // The UUID goes out once per beacon number and run.

@@ -17,7 +17,6 @@
 
 #include "Beacon/OBNBeacon.h"
 #include "Beacon/OBNBeaconFilter.h"
-#include "Beacon/OBNBeaconHelper.h"
 #include "Location/Errors/OBNCoreLocationAuthorizationHelper.h"
 #include "Location/Internal/Sensors/OBNConfigurableFrecuencyGpsManager.h"
 #include "Location/OBNLocationRequest.h"
@@ -79,7 +78,6 @@ public:
     std::vector<platform::BeaconRegion> beaconRegions;
     std::vector<platform::BeaconRegion> customBeaconRegions;
     OBNCoreLocationAuthorizationHelper coreLocationAuthHelper;
-    OBNBeaconHelper beaconHelper;
     std::vector<OBNBeaconFilter> customBeaconFilters;
     std::weak_ptr<OBNBeaconManagerDelegate> delegate;
 

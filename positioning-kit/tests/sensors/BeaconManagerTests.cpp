@@ -56,6 +56,8 @@ TEST_F(BeaconManagerTest, RangesTheDefaultRegionsAndTheValidDistinctCustomOnes) 
     EXPECT_TRUE(manager->isRunning());
     EXPECT_EQ(rangedIdentifiers(),
               (std::vector<std::string>{"com.orbena.beacon", "com.drovaine.beacon", "com.kontakt.beacon", "one"}));
+    // The filter keeps the UUID lower-case; its region ranges the upper-case form.
+    EXPECT_EQ(manager->frequencyGpsManager->gpsManager->rangedRegions().back().uuid, kCustom);
     // A second request while running only replaces the custom filters.
     manager->startReportingBeaconMeasuresWithLocationRequest(OBNLocationRequest(), {OBNBeaconFilter(kCustom, "three")});
     EXPECT_EQ(rangedIdentifiers().back(), "three");

@@ -9,7 +9,6 @@
 
 namespace {
 
-
 std::string text(const OBNBytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 TEST(Beacon, NumbersAndByteForms) {
@@ -22,6 +21,8 @@ TEST(Beacon, NumbersAndByteForms) {
     EXPECT_EQ(uuid.size(), 16u);
     EXPECT_EQ(uuid[0], 0xf7);
     EXPECT_EQ(uuid[15], 0x3e);
+    EXPECT_EQ(OBNBeacon(makeBeacon(1, 1, 0, "f7826da6-4fa2-4e98-8024-bc5b71e0893e")).proximityUUIDBytesBigEndian(), uuid);
+    EXPECT_EQ(OBNBeacon(makeBeacon(1, 1, 0, "not a uuid")).proximityUUIDBytesBigEndian(), OBNBytes(16, 0));
     EXPECT_TRUE(beacon.containsBeacon(makeBeacon(30000, 5, -50, "f7826da6-4fa2-4e98-8024-bc5b71e0893e")));
     EXPECT_FALSE(beacon.containsBeacon(makeBeacon(30000, 6, -50)));
     EXPECT_FALSE(beacon.containsBeacon(makeBeacon(30000, 5, -50, "4F52B3E1-96AC-4D27-8B5E-0C19F7A2D615")));

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-struct sqlite3;
-
 // Building identifier -> the access-point identifiers of its model.
 using OBNBuildingApsMapping = std::map<std::string, std::vector<std::string>>;
 

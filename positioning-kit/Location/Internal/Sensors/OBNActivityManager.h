@@ -10,7 +10,7 @@ public:
     virtual std::optional<platform::DeviceMotion> lastDeviceMotionData() const = 0;
 };
 
-class OBNActivityManager : public OBNMotionDetectorProtocol, public std::enable_shared_from_this<OBNActivityManager> {
+class OBNActivityManager : public OBNMotionDetectorProtocol {
 public:
     // Makes the manager with its detector, whose delegate it becomes.
     static std::shared_ptr<OBNActivityManager> make();

@@ -24,8 +24,3 @@ inline std::int64_t OBNMillisecondsSince1970(OBNDate date) {
 inline double OBNSecondsSince1970(OBNDate date) {
     return std::chrono::duration<double>(date.time_since_epoch()).count();
 }
-
-// Seconds from `earlier` to `later`, as the per-sample time steps use them.
-inline double OBNSecondsBetween(OBNDate earlier, OBNDate later) {
-    return std::chrono::duration<double>(later - earlier).count();
-}

@@ -10,12 +10,6 @@
 
 namespace {
 
-std::shared_ptr<OBNBuilding> sampleBuilding() {
-    return std::make_shared<OBNBuilding>(std::string("b1"), std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                         std::nullopt, OBNCoordinate2D{40.0, -3.0}, std::nullopt,
-                                         OBNDimensions(100.0, 60.0), OBNAngle::initWithRadians(0.3f), nullptr, nullptr);
-}
-
 class GPSManagerTest : public SensorTest {
 protected:
     GPSManagerTest() { EXPECT_TRUE(gps->startReportingGPSLocationForBuilding(building)); }
@@ -48,7 +42,7 @@ protected:
     }
     std::uint64_t nowMs() const { return static_cast<std::uint64_t>(OBNMillisecondsSince1970(OBNCurrentDate())); }
 
-    std::shared_ptr<OBNBuilding> building = sampleBuilding();
+    std::shared_ptr<OBNBuilding> building = makeBuilding(0.3f);
     OBNCoordinateConverter converter{building->dimensions(), building->center(), building->rotation};
     std::shared_ptr<OBNGPSManager> gps = OBNGPSManager::initWithCLLocationManager(platform::LocationManager::make());
 };

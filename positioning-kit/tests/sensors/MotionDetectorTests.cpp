@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "Location/Internal/Sensors/OBNActivityManager.h"
 #include "Location/Internal/Sensors/OBNMotionDetector.h"
+#include "Location/Internal/Sensors/OBNMotionManager.h"
 #include "SensorTestSupport.h"
 
 namespace {
@@ -82,13 +84,6 @@ TEST_F(MotionDetectorTimerTest, SamplesOnItsPeriodUntilStopped) {
         EXPECT_EQ(detector->ax.size(), stopped);
     }
 }
-
-}  // namespace
-
-#include "Location/Internal/Sensors/OBNActivityManager.h"
-#include "Location/Internal/Sensors/OBNMotionManager.h"
-
-namespace {
 
 struct ActivitySource : OBNActivityManagerProtocol {
     std::optional<platform::DeviceMotion> lastDeviceMotionData() const override { return accelerating(0, 0.2, 0); }

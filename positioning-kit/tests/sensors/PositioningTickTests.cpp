@@ -25,10 +25,7 @@ class PositioningTickTest : public SensorTest {
 protected:
     PositioningTickTest() {
         detector->delegate = motion;
-        gps->startReportingGPSLocationForBuilding(std::make_shared<OBNBuilding>(
-            std::string("b1"), std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-            OBNCoordinate2D{40.0, -3.0}, std::nullopt, OBNDimensions(100.0, 60.0), OBNAngle::initWithRadians(0.0f),
-            nullptr, nullptr));
+        gps->startReportingGPSLocationForBuilding(makeBuilding(0.0f));
         motion->start();
         detector->start();
         beacons->startReportingBeaconMeasuresWithLocationRequest(OBNLocationRequest(), {});

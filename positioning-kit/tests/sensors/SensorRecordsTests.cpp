@@ -2,6 +2,8 @@
 
 #include "Location/Internal/Sensors/OBNAltimeterData.h"
 #include "Location/Internal/Sensors/OBNBarometerData.h"
+#include "Location/Internal/Sensors/OBNDeviceMotion.h"
+#include "platform/foundation/ManualExecutor.h"
 
 namespace {
 
@@ -25,13 +27,6 @@ TEST(SensorRecords, AltimeterFillsItsMessageAndDescribesItself) {
               "direction=1.9\n");
     EXPECT_FALSE(OBNAltimeterData(0, 0, 0, 0.0f, 0).floorChange);
 }
-
-}  // namespace
-
-#include "Location/Internal/Sensors/OBNDeviceMotion.h"
-#include "platform/foundation/ManualExecutor.h"
-
-namespace {
 
 TEST(SensorRecords, DeviceMotionMagnetometerBytes) {
     platform::ManualExecutor executor;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Location/Internal/Sensors/OBNSensorsBuffer.h"
+#include "Model/OBNBuilding.h"
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/sensors/BluetoothHardware.h"
 #include "platform/sensors/LocationHardware.h"
@@ -36,4 +37,12 @@ inline platform::Beacon makeBeacon(std::uint16_t major, std::uint16_t minor, int
     beacon.minor = minor;
     beacon.rssi = rssi;
     return beacon;
+}
+
+// A 100 m × 60 m building centred at 40° N, 3° W.
+inline std::shared_ptr<OBNBuilding> makeBuilding(float rotationRadians) {
+    return std::make_shared<OBNBuilding>(std::string("b1"), std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                         std::nullopt, OBNCoordinate2D{40.0, -3.0}, std::nullopt,
+                                         OBNDimensions(100.0, 60.0), OBNAngle::initWithRadians(rotationRadians),
+                                         nullptr, nullptr);
 }

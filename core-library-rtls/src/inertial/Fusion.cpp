@@ -13,18 +13,18 @@ constexpr float kMinMag = 20.0f;
 constexpr float kMaxMag = 70.0f;
 constexpr std::uint64_t kGyroAlignmentSamples = 64;
 
-vec<float, 4> normalizedWithPositiveW(vec<float, 4> q) {
-    if (q[3] < 0) q = -q;
-    return q / q.length();
+vec<float, 4> normalizedWithPositiveW(const vec<float, 4>& q) {
+    std::array<float, 4> a = toArray(q);
+    QuaternionUtils::normalizeQuat(a);
+    return {{a[0], a[1], a[2], a[3]}};
 }
 }  // namespace
 
 mat<float, 3, 3> rotationOf(const vec<float, 4>& q) {
-    const float x = q[0], y = q[1], z = q[2], w = q[3];
+    const std::array<float, 9> rows = QuaternionUtils::rotationMatrix(toArray(q));
     mat33 r;
-    r[0][0] = 1 - 2 * (y * y + z * z); r[0][1] = 2 * (x * y - w * z);     r[0][2] = 2 * (x * z + w * y);
-    r[1][0] = 2 * (x * y + w * z);     r[1][1] = 1 - 2 * (x * x + z * z); r[1][2] = 2 * (y * z - w * x);
-    r[2][0] = 2 * (x * z - w * y);     r[2][1] = 2 * (y * z + w * x);     r[2][2] = 1 - 2 * (x * x + y * y);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) r[i][j] = rows[3 * i + j];
     return r;
 }
 

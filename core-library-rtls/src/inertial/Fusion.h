@@ -2,6 +2,7 @@
 // Extended Kalman filter on a six-dimensional error state (attitude error, gyroscope bias):
 // rotation rates predict, gravity and the horizontal magnetic field correct.
 
+#include <array>
 #include <cstdint>
 
 #include "SFTypes.h"
@@ -61,5 +62,7 @@ private:
 
 // Rotation matrix of a unit quaternion (x, y, z, w): device axes to east, north, up.
 mat<float, 3, 3> rotationOf(const vec<float, 4>& q);
+
+inline std::array<float, 4> toArray(const vec<float, 4>& q) { return {q[0], q[1], q[2], q[3]}; }
 
 }  // namespace orbenaSF

@@ -18,6 +18,10 @@ void QuaternionUtils::normalizeQuat(std::array<float, 4>& q) {
 
 std::array<float, 9> QuaternionUtils::quat2Mat(std::array<float, 4>& q) {
     normalizeQuat(q);
+    return rotationMatrix(q);
+}
+
+std::array<float, 9> QuaternionUtils::rotationMatrix(const std::array<float, 4>& q) {
     const float x = q[0], y = q[1], z = q[2], w = q[3];
     return {1 - 2 * (y * y + z * z), 2 * (x * y - w * z),     2 * (x * z + w * y),
             2 * (x * y + w * z),     1 - 2 * (x * x + z * z), 2 * (y * z - w * x),

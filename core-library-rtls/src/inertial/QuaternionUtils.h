@@ -9,6 +9,8 @@ class QuaternionUtils {
 public:
     // Flips q to w >= 0 and normalises it in place, then returns its rotation matrix row by row.
     static std::array<float, 9> quat2Mat(std::array<float, 4>& q);
+    // Rotation matrix of a unit quaternion, row by row, taken as it is.
+    static std::array<float, 9> rotationMatrix(const std::array<float, 4>& q);
     static void normalizeQuat(std::array<float, 4>& q);
     static std::array<float, 4> matrixToQuat(const std::vector<float>& R);
     // World-vertical acceleration without gravity; 0 while the attitude is unknown (all zeros).

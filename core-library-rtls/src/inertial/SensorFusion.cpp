@@ -9,7 +9,6 @@ namespace orbenaSF {
 
 namespace {
 vec3 toVec(float x, float y, float z) { return {{x, y, z}}; }
-std::array<float, 4> toArray(const vec<float, 4>& q) { return {q[0], q[1], q[2], q[3]}; }
 }  // namespace
 
 SensorFusion::SensorFusion() { initSensorFusion(); }

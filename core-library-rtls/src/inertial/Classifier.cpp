@@ -42,17 +42,14 @@ void Classifier::loadModels() {
 
 void Classifier::scale(std::vector<float>& features) const {
     const size_t n = std::min(features.size(), featureMax.size());
-    for (size_t i = 0; i < n; ++i) {
-        const double x = features[i];
-        double y;
-        if (featureMax[i] <= x)
-            y = 1;
-        else if (featureMin[i] >= x)
-            y = -1;
-        else
-            y = 2 * (x - featureMin[i]) / (featureMax[i] - featureMin[i]) - 1;
-        features[i] = static_cast<float>(y);
-    }
+    for (size_t i = 0; i < n; ++i)
+        features[i] = static_cast<float>(scaledFeature(features[i], featureMin[i], featureMax[i]));
+}
+
+double scaledFeature(double x, double low, double high) {
+    if (high <= x) return 1;
+    if (low >= x) return -1;
+    return 2 * (x - low) / (high - low) - 1;
 }
 
 std::vector<svm_node> Classifier::array2node(const std::vector<float>& features) const {

@@ -7,6 +7,8 @@
 
 #include <svm.h>
 
+#include "BuiltinMotionModels.h"
+
 class Classifier {
 public:
     Classifier();
@@ -33,8 +35,11 @@ private:
     std::vector<double> featureMax;
     std::vector<double> featureMin;
     std::vector<svm_model*> models;
-    int modelCount = 10;
+    int modelCount = kBuiltinMotionModelCount;
 };
+
+// x mapped onto -1 to 1 over [low, high]: the classifier's feature scaling, clipped outside.
+double scaledFeature(double x, double low, double high);
 
 // Appends text and a line end to the file at path; false when it cannot be opened.
 bool write_to_file(const std::string& path, const std::string& text);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
 #include "Controller.h"
 #include "Preprocess.h"
 
@@ -89,6 +92,21 @@ TEST(InertialMotionClassifierPipeline, LabelsOncePerSecondOnceTheWindowSpansTwoP
     }
     // Attempts at 1, 2, 3, 4, 5 s; the first two find less than 2.2 s of rows.
     EXPECT_EQ(labelledAt, (std::vector<int>{48, 64, 80}));
+}
+
+TEST(InertialMotionClassifierPipeline, WindowFeaturesAreWhatTheCommitteeClassifies) {
+    orbena::Controller labelling, tapping;
+    for (int i = 1; i <= 80; ++i) {
+        std::array<float, 7> sample{0.3f * std::sin(0.9f * i), 0.2f * std::cos(0.7f * i), 9.81f + std::sin(1.3f * i),
+                                    0.05f, 0, 0.1f, 0.0625f};
+        const float label = labelling.receiveNewData(sample, identity());
+        std::optional<std::vector<float>> features = tapping.windowFeatures(sample, identity());
+        ASSERT_EQ(features.has_value(), label != -1) << i;
+        if (!features) continue;
+        ASSERT_EQ(features->size(), 56u);
+        tapping.committee().scale(*features);
+        EXPECT_EQ(tapping.committee().predict(*features)[1], label) << i;
+    }
 }
 
 TEST(InertialMotionClassifierPipeline, DroppedLongStepStillCountsTowardTheSecond) {

@@ -2,8 +2,7 @@
 
 #include <array>
 
-#include "FeatureExtractor.h"
-#include "Preprocess.h"
+#include "Controller.h"
 #include "QuaternionUtils.h"
 #include "SensorFusion.h"
 
@@ -14,10 +13,9 @@ constexpr double kWindowSeconds = 2.6;
 
 std::vector<LabelledWindow> extractWindows(const std::vector<motionsynth::Sample>& stream) {
     orbenaSF::SensorFusion orientation;
-    Preprocess preprocess;
-    FeatureExtractor extractor;
+    orbena::Controller controller;
     std::vector<LabelledWindow> windows;
-    float accDt = 0, elapsed = 0;
+    float accDt = 0;
     std::array<float, 6> lastGyro{};
     double lastChange = 0;
 
@@ -35,16 +33,10 @@ std::vector<LabelledWindow> extractWindows(const std::vector<motionsynth::Sample
         const float dt = accDt;
         accDt = 0;
         if (q[0] == 0 && q[1] == 0 && q[2] == 0 && q[3] == 0) continue;
-        std::array<float, 9> R = QuaternionUtils::quat2Mat(q);
         std::array<float, 7> sample{s.acc[0], s.acc[1], s.acc[2], lastGyro[0], lastGyro[1], lastGyro[2], dt};
-        elapsed += dt;
-        preprocess.receiveData(sample, R);
-        if (!(elapsed >= 1.0f)) continue;
-        elapsed = 0;
-        const Eigen::MatrixXf window = preprocess.getLastWindow();
-        if (window.col(6).sum() < 2.2f) continue;
-        extractor.setDataMatrix(window);
-        windows.push_back({extractor.extractFeatures(), s.onFootMoving, s.time - lastChange > kWindowSeconds, s.activity});
+        auto features = controller.windowFeatures(sample, QuaternionUtils::quat2Mat(q));
+        if (!features) continue;
+        windows.push_back({std::move(*features), s.onFootMoving, s.time - lastChange > kWindowSeconds, s.activity});
     }
     return windows;
 }

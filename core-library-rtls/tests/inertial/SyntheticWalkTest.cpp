@@ -32,8 +32,8 @@ WalkRun runPedometer(const std::vector<motionsynth::Sample>& stream, double sett
         if (i > 0 && s.onFootMoving != stream[i - 1].onFootMoving) lastChange = s.time;
         p.handleGyro({s.gyro[0], s.gyro[1], s.gyro[2], 0, 0, 0}, s.dt);
         p.handleMagneticField(s.mag, 3, s.dt);
-        const bool update = static_cast<double>(p.accumulatedTime() + s.dt) >= 0.055;
         p.handleAcceleration(s.acc, s.dt);
+        const bool update = p.accumulatedTime() == 0;  // the pedometer just updated
         run.yawAt.push_back(p.getYaw());
         if (update && s.time - lastChange > settleSeconds && s.time > 5) {
             ++run.judged;

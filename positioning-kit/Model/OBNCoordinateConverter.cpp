@@ -22,7 +22,10 @@ OBNCoordinateConverter::OBNCoordinateConverter(std::shared_ptr<OBNDimensions> di
 }
 
 OBNMetersAtLatitude OBNCoordinateConverter::lengthOfDegreeOfLatitudeAndLongitudeInMetersAtLatitude(double latitude) {
-    double p = latitude * std::numbers::pi / 180.0;
+    return lengthOfDegreeAtLatitudeInRadians(latitude * std::numbers::pi / 180.0);
+}
+
+OBNMetersAtLatitude OBNCoordinateConverter::lengthOfDegreeAtLatitudeInRadians(double p) {
     OBNMetersAtLatitude meters;
     meters.metersFrom1DegreeLatitude =
         111132.92 - 559.82 * std::cos(2 * p) + 1.175 * std::cos(4 * p) - 0.0023 * std::cos(6 * p);

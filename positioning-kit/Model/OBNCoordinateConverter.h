@@ -21,6 +21,8 @@ public:
                            std::shared_ptr<OBNAngle> rotation);
 
     static OBNMetersAtLatitude lengthOfDegreeOfLatitudeAndLongitudeInMetersAtLatitude(double latitude);
+    // The same from a latitude already turned into radians.
+    static OBNMetersAtLatitude lengthOfDegreeAtLatitudeInRadians(double radians);
 
     OBNBounds boundsFromMap() const;
     OBNBounds bounds() const { return boundsFromMap(); }

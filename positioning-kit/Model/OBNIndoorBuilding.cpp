@@ -18,12 +18,18 @@ std::vector<std::string> split(const std::string& text, const std::string& separ
 }  // namespace
 
 OBNMetersAtLatitude OBNIndoorBuilding::lengthOfDegreeOfLatitudeAndLongitudeInMetersAtLatitude(double latitude) {
-    double p = latitude * 0.017453292519943295;
-    OBNMetersAtLatitude meters;
-    meters.metersFrom1DegreeLatitude =
-        111132.92 - 559.82 * std::cos(2 * p) + 1.175 * std::cos(4 * p) - 0.0023 * std::cos(6 * p);
-    meters.metersFrom1DegreeLongitude = 111412.84 * std::cos(p) - 93.5 * std::cos(3 * p) + 0.118 * std::cos(5 * p);
-    return meters;
+    return OBNCoordinateConverter::lengthOfDegreeAtLatitudeInRadians(latitude * 0.017453292519943295);
+}
+
+OBNCoordinateConverter OBNIndoorBuilding::converter() const {
+    // Halving a single-precision width in double precision gives the single-precision half.
+    OBNCoordinateConverter converter;
+    converter.dimensions = std::make_shared<OBNDimensions>(width.floatValue(), length.floatValue());
+    converter.rotation = OBNAngle::initWithRadians(rotation.floatValue());
+    converter.center = coordinate();
+    converter.metersAtLatitude = metersAtLatitude;
+    converter.boundsOfMap = boundsOfMap;
+    return converter;
 }
 
 void OBNIndoorBuilding::lazyInitialization() {
@@ -32,19 +38,7 @@ void OBNIndoorBuilding::lazyInitialization() {
     if (isZero(boundsOfMap.northEast)) boundsOfMap = boundsFromMap();
 }
 
-OBNBounds OBNIndoorBuilding::boundsFromMap() const {
-    float halfHeight = length.floatValue() * 0.5f;
-    float halfWidth = width.floatValue() * 0.5f;
-    OBNCoordinate2D center = coordinate();
-    double halfLatitude = halfHeight / metersAtLatitude.metersFrom1DegreeLatitude;
-    double halfLongitude = halfWidth / (std::cos(halfLatitude) * metersAtLatitude.metersFrom1DegreeLongitude);
-    OBNBounds bounds;
-    bounds.southWest = {center.latitude - halfLatitude, center.longitude - halfLongitude};
-    bounds.southEast = {center.latitude - halfLatitude, center.longitude + halfLongitude};
-    bounds.northEast = {center.latitude + halfLatitude, center.longitude + halfLongitude};
-    bounds.northWest = {center.latitude + halfLatitude, center.longitude - halfLongitude};
-    return bounds;
-}
+OBNBounds OBNIndoorBuilding::boundsFromMap() const { return converter().boundsFromMap(); }
 
 OBNBounds OBNIndoorBuilding::bounds() {
     lazyInitialization();
@@ -52,13 +46,8 @@ OBNBounds OBNIndoorBuilding::bounds() {
 }
 
 OBNBounds OBNIndoorBuilding::boundsFromMapRotated() {
-    double w = width.floatValue(), h = length.floatValue();
-    OBNBounds bounds;
-    bounds.southWest = coordinateFromPoint(w, 0);
-    bounds.southEast = coordinateFromPoint(0, 0);
-    bounds.northEast = coordinateFromPoint(0, h);
-    bounds.northWest = coordinateFromPoint(w, h);
-    return bounds;
+    lazyInitialization();
+    return converter().boundsFromMapRotated();
 }
 
 OBNBounds OBNIndoorBuilding::boundsRotated() {
@@ -69,25 +58,13 @@ OBNBounds OBNIndoorBuilding::boundsRotated() {
 
 OBNCoordinate2D OBNIndoorBuilding::coordinateFromPoint(double x, double y) {
     lazyInitialization();
-    double theta = rotation.floatValue();
-    double halfWidth = width.floatValue() * 0.5f, halfHeight = length.floatValue() * 0.5f;
-    double u = x - halfWidth, v = y - halfHeight;
-    double east = halfWidth + u * std::cos(theta) + v * std::sin(theta);
-    double north = halfHeight - u * std::sin(theta) + v * std::cos(theta);
-    return {boundsOfMap.southWest.latitude + north / metersAtLatitude.metersFrom1DegreeLatitude,
-            boundsOfMap.southWest.longitude + east / metersAtLatitude.metersFrom1DegreeLongitude};
+    return converter().coordinateFromPoint(x, y);
 }
 
 std::pair<double, double> OBNIndoorBuilding::pointFromCoordinate(OBNCoordinate2D coordinate) {
     lazyInitialization();
-    double theta = rotation.floatValue();
-    double dLat = coordinate.latitude - boundsOfMap.southWest.latitude;
-    double dLon = coordinate.longitude - boundsOfMap.southWest.longitude;
-    double east = dLon * metersAtLatitude.metersFrom1DegreeLongitude * std::cos(dLat);
-    double north = dLat * metersAtLatitude.metersFrom1DegreeLatitude;
-    double cx = width.floatValue() * 0.5f, cy = length.floatValue() * 0.5f;
-    return {cx + (east - cx) * std::cos(theta) - (north - cy) * std::sin(theta),
-            cy + (east - cx) * std::sin(theta) + (north - cy) * std::cos(theta)};
+    auto point = converter().toCartesianCoordinate(coordinate);
+    return {point->x, point->y};
 }
 
 OBNCoordinate2D OBNIndoorBuilding::nortEast() const {

@@ -1,6 +1,6 @@
 #pragma once
-// The older form of a building and of a floor. The building carries its own copy of the
-// WGS84 conversion, computed from numbers read in single precision and cached on first use.
+// The older form of a building and of a floor. The building runs the converter's WGS84
+// formulas on its numbers read in single precision, with its own caches filled on first use.
 #include <map>
 #include <memory>
 #include <optional>
@@ -59,6 +59,10 @@ public:
     OBNMetersAtLatitude metersAtLatitude;
     OBNBounds boundsOfMap;
     OBNBounds boundsOfMapRotated;
+
+private:
+    // A converter of this building's single-precision numbers and its current caches.
+    OBNCoordinateConverter converter() const;
 };
 
 class OBNIndoorLevel {

@@ -4,6 +4,6 @@
 
 class OBNCoordinateUtil {
 public:
-    // Metres between two coordinates (Vincenty's inverse formula).
+    // Metres between two coordinates on the WGS84 ellipsoid, as the platform measures them.
     static double distanceBetweenCoordinate(OBNCoordinate2D first, OBNCoordinate2D second);
 };

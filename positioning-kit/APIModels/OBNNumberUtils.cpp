@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/foundation/Numbers.h"
+
 namespace {
 // Conversions to 32 bits saturate, so huge or non-finite distances stay defined.
 int32_t toInt32(double value) {
@@ -37,17 +39,9 @@ bool isNum(const std::string& text) {
 }
 
 int64_t OBNIntegerValueOfText(const std::optional<std::string>& text) {
-    if (!text) return 0;
-    size_t position = 0;
-    while (position < text->size() && std::isspace(static_cast<unsigned char>((*text)[position]))) ++position;
-    bool negative = false;
-    if (position < text->size() && ((*text)[position] == '+' || (*text)[position] == '-'))
-        negative = (*text)[position++] == '-';
-    int64_t value = 0;
-    for (; position < text->size() && isDigit((*text)[position]); ++position) {
-        int digit = (*text)[position] - '0';
-        if (value > (std::numeric_limits<int64_t>::max() - digit) / 10) return negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
-        value = value * 10 + digit;
-    }
-    return negative ? -value : value;
+    return text ? platform::numbers::integerValue(*text) : 0;
+}
+
+OBNNumber OBNIntegerNumberOfText(const std::optional<std::string>& text) {
+    return OBNNumber(static_cast<long long>(OBNIntegerValueOfText(text)));
 }

@@ -4,24 +4,18 @@
 #include "Model/OBNIndoorBuilding.h"
 #include "Model/OBNPOI.h"
 
-namespace {
-OBNNumber integerNumberOf(const std::optional<std::string>& text) {
-    return OBNNumber(static_cast<long long>(OBNIntegerValueOfText(text)));
-}
-}  // namespace
-
 std::shared_ptr<OBNPOIExterior> OBNPOI::exteriorPoiFromPoi(const OBNPOI& poi) {
     auto exterior = std::make_shared<OBNPOIExterior>();
-    exterior->identifier = integerNumberOf(poi.identifier);
+    exterior->identifier = OBNIntegerNumberOfText(poi.identifier);
     auto point = poi.position();
     OBNCoordinate2D coordinate = point ? point->coordinate() : OBNCoordinate2D{};
     exterior->latitude = OBNNumber(static_cast<float>(coordinate.latitude));
     exterior->longitude = OBNNumber(static_cast<float>(coordinate.longitude));
     exterior->customFields = poi.customFields;
     exterior->category = poi.category;
-    exterior->categoryIdentifier = integerNumberOf(poi.categoryIdentifier);
+    exterior->categoryIdentifier = OBNIntegerNumberOfText(poi.categoryIdentifier);
     exterior->name = poi.name;
-    exterior->project_identifier = integerNumberOf(poi.buildingIdentifier);
+    exterior->project_identifier = OBNIntegerNumberOfText(poi.buildingIdentifier);
     exterior->info = poi.infoHTML;
     return exterior;
 }
@@ -30,7 +24,7 @@ std::shared_ptr<OBNPOI> OBNPOI::indoorPoiFromPoi(const OBNPOI& poi) {
     auto older = std::make_shared<OBNPOI>();
     older->identifier = std::to_string(OBNIntegerValueOfText(poi.identifier));
     auto point = poi.position();
-    older->level_identifier = integerNumberOf(point ? std::optional<std::string>(point->floorIdentifier) : std::nullopt);
+    older->level_identifier = OBNIntegerNumberOfText(point ? std::optional<std::string>(point->floorIdentifier) : std::nullopt);
     auto cartesian = point ? point->cartesianCoordinate : nullptr;
     older->x = OBNNumber(static_cast<float>(cartesian ? cartesian->x : 0.0));
     older->y = OBNNumber(static_cast<float>(cartesian ? cartesian->y : 0.0));
@@ -38,7 +32,7 @@ std::shared_ptr<OBNPOI> OBNPOI::indoorPoiFromPoi(const OBNPOI& poi) {
     older->category = poi.category;
     older->name = poi.name;
     older->categoryIdentifier = std::to_string(OBNIntegerValueOfText(poi.categoryIdentifier));
-    older->project_identifier = integerNumberOf(poi.buildingIdentifier);
+    older->project_identifier = OBNIntegerNumberOfText(poi.buildingIdentifier);
     older->info = poi.infoHTML;
     return older;
 }
@@ -64,8 +58,8 @@ std::vector<std::shared_ptr<OBNIndoorLevel>> OBNFloor::indoorLevelsFromFloors(
     for (const auto& floor : floors) {
         if (!floor) continue;
         auto level = std::make_shared<OBNIndoorLevel>();
-        level->identifier = integerNumberOf(floor->identifier);
-        level->project_identifier = integerNumberOf(floor->buildingIdentifier);
+        level->identifier = OBNIntegerNumberOfText(floor->identifier);
+        level->project_identifier = OBNIntegerNumberOfText(floor->buildingIdentifier);
         level->level = OBNNumber(static_cast<long long>(floor->floor));
         level->scale = OBNNumber(floor->scale);
         level->map_url = floor->mapURL ? std::optional<std::string>(floor->mapURL->direction) : std::nullopt;

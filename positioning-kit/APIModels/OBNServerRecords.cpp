@@ -16,16 +16,12 @@ std::optional<std::string> textOf(const std::shared_ptr<OBNURL>& url) {
 
 bool isNonEmpty(const std::optional<std::string>& text) { return text && !text->empty(); }
 
-OBNNumber integerNumberOf(const std::optional<std::string>& text) {
-    return OBNNumber(static_cast<long long>(OBNIntegerValueOfText(text)));
-}
-
 std::shared_ptr<OBNIndoorBuilding> indoorBuildingFrom(const std::shared_ptr<OBNBuilding>& building,
                                                       const std::shared_ptr<OBNPositioningBuildingInfo>& positioning) {
     auto indoor = std::make_shared<OBNIndoorBuilding>();
     if (building) {
-        indoor->identifier = integerNumberOf(building->identifier);
-        indoor->user_identifier = integerNumberOf(building->userIdentifier);
+        indoor->identifier = OBNIntegerNumberOfText(building->identifier);
+        indoor->user_identifier = OBNIntegerNumberOfText(building->userIdentifier);
         indoor->name = building->name;
         indoor->address = building->address;
         indoor->info = building->infoHTML;
@@ -41,7 +37,7 @@ std::shared_ptr<OBNIndoorBuilding> indoorBuildingFrom(const std::shared_ptr<OBNB
     indoor->model = std::make_shared<OBNIndoorBuildingModel>();
     if (positioning) {
         indoor->server_url = textOf(positioning->serverURL);
-        indoor->model->identifier = integerNumberOf(positioning->identifier);
+        indoor->model->identifier = OBNIntegerNumberOfText(positioning->identifier);
         // Without an update time the model has no generation time (and is not valid).
         if (positioning->createdAt) indoor->model->generatedAt = OBNDateDescription(*positioning->createdAt);
         indoor->model->relativeLinkToDownload = textOf(positioning->modelURL);

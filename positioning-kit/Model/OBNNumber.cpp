@@ -1,7 +1,8 @@
 #include "Model/OBNNumber.h"
 
-#include <charconv>
 #include <cmath>
+
+#include "platform/foundation/Numbers.h"
 
 int64_t OBNNumber::longLongValue() const {
     if (auto integer = std::get_if<int64_t>(&value_)) return *integer;
@@ -25,9 +26,7 @@ std::string OBNNumber::text() const {
     if (std::isnan(real)) return "nan";
     if (std::isinf(real)) return real > 0 ? "inf" : "-inf";
     if (real == std::trunc(real) && std::fabs(real) < 1e15) return std::to_string(static_cast<int64_t>(real));
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, real);
-    return std::string(buffer, result.ptr);
+    return platform::numbers::format(real);
 }
 
 bool OBNNumber::isEqualToNumber(const OBNNumber& other) const {

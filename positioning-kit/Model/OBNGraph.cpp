@@ -80,12 +80,7 @@ std::shared_ptr<OBNNode> OBNGraph::lookupNode(const std::string& key) const {
     return index == kMissing ? nullptr : nodes[index];
 }
 
-void OBNGraph::addPlace(const std::shared_ptr<OBNNode>& node) {
-    if (node)
-        places_->push_back({node->x.floatValue(), node->y.floatValue(), node->indoorLevelIdentifier.intValue()});
-    else
-        places_->push_back({});
-}
+void OBNGraph::addPlace(const std::shared_ptr<OBNNode>& node) { places_->push_back(node ? placeOf(*node) : Place{}); }
 
 void OBNGraph::prepareGraph() {
     auto lookup = std::make_shared<OBNNodeKeyIndex>();
@@ -403,9 +398,6 @@ std::optional<OBNGraph::Attachment> OBNGraph::attachPoint(const OBNIndoorPoint& 
     const OBNLink* nearestLink = nullptr;
     OBNPlanePoint nearestProjection;
     float nearestDistance = 0.0f;
-    auto placeOf = [](const OBNNode& node) {
-        return Place{node.x.floatValue(), node.y.floatValue(), node.indoorLevelIdentifier.intValue()};
-    };
     for (uint32_t index : candidates) {
         Place source, destination;
         if (lastNodeByKey) {

@@ -130,6 +130,9 @@ private:
         int32_t floor = 0;
     };
     using Places = std::vector<Place>;
+    static Place placeOf(const OBNNode& node) {
+        return {node.x.floatValue(), node.y.floatValue(), node.indoorLevelIdentifier.intValue()};
+    }
     struct Attachment {
         std::shared_ptr<OBNNode> virtualNode;
         std::shared_ptr<OBNLink> toVirtual;

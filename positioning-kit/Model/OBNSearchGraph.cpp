@@ -4,12 +4,6 @@
 
 #include <boost/range/iterator_range.hpp>
 
-OBNSearchGraph::OBNSearchGraph(std::vector<std::string> names, size_t spareNodes, WeightRule rule)
-    : graph_(names.size() + spareNodes), names_(std::move(names)), rule_(std::move(rule)), firstSpare_(names_.size()) {
-    names_.resize(firstSpare_ + spareNodes);
-    inGraph_.assign(names_.size(), false);
-}
-
 OBNSearchGraph::OBNSearchGraph(size_t nodeCount, NameOf nameOf, size_t spareNodes, WeightRule rule)
     : namedByFunction_(nodeCount), nameOf_(std::move(nameOf)), rule_(std::move(rule)), firstSpare_(nodeCount) {
     names_.resize(spareNodes);

@@ -30,12 +30,10 @@ public:
     using NameOf = std::function<const std::string&(Vertex)>;
 
     OBNSearchGraph() = default;
-    // One vertex per name, numbered in order, and room for `spareNodes` extra nodes of a search.
-    // Edges added without a weight weigh what the rule says (0 without a rule).
-    OBNSearchGraph(std::vector<std::string> names, size_t spareNodes, WeightRule rule);
     // `nodeCount` vertices named by `nameOf` (read when a route or a lookup by name asks, not
-    // copied), spares after them, and the edges from `first` to `last` (pairs of numbers, read
-    // twice, weighed by the rule) added in order, built in one go.
+    // copied), room for `spareNodes` extra nodes of a search after them, and the edges from
+    // `first` to `last` (pairs of numbers, read twice, weighed by the rule) added in order, built
+    // in one go.
     template <class EdgeIterator>
     OBNSearchGraph(size_t nodeCount, NameOf nameOf, size_t spareNodes, WeightRule rule, EdgeIterator first,
                    EdgeIterator last)

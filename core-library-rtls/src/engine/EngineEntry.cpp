@@ -79,11 +79,8 @@ void loadParticleFilterModel(std::string modelPath, std::vector<std::string> flo
     releaseLoaded();
     EngineState& engine = state();
     engine.currentBuildingModel = std::move(model);
-    const BuildingModel& loaded = *engine.currentBuildingModel;
     buildingsInfo().clear();
-    buildingsInfo()[0] = BuildingInfo{static_cast<std::int32_t>(loaded.floorMapCount),
-                                      static_cast<std::int32_t>(loaded.wifiClassifier.featureIndex.size()),
-                                      static_cast<std::int32_t>(loaded.bleClassifier.featureIndex.size())};
+    buildingsInfo()[0] = buildingInfoOf(*engine.currentBuildingModel);
     engine.currentWorker = std::make_unique<WorkerParticleFilter>(engine.currentBuildingModel.get(), 0);
 }
 

@@ -1,5 +1,7 @@
 #include "engine/FloorClassifier.h"
 
+#include <algorithm>
+
 std::uint64_t FloorClassifier::featureColumnCount() const {
     std::uint64_t count = 0;
     for (const auto& [identifier, column] : featureIndex) {

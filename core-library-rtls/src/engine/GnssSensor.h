@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/LikelihoodFlattening.h"
-
 namespace externalSensor {
 
 // A sensor outside the phone's radios that scores a particle on its own.

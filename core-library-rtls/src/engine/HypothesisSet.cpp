@@ -7,6 +7,7 @@
 
 #include "engine/FloorMapSet.h"
 #include "engine/NumericConversions.h"
+#include "engine/StableSort.h"
 
 namespace {
 
@@ -31,19 +32,6 @@ bool nearlyEqual(float a, float b)
 {
     const float difference = std::fabs(a - b);
     return difference <= 1e-5f || difference < 1e-5f * std::max(std::fabs(a), std::fabs(b));
-}
-
-// A stable sort without the buffer std::stable_sort allocates; there are at most 20 hypotheses.
-template <typename Less>
-void stableSortHypotheses(std::vector<Hypothesis>& hypotheses, Less less)
-{
-    for (std::size_t i = 1; i < hypotheses.size(); ++i) {
-        const Hypothesis moving = hypotheses[i];
-        std::size_t j = i;
-        for (; j > 0 && less(moving, hypotheses[j - 1]); --j)
-            hypotheses[j] = hypotheses[j - 1];
-        hypotheses[j] = moving;
-    }
 }
 
 bool sameHypothesis(const Hypothesis& a, const Hypothesis& b)
@@ -73,8 +61,8 @@ int bestHypothesis(const std::vector<Hypothesis>& hypotheses)
 HypothesisSet::HypothesisSet(std::vector<Particle>& particles, const FloorMapSet& floorMaps)
     : floorCount(static_cast<std::uint32_t>(floorMaps.floors().size())),
       particles(particles),
-      coarseWidth(static_cast<std::uint32_t>(saturatingCast<std::uint32_t>(floorMaps.mapWidth() / cellSize))),
-      coarseHeight(static_cast<std::uint32_t>(saturatingCast<std::uint32_t>(floorMaps.mapHeight() / cellSize))),
+      coarseWidth(saturatingCast<std::uint32_t>(floorMaps.mapWidth() / cellSize)),
+      coarseHeight(saturatingCast<std::uint32_t>(floorMaps.mapHeight() / cellSize)),
       weightGrids(floorCount, static_cast<std::int32_t>(coarseWidth), static_cast<std::int32_t>(coarseHeight)),
       cosGrids(floorCount, static_cast<std::int32_t>(coarseWidth), static_cast<std::int32_t>(coarseHeight)),
       sinGrids(floorCount, static_cast<std::int32_t>(coarseWidth), static_cast<std::int32_t>(coarseHeight)),
@@ -297,7 +285,7 @@ float HypothesisSet::computeYawSpread(std::uint32_t floorIndex, const std::vecto
 
 void HypothesisSet::removeDuplicates()
 {
-    stableSortHypotheses(hypotheses, [](const Hypothesis& a, const Hypothesis& b) {
+    stableSortInPlace(hypotheses, [](const Hypothesis& a, const Hypothesis& b) {
         if (a.weightSum != b.weightSum)
             return a.weightSum < b.weightSum;
         if (a.cellCount != b.cellCount)
@@ -332,7 +320,7 @@ void HypothesisSet::scoreAndSelect()
     float total = 0.0f;
     for (const auto& hypothesis : hypotheses)
         total += hypothesis.score;
-    stableSortHypotheses(hypotheses, [](const Hypothesis& a, const Hypothesis& b) { return a.score > b.score; });
+    stableSortInPlace(hypotheses, [](const Hypothesis& a, const Hypothesis& b) { return a.score > b.score; });
     float share = 0.0f;
     std::size_t keep = 0;
     while (keep < hypotheses.size()) {

@@ -49,7 +49,6 @@ public:
 
     const std::vector<Hypothesis>& currentHypotheses() const { return hypotheses; }
     std::uint32_t coarseWidthCells() const { return coarseWidth; }
-    std::uint32_t coarseHeightCells() const { return coarseHeight; }
 
 private:
     void accumulateParticles();

@@ -1,6 +1,9 @@
 #include "engine/InfoThread.h"
 
 #include <iostream>
+#include <memory>
+
+#include "engine/BuildingModel.h"
 
 namespace {
 
@@ -14,6 +17,12 @@ ThreadStates& threadStates() {
 std::int32_t atLeastZero(std::int32_t value) { return value < 0 ? 0 : value; }
 
 }  // namespace
+
+BuildingInfo buildingInfoOf(const BuildingModel& model) {
+    return {static_cast<std::int32_t>(model.floorMapCount),
+            static_cast<std::int32_t>(model.wifiClassifier.featureIndex.size()),
+            static_cast<std::int32_t>(model.bleClassifier.featureIndex.size())};
+}
 
 InfoThread::InfoThread(const BuildingInfo& info)
     : wifiFloorProbabilities(static_cast<std::size_t>(atLeastZero(info.floorCount)), 1.0f),

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <thread>
 #include <vector>
 
@@ -19,6 +18,11 @@ struct BuildingInfo {
     std::int32_t wifiFeatureCount = 0;
     std::int32_t bleFeatureCount = 0;
 };
+
+struct BuildingModel;
+
+// The sizes of a loaded building model.
+BuildingInfo buildingInfoOf(const BuildingModel& model);
 
 // A GNSS fix in engine axes (y up).
 struct GnssFix {

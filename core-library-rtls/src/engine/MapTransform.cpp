@@ -2,16 +2,14 @@
 
 #include <cmath>
 
+#include "engine/YawFolding.h"
+
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 }
 
 void MapTransform::setParameters(float latitude, float longitude, float width, float height, float orientation) {
-    auto rotation = static_cast<float>(static_cast<double>(orientation) - kPi / 2.0);
-    constexpr auto kTwoPi = static_cast<float>(2.0 * kPi);
-    if (rotation <= -kTwoPi || rotation >= kTwoPi) {
-        rotation = std::fmod(rotation, kTwoPi);
-    }
+    const float rotation = foldYaw(static_cast<float>(static_cast<double>(orientation) - kPi / 2.0));
     params_.setLatitude(latitude);
     params_.setLongitude(longitude);
     params_.setWidth(width);

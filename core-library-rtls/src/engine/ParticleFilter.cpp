@@ -23,12 +23,6 @@ float radioMaxCellsPerMetre(const BuildingModel& model) {
     return model.hasWifiRadioModel ? model.wifiRadioModel.cellsPerMetre : model.bleRadioModel.cellsPerMetre;
 }
 
-BuildingInfo sizesOf(const BuildingModel& model) {
-    return {static_cast<std::int32_t>(model.floorMapCount),
-            static_cast<std::int32_t>(model.wifiClassifier.featureIndex.size()),
-            static_cast<std::int32_t>(model.bleClassifier.featureIndex.size())};
-}
-
 }  // namespace
 
 ParticleFilter::ParticleFilter(const BuildingModel* model, std::uint64_t buildingKey)
@@ -42,7 +36,7 @@ ParticleFilter::ParticleFilter(const BuildingModel* model, std::uint64_t buildin
       motion(particles_, model->pathGraph, model->settings().floorsTable,
              static_cast<std::uint32_t>(model->floorMapSet.floors().size())),
       radioMax(radioMaxCellsPerMetre(*model)),
-      ownSizes(sizesOf(*model)),
+      ownSizes(buildingInfoOf(*model)),
       gpsFenceList(gpsFences(model->fenceSet)),
       wifiFenceList(wifiFences(model->fenceSet)),
       bleFenceList(bleFences(model->fenceSet)),
@@ -228,8 +222,7 @@ StatusInputs ParticleFilter::statusInputs() const {
     inputs.yawConverged = isYawConverged();
     inputs.radioEverSeen = presence.radioEverSeen();
     inputs.gnssActive = active.gnss;
-    const FloorPose& pose = estimate_.pose;
-    inputs.invalidPose = pose.floorIndex == 0 && pose.x == 0.0f && pose.y == 0.0f && pose.yaw == 0.0f;
+    inputs.invalidPose = isNoPose(estimate_.pose);
     inputs.radioPresent = presence.radioPresent();
     return inputs;
 }

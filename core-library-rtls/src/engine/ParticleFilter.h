@@ -117,7 +117,6 @@ public:
     std::uint32_t resampleCount() const { return resampler.resampleCount; }
     double injectionRatio() const { return injector.injectionRatio; }
     MotionMode motionMode() const { return motion.currentMode(); }
-    const FloorPose& lastConvergedPose() const { return lastConverged; }
     void setLastConvergedPose(const FloorPose& pose) { lastConverged = pose; }
     std::int32_t gpsDefaultFloor() const { return gpsDefaultFloorIndex; }
 
@@ -128,7 +127,6 @@ private:
     void updateFlattening(const PhoneSensorReading& reading);
     void prepareGnss(const PhoneSensorReading& reading, InfoThread& info);
     void computeWeights(const InfoThread& info);
-    float normalise();
     bool headingAllowed(const FloorPose& pose) const;
     std::uint32_t gnssFloorIndex(const InfoThread& info) const;
 

@@ -7,6 +7,7 @@
 #include "engine/BuildingModel.h"
 #include "engine/NumericConversions.h"
 #include "engine/ParticleFilter.h"
+#include "engine/ParticleOrdering.h"
 #include "engine/RadioLikelihood.h"
 
 namespace {
@@ -148,10 +149,7 @@ void ParticleFilter::step() {
         return;
     }
     if (motion.currentMode() == MotionMode::vehicleVisualOdometry) {
-        const float spread = std::max(estimate_.spread[0], estimate_.spread[4]);
-        const bool settled = motion.motionProbability() < 0.2f && motion.stepLength() < 0.3f &&
-                             2.0f * std::sqrt(spread) < convergenceRadius &&
-                             static_cast<float>(resampler.resampleCount) > settleCount;
+        const bool settled = motion.motionProbability() < 0.2f && motion.stepLength() < 0.3f && isConverged();
         if (settled) {
             return;
         }
@@ -159,29 +157,10 @@ void ParticleFilter::step() {
     const std::lock_guard lock(engineMutex);
     motion.motionStep(static_cast<float>(injector.injectionRatio));
     computeWeights(info);
-    const float weightSum = normalise();
+    const float weightSum = normaliseWeights(particles_);
     resampler.resampleIfNeeded(weightSum);
     injector.inject(flattening.wifiInterval, flattening.bleInterval);
     estimate_ = hypotheses.positionEstimate();
-}
-
-float ParticleFilter::normalise() {
-    double total = 0.0;
-    for (const Particle& particle : particles_) {
-        total += particle.weight;
-    }
-    const auto sum = static_cast<float>(total);
-    if (sum != 0.0f) {
-        for (Particle& particle : particles_) {
-            particle.normalizedWeight = particle.weight / sum;
-        }
-    } else {
-        const float uniform = 1.0f / static_cast<float>(particles_.size());
-        for (Particle& particle : particles_) {
-            particle.normalizedWeight = uniform;
-        }
-    }
-    return sum;
 }
 
 bool headingAllowedOn(const FloorMap& map, const FloorPose& pose) {

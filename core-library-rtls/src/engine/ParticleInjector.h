@@ -41,9 +41,6 @@ public:
     double injectionRatio = 1.0;
     Qualities quality;
 
-    const Means& wifiMeans() const { return wifi; }
-    const Means& mapMeans() const { return map; }
-
 private:
     float adapt(Means& means, const LikelihoodSum& sum, float slowGain, float fastGain) const;
 

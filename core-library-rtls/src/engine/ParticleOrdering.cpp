@@ -4,24 +4,28 @@
 #include <cmath>
 #include <limits>
 
-void normaliseAndOrder(std::vector<Particle>& particles) {
-    if (particles.empty()) {
-        return;
-    }
+float normaliseWeights(std::vector<Particle>& particles) {
     double total = 0.0;
     for (const Particle& particle : particles) {
         total += particle.weight;
     }
     const auto sum = static_cast<float>(total);
-    if (sum == 0.0f) {
+    if (sum != 0.0f) {
+        for (Particle& particle : particles) {
+            particle.normalizedWeight = particle.weight / sum;
+        }
+    } else {
         const float uniform = 1.0f / static_cast<float>(particles.size());
         for (Particle& particle : particles) {
             particle.normalizedWeight = uniform;
         }
-        return;
     }
-    for (Particle& particle : particles) {
-        particle.normalizedWeight = particle.weight / sum;
+    return sum;
+}
+
+void normaliseAndOrder(std::vector<Particle>& particles) {
+    if (particles.empty() || normaliseWeights(particles) == 0.0f) {
+        return;
     }
     // NaN weights sort last, so the comparison stays a strict weak order.
     const auto key = [](const Particle& particle) {

@@ -40,7 +40,6 @@ public:
     // One radio-max step; `sum` is the caller's per-thread scratch set.
     PositionEstimate step(FloorValueGrids& sum, const RadioMaxInputs& inputs);
 
-    const FloorPose& lastReportedPose() const { return lastPose; }
     const std::vector<FloorPose>& stillHistory() const { return history; }
 
 private:

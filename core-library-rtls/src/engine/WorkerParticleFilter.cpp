@@ -5,6 +5,7 @@
 
 #include "Messages.pb.h"
 #include "engine/BuildingModel.h"
+#include "engine/StableSort.h"
 
 using rtls::inputMessages::Config;
 using rtls::inputMessages::OrbenaMessage;
@@ -62,16 +63,9 @@ void WorkerParticleFilter::remapWifiIdentifiers() {
             reading.identifier = mapped->second;
         }
     }
-    // An insertion sort is stable (equal identifiers keep list order, so the last of each run is the
-    // later reading), needs no buffer, and scans are short.
-    for (std::size_t i = 1; i < readings.size(); ++i) {
-        const RadioScanReading moving = readings[i];
-        std::size_t j = i;
-        for (; j > 0 && moving.identifier < readings[j - 1].identifier; --j) {
-            readings[j] = readings[j - 1];
-        }
-        readings[j] = moving;
-    }
+    // Stable, so the last of each run of equal identifiers is the later reading.
+    stableSortInPlace(readings,
+                      [](const RadioScanReading& a, const RadioScanReading& b) { return a.identifier < b.identifier; });
     std::size_t kept = 0;
     for (std::size_t i = 0; i < readings.size(); ++i) {
         const bool lastOfRun = i + 1 == readings.size() || readings[i + 1].identifier != readings[i].identifier;

@@ -31,7 +31,6 @@ public:
     void runCommand(std::int32_t command, InitialPose pose) override;
 
     const ParticleFilter& filter() const { return engine; }
-    const PositioningStatus& positioningStatus() const { return status; }
     bool reinitialisationPending() const { return reinitPending; }
 
 private:

@@ -17,8 +17,6 @@ public:
     void readInitialPose(const rtls::inputMessages::OrbenaMessage& envelope, InitialPose& pose) override;
     void runCommand(std::int32_t, InitialPose) override {}
 
-    const PowerProximityEstimator& powerProximityEstimator() const { return estimator; }
-
 private:
     void buildPowerProximityResponse(const rtls::inputMessages::OrbenaMessage& envelope);
 

@@ -225,8 +225,9 @@ TEST(MotionModel, BarometerTakesParticlesUpTheLift)
     EXPECT_GT(upstairs, 1400);
     EXPECT_NEAR(meanOf(particles, &FloorPose::z), 4.0f, 0.2f);
     for (const auto& particle : particles) {
-        if (particle.pose.floorIndex == 1)
+        if (particle.pose.floorIndex == 1) {
             EXPECT_LE(std::hypot(particle.pose.x - 6.0f, particle.pose.y - 6.0f), 1.0f * std::sqrt(2.0f) + 0.5f);
+        }
     }
 }
 

@@ -2,11 +2,12 @@
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "ForestBytes.h"
+#include "ModelFileWriters.h"
 #include "engine/Data.h"
 #include "engine/FloorClassifier.h"
 #include "engine/PrecomputedGaussianSimilarity.h"
@@ -30,6 +31,21 @@ SignalGrid signalGrid(const std::vector<std::array<int, 3>>& cells)
             ++grid.rowStarts[later];
     }
     return grid;
+}
+
+// A forest file over `featureCount` ordered features holding the given trees.
+std::vector<std::uint8_t> forestBytes(std::uint64_t featureCount, std::vector<SavedTree> trees)
+{
+    SavedForest forest;
+    forest.orderedVariables.assign(featureCount, true);
+    forest.trees = std::move(trees);
+    return encodeForestFile(forest);
+}
+
+// A single-leaf tree: it always votes `vote`.
+SavedTree leaf(double vote)
+{
+    return {{0}, {0}, {0}, {vote}};
 }
 
 RadioScanReading reading(std::uint64_t identifier, int level)
@@ -146,13 +162,10 @@ TEST_F(RadioLikelihoodTest, FingerprintReadsTheCellUnderThePose)
 
 TEST(FloorClassification, TreeVotesBecomeFloorShares)
 {
-    ForestBytes bytes(1);
-    for (int k = 0; k < 7; ++k)
-        bytes.addLeaf(1.0);
-    for (int k = 0; k < 3; ++k)
-        bytes.addLeaf(0.0);
+    std::vector<SavedTree> trees(7, leaf(1.0));
+    trees.insert(trees.end(), 3, leaf(0.0));
     FloorClassifier classifier;
-    classifier.forest->loadForestBytes(bytes.bytes(), "votes");
+    classifier.forest->loadForestBytes(forestBytes(1, trees), "votes");
     classifier.featureIndex[100] = 0;
     DataChar table({}, 1, 1);
     std::vector<float> probabilities(3, 1.0f);
@@ -166,11 +179,11 @@ TEST(FloorClassification, TreeVotesBecomeFloorShares)
 
 TEST(FloorClassification, VotesForClassesThatAreNoFloorAreIgnored)
 {
-    ForestBytes bytes(1);
+    std::vector<SavedTree> trees;
     for (const double vote : {1.0, 5.0, -1.0, std::numeric_limits<double>::quiet_NaN(), 1e300})
-        bytes.addLeaf(vote);
+        trees.push_back(leaf(vote));
     FloorClassifier classifier;
-    classifier.forest->loadForestBytes(bytes.bytes(), "wild votes");
+    classifier.forest->loadForestBytes(forestBytes(1, trees), "wild votes");
     DataChar table({}, 1, 1);
     std::vector<float> probabilities(3, 1.0f);
 
@@ -184,10 +197,10 @@ TEST(FloorClassification, VotesForClassesThatAreNoFloorAreIgnored)
 
 TEST(FloorClassification, ScanLevelsFillTheFeatureRow)
 {
-    ForestBytes bytes(2);
-    bytes.addSplit(1, 100.0, 0.0, 1.0);
+    // Feature 1 above 100 goes right and votes floor 1; the rest vote floor 0.
+    const SavedTree split{{1, 0, 0}, {2, 0, 0}, {1, 0, 0}, {100.0, 0.0, 1.0}};
     FloorClassifier classifier;
-    classifier.forest->loadForestBytes(bytes.bytes(), "split");
+    classifier.forest->loadForestBytes(forestBytes(2, {split}), "split");
     classifier.featureIndex[100] = 1;
     classifier.featureIndex[300] = 9;  // past the table: ignored
     DataChar table({}, 1, 2);

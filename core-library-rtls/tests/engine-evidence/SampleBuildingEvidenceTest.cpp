@@ -152,8 +152,9 @@ TEST_F(SampleBuildingEvidenceTest, ParticlesTakeTheLiftThroughThePathGraph)
     EXPECT_LT(moved, 150);
     for (const auto& particle : particles) {
         EXPECT_NE(particle.pose.floorIndex, 2u) << "the lift links neighbouring floors only";
-        if (particle.pose.floorIndex == 1)
+        if (particle.pose.floorIndex == 1) {
             EXPECT_LT(std::hypot(particle.pose.x - upstairs.x, particle.pose.y - upstairs.y), 4.0f);
+        }
     }
 }
 

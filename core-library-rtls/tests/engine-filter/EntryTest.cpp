@@ -58,11 +58,7 @@ protected:
 
     void load() { ios_loadModel(sample->building.modelPath, sample->building.floorPaths, 0); }
 
-    std::uint64_t beaconOnFloor(std::uint32_t floor) const {
-        for (const auto& beacon : sample->building.beacons)
-            if (beacon.floorIndex == floor) return beacon.identifier;
-        return 0;
-    }
+    static std::uint64_t beaconOnFloor(std::uint32_t floor) { return sample->beaconOnFloor(floor).identifier; }
 
     static inline SampleModel* sample = nullptr;
 };

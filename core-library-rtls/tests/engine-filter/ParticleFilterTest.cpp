@@ -9,24 +9,25 @@
 #include "SampleModel.h"
 #include "engine/InfoThread.h"
 #include "engine/ParticleFilter.h"
+#include "engine/SignalLevel.h"
 
 namespace {
 
 class ParticleFilterTest : public SampleModelSuite {
 protected:
-    // One set's reading: a BLE scan of every beacon of the floor heard as at (x, y).
+    // One set's reading: a BLE scan of every beacon heard as at (x, y) on the floor, with the
+    // generator's BLE propagation.
     static PhoneSensorReading bleReadingAt(std::uint64_t time, std::uint32_t floor, float x, float y) {
+        const PropagationModel blePropagation{-59.0f, 2.2f, 18.0f};
         PhoneSensorReading reading;
         reading.timestamp = time;
         for (const auto& beacon : sample->building.beacons) {
-            const float distance = std::max(1.0f, std::hypot(beacon.x - x, beacon.y - y));
-            const float rssi = -59.0f - 22.0f * std::log10(distance) -
-                               18.0f * std::fabs(static_cast<float>(beacon.floorIndex) - static_cast<float>(floor));
+            const float rssi = blePropagation.rssi(beacon, floor, x, y);
             if (rssi <= -100.0f) continue;
             RadioScanReading scan;
             scan.valid = true;
             scan.identifier = beacon.identifier;
-            scan.level = static_cast<std::uint8_t>(255.0f * (std::fabs(rssi) - 20.0f) / 80.0f);
+            scan.level = signalLevel(static_cast<std::int32_t>(std::lround(rssi)));
             reading.ble.readings.push_back(scan);
         }
         return reading;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,16 @@ public:
         return assembleBuildingModel(BuildingConfig(building.modelPath, building.floorPaths, 0));
     }
 
+    // The first of the building's beacons on a floor index.
+    const SampleTransmitter& beaconOnFloor(std::uint32_t floor) const {
+        for (const auto& beacon : building.beacons) {
+            if (beacon.floorIndex == floor) {
+                return beacon;
+            }
+        }
+        throw std::logic_error("no beacon on that floor");
+    }
+
 private:
     TemporarySampleBuilding temporary;
 
@@ -35,8 +46,7 @@ protected:
     static void SetUpTestSuite() {
         sample = new SampleModel();
         model = sample->load().release();
-        buildingsInfo()[0] = BuildingInfo{3, static_cast<std::int32_t>(model->wifiClassifier.featureIndex.size()),
-                                          static_cast<std::int32_t>(model->bleClassifier.featureIndex.size())};
+        buildingsInfo()[0] = buildingInfoOf(*model);
     }
     static void TearDownTestSuite() {
         clearInfoThreads();

@@ -29,11 +29,6 @@ protected:
         return envelope;
     }
 
-    const SampleTransmitter& beaconOnFloor(std::uint32_t floor) {
-        for (const auto& beacon : sample->building.beacons)
-            if (beacon.floorIndex == floor) return beacon;
-        throw std::logic_error("no beacon");
-    }
 
     std::unique_ptr<WorkerParticleFilter> worker;
     std::vector<Response> answers;
@@ -60,7 +55,7 @@ TEST_F(WorkerTest, WifiAddressesAreMappedAndDuplicatesMerged) {
 }
 
 TEST_F(WorkerTest, ScansAreNewOnlyWhenTheirTimestampGrows) {
-    const auto& beacon = beaconOnFloor(0);
+    const auto& beacon = sample->beaconOnFloor(0);
     worker->processSet(bleSet(1000, {{beacon.identifier, -60}}));
     EXPECT_TRUE(worker->filter().activeSensors().ble);
     OrbenaMessage repeated = bleSet(2000, {{beacon.identifier, -60}});
@@ -143,7 +138,7 @@ TEST_F(WorkerTest, FirstSetsAreUnknownThenPositioningWithDebugCounts) {
     EXPECT_EQ(answers[0].debugbuilding(), 55u);
     EXPECT_TRUE(answers[0].responsewitholdprotocol());
 
-    const auto& beacon = beaconOnFloor(1);
+    const auto& beacon = sample->beaconOnFloor(1);
     for (std::uint64_t second = 2; second <= 12; ++second) {
         worker->processSet(bleSet(second * 1000, {{beacon.identifier, -62}}));
     }
@@ -169,7 +164,7 @@ TEST_F(WorkerTest, InitStartsThereWithoutReinitialising) {
     EXPECT_TRUE(pose.yawKnown);
     worker->runCommand(kCommandStartAtPose, pose);
     EXPECT_FALSE(worker->reinitialisationPending());
-    worker->processSet(bleSet(1000, {{beaconOnFloor(1).identifier, -70}}));
+    worker->processSet(bleSet(1000, {{sample->beaconOnFloor(1).identifier, -70}}));
     ASSERT_TRUE(answers.back().has_positioning());
     EXPECT_EQ(answers.back().positioning().level(), 2u);
     EXPECT_LT(std::fabs(answers.back().positioning().pose().x() - 60.0f), 4.0f);
@@ -182,7 +177,7 @@ TEST_F(WorkerTest, AGnssFixInsideAnOutdoorFenceMutesTheRadios) {
         c.set_usewifi(true);
         c.set_gpsdefaultfloorid(1);
     }));
-    OrbenaMessage envelope = bleSet(1000, {{beaconOnFloor(0).identifier, -60}});
+    OrbenaMessage envelope = bleSet(1000, {{sample->beaconOnFloor(0).identifier, -60}});
     auto& fix = *envelope.mutable_set()->mutable_gnsslocation();
     // The entrance fence, in building metres with y downwards.
     fix.mutable_pose()->set_x(5.0f);
@@ -198,7 +193,7 @@ TEST_F(WorkerTest, AGnssFixInsideAnOutdoorFenceMutesTheRadios) {
     EXPECT_EQ(filter.flatteningConstants().bleForest, 100.0f);
     EXPECT_EQ(filter.flatteningConstants().ble, 0.6f);
 
-    OrbenaMessage stale = bleSet(2000, {{beaconOnFloor(0).identifier, -60}});
+    OrbenaMessage stale = bleSet(2000, {{sample->beaconOnFloor(0).identifier, -60}});
     *stale.mutable_set()->mutable_gnsslocation() = fix;
     worker->processSet(stale);
     EXPECT_FALSE(filter.activeSensors().gnss) << "the same fix again";

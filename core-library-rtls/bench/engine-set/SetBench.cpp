@@ -38,6 +38,7 @@ namespace {
 struct PreparedWalk {
     std::unique_ptr<TemporarySampleBuilding> sample;
     const SampleBuilding& building() const { return sample->building(); }
+    Session session;  // the simulated walk, for a whole replay
     std::vector<std::string> setBytes;
     std::vector<std::string> startBytes;  // config and init
 };
@@ -53,8 +54,8 @@ const PreparedWalk& preparedWalk(int particles) {
         SampleBuildingOptions options = SampleBuildingOptions::small();
         options.cellSize = cellSizeFor(particles);
         walk->sample = std::make_unique<TemporarySampleBuilding>(options, "engine-set-bench");
-        const SimulatedWalk simulated = simulateWalk(walk->building(), WalkScenario::named("long"));
-        for (const auto& envelope : simulated.session) {
+        walk->session = simulateWalk(walk->building(), WalkScenario::named("long")).session;
+        for (const auto& envelope : walk->session) {
             (envelope.has_set() ? walk->setBytes : walk->startBytes).push_back(envelope.SerializeAsString());
         }
     }
@@ -99,8 +100,7 @@ void BM_SetEndToEnd(benchmark::State& state) { runSets(state); }
 BENCHMARK(BM_SetEndToEnd)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // The same sets in a fixed number, so instruction counts repeat from run to run:
-//   valgrind --tool=callgrind --toggle-collect='*sendMeasuredSet*' \
-//     engine_set_bench --benchmark_filter='BM_SetCounted'
+//   valgrind --tool=callgrind --toggle-collect='*sendMeasuredSet*' engine_set_bench --benchmark_filter='BM_SetCounted'
 // then divide the collected instructions by the 300 calls (docs/benchmarks.md).
 void BM_SetCounted(benchmark::State& state) { runSets(state); }
 BENCHMARK(BM_SetCounted)->Arg(5000)->Iterations(300)->Unit(benchmark::kMillisecond);
@@ -127,9 +127,8 @@ BENCHMARK(BM_LoadedMemory)->Arg(5000)->Arg(20000)->Iterations(1)->Unit(benchmark
 // The hour-long walk replayed whole on the 5000-particle building.
 void BM_ReplayHour(benchmark::State& state) {
     const PreparedWalk& walk = preparedWalk(5000);
-    const SimulatedWalk simulated = simulateWalk(walk.building(), WalkScenario::named("long"));
     for (auto _ : state) {
-        const ReplaySummary summary = replaySession(walk.building().modelPath, simulated.session, nullptr);
+        const ReplaySummary summary = replaySession(walk.building().modelPath, walk.session, nullptr);
         state.counters["sets"] = static_cast<double>(summary.sets);
         state.counters["median_error_m"] = summary.medianError;
     }

@@ -18,10 +18,6 @@ namespace {
 std::mutex zoneMutex;
 std::string chosenDeviceZone;  // empty: the process default
 
-icu::UnicodeString fromUtf8(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
-
 const DateFormatter& isoWriter() {
     static const auto* writer = new DateFormatter("yyyy-MM-dd'T'HH:mm:ss'Z'", kUtc);  // shared by all threads until exit
     return *writer;
@@ -55,10 +51,11 @@ std::string deviceTimeZone() {
 DateFormatter::DateFormatter(std::string pattern, std::string zoneId)
     : pattern_(std::move(pattern)), icu_(std::make_unique<Icu>()) {
     UErrorCode status = U_ZERO_ERROR;
-    icu_->format = std::make_unique<icu::SimpleDateFormat>(fromUtf8(pattern_), icu::Locale("en_US_POSIX"), status);
+    icu_->format = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString::fromUTF8(pattern_),
+                                                           icu::Locale("en_US_POSIX"), status);
     if (U_FAILURE(status)) throw std::invalid_argument("invalid date pattern \"" + pattern_ + "\"");
     const std::string zone = zoneId.empty() ? deviceTimeZone() : zoneId;
-    std::unique_ptr<icu::TimeZone> timeZone(icu::TimeZone::createTimeZone(fromUtf8(zone)));
+    std::unique_ptr<icu::TimeZone> timeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone)));
     if (*timeZone == icu::TimeZone::getUnknown()) throw std::invalid_argument("unknown time zone \"" + zone + "\"");
     icu_->format->adoptTimeZone(timeZone.release());
     icu_->format->setLenient(false);
@@ -78,7 +75,7 @@ std::string DateFormatter::format(double secondsSince1970) const {
 }
 
 std::optional<double> DateFormatter::parse(std::string_view text) const {
-    const auto unicode = fromUtf8(text);
+    const auto unicode = icu::UnicodeString::fromUTF8(text);
     icu::ParsePosition position(0);
     UDate date;
     {

@@ -4,7 +4,7 @@
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
-#include <unicode/utf8.h>
+#include <unicode/utext.h>
 
 #include "platform/foundation/Error.h"
 
@@ -16,24 +16,20 @@ struct RegularExpression::Compiled {
 
 namespace {
 
-// The subject as UTF-16 plus, for every UTF-16 index, the byte offset in the UTF-8 original.
-struct Utf16Subject {
-    icu::UnicodeString text;
-    std::vector<std::size_t> byteOffsets;
+using Utf8Text = std::unique_ptr<UText, decltype(&utext_close)>;
 
-    explicit Utf16Subject(std::string_view utf8) {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
-        const auto length = static_cast<int32_t>(utf8.size());
-        int32_t index = 0;
-        while (index < length) {
-            const int32_t start = index;
-            UChar32 codePoint;
-            U8_NEXT(bytes, index, length, codePoint);
-            if (codePoint < 0) codePoint = 0xFFFD;  // invalid bytes read as the replacement character
-            text.append(codePoint);
-            while (byteOffsets.size() < static_cast<std::size_t>(text.length())) byteOffsets.push_back(start);
-        }
-        byteOffsets.push_back(utf8.size());
+// A matcher that reads the UTF-8 subject in place: ICU then reports positions as byte offsets
+// (invalid bytes read as the replacement character). The subject must outlive the matcher.
+struct Utf8Search {
+    Utf8Text text;
+    std::unique_ptr<icu::RegexMatcher> matcher;
+
+    Utf8Search(const icu::RegexPattern& pattern, std::string_view subject) : text(nullptr, &utext_close) {
+        UErrorCode status = U_ZERO_ERROR;
+        text.reset(utext_openUTF8(nullptr, subject.data(), static_cast<int64_t>(subject.size()), &status));
+        matcher.reset(pattern.matcher(status));
+        if (U_FAILURE(status)) throw std::runtime_error("cannot search the text: " + std::string(u_errorName(status)));
+        matcher->reset(text.get());
     }
 };
 
@@ -51,9 +47,8 @@ std::unique_ptr<icu::RegexPattern> compile(std::string_view pattern, const Regul
                                            std::string& failure) {
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError{};
-    std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(
-        icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), static_cast<int32_t>(pattern.size()))),
-        icuFlags(options), parseError, status));
+    std::unique_ptr<icu::RegexPattern> compiled(
+        icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(pattern), icuFlags(options), parseError, status));
     if (U_FAILURE(status)) {
         failure = "invalid regular expression \"" + std::string(pattern) + "\": " + u_errorName(status) +
                   " at offset " + std::to_string(parseError.offset);
@@ -62,18 +57,18 @@ std::unique_ptr<icu::RegexPattern> compile(std::string_view pattern, const Regul
     return compiled;
 }
 
-RegularExpression::Match currentMatch(icu::RegexMatcher& matcher, const Utf16Subject& subject) {
+RegularExpression::Match currentMatch(const icu::RegexMatcher& matcher) {
     RegularExpression::Match match;
     for (int32_t group = 0; group <= matcher.groupCount(); ++group) {
         UErrorCode status = U_ZERO_ERROR;
-        const int32_t start = matcher.start(group, status);
-        const int32_t end = matcher.end(group, status);
+        const int64_t start = matcher.start64(group, status);
+        const int64_t end = matcher.end64(group, status);
         if (U_FAILURE(status) || start < 0) {
             match.ranges.emplace_back(std::nullopt);
             continue;
         }
-        const std::size_t from = subject.byteOffsets[start];
-        match.ranges.emplace_back(RegularExpression::Range{from, subject.byteOffsets[end] - from});
+        match.ranges.emplace_back(
+            RegularExpression::Range{static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)});
     }
     return match;
 }
@@ -122,38 +117,39 @@ std::size_t RegularExpression::numberOfCaptureGroups() const {
 }
 
 std::vector<RegularExpression::Match> RegularExpression::matches(std::string_view subject) const {
-    const Utf16Subject text(subject);
+    Utf8Search search(*compiled_->pattern, subject);
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(compiled_->pattern->matcher(text.text, status));
     std::vector<Match> found;
-    while (U_SUCCESS(status) && matcher->find(status)) found.push_back(currentMatch(*matcher, text));
+    while (search.matcher->find(status) && U_SUCCESS(status)) found.push_back(currentMatch(*search.matcher));
     return found;
 }
 
 std::optional<RegularExpression::Match> RegularExpression::firstMatch(std::string_view subject) const {
-    const Utf16Subject text(subject);
+    Utf8Search search(*compiled_->pattern, subject);
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(compiled_->pattern->matcher(text.text, status));
-    if (U_SUCCESS(status) && matcher->find(status)) return currentMatch(*matcher, text);
+    if (search.matcher->find(status) && U_SUCCESS(status)) return currentMatch(*search.matcher);
     return std::nullopt;
 }
 
-std::size_t RegularExpression::numberOfMatches(std::string_view subject) const { return matches(subject).size(); }
+std::size_t RegularExpression::numberOfMatches(std::string_view subject) const {
+    Utf8Search search(*compiled_->pattern, subject);
+    UErrorCode status = U_ZERO_ERROR;
+    std::size_t count = 0;
+    while (search.matcher->find(status) && U_SUCCESS(status)) ++count;
+    return count;
+}
 
 bool RegularExpression::matchesEntirely(std::string_view subject) const {
-    const Utf16Subject text(subject);
+    Utf8Search search(*compiled_->pattern, subject);
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(compiled_->pattern->matcher(text.text, status));
-    return U_SUCCESS(status) && matcher->matches(status) && U_SUCCESS(status);
+    return search.matcher->matches(status) && U_SUCCESS(status);
 }
 
 std::string RegularExpression::replacingMatches(std::string_view subject, std::string_view replacementTemplate) const {
-    const Utf16Subject text(subject);
+    Utf8Search search(*compiled_->pattern, subject);
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(compiled_->pattern->matcher(text.text, status));
-    const auto replacement = icu::UnicodeString::fromUTF8(
-        icu::StringPiece(replacementTemplate.data(), static_cast<int32_t>(replacementTemplate.size())));
-    icu::UnicodeString result = matcher->replaceAll(replacement, status);
+    const auto replacement = icu::UnicodeString::fromUTF8(replacementTemplate);
+    const icu::UnicodeString result = search.matcher->replaceAll(replacement, status);
     if (U_FAILURE(status)) throw std::invalid_argument("invalid replacement template: " + std::string(u_errorName(status)));
     std::string utf8;
     result.toUTF8String(utf8);

@@ -10,6 +10,12 @@ namespace {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
+// from_chars reads '-' but not '+': drop a leading '+', unless a '-' follows it ("+-5" is no number).
+std::string_view withoutPlus(std::string_view text) {
+    if (text.size() >= 2 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
+    return text;
+}
+
 std::string_view skipSpaces(std::string_view text) {
     std::size_t start = 0;
     while (start < text.size() && isSpace(text[start])) ++start;
@@ -19,7 +25,7 @@ std::string_view skipSpaces(std::string_view text) {
 }  // namespace
 
 std::optional<std::int64_t> parseInteger(std::string_view text) {
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    text = withoutPlus(text);
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
@@ -27,7 +33,7 @@ std::optional<std::int64_t> parseInteger(std::string_view text) {
 }
 
 std::optional<double> parseDouble(std::string_view text) {
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    text = withoutPlus(text);
     double value = 0;
     const auto [end, error] =
         std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
@@ -60,8 +66,7 @@ std::int64_t integerValue(std::string_view text) {
 }
 
 double doubleValue(std::string_view text) {
-    text = skipSpaces(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    text = withoutPlus(skipSpaces(text));
     double value = 0;
     const auto [end, error] =
         std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);

@@ -67,8 +67,9 @@ TEST(FoundationNumbers, StrictAndLenientReadingIgnoreTheLocale) {
     EXPECT_EQ(numbers::parseDouble("12.5"), 12.5);
     EXPECT_EQ(numbers::parseDouble("-1e3"), -1000.0);
     EXPECT_EQ(numbers::parseInteger("+42"), 42);
-    for (const char* bad : {"", "12,5", " 12", "12 ", "1.2.3", "abc", "inf", "nan"}) {
+    for (const char* bad : {"", "12,5", " 12", "12 ", "1.2.3", "abc", "inf", "nan", "+-5", "+"}) {
         EXPECT_FALSE(numbers::isNumber(bad)) << bad;
+        EXPECT_FALSE(numbers::isInteger(bad)) << bad;
     }
     EXPECT_FALSE(numbers::isInteger("12.0"));
     EXPECT_FALSE(numbers::isInteger("99999999999999999999"));
@@ -76,6 +77,8 @@ TEST(FoundationNumbers, StrictAndLenientReadingIgnoreTheLocale) {
     EXPECT_EQ(numbers::integerValue("abc"), 0);
     EXPECT_EQ(numbers::integerValue("99999999999999999999"), INT64_MAX);
     EXPECT_EQ(numbers::doubleValue(" 3.25m"), 3.25);
+    EXPECT_EQ(numbers::doubleValue("+-5"), 0.0);
+    EXPECT_EQ(numbers::doubleValue(" +5"), 5.0);
     EXPECT_EQ(numbers::format(3.0), "3");
     EXPECT_EQ(numbers::format(0.1), "0.1");
     std::setlocale(LC_ALL, "C");

@@ -35,9 +35,10 @@ Bytes md5(std::span<const std::uint8_t> bytes) {
     return digest;
 }
 
-std::string md5HexUpper(std::span<const std::uint8_t> bytes) { return hex(md5(bytes), "0123456789ABCDEF"); }
-std::string md5HexLower(std::span<const std::uint8_t> bytes) { return hex(md5(bytes), "0123456789abcdef"); }
+std::string md5HexUpper(std::span<const std::uint8_t> bytes) { return hexUpper(md5(bytes)); }
+std::string md5HexLower(std::span<const std::uint8_t> bytes) { return hexLower(md5(bytes)); }
 std::string hexLower(std::span<const std::uint8_t> bytes) { return hex(bytes, "0123456789abcdef"); }
+std::string hexUpper(std::span<const std::uint8_t> bytes) { return hex(bytes, "0123456789ABCDEF"); }
 
 Bytes hmacSha512(std::span<const std::uint8_t> key, std::span<const std::uint8_t> message) {
     Bytes mac(EVP_MAX_MD_SIZE);

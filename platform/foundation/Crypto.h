@@ -24,6 +24,7 @@ inline std::string md5HexLower(std::string_view text) { return md5HexLower(bytes
 Bytes hmacSha512(std::span<const std::uint8_t> key, std::span<const std::uint8_t> message);
 
 std::string hexLower(std::span<const std::uint8_t> bytes);
+std::string hexUpper(std::span<const std::uint8_t> bytes);
 
 // Standard Base64 with padding and no line breaks.
 std::string base64Encode(std::span<const std::uint8_t> bytes);

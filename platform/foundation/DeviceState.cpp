@@ -38,11 +38,8 @@ Device& Device::current() {
     return *device;
 }
 
-Device::Device() : batteryLevel_(hostBatteryLevel()) {
-    const auto name = hostName();
-    model_ = name.machine;
-    systemVersion_ = name.release;
-}
+Device::Device()
+    : model_(hostName().machine), systemVersion_(hostName().release), batteryLevel_(hostBatteryLevel()) {}
 
 std::string Device::identifierForVendor() {
     std::lock_guard lock(mutex_);
@@ -50,7 +47,7 @@ std::string Device::identifierForVendor() {
     const auto file = FileLocations::libraryFolder() / "Device" / "identifierForVendor";
     if (auto stored = files::readContents(file)) {
         std::string text(stored->begin(), stored->end());
-        if (text.size() == 36) identifierForVendor_ = text;
+        if (uuidBytes(text)) identifierForVendor_ = text;
     }
     if (!identifierForVendor_) {
         identifierForVendor_ = randomUuidString();
@@ -59,26 +56,15 @@ std::string Device::identifierForVendor() {
     return *identifierForVendor_;
 }
 
-std::string Device::model() const {
-    std::lock_guard lock(mutex_);
-    return model_;
-}
+std::string Device::model() const { return model_; }
 
 std::string Device::systemName() const { return "Linux"; }
 
-std::string Device::systemVersion() const {
-    std::lock_guard lock(mutex_);
-    return systemVersion_;
-}
+std::string Device::systemVersion() const { return systemVersion_; }
 
 float Device::batteryLevel() const {
     std::lock_guard lock(mutex_);
     return batteryMonitoring_ ? batteryLevel_ : -1.0f;
-}
-
-bool Device::isBatteryMonitoringEnabled() const {
-    std::lock_guard lock(mutex_);
-    return batteryMonitoring_;
 }
 
 void Device::setBatteryMonitoringEnabled(bool enabled) {
@@ -117,16 +103,6 @@ void Device::setIdentifierForVendor(std::string identifier) {
     } else {
         identifierForVendor_ = std::move(identifier);
     }
-}
-
-void Device::setModel(std::string model) {
-    std::lock_guard lock(mutex_);
-    model_ = std::move(model);
-}
-
-void Device::setSystemVersion(std::string version) {
-    std::lock_guard lock(mutex_);
-    systemVersion_ = std::move(version);
 }
 
 Application& Application::shared() {

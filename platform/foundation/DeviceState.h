@@ -14,8 +14,9 @@ inline constexpr const char* kApplicationWillResignActiveNotification = "platfor
 inline constexpr const char* kApplicationDidEnterBackgroundNotification = "platform.applicationDidEnterBackground";
 inline constexpr const char* kApplicationWillEnterForegroundNotification = "platform.applicationWillEnterForeground";
 
-// The device: identity, battery and power mode. Values come from the host (sysfs, uname) and
-// can be set by tests and the demo host; setters post the platform's change notifications.
+// The device: identity, battery and power mode. Values come from the host (sysfs, uname); battery,
+// power mode and identifier can be set by tests and the demo host, and setters post the platform's
+// change notifications.
 class Device {
 public:
     static Device& current();
@@ -28,7 +29,6 @@ public:
 
     // 0..1, or -1 while monitoring is off or the level is unknown.
     float batteryLevel() const;
-    bool isBatteryMonitoringEnabled() const;
     void setBatteryMonitoringEnabled(bool enabled);
     bool isLowPowerModeEnabled() const;
 
@@ -36,15 +36,13 @@ public:
     void setLowPowerModeEnabled(bool enabled);
     // An empty identifier drops the override: the install's stored one is read again.
     void setIdentifierForVendor(std::string identifier);
-    void setModel(std::string model);
-    void setSystemVersion(std::string version);
 
 private:
     Device();
     mutable std::mutex mutex_;
     std::optional<std::string> identifierForVendor_;
-    std::string model_;
-    std::string systemVersion_;
+    const std::string model_;
+    const std::string systemVersion_;
     float batteryLevel_;
     bool batteryMonitoring_ = false;
     bool lowPowerMode_ = false;

@@ -1,6 +1,5 @@
 #include "platform/foundation/Reachability.h"
 
-#include <algorithm>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <vector>
@@ -83,8 +82,18 @@ bool Reachability::startNotifier() {
 }
 
 void Reachability::stopNotifier() {
-    std::lock_guard lock(mutex_);
-    notifying_ = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (!notifying_) return;
+        notifying_ = false;
+    }
+    // Leave the registry too, so a later start does not register the monitor twice.
+    auto& shared = registry();
+    std::lock_guard lock(shared.mutex);
+    std::erase_if(shared.notifying, [this](const auto& weak) {
+        const auto monitor = weak.lock();
+        return !monitor || monitor.get() == this;
+    });
 }
 
 void Reachability::statusChanged() {

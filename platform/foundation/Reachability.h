@@ -18,7 +18,6 @@ public:
     static std::shared_ptr<Reachability> forInternetConnection();
 
     NetworkStatus currentStatus() const;
-    bool isReachable() const { return currentStatus() != NetworkStatus::NotReachable; }
     bool isReachableViaWiFi() const { return currentStatus() == NetworkStatus::ReachableViaWiFi; }
 
     // While started, every change of the network status posts kReachabilityChangedNotification.

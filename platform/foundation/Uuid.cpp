@@ -1,10 +1,11 @@
 #include "platform/foundation/Uuid.h"
 
-#include <array>
-#include <cstdint>
+#include <charconv>
 #include <stdexcept>
 
 #include <openssl/rand.h>
+
+#include "platform/foundation/Crypto.h"
 
 namespace platform {
 
@@ -15,36 +16,23 @@ std::string randomUuidString() {
     }
     bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);  // version 4
     bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
-    static const char* digits = "0123456789ABCDEF";
-    std::string text;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) text.push_back('-');
-        text.push_back(digits[bytes[i] >> 4]);
-        text.push_back(digits[bytes[i] & 0x0F]);
-    }
+    std::string text = crypto::hexUpper(bytes);
+    for (std::size_t hyphen : {20, 16, 12, 8}) text.insert(hyphen, 1, '-');
     return text;
 }
 
 std::optional<std::array<std::uint8_t, 16>> uuidBytes(std::string_view text) {
-    if (text.size() != 36) return std::nullopt;
-    auto nibble = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
+    if (text.size() != 36 || text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-') {
+        return std::nullopt;
+    }
+    std::string digits(text);
+    std::erase(digits, '-');
+    if (digits.size() != 32) return std::nullopt;
     std::array<std::uint8_t, 16> bytes{};
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        if (i == 8 || i == 13 || i == 18 || i == 23) {
-            if (text[i] != '-') return std::nullopt;
-            ++i;
-            continue;
-        }
-        const int high = nibble(text[i]), low = nibble(text[i + 1]);
-        if (high < 0 || low < 0) return std::nullopt;
-        bytes[next++] = static_cast<std::uint8_t>(high << 4 | low);
-        i += 2;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char* pair = digits.data() + 2 * i;
+        const auto [end, error] = std::from_chars(pair, pair + 2, bytes[i], 16);
+        if (error != std::errc() || end != pair + 2) return std::nullopt;
     }
     return bytes;
 }

@@ -5,11 +5,13 @@
 
 #include "ScratchFolder.h"
 #include "platform/foundation/DeviceState.h"
+#include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reachability.h"
+#include "platform/foundation/Uuid.h"
 
 namespace platform {
 namespace {
@@ -55,6 +57,13 @@ TEST(FoundationDeviceState, VendorIdentifierIsStableForTheInstall) {
     const auto first = device.identifierForVendor();
     EXPECT_EQ(first.size(), 36u);
     EXPECT_EQ(device.identifierForVendor(), first);
+    // A damaged stored identifier is replaced by a fresh one.
+    const std::string damaged(36, 'x');
+    ASSERT_TRUE(files::writeAtomically(FileLocations::libraryFolder() / "Device/identifierForVendor", damaged));
+    device.setIdentifierForVendor("");
+    const auto replaced = device.identifierForVendor();
+    EXPECT_TRUE(uuidBytes(replaced).has_value()) << replaced;
+    EXPECT_NE(replaced, first);
     device.setIdentifierForVendor("F7826DA6-4FA2-4E98-8024-BC5B71E0893E");
     EXPECT_EQ(device.identifierForVendor(), "F7826DA6-4FA2-4E98-8024-BC5B71E0893E");
 }
@@ -94,6 +103,12 @@ TEST(FoundationReachability, StartedMonitorsAnnounceChangesOnTheMainQueue) {
     Reachability::setNetworkStatus(NetworkStatus::ReachableViaWiFi);
     executor.runUntilIdle();
     EXPECT_EQ(seen.size(), 2u);
+    // Started again, it announces each change once.
+    ASSERT_TRUE(monitor->startNotifier());
+    Reachability::setNetworkStatus(NetworkStatus::NotReachable);
+    executor.runUntilIdle();
+    EXPECT_EQ(seen.size(), 3u);
+    monitor->stopNotifier();
     NotificationCenter::defaultCenter().removeObserver(token);
 }
 

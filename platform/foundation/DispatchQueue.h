@@ -39,10 +39,8 @@ public:
 
     bool operator==(const DispatchQueue& other) const { return state_ == other.state_; }
 
-    explicit DispatchQueue(std::shared_ptr<detail::QueueState> state) : state_(std::move(state)) {}
-    const std::shared_ptr<detail::QueueState>& state() const { return state_; }
-
 private:
+    explicit DispatchQueue(std::shared_ptr<detail::QueueState> state) : state_(std::move(state)) {}
     std::shared_ptr<detail::QueueState> state_;
 };
 

@@ -33,6 +33,5 @@ std::filesystem::path FileLocations::root() {
 std::filesystem::path FileLocations::libraryFolder() { return root() / "Library"; }
 std::filesystem::path FileLocations::cachesFolder() { return libraryFolder() / "Caches"; }
 std::filesystem::path FileLocations::documentsFolder() { return root() / "Documents"; }
-std::filesystem::path FileLocations::temporaryFolder() { return root() / "tmp"; }
 
 }  // namespace platform

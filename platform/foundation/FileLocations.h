@@ -13,7 +13,6 @@ public:
     static std::filesystem::path libraryFolder();    // <root>/Library
     static std::filesystem::path cachesFolder();     // <root>/Library/Caches
     static std::filesystem::path documentsFolder();  // <root>/Documents
-    static std::filesystem::path temporaryFolder();  // <root>/tmp
 };
 
 }  // namespace platform

@@ -44,11 +44,6 @@ bool exists(const fs::path& path) {
     return fs::exists(path, ignored);
 }
 
-bool isDirectory(const fs::path& path) {
-    std::error_code ignored;
-    return fs::is_directory(path, ignored);
-}
-
 bool createDirectory(const fs::path& path, Error* error) {
     std::error_code code;
     fs::create_directories(path, code);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -25,7 +24,6 @@ inline constexpr std::int64_t kFileWriteFileExistsError = 516;
 using Bytes = std::vector<std::uint8_t>;
 
 bool exists(const std::filesystem::path& path);
-bool isDirectory(const std::filesystem::path& path);
 // Creates the folder and any missing parents; an existing folder is success.
 bool createDirectory(const std::filesystem::path& path, Error* error = nullptr);
 // Names of the folder's entries, sorted.

@@ -13,8 +13,6 @@ namespace platform::detail {
 
 class ManualDriver {
 public:
-    ManualDriver();
-
     ManualClock clock;
     std::shared_ptr<Signal> signal = std::make_shared<Signal>();
 

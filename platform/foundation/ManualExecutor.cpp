@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/foundation/ManualDriver.h"
@@ -23,8 +24,6 @@ Installation& installation() {
 }
 
 }  // namespace
-
-ManualDriver::ManualDriver() = default;
 
 void ManualDriver::adopt(const std::shared_ptr<TaskHeap>& heap) {
     const auto previous = heap->signal();
@@ -120,19 +119,15 @@ std::size_t ManualExecutor::runUntilIdle() {
 }
 
 std::size_t ManualExecutor::advanceBy(double seconds) {
-    if (seconds < 0) throw std::invalid_argument("virtual time cannot move backwards");
+    if (!(seconds >= 0) || !std::isfinite(seconds)) {
+        throw std::invalid_argument("virtual time moves forward by a finite number of seconds");
+    }
     const double target = driver_->clock.secondsSinceBoot() + seconds;
     std::size_t ran = 0;
     while (runNext(*driver_, target)) ++ran;
     const double now = driver_->clock.secondsSinceBoot();
     if (target > now) driver_->clock.advance(target - now);
     return ran;
-}
-
-std::size_t ManualExecutor::advanceToNextTask() {
-    const auto key = driver_->earliest().second;
-    if (!key) return 0;
-    return advanceBy(std::max(0.0, key->due - driver_->clock.secondsSinceBoot()));
 }
 
 bool ManualExecutor::runUntil(const std::function<bool()>& done, double realTimeoutSeconds) {

@@ -28,16 +28,12 @@ public:
     std::size_t runUntilIdle();
     // Moves virtual time forward by `seconds`, running each task when its time comes, in time order.
     std::size_t advanceBy(double seconds);
-    // Moves virtual time to the next delayed task (if any) and runs what is due; answers how many ran.
-    std::size_t advanceToNextTask();
     // Runs due tasks until `done` answers true, waiting in real time (up to `realTimeoutSeconds`) for
     // tasks posted by other threads, e.g. network completions. Virtual time does not move.
     bool runUntil(const std::function<bool()>& done, double realTimeoutSeconds = 10.0);
 
     // Tasks waiting on the executor's queues (due or not).
     std::size_t pendingTaskCount() const;
-
-    const std::shared_ptr<detail::ManualDriver>& driver() const { return driver_; }
 
 private:
     std::shared_ptr<detail::ManualDriver> driver_;

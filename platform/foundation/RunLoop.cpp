@@ -14,12 +14,6 @@ void RunLoop::run() {
     detail::driveHeap(*detail::mainHeap(), *detail::mainRunLoopSignal(), detail::DriveLimits{});
 }
 
-void RunLoop::runFor(double seconds) {
-    detail::DriveLimits limits;
-    limits.deadline = clock().secondsSinceBoot() + seconds;
-    detail::driveHeap(*detail::mainHeap(), *detail::mainRunLoopSignal(), limits);
-}
-
 bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds) {
     if (done()) return true;
     detail::DriveLimits limits;

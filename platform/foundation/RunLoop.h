@@ -12,8 +12,6 @@ public:
 
     // Runs until stop() is called.
     void run();
-    // Runs for `seconds` of process-clock time, then returns.
-    void runFor(double seconds);
     // Runs until `done` answers true (checked after every task) or `timeoutSeconds` pass;
     // answers whether `done` became true.
     bool runUntil(const std::function<bool()>& done, double timeoutSeconds);

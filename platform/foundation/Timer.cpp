@@ -81,17 +81,6 @@ bool Timer::isValid() const {
     return state_->valid;
 }
 
-void Timer::fire() {
-    std::shared_ptr<Block> block;
-    {
-        std::lock_guard lock(state_->mutex);
-        if (!state_->valid) return;
-        block = state_->block;
-    }
-    (*block)(*this);
-    if (!repeats_) invalidate();
-}
-
 double Timer::tolerance() const {
     std::lock_guard lock(state_->mutex);
     return state_->tolerance;

@@ -18,8 +18,6 @@ public:
     // Stops the timer for good; safe to call from its own block and more than once.
     void invalidate();
     bool isValid() const;
-    // Runs the block now; a one-shot timer is then invalidated, a repeating one keeps its schedule.
-    void fire();
 
     double interval() const { return interval_; }
     bool repeats() const { return repeats_; }

@@ -35,7 +35,7 @@ void UserDefaults::load() {
         // Start empty but keep the unreadable file aside rather than overwrite it.
         auto aside = file_;
         aside += ".unreadable";
-        std::filesystem::remove(aside);
+        files::removeItem(aside);
         files::moveItem(file_, aside);
         std::cerr << "UserDefaults: could not read " << file_ << " (" << failure.what() << "); kept it as " << aside
                   << " and started empty\n";

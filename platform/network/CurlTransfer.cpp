@@ -155,9 +155,7 @@ HTTPURLResponse CurlTransfer::currentResponse() const {
     curl_easy_getinfo(handle_, CURLINFO_EFFECTIVE_URL, &effective);
     auto url = effective ? URL::fromString(effective) : std::nullopt;
     if (!url) url = URL::fromString(url_);
-    curl_off_t expected = -1;
-    curl_easy_getinfo(handle_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
-    return HTTPURLResponse{*url, static_cast<int>(status), responseHeaders_, expected};
+    return HTTPURLResponse{*url, static_cast<int>(status), responseHeaders_};
 }
 
 void CurlTransfer::finish(CURLcode code) {

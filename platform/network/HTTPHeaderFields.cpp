@@ -31,10 +31,6 @@ void HTTPHeaderFields::add(const std::string& name, const std::string& value) {
     fields_.emplace_back(name, value);
 }
 
-void HTTPHeaderFields::remove(const std::string& name) {
-    std::erase_if(fields_, [&](const Field& field) { return sameName(field.first, name); });
-}
-
 std::optional<std::string> HTTPHeaderFields::value(const std::string& name) const {
     for (const auto& field : fields_) {
         if (sameName(field.first, name)) return field.second;

@@ -16,11 +16,9 @@ public:
     void set(const std::string& name, const std::string& value);
     // Appends to an existing field with ", " as separator, or adds the field.
     void add(const std::string& name, const std::string& value);
-    void remove(const std::string& name);
     std::optional<std::string> value(const std::string& name) const;
 
     const std::vector<Field>& fields() const { return fields_; }
-    bool empty() const { return fields_.empty(); }
 
     static bool sameName(const std::string& a, const std::string& b);
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,8 +13,6 @@ struct HTTPURLResponse {
     URL url;
     int statusCode = 0;
     HTTPHeaderFields headerFields;
-    // The declared body length, or -1 when the server did not declare one.
-    std::int64_t expectedContentLength = -1;
 
     std::optional<std::string> value(const std::string& headerField) const { return headerFields.value(headerField); }
 };

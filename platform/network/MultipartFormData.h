@@ -20,7 +20,6 @@ public:
 
     void addFile(const std::string& fieldName, const std::string& fileName, const std::string& mimeType,
                  const Data& bytes);
-    void addText(const std::string& fieldName, const std::string& text);
 
     // The parts added so far followed by the closing delimiter.
     Data body() const;

@@ -27,13 +27,11 @@ std::optional<URL> URL::fromString(const std::string& text) {
     if (!handle || curl_url_set(handle.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
         return std::nullopt;
     }
-    auto scheme = part(handle.get(), CURLUPART_SCHEME);
-    auto host = part(handle.get(), CURLUPART_HOST);
+    const auto scheme = part(handle.get(), CURLUPART_SCHEME);
+    const auto host = part(handle.get(), CURLUPART_HOST);
     if (!scheme || !host || host->empty()) return std::nullopt;
     URL url;
     url.text_ = text;
-    url.scheme_ = *scheme;
-    url.host_ = *host;
     url.path_ = part(handle.get(), CURLUPART_PATH).value_or("/");
     return url;
 }

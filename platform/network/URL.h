@@ -13,8 +13,6 @@ public:
     static std::optional<URL> fromString(const std::string& text);
 
     const std::string& absoluteString() const { return text_; }
-    const std::string& scheme() const { return scheme_; }
-    const std::string& host() const { return host_; }
     // The last path segment, empty when the path ends in '/'.
     std::string lastPathComponent() const;
 
@@ -23,8 +21,6 @@ public:
 private:
     URL() = default;
     std::string text_;
-    std::string scheme_;
-    std::string host_;
     std::string path_;
 };
 

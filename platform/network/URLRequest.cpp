@@ -2,6 +2,9 @@
 
 namespace platform {
 
+namespace {
+
+// Header fields as text for logs; values of Authorization fields are replaced by a marker.
 std::string redactedHeaderText(const HTTPHeaderFields& fields) {
     std::string text = "{";
     bool first = true;
@@ -14,6 +17,8 @@ std::string redactedHeaderText(const HTTPHeaderFields& fields) {
     }
     return text + "}";
 }
+
+}  // namespace
 
 std::string URLRequest::description() const {
     std::string text = httpMethod + " " + url.absoluteString() + " " + redactedHeaderText(headerFields);

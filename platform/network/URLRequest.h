@@ -42,7 +42,4 @@ struct URLRequest {
     std::string description() const;
 };
 
-// Header fields as text for logs; values of Authorization fields are replaced by a marker.
-std::string redactedHeaderText(const HTTPHeaderFields& fields);
-
 }  // namespace platform

@@ -1,6 +1,6 @@
 #include "platform/network/URLSession.h"
 
-#include "platform/network/NetworkReachable.h"
+#include "platform/foundation/Reachability.h"
 #include "platform/network/TransferLoop.h"
 #include "platform/network/URLError.h"
 
@@ -91,7 +91,7 @@ void URLSession::invalidateAndCancel() {
 }
 
 void URLSession::start(std::shared_ptr<detail::CurlTransfer> transfer) {
-    if (!detail::networkReachable()) {
+    if (Reachability::networkStatus() == NetworkStatus::NotReachable) {
         // Like a phone without any network: nothing is sent.
         transfer->finishWith(URLErrorCode::notConnectedToInternet);
         return;

@@ -61,7 +61,6 @@ public:
     // Cancels whatever has not completed.
     ~URLSession();
 
-    const URLSessionConfiguration& configuration() const { return configuration_; }
     DispatchQueue delegateQueue() const;
 
     std::shared_ptr<URLSessionDataTask> dataTask(URLRequest request, DataCompletion completion = nullptr);

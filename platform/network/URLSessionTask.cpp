@@ -36,11 +36,6 @@ std::optional<HTTPURLResponse> URLSessionTask::response() const {
     return response_;
 }
 
-std::optional<Error> URLSessionTask::error() const {
-    std::lock_guard lock(mutex_);
-    return error_;
-}
-
 void URLSessionTask::resume() {
     auto owner = session();
     {
@@ -86,7 +81,6 @@ void URLSessionTask::complete(detail::TransferOutcome outcome) {
         if (state_ == State::completed) return;
         state_ = State::completed;
         response_ = outcome.response;
-        error_ = outcome.error;
         transfer_.reset();
     }
     if (outcome.error) {
@@ -176,10 +170,10 @@ bool URLSessionDownloadTask::receive(const char* bytes, std::size_t size, std::i
 void URLSessionDownloadTask::deliver(const detail::TransferOutcome& outcome) {
     std::optional<Error> error = outcome.error;
     if (!error && !stream_ && file_.empty() && !openFile()) {
-        error = makeURLError(URLErrorCode::cannotCreateFile, originalRequest().url.absoluteString());
+        error = makeURLError(URLErrorCode::cannotCreateFile, currentRequest().url.absoluteString());
     }
     if (stream_ && std::fflush(stream_) != 0 && !error) {
-        error = makeURLError(URLErrorCode::cannotWriteToFile, originalRequest().url.absoluteString());
+        error = makeURLError(URLErrorCode::cannotWriteToFile, currentRequest().url.absoluteString());
     }
     closeFile();
     auto owner = session();

@@ -33,7 +33,6 @@ public:
     URLSessionTask& operator=(const URLSessionTask&) = delete;
 
     std::uint64_t taskIdentifier() const { return identifier_; }
-    const URLRequest& originalRequest() const { return request_; }
     const URLRequest& currentRequest() const { return request_; }
     std::string taskDescription() const;
     void setTaskDescription(std::string description);
@@ -41,7 +40,6 @@ public:
     State state() const;
     // The answer's head once the task completed with one.
     std::optional<HTTPURLResponse> response() const;
-    std::optional<Error> error() const;
 
     void resume();
     // Ends a task that has not completed; it completes with the cancelled error.
@@ -73,7 +71,6 @@ private:
     State state_ = State::suspended;
     std::shared_ptr<detail::CurlTransfer> transfer_;
     std::optional<HTTPURLResponse> response_;
-    std::optional<Error> error_;
 
     friend class URLSession;
 };

@@ -1,6 +1,7 @@
 #include "platform/sensors/BluetoothHardware.h"
 
 #include "platform/sensors/CentralManager.h"
+#include "platform/sensors/LiveListeners.h"
 
 namespace platform {
 
@@ -13,7 +14,6 @@ void BluetoothHardware::attach(const std::shared_ptr<CentralManager>& manager) {
     ManagerState current;
     {
         std::lock_guard lock(mutex_);
-        std::erase_if(managers_, [](const auto& weak) { return weak.expired(); });
         managers_.push_back(manager);
         current = state_;
     }
@@ -26,9 +26,7 @@ void BluetoothHardware::setState(ManagerState state) {
         std::lock_guard lock(mutex_);
         if (state_ == state) return;
         state_ = state;
-        for (const auto& weak : managers_) {
-            if (auto manager = weak.lock()) listeners.push_back(std::move(manager));
-        }
+        listeners = detail::liveListeners(managers_);
     }
     for (const auto& manager : listeners) manager->adapterChanged(state);
 }

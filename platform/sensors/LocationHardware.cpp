@@ -1,7 +1,6 @@
 #include "platform/sensors/LocationHardware.h"
 
-#include <algorithm>
-
+#include "platform/sensors/LiveListeners.h"
 #include "platform/sensors/LocationManager.h"
 
 namespace platform {
@@ -13,17 +12,12 @@ LocationHardware& LocationHardware::shared() {
 
 void LocationHardware::attach(const std::shared_ptr<LocationManager>& manager) {
     std::lock_guard lock(mutex_);
-    std::erase_if(managers_, [](const auto& weak) { return weak.expired(); });
     managers_.push_back(manager);
 }
 
 std::vector<std::shared_ptr<LocationManager>> LocationHardware::managers() {
     std::lock_guard lock(mutex_);
-    std::vector<std::shared_ptr<LocationManager>> live;
-    for (const auto& weak : managers_) {
-        if (auto manager = weak.lock()) live.push_back(std::move(manager));
-    }
-    return live;
+    return detail::liveListeners(managers_);
 }
 
 void LocationHardware::setAuthorization(AuthorizationStatus status, AccuracyAuthorization accuracy) {
@@ -52,11 +46,6 @@ void LocationHardware::askForAuthorization() {
     if (answer) setAuthorization(*answer, accuracyAuthorization());
 }
 
-void LocationHardware::setLocationServicesEnabled(bool enabled) {
-    std::lock_guard lock(mutex_);
-    servicesEnabled_ = enabled;
-}
-
 void LocationHardware::setMonitoredRegions(std::vector<BeaconRegion> regions) {
     std::lock_guard lock(mutex_);
     monitored_ = std::move(regions);
@@ -77,10 +66,6 @@ void LocationHardware::updateLocations(std::vector<Location> fixes) {
 }
 
 void LocationHardware::updateHeading(const Heading& heading) {
-    {
-        std::lock_guard lock(mutex_);
-        lastHeading_ = heading;
-    }
     for (const auto& manager : managers()) manager->receiveHeading(heading);
 }
 
@@ -102,19 +87,9 @@ AccuracyAuthorization LocationHardware::accuracyAuthorization() const {
     return accuracy_;
 }
 
-bool LocationHardware::locationServicesEnabled() const {
-    std::lock_guard lock(mutex_);
-    return servicesEnabled_;
-}
-
 std::optional<Location> LocationHardware::lastLocation() const {
     std::lock_guard lock(mutex_);
     return lastLocation_;
-}
-
-std::optional<Heading> LocationHardware::lastHeading() const {
-    std::lock_guard lock(mutex_);
-    return lastHeading_;
 }
 
 std::vector<BeaconRegion> LocationHardware::monitoredRegions() const {
@@ -127,9 +102,7 @@ void LocationHardware::reset() {
     status_ = AuthorizationStatus::notDetermined;
     accuracy_ = AccuracyAuthorization::fullAccuracy;
     answer_.reset();
-    servicesEnabled_ = true;
     lastLocation_.reset();
-    lastHeading_.reset();
     monitored_.clear();
 }
 

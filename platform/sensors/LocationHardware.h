@@ -25,7 +25,6 @@ public:
     // What the user picks when an app asks while the status is not determined; none leaves the
     // question open.
     void setAnswerToAuthorizationRequest(std::optional<AuthorizationStatus> answer);
-    void setLocationServicesEnabled(bool enabled);
     // Regions an earlier install of the app left monitored.
     void setMonitoredRegions(std::vector<BeaconRegion> regions);
 
@@ -39,12 +38,10 @@ public:
 
     AuthorizationStatus authorizationStatus() const;
     AccuracyAuthorization accuracyAuthorization() const;
-    bool locationServicesEnabled() const;
     std::optional<Location> lastLocation() const;
-    std::optional<Heading> lastHeading() const;
     std::vector<BeaconRegion> monitoredRegions() const;
 
-    // Back to a fresh device: permission not determined, services on, nothing heard.
+    // Back to a fresh device: permission not determined, nothing heard.
     void reset();
 
 private:
@@ -59,9 +56,7 @@ private:
     AuthorizationStatus status_ = AuthorizationStatus::notDetermined;
     AccuracyAuthorization accuracy_ = AccuracyAuthorization::fullAccuracy;
     std::optional<AuthorizationStatus> answer_;
-    bool servicesEnabled_ = true;
     std::optional<Location> lastLocation_;
-    std::optional<Heading> lastHeading_;
     std::vector<BeaconRegion> monitored_;
     std::vector<std::weak_ptr<LocationManager>> managers_;
 };

@@ -23,8 +23,6 @@ std::shared_ptr<LocationManager> LocationManager::make() {
     return manager;
 }
 
-bool LocationManager::locationServicesEnabled() { return hardware().locationServicesEnabled(); }
-
 void LocationManager::setDelegate(std::weak_ptr<LocationManagerDelegate> delegate) {
     bool tellInitial = false;
     {
@@ -61,19 +59,9 @@ void LocationManager::setDesiredAccuracy(double metres) {
     desiredAccuracy_ = metres;
 }
 
-double LocationManager::distanceFilter() const {
-    std::lock_guard lock(mutex_);
-    return distanceFilter_;
-}
-
 void LocationManager::setDistanceFilter(double metres) {
     std::lock_guard lock(mutex_);
     distanceFilter_ = metres;
-}
-
-double LocationManager::headingFilter() const {
-    std::lock_guard lock(mutex_);
-    return headingFilter_;
 }
 
 void LocationManager::setHeadingFilter(double degrees) {
@@ -96,9 +84,13 @@ bool LocationManager::authorized() const {
     return status == AuthorizationStatus::authorizedAlways || status == AuthorizationStatus::authorizedWhenInUse;
 }
 
-Error LocationManager::deniedError() const {
-    return Error(kLocationErrorDomain, LocationErrorCode::denied,
-                 {{kLocalizedDescriptionKey, Value("The operation couldn't be completed: location access denied.")}});
+bool LocationManager::reportIfDenied() {
+    const auto status = hardware().authorizationStatus();
+    if (status != AuthorizationStatus::denied && status != AuthorizationStatus::restricted) return false;
+    const Error error(kLocationErrorDomain, LocationErrorCode::denied,
+                      {{kLocalizedDescriptionKey, Value("The operation couldn't be completed: location access denied.")}});
+    tellDelegate([error](LocationManager& self, LocationManagerDelegate& d) { d.didFailWithError(self, error); });
+    return true;
 }
 
 void LocationManager::startUpdatingLocation() {
@@ -107,12 +99,7 @@ void LocationManager::startUpdatingLocation() {
         updatingLocation_ = true;
         lastReported_.reset();
     }
-    const auto status = hardware().authorizationStatus();
-    if (status == AuthorizationStatus::denied || status == AuthorizationStatus::restricted) {
-        tellDelegate([error = deniedError()](LocationManager& self, LocationManagerDelegate& d) {
-            d.didFailWithError(self, error);
-        });
-    }
+    reportIfDenied();
 }
 
 void LocationManager::stopUpdatingLocation() {
@@ -121,13 +108,7 @@ void LocationManager::stopUpdatingLocation() {
 }
 
 void LocationManager::requestLocation() {
-    const auto status = hardware().authorizationStatus();
-    if (status == AuthorizationStatus::denied || status == AuthorizationStatus::restricted) {
-        tellDelegate([error = deniedError()](LocationManager& self, LocationManagerDelegate& d) {
-            d.didFailWithError(self, error);
-        });
-        return;
-    }
+    if (reportIfDenied()) return;
     std::lock_guard lock(mutex_);
     locationRequested_ = true;
 }
@@ -174,14 +155,14 @@ void LocationManager::stopMonitoring(const BeaconRegion& region) { hardware().st
 
 std::optional<Location> LocationManager::location() const { return hardware().lastLocation(); }
 
-std::optional<Heading> LocationManager::heading() const { return hardware().lastHeading(); }
-
 void LocationManager::receiveLocations(const std::vector<Location>& fixes) {
     if (!authorized()) return;
     std::vector<Location> reported;
+    bool single = false;
     {
         std::lock_guard lock(mutex_);
         if (!updatingLocation_ && !locationRequested_) return;
+        single = !updatingLocation_;
         if (updatingLocation_) {
             for (const auto& fix : fixes) {
                 if (distanceFilter_ > 0 && lastReported_ && fix.distanceFrom(*lastReported_) < distanceFilter_) continue;
@@ -193,7 +174,6 @@ void LocationManager::receiveLocations(const std::vector<Location>& fixes) {
         locationRequested_ = false;
     }
     if (reported.empty()) return;
-    const bool single = !isUpdatingLocation();
     tellDelegate([reported, single](LocationManager& self, LocationManagerDelegate& d) {
         // Updates stopped meanwhile: fixes already on their way are not reported.
         if (single || self.isUpdatingLocation()) d.didUpdateLocations(self, reported);

@@ -32,7 +32,6 @@ public:
 class LocationManager : public std::enable_shared_from_this<LocationManager> {
 public:
     static std::shared_ptr<LocationManager> make();
-    static bool locationServicesEnabled();
 
     void setDelegate(std::weak_ptr<LocationManagerDelegate> delegate);
     std::shared_ptr<LocationManagerDelegate> delegate() const;
@@ -44,10 +43,8 @@ public:
 
     double desiredAccuracy() const;
     void setDesiredAccuracy(double metres);
-    double distanceFilter() const;
     // Fixes closer than this to the last one reported are not reported (kDistanceFilterNone: all).
     void setDistanceFilter(double metres);
-    double headingFilter() const;
     // Headings that moved less than this many degrees are not reported (kHeadingFilterNone: all).
     void setHeadingFilter(double degrees);
     bool allowsBackgroundLocationUpdates() const;
@@ -68,9 +65,8 @@ public:
     std::vector<BeaconRegion> monitoredRegions() const;
     void stopMonitoring(const BeaconRegion& region);
 
-    // The latest fix and heading the hardware produced, if any.
+    // The latest fix the hardware produced, if any.
     std::optional<Location> location() const;
-    std::optional<Heading> heading() const;
 
 private:
     LocationManager() = default;
@@ -86,7 +82,8 @@ private:
     bool authorized() const;
     // Runs `call` with the delegate on the main queue, while manager and delegate still exist.
     void tellDelegate(std::function<void(LocationManager&, LocationManagerDelegate&)> call);
-    Error deniedError() const;
+    // When the user denied or restricted location access, tells the delegate so and answers true.
+    bool reportIfDenied();
 
     mutable std::mutex mutex_;
     std::weak_ptr<LocationManagerDelegate> delegate_;

@@ -9,9 +9,7 @@ namespace platform {
 // Accuracy values a location manager is asked for, in metres; the negative ones are levels.
 inline constexpr double kLocationAccuracyBestForNavigation = -2.0;
 inline constexpr double kLocationAccuracyBest = -1.0;
-inline constexpr double kLocationAccuracyNearestTenMeters = 10.0;
 inline constexpr double kLocationAccuracyHundredMeters = 100.0;
-inline constexpr double kLocationAccuracyKilometer = 1000.0;
 inline constexpr double kLocationAccuracyThreeKilometers = 3000.0;
 // Report every movement, or every change of heading.
 inline constexpr double kDistanceFilterNone = -1.0;
@@ -22,7 +20,6 @@ inline constexpr const char* kLocationErrorDomain = "kCLErrorDomain";
 namespace LocationErrorCode {
 inline constexpr std::int64_t locationUnknown = 0;
 inline constexpr std::int64_t denied = 1;
-inline constexpr std::int64_t rangingUnavailable = 16;
 }  // namespace LocationErrorCode
 
 enum class AuthorizationStatus : int {

@@ -1,19 +1,19 @@
 #include "platform/sensors/MotionHardware.h"
 
 #include "platform/sensors/Altimeter.h"
+#include "platform/sensors/LiveListeners.h"
 #include "platform/sensors/MotionManager.h"
 
 namespace platform {
 
 namespace {
-template <typename T>
-std::vector<std::shared_ptr<T>> live(std::vector<std::weak_ptr<T>>& list) {
-    std::vector<std::shared_ptr<T>> result;
-    std::erase_if(list, [](const auto& weak) { return weak.expired(); });
-    for (const auto& weak : list) {
-        if (auto strong = weak.lock()) result.push_back(std::move(strong));
-    }
-    return result;
+// One sample of a simulation, if there is one, stamped with the time it was taken at.
+template <typename Sample>
+std::optional<Sample> sampleOf(const std::function<Sample(double)>& simulation, double secondsSinceBoot) {
+    if (!simulation) return std::nullopt;
+    Sample sample = simulation(secondsSinceBoot);
+    sample.timestamp = secondsSinceBoot;
+    return sample;
 }
 }  // namespace
 
@@ -34,12 +34,12 @@ void MotionHardware::attach(const std::shared_ptr<Altimeter>& altimeter) {
 
 std::vector<std::shared_ptr<MotionManager>> MotionHardware::managers() {
     std::lock_guard lock(mutex_);
-    return live(managers_);
+    return detail::liveListeners(managers_);
 }
 
 std::vector<std::shared_ptr<Altimeter>> MotionHardware::altimeters() {
     std::lock_guard lock(mutex_);
-    return live(altimeters_);
+    return detail::liveListeners(altimeters_);
 }
 
 void MotionHardware::setAvailability(const MotionAvailability& availability) {
@@ -86,28 +86,19 @@ void MotionHardware::setAltitudeSimulation(AltitudeSimulation simulation) {
     altitudeSimulation_ = std::move(simulation);
 }
 
+// The simulation runs outside the lock: it is the caller's code and may take its time.
 std::optional<DeviceMotion> MotionHardware::simulatedMotion(double secondsSinceBoot) const {
-    MotionSimulation simulation;
-    {
-        std::lock_guard lock(mutex_);
-        simulation = motionSimulation_;
-    }
-    if (!simulation) return std::nullopt;
-    DeviceMotion sample = simulation(secondsSinceBoot);
-    sample.timestamp = secondsSinceBoot;
-    return sample;
+    std::unique_lock lock(mutex_);
+    const MotionSimulation simulation = motionSimulation_;
+    lock.unlock();
+    return sampleOf(simulation, secondsSinceBoot);
 }
 
 std::optional<AltitudeData> MotionHardware::simulatedAltitude(double secondsSinceBoot) const {
-    AltitudeSimulation simulation;
-    {
-        std::lock_guard lock(mutex_);
-        simulation = altitudeSimulation_;
-    }
-    if (!simulation) return std::nullopt;
-    AltitudeData sample = simulation(secondsSinceBoot);
-    sample.timestamp = secondsSinceBoot;
-    return sample;
+    std::unique_lock lock(mutex_);
+    const AltitudeSimulation simulation = altitudeSimulation_;
+    lock.unlock();
+    return sampleOf(simulation, secondsSinceBoot);
 }
 
 void MotionHardware::reset() {

@@ -31,8 +31,6 @@ public:
     // Seconds between simulated samples; set before starting the stream.
     double deviceMotionUpdateInterval() const { return deviceMotion_.interval(); }
     void setDeviceMotionUpdateInterval(double seconds) { deviceMotion_.setInterval(seconds); }
-    double gyroUpdateInterval() const { return gyro_.interval(); }
-    void setGyroUpdateInterval(double seconds) { gyro_.setInterval(seconds); }
     double accelerometerUpdateInterval() const { return accelerometer_.interval(); }
     void setAccelerometerUpdateInterval(double seconds) { accelerometer_.setInterval(seconds); }
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
@@ -23,16 +24,26 @@ struct BadLine : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+bool isFiniteNumber(const json& value) { return value.is_number() && std::isfinite(value.get<double>()); }
+
 double number(const json& object, const char* key, std::optional<double> fallback = std::nullopt) {
     const auto found = object.find(key);
     if (found == object.end()) {
         if (fallback) return *fallback;
         throw BadLine(std::string("missing \"") + key + "\"");
     }
-    if (!found->is_number() || !std::isfinite(found->get<double>())) {
-        throw BadLine(std::string("\"") + key + "\" is not a finite number");
-    }
+    if (!isFiniteNumber(*found)) throw BadLine(std::string("\"") + key + "\" is not a finite number");
     return found->get<double>();
+}
+
+// Exactly `count` finite numbers under `key`; nothing when the key is absent.
+std::optional<std::vector<double>> numbers(const json& object, const char* key, std::size_t count) {
+    const auto found = object.find(key);
+    if (found == object.end()) return std::nullopt;
+    if (!found->is_array() || found->size() != count || !std::all_of(found->begin(), found->end(), isFiniteNumber)) {
+        throw BadLine(std::string("\"") + key + "\" must hold " + std::to_string(count) + " numbers");
+    }
+    return found->get<std::vector<double>>();
 }
 
 int integer(const json& object, const char* key, int low, int high) {
@@ -45,11 +56,9 @@ int integer(const json& object, const char* key, int low, int high) {
 }
 
 Vector3 vector3(const json& object, const char* key) {
-    const auto found = object.find(key);
-    if (found == object.end()) return {};
-    if (!found->is_array() || found->size() != 3) throw BadLine(std::string("\"") + key + "\" must hold 3 numbers");
-    const json axes{{"x", (*found)[0]}, {"y", (*found)[1]}, {"z", (*found)[2]}};
-    return {number(axes, "x"), number(axes, "y"), number(axes, "z")};
+    const auto axes = numbers(object, key, 3);
+    if (!axes) return {};
+    return {(*axes)[0], (*axes)[1], (*axes)[2]};
 }
 
 double wallNow() { return clock().secondsSince1970(); }
@@ -123,11 +132,8 @@ std::function<void()> deviceMotionFeed(const json& line) {
     sample.attitude.roll = number(line, "roll", 0.0);
     sample.attitude.pitch = number(line, "pitch", 0.0);
     sample.attitude.yaw = number(line, "yaw", 0.0);
-    if (line.contains("quaternion")) {
-        const auto& q = line["quaternion"];
-        if (!q.is_array() || q.size() != 4) throw BadLine("\"quaternion\" must hold 4 numbers");
-        const json parts{{"x", q[0]}, {"y", q[1]}, {"z", q[2]}, {"w", q[3]}};
-        sample.attitude.quaternion = {number(parts, "x"), number(parts, "y"), number(parts, "z"), number(parts, "w")};
+    if (const auto q = numbers(line, "quaternion", 4)) {
+        sample.attitude.quaternion = {(*q)[0], (*q)[1], (*q)[2], (*q)[3]};
     }
     return [sample]() mutable {
         sample.timestamp = bootNow();

@@ -94,6 +94,7 @@ TEST_F(SensorRecordingTest, MalformedLinesFailTheLoadNamingTheLine) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {R"({"t": 0, "kind": "location", "latitude": 91, "longitude": 0, "horizontalAccuracy": 5})", "out of range"},
         {R"({"t": 0, "kind": "gyro", "rotationRate": [1, 2]})", "3 numbers"},
+        {R"({"t": 0, "kind": "deviceMotion", "quaternion": [0, 0, "z", 1]})", "4 numbers"},
         {R"({"t": 0, "kind": "bluetooth", "state": 6})", "from 0 to 5"},
         {R"({"t": 0, "kind": "altitude"})", "missing \"pressure\""},
         {R"({"t": 0, "kind": "teleport"})", "unknown kind"},

@@ -136,7 +136,13 @@ bool LocationManager::isUpdatingHeading() const {
 
 void LocationManager::startRangingBeacons(const BeaconRegion& region) {
     std::lock_guard lock(mutex_);
-    if (std::find(ranged_.begin(), ranged_.end(), region) == ranged_.end()) ranged_.push_back(region);
+    // Regions are one when their identifiers are: a region started again under its identifier
+    // replaces the one ranged so far, so a changed UUID or number takes effect.
+    auto ranged = std::find(ranged_.begin(), ranged_.end(), region);
+    if (ranged == ranged_.end())
+        ranged_.push_back(region);
+    else
+        *ranged = region;
 }
 
 void LocationManager::stopRangingBeacons(const BeaconRegion& region) {

@@ -166,6 +166,11 @@ TEST_F(LocationManagerTest, RangingGivesEachRegionItsShareOfEveryReport) {
     manager->startRangingBeacons(BeaconRegion("f7826da6-4fa2-4e98-8024-bc5b71e0893e", "com.kontakt.beacon"));
     manager->startRangingBeacons(BeaconRegion(kit, "com.orbena.beacon"));  // same identifier: one region
     ASSERT_EQ(manager->rangedRegions().size(), 2u);
+    // Started again under its identifier with another UUID, a region ranges the new UUID only.
+    manager->startRangingBeacons(BeaconRegion(vendor, "com.orbena.beacon"));
+    hardware.rangeBeacons({beacon(kit, 1, 2, -60)});
+    executor.runUntilIdle();
+    manager->startRangingBeacons(BeaconRegion(kit, "com.orbena.beacon"));
 
     hardware.rangeBeacons({beacon(kit, 1, 2, -60), beacon(vendor, 7, 8, -70), beacon(kit, 1, 3, 0),
                            beacon("00000000-0000-0000-0000-000000000000", 9, 9, -50)});
@@ -177,7 +182,8 @@ TEST_F(LocationManagerTest, RangingGivesEachRegionItsShareOfEveryReport) {
     executor.runUntilIdle();
 
     EXPECT_EQ(delegate->calls,
-              (std::vector<std::string>{"ranged com.orbena.beacon 1/2 1/3", "ranged com.kontakt.beacon 7/8",
+              (std::vector<std::string>{"ranged com.orbena.beacon", "ranged com.kontakt.beacon",
+                                        "ranged com.orbena.beacon 1/2 1/3", "ranged com.kontakt.beacon 7/8",
                                         "ranged com.orbena.beacon", "authorization 4"}));
     EXPECT_TRUE(delegate->allOnMain);
 }

@@ -35,6 +35,11 @@ std::string RecordedRequest::header(const std::string& name) const {
     return {};
 }
 
+bool RecordedRequest::hasHeader(const std::string& name) const {
+    return std::any_of(headers.begin(), headers.end(),
+                       [&](const auto& entry) { return sameTextIgnoringCase(entry.first, name); });
+}
+
 TestServer::TestServer() : TestServer(std::make_unique<httplib::Server>(), "http") {}
 
 TestServer::TestServer(const TlsIdentity& identity)
@@ -117,7 +122,7 @@ void TestServer::waitUnlessStopping(std::chrono::milliseconds delay) {
 }
 
 void TestServer::handle(const httplib::Request& request, httplib::Response& response) {
-    RecordedRequest recorded{request.method, request.path, queryOf(request.target), {}, request.body};
+    RecordedRequest recorded{request.method, request.path, request.target, queryOf(request.target), {}, request.body};
     for (const auto& [name, value] : request.headers) {
         recorded.headers.emplace(name == kHiddenContentType ? "Content-Type" : name, value);
     }

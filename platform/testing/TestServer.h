@@ -45,13 +45,15 @@ struct ScriptedAnswer {
 // One request as the server received it.
 struct RecordedRequest {
     std::string method;
-    std::string path;
-    std::string query;  // the raw text after '?', empty when none
+    std::string path;    // decoded, without the query
+    std::string target;  // as sent: encoded, with the query
+    std::string query;   // the raw text after '?', empty when none
     std::multimap<std::string, std::string> headers;  // names as sent
     std::string body;
 
     // First value of a header, compared without case; empty when absent.
     std::string header(const std::string& name) const;
+    bool hasHeader(const std::string& name) const;
 };
 
 // PEM files of a certificate and its private key, for a server that speaks HTTPS.

@@ -4,7 +4,6 @@
 #include <openssl/rand.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <stdexcept>
 #include <string_view>
@@ -60,26 +59,7 @@ std::vector<std::string> splitAtCommas(const std::string& text) {
     return parts;
 }
 
-bool sameHeaderName(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 }  // namespace
-
-std::string RecordedRequest::header(const std::string& name) const {
-    for (const auto& [key, value] : headers) {
-        if (sameHeaderName(key, name)) return value;
-    }
-    return "";
-}
-
-bool RecordedRequest::hasHeader(const std::string& name) const {
-    for (const auto& entry : headers) {
-        if (sameHeaderName(entry.first, name)) return true;
-    }
-    return false;
-}
 
 FixtureServer::FixtureServer() : FixtureServer(Options{}) {}
 

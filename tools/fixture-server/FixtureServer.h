@@ -2,6 +2,7 @@
 
 #include "CloudDataset.h"
 #include "FixtureToken.h"
+#include "platform/testing/TestServer.h"
 
 #include <atomic>
 #include <cstdint>
@@ -30,17 +31,7 @@ struct FixtureAccount {
     std::string organizationUuid = "0e6f4a52-0000-4000-8000-0000000000aa";
 };
 
-struct RecordedRequest {
-    std::string method;
-    std::string path;    // decoded, without the query
-    std::string target;  // as sent: encoded, with the query
-    std::string query;   // the raw query text, without "?"
-    std::multimap<std::string, std::string> headers;
-    std::string body;
-
-    std::string header(const std::string& name) const;
-    bool hasHeader(const std::string& name) const;
-};
+using RecordedRequest = platform::RecordedRequest;
 
 // A loopback stand-in for the kit cloud: token calls with Basic credentials, every operation
 // path behind a bearer token, JSON answers from a dataset, multipart and JSON uploads.

@@ -16,7 +16,8 @@ bool hasAnyTransmitter(const RadioModelData& radioModel) {
 
 // Checks that keep the first positioning step from reading outside the floors.
 void checkModelIsUsable(const BuildingModel& model) {
-    if (model.floorMapSet.countPassableCells() == 0) {
+    // The set lists every non-zero cell, so this needs no second pass over the grids.
+    if (model.floorMapSet.passableCells().empty()) {
         throw ModelLoadError(model.config.modelPath() + ": no floor of the model has a passable cell");
     }
     for (const auto& [id, info] : model.settings().floorsTable) {

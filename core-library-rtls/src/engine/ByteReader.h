@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "engine/ModelLoadError.h"
 
@@ -29,12 +30,14 @@ public:
     }
 
     // Reads `count` values of T after checking that they are all there.
-    template <typename T, typename Container>
-    void readArray(Container& out, std::uint64_t count, const char* field) {
+    template <typename T>
+    void readArray(std::vector<T>& out, std::uint64_t count, const char* field) {
+        static_assert(std::is_trivially_copyable_v<T>);
         requireElements(count, sizeof(T), field);
         out.resize(count);
-        for (auto& value : out) {
-            value = read<T>(field);
+        if (count != 0) {
+            std::memcpy(out.data(), bytes_.data() + position_, count * sizeof(T));
+            position_ += count * sizeof(T);
         }
     }
 

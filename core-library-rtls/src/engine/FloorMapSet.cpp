@@ -1,5 +1,6 @@
 #include "engine/FloorMapSet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -58,7 +59,11 @@ void FloorMapSet::addFloorMap(float cellSize, const FloorGrid& grid, float colum
     }
     const auto floorIndex = static_cast<std::uint8_t>(floors_.size());
     const auto rows = grid.rows();
-    passableCells_.reserve(passableCells_.size() + static_cast<std::size_t>((grid.array() != 0).count()));
+    // Grow geometrically: an exact reserve per floor would copy every earlier floor's cells again.
+    const std::size_t needed = passableCells_.size() + static_cast<std::size_t>((grid.array() != 0).count());
+    if (needed > passableCells_.capacity()) {
+        passableCells_.reserve(std::max(needed, 2 * passableCells_.capacity()));
+    }
     for (Eigen::Index row = 0; row < rows; ++row) {
         for (Eigen::Index column = 0; column < grid.cols(); ++column) {
             if (grid(row, column) != 0) {

@@ -34,7 +34,7 @@ void loadRadioMap(const std::string& path, RadioFiles& files,
     if (!fileExists(path)) {
         return;
     }
-    const RadioMapFile file(path);
+    RadioMapFile file(path);
     if (!file.isValid()) {
         return;
     }
@@ -47,14 +47,14 @@ void loadRadioMap(const std::string& path, RadioFiles& files,
     files.rows = file.rows();
     files.columns = file.columns();
     files.identifiers.push_back(file.identifiers());
-    files.grids.push_back(file.grids());
+    files.grids.push_back(file.takeGrids());
     files.latestCellSize = file.cellSize();
     similarities.push_back(std::make_unique<PrecomputedGaussianSimilarity>(similaritySpreadFor(file.spread())));
 }
 
-RadioModelData radioModelOf(const RadioFiles& files) {
+RadioModelData radioModelOf(RadioFiles&& files) {
     const float cellsPerMetre = files.identifiers.empty() ? 0.0f : 1.0f / files.latestCellSize;
-    return RadioModelData(files.identifiers, files.grids, cellsPerMetre);
+    return RadioModelData(files.identifiers, std::move(files.grids), cellsPerMetre);
 }
 
 void loadFloorGrid(BuildingModel& model, const std::string& floorPath) {
@@ -133,8 +133,8 @@ void loadModelFiles(BuildingModel& model) {
         loadRadioMap(pathIn(floorPath, modelFileNames::kBleRadioMap), ble, model.bleSimilarities);
         loadFloorGrid(model, floorPath);
     }
-    model.wifiRadioModel = radioModelOf(wifi);
-    model.bleRadioModel = radioModelOf(ble);
+    model.wifiRadioModel = radioModelOf(std::move(wifi));
+    model.bleRadioModel = radioModelOf(std::move(ble));
     loadMacMapper(model);
     model.buildingOrientation = model.settings().orientation;
     model.trapeziumSimilarity = std::make_unique<TrapeziumSimilarity>(

@@ -24,6 +24,8 @@ public:
     // One entry per record, same order.
     const std::vector<std::uint64_t>& identifiers() const { return identifiers_; }
     const std::vector<SignalGrid>& grids() const { return grids_; }
+    // Hands the grids over without a copy; grids() is empty afterwards.
+    std::vector<SignalGrid> takeGrids() { return std::move(grids_); }
 
 private:
     void parse(std::span<const std::uint8_t> bytes, const std::string& label);

@@ -8,6 +8,8 @@ namespace {
 TransmitterCells placeOnGrid(const SignalGrid& grid, std::int32_t rows, std::int32_t columns) {
     TransmitterCells placed;
     const std::size_t storedCount = std::min(grid.levels.size(), grid.columnIndices.size());
+    placed.cellIndices.reserve(storedCount);
+    placed.levels.reserve(storedCount);
     for (std::int32_t row = 0; row < grid.rows && row < rows && row + 1 < static_cast<std::int32_t>(grid.rowStarts.size());
          ++row) {
         const auto begin = static_cast<std::size_t>(std::max<std::int16_t>(grid.rowStarts[row], 0));
@@ -28,15 +30,15 @@ TransmitterCells placeOnGrid(const SignalGrid& grid, std::int32_t rows, std::int
 }  // namespace
 
 RadioModelData::RadioModelData(const std::vector<std::vector<std::uint64_t>>& identifiers,
-                               const std::vector<std::vector<SignalGrid>>& grids, float cellsPerMetre)
+                               std::vector<std::vector<SignalGrid>> grids, float cellsPerMetre)
     : cellsPerMetre(cellsPerMetre) {
     for (std::size_t file = 0; file < identifiers.size(); ++file) {
         FloorRadioMap& floorMap = floorMaps.emplace_back();
         for (std::size_t record = 0; record < identifiers[file].size(); ++record) {
-            const SignalGrid& grid = grids[file][record];
-            floorMap.try_emplace(identifiers[file][record], grid);
+            SignalGrid& grid = grids[file][record];
             rows = grid.rows;
             columns = grid.columns;
+            floorMap.try_emplace(identifiers[file][record], std::move(grid));
         }
     }
     floorCount = static_cast<std::uint32_t>(floorMaps.size());

@@ -29,7 +29,7 @@ public:
     RadioModelData() = default;
     // One floor entry per accepted file; within a file the first record of an identifier wins.
     RadioModelData(const std::vector<std::vector<std::uint64_t>>& identifiers,
-                   const std::vector<std::vector<SignalGrid>>& grids, float cellsPerMetre);
+                   std::vector<std::vector<SignalGrid>> grids, float cellsPerMetre);
 
     std::vector<FloorRadioMap> floorMaps;
     std::vector<FloorCellMap> floorCells;  // floorMaps' grids placed on the rows × columns grid

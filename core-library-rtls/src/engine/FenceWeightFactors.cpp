@@ -8,9 +8,9 @@ FenceWeightFactors::FenceWeightFactors(const FenceSet& set, const std::vector<Fl
     if (!set.hasRadioMetadata) {
         return;
     }
-    std::vector<Fence> fences = fencesWithRadioMetadata(set);
-    std::reverse(fences.begin(), fences.end());
-    for (const Fence& fence : fences) {
+    // Last fence first, so that a lookup stops at the last stated factor.
+    for (auto it = set.fences.rbegin(); it != set.fences.rend(); ++it) {
+        const Fence& fence = *it;
         if (!hasWeightFactor(fence.metadata)) {
             continue;
         }

@@ -28,19 +28,8 @@ json memberOrNull(const json& object, const char* key, const std::string& contex
 }
 
 FloorId floorIdValue(const json& value, const std::string& context) {
-    // Integers are read exactly; a real number is truncated.
-    if (value.is_number_integer()) {
-        const auto id = value.get<std::int64_t>();
-        if (value.is_number_unsigned() && value.get<std::uint64_t>() > std::uint64_t(INT32_MAX)) {
-            throw ModelLoadError(context + " " + value.dump() + " is out of range");
-        }
-        if (id < INT32_MIN || id > INT32_MAX) {
-            throw ModelLoadError(context + " " + value.dump() + " is out of range");
-        }
-        return static_cast<FloorId>(id);
-    }
-    const double id = std::trunc(numberValue(value, context));
-    if (!fitsExactly<FloorId>(id)) {
+    const std::int64_t id = integerValue(value, context);
+    if (id < INT32_MIN || id > INT32_MAX) {
         throw ModelLoadError(context + " " + value.dump() + " is out of range");
     }
     return static_cast<FloorId>(id);

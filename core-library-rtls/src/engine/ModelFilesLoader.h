@@ -5,8 +5,6 @@
 struct BuildingModel;
 struct FloorClassifier;
 
-enum class RadioKind { Wifi, Ble };
-
 // Fills a building model from its folder: per floor the radio maps and the grid,
 // then the MAC mapping, path graph, fences and (two or more floors) the floor
 // classifiers. Truncated or inconsistent binary files, ids out of range and

@@ -8,8 +8,6 @@
 
 namespace {
 
-// A dense grid is allocated from the header alone, so its size is capped.
-constexpr std::int64_t kMaxGridCells = std::int64_t{1} << 26;
 constexpr float kMinCellSize = 0.001f;
 constexpr float kMaxCellSize = 1000.0f;
 

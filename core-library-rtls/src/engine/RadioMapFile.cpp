@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/ByteReader.h"
+#include "engine/FloorGrid.h"
 #include "engine/ModelFileAccess.h"
 #include "engine/NumericConversions.h"
 
@@ -45,6 +46,10 @@ void RadioMapFile::parse(std::span<const std::uint8_t> bytes, const std::string&
     reader.skip(4, "reserved");
     rows_ = gridSide(reader, reader.read<std::int32_t>("rows"), "rows");
     columns_ = gridSide(reader, reader.read<std::int32_t>("columns"), "columns");
+    // Every thread's likelihood maps are allocated at this size for each floor.
+    if (std::int64_t{rows_} * columns_ > kMaxGridCells) {
+        reader.fail("grid of " + std::to_string(rows_) + " x " + std::to_string(columns_) + " cells is too large");
+    }
     cellSize_ = reader.read<float>("cell size");
     spread_ = reader.read<float>("spread");
     if (!std::isfinite(cellSize_) || cellSize_ <= 0.0f) {

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <random>
 #include <set>
 
@@ -5,8 +6,7 @@
 
 #include "BinaryWriter.h"
 #include "ModelFileWriters.h"
-#include "SampleBuilding.h"
-#include "TestFolder.h"
+#include "TemporarySampleBuilding.h"
 #include "engine/BuildingModelAssembly.h"
 #include "engine/Forest.h"
 #include "engine/MapFile.h"
@@ -124,6 +124,20 @@ TEST(CorruptInputTest, InconsistentRadioMapsFail) {
     }
 }
 
+TEST(CorruptInputTest, RadioMapGridsAreCappedLikeFloorGrids) {
+    // A header and one record without stored cells: the row starts alone make the file valid.
+    const auto radioMapOf = [](std::int32_t rows, std::int32_t columns) {
+        BinaryWriter writer;
+        writer.put<std::int32_t>(-1).put<std::int32_t>(2).put<std::int32_t>(2).put<std::int32_t>(0);
+        writer.put<std::int32_t>(rows).put<std::int32_t>(columns).put<float>(1.0f).put<float>(4.0f);
+        writer.put<std::uint64_t>(11).put<std::int16_t>(0);
+        writer.putAll<std::int16_t>(std::vector<std::int16_t>(static_cast<std::size_t>(rows), 0));
+        return writer.bytes();
+    };
+    EXPECT_TRUE(RadioMapFile(radioMapOf(16384, 4096), "mu.ble").isValid());  // exactly 2^26 cells
+    EXPECT_THROW(RadioMapFile(radioMapOf(16384, 4097), "mu.ble"), ModelLoadError);
+}
+
 TEST(CorruptInputTest, InconsistentForestsFail) {
     const auto cases = [] {
         std::vector<SavedForest> forests;
@@ -197,8 +211,8 @@ TEST(CorruptInputTest, RandomDamageNeverEscapesAsAnythingButAnException) {
 }
 
 TEST(CorruptInputTest, DamagedSampleBuildingNamesTheBrokenFile) {
-    TestFolder folder;
-    const SampleBuilding building = writeSampleBuilding(folder.path() + "model", SampleBuildingOptions::small());
+    const TemporarySampleBuilding sample;
+    const SampleBuilding& building = sample.building();
     const std::string grid = building.floorPaths[1] + "trainerMap_2.orbena";
     std::filesystem::resize_file(grid, std::filesystem::file_size(grid) / 2);
     try {

@@ -5,8 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "FloorPlan.h"
-#include "SampleBuilding.h"
-#include "TestFolder.h"
+#include "TemporarySampleBuilding.h"
 #include "engine/BuildingModelAssembly.h"
 #include "engine/SignalLevel.h"
 
@@ -18,23 +17,22 @@ namespace {
 class SampleBuildingLoadTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        folder_ = new TestFolder();
-        building_ = new SampleBuilding(writeSampleBuilding(folder_->path() + "model", SampleBuildingOptions::small()));
+        sample_ = new TemporarySampleBuilding();
+        building_ = &sample_->building();
         model_ = assembleBuildingModel(BuildingConfig(building_->modelPath, building_->floorPaths, 0)).release();
     }
     static void TearDownTestSuite() {
         delete model_;
-        delete building_;
-        delete folder_;
+        delete sample_;
     }
 
-    static TestFolder* folder_;
-    static SampleBuilding* building_;
+    static TemporarySampleBuilding* sample_;
+    static const SampleBuilding* building_;
     static BuildingModel* model_;
 };
 
-TestFolder* SampleBuildingLoadTest::folder_ = nullptr;
-SampleBuilding* SampleBuildingLoadTest::building_ = nullptr;
+TemporarySampleBuilding* SampleBuildingLoadTest::sample_ = nullptr;
+const SampleBuilding* SampleBuildingLoadTest::building_ = nullptr;
 BuildingModel* SampleBuildingLoadTest::model_ = nullptr;
 
 std::string contentsOf(const std::string& path) {
@@ -193,8 +191,8 @@ TEST_F(SampleBuildingLoadTest, BeaconsFileDescribesEveryBeacon) {
 }
 
 TEST_F(SampleBuildingLoadTest, GenerationIsDeterministic) {
-    TestFolder again;
-    const SampleBuilding copy = writeSampleBuilding(again.path() + "model", SampleBuildingOptions::small());
+    const TemporarySampleBuilding again;
+    const SampleBuilding& copy = again.building();
     for (const char* file : {"config.json", "paths.json", "fences.json", "ble.forest", "wifi_AP.data", "1/mu.ble",
                              "3/trainerMap_2.orbena", "beacons.json"}) {
         EXPECT_EQ(contentsOf(copy.modelPath + file), contentsOf(building_->modelPath + file)) << file;

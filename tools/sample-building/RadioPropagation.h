@@ -24,6 +24,11 @@ struct PropagationModel {
     float rssi(const SampleTransmitter& transmitter, std::uint32_t floorIndex, float x, float y) const;
 };
 
+// The sample building's propagation, which its radio maps follow; whatever hears its
+// transmitters (the walk simulator, tests, benchmarks) uses the same.
+inline constexpr PropagationModel kSampleBlePropagation{-59.0f, 2.2f, 18.0f};
+inline constexpr PropagationModel kSampleWifiPropagation{-38.0f, 3.0f, 15.0f};
+
 // Expected levels of one transmitter on one floor over a grid of `rows` x `columns`
 // cells of `cellSize` metres (row 0 at the top); 255 where it is not heard.
 FloorGrid expectedLevels(const PropagationModel& model, const SampleTransmitter& transmitter,

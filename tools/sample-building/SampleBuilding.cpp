@@ -28,8 +28,6 @@ constexpr float kWifiSpread = 3.0f;
 constexpr FloorId kFirstFloorId = 1;
 constexpr std::uint64_t kWifiBase = 0x00A0C9100000ull;
 
-const PropagationModel kBleModel{-59.0f, 2.2f, 18.0f};
-const PropagationModel kWifiModel{-38.0f, 3.0f, 15.0f};
 
 // Spreads `count` transmitters along the corridor and the hall of a floor.
 std::vector<SampleTransmitter> placeTransmitters(std::uint32_t floorIndex, std::uint32_t count, float phase) {
@@ -295,11 +293,11 @@ SampleBuilding writeSampleBuilding(const std::string& folder, const SampleBuildi
     }
 
     writeConfiguration(building);
-    writeRadioMaps(building, building.beacons, kBleModel, kBleSpread, "mu.ble");
-    writeRadioMaps(building, building.accessPoints, kWifiModel, kWifiSpread, "mu.wifi");
+    writeRadioMaps(building, building.beacons, kSampleBlePropagation, kBleSpread, "mu.ble");
+    writeRadioMaps(building, building.accessPoints, kSampleWifiPropagation, kWifiSpread, "mu.wifi");
     if (building.floorIds.size() > 1) {
-        writeForest(building, plan, building.beacons, kBleModel, options, options.seed, "ble.forest", "ble_AP.data");
-        writeForest(building, plan, building.accessPoints, kWifiModel, options, options.seed + 1, "wifi.forest",
+        writeForest(building, plan, building.beacons, kSampleBlePropagation, options, options.seed, "ble.forest", "ble_AP.data");
+        writeForest(building, plan, building.accessPoints, kSampleWifiPropagation, options, options.seed + 1, "wifi.forest",
                     "wifi_AP.data");
     }
     writeFences(building);

@@ -20,10 +20,6 @@ constexpr float kEntranceReach = 15.0f;  // metres from the west wall where GNSS
 // The device's own heading frame is turned against the building's.
 constexpr float kDeviceYawOffset = 0.7f;
 
-// The generator's propagation, so scans agree with the radio maps it wrote.
-const PropagationModel kBlePropagation{-59.0f, 2.2f, 18.0f};
-const PropagationModel kWifiPropagation{-38.0f, 3.0f, 15.0f};
-
 float wrapAngle(float angle) {
     return std::remainder(angle, 2.0f * std::numbers::pi_v<float>);
 }
@@ -42,9 +38,9 @@ public:
         addPedometer(set, pose);
         set.mutable_compass()->set_angle(
             wrapAngle(pose.yaw - building.orientation + normal(scenario.compassNoise)));
-        addScan(*set.mutable_ble(), building.beacons, kBlePropagation, scenario.bleNoise, pose, time, false);
+        addScan(*set.mutable_ble(), building.beacons, kSampleBlePropagation, scenario.bleNoise, pose, time, false);
         if (second % scenario.wifiScanPeriod == 0) {
-            addScan(*set.mutable_wifi(), building.accessPoints, kWifiPropagation, scenario.wifiNoise, pose, time, true);
+            addScan(*set.mutable_wifi(), building.accessPoints, kSampleWifiPropagation, scenario.wifiNoise, pose, time, true);
         }
         auto& altimeter = *set.mutable_altimeter();
         altimeter.set_elevation(pose.z + normal(0.1f));

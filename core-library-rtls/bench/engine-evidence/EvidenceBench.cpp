@@ -20,9 +20,8 @@ struct Fixture {
     Fixture()
     {
         model = assembleBuildingModel(BuildingConfig(building.modelPath, building.floorPaths, 0));
-        const PropagationModel propagation{-59.0f, 2.2f, 18.0f};
         for (const auto& beacon : building.beacons) {
-            const float rssi = propagation.rssi(beacon, 1, 60.0f, 30.0f);
+            const float rssi = kSampleBlePropagation.rssi(beacon, 1, 60.0f, 30.0f);
             if (rssi <= -100.0f)
                 continue;
             RadioScanReading reading;

@@ -19,9 +19,6 @@
 
 namespace {
 
-// The generator's BLE propagation, so scans match the radio maps it wrote.
-const PropagationModel kBlePropagation{-59.0f, 2.2f, 18.0f};
-
 // The small sample building (floor ids 1, 2, 3 at 0, 5 and 10 m), generated and loaded once.
 class SampleBuildingEvidenceTest : public testing::Test {
 protected:
@@ -43,7 +40,7 @@ protected:
     {
         RadioScan scan;
         for (const auto& beacon : building->beacons) {
-            const float rssi = kBlePropagation.rssi(beacon, floorIndex, x, y);
+            const float rssi = kSampleBlePropagation.rssi(beacon, floorIndex, x, y);
             if (rssi <= -100.0f)
                 continue;
             RadioScanReading reading;

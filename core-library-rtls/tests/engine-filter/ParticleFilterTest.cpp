@@ -18,11 +18,10 @@ protected:
     // One set's reading: a BLE scan of every beacon heard as at (x, y) on the floor, with the
     // generator's BLE propagation.
     static PhoneSensorReading bleReadingAt(std::uint64_t time, std::uint32_t floor, float x, float y) {
-        const PropagationModel blePropagation{-59.0f, 2.2f, 18.0f};
         PhoneSensorReading reading;
         reading.timestamp = time;
         for (const auto& beacon : sample->building.beacons) {
-            const float rssi = blePropagation.rssi(beacon, floor, x, y);
+            const float rssi = kSampleBlePropagation.rssi(beacon, floor, x, y);
             if (rssi <= -100.0f) continue;
             RadioScanReading scan;
             scan.valid = true;

@@ -113,13 +113,12 @@ TEST_F(SampleBuildingLoadTest, ForestsSeparateTheFloors) {
     ASSERT_TRUE(model.hasWifiForest);
     EXPECT_EQ(model.bleClassifier.featureIndex.size(), building_->beacons.size());
     EXPECT_EQ(model.bleClassifier.forest->trees().size(), building_->treeCount);
-    const PropagationModel bleModel{-59.0f, 2.2f, 18.0f};
     for (std::uint32_t floor = 0; floor < 3; ++floor) {
         for (const float x : {20.0f, 60.0f, 100.0f}) {
             DataChar row({}, 1, model.bleClassifier.featureColumnCount());
             bool error = false;
             for (const SampleTransmitter& beacon : building_->beacons) {
-                const float rssi = bleModel.rssi(beacon, floor, x, 30.0f);
+                const float rssi = kSampleBlePropagation.rssi(beacon, floor, x, 30.0f);
                 row.set(model.bleClassifier.featureIndex.at(beacon.identifier), 0,
                         rssi < -100.0f ? 255 : signalLevel(static_cast<std::int32_t>(std::lround(rssi))), error);
             }

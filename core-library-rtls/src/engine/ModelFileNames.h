@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <string_view>
 
 // Names of the files of a building's model folder.
@@ -15,10 +14,6 @@ inline constexpr std::string_view kConfigText = "config.txt";
 inline constexpr std::string_view kFloorInfo = "floorInfo.txt";
 inline constexpr std::string_view kFloorGrid = "trainerMap.orbena";
 inline constexpr std::string_view kFloorGridWithCellSize = "trainerMap_2.orbena";
-
-inline constexpr std::array<std::string_view, 10> kAll = {
-    kOutdoorThresholds, kConfig, kConfigJson, kFences, kPaths,
-    kMacMapper, kConfigText, kFloorInfo, kFloorGrid, kFloorGridWithCellSize};
 
 // Per-floor radio maps and the building's floor classifiers.
 inline constexpr std::string_view kWifiRadioMap = "mu.wifi";

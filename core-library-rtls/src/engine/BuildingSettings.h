@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,4 +20,11 @@ struct BuildingSettings {
     float height = 0.0f;           // metres along the north axis before rotation
     float gridResolution = 4.0f;   // floor grid cells per metre
     FloorsTable floorsTable;
+
+    // The position of a floor id in `floorIds`; nothing for a floor the building lacks.
+    std::optional<std::uint32_t> floorIndexOf(FloorId id) const {
+        const auto found = std::find(floorIds.begin(), floorIds.end(), id);
+        if (found == floorIds.end()) return std::nullopt;
+        return static_cast<std::uint32_t>(found - floorIds.begin());
+    }
 };

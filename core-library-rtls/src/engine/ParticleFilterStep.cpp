@@ -204,9 +204,7 @@ std::uint32_t ParticleFilter::gnssFloorIndex(const InfoThread& info) const {
     if (!gnssInFence) {
         return static_cast<std::uint32_t>(gpsDefaultFloorIndex);
     }
-    const auto& floorIds = model->settings().floorIds;
-    const auto found = std::find(floorIds.begin(), floorIds.end(), FloorId{info.gnssFenceFloorId});
-    return found == floorIds.end() ? kUnknownFloorIndex : static_cast<std::uint32_t>(found - floorIds.begin());
+    return model->settings().floorIndexOf(FloorId{info.gnssFenceFloorId}).value_or(kUnknownFloorIndex);
 }
 
 void ParticleFilter::computeWeights(const InfoThread& info) {

@@ -20,10 +20,9 @@ WorkerParticleFilter::~WorkerParticleFilter() {
 }
 
 std::int32_t WorkerParticleFilter::floorIndexOf(std::uint64_t floorId) const {
-    const auto wanted = static_cast<std::int32_t>(static_cast<std::uint32_t>(floorId));
-    const auto& floorIds = model->settings().floorIds;
-    const auto found = std::find(floorIds.begin(), floorIds.end(), wanted);
-    return found == floorIds.end() ? -1 : static_cast<std::int32_t>(found - floorIds.begin());
+    const auto wanted = static_cast<FloorId>(static_cast<std::uint32_t>(floorId));
+    const auto index = model->settings().floorIndexOf(wanted);
+    return index ? static_cast<std::int32_t>(*index) : -1;
 }
 
 void WorkerParticleFilter::processSet(const OrbenaMessage& envelope) {

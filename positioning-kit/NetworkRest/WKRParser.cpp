@@ -1,6 +1,5 @@
 #include "NetworkRest/WKRParser.h"
 
-#include <chrono>
 #include <cmath>
 
 #include "APIModels/OBNBuildingInfo.h"
@@ -8,6 +7,7 @@
 #include "APIModels/OBNInternalGeofence.h"
 #include "APIModels/OBNRealTimeUserLocationAPIResponse.h"
 #include "DebugTool/OBNConsole.h"
+#include "Location/Internal/Sensors/OBNSensorTime.h"
 #include "Model/OBNEvent.h"
 #include "Model/OBNFloor.h"
 #include "Model/OBNGraph.h"
@@ -88,10 +88,6 @@ WKRList<T> listOf(const json& list, Make make) {
     return result;
 }
 
-OBNDate dateFromSeconds(double seconds) {
-    return OBNDate(std::chrono::duration_cast<OBNDate::duration>(std::chrono::duration<double>(seconds)));
-}
-
 }  // namespace
 
 // Making a parser
@@ -127,7 +123,7 @@ std::optional<OBNDate> WKRParser::dateFromString(const std::optional<std::string
         platform::dates::DateFormatter("yyyy-MM-dd'T'HH:mm:ss.SSSXX"),
     };
     for (const auto& formatter : formatters) {
-        if (auto seconds = formatter.parse(*text)) return dateFromSeconds(*seconds);
+        if (auto seconds = formatter.parse(*text)) return OBNDateFromSecondsSince1970(*seconds);
     }
     return std::nullopt;
 }
@@ -306,14 +302,9 @@ WKRList<OBNEvent> WKRParser::eventsFromObject(const json& object) {
         event->project_identifier = numberUnchanged(member(element, "project_id"));
         event->name = textForm(member(element, "name"));
         event->info = textForm(member(element, "info"));
+        // An event keeps no dictionary unless the list has elements.
         if (const json* fields = member(element, "custom_fields"); fields && fields->is_array() && !fields->empty()) {
-            OBNCustomFields dictionary;
-            for (const json& field : *fields) {
-                auto key = textForm(member(field, "key"));
-                auto value = textForm(member(field, "value"));
-                if (key && value) dictionary[*key] = *value;
-            }
-            event->customFields = dictionary;
+            event->customFields = customFieldsAtObject(element);
         }
         event->createdAt = date(member(element, "created_at"));
         event->updatedAt = date(member(element, "updated_at"));
@@ -408,7 +399,7 @@ WKRList<OBNRealTimeUserLocationAPIResponse> WKRParser::realtimeFromObject(const 
             entry->floorID = textForm(member(properties, "floor_id"));
             entry->levelHeight = numberUnchanged(member(properties, "level_height"));
             if (auto time = textOrAbsent(member(properties, "time"))) {
-                if (auto seconds = utcTime.parse(*time)) entry->timestamp = dateFromSeconds(*seconds);
+                if (auto seconds = utcTime.parse(*time)) entry->timestamp = OBNDateFromSecondsSince1970(*seconds);
             }
             return entry;
         });
@@ -507,53 +498,58 @@ std::shared_ptr<OBNToken> WKRParser::tokenFromObject(const json& object) {
 
 // Results
 
+const json& WKRParser::body() const {
+    static const json null;
+    return jsonObject_ ? *jsonObject_ : null;
+}
+
 std::optional<WKRList<OBNInternalBuilding>> WKRParser::fromInternalBuildings() const {
     if (error_) return std::nullopt;
-    return internalBuildingsFromObject(jsonObject_.value_or(json()));
+    return internalBuildingsFromObject(body());
 }
 
 std::shared_ptr<OBNInternalBuildingInfo> WKRParser::fromInternalBuildingInfo() const {
     if (error_) return nullptr;
-    return internalBuildingInfoFromObject(jsonObject_.value_or(json()));
+    return internalBuildingInfoFromObject(body());
 }
 
 std::optional<WKRList<OBNFloor>> WKRParser::fromFloors() const {
     if (error_) return std::nullopt;
-    return floorsFromObject(jsonObject_.value_or(json()));
+    return floorsFromObject(body());
 }
 
 std::optional<WKRList<OBNPOI>> WKRParser::fromPois() const {
     if (error_) return std::nullopt;
-    return poisFromObject(jsonObject_.value_or(json()));
+    return poisFromObject(body());
 }
 
 std::shared_ptr<OBNGraph> WKRParser::fromGraph() const {
     if (error_) return nullptr;
-    return graphFromObject(jsonObject_.value_or(json()));
+    return graphFromObject(body());
 }
 
 std::optional<WKRList<OBNEvent>> WKRParser::fromEvents() const {
     if (error_) return std::nullopt;
-    return eventsFromObject(jsonObject_.value_or(json()));
+    return eventsFromObject(body());
 }
 
 std::optional<WKRList<OBNPOICategory>> WKRParser::fromPOICategories() const {
     if (error_) return std::nullopt;
-    return categoriesFromObject(jsonObject_.value_or(json()));
+    return categoriesFromObject(body());
 }
 
 WKRList<OBNRealTimeUserLocationAPIResponse> WKRParser::fromRealtime() const {
-    return realtimeFromObject(jsonObject_.value_or(json()));
+    return realtimeFromObject(body());
 }
 
 WKRList<OBNInternalGeofence> WKRParser::fromGeofences() const {
-    return geofencesArrayFromObject(jsonObject_.value_or(json()));
+    return geofencesArrayFromObject(body());
 }
 
-WKRBuildingsAps WKRParser::fromBuildingsAps() const { return buildingsApsFromObject(jsonObject_.value_or(json())); }
+WKRBuildingsAps WKRParser::fromBuildingsAps() const { return buildingsApsFromObject(body()); }
 
 std::shared_ptr<OBNOrganizationTheme> WKRParser::fromOrganization() const {
-    return organizationFromJsonObject(jsonObject_.value_or(json()));
+    return organizationFromJsonObject(body());
 }
 
-std::shared_ptr<OBNToken> WKRParser::fromToken() const { return tokenFromObject(jsonObject_.value_or(json())); }
+std::shared_ptr<OBNToken> WKRParser::fromToken() const { return tokenFromObject(body()); }

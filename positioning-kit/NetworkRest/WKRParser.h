@@ -82,6 +82,9 @@ public:
     const std::optional<WKRData>& data() const { return data_; }
 
 private:
+    // The decoded answer, or null when there is none; read in place, never copied.
+    const nlohmann::json& body() const;
+
     std::optional<WKRData> data_;
     std::optional<nlohmann::json> jsonObject_;
     std::optional<platform::Error> error_;

@@ -350,7 +350,9 @@ TEST(Parser, DatesInTheCloudsZoneForms) {
     for (const auto& [text, expected] : cases) {
         auto date = WKRParser::dateFromString(std::string(text));
         ASSERT_EQ(date.has_value(), expected.has_value()) << text;
-        if (expected) EXPECT_DOUBLE_EQ(secondsOf(date), *expected) << text;
+        if (expected) {
+            EXPECT_DOUBLE_EQ(secondsOf(date), *expected) << text;
+        }
     }
 }
 

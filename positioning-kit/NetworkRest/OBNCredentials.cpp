@@ -1,6 +1,6 @@
 #include "NetworkRest/OBNCredentials.h"
 
-#include "NetworkRest/OBNDigest.h"
+#include "platform/foundation/Crypto.h"
 
 namespace {
 
@@ -33,5 +33,5 @@ std::string OBNCredentials::basicAuthenticationWithUser(const std::string& user,
                                                         TextEncoding encoding) {
     std::string pair = user + ":" + password;
     if (encoding == TextEncoding::isoLatin1) pair = latin1FromUtf8(pair);
-    return "Basic " + OBNBase64Encode(pair);
+    return "Basic " + platform::crypto::base64Encode(pair);
 }

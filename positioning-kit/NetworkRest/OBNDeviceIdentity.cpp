@@ -1,45 +1,21 @@
 #include "NetworkRest/OBNDeviceIdentity.h"
 
-#include <sys/utsname.h>
-
-#include <cctype>
 #include <map>
 
-#include "NetworkRest/OBNDigest.h"
+#include "platform/foundation/Crypto.h"
 #include "platform/foundation/DeviceState.h"
-
-std::optional<OBNDeviceIdentity::VendorIdentifier> OBNDeviceIdentity::vendorIdentifierFromText(const std::string& uuid) {
-    VendorIdentifier bytes{};
-    size_t count = 0;
-    for (size_t i = 0; i < uuid.size(); ++i) {
-        if (uuid[i] == '-') continue;
-        if (count == 32 || i + 1 >= uuid.size() || !std::isxdigit(static_cast<unsigned char>(uuid[i])) ||
-            !std::isxdigit(static_cast<unsigned char>(uuid[i + 1]))) {
-            return std::nullopt;
-        }
-        bytes[count / 2] = static_cast<std::uint8_t>(std::stoi(uuid.substr(i, 2), nullptr, 16));
-        count += 2;
-        ++i;
-    }
-    if (count != 32) return std::nullopt;
-    return bytes;
-}
+#include "platform/foundation/Uuid.h"
 
 std::uint64_t OBNDeviceIdentity::codedIdentifier() {
     // Without a readable vendor identifier the number is made of 16 zero bytes.
-    auto vendor = vendorIdentifierFromText(platform::Device::current().identifierForVendor());
+    auto vendor = platform::uuidBytes(platform::Device::current().identifierForVendor());
     return codedIdentifierFromVendorIdentifier(vendor.value_or(VendorIdentifier{}));
 }
 
 std::uint64_t OBNDeviceIdentity::codedIdentifierFromVendorIdentifier(const VendorIdentifier& vendorIdentifier) {
-    std::string base64 = OBNBase64Encode(std::string(vendorIdentifier.begin(), vendorIdentifier.end()));
+    std::string base64 = platform::crypto::base64Encode(vendorIdentifier);
     std::erase(base64, '=');
-    static const char* digits = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char c : base64) {
-        hex.push_back(digits[c >> 4]);
-        hex.push_back(digits[c & 0x0F]);
-    }
+    const std::string hex = platform::crypto::hexLower(platform::crypto::bytesOf(base64));
     return std::stoull(hex.substr(0, hex.size() / 4), nullptr, 16);
 }
 
@@ -62,7 +38,5 @@ std::string OBNDeviceIdentity::modelNameForIdentifier(const std::string& machine
 }
 
 std::string OBNDeviceIdentity::deviceModelName() {
-    utsname system{};
-    if (uname(&system) != 0) return "";
-    return modelNameForIdentifier(system.machine);
+    return modelNameForIdentifier(platform::Device::current().model());
 }

@@ -2,7 +2,6 @@
 // The device identifier and model name that the kit stamps on its messages.
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 class OBNDeviceIdentity {
@@ -17,9 +16,6 @@ public:
 
     // The marketing name of a hardware model identifier, or the identifier itself.
     static std::string modelNameForIdentifier(const std::string& machine);
-    // The name of this machine's model (`uname` machine field).
+    // The name of the device's model (the host's `uname` machine field unless a test sets one).
     static std::string deviceModelName();
-
-    // The 16 bytes of a UUID text ("E621E1F8-C36C-..."), or nothing when it is not one.
-    static std::optional<VendorIdentifier> vendorIdentifierFromText(const std::string& uuid);
 };

@@ -11,8 +11,6 @@ std::string OBNMD5(const std::string& text) {
 
 std::string OBNMD5(const std::vector<std::uint8_t>& bytes) { return platform::crypto::md5HexLower(bytes); }
 
-std::string OBNBase64Encode(const std::string& bytes) { return platform::crypto::base64Encode(bytes); }
-
 std::string OBNBase64UrlDecodeLenient(const std::string& text) {
     std::string alphabetOnly;
     for (char c : text) {

@@ -9,8 +9,6 @@ std::string OBNMD5(const std::string& text);
 // 32 lower-case hex digits of the MD5 of all the bytes.
 std::string OBNMD5(const std::vector<std::uint8_t>& bytes);
 
-// Standard Base64 with padding and no line breaks.
-std::string OBNBase64Encode(const std::string& bytes);
 // Base64url without padding: padded to a multiple of four and decoded, skipping characters
 // outside the alphabet.
 std::string OBNBase64UrlDecodeLenient(const std::string& text);

@@ -14,6 +14,7 @@
 #include "NetworkRest/OBNKitSettings.h"
 #include "NetworkRest/OBNServices.h"
 #include "NetworkRest/WKRTask.h"
+#include "platform/foundation/Uuid.h"
 
 namespace {
 
@@ -130,13 +131,13 @@ TEST(Digest, Md5FormsAndCutAtNul) {
 TEST(DeviceIdentity, CodedIdentifierFollowsTheVendorBytes) {
     // 16 zero bytes: Base64 "AAAAAAAAAAAAAAAAAAAAAA" -> hex "41" x 22 -> first 11 digits.
     EXPECT_EQ(OBNDeviceIdentity::codedIdentifierFromVendorIdentifier({}), 0x41414141414ULL);
-    auto vendor = OBNDeviceIdentity::vendorIdentifierFromText("E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
+    auto vendor = platform::uuidBytes("E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
     ASSERT_TRUE(vendor);
     EXPECT_EQ((*vendor)[0], 0xE6);
     EXPECT_EQ((*vendor)[15], 0x5F);
     // Base64 of the bytes starts "5iHh+MNs": hex "35 69 48 68 2b 4d" -> "35694868 2b4" (11 digits).
     EXPECT_EQ(OBNDeviceIdentity::codedIdentifierFromVendorIdentifier(*vendor), 0x356948682b4ULL);
-    EXPECT_FALSE(OBNDeviceIdentity::vendorIdentifierFromText("not a uuid"));
+    EXPECT_FALSE(platform::uuidBytes("not a uuid"));
     EXPECT_EQ(OBNServices::deviceID(), OBNServices::deviceID());
     EXPECT_EQ(OBNServices::deviceID(), std::to_string(OBNDeviceIdentity::codedIdentifier()));
 }

@@ -31,6 +31,13 @@ CredentialState& state() {
 
 bool nonEmpty(const std::optional<std::string>& text) { return text && !text->empty(); }
 
+// Both kinds of credential end alike: the Basic header of the pair, and their mode and kind.
+void useBasicCredentials(CredentialState& s, int32_t kind, const std::string& name, const std::string& secret) {
+    s.authHeader = OBNCredentials::basicAuthenticationWithUser(name, secret);
+    s.auth = kind;
+    s.credentialKind = kind;
+}
+
 void afterCredentialsTaken() {
     std::function<void()> hook;
     {
@@ -61,9 +68,7 @@ bool OBNServices::provideAPIKey(const std::optional<std::string>& key, const std
         CredentialState& s = state();
         s.apiKey = key;
         s.email = email;
-        s.authHeader = OBNCredentials::basicAuthenticationWithUser(*email, *key);
-        s.auth = kAuthAPIKey;
-        s.credentialKind = kAuthAPIKey;
+        useBasicCredentials(s, kAuthAPIKey, *email, *key);
     }
     afterCredentialsTaken();
     return true;
@@ -76,9 +81,7 @@ bool OBNServices::provideUser(const std::optional<std::string>& user, const std:
         CredentialState& s = state();
         s.user = user;
         s.password = password;
-        s.authHeader = OBNCredentials::basicAuthenticationWithUser(*user, *password);
-        s.auth = kAuthUserPassword;
-        s.credentialKind = kAuthUserPassword;
+        useBasicCredentials(s, kAuthUserPassword, *user, *password);
     }
     afterCredentialsTaken();
     return true;

@@ -8,7 +8,7 @@
 #include "NetworkRest/WKRPath.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DeviceState.h"
-#include "platform/foundation/Uuid.h"
+#include "platform/network/MultipartFormData.h"
 #include "platform/network/URLSession.h"
 
 namespace {
@@ -36,8 +36,6 @@ const WKRData* dataOption(const WKRTask& task, const char* key) {
     const platform::Value* value = WKRValueForKey(task.options, key);
     return value ? value->asData() : nullptr;
 }
-
-void append(WKRData& body, const std::string& text) { body.insert(body.end(), text.begin(), text.end()); }
 
 }  // namespace
 
@@ -303,9 +301,7 @@ void WKRCommunicationManager::continueProcessingWithResponse(const std::shared_p
     });
 }
 
-std::string WKRCommunicationManager::generateBoundaryString() {
-    return "---------------------------" + platform::randomUuidString();
-}
+std::string WKRCommunicationManager::generateBoundaryString() { return platform::MultipartFormData().boundary(); }
 
 std::string WKRCommunicationManager::absoluteURLWithRelativeURLString(const std::string& relative,
                                                                       bool callToFile) const {
@@ -334,7 +330,7 @@ std::optional<platform::URLRequest> WKRCommunicationManager::urlRequestForTask(c
     request.setValue(userAgent_, "User-Agent");
     request.httpMethod = WKRIntegerForKey(task.options, kWKRRestOperation) == 1 ? "POST" : "GET";
     if (operation == kWKROperationSimFiles) {
-        request.setValue("multipart/form-data; boundary=" + boundary, "Content-Type");
+        request.setValue(platform::MultipartFormData(boundary).contentType(), "Content-Type");
     } else {
         request.setValue("application/json", "Accept");
         request.setValue("application/json; charset=UTF-8", "Content-Type");
@@ -346,11 +342,10 @@ WKRData WKRCommunicationManager::httpBodyForTask(const WKRTask& task, const std:
     WKRData body;
     switch (task.operation()) {
         case kWKROperationSimFiles: {
-            append(body, "\r\n--" + boundary + "\r\n");
-            append(body, "Content-Disposition: form-data; name=\"sim_file[attachment]\"; filename=\"sims.zip\"\r\n");
-            append(body, "Content-Type: application/octet-stream\r\n\r\n");
-            if (const WKRData* zip = dataOption(task, kWKRZipFile)) body.insert(body.end(), zip->begin(), zip->end());
-            append(body, "\r\n--" + boundary + "--\r\n");
+            platform::MultipartFormData form(boundary);
+            const WKRData* zip = dataOption(task, kWKRZipFile);
+            form.addFile("sim_file[attachment]", "sims.zip", "application/octet-stream", zip ? *zip : WKRData{});
+            body = form.body();
             break;
         }
         case kWKROperationRealtimePositions:

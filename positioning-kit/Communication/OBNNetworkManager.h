@@ -4,6 +4,7 @@
 // answer comes back, reshapes the parsed result for its caller. As the queue's delegate it
 // decides success or failure, parses successful answers and calls every handler on the main
 // queue. Also: floor-plan images and the adapters to the older building model.
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,7 +22,6 @@
 #include "platform/foundation/Value.h"
 
 class OBNFloor;
-class OBNIndoorBuilding;
 class OBNLocation;
 class OBNPOICategory;
 class OBNPositioningBuildingInfo;

@@ -13,7 +13,6 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Files.h"
-#include "platform/foundation/Numbers.h"
 #include "platform/network/URLSession.h"
 
 namespace {
@@ -268,19 +267,8 @@ bool OBNNetworkManager::fetchIndoorLevelsFromIndoorBuilding(const OBNIndoorBuild
     auto error = fetchFloorsForBuilding(
         building.identifier.text(), {},
         [self, completion](const WKRData& data, const WKRMapping& mapping) {
-            WKRList<OBNIndoorLevel> levels;
-            if (const auto* floors = OBNMappingValue<WKRList<OBNFloor>>(mapping)) {
-                for (const auto& floor : *floors) {
-                    if (!floor) continue;
-                    auto level = std::make_shared<OBNIndoorLevel>();
-                    level->identifier = OBNNumber(static_cast<long long>(platform::numbers::integerValue(floor->identifier.value_or(""))));
-                    level->project_identifier = OBNNumber(static_cast<long long>(platform::numbers::integerValue(floor->buildingIdentifier.value_or(""))));
-                    level->level = OBNNumber(static_cast<long long>(floor->level()));
-                    level->scale = OBNNumber(floor->scale);
-                    if (floor->mapURL) level->map_url = floor->mapURL->direction;
-                    levels.push_back(level);
-                }
-            }
+            const auto* floors = OBNMappingValue<WKRList<OBNFloor>>(mapping);
+            WKRList<OBNIndoorLevel> levels = floors ? OBNFloor::indoorLevelsFromFloors(*floors) : WKRList<OBNIndoorLevel>{};
             // The caller hears only once every image is on disk.
             self->fetchImagesForLevels(levels, data, levels, completion);
         },

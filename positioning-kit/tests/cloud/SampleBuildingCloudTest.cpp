@@ -3,17 +3,17 @@
 #include "CloudTestFixture.h"
 #include "Model/OBNGraph.h"
 #include "SampleBuildingDataset.h"
+#include "TemporarySampleBuilding.h"
 
 namespace {
 
-std::string sampleFolder() {
-    static const std::string folder = (std::filesystem::temp_directory_path() / "kit-cloud-sample-building").string();
-    return folder;
-}
-
 fixture::FixtureServer::Options sampleOptions() {
+    // The dataset holds everything it serves, so the generated folder goes once it is made.
+    static const fixture::CloudDataset dataset = [] {
+        TemporarySampleBuilding sample(SampleBuildingOptions::small(), "kit-cloud");
+        return fixture::makeSampleBuildingDataset(sample.building());
+    }();
     fixture::FixtureServer::Options options;
-    static const fixture::CloudDataset dataset = fixture::makeSampleBuildingDataset(sampleFolder());
     options.dataset = dataset;
     return options;
 }

@@ -11,8 +11,9 @@
 namespace fixture {
 
 std::string zipEntries(const std::map<std::string, std::string>& entries) {
-    char pathTemplate[] = "/tmp/fixture-zip-XXXXXX";
-    int descriptor = mkstemp(pathTemplate);
+    // minizip writes only to files.
+    std::string pathTemplate = (std::filesystem::temp_directory_path() / "fixture-zip-XXXXXX").string();
+    int descriptor = mkstemp(pathTemplate.data());
     if (descriptor < 0) throw std::runtime_error("cannot create a temporary zip file");
     close(descriptor);
     const std::string path = pathTemplate;

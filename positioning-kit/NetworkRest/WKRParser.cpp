@@ -7,7 +7,6 @@
 #include "APIModels/OBNInternalGeofence.h"
 #include "APIModels/OBNRealTimeUserLocationAPIResponse.h"
 #include "DebugTool/OBNConsole.h"
-#include "Location/Internal/Sensors/OBNSensorTime.h"
 #include "Model/OBNEvent.h"
 #include "Model/OBNFloor.h"
 #include "Model/OBNGraph.h"

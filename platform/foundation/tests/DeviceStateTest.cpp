@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ScratchFolder.h"
+#include "platform/testing/ScratchFolder.h"
 #include "platform/foundation/DeviceState.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Files.h"

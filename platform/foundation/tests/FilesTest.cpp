@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ScratchFolder.h"
+#include "platform/testing/ScratchFolder.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Files.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ScratchFolder.h"
+#include "platform/testing/ScratchFolder.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/UserDefaults.h"
 

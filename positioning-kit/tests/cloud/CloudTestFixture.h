@@ -13,17 +13,13 @@
 #include "FixtureServer.h"
 #include "NetworkRest/OBNServices.h"
 #include "NetworkRest/WKRCommunicationManager.h"
-#include "platform/foundation/FileLocations.h"
+#include "platform/testing/ScratchFolder.h"
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/network/URLSession.h"
 
 class CloudTest : public ::testing::Test {
 protected:
     explicit CloudTest(fixture::FixtureServer::Options options = {}) : server(std::move(options)) {
-        root = std::filesystem::temp_directory_path() /
-               ("kit-cloud-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(root);
-        platform::FileLocations::setRoot(root);
         OBNConsole::setSink([this](const std::string& line) { consoleLines.push_back(line); });
         OBNServices::clearAllData();
         server.start();
@@ -37,7 +33,6 @@ protected:
         server.stop();
         OBNServices::clearAllData();
         OBNConsole::setSink(nullptr);
-        std::filesystem::remove_all(root);
     }
 
     void configureWithApiKey() {
@@ -56,8 +51,9 @@ protected:
     }
 
     platform::ManualExecutor executor;
+    platform::testing::ScratchFolder scratch;  // the app's root folder for the test
+    const std::filesystem::path& root = scratch.path();
     fixture::FixtureServer server;
-    std::filesystem::path root;
     std::vector<std::string> consoleLines;
     std::shared_ptr<platform::URLSession> session;
     std::shared_ptr<WKRCommunicationManager> queue;

@@ -5,20 +5,12 @@
 #include <set>
 
 #include "Location/IndoorOutdoor/internal/OBNDBManager.h"
+#include "platform/testing/ScratchFolder.h"
 
 namespace {
 
 class DBManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("palvexa-dbmanager-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
     std::set<std::pair<std::string, std::string>> rows() const {
         std::set<std::pair<std::string, std::string>> result;
         sqlite3* db = nullptr;
@@ -36,7 +28,8 @@ protected:
         return result;
     }
 
-    std::filesystem::path folder;
+    platform::testing::ScratchFolder scratch;
+    const std::filesystem::path& folder = scratch.path();
 };
 
 TEST_F(DBManagerTest, StoresEveryPairOnceAndKeepsTextExactly) {

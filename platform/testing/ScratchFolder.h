@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <system_error>
 #include <random>
 #include <string>
 
@@ -13,7 +14,7 @@ class ScratchFolder {
 public:
     ScratchFolder() {
         std::random_device random;
-        path_ = std::filesystem::temp_directory_path() / ("palvexa-foundation-" + std::to_string(random()));
+        path_ = std::filesystem::temp_directory_path() / ("palvexa-scratch-" + std::to_string(random()));
         std::filesystem::create_directories(path_);
         FileLocations::setRoot(path_);
     }

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "Controller.h"
-#include "QuaternionUtils.h"
-#include "SensorFusion.h"
+#include "inertial/Controller.h"
+#include "inertial/QuaternionUtils.h"
+#include "inertial/SensorFusion.h"
 
 namespace {
 constexpr double kUpdatePeriod = 0.055;

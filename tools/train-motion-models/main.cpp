@@ -18,9 +18,9 @@
 #include <svm.h>
 #include <unistd.h>
 
-#include "BuiltinMotionModels.h"
-#include "Classifier.h"
-#include "FeatureExtractor.h"
+#include "inertial/BuiltinMotionModels.h"
+#include "inertial/Classifier.h"
+#include "inertial/FeatureExtractor.h"
 #include "FeatureTap.h"
 #include "MotionSynth.h"
 

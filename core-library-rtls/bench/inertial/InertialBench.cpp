@@ -2,12 +2,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Classifier.h"
-#include "Controller.h"
-#include "FeatureExtractor.h"
-#include "InertialEntry.h"
+#include "inertial/Classifier.h"
+#include "inertial/Controller.h"
+#include "inertial/FeatureExtractor.h"
+#include "inertial/InertialEntry.h"
 #include "Presets.h"
-#include "Preprocess.h"
+#include "inertial/Preprocess.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Altimeter.h"
+#include "inertial/Altimeter.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "AngleUtils.h"
-#include "Geomagnetic.h"
-#include "OrientationCarOnlyAcc.h"
-#include "QualityKFmag.h"
-#include "QuaternionUtils.h"
-#include "SensorFusion.h"
+#include "inertial/AngleUtils.h"
+#include "inertial/Geomagnetic.h"
+#include "inertial/OrientationCarOnlyAcc.h"
+#include "inertial/QualityKFmag.h"
+#include "inertial/QuaternionUtils.h"
+#include "inertial/SensorFusion.h"
 
 namespace {
 constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;

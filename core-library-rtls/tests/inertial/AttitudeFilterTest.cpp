@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Fusion.h"
+#include "inertial/Fusion.h"
 
 using namespace orbenaSF;
 

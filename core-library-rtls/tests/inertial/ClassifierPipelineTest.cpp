@@ -3,8 +3,8 @@
 #include <cmath>
 #include <optional>
 
-#include "Controller.h"
-#include "Preprocess.h"
+#include "inertial/Controller.h"
+#include "inertial/Preprocess.h"
 
 namespace {
 

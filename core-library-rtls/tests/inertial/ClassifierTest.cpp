@@ -5,9 +5,9 @@
 #include <memory>
 #include <random>
 
-#include "BuiltinMotionModels.h"
-#include "Classifier.h"
-#include "SvmModelText.h"
+#include "inertial/BuiltinMotionModels.h"
+#include "inertial/Classifier.h"
+#include "inertial/SvmModelText.h"
 
 namespace {
 

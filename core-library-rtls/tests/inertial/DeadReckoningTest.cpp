@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "DeadReckoning.h"
+#include "inertial/DeadReckoning.h"
 
 TEST(InertialDeadReckoning, FirstPedometerYawIsTakenWholeAndWrapped) {
     DeadReckoning dr;

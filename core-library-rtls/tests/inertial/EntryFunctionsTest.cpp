@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "InertialEntry.h"
+#include "inertial/InertialEntry.h"
 
 namespace {
 

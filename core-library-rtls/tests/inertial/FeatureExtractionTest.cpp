@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "FeatureExtractor.h"
+#include "inertial/FeatureExtractor.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "FuzzyWindow.h"
-#include "MotionProbByCar.h"
-#include "MotionProbOnFoot.h"
-#include "MotionProbOnFootWithSVM.h"
-#include "MotionSensorFuser.h"
+#include "inertial/FuzzyWindow.h"
+#include "inertial/MotionProbByCar.h"
+#include "inertial/MotionProbOnFoot.h"
+#include "inertial/MotionProbOnFootWithSVM.h"
+#include "inertial/MotionSensorFuser.h"
 
 namespace {
 const std::array<float, 3> kNoRate{};

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "DisplacementByCar.h"
-#include "DisplacementOnFoot.h"
-#include "Podometro.h"
-#include "StepCounter.h"
+#include "inertial/DisplacementByCar.h"
+#include "inertial/DisplacementOnFoot.h"
+#include "inertial/Podometro.h"
+#include "inertial/StepCounter.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "AngleUtils.h"
-#include "DisplacementOnFoot.h"
-#include "InertialEntry.h"
+#include "inertial/AngleUtils.h"
+#include "inertial/DisplacementOnFoot.h"
+#include "inertial/InertialEntry.h"
 #include "MotionSynth.h"
-#include "Podometro.h"
+#include "inertial/Podometro.h"
 #include "Presets.h"
 
 using motionsynth::Activity;

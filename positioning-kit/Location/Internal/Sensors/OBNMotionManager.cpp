@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <numbers>
 
-#include "InertialEntry.h"
+#include "inertial/InertialEntry.h"
 #include "Location/Internal/Sensors/OBNAltimeterData.h"
 #include "Location/Internal/Sensors/OBNSensorTime.h"
 #include "Location/Internal/Sensors/OBNSensorsBuffer.h"

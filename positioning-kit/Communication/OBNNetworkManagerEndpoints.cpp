@@ -1,4 +1,5 @@
-// The cloud operations 0 to 18: validation, task path and options, and the reshaping of results.
+// The cloud operations, from the buildings list to the realtime metadata upload: validation, task
+// path and options, and the reshaping of results.
 #include "APIModels/OBNIndoorBuildingModel.h"
 #include "APIModels/OBNInternalBuilding.h"
 #include "APIModels/OBNLocationParser.h"

@@ -1,5 +1,8 @@
-// The cloud operations 0 to 18 against the fixture cloud: each validates, queues one task, is
-// answered by exactly one handler on the main queue with its parsed results.
+// The cloud operations other than the token (buildings, floors, points of interest, paths, events,
+// building information, categories, icons, realtime users, models, geofences, access points,
+// organization, simulation files, realtime positions and metadata) against the fixture cloud:
+// each validates, queues one task, is answered by exactly one handler on the main queue with its
+// parsed results.
 #include "APIModels/OBNBuildingInfo.h"
 #include "APIModels/OBNIndoorBuildingModel.h"
 #include "APIModels/OBNInternalBuilding.h"
@@ -104,7 +107,7 @@ TEST_F(EndpointsTest, EveryOperationCallsOneHandlerWithItsResults) {
     modelInfo.modelURL = std::make_shared<OBNURL>("/api/v1/projects/101/calibration_model/download");
 
     const Case cases[] = {
-        {"0 buildings", [&](Calls& c) { return !network->fetchBuildingsSuccess(c.success(), c.failure()); }, "GET",
+        {"buildings", [&](Calls& c) { return !network->fetchBuildingsSuccess(c.success(), c.failure()); }, "GET",
          "/api/v1/projects",
          [](const Calls& c) {
              ASSERT_EQ(OBNMappingValue<WKRList<OBNBuilding>>(c.mapping)->size(), 1u);
@@ -112,26 +115,26 @@ TEST_F(EndpointsTest, EveryOperationCallsOneHandlerWithItsResults) {
                            ->positioningBuildingInfo->identifier,
                        "9001");
          }},
-        {"1 floors", [&](Calls& c) { return !network->fetchFloorsForBuilding("101", {}, c.success(), c.failure()); },
+        {"floors", [&](Calls& c) { return !network->fetchFloorsForBuilding("101", {}, c.success(), c.failure()); },
          "GET", "/api/v1/projects/101/floors",
          [](const Calls& c) { EXPECT_EQ(OBNMappingValue<WKRList<OBNFloor>>(c.mapping)->size(), 2u); }},
-        {"2 pois", [&](Calls& c) { return !network->fetchPoisOfBuilding("101", c.success(), c.failure()); }, "GET",
+        {"pois", [&](Calls& c) { return !network->fetchPoisOfBuilding("101", c.success(), c.failure()); }, "GET",
          "/api/v1/projects/101/points_of_interest",
          [](const Calls& c) { EXPECT_EQ(OBNMappingValue<WKRList<OBNPOI>>(c.mapping)->size(), 2u); }},
-        {"2 pois of older building", [&](Calls& c) { return network->fetchPOIsFromIndoorBuilding(building, c.triple(pois)); },
+        {"pois of older building", [&](Calls& c) { return network->fetchPOIsFromIndoorBuilding(building, c.triple(pois)); },
          "GET", "/api/v1/projects/101/points_of_interest", [&](const Calls&) { EXPECT_EQ(pois.size(), 2u); }},
-        {"3 outdoor pois", [&](Calls& c) { return !network->fetchOutdoorPoisForBuilding("101", c.success(), c.failure()); },
+        {"outdoor pois", [&](Calls& c) { return !network->fetchOutdoorPoisForBuilding("101", c.success(), c.failure()); },
          "GET", "/api/v1/projects/101/exterior_pois",
          [](const Calls& c) { EXPECT_EQ(OBNMappingValue<WKRList<OBNPOI>>(c.mapping)->size(), 1u); }},
-        {"4 graph", [&](Calls& c) { return network->fetchGraphFromIndoorBuilding(building, c.triple(graphs)); }, "GET",
+        {"graph", [&](Calls& c) { return network->fetchGraphFromIndoorBuilding(building, c.triple(graphs)); }, "GET",
          "/api/v1/projects/101/paths",
          [&](const Calls&) {
              ASSERT_EQ(graphs.size(), 1u);
              EXPECT_EQ(graphs[0]->nodes.size(), 4u);
          }},
-        {"5 events", [&](Calls& c) { return network->fetchEventsFromIndoorBuilding(building, c.triple(events)); }, "GET",
+        {"events", [&](Calls& c) { return network->fetchEventsFromIndoorBuilding(building, c.triple(events)); }, "GET",
          "/api/v1/projects/101/events", [&](const Calls&) { EXPECT_EQ(events.size(), 1u); }},
-        {"6 building info", [&](Calls& c) { return !network->fetchBuildingInfo("101", c.success(), c.failure()); },
+        {"building info", [&](Calls& c) { return !network->fetchBuildingInfo("101", c.success(), c.failure()); },
          "GET", "/api/v1/projects/101",
          [](const Calls& c) {
              auto info = *OBNMappingValue<std::shared_ptr<OBNInternalBuildingInfo>>(c.mapping);
@@ -139,9 +142,9 @@ TEST_F(EndpointsTest, EveryOperationCallsOneHandlerWithItsResults) {
              EXPECT_EQ(info->geofences.size(), 1u);
              EXPECT_TRUE(info->hasBuildingBeenCalibrated());
          }},
-        {"8 categories", [&](Calls& c) { return network->fetchCategoriesWithCompletion(c.triple(categories)); }, "GET",
+        {"categories", [&](Calls& c) { return network->fetchCategoriesWithCompletion(c.triple(categories)); }, "GET",
          "/api/v1/poi_categories", [&](const Calls&) { EXPECT_EQ(categories.size(), 2u); }},
-        {"9 icon", [&](Calls& c) {
+        {"icon", [&](Calls& c) {
              return network->fetchSelected(true, category, [&c](const std::optional<WKRData>& bytes, const auto& e) {
                  c.note();
                  e ? ++c.failures : ++c.successes;
@@ -149,24 +152,24 @@ TEST_F(EndpointsTest, EveryOperationCallsOneHandlerWithItsResults) {
              });
          },
          "GET", "/icons/gate-selected.png", [](const Calls& c) { EXPECT_EQ(c.data->at(1), 'P'); }},
-        {"10 realtime users", [&](Calls& c) { return !network->fetchRealTimeUsersForBuilding("101", c.success(), c.failure()); },
+        {"realtime users", [&](Calls& c) { return !network->fetchRealTimeUsersForBuilding("101", c.success(), c.failure()); },
          "GET", "/api/v1/realtime/building/101",
          [](const Calls& c) {
              auto users = *OBNMappingValue<WKRList<OBNRealTimeUserLocationAPIResponse>>(c.mapping);
              ASSERT_EQ(users.size(), 1u);
              EXPECT_EQ(users[0]->deviceId, "device-7");
          }},
-        {"11 model", [&](Calls& c) {
+        {"model", [&](Calls& c) {
              return network->retrieveModelWithModelInfo(modelInfo, [&c](const WKRData& zip) { c.success()(zip, {}); },
                                                         c.failure());
          },
          "GET", "/api/v1/projects/101/calibration_model/download", [](const Calls& c) { EXPECT_EQ(c.data->at(0), 'P'); }},
-        {"12 geofences", [&](Calls& c) {
+        {"geofences", [&](Calls& c) {
              return !network->fetchGeofencesWithOptions({{"buildingIdentifiers", "101,102"}}, c.success(), c.failure());
          },
          "GET", "/api/v1/geofences/search?building_id=101,102&page=1&size=1000000",
          [](const Calls& c) { EXPECT_EQ(OBNMappingValue<WKRList<OBNInternalGeofence>>(c.mapping)->size(), 1u); }},
-        {"13 access points", [&](Calls& c) {
+        {"access points", [&](Calls& c) {
              network->retrieveModelApsForBuildings({"101"}, c.success(), c.failure());
              return true;
          },
@@ -174,18 +177,18 @@ TEST_F(EndpointsTest, EveryOperationCallsOneHandlerWithItsResults) {
          [](const Calls& c) {
              EXPECT_EQ(OBNMappingValue<WKRBuildingsAps>(c.mapping)->at("101").size(), 3u);
          }},
-        {"14 organization", [&](Calls& c) { return !network->fetchOrganizationThemeWithOptions({}, c.success(), c.failure()); },
+        {"organization", [&](Calls& c) { return !network->fetchOrganizationThemeWithOptions({}, c.success(), c.failure()); },
          "GET", "/api/v1/auth/organizations/" + server.account().organizationUuid,
          [](const Calls& c) {
              EXPECT_EQ((*OBNMappingValue<std::shared_ptr<OBNOrganizationTheme>>(c.mapping))->organizationName,
                        "Sample Airports");
          }},
-        {"15 sim files", [&](Calls& c) {
+        {"sim files", [&](Calls& c) {
              network->updloadSimFiles(WKRData{'P', 'K'}, "101", c.success(), c.failure());
              return true;
          },
          "POST", "/api/v1/buildings/101/sim_files", nullptr},
-        {"17 realtime positions", [&](Calls& c) {
+        {"realtime positions", [&](Calls& c) {
              auto point = std::make_shared<OBNPoint>(OBNCoordinate2D{43.3, -2.9}, "101", "201",
                                                      OBNCartesianCoordinate::coordinateWithX(20, 10));
              auto location = std::make_shared<OBNLocation>(1709640000000.0, point, 90.0f, 0.5f, 2, 3.0f, "engine");
@@ -199,7 +202,7 @@ TEST_F(EndpointsTest, EveryOperationCallsOneHandlerWithItsResults) {
              EXPECT_TRUE(OBNMappingValue<WKRMapping>(c.mapping)->empty());
              EXPECT_TRUE(nlohmann::json::parse(server.requests().back().body).contains("indoor_position"));
          }},
-        {"18 metadata", [&](Calls& c) {
+        {"metadata", [&](Calls& c) {
              network->uploadMetadataWithJson({{"session", "s1"}}, c.success(), c.failure());
              return true;
          },

@@ -32,6 +32,23 @@ std::optional<WKRData> readNonEmptyFile(const std::filesystem::path& path) {
     return platform::files::readContents(path);
 }
 
+// Writes a downloaded floor plan into its building's images folder, making the folders on the way.
+// Answers why the first step that failed did, or nothing once the file is written.
+std::optional<std::string> storeFloorPlan(const std::string& key, const std::string& buildingIdentifier,
+                                          const std::string& mapURL, const WKRData& image) {
+    std::filesystem::path buildings = OBNNetworkManager::applicationLibraryDirectory() / "buildings";
+    auto path = OBNNetworkManager::floorPlanPath(buildingIdentifier, mapURL);
+    if (!path) return "failure creating file: unsafe name for the floor plan of key " + key;
+    if (!OBNNetworkManager::checkForDirectoryAndCreateIfItDoesNotExist(buildings))
+        return "failure creating buildings directory";
+    if (!OBNNetworkManager::checkForDirectoryAndCreateIfItDoesNotExist(buildings / buildingIdentifier))
+        return "failure creating directory: " + (buildings / buildingIdentifier).string() + " ";
+    if (!OBNNetworkManager::checkForDirectoryAndCreateIfItDoesNotExist(path->parent_path()))
+        return "failure creating directory: " + path->parent_path().string();
+    if (!platform::files::writeAtomically(*path, image)) return "failure creating file at path: " + path->string();
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string OBNNetworkManager::hashFromMapURL(const std::string& mapURL) {
@@ -120,19 +137,8 @@ void OBNNetworkManager::downloadImage(const std::string& key, const std::string&
                        bool ok = !error && body && response && response->statusCode < 400;
                        self->fetchImageQueue_.async([self, key, buildingIdentifier, mapURL, ok, body] {
                            if (ok) {
-                               std::filesystem::path buildings = applicationLibraryDirectory() / "buildings";
-                               auto path = floorPlanPath(buildingIdentifier, mapURL);
-                               if (!path) {
-                                   OBNConsole::write("failure creating file: unsafe name for the floor plan of key " + key);
-                               } else if (!checkForDirectoryAndCreateIfItDoesNotExist(buildings)) {
-                                   OBNConsole::write("failure creating buildings directory");
-                               } else if (!checkForDirectoryAndCreateIfItDoesNotExist(buildings / buildingIdentifier)) {
-                                   OBNConsole::write("failure creating directory: " + (buildings / buildingIdentifier).string() + " ");
-                               } else if (!checkForDirectoryAndCreateIfItDoesNotExist(path->parent_path())) {
-                                   OBNConsole::write("failure creating directory: " + path->parent_path().string());
-                               } else if (!platform::files::writeAtomically(*path, *body)) {
-                                   OBNConsole::write("failure creating file at path: " + path->string());
-                               }
+                               if (auto failure = storeFloorPlan(key, buildingIdentifier, mapURL, *body))
+                                   OBNConsole::write(*failure);
                            }
                            self->finishImage(key, ok ? body : std::nullopt);
                        });

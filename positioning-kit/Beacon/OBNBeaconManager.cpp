@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 
 #include "Beacon/OBNBeaconHelper.h"
+#include "DebugTool/OBNConsole.h"
 #include "Location/Internal/Sensors/OBNSensorTime.h"
 #include "Location/Internal/Sensors/OBNSensorsBuffer.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -125,7 +125,7 @@ void OBNBeaconManager::rebuildCustomRegions() {
     customBeaconRegions.clear();
     for (const auto& filter : customBeaconFilters) {
         if (!filter.isValid()) {
-            std::fprintf(stderr, "Filter : %s is not valid\n", filter.description().c_str());
+            OBNConsole::write("Filter : " + filter.description() + " is not valid");
             continue;
         }
         customBeaconRegions.emplace_back(filter.uuid, filter.identifier);  // the region upper-cases it

@@ -1,8 +1,9 @@
 #include "Model/OBNSearchManager.h"
 
 #include <algorithm>
-#include <iostream>
 #include <mutex>
+
+#include "DebugTool/OBNConsole.h"
 
 OBNKeyValueFilter::OBNKeyValueFilter(std::string pattern, int32_t filterBy) : filterBy(filterBy), pattern(pattern) {
     platform::Error compileError;
@@ -29,7 +30,7 @@ bool OBNSearchManager::filterCustomFieldsOfElements(const OBNPOIList& elements,
     if (elements.empty() || filters.empty()) return refuse(kInvalidParametersError);
     for (const auto& filter : filters) {
         if (!filter || !filter->isValid()) {
-            if (error) std::clog << "Orbena >> some regexes are not valid: " << (filter ? filter->pattern : "") << '\n';
+            if (error) OBNConsole::write("Orbena >> some regexes are not valid: " + (filter ? filter->pattern : ""));
             return refuse(kInvalidParametersError);
         }
     }

@@ -2,9 +2,10 @@
 
 #include <sqlite3.h>
 
-#include <cstdio>
 #include <memory>
+#include <string>
 
+#include "DebugTool/OBNConsole.h"
 #include "platform/foundation/FileLocations.h"
 
 namespace {
@@ -16,7 +17,7 @@ constexpr const char* kDeleteRows = "DELETE FROM BLE_APS";
 constexpr const char* kInsertPair =
     "INSERT OR IGNORE INTO BLE_APS (BUILDING_IDENTIFIER, AP_IDENTIFIER) VALUES (?, ?)";
 
-void logDatabaseErrorMessage(const char* stepName) { std::fprintf(stderr, "SQL Error in %s\n", stepName); }
+void logDatabaseErrorMessage(const char* stepName) { OBNConsole::write(std::string("SQL Error in ") + stepName); }
 
 struct ConnectionCloser {
     void operator()(sqlite3* db) const { sqlite3_close(db); }

@@ -1,8 +1,8 @@
 #include "Location/Internal/Sensors/OBNGPSManager.h"
 
 #include <cmath>
-#include <cstdio>
 
+#include "DebugTool/OBNConsole.h"
 #include "Location/Internal/Sensors/OBNSensorTime.h"
 #include "Location/Internal/Sensors/OBNSensorsBuffer.h"
 
@@ -50,7 +50,7 @@ void OBNGPSManager::didUpdateHeading(platform::LocationManager&, const platform:
 }
 
 void OBNGPSManager::didFailWithError(platform::LocationManager&, const platform::Error& error) {
-    std::fprintf(stderr, "GPS MANAGER ERROR: %s\n", error.localizedDescription().c_str());
+    OBNConsole::write("GPS MANAGER ERROR: " + error.localizedDescription());
 }
 
 bool OBNGPSManager::shouldUpdateLastLocationTimestamp() const {

@@ -1,9 +1,9 @@
 #include "Location/Internal/Sensors/OBNMotionManager.h"
 
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
+#include "DebugTool/OBNConsole.h"
 #include "inertial/InertialEntry.h"
 #include "Location/Internal/Sensors/OBNAltimeterData.h"
 #include "Location/Internal/Sensors/OBNSensorTime.h"
@@ -82,7 +82,7 @@ void OBNMotionManager::start() {
 
 void OBNMotionManager::startDeviceMotionUpdates() {
     if (!motionManager->isDeviceMotionAvailable()) {
-        std::fprintf(stderr, "DEVICE MOTION NOT AVAILABLE\n");
+        OBNConsole::write("DEVICE MOTION NOT AVAILABLE");
         return;
     }
     motionManager->setDeviceMotionUpdateInterval(kDeviceMotionInterval);
@@ -105,8 +105,8 @@ void OBNMotionManager::startDeviceMotionUpdates() {
             auto self = weak.lock();
             if (!self) return;
             if (error) {
-                std::fprintf(stderr, "An error occurred when getting device motion data: %s\n",
-                             error->localizedDescription().c_str());
+                OBNConsole::write("An error occurred when getting device motion data: " +
+                                  error->localizedDescription());
             } else if (motion) {
                 self->handleDeviceMotion(*motion);
             }
@@ -119,7 +119,7 @@ void OBNMotionManager::startDeviceMotionUpdates() {
                 if (data) {
                     self->handleAltitude(*data);
                 } else if (error) {
-                    std::fprintf(stderr, "Error retrieving barometer data\n");
+                    OBNConsole::write("Error retrieving barometer data");
                 }
             });
     }

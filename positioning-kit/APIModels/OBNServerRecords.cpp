@@ -6,7 +6,7 @@
 #include "APIModels/OBNNumberUtils.h"
 #include "APIModels/OBNPositioningBuildingInfo.h"
 #include "APIModels/OldVersionConversionUtils.h"
-#include "Model/OBNText.h"
+#include "Model/Text.h"
 
 namespace {
 std::optional<std::string> textOf(const std::shared_ptr<OBNURL>& url) {
@@ -57,7 +57,7 @@ bool buildingUsesGps(const OBNBuilding& building) {
 }  // namespace
 
 std::string OBNPositioningBuildingInfo::description() const {
-    return OBNFormat("super %s: serverURL: %s, modelURL: %s", OBNBuildingResource::description().c_str(),
+    return formatText("super %s: serverURL: %s, modelURL: %s", OBNBuildingResource::description().c_str(),
                      serverURL ? serverURL->description().c_str() : "(null)",
                      modelURL ? modelURL->description().c_str() : "(null)");
 }

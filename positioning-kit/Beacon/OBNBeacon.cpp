@@ -4,7 +4,7 @@
 #include <cctype>
 #include <chrono>
 
-#include "Model/OBNText.h"
+#include "Model/Text.h"
 #include "platform/foundation/Uuid.h"
 
 bool OBNBeacon::containsBeacon(const platform::Beacon& other) const {
@@ -38,7 +38,7 @@ std::vector<OBNBeaconMeasure> OBNBeacon::findMeasuresBetweenSeconds(std::int64_t
 }
 
 std::string OBNBeacon::description() const {
-    return OBNFormat("super: %s, major: %u, minor: %u", OBNDefaultDescription("OBNBeacon", this).c_str(),
+    return formatText("super: %s, major: %u, minor: %u", defaultDescription("OBNBeacon", this).c_str(),
                      static_cast<unsigned>(beacon.major), static_cast<unsigned>(beacon.minor));
 }
 
@@ -55,7 +55,7 @@ OBNBytes OBNBeacon::majorMinorBytesBigEndian() const {
 }
 
 OBNBytes OBNBeacon::hexBeaconIdentifier() const {
-    std::string hex = OBNFormat("%08llx", static_cast<unsigned long long>(majorMinorLongLong()));
+    std::string hex = formatText("%08llx", static_cast<unsigned long long>(majorMinorLongLong()));
     std::string text = "0000:00:" + hex.substr(0, 2) + ":" + hex.substr(2, 2) + ":" + hex.substr(4, 2) + ":" +
                        hex.substr(6, 2);
     return OBNBytes(text.begin(), text.end());

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "Model/OBNText.h"
+#include "Model/Text.h"
 #include "platform/foundation/RegularExpression.h"
 
 OBNBeaconFilter::OBNBeaconFilter(const std::string& uuid, std::string identifier)
@@ -29,5 +29,5 @@ bool OBNBeaconFilter::isValid() const {
 std::size_t OBNBeaconFilter::hash() const { return std::hash<std::string>{}(uuid); }
 
 std::string OBNBeaconFilter::description() const {
-    return OBNFormat("proximityUUID: %s with identifier: %s", uuid.c_str(), identifier.c_str());
+    return formatText("proximityUUID: %s with identifier: %s", uuid.c_str(), identifier.c_str());
 }

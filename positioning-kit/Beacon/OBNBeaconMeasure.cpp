@@ -1,7 +1,7 @@
 #include "Beacon/OBNBeaconMeasure.h"
 
 #include "Location/Internal/Sensors/OBNSensorTime.h"
-#include "Model/OBNText.h"
+#include "Model/Text.h"
 
 OBNBeaconMeasure::OBNBeaconMeasure(std::int64_t rssi, std::uint64_t index)
     : rssi(rssi), timestamp(OBNCurrentDate()), indexOfBeaconInBeaconManager(index) {}
@@ -31,6 +31,6 @@ std::optional<OBNBytes> OBNBeaconMeasure::infoToTransmitWithIndex(std::int32_t i
 }
 
 std::string OBNBeaconMeasure::description() const {
-    return OBNFormat("super: %s, rssi: %lld, timestamp: %s", OBNDefaultDescription("OBNBeaconMeasure", this).c_str(),
+    return formatText("super: %s, rssi: %lld, timestamp: %s", defaultDescription("OBNBeaconMeasure", this).c_str(),
                      static_cast<long long>(rssi), OBNDateDescription(timestamp).c_str());
 }

@@ -4,7 +4,7 @@
 
 #include "DebugTool/OBNConsole.h"
 #include "Model/OBNLocation.h"
-#include "Model/OBNText.h"
+#include "Model/Text.h"
 #include "NetworkRest/WKRTask.h"
 #include "platform/foundation/Clock.h"
 
@@ -31,7 +31,7 @@ void OBNDebugTool::logLocationInfo(const OBNLocation& location) {
     double age = static_cast<double>(platform::clock().millisecondsSince1970()) - location.timestamp;
     double x = point.cartesianCoordinate ? point.cartesianCoordinate->x : 0.0;
     double y = point.cartesianCoordinate ? point.cartesianCoordinate->y : 0.0;
-    std::string text = OBNFormat("%sEnviroment position B%s F%s (%.2f,%.2f) (%.2f,%.2f) a%.2f t%.2f ms",
+    std::string text = formatText("%sEnviroment position B%s F%s (%.2f,%.2f) (%.2f,%.2f) a%.2f t%.2f ms",
                                  point.isIndoor() ? "Indoor " : "Outdoor", point.buildingIdentifier.c_str(),
                                  point.floorIdentifier.c_str(), point.coordinate().latitude,
                                  point.coordinate().longitude, x, y, static_cast<double>(location.accuracy), age);

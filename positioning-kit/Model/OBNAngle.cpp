@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "Model/OBNDimensions.h"
-#include "Model/OBNText.h"
+#include "Model/Text.h"
 
 std::shared_ptr<OBNAngle> OBNAngle::initWithDegrees(double degrees) {
     return std::make_shared<OBNAngle>(static_cast<float>(degrees * std::numbers::pi / 180.0));
@@ -19,6 +19,6 @@ float OBNAngle::radiansMinusPiPi() const {
 
 float OBNAngle::degressClockwise() const { return 360.0f - degrees(); }
 
-std::string OBNAngle::description() const { return OBNFormat("%.3f", angle); }
+std::string OBNAngle::description() const { return formatText("%.3f", angle); }
 
-std::string OBNDimensions::description() const { return OBNFormat("width: %.5f, height: %.5f", width, height); }
+std::string OBNDimensions::description() const { return formatText("width: %.5f, height: %.5f", width, height); }

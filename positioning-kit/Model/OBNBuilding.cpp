@@ -1,7 +1,7 @@
 #include "Model/OBNBuilding.h"
 
 #include "Model/OBNCoordinateConverter.h"
-#include "Model/OBNText.h"
+#include "Model/Text.h"
 
 OBNBuilding::OBNBuilding(std::optional<std::string> identifier, std::optional<OBNDate> createdAt,
                          std::optional<OBNDate> updatedAt, std::optional<OBNCustomFields> customFields,
@@ -32,9 +32,9 @@ OBNBounds OBNBuilding::rotatedBounds() const {
 }
 
 std::string OBNBuilding::description() const {
-    return OBNFormat("%s, userIdentifier: %s, name: %s, rotation: %s, dimensions: %s, center:: latitude: %.5f, "
+    return formatText("%s, userIdentifier: %s, name: %s, rotation: %s, dimensions: %s, center:: latitude: %.5f, "
                      "longitude: %.5f",
-                     OBNResource::description().c_str(), OBNDescribe(userIdentifier).c_str(),
-                     OBNDescribe(name).c_str(), rotation ? rotation->description().c_str() : "(null)",
+                     OBNResource::description().c_str(), describe(userIdentifier).c_str(),
+                     describe(name).c_str(), rotation ? rotation->description().c_str() : "(null)",
                      dimensions()->description().c_str(), center().latitude, center().longitude);
 }

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Model/Directions/OBNDirectionsRequest.h"
-#include "Model/OBNText.h"
+#include "Model/Text.h"
 
 OBNEdgeCostCalculator::OBNEdgeCostCalculator(const OBNDirectionsRequest& request)
     : OBNEdgeCostCalculator(request.minimizeFloorChanges() ? 1000 : 6, 6) {}
@@ -66,7 +66,7 @@ OBNEdge::OBNEdge(std::shared_ptr<OBNNode> fromNode, std::shared_ptr<OBNNode> toN
 }
 
 std::string OBNEdge::virtualNodeIdentifierForNodeNumber(long number) const {
-    return OBNFormat("%s->%s-V%ld", textOf(fromNode).c_str(), textOf(toNode).c_str(), number);
+    return formatText("%s->%s-V%ld", textOf(fromNode).c_str(), textOf(toNode).c_str(), number);
 }
 
 std::string OBNEdge::linkIdentifierFromNode(const OBNNode& from, const OBNNode& to) {
@@ -95,6 +95,6 @@ std::optional<OBNVirtualSubdivision> OBNEdge::virtualNodes() const {
 }
 
 std::string OBNEdge::description() const {
-    return OBNFormat("super: %s:: name: %s, cost: %s", OBNDefaultDescription("OBNEdge", this).c_str(), name.c_str(),
+    return formatText("super: %s:: name: %s, cost: %s", defaultDescription("OBNEdge", this).c_str(), name.c_str(),
                      cost ? OBNNumber(*cost).text().c_str() : "(null)");
 }

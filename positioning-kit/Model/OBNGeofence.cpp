@@ -1,6 +1,6 @@
 #include "Model/OBNGeofence.h"
 
-#include "Model/OBNText.h"
+#include "Model/Text.h"
 
 namespace {
 void copyResource(OBNResource& target, const OBNResource& source) {
@@ -16,9 +16,9 @@ OBNGeofence::OBNGeofence(const OBNGeofenceBuilder& builder) : OBNGeofenceFields(
 }
 
 std::string OBNGeofence::description() const {
-    return OBNFormat("name: %s, bIdentifier: %s, floor: %s, customFields: %s", OBNDescribe(name).c_str(),
-                     OBNDescribe(buildingIdentifier).c_str(), OBNDescribe(floorIdentifier).c_str(),
-                     OBNDescribe(customFields).c_str());
+    return formatText("name: %s, bIdentifier: %s, floor: %s, customFields: %s", describe(name).c_str(),
+                     describe(buildingIdentifier).c_str(), describe(floorIdentifier).c_str(),
+                     describe(customFields).c_str());
 }
 
 OBNGeofenceBuilder::OBNGeofenceBuilder() {

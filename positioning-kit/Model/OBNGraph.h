@@ -1,7 +1,8 @@
 #pragma once
-// A building's path graph: its nodes and links, three search graphs (all links,
-// accessible links, and the "not accessible" selection), and shortest routes between
-// two indoor points attached to the graph by virtual nodes on their nearest links.
+// A building's path graph: its nodes and links, three search graphs (all links, accessible
+// links, and the "not accessible" selection), and shortest routes between two indoor points,
+// which RouteSearch finds.
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,36 +17,17 @@
 #include "Model/OBNIndoorRoute.h"
 #include "Model/OBNLink.h"
 #include "Model/OBNNode.h"
-#include "Model/OBNNodeKeyIndex.h"
-#include "Model/OBNSearchGraph.h"
+#include "Model/RouteSearch/ModifiedGraph.h"
+#include "Model/RouteSearch/NodeKeyIndex.h"
+#include "Model/RouteSearch/SearchGraph.h"
 
 class OBNDirectionsRequest;
-class OBNGraph;
-
-using OBNNodeList = std::vector<std::shared_ptr<OBNNode>>;
-using OBNLinkList = std::vector<std::shared_ptr<OBNLink>>;
-using OBNNodeLookup = std::unordered_map<std::string, std::shared_ptr<OBNNode>>;
-using OBNPlanePoint = std::pair<float, float>;
-
-// The selected nodes and links with the virtual source and destination added, the prepared
-// graph of those lists and its search graph.
-class OBNModifiedGraph {
-public:
-    OBNModifiedGraph(std::shared_ptr<const OBNGraph> prepared, std::shared_ptr<const OBNSearchGraph> searchGraph)
-        : prepared_(std::move(prepared)), searchGraph_(std::move(searchGraph)) {}
-
-    const OBNNodeList& nodesIncludingProyectionsFromSourceAndDestination() const;
-    const OBNLinkList& linksIncludingProyectionsFromSourceAndDestination() const;
-    const OBNSearchGraph& graph() const { return *searchGraph_; }
-    const OBNGraph& preparedGraph() const { return *prepared_; }
-
-private:
-    std::shared_ptr<const OBNGraph> prepared_;
-    std::shared_ptr<const OBNSearchGraph> searchGraph_;
-};
 
 class OBNGraph {
 public:
+    using NodeLookup = std::unordered_map<std::string, std::shared_ptr<OBNNode>>;
+    using PlanePoint = std::pair<float, float>;
+
     // Accessibility selections: 1 accessible links, 2 the "not accessible" selection, other values all links.
     static constexpr int64_t kAccessible = 1;
     static constexpr int64_t kNotAccessible = 2;
@@ -65,7 +47,7 @@ public:
     const OBNNodeList& getNodesWithAccessibility(int64_t) const { return nodes; }
     // The links whose two end nodes exist, the accessible ones, or the "not accessible" selection.
     const OBNLinkList& getLinksWithAccessibility(int64_t accessibility) const;
-    std::shared_ptr<const OBNSearchGraph> internalGraphWithAccessibility(int64_t accessibility) const;
+    std::shared_ptr<const SearchGraph> internalGraphWithAccessibility(int64_t accessibility) const;
     // The first node of a key; null when no node has it.
     std::shared_ptr<OBNNode> lookupNode(const std::string& key) const;
 
@@ -80,18 +62,18 @@ public:
                                                           const OBNIndoorPoint& sourcePoint,
                                                           const OBNIndoorPoint& destinationPoint,
                                                           int64_t accessibility) const;
-    OBNModifiedGraph modifiedGraphFromGraph(const OBNIndoorPoint& sourcePoint, const OBNIndoorPoint& destinationPoint,
-                                            int64_t accessibility) const;
+    ModifiedGraph modifiedGraphFromGraph(const OBNIndoorPoint& sourcePoint, const OBNIndoorPoint& destinationPoint,
+                                         int64_t accessibility) const;
     // Finds each step's node by its key among this graph's nodes.
     std::shared_ptr<OBNIndoorRoute> indoorRouteFromSearchRoute(const std::optional<std::vector<std::string>>& route,
                                                                const std::shared_ptr<OBNNode>& destinationNode) const;
 
-    std::shared_ptr<OBNSearchGraph> generateGraphFromLinksArray(const OBNLinkList& linkList,
-                                                                const OBNNodeLookup& lookup) const;
-    static void addEdge(const OBNEdge& edge, const OBNNode& fromNode, const OBNNode& toNode, OBNSearchGraph& graph);
-    static void removeEdge(const OBNEdge& edge, const OBNNode& fromNode, const OBNNode& toNode, OBNSearchGraph& graph);
-    void removeLink(const OBNLink& link, OBNSearchGraph& graph) const;
-    static void completeLookupDictionary(OBNNodeLookup& lookup, const OBNNodeList& nodeList);
+    std::shared_ptr<SearchGraph> generateGraphFromLinksArray(const OBNLinkList& linkList,
+                                                             const NodeLookup& lookup) const;
+    static void addEdge(const OBNEdge& edge, const OBNNode& fromNode, const OBNNode& toNode, SearchGraph& graph);
+    static void removeEdge(const OBNEdge& edge, const OBNNode& fromNode, const OBNNode& toNode, SearchGraph& graph);
+    void removeLink(const OBNLink& link, SearchGraph& graph) const;
+    static void completeLookupDictionary(NodeLookup& lookup, const OBNNodeList& nodeList);
 
     static bool edgeGoesToFloorChangeEdge(const OBNLink& link, const OBNLink& floorChangeLink);
     static bool areInSameFloorWithOriginNode(const OBNNode& origin, const OBNNode& destination);
@@ -102,12 +84,12 @@ public:
 
     // Plane geometry in 32-bit floats.
     static float sqr(float value) { return value * value; }
-    static float dist2BetweenPoint(OBNPlanePoint a, OBNPlanePoint b);
-    static float distBetweenPoint(OBNPlanePoint a, OBNPlanePoint b);
-    static float distanceFromPoint(OBNPlanePoint a, OBNPlanePoint b) { return distBetweenPoint(a, b); }
+    static float dist2BetweenPoint(PlanePoint a, PlanePoint b);
+    static float distBetweenPoint(PlanePoint a, PlanePoint b);
+    static float distanceFromPoint(PlanePoint a, PlanePoint b) { return distBetweenPoint(a, b); }
     // The point of the segment from origin to destination closest to the point.
-    static OBNPlanePoint minimunDistance(OBNPlanePoint point, OBNPlanePoint origin, OBNPlanePoint destination);
-    static OBNPlanePoint proyectionOfPoint(OBNPlanePoint point, OBNPlanePoint origin, OBNPlanePoint destination);
+    static PlanePoint minimunDistance(PlanePoint point, PlanePoint origin, PlanePoint destination);
+    static PlanePoint proyectionOfPoint(PlanePoint point, PlanePoint origin, PlanePoint destination);
 
     float distanceBetweenVirtualNodes = 0.0f;
     OBNNodeList nodes;
@@ -115,8 +97,11 @@ public:
     std::shared_ptr<const OBNEdgeCostCalculator> edgeCostCalculator;
 
 private:
-    using NodeIndex = OBNNodeKeyIndex::Position;
-    static constexpr NodeIndex kMissing = OBNNodeKeyIndex::kMissing;
+    // The route search reads the prepared lookup, link ends, places and selections.
+    friend class RouteSearch;
+
+    using NodeIndex = NodeKeyIndex::Position;
+    static constexpr NodeIndex kMissing = NodeKeyIndex::kMissing;
     // A link's two end nodes as the lookup finds them: positions in `nodes`, or kMissing.
     struct LinkEnds {
         NodeIndex source = kMissing;
@@ -133,11 +118,6 @@ private:
     static Place placeOf(const OBNNode& node) {
         return {node.x.floatValue(), node.y.floatValue(), node.indoorLevelIdentifier.intValue()};
     }
-    struct Attachment {
-        std::shared_ptr<OBNNode> virtualNode;
-        std::shared_ptr<OBNLink> toVirtual;
-        std::shared_ptr<OBNLink> fromVirtual;
-    };
 
     // The graph of a parent's selection plus a few added nodes and links, prepared as a new
     // graph of those lists would be while reusing the parent's lookup and resolved link ends.
@@ -149,32 +129,12 @@ private:
     void addPlace(const std::shared_ptr<OBNNode>& node);
     const std::vector<uint32_t>& selection(int64_t accessibility) const;
     const std::vector<uint32_t>& notAccessibleSelection() const;
-    std::shared_ptr<OBNSearchGraph> searchGraphFromSelection(const std::vector<uint32_t>& selected) const;
-    std::optional<Attachment> attachPoint(const OBNIndoorPoint& point, int64_t accessibility,
-                                          const OBNNodeLookup* lastNodeByKey, int64_t virtualIdentifier) const;
-    bool canSearchInPlace(int64_t accessibility) const;
-    // The nodes given are the closest of all nodes to the two points when `nodesAreClosest`.
-    std::shared_ptr<OBNIndoorRoute> shortestRouteFromNode(const std::shared_ptr<OBNNode>& sourceNode,
-                                                          const std::shared_ptr<OBNNode>& destinationNode,
-                                                          const OBNIndoorPoint& sourcePoint,
-                                                          const OBNIndoorPoint& destinationPoint,
-                                                          int64_t accessibility, bool nodesAreClosest) const;
-    std::shared_ptr<OBNIndoorRoute> shortestRouteInPlace(const Attachment& source,
-                                                         const std::optional<Attachment>& destination,
-                                                         const std::shared_ptr<OBNNode>& sourceNode,
-                                                         const std::shared_ptr<OBNNode>& destinationNode,
-                                                         const OBNIndoorPoint& sourcePoint,
-                                                         const OBNIndoorPoint& destinationPoint,
-                                                         int64_t accessibility, bool nodesAreClosest) const;
-    template <class NodeForKey>
-    std::shared_ptr<OBNIndoorRoute> routeFromSearchRoute(const std::optional<std::vector<std::string>>& route,
-                                                         const NodeForKey& nodeFor,
-                                                         const std::shared_ptr<OBNNode>& destinationNode) const;
-    std::shared_ptr<OBNSearchGraph> searchGraph(int64_t accessibility) const;
+    std::shared_ptr<SearchGraph> searchGraphFromSelection(const std::vector<uint32_t>& selected) const;
+    std::shared_ptr<SearchGraph> searchGraph(int64_t accessibility) const;
 
     // Key of each node to the position of its first node; a derived graph shares its parent's.
-    std::shared_ptr<const OBNNodeKeyIndex> lookup_ = std::make_shared<const OBNNodeKeyIndex>();
-    OBNNodeKeyIndex addedLookup_;
+    std::shared_ptr<const NodeKeyIndex> lookup_ = std::make_shared<const NodeKeyIndex>();
+    NodeKeyIndex addedLookup_;
     bool hasRepeatedKeys_ = false;
     std::shared_ptr<Places> places_ = std::make_shared<Places>();  // one per node; shared with search graphs
     std::vector<LinkEnds> ends_;  // one per link
@@ -187,15 +147,30 @@ private:
     mutable std::optional<OBNLinkList> completeLinks_;
     mutable std::optional<OBNLinkList> accessibleLinks_;
     mutable std::optional<OBNLinkList> notAccessibleLinks_;
-    mutable std::shared_ptr<OBNSearchGraph> completeGraph_;
-    mutable std::shared_ptr<OBNSearchGraph> accessibleGraph_;
-    mutable std::shared_ptr<OBNSearchGraph> notAccessibleGraph_;
+    mutable std::shared_ptr<SearchGraph> completeGraph_;
+    mutable std::shared_ptr<SearchGraph> accessibleGraph_;
+    mutable std::shared_ptr<SearchGraph> notAccessibleGraph_;
 };
 
-inline const OBNNodeList& OBNModifiedGraph::nodesIncludingProyectionsFromSourceAndDestination() const {
-    return prepared_->nodes;
+// The geometry runs once per candidate link of every route request, so it is inlined.
+inline float OBNGraph::dist2BetweenPoint(PlanePoint a, PlanePoint b) {
+    return sqr(a.first - b.first) + sqr(a.second - b.second);
 }
 
-inline const OBNLinkList& OBNModifiedGraph::linksIncludingProyectionsFromSourceAndDestination() const {
-    return prepared_->links;
+inline float OBNGraph::distBetweenPoint(PlanePoint a, PlanePoint b) { return std::sqrt(dist2BetweenPoint(a, b)); }
+
+inline OBNGraph::PlanePoint OBNGraph::minimunDistance(PlanePoint point, PlanePoint origin, PlanePoint destination) {
+    float lengthSquared = dist2BetweenPoint(origin, destination);
+    if (lengthSquared == 0.0f) return point;
+    float t = ((point.first - origin.first) * (destination.first - origin.first) +
+               (point.second - origin.second) * (destination.second - origin.second)) /
+              lengthSquared;
+    t = std::fmax(0.0f, std::fmin(1.0f, t));
+    return {origin.first + t * (destination.first - origin.first),
+            origin.second + t * (destination.second - origin.second)};
+}
+
+inline OBNGraph::PlanePoint OBNGraph::proyectionOfPoint(PlanePoint point, PlanePoint origin, PlanePoint destination) {
+    if (dist2BetweenPoint(origin, destination) == 0.0f) return origin;
+    return minimunDistance(point, origin, destination);
 }

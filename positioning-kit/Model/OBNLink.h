@@ -1,7 +1,9 @@
 #pragma once
 // One link of a building's path graph, with its accessibility and direction rule.
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Model/OBNNumber.h"
 
@@ -26,3 +28,5 @@ public:
     // "both" or absent: two-way; "source": source to destination; "target": destination to source.
     std::optional<std::string> origin;
 };
+
+using OBNLinkList = std::vector<std::shared_ptr<OBNLink>>;

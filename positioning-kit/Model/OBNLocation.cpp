@@ -1,6 +1,6 @@
 #include "Model/OBNLocation.h"
 
-#include "Model/OBNText.h"
+#include "Model/Text.h"
 
 OBNLocation::OBNLocation(double timestamp, std::shared_ptr<OBNPoint> position, float bearingDegrees,
                          float cartesianBearingRadians, int64_t quality, int64_t bearingQuality, float accuracy,
@@ -22,5 +22,5 @@ std::shared_ptr<OBNLocation> OBNLocation::copy() const {
 }
 
 std::string OBNLocation::description() const {
-    return OBNFormat("timestamp: %f, position: %s", timestamp, position ? position->description().c_str() : "(null)");
+    return formatText("timestamp: %f, position: %s", timestamp, position ? position->description().c_str() : "(null)");
 }

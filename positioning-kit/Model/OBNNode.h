@@ -2,6 +2,7 @@
 // One node of a building's path graph.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Model/OBNIndoorPoint.h"
 #include "Model/OBNNumber.h"
@@ -26,3 +27,5 @@ public:
     OBNNumber y;
     std::string stringID;
 };
+
+using OBNNodeList = std::vector<std::shared_ptr<OBNNode>>;

@@ -1,7 +1,7 @@
 #include "Model/OBNPOI.h"
 
 #include "Model/OBNPOICategory.h"
-#include "Model/OBNText.h"
+#include "Model/Text.h"
 
 std::shared_ptr<OBNPoint> OBNPOI::position() const {
     bool indoor = indoorPosition && !indoorPosition->floorIdentifier.empty();
@@ -18,7 +18,7 @@ std::shared_ptr<OBNIndoorPoint> OBNPOI::indoorPoint() const {
 
 std::string OBNPOI::description() const {
     auto point = position();
-    return OBNFormat("name: %s, position: %s,", OBNDescribe(name).c_str(),
+    return formatText("name: %s, position: %s,", describe(name).c_str(),
                      point ? point->description().c_str() : "(null)");
 }
 
@@ -30,6 +30,6 @@ void OBNPOICategory::setName(std::optional<std::string>& slot, const std::option
 }
 
 std::string OBNPOICategory::description() const {
-    return OBNFormat("%s: identifier: %s, nameEn: %s, nameEs: %s ", OBNResource::description().c_str(),
-                     OBNDescribe(identifier).c_str(), OBNDescribe(nameEn).c_str(), OBNDescribe(nameEs).c_str());
+    return formatText("%s: identifier: %s, nameEn: %s, nameEs: %s ", OBNResource::description().c_str(),
+                     describe(identifier).c_str(), describe(nameEn).c_str(), describe(nameEs).c_str());
 }

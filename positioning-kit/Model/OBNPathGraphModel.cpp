@@ -4,11 +4,11 @@
 #include "Model/OBNIndoorRoute.h"
 #include "Model/OBNLink.h"
 #include "Model/OBNNode.h"
-#include "Model/OBNText.h"
+#include "Model/Text.h"
 
 std::string OBNIndoorPoint::description() const {
-    return OBNFormat("super: %s:: x:%s, y: %s, level_identifier: %s",
-                     OBNDefaultDescription("OBNIndoorPoint", this).c_str(), x.text().c_str(), y.text().c_str(),
+    return formatText("super: %s:: x:%s, y: %s, level_identifier: %s",
+                     defaultDescription("OBNIndoorPoint", this).c_str(), x.text().c_str(), y.text().c_str(),
                      level_identifier.text().c_str());
 }
 
@@ -28,8 +28,8 @@ float OBNNode::distanceToIndoorLocationWithXCoordinate(const OBNNumber& xCoordin
 }
 
 std::string OBNNode::description() const {
-    return OBNFormat("super: %s:: identifier:%s, indoorLevelIdentifier:%s, x:%s, y:%s, stringID: %s",
-                     OBNDefaultDescription("OBNNode", this).c_str(), identifier.text().c_str(),
+    return formatText("super: %s:: identifier:%s, indoorLevelIdentifier:%s, x:%s, y:%s, stringID: %s",
+                     defaultDescription("OBNNode", this).c_str(), identifier.text().c_str(),
                      indoorLevelIdentifier.text().c_str(), x.text().c_str(), y.text().c_str(), stringID.c_str());
 }
 
@@ -40,14 +40,14 @@ void OBNLink::prepareLink() {
 }
 
 std::string OBNLink::description() const {
-    return OBNFormat("%s: sourceID: %s, destinationID: %s, accessible: %s, origin: %s",
-                     OBNDefaultDescription("OBNLink", this).c_str(), sourceNodeStringID.c_str(),
+    return formatText("%s: sourceID: %s, destinationID: %s, accessible: %s, origin: %s",
+                     defaultDescription("OBNLink", this).c_str(), sourceNodeStringID.c_str(),
                      destinationNodeStringID.c_str(), accessible ? (*accessible ? "1" : "0") : "(null)",
-                     OBNDescribe(origin).c_str());
+                     describe(origin).c_str());
 }
 
 std::string OBNIndoorRouteStep::description() const {
-    return OBNFormat("%s:: indoorPoint: %s, cost: %s", OBNDefaultDescription("OBNIndoorRouteStep", this).c_str(),
+    return formatText("%s:: indoorPoint: %s, cost: %s", defaultDescription("OBNIndoorRouteStep", this).c_str(),
                      indoorPoint ? indoorPoint->description().c_str() : "(null)", cost.text().c_str());
 }
 
@@ -75,5 +75,5 @@ std::vector<std::shared_ptr<OBNIndoorRouteStep>> OBNIndoorRoute::stepsAtLevel(co
 std::string OBNIndoorRoute::description() const {
     std::string list;
     for (const auto& step : steps) list += step->description() + ", ";
-    return OBNFormat("%s, steps: (%s)", OBNDefaultDescription("OBNIndoorRoute", this).c_str(), list.c_str());
+    return formatText("%s, steps: (%s)", defaultDescription("OBNIndoorRoute", this).c_str(), list.c_str());
 }

@@ -5,7 +5,7 @@
 #include "Model/OBNBuilding.h"
 #include "Model/OBNCoordinateConverter.h"
 #include "Model/OBNCoordinateUtil.h"
-#include "Model/OBNText.h"
+#include "Model/Text.h"
 
 OBNPoint::OBNPoint(OBNCoordinate2D coordinate, const std::string& buildingIdentifier,
                    const std::string& floorIdentifier, std::shared_ptr<OBNCartesianCoordinate> cartesianCoordinate)
@@ -54,16 +54,16 @@ float OBNPoint::distanceToPoint(const OBNPoint& other) const {
 
 std::string OBNPoint::description() const {
     std::string geographic =
-        OBNFormat("geograficalCoordinate: latitude: %.5f, longitude: %.5f ", coordinate().latitude,
+        formatText("geograficalCoordinate: latitude: %.5f, longitude: %.5f ", coordinate().latitude,
                   coordinate().longitude);
     std::string info = geographic;
     if (isIndoor()) {
         std::string cartesian = cartesianCoordinate
-                                    ? OBNFormat("x: %.5f, y: %.5f", cartesianCoordinate->x, cartesianCoordinate->y)
+                                    ? formatText("x: %.5f, y: %.5f", cartesianCoordinate->x, cartesianCoordinate->y)
                                     : std::string("(null)");
-        info = OBNFormat("buildingIdentifier: %s, floorIdentifier: %s, cartesianCoordinate: %s, %s",
+        info = formatText("buildingIdentifier: %s, floorIdentifier: %s, cartesianCoordinate: %s, %s",
                          buildingIdentifier.c_str(), floorIdentifier.c_str(), cartesian.c_str(), geographic.c_str());
     }
-    return OBNFormat("super: %s:: indoor?: %s, info: %s", OBNDefaultDescription("OBNPoint", this).c_str(),
+    return formatText("super: %s:: indoor?: %s, info: %s", defaultDescription("OBNPoint", this).c_str(),
                      isIndoor() ? "YES" : "NO", info.c_str());
 }

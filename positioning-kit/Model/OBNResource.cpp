@@ -1,6 +1,6 @@
 #include "Model/OBNResource.h"
 
-#include "Model/OBNText.h"
+#include "Model/Text.h"
 
 OBNResource::OBNResource(std::optional<std::string> identifier, std::optional<OBNDate> createdAt,
                          std::optional<OBNDate> updatedAt, std::optional<OBNCustomFields> customFields)
@@ -10,15 +10,15 @@ OBNResource::OBNResource(std::optional<std::string> identifier, std::optional<OB
       customFields(std::move(customFields)) {}
 
 std::string OBNResource::description() const {
-    return OBNFormat("%s, identifier: %s, createdAt: %s, updatedAt: %s, customFields: %s",
-                     OBNDefaultDescription("OBNResource", this).c_str(), OBNDescribe(identifier).c_str(),
-                     OBNDescribe(createdAt).c_str(), OBNDescribe(updatedAt).c_str(),
-                     OBNDescribe(customFields).c_str());
+    return formatText("%s, identifier: %s, createdAt: %s, updatedAt: %s, customFields: %s",
+                     defaultDescription("OBNResource", this).c_str(), describe(identifier).c_str(),
+                     describe(createdAt).c_str(), describe(updatedAt).c_str(),
+                     describe(customFields).c_str());
 }
 
 std::string OBNBuildingResource::description() const {
-    return OBNFormat("%s, buildingIdentifier: %s", OBNResource::description().c_str(),
-                     OBNDescribe(buildingIdentifier).c_str());
+    return formatText("%s, buildingIdentifier: %s", OBNResource::description().c_str(),
+                     describe(buildingIdentifier).c_str());
 }
 
-std::string OBNDescribe(const std::optional<OBNDate>& date) { return date ? OBNDateDescription(*date) : "(null)"; }
+std::string describe(const std::optional<OBNDate>& date) { return date ? OBNDateDescription(*date) : "(null)"; }

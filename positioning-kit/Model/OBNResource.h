@@ -45,4 +45,4 @@ public:
 };
 
 // "%@" of an optional date: its UTC text, or "(null)".
-std::string OBNDescribe(const std::optional<OBNDate>& date);
+std::string describe(const std::optional<OBNDate>& date);

@@ -279,7 +279,7 @@ TEST(KitPathGraph, GraphWithoutCostRuleWeighsNothing) {
 }
 
 TEST(KitSearchGraph, LaterEdgeReplacesAndRemovalCuts) {
-    OBNSearchGraph graph;
+    SearchGraph graph;
     graph.addDirectedEdge("a", "b", 5);
     graph.addDirectedEdge("a", "b", 2);
     EXPECT_FLOAT_EQ(*graph.weightOfEdge("a", "b"), 2);

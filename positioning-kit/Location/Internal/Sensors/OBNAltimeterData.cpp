@@ -1,6 +1,6 @@
 #include "Location/Internal/Sensors/OBNAltimeterData.h"
 
-#include "Model/OBNText.h"
+#include "Model/Text.h"
 
 OBNAltimeterData::OBNAltimeterData(std::int64_t timestamp, float elevation, float probability, float floorChange,
                                    float direction)
@@ -18,6 +18,6 @@ void OBNAltimeterData::populateCoreMessage(OBNMAltimeterReading* message) const 
 }
 
 std::string OBNAltimeterData::description() const {
-    return OBNFormat("AltimeterData{\ntimestamp=%ld, elevation=%f, probability=%f, floorChange=%s, direction=%.7g\n",
+    return formatText("AltimeterData{\ntimestamp=%ld, elevation=%f, probability=%f, floorChange=%s, direction=%.7g\n",
                      static_cast<long>(timestamp), elevation, probability, floorChange ? "YES" : "NO", direction);
 }

@@ -1,4 +1,4 @@
-#include "Model/OBNCompactSearchGraph.h"
+#include "Model/RouteSearch/internal/CompactSearchGraph.h"
 
 #include <algorithm>
 #include <limits>
@@ -10,7 +10,7 @@
 #include <boost/property_map/property_map.hpp>
 #include <boost/range/iterator_range.hpp>
 
-std::optional<std::vector<OBNCompactSearchGraph::Vertex>> OBNCompactSearchGraph::shortestPath(
+std::optional<std::vector<CompactSearchGraph::Vertex>> CompactSearchGraph::shortestPath(
     Vertex start, Vertex destination, const std::vector<Edge>& extraEdges) const {
     size_t count = std::max<size_t>({boost::num_vertices(graph_), start + 1, destination + 1});
     for (const Edge& edge : extraEdges) count = std::max<size_t>({count, edge.from + 1, edge.to + 1});

@@ -1,17 +1,17 @@
-#include "Model/OBNNodeKeyIndex.h"
+#include "Model/RouteSearch/NodeKeyIndex.h"
 
 #include <charconv>
 #include <string_view>
 
 namespace {
 template <class Map>
-OBNNodeKeyIndex::Position positionIn(const Map& map, const typename Map::key_type& key) {
+NodeKeyIndex::Position positionIn(const Map& map, const typename Map::key_type& key) {
     auto found = map.find(key);
-    return found == map.end() ? OBNNodeKeyIndex::kMissing : found->second;
+    return found == map.end() ? NodeKeyIndex::kMissing : found->second;
 }
 }  // namespace
 
-std::optional<int64_t> OBNNodeKeyIndex::integerOf(const std::string& key) {
+std::optional<int64_t> NodeKeyIndex::integerOf(const std::string& key) {
     std::string_view digits = std::string_view(key).substr(key.starts_with('-') ? 1 : 0);
     // Leading zeros and "-0" are other texts than any integer's.
     if (digits.empty() || (digits[0] == '0' && key.size() > 1)) return std::nullopt;
@@ -21,23 +21,23 @@ std::optional<int64_t> OBNNodeKeyIndex::integerOf(const std::string& key) {
     return value;
 }
 
-bool OBNNodeKeyIndex::tryAdd(const std::string& key, Position position) {
+bool NodeKeyIndex::tryAdd(const std::string& key, Position position) {
     if (auto integer = integerOf(key)) return byInteger_.try_emplace(*integer, position).second;
     return byText_.try_emplace(key, position).second;
 }
 
-bool OBNNodeKeyIndex::tryAdd(const OBNNumber& identifier, Position position) {
+bool NodeKeyIndex::tryAdd(const OBNNumber& identifier, Position position) {
     // An integer's text is its decimal form, so it needs no text here.
     if (identifier.isInteger()) return byInteger_.try_emplace(identifier.longLongValue(), position).second;
     return tryAdd(identifier.text(), position);
 }
 
-OBNNodeKeyIndex::Position OBNNodeKeyIndex::find(const std::string& key) const {
+NodeKeyIndex::Position NodeKeyIndex::find(const std::string& key) const {
     if (auto integer = integerOf(key)) return positionIn(byInteger_, *integer);
     return positionIn(byText_, key);
 }
 
-OBNNodeKeyIndex::Position OBNNodeKeyIndex::find(const OBNNumber& identifier) const {
+NodeKeyIndex::Position NodeKeyIndex::find(const OBNNumber& identifier) const {
     if (identifier.isInteger()) return positionIn(byInteger_, identifier.longLongValue());
     return find(identifier.text());
 }

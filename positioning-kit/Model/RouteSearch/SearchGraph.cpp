@@ -1,16 +1,16 @@
-#include "Model/OBNSearchGraph.h"
+#include "Model/RouteSearch/SearchGraph.h"
 
 #include <algorithm>
 
 #include <boost/range/iterator_range.hpp>
 
-OBNSearchGraph::OBNSearchGraph(size_t nodeCount, NameOf nameOf, size_t spareNodes, WeightRule rule)
+SearchGraph::SearchGraph(size_t nodeCount, NameOf nameOf, size_t spareNodes, WeightRule rule)
     : namedByFunction_(nodeCount), nameOf_(std::move(nameOf)), rule_(std::move(rule)), firstSpare_(nodeCount) {
     names_.resize(spareNodes);
     inGraph_.assign(vertexCount(), false);
 }
 
-void OBNSearchGraph::adoptEdges(std::shared_ptr<const OBNCompactSearchGraph> edges) {
+void SearchGraph::adoptEdges(std::shared_ptr<const CompactSearchGraph> edges) {
     edges->forEachEdge([&](Vertex from, Vertex to, float) {
         inGraph_[from] = true;
         inGraph_[to] = true;
@@ -19,7 +19,7 @@ void OBNSearchGraph::adoptEdges(std::shared_ptr<const OBNCompactSearchGraph> edg
     graphIsCurrent_ = false;
 }
 
-const OBNSearchGraph::Graph& OBNSearchGraph::adjacency() const {
+const SearchGraph::Graph& SearchGraph::adjacency() const {
     if (!graphIsCurrent_) {
         // Still empty: a graph built in one go keeps its edges in the frozen copy only.
         for (size_t i = 0; i < compact_->vertexCount(); ++i) boost::add_vertex(graph_);
@@ -32,12 +32,12 @@ const OBNSearchGraph::Graph& OBNSearchGraph::adjacency() const {
     return graph_;
 }
 
-OBNSearchGraph::Graph& OBNSearchGraph::editableGraph() {
+SearchGraph::Graph& SearchGraph::editableGraph() {
     adjacency();
     return graph_;
 }
 
-const std::unordered_map<std::string, OBNSearchGraph::Vertex>& OBNSearchGraph::nameIndex() const {
+const std::unordered_map<std::string, SearchGraph::Vertex>& SearchGraph::nameIndex() const {
     if (!byNameIsCurrent_) {
         byName_.clear();
         for (Vertex vertex = 0; vertex < vertexCount(); ++vertex)
@@ -47,14 +47,14 @@ const std::unordered_map<std::string, OBNSearchGraph::Vertex>& OBNSearchGraph::n
     return byName_;
 }
 
-std::optional<OBNSearchGraph::Vertex> OBNSearchGraph::findVertex(const std::string& name) const {
+std::optional<SearchGraph::Vertex> SearchGraph::findVertex(const std::string& name) const {
     const auto& index = nameIndex();
     auto found = index.find(name);
     if (found == index.end()) return std::nullopt;
     return found->second;
 }
 
-OBNSearchGraph::Vertex OBNSearchGraph::vertexNamed(const std::string& name) {
+SearchGraph::Vertex SearchGraph::vertexNamed(const std::string& name) {
     if (auto found = findVertex(name)) return *found;
     // A new name takes a spare vertex, or a new one (spares stay after it).
     names_.push_back(name);
@@ -70,7 +70,7 @@ OBNSearchGraph::Vertex OBNSearchGraph::vertexNamed(const std::string& name) {
     return vertex;
 }
 
-void OBNSearchGraph::addDirectedEdge(Vertex from, Vertex to) {
+void SearchGraph::addDirectedEdge(Vertex from, Vertex to) {
     for (Vertex vertex : {from, to}) {
         if (!inGraph_[vertex]) {
             inGraph_[vertex] = true;
@@ -83,12 +83,12 @@ void OBNSearchGraph::addDirectedEdge(Vertex from, Vertex to) {
     compact_.reset();
 }
 
-void OBNSearchGraph::addDirectedEdge(Vertex from, Vertex to, std::optional<float> weight) {
+void SearchGraph::addDirectedEdge(Vertex from, Vertex to, std::optional<float> weight) {
     addDirectedEdge(from, to);
     givenWeights_[edgeKey(from, to)] = weight.value_or(0.0f);
 }
 
-float OBNSearchGraph::weightOf(Vertex from, Vertex to) const {
+float SearchGraph::weightOf(Vertex from, Vertex to) const {
     if (!givenWeights_.empty()) {
         auto given = givenWeights_.find(edgeKey(from, to));
         if (given != givenWeights_.end()) return given->second;
@@ -96,18 +96,18 @@ float OBNSearchGraph::weightOf(Vertex from, Vertex to) const {
     return rule_ ? rule_(from, to) : 0.0f;
 }
 
-void OBNSearchGraph::addDirectedEdge(const std::string& from, const std::string& to, std::optional<float> weight) {
+void SearchGraph::addDirectedEdge(const std::string& from, const std::string& to, std::optional<float> weight) {
     Vertex source = vertexNamed(from);
     Vertex target = vertexNamed(to);
     addDirectedEdge(source, target, weight);
 }
 
-void OBNSearchGraph::addTwoWayEdge(const std::string& from, const std::string& to, std::optional<float> weight) {
+void SearchGraph::addTwoWayEdge(const std::string& from, const std::string& to, std::optional<float> weight) {
     addDirectedEdge(from, to, weight);
     addDirectedEdge(to, from, weight);
 }
 
-void OBNSearchGraph::removeDirectedEdge(const std::string& from, const std::string& to) {
+void SearchGraph::removeDirectedEdge(const std::string& from, const std::string& to) {
     auto source = findVertex(from);
     auto target = findVertex(to);
     if (!source || !target) return;
@@ -116,12 +116,12 @@ void OBNSearchGraph::removeDirectedEdge(const std::string& from, const std::stri
     givenWeights_.erase(edgeKey(*source, *target));
 }
 
-void OBNSearchGraph::removeTwoWayEdge(const std::string& from, const std::string& to) {
+void SearchGraph::removeTwoWayEdge(const std::string& from, const std::string& to) {
     removeDirectedEdge(from, to);
     removeDirectedEdge(to, from);
 }
 
-std::optional<float> OBNSearchGraph::weightOfEdge(const std::string& from, const std::string& to) const {
+std::optional<float> SearchGraph::weightOfEdge(const std::string& from, const std::string& to) const {
     auto source = findVertex(from);
     auto target = findVertex(to);
     if (!source || !target) return std::nullopt;
@@ -129,7 +129,7 @@ std::optional<float> OBNSearchGraph::weightOfEdge(const std::string& from, const
     return weightOf(*source, *target);
 }
 
-std::optional<std::vector<std::string>> OBNSearchGraph::shortestRoute(const std::string& from,
+std::optional<std::vector<std::string>> SearchGraph::shortestRoute(const std::string& from,
                                                                       const std::string& to) const {
     auto start = findVertex(from);
     auto destination = findVertex(to);
@@ -137,26 +137,26 @@ std::optional<std::vector<std::string>> OBNSearchGraph::shortestRoute(const std:
     return shortestRoute(*start, *destination);
 }
 
-const OBNCompactSearchGraph& OBNSearchGraph::compact() const {
+const CompactSearchGraph& SearchGraph::compact() const {
     if (!compact_) {
-        OBNCompactSearchGraph::EdgeList edges;
+        CompactSearchGraph::EdgeList edges;
         edges.reserve(boost::num_edges(graph_));
         for (Vertex source = 0; source < boost::num_vertices(graph_); ++source)
             for (Vertex target : boost::make_iterator_range(boost::adjacent_vertices(source, graph_))) {
                 edges.emplace_back(source, target);
             }
-        compact_ = std::make_shared<const OBNCompactSearchGraph>(
+        compact_ = std::make_shared<const CompactSearchGraph>(
             boost::num_vertices(graph_), edges, [this](Vertex from, Vertex to) { return weightOf(from, to); });
     }
     return *compact_;
 }
 
-std::optional<std::vector<std::string>> OBNSearchGraph::shortestRoute(Vertex start, Vertex destination) const {
+std::optional<std::vector<std::string>> SearchGraph::shortestRoute(Vertex start, Vertex destination) const {
     return shortestRoute(start, destination, {});
 }
 
-std::optional<std::vector<std::string>> OBNSearchGraph::shortestRoute(
-    Vertex start, Vertex destination, const std::vector<OBNCompactSearchGraph::Edge>& extraEdges) const {
+std::optional<std::vector<std::string>> SearchGraph::shortestRoute(
+    Vertex start, Vertex destination, const std::vector<CompactSearchGraph::Edge>& extraEdges) const {
     if (!isInGraph(start) || !isInGraph(destination)) return std::nullopt;
     if (start == destination) return std::vector<std::string>{nameOf(start)};
     auto path = compact().shortestPath(start, destination, extraEdges);
@@ -167,7 +167,7 @@ std::optional<std::vector<std::string>> OBNSearchGraph::shortestRoute(
     return route;
 }
 
-std::optional<std::vector<std::string>> OBNSearchGraph::shortestRouteWith(const std::vector<std::string>& extraNodes,
+std::optional<std::vector<std::string>> SearchGraph::shortestRouteWith(const std::vector<std::string>& extraNodes,
                                                                           const std::vector<ExtraEdge>& extraEdges,
                                                                           Vertex from, Vertex to) {
     while (vertexCount() < firstSpare_ + extraNodes.size()) {
@@ -178,7 +178,7 @@ std::optional<std::vector<std::string>> OBNSearchGraph::shortestRouteWith(const 
     }
     // Puts names and membership back as they were, also when the search throws.
     struct Restore {
-        OBNSearchGraph& graph;
+        SearchGraph& graph;
         size_t extraCount;
         std::vector<std::pair<Vertex, bool>> previousMembership;
         ~Restore() {
@@ -192,7 +192,7 @@ std::optional<std::vector<std::string>> OBNSearchGraph::shortestRouteWith(const 
     for (size_t i = 0; i < extraNodes.size(); ++i) ownName(firstSpare_ + i) = extraNodes[i];
     // The search examines extra edges after a vertex's own; a repeated pair keeps its first
     // place and takes the later weight.
-    std::vector<OBNCompactSearchGraph::Edge> edges;
+    std::vector<CompactSearchGraph::Edge> edges;
     for (const auto& edge : extraEdges) {
         for (Vertex vertex : {edge.from, edge.to}) {
             restore.previousMembership.push_back({vertex, inGraph_[vertex]});

@@ -10,7 +10,7 @@
 
 #include "Model/OBNNumber.h"
 
-class OBNNodeKeyIndex {
+class NodeKeyIndex {
 public:
     using Position = uint32_t;
     static constexpr Position kMissing = UINT32_MAX;

@@ -14,7 +14,7 @@
 #include <boost/iterator/transform_iterator.hpp>
 #include <boost/range/iterator_range.hpp>
 
-class OBNCompactSearchGraph {
+class CompactSearchGraph {
 public:
     using Vertex = size_t;
     struct Edge {
@@ -29,12 +29,12 @@ public:
 
     // A search examines each vertex's edges in the order given; a repeated edge must have the
     // same weight (it then changes no search). Each edge's weight is asked for once.
-    OBNCompactSearchGraph(size_t vertexCount, const EdgeList& edges, const WeightOf& weightOf)
-        : OBNCompactSearchGraph(vertexCount, edges.begin(), edges.end(), weightOf) {}
+    CompactSearchGraph(size_t vertexCount, const EdgeList& edges, const WeightOf& weightOf)
+        : CompactSearchGraph(vertexCount, edges.begin(), edges.end(), weightOf) {}
     // The same from edges read twice straight from their source (pairs of vertex numbers),
     // with no list of them in between.
     template <class EdgeIterator>
-    OBNCompactSearchGraph(size_t vertexCount, EdgeIterator first, EdgeIterator last, const WeightOf& weightOf)
+    CompactSearchGraph(size_t vertexCount, EdgeIterator first, EdgeIterator last, const WeightOf& weightOf)
         : graph_(boost::edges_are_unsorted_multi_pass, first, last,
                  boost::make_transform_iterator(first,
                                                 [&](const std::pair<uint32_t, uint32_t>& edge) {

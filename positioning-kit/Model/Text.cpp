@@ -1,10 +1,10 @@
-#include "Model/OBNText.h"
+#include "Model/Text.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
 
-std::string OBNFormat(const char* format, ...) {
+std::string formatText(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
     va_list measuring;
@@ -21,13 +21,13 @@ std::string OBNFormat(const char* format, ...) {
     return text;
 }
 
-std::string OBNDefaultDescription(const char* className, const void* object) {
-    return OBNFormat("<%s: %p>", className, object);
+std::string defaultDescription(const char* className, const void* object) {
+    return formatText("<%s: %p>", className, object);
 }
 
-std::string OBNDescribe(const std::optional<std::string>& text) { return text ? *text : "(null)"; }
+std::string describe(const std::optional<std::string>& text) { return text ? *text : "(null)"; }
 
-std::string OBNDescribe(const std::optional<std::map<std::string, std::string>>& dictionary) {
+std::string describe(const std::optional<std::map<std::string, std::string>>& dictionary) {
     if (!dictionary) return "(null)";
     std::string text = "{";
     for (const auto& [key, value] : *dictionary) text += key + " = " + value + "; ";

@@ -19,9 +19,9 @@
 
 #include <boost/graph/adjacency_list.hpp>
 
-#include "Model/OBNCompactSearchGraph.h"
+#include "Model/RouteSearch/internal/CompactSearchGraph.h"
 
-class OBNSearchGraph {
+class SearchGraph {
 public:
     using Vertex = size_t;
 
@@ -29,16 +29,16 @@ public:
     // The name of a numbered node; the text must live as long as the graph.
     using NameOf = std::function<const std::string&(Vertex)>;
 
-    OBNSearchGraph() = default;
+    SearchGraph() = default;
     // `nodeCount` vertices named by `nameOf` (read when a route or a lookup by name asks, not
     // copied), room for `spareNodes` extra nodes of a search after them, and the edges from
     // `first` to `last` (pairs of numbers, read twice, weighed by the rule) added in order, built
     // in one go.
     template <class EdgeIterator>
-    OBNSearchGraph(size_t nodeCount, NameOf nameOf, size_t spareNodes, WeightRule rule, EdgeIterator first,
+    SearchGraph(size_t nodeCount, NameOf nameOf, size_t spareNodes, WeightRule rule, EdgeIterator first,
                    EdgeIterator last)
-        : OBNSearchGraph(nodeCount, std::move(nameOf), spareNodes, std::move(rule)) {
-        adoptEdges(std::make_shared<const OBNCompactSearchGraph>(
+        : SearchGraph(nodeCount, std::move(nameOf), spareNodes, std::move(rule)) {
+        adoptEdges(std::make_shared<const CompactSearchGraph>(
             vertexCount(), first, last, [this](Vertex from, Vertex to) { return rule_ ? rule_(from, to) : 0.0f; }));
     }
 
@@ -76,9 +76,9 @@ public:
 private:
     using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS>;
 
-    OBNSearchGraph(size_t nodeCount, NameOf nameOf, size_t spareNodes, WeightRule rule);
+    SearchGraph(size_t nodeCount, NameOf nameOf, size_t spareNodes, WeightRule rule);
     // Takes a graph built in one go: its edges live in the frozen copy only.
-    void adoptEdges(std::shared_ptr<const OBNCompactSearchGraph> edges);
+    void adoptEdges(std::shared_ptr<const CompactSearchGraph> edges);
 
     static uint64_t edgeKey(Vertex from, Vertex to) { return (static_cast<uint64_t>(from) << 32) | to; }
     float weightOf(Vertex from, Vertex to) const;
@@ -92,12 +92,12 @@ private:
     Vertex vertexNamed(const std::string& name);
     std::optional<Vertex> findVertex(const std::string& name) const;
     const std::unordered_map<std::string, Vertex>& nameIndex() const;
-    const OBNCompactSearchGraph& compact() const;
+    const CompactSearchGraph& compact() const;
     // The editable graph, rebuilt from the frozen copy when it was built in one go.
     const Graph& adjacency() const;
     Graph& editableGraph();
     std::optional<std::vector<std::string>> shortestRoute(Vertex from, Vertex to,
-                                                          const std::vector<OBNCompactSearchGraph::Edge>& extraEdges) const;
+                                                          const std::vector<CompactSearchGraph::Edge>& extraEdges) const;
 
     mutable Graph graph_;
     mutable bool graphIsCurrent_ = true;  // false while only the frozen copy holds the edges
@@ -114,5 +114,5 @@ private:
     // Vertices kept free for the extra nodes of a search.
     size_t firstSpare_ = 0;
     // The edges as searched; dropped on every change to them.
-    mutable std::shared_ptr<const OBNCompactSearchGraph> compact_;
+    mutable std::shared_ptr<const CompactSearchGraph> compact_;
 };

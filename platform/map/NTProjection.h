@@ -20,3 +20,13 @@ public:
 };
 
 }  // namespace platform
+
+namespace platform {
+
+// The position in another projection (unchanged between projections of one kind).
+inline NTMapPos reproject(const NTMapPos& pos, const NTProjection& from, const NTProjection& to) {
+    if (&from == &to || from.getName() == to.getName()) return pos;
+    return to.fromWgs84(from.toWgs84(pos));
+}
+
+}  // namespace platform

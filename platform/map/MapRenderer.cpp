@@ -62,6 +62,16 @@ public:
         for (const NTMapTile& tile : tilesCovering(camera_.visibleBounds(), zoom, kMostTiles)) {
             auto decoded = layer.tile(tile);
             if (!decoded) continue;
+            // Features may reach past their tile (and be repeated in the next): each tile draws its own square.
+            cairo_save(cr_);
+            NTMapBounds square = tileBounds(tile);
+            for (auto corner : {square.getMin(), NTMapPos(square.getMax().getX(), square.getMin().getY()), square.getMax(),
+                                NTMapPos(square.getMin().getX(), square.getMax().getY())}) {
+                NTScreenPos p = camera_.toScreen(corner);
+                cairo_line_to(cr_, p.getX(), p.getY());
+            }
+            cairo_close_path(cr_);
+            cairo_clip(cr_);
             for (const DecodedLayer& tileLayer : decoded->layers)
                 for (const DecodedFeature& feature : tileLayer.features) {
                     FeatureStyle style = styleSet->styleFor(tileLayer.name, feature.properties, camera_.zoom);
@@ -75,6 +85,7 @@ public:
                         labels.push_back({*style.textName, at.getX(), at.getY(), style});
                     }
                 }
+            cairo_restore(cr_);
         }
         for (const Label& label : labels)
             drawLabel(cr_, label.text, label.x, label.y, label.style.textSize * camera_.scale, label.style.textFill,

@@ -64,6 +64,8 @@ public:
             if (!decoded) continue;
             // Features may reach past their tile (and be repeated in the next): each tile draws its own square.
             cairo_save(cr_);
+            // A sharp clip: neighbouring tiles then meet without a seam.
+            cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
             NTMapBounds square = tileBounds(tile);
             for (auto corner : {square.getMin(), NTMapPos(square.getMax().getX(), square.getMin().getY()), square.getMax(),
                                 NTMapPos(square.getMin().getX(), square.getMax().getY())}) {
@@ -72,6 +74,7 @@ public:
             }
             cairo_close_path(cr_);
             cairo_clip(cr_);
+            cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
             for (const DecodedLayer& tileLayer : decoded->layers)
                 for (const DecodedFeature& feature : tileLayer.features) {
                     FeatureStyle style = styleSet->styleFor(tileLayer.name, feature.properties, camera_.zoom);

@@ -35,14 +35,8 @@ double pieceCost(const EdgeCost& cost, double metres) { return metres > 0 ? metr
 
 struct NTSGREOfflineRoutingService::Impl {
     Impl(const NTVariant& geoJSON, const NTVariant& config)
-        : graph(RoutingGraph::fromGeoJSON(geoJSON.json())), rules(config),
-          search(graph, [this](uint32_t edge) { return forwardOnly(edge); }) {
-        weighingNow = weighingOf("");
-    }
-
-    bool forwardOnly(uint32_t edge) const {
-        return rules.costOf(graph.tags()[graph.edges()[edge].tag].json(), "").forwardOnly;
-    }
+        : graph(RoutingGraph::fromGeoJSON(geoJSON.json())), rules(config), weighingNow(weighingOf("")),
+          search(graph, [this](uint32_t edge) { return weighingNow->byTag[graph.edges()[edge].tag].forwardOnly; }) {}
 
     std::shared_ptr<const Weighing> weighingOf(const std::string& profile) {
         auto& known = weighings[profile];
@@ -100,11 +94,11 @@ struct NTSGREOfflineRoutingService::Impl {
 
     RoutingGraph graph;
     RoutingRules rules;
-    RouteSearch search;
     mutable std::mutex mutex;  // guards the profile and the weighings
     std::optional<std::string> profile;
-    std::shared_ptr<const Weighing> weighingNow;
     std::map<std::string, std::shared_ptr<const Weighing>> weighings;
+    std::shared_ptr<const Weighing> weighingNow;
+    RouteSearch search;
 };
 
 NTSGREOfflineRoutingService::NTSGREOfflineRoutingService(const NTVariant& geoJSON, const NTVariant& config)

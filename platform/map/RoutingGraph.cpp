@@ -53,20 +53,41 @@ struct Line {
 }  // namespace
 
 RoutingGraph RoutingGraph::fromGeoJSON(const json& collection) {
-    if (!collection.is_object() || collection.value("type", json()) != "FeatureCollection")
+    auto isText = [](const json& object, const char* key, const char* text) {
+        auto found = object.find(key);
+        return found != object.end() && found->is_string() && found->get_ref<const std::string&>() == text;
+    };
+    if (!collection.is_object() || !isText(collection, "type", "FeatureCollection"))
         fail("not a GeoJSON FeatureCollection");
     auto features = collection.find("features");
     if (features == collection.end() || !features->is_array()) fail("\"features\" is not a list");
 
     RoutingGraph graph;
-    std::vector<Position> positions;
+    // Every distinct position once, with how often lines pass it (line ends count twice).
+    std::unordered_map<Position, uint32_t, PositionHash> idOf;
+    idOf.reserve(features->size() * 2);
+    std::vector<Position> distinct;
+    std::vector<uint32_t> uses;
+    std::vector<uint32_t> positions;  // ids, line after line
     std::vector<Line> lines;
     std::unordered_map<json, uint32_t> tagIndex;
+    const json noProperties = json::object();
+
     auto addLine = [&](const json& coordinates, uint32_t tag, size_t feature) {
         if (!coordinates.is_array() || coordinates.size() < 2)
             fail("feature " + std::to_string(feature) + " is a line of fewer than two positions");
         Line line{tag, positions.size(), coordinates.size()};
-        for (const auto& position : coordinates) positions.push_back(readPosition(position, feature));
+        for (const auto& item : coordinates) {
+            auto [entry, added] = idOf.try_emplace(readPosition(item, feature), static_cast<uint32_t>(distinct.size()));
+            if (added) {
+                distinct.push_back(entry->first);
+                uses.push_back(0);
+            }
+            ++uses[entry->second];
+            positions.push_back(entry->second);
+        }
+        uses[positions[line.first]] += 2;
+        uses[positions.back()] += 2;
         lines.push_back(line);
     };
     for (size_t i = 0; i < features->size(); ++i) {
@@ -74,17 +95,20 @@ RoutingGraph RoutingGraph::fromGeoJSON(const json& collection) {
         if (!feature.is_object()) fail("feature " + std::to_string(i) + " is not an object");
         auto geometry = feature.find("geometry");
         if (geometry == feature.end() || !geometry->is_object()) continue;  // nothing to walk on
-        const json& type = geometry->value("type", json());
-        if (type != "LineString" && type != "MultiLineString") continue;
+        bool single = isText(*geometry, "type", "LineString");
+        if (!single && !isText(*geometry, "type", "MultiLineString")) continue;
         auto coordinates = geometry->find("coordinates");
         if (coordinates == geometry->end()) fail("feature " + std::to_string(i) + " has no coordinates");
 
         auto properties = feature.find("properties");
-        json tag = properties != feature.end() && properties->is_object() ? *properties : json::object();
-        auto [known, added] = tagIndex.try_emplace(std::move(tag), static_cast<uint32_t>(graph.tags_.size()));
-        if (added) graph.tags_.emplace_back(known->first);
+        const json& tag = properties != feature.end() && properties->is_object() ? *properties : noProperties;
+        auto known = tagIndex.find(tag);
+        if (known == tagIndex.end()) {
+            known = tagIndex.emplace(tag, static_cast<uint32_t>(graph.tags_.size())).first;
+            graph.tags_.emplace_back(tag);
+        }
 
-        if (type == "LineString") {
+        if (single) {
             addLine(*coordinates, known->second, i);
         } else {
             if (!coordinates->is_array()) fail("feature " + std::to_string(i) + " has broken coordinates");
@@ -93,42 +117,46 @@ RoutingGraph RoutingGraph::fromGeoJSON(const json& collection) {
     }
     if (positions.size() >= UINT32_MAX / 2) fail("too many positions");
 
-    // A position seen twice, or ending a line, is a node.
-    std::unordered_map<Position, uint32_t, PositionHash> seen;
-    seen.reserve(positions.size());
-    for (const auto& position : positions) ++seen[position];
-    for (const auto& line : lines) {
-        seen[positions[line.first]] = 2;
-        seen[positions[line.first + line.count - 1]] = 2;
-    }
-    std::unordered_map<Position, uint32_t, PositionHash> nodeOf;
-    auto nodeAt = [&](const Position& position) {
-        auto [entry, added] = nodeOf.try_emplace(position, static_cast<uint32_t>(graph.degree_.size()));
-        if (added) graph.degree_.push_back(0);
-        return entry->second;
+    // Positions used twice or more are nodes; each gets its number when an edge first meets it.
+    constexpr uint32_t kNoNode = UINT32_MAX;
+    std::vector<uint32_t> nodeOf(distinct.size(), kNoNode);
+    auto nodeAt = [&](uint32_t id) {
+        if (nodeOf[id] == kNoNode) {
+            nodeOf[id] = static_cast<uint32_t>(graph.degree_.size());
+            graph.degree_.push_back(0);
+        }
+        return nodeOf[id];
     };
-
     const NTEPSG3857 mercator;
-    graph.points_.reserve(positions.size());
+    std::vector<GraphPoint> projected;
+    projected.reserve(distinct.size());
+    for (const Position& position : distinct) {
+        NTMapPos p = mercator.fromWgs84({position.lon, position.lat});
+        projected.push_back({p.getX(), p.getY(), position.z});
+    }
+
+    graph.points_.reserve(positions.size() + lines.size());
+    graph.edges_.reserve(positions.size());
     for (const auto& line : lines) {
         uint32_t from = nodeAt(positions[line.first]);
         uint32_t firstPoint = static_cast<uint32_t>(graph.points_.size());
+        double length = 0;
         for (size_t k = 0; k < line.count; ++k) {
-            const Position& position = positions[line.first + k];
-            NTMapPos projected = mercator.fromWgs84({position.lon, position.lat, position.z});
-            graph.points_.push_back({projected.getX(), projected.getY(), position.z});
-            if (k == 0 || seen[position] < 2) continue;
-            uint32_t to = nodeAt(position);
+            uint32_t id = positions[line.first + k];
+            graph.points_.push_back(projected[id]);
+            if (k == 0) continue;
+            length += graph.segmentLength(static_cast<uint32_t>(graph.points_.size()) - 2);
+            if (uses[id] < 2) continue;
+            uint32_t to = nodeAt(id);
             uint32_t count = static_cast<uint32_t>(graph.points_.size()) - firstPoint;
-            GraphEdge edge{from, to, firstPoint, count, line.tag, 0};
-            for (uint32_t p = firstPoint; p + 1 < firstPoint + count; ++p) edge.length += graph.segmentLength(p);
-            if (from != to || edge.length > 0) {
-                graph.edges_.push_back(edge);
+            if (from != to || length > 0) {
+                graph.edges_.push_back({from, to, firstPoint, count, line.tag, length});
                 ++graph.degree_[from];
                 ++graph.degree_[to];
             }
             // The node starts the next edge with a copy of its point.
             from = to;
+            length = 0;
             firstPoint = static_cast<uint32_t>(graph.points_.size());
             if (k + 1 < line.count) graph.points_.push_back(graph.points_.back());
         }

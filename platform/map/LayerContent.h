@@ -19,4 +19,16 @@ struct ShownElement {
 
 std::vector<ShownElement> shownElements(const NTVectorLayer& layer, const MapCamera& camera, const NTProjection& base);
 
+struct PlacedLayer {
+    std::shared_ptr<NTVectorLayer> layer;
+    std::vector<ShownElement> elements;
+};
+
+// The shown elements of every vector layer shown at the camera's zoom, in list order, without
+// the markers and texts that give way: taken by placement priority (higher first, then topmost
+// first), one that hides when overlapped is left out where it meets a box already placed by an
+// element that causes overlap.
+std::vector<PlacedLayer> placedElements(const std::vector<std::shared_ptr<NTLayer>>& layers, const MapCamera& camera,
+                                        const NTProjection& base);
+
 }  // namespace platform

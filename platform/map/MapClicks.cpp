@@ -79,19 +79,19 @@ void dispatchClick(const MapCamera& camera, const std::vector<std::shared_ptr<NT
                    const NTProjection& base, const std::shared_ptr<NTMapEventListener>& mapListener,
                    const NTScreenPos& pos) {
     const NTMapPos atBase = camera.toMap(pos);
+    auto placed = placedElements(layers, camera, base);
     for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
         if (!(*layer)->isShownAtZoom(camera.zoom)) continue;
         if (auto tiles = std::dynamic_pointer_cast<NTVectorTileLayer>(*layer)) {
             if (clickTiles(tiles, camera, atBase)) return;
             continue;
         }
-        auto vectors = std::dynamic_pointer_cast<NTVectorLayer>(*layer);
-        if (!vectors) continue;
-        auto listener = vectors->getVectorElementEventListener();
+        auto content = std::find_if(placed.begin(), placed.end(), [&](const PlacedLayer& p) { return p.layer == *layer; });
+        if (content == placed.end()) continue;
+        auto listener = content->layer->getVectorElementEventListener();
         if (!listener) continue;
-        const NTProjection& source = *vectors->getDataSource()->getProjection();
-        auto shown = shownElements(*vectors, camera, base);
-        for (auto entry = shown.rbegin(); entry != shown.rend(); ++entry) {
+        const NTProjection& source = *content->layer->getDataSource()->getProjection();
+        for (auto entry = content->elements.rbegin(); entry != content->elements.rend(); ++entry) {
             if (!hits(*entry->element, source, base, camera, pos, atBase)) continue;
             auto info = std::make_shared<NTVectorElementClickInfo>(atBase, pos, entry->element, *layer);
             if (listener->onVectorElementClicked(info)) return;

@@ -1,5 +1,6 @@
 #include "platform/map/MapRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <set>
@@ -95,10 +96,10 @@ public:
                       label.style.textHaloFill, label.style.textHaloRadius * camera_.scale);
     }
 
-    void vectors(const NTVectorLayer& layer) {
-        const NTProjection& source = *layer.getDataSource()->getProjection();
+    void vectors(const PlacedLayer& placed) {
+        const NTProjection& source = *placed.layer->getDataSource()->getProjection();
         auto onScreen = [&](const NTMapPos& p) { return camera_.toScreen(reproject(p, source, base_)); };
-        for (const ShownElement& shown : shownElements(layer, camera_, base_)) {
+        for (const ShownElement& shown : placed.elements) {
             const NTVectorElement& element = *shown.element;
             if (auto polygon = dynamic_cast<const NTPolygon*>(&element)) {
                 if (!polygon->getStyle()) continue;
@@ -250,10 +251,14 @@ std::shared_ptr<NTBitmap> draw(const NTMapView& view) {
     cairo_paint(cr);
 
     Painter painter(cr, camera, base);
+    auto placed = placedElements(layers, camera, base);
     for (const auto& layer : layers) {
-        if (!layer->isShownAtZoom(camera.zoom)) continue;
-        if (auto tiles = std::dynamic_pointer_cast<NTVectorTileLayer>(layer)) painter.tiles(*tiles);
-        else if (auto vectors = std::dynamic_pointer_cast<NTVectorLayer>(layer)) painter.vectors(*vectors);
+        if (auto tiles = std::dynamic_pointer_cast<NTVectorTileLayer>(layer)) {
+            if (layer->isShownAtZoom(camera.zoom)) painter.tiles(*tiles);
+            continue;
+        }
+        auto content = std::find_if(placed.begin(), placed.end(), [&](const PlacedLayer& p) { return p.layer == layer; });
+        if (content != placed.end()) painter.vectors(*content);
     }
     cairo_destroy(cr);
     cairo_surface_flush(surface);

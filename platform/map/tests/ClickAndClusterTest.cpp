@@ -49,9 +49,10 @@ private:
     const NTMapView& view_;
 };
 
-std::shared_ptr<NTMarker> marker(const NTMapPos& pos, const std::string& name, float size = 20) {
+std::shared_ptr<NTMarker> marker(const NTMapPos& pos, const std::string& name, bool hidesWhenOverlapped = true) {
     NTMarkerStyleBuilder style;
-    style.setSize(size);
+    style.setSize(20);
+    style.setHideIfOverlapped(hidesWhenOverlapped);
     auto made = std::make_shared<NTMarker>(pos, style.buildStyle());
     made->setMetaDataElement("name", NTVariant(name));
     return made;
@@ -104,8 +105,8 @@ TEST_F(ClickFixture, UnhandledClicksFallThroughAndHiddenLayersTakeNone) {
     view.getLayers()->add(layer);
     auto mapListener = std::make_shared<MapClicks>();
     view.setMapEventListener(mapListener);
-    source->add(marker(at(100, 100), "first"));
-    source->add(marker(at(102, 100), "second"));
+    source->add(marker(at(100, 100), "first", false));
+    source->add(marker(at(102, 100), "second", false));
     NTLineStyleBuilder lineStyle;
     lineStyle.setWidth(6);
     auto line = std::make_shared<NTLine>(NTMapPosVector{at(50, 150), at(350, 150)}, lineStyle.buildStyle());
@@ -152,6 +153,37 @@ TEST_F(ClickFixture, ClustersGatherCloseMarkersAndSplitWhenZoomedIn) {
     view.click({110, 100});
     executor.runUntilIdle();
     EXPECT_EQ(listener->names, std::vector<std::string>{"cluster of 3"});
+}
+
+TEST_F(ClickFixture, MarkersOfLowerPriorityGiveWayWhereTheyOverlap) {
+    auto layer = std::make_shared<NTVectorLayer>(source);
+    auto listener = std::make_shared<Recorder>(view, true);
+    layer->setVectorElementEventListener(listener);
+    view.getLayers()->add(layer);
+    auto important = marker(at(100, 100), "gate");
+    NTMarkerStyleBuilder high;
+    high.setSize(20);
+    high.setPlacementPriority(5);
+    important->setStyle(high.buildStyle());
+    source->add(important);
+    source->add(marker(at(110, 100), "shop"));  // drawn later, but of lower priority
+    NTMarkerStyleBuilder stays;
+    stays.setSize(20);
+    stays.setHideIfOverlapped(false);
+    auto always = std::make_shared<NTMarker>(at(95, 95), stays.buildStyle());
+    always->setMetaDataElement("name", NTVariant("user"));
+    source->add(always);
+
+    auto placed = placedElements(view.getLayers()->getAll(), view.camera(), *view.getOptions()->getBaseProjection());
+    ASSERT_EQ(placed.size(), 1u);
+    std::vector<std::string> names;
+    for (const auto& shown : placed[0].elements) names.push_back(shown.element->getMetaDataElement("name").getString());
+    EXPECT_EQ(names, (std::vector<std::string>{"gate", "user"}));
+
+    view.click({115, 100});  // only the hidden shop is there
+    view.click({108, 100});  // the shop would be on top here
+    executor.runUntilIdle();
+    EXPECT_EQ(listener->names, (std::vector<std::string>{"gate"}));
 }
 
 TEST(LocalVectorDataSource, AddsEachElementOnceAndTakesRemovedOnesBack) {

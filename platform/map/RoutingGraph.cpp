@@ -1,5 +1,6 @@
 #include "platform/map/RoutingGraph.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <string>
@@ -46,6 +47,39 @@ Position readPosition(const json& value, size_t feature) {
     return {numbers[0], numbers[1], numbers[2]};
 }
 
+// Numbers distinct positions in the order first seen: open addressing over one array of numbers,
+// since a graph has about as many positions as edges and a node per position would dominate loading.
+class PositionNumbers {
+public:
+    explicit PositionNumbers(size_t expected) : slots_(std::bit_ceil(std::max<size_t>(expected * 2, 16)), kEmpty) {}
+
+    // The position's number, and whether it is new.
+    std::pair<uint32_t, bool> numberOf(const Position& position) {
+        if (distinct_.size() * 2 >= slots_.size()) grow();
+        size_t slot = find(position);
+        if (slots_[slot] != kEmpty) return {slots_[slot], false};
+        slots_[slot] = static_cast<uint32_t>(distinct_.size());
+        distinct_.push_back(position);
+        return {slots_[slot], true};
+    }
+    const std::vector<Position>& distinct() const { return distinct_; }
+
+private:
+    static constexpr uint32_t kEmpty = UINT32_MAX;
+    size_t find(const Position& position) const {
+        size_t mask = slots_.size() - 1;
+        size_t slot = PositionHash()(position) & mask;
+        while (slots_[slot] != kEmpty && !(distinct_[slots_[slot]] == position)) slot = (slot + 1) & mask;
+        return slot;
+    }
+    void grow() {
+        slots_.assign(slots_.size() * 2, kEmpty);
+        for (uint32_t number = 0; number < distinct_.size(); ++number) slots_[find(distinct_[number])] = number;
+    }
+    std::vector<uint32_t> slots_;
+    std::vector<Position> distinct_;
+};
+
 struct Line {
     uint32_t tag;
     size_t first, count;  // into the flat position list
@@ -64,9 +98,7 @@ RoutingGraph RoutingGraph::fromGeoJSON(const json& collection) {
 
     RoutingGraph graph;
     // Every distinct position once, with how often lines pass it (line ends count twice).
-    std::unordered_map<Position, uint32_t, PositionHash> idOf;
-    idOf.reserve(features->size() * 2);
-    std::vector<Position> distinct;
+    PositionNumbers numbers(features->size() * 2);
     std::vector<uint32_t> uses;
     std::vector<uint32_t> positions;  // ids, line after line
     std::vector<Line> lines;
@@ -78,13 +110,10 @@ RoutingGraph RoutingGraph::fromGeoJSON(const json& collection) {
             fail("feature " + std::to_string(feature) + " is a line of fewer than two positions");
         Line line{tag, positions.size(), coordinates.size()};
         for (const auto& item : coordinates) {
-            auto [entry, added] = idOf.try_emplace(readPosition(item, feature), static_cast<uint32_t>(distinct.size()));
-            if (added) {
-                distinct.push_back(entry->first);
-                uses.push_back(0);
-            }
-            ++uses[entry->second];
-            positions.push_back(entry->second);
+            auto [number, added] = numbers.numberOf(readPosition(item, feature));
+            if (added) uses.push_back(0);
+            ++uses[number];
+            positions.push_back(number);
         }
         uses[positions[line.first]] += 2;
         uses[positions.back()] += 2;
@@ -119,6 +148,7 @@ RoutingGraph RoutingGraph::fromGeoJSON(const json& collection) {
 
     // Positions used twice or more are nodes; each gets its number when an edge first meets it.
     constexpr uint32_t kNoNode = UINT32_MAX;
+    const std::vector<Position>& distinct = numbers.distinct();
     std::vector<uint32_t> nodeOf(distinct.size(), kNoNode);
     auto nodeAt = [&](uint32_t id) {
         if (nodeOf[id] == kNoNode) {

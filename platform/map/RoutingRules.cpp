@@ -1,6 +1,7 @@
 #include "platform/map/RoutingRules.h"
 
 #include <cmath>
+#include <optional>
 
 #include "platform/map/NTExceptionWrapper.h"
 
@@ -19,10 +20,21 @@ double nonNegative(const json& value, const char* member) {
     return value.get<double>();
 }
 
+// Edge properties are read as text by the product (a "control_id" of 12 reads "12"), so a text
+// and a number with that text are the same value here.
+std::optional<std::string> scalarText(const json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_number() || value.is_boolean()) return value.dump();
+    return std::nullopt;
+}
+
 bool matches(const json& filter, const json& properties) {
     for (const auto& member : filter.items()) {
         auto found = properties.find(member.key());
-        if (found == properties.end() || *found != member.value()) return false;
+        if (found == properties.end()) return false;
+        if (*found == member.value()) continue;
+        auto a = scalarText(*found), b = scalarText(member.value());
+        if (!a || !b || *a != *b) return false;
     }
     return true;
 }

@@ -1,5 +1,7 @@
 // Clicks reach the topmost element's listener on the kit's queue; clustered layers gather close
 // markers through their builder.
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "platform/foundation/ManualExecutor.h"
@@ -198,6 +200,26 @@ TEST(LocalVectorDataSource, AddsEachElementOnceAndTakesRemovedOnesBack) {
     EXPECT_FALSE(source.removeAll(NTVectorElementVector{a, marker({2, 2}, "stranger")}));
     source.clear();
     EXPECT_TRUE(source.getAll().empty());
+}
+
+TEST(LocalVectorDataSource, TakesChangesFromSeveralThreadsWhileRead) {
+    NTLocalVectorDataSource source(std::make_shared<NTEPSG3857>());
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t)
+        writers.emplace_back([&source, t] {
+            for (int i = 0; i < 200; ++i) {
+                auto kept = marker({double(t), double(i)}, "kept"), dropped = marker({0, 0}, "dropped");
+                source.add(kept);
+                source.add(dropped);
+                source.remove(dropped);
+            }
+        });
+    size_t largest = 0;
+    for (int read = 0; read < 200; ++read) largest = std::max(largest, source.getAll().size());
+    for (auto& writer : writers) writer.join();
+    EXPECT_LE(largest, 804u);
+    ASSERT_EQ(source.getAll().size(), 800u);
+    for (const auto& element : source.getAll()) EXPECT_EQ(element->getMetaDataElement("name").getString(), "kept");
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 #include "platform/map/support/VectorTileWriting.h"
 #include "platform/testing/ScratchFolder.h"
 
+// fontconfig, which cairo asks for the label font, keeps its caches for the whole process on purpose.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 namespace platform {
 namespace {
 

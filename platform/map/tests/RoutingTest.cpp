@@ -220,6 +220,16 @@ TEST(OfflineRouter, ControlDelaysBecomeWaitsBeforeTheLinksThatCarryThem) {
     EXPECT_EQ(wait.getPointIndex(), result->getInstructions().get(2)->getPointIndex());
     EXPECT_NEAR(result->getTotalDistance(), 40, 0.05);
     EXPECT_NEAR(result->getTotalTime(), 40 + 2 * 90, 0.05);
+
+    // A later rule for the same control replaces the delay; a number in the graph matches its text.
+    graph.features[1]["properties"]["control_id"] = 7;
+    graph.features[3]["properties"]["control_id"] = 7;
+    NTVariant twoRules(nlohmann::json{
+        {"rules", {{{"filters", {{{"control_id", "7"}, {"type", "control_link"}}}}, {"delay", 90}},
+                   {{"filters", {{{"control_id", "7"}, {"type", "control_link"}}}}, {"delay", 30}}}}});
+    auto later = route(NTSGREOfflineRoutingService(graph.variant(), twoRules), at(0, 0), at(0, 40));
+    ASSERT_TRUE(later);
+    EXPECT_NEAR(later->getTotalTime(), 40 + 2 * 30, 0.05);
 }
 
 TEST(OfflineRouter, EndsSnapOnlyToEdgesOfTheirOwnLevel) {

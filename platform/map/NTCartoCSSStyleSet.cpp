@@ -77,8 +77,18 @@ bool compare(const nlohmann::json& actual, const std::string& op, const nlohmann
         if (op == ">") return a > b;
         return a >= b;
     }
-    // Texts (and a number against a text) compare by their text.
-    auto text = [](const nlohmann::json& v) { return v.is_string() ? v.get<std::string>() : v.is_null() ? "" : v.dump(); };
+    if (wanted.is_null()) {  // [name=null]: the feature lacks the value
+        if (op == "=") return actual.is_null();
+        if (op == "!=") return !actual.is_null();
+        return false;
+    }
+    // Texts, and a number against a text ("12" against 12), compare by their text.
+    auto text = [](const nlohmann::json& v) -> std::string {
+        if (v.is_string()) return v.get<std::string>();
+        if (v.is_number_float() && v.get<double>() == std::trunc(v.get<double>()) && std::abs(v.get<double>()) < 1e15)
+            return std::to_string(static_cast<long long>(v.get<double>()));
+        return v.is_null() ? "" : v.dump();
+    };
     if (op == "=") return text(actual) == text(wanted);
     if (op == "!=") return text(actual) != text(wanted);
     return false;
@@ -167,6 +177,7 @@ private:
             if (std::find(ops.begin(), ops.end(), filter.op) == ops.end()) fail("unknown comparison " + filter.op);
             std::string value = substituted(inside.substr(opEnd));
             if (auto n = number(value)) filter.value = *n;
+            else if (value == "null") filter.value = nullptr;
             else filter.value = unquoted(value);
             list.push_back(std::move(filter));
             at = end + 1;
@@ -188,6 +199,8 @@ private:
             at = end == std::string::npos ? text.size() : end;
         } else if (text[0] == '*') {
             at = 1;
+        } else if (text.compare(0, 2, "::") == 0) {
+            at = text.size();  // an attachment of the enclosing selector draws alike
         } else if (text[0] != '[') {
             fail("unknown selector " + text);
         }

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <charconv>
+#include <utility>
 
 #include "platform/map/NTExceptionWrapper.h"
 
@@ -59,6 +60,7 @@ NTMBTilesTileDataSource::NTMBTilesTileDataSource(const std::string& path) {
         if (auto zoom = zoomNumber(it->second)) minZoom_ = *zoom;
     if (auto it = metaData_.find("maxzoom"); it != metaData_.end())
         if (auto zoom = zoomNumber(it->second)) maxZoom_ = *zoom;
+    if (minZoom_ > maxZoom_) std::swap(minZoom_, maxZoom_);
 }
 
 NTMBTilesTileDataSource::~NTMBTilesTileDataSource() { sqlite3_close(db_); }

@@ -125,6 +125,21 @@ TEST(CartoCSS, PicksRulesByLayerFilterAndZoomLaterOnesWinning) {
     EXPECT_NE(styles.getCartoCSS().find("@wall"), std::string::npos);
 }
 
+TEST(CartoCSS, MatchesFloorAndBuildingFiltersWhateverTheirValueType) {
+    // As the map screen writes them: a level number and a quoted building identifier.
+    NTCartoCSSStyleSet styles(R"css(
+        #rooms[height=2][building="12"] { polygon-fill: #00ff00; ::label { text-name: [name]; } }
+        #rooms[name=null] { line-color: red; }
+    )css");
+    EXPECT_TRUE(styles.styleFor("rooms", *NTVariant::fromString(R"({"height":2,"building":12})"), 18).polygonFill);
+    EXPECT_TRUE(styles.styleFor("rooms", *NTVariant::fromString(R"({"height":"2","building":"12"})"), 18).polygonFill);
+    EXPECT_FALSE(styles.styleFor("rooms", *NTVariant::fromString(R"({"height":3,"building":12})"), 18).polygonFill);
+    auto named = styles.styleFor("rooms", *NTVariant::fromString(R"({"height":2,"building":12,"name":"B"})"), 18);
+    EXPECT_EQ(named.textName, "B");
+    EXPECT_FALSE(named.lineColor);
+    EXPECT_TRUE(styles.styleFor("rooms", *NTVariant::fromString(R"({"height":2})"), 18).lineColor);
+}
+
 TEST(CartoCSS, NamesTheLineOfWhatItCannotRead) {
     struct Case {
         const char* text;

@@ -79,6 +79,17 @@ std::shared_ptr<NTBitmap> squareBitmap(double r, double g, double b) {
     return bitmap;
 }
 
+// Clusters show as purple discs.
+class DiscClusters : public NTClusterElementBuilder {
+public:
+    std::shared_ptr<NTVectorElement> buildClusterElement(const NTMapPos& pos, const NTVectorElementVector&) override {
+        NTMarkerStyleBuilder style;
+        style.setColor(NTColor(128, 0, 160, 255));
+        style.setSize(26);
+        return std::make_shared<NTMarker>(pos, style.buildStyle());
+    }
+};
+
 NTColor pixel(const NTBitmap& bitmap, const NTScreenPos& at) {
     cairo_surface_t* surface = bitmap.surface();
     int x = static_cast<int>(std::lround(at.getX())), y = static_cast<int>(std::lround(at.getY()));
@@ -119,6 +130,19 @@ TEST(MapRenderer, DrawsAnAirportFloorWithARouteAndMarkers) {
     source->add(std::make_shared<NTMarker>(to, endStyle.buildStyle()));
     view.getLayers()->add(std::make_shared<NTVectorLayer>(source));
 
+    // Two shops' markers a metre apart gather into one cluster; a text names the corridor.
+    auto pois = std::make_shared<NTLocalVectorDataSource>(base);
+    NTMarkerStyleBuilder poiStyle;
+    poiStyle.setColor(NTColor(0, 0, 0, 255));
+    for (double east : {80.0, 81.0}) pois->add(std::make_shared<NTMarker>(base->fromWgs84(wgs84(east, 10)), poiStyle.buildStyle()));
+    NTTextStyleBuilder textStyle;
+    textStyle.setFontSize(14);
+    textStyle.setColor(NTColor(40, 40, 40, 255));
+    pois->add(std::make_shared<NTText>(base->fromWgs84(wgs84(60, 34)), textStyle.buildStyle(), "Main corridor"));
+    auto clusters = std::make_shared<NTClusteredVectorLayer>(pois, std::make_shared<DiscClusters>());
+    clusters->setMinimumClusterDistance(30);
+    view.getLayers()->add(clusters);
+
     NTMapBounds floor(base->fromWgs84(wgs84(0, 0)), base->fromWgs84(wgs84(120, 60)));
     view.moveToFitBounds(floor, NTScreenBounds({20, 20}, {780, 480}), false, 0);
     auto picture = MapRenderer::render(view);
@@ -133,6 +157,7 @@ TEST(MapRenderer, DrawsAnAirportFloorWithARouteAndMarkers) {
     EXPECT_EQ(pixel(*picture, screenOf(110, 5)), NTColor(216, 216, 216, 255));  // upstairs lounge not drawn
     EXPECT_EQ(pixel(*picture, screenOf(65, 30)), NTColor(220, 0, 0, 255));      // the route
     EXPECT_EQ(pixel(*picture, view.mapToScreen(from)), NTColor(0, 160, 0, 255));  // start marker
+    EXPECT_EQ(pixel(*picture, screenOf(80.5, 10)), NTColor(128, 0, 160, 255));  // the cluster
     NTScreenPos end = view.mapToScreen(to);
     EXPECT_EQ(pixel(*picture, {end.getX(), end.getY() - 12}), NTColor(255, 128, 0, 255));  // the bitmap above its foot
 }

@@ -22,15 +22,15 @@ struct Weighing {
     std::vector<double> byArc;
 };
 
-// A stretch travelled along one edge, between two places on it.
-struct Piece {
+// A run along one edge, between two places on it.
+struct EdgeRun {
     uint32_t edge;
     EdgeSpot from, to;
     bool fromNode;  // it starts at one of the edge's nodes
 };
 
 // The seconds of travelling `metres` of an edge; an edge entered waits its delay first.
-double pieceCost(const EdgeCost& cost, double metres) { return metres > 0 ? metres / cost.speed + cost.delay : 0; }
+double runCost(const EdgeCost& cost, double metres) { return metres > 0 ? metres / cost.speed + cost.delay : 0; }
 }  // namespace
 
 struct NTSGREOfflineRoutingService::Impl {
@@ -48,7 +48,7 @@ struct NTSGREOfflineRoutingService::Impl {
             const GraphEdge& edge = graph.edges()[e];
             const EdgeCost& cost = weighing->byTag[edge.tag];
             if (!cost.usable()) continue;
-            double seconds = pieceCost(cost, edge.length);
+            double seconds = runCost(cost, edge.length);
             weighing->byArc[arcOf(e, false)] = seconds;
             if (!cost.forwardOnly) weighing->byArc[arcOf(e, true)] = seconds;
         }
@@ -56,34 +56,34 @@ struct NTSGREOfflineRoutingService::Impl {
         return known;
     }
 
-    // The points of a piece, in travel order.
-    std::vector<GraphPoint> pointsOf(const Piece& piece) const {
-        const GraphEdge& edge = graph.edges()[piece.edge];
-        std::vector<GraphPoint> points{graph.pointAt(edge, piece.from)};
-        if (piece.from <= piece.to) {
-            for (uint32_t v = piece.from.segment + 1; v <= piece.to.segment; ++v)
+    // The points of a run, in travel order.
+    std::vector<GraphPoint> pointsOf(const EdgeRun& run) const {
+        const GraphEdge& edge = graph.edges()[run.edge];
+        std::vector<GraphPoint> points{graph.pointAt(edge, run.from)};
+        if (run.from <= run.to) {
+            for (uint32_t v = run.from.segment + 1; v <= run.to.segment; ++v)
                 points.push_back(graph.points()[edge.firstPoint + v]);
         } else {
-            for (uint32_t v = piece.from.segment; v > piece.to.segment; --v)
+            for (uint32_t v = run.from.segment; v > run.to.segment; --v)
                 points.push_back(graph.points()[edge.firstPoint + v]);
         }
-        points.push_back(graph.pointAt(edge, piece.to));
+        points.push_back(graph.pointAt(edge, run.to));
         return points;
     }
 
-    void appendSegments(const Piece& piece, const Weighing& weighing, std::vector<RouteSegment>& segments) const {
-        const GraphEdge& edge = graph.edges()[piece.edge];
+    void appendSegments(const EdgeRun& run, const Weighing& weighing, std::vector<RouteSegment>& segments) const {
+        const GraphEdge& edge = graph.edges()[run.edge];
         const EdgeCost& cost = weighing.byTag[edge.tag];
         bool first = true;
-        auto points = pointsOf(piece);
+        auto points = pointsOf(run);
         for (size_t i = 0; i + 1 < points.size(); ++i) {
             double metres = RoutingGraph::metresBetween(points[i], points[i + 1]);
             if (metres <= 0) continue;
             RouteSegment segment{points[i], points[i + 1], metres, metres / cost.speed, edge.tag};
             if (first) {
                 segment.waitBefore = cost.delay;
-                if (piece.fromNode && i == 0) {
-                    bool backward = piece.to <= piece.from && !(piece.from <= piece.to);
+                if (run.fromNode && i == 0) {
+                    bool backward = run.to <= run.from && !(run.from <= run.to);
                     segment.startsAtJunction = graph.degree(backward ? edge.to : edge.from) >= 3;
                 }
                 first = false;
@@ -154,35 +154,35 @@ std::shared_ptr<NTRoutingResult> NTSGREOfflineRoutingService::calculateRoute(
 
     // Leave the start edge towards its end node (source 0) or, both ways open, its start (source 1);
     // reach the goal edge from its start node (target 0) or from its end (target 1).
-    std::vector<RouteSearch::Seed> sources{{startEdge.to, pieceCost(startCost, startEdge.length - startAlong)}};
-    if (!startCost.forwardOnly) sources.push_back({startEdge.from, pieceCost(startCost, startAlong)});
-    std::vector<RouteSearch::Seed> targets{{goalEdge.from, pieceCost(goalCost, goalAlong)}};
-    if (!goalCost.forwardOnly) targets.push_back({goalEdge.to, pieceCost(goalCost, goalEdge.length - goalAlong)});
+    std::vector<RouteSearch::Seed> sources{{startEdge.to, runCost(startCost, startEdge.length - startAlong)}};
+    if (!startCost.forwardOnly) sources.push_back({startEdge.from, runCost(startCost, startAlong)});
+    std::vector<RouteSearch::Seed> targets{{goalEdge.from, runCost(goalCost, goalAlong)}};
+    if (!goalCost.forwardOnly) targets.push_back({goalEdge.to, runCost(goalCost, goalEdge.length - goalAlong)});
 
-    std::vector<Piece> pieces;
+    std::vector<EdgeRun> runs;
     double best = RouteSearch::kClosed;
     if (start->edge == goal->edge) {
         bool ahead = start->spot <= goal->spot;
         if (ahead || !startCost.forwardOnly) {
-            best = pieceCost(startCost, std::abs(goalAlong - startAlong));
-            pieces = {{start->edge, start->spot, goal->spot, false}};
+            best = runCost(startCost, std::abs(goalAlong - startAlong));
+            runs = {{start->edge, start->spot, goal->spot, false}};
         }
     }
     auto path = impl_->search.cheapest(sources, targets, weighing->byArc);
     if (path && path->cost < best) {
-        pieces = {{start->edge, start->spot, path->source == 0 ? RoutingGraph::endOf(startEdge) : EdgeSpot{}, false}};
+        runs = {{start->edge, start->spot, path->source == 0 ? RoutingGraph::endOf(startEdge) : EdgeSpot{}, false}};
         for (uint32_t arc : path->arcs) {
             uint32_t edge = arc / 2;
             bool backward = arc % 2 == 1;
             EdgeSpot begin{}, end = RoutingGraph::endOf(graph.edges()[edge]);
-            pieces.push_back({edge, backward ? end : begin, backward ? begin : end, true});
+            runs.push_back({edge, backward ? end : begin, backward ? begin : end, true});
         }
-        pieces.push_back({goal->edge, path->target == 0 ? EdgeSpot{} : RoutingGraph::endOf(goalEdge), goal->spot, true});
+        runs.push_back({goal->edge, path->target == 0 ? EdgeSpot{} : RoutingGraph::endOf(goalEdge), goal->spot, true});
     }
-    if (pieces.empty()) return nullptr;
+    if (runs.empty()) return nullptr;
 
     std::vector<RouteSegment> segments;
-    for (const Piece& piece : pieces) impl_->appendSegments(piece, *weighing, segments);
+    for (const EdgeRun& run : runs) impl_->appendSegments(run, *weighing, segments);
     RouteOutline outline;
     if (segments.empty()) {  // both ends on one spot
         outline.points = {graph.pointAt(startEdge, start->spot)};

@@ -1,0 +1,119 @@
+#include "platform/map/NTMapView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/map/MapClicks.h"
+
+namespace platform {
+
+NTMapView::NTMapView(int width, int height, double screenScale)
+    : scale_(screenScale), options_(std::make_shared<NTOptions>()), layers_(std::make_shared<NTLayers>()),
+      kitQueue_(DispatchQueue::serial("map kit")), width_(width), height_(height) {
+    if (width < 1 || height < 1 || !(screenScale > 0)) throw std::invalid_argument("map view: size and scale must be positive");
+}
+
+int NTMapView::getWidth() const {
+    std::lock_guard lock(mutex_);
+    return width_;
+}
+
+int NTMapView::getHeight() const {
+    std::lock_guard lock(mutex_);
+    return height_;
+}
+
+void NTMapView::setSize(int width, int height) {
+    if (width < 1 || height < 1) throw std::invalid_argument("map view: size must be positive");
+    std::lock_guard lock(mutex_);
+    width_ = width, height_ = height;
+}
+
+double NTMapView::getZoom() const {
+    std::lock_guard lock(mutex_);
+    return zoom_;
+}
+
+void NTMapView::setZoom(double zoom, double) {
+    if (!std::isfinite(zoom)) return;
+    NTMapRange range = options_->getZoomRange();
+    std::lock_guard lock(mutex_);
+    zoom_ = std::clamp(zoom, range.getMin(), range.getMax());
+}
+
+NTMapPos NTMapView::getFocusPos() const {
+    std::lock_guard lock(mutex_);
+    return focus_;
+}
+
+void NTMapView::setFocusPos(const NTMapPos& pos, double) {
+    if (!std::isfinite(pos.getX()) || !std::isfinite(pos.getY())) return;
+    std::lock_guard lock(mutex_);
+    focus_ = pos;
+}
+
+double NTMapView::getTilt() const {
+    std::lock_guard lock(mutex_);
+    return tilt_;
+}
+
+void NTMapView::setTilt(double tilt, double) {
+    if (!std::isfinite(tilt)) return;
+    std::lock_guard lock(mutex_);
+    tilt_ = std::clamp(tilt, 30.0, 90.0);
+}
+
+double NTMapView::getRotation() const {
+    std::lock_guard lock(mutex_);
+    return rotation_;
+}
+
+void NTMapView::setRotation(double rotation, double) {
+    if (!std::isfinite(rotation)) return;
+    double turned = std::remainder(rotation, 360.0);
+    std::lock_guard lock(mutex_);
+    rotation_ = turned == -180 ? 180 : turned;
+}
+
+void NTMapView::moveToFitBounds(const NTMapBounds& bounds, const NTScreenBounds& screenBounds, bool integerZoom,
+                                double durationSeconds) {
+    if (bounds.isEmpty() || screenBounds.getWidth() <= 0 || screenBounds.getHeight() <= 0) return;
+    MapCamera here = camera();
+    NTMapRange range = options_->getZoomRange();
+    double zoom = std::min(MapCamera::zoomToFit(here, bounds, screenBounds), range.getMax());
+    if (integerZoom) zoom = std::floor(zoom);
+    here.zoom = std::clamp(zoom, range.getMin(), range.getMax());
+    std::lock_guard lock(mutex_);
+    zoom_ = here.zoom;
+    focus_ = here.focusToCentre(bounds, screenBounds);
+}
+
+MapCamera NTMapView::camera() const {
+    NTScreenPos offset = options_->getFocusPointOffset();
+    std::lock_guard lock(mutex_);
+    return {static_cast<double>(width_), static_cast<double>(height_), scale_, focus_, zoom_, rotation_, offset};
+}
+
+NTMapPos NTMapView::screenToMap(const NTScreenPos& pos) const { return camera().toMap(pos); }
+NTScreenPos NTMapView::mapToScreen(const NTMapPos& pos) const { return camera().toScreen(pos); }
+
+void NTMapView::setMapEventListener(std::shared_ptr<NTMapEventListener> listener) {
+    std::lock_guard lock(mutex_);
+    mapListener_ = std::move(listener);
+}
+
+std::shared_ptr<NTMapEventListener> NTMapView::getMapEventListener() const {
+    std::lock_guard lock(mutex_);
+    return mapListener_;
+}
+
+void NTMapView::click(const NTScreenPos& pos) {
+    MapCamera at = camera();
+    auto layers = layers_->getAll();
+    auto base = options_->getBaseProjection();
+    auto mapListener = getMapEventListener();
+    kitQueue_.async([at, layers, base, mapListener, pos] { dispatchClick(at, layers, *base, mapListener, pos); });
+}
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+#pragma once
+// The map view without its place on screen: a size in pixels and a screen scale, options, the
+// ordered layer list and the camera. Camera moves take effect at once (a headless view has no
+// frames to animate); tilt is kept as a value and the view is always seen from straight above.
+// Listeners run on the kit's own serial queue.
+#include <memory>
+#include <mutex>
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/map/MapCamera.h"
+#include "platform/map/NTEventListeners.h"
+#include "platform/map/NTLayers.h"
+#include "platform/map/NTOptions.h"
+
+namespace platform {
+
+class NTMapView {
+public:
+    NTMapView(int width, int height, double screenScale = 1);
+
+    int getWidth() const;
+    int getHeight() const;
+    double getScreenScale() const { return scale_; }
+    void setSize(int width, int height);
+
+    const std::shared_ptr<NTOptions>& getOptions() const { return options_; }
+    const std::shared_ptr<NTLayers>& getLayers() const { return layers_; }
+
+    double getZoom() const;
+    void setZoom(double zoom, double durationSeconds);  // kept inside the options' zoom range
+    NTMapPos getFocusPos() const;                       // base projection
+    void setFocusPos(const NTMapPos& pos, double durationSeconds);
+    double getTilt() const;
+    void setTilt(double tilt, double durationSeconds);  // degrees, 30 to 90
+    double getRotation() const;
+    void setRotation(double rotation, double durationSeconds);  // degrees, -180 to 180
+    // Shows `bounds` inside `screenBounds` (pixels), as large as fits; with `integerZoom` the zoom
+    // is rounded down to a whole level. Empty bounds change nothing.
+    void moveToFitBounds(const NTMapBounds& bounds, const NTScreenBounds& screenBounds, bool integerZoom,
+                         double durationSeconds);
+
+    NTMapPos screenToMap(const NTScreenPos& pos) const;  // base projection, z = 0
+    NTScreenPos mapToScreen(const NTMapPos& pos) const;
+
+    void setMapEventListener(std::shared_ptr<NTMapEventListener> listener);
+    std::shared_ptr<NTMapEventListener> getMapEventListener() const;
+
+    // A tap at the screen position: on the kit's queue, the topmost element whose layer's listener
+    // handles it gets it, else the map listener.
+    void click(const NTScreenPos& pos);
+
+    MapCamera camera() const;
+    const DispatchQueue& kitQueue() const { return kitQueue_; }
+
+private:
+    const double scale_;
+    std::shared_ptr<NTOptions> options_;
+    std::shared_ptr<NTLayers> layers_;
+    DispatchQueue kitQueue_;
+    mutable std::mutex mutex_;
+    int width_, height_;
+    NTMapPos focus_;
+    double zoom_ = 0, tilt_ = 90, rotation_ = 0;
+    std::shared_ptr<NTMapEventListener> mapListener_;
+};
+
+}  // namespace platform

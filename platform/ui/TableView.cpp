@@ -1,0 +1,309 @@
+#include "platform/ui/TableView.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace platform::ui {
+
+TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
+    : View(Rect(0, 0, 320, 44)), style_(style), reuseIdentifier_(std::move(reuseIdentifier)),
+      contentView_(std::make_shared<View>(bounds())) {
+    addSubview(contentView_);
+}
+
+void TableViewCell::setFrame(Rect frame) {
+    View::setFrame(frame);
+    contentView_->setFrame(bounds());
+}
+
+Label& TableViewCell::textLabel() {
+    if (!textLabel_) {
+        textLabel_ = std::make_shared<Label>();
+        contentView_->addSubview(textLabel_);
+    }
+    return *textLabel_;
+}
+
+Label* TableViewCell::detailTextLabel() {
+    if (style_ == TableViewCellStyle::defaultStyle) return nullptr;
+    if (!detailTextLabel_) {
+        detailTextLabel_ = std::make_shared<Label>();
+        contentView_->addSubview(detailTextLabel_);
+    }
+    return detailTextLabel_.get();
+}
+
+ImageView& TableViewCell::imageView() {
+    if (!imageView_) {
+        imageView_ = std::make_shared<ImageView>();
+        contentView_->insertSubview(imageView_, 0);
+    }
+    return *imageView_;
+}
+
+std::string TableViewCell::defaultAccessibilityLabel() const {
+    std::string joined;
+    for (View* element : Accessibility::elements(*contentView_)) {
+        const std::string label = element->accessibilityLabel();
+        if (label.empty()) continue;
+        if (!joined.empty()) joined += ", ";
+        joined += label;
+    }
+    return joined;
+}
+
+TableView::TableView(TableViewStyle style) : style_(style) {}
+
+void TableView::setDataSource(TableViewDataSource* dataSource) {
+    dataSource_ = dataSource;
+    loaded_ = false;
+}
+
+void TableView::setDelegate(TableViewDelegate* delegate) {
+    delegate_ = delegate;
+    setScrollDelegate(delegate);
+}
+
+void TableView::registerCell(const std::string& reuseIdentifier, CellFactory factory) {
+    factories_[reuseIdentifier] = std::move(factory);
+}
+
+std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& reuseIdentifier) {
+    auto& pool = reusable_[reuseIdentifier];
+    if (!pool.empty()) {
+        auto cell = pool.back();
+        pool.pop_back();
+        cell->prepareForReuse();
+        return cell;
+    }
+    const auto factory = factories_.find(reuseIdentifier);
+    return factory == factories_.end() ? nullptr : factory->second(reuseIdentifier);
+}
+
+std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& reuseIdentifier, IndexPath) {
+    auto cell = dequeueReusableCell(reuseIdentifier);
+    if (!cell) throw std::logic_error("no cell is registered as \"" + reuseIdentifier + "\"");
+    return cell;
+}
+
+void TableView::loadIfNeeded() {
+    if (!loaded_ && dataSource()) reloadData();
+}
+
+void TableView::reloadData() {
+    loaded_ = true;
+    for (const auto& [indexPath, cell] : shown_) recycle(cell);
+    shown_.clear();
+    rowCounts_.clear();
+    if (TableViewDataSource* source = dataSource()) {
+        const int sections = std::max(0, source->numberOfSections(*this));
+        for (int section = 0; section < sections; ++section) {
+            rowCounts_.push_back(std::max(0, source->numberOfRows(*this, section)));
+        }
+    }
+    reloadGeometry();
+    showRowsInView();
+}
+
+void TableView::reloadRows(const std::vector<IndexPath>& indexPaths) {
+    loadIfNeeded();
+    for (const auto& indexPath : indexPaths) {
+        if (auto found = shown_.find(indexPath); found != shown_.end()) {
+            recycle(found->second);
+            shown_.erase(found);
+        }
+    }
+    showRowsInView();
+}
+
+double TableView::heightOf(IndexPath indexPath) {
+    if (TableViewDelegate* d = delegate()) {
+        if (auto height = d->heightForRow(*this, indexPath); height && *height >= 0) return *height;
+    }
+    if (rowHeight_ >= 0) return rowHeight_;
+    if (estimatedRowHeight_ > 0) return estimatedRowHeight_;
+    return 44;
+}
+
+void TableView::reloadGeometry() {
+    rowRects_.clear();
+    double y = 0;
+    for (int section = 0; section < static_cast<int>(rowCounts_.size()); ++section) {
+        if (TableViewDelegate* d = delegate()) y += std::max(0.0, d->heightForHeader(*this, section).value_or(0));
+        for (int row = 0; row < rowCounts_[section]; ++row) {
+            const double height = heightOf({section, row});
+            rowRects_.push_back({{section, row}, Rect(0, y, bounds().size.width, height)});
+            y += height;
+        }
+    }
+}
+
+Size TableView::contentSize() const {
+    return {bounds().size.width, rowRects_.empty() ? 0 : rowRects_.back().second.maxY()};
+}
+
+void TableView::recycle(const std::shared_ptr<TableViewCell>& cell) {
+    cell->removeFromSuperview();
+    cell->setSelected(false);
+    if (!cell->reuseIdentifier().empty()) reusable_[cell->reuseIdentifier()].push_back(cell);
+}
+
+void TableView::showRowsInView() {
+    if (!loaded_) return;
+    const Rect viewport = bounds();
+    const bool everything = viewport.size.height <= 0;
+    std::vector<std::pair<IndexPath, Rect>> inView;
+    for (const auto& [indexPath, rect] : rowRects_) {
+        if (everything || rect.intersects(viewport)) inView.push_back({indexPath, rect});
+    }
+    for (auto it = shown_.begin(); it != shown_.end();) {
+        const bool keep = std::any_of(inView.begin(), inView.end(), [&](const auto& r) { return r.first == it->first; });
+        if (keep) {
+            ++it;
+        } else {
+            recycle(it->second);
+            it = shown_.erase(it);
+        }
+    }
+    TableViewDataSource* source = dataSource();
+    if (!source) return;
+    for (const auto& [indexPath, rect] : inView) {
+        if (shown_.contains(indexPath)) {
+            shown_[indexPath]->setFrame(rect);
+            continue;
+        }
+        auto cell = source->cellForRow(*this, indexPath);
+        if (!cell) throw std::logic_error("the table's data source gave no cell");
+        cell->setFrame(rect);
+        cell->setEditing(editing_);
+        cell->setSelected(selected_ == indexPath);
+        addSubview(cell);
+        shown_[indexPath] = cell;
+        if (TableViewDelegate* d = delegate()) d->willDisplayCell(*this, *cell, indexPath);
+    }
+}
+
+int TableView::numberOfSections() {
+    loadIfNeeded();
+    return static_cast<int>(rowCounts_.size());
+}
+
+int TableView::numberOfRows(int section) {
+    loadIfNeeded();
+    return section >= 0 && section < static_cast<int>(rowCounts_.size()) ? rowCounts_[section] : 0;
+}
+
+TableViewCell* TableView::cellForRow(IndexPath indexPath) {
+    loadIfNeeded();
+    const auto found = shown_.find(indexPath);
+    return found == shown_.end() ? nullptr : found->second.get();
+}
+
+std::vector<TableViewCell*> TableView::visibleCells() {
+    loadIfNeeded();
+    std::vector<TableViewCell*> cells;
+    for (const auto& [indexPath, cell] : shown_) cells.push_back(cell.get());
+    return cells;
+}
+
+std::vector<IndexPath> TableView::indexPathsForVisibleRows() {
+    loadIfNeeded();
+    std::vector<IndexPath> paths;
+    for (const auto& [indexPath, cell] : shown_) paths.push_back(indexPath);
+    return paths;
+}
+
+std::optional<IndexPath> TableView::indexPath(const TableViewCell& cell) {
+    for (const auto& [indexPath, shown] : shown_) {
+        if (shown.get() == &cell) return indexPath;
+    }
+    return std::nullopt;
+}
+
+Rect TableView::rectForRow(IndexPath indexPath) {
+    loadIfNeeded();
+    for (const auto& [path, rect] : rowRects_) {
+        if (path == indexPath) return rect;
+    }
+    return {};
+}
+
+void TableView::setEditing(bool editing, bool) {
+    editing_ = editing;
+    for (const auto& [indexPath, cell] : shown_) cell->setEditing(editing);
+}
+
+void TableView::selectRow(std::optional<IndexPath> indexPath, bool animated, TableViewScrollPosition position) {
+    if (selected_) {
+        if (TableViewCell* old = cellForRow(*selected_)) old->setSelected(false);
+    }
+    selected_ = indexPath;
+    if (!indexPath) return;
+    if (TableViewCell* cell = cellForRow(*indexPath)) cell->setSelected(true, animated);
+    if (position != TableViewScrollPosition::none) scrollToRow(*indexPath, position, animated);
+}
+
+void TableView::deselectRow(IndexPath indexPath, bool animated) {
+    if (selected_ != indexPath) return;
+    selected_.reset();
+    if (TableViewCell* cell = cellForRow(indexPath)) cell->setSelected(false, animated);
+}
+
+void TableView::scrollToRow(IndexPath indexPath, TableViewScrollPosition position, bool animated) {
+    const Rect rect = rectForRow(indexPath);
+    const double height = bounds().size.height;
+    double y = contentOffset().y;
+    switch (position) {
+        case TableViewScrollPosition::top: y = rect.minY(); break;
+        case TableViewScrollPosition::middle: y = rect.midY() - height / 2; break;
+        case TableViewScrollPosition::bottom: y = rect.maxY() - height; break;
+        case TableViewScrollPosition::none:
+            scrollRectToVisible(rect, animated);
+            return;
+    }
+    y = std::clamp(y, -contentInset().top, maximumOffset().y);
+    setContentOffset({contentOffset().x, y}, animated);
+}
+
+TableViewCellEditingStyle TableView::editingStyle(IndexPath indexPath) {
+    TableViewDelegate* d = delegate();
+    return d ? d->editingStyleForRow(*this, indexPath) : TableViewCellEditingStyle::remove;
+}
+
+void TableView::layoutSubviews() {
+    loadIfNeeded();
+    reloadGeometry();
+    showRowsInView();
+}
+
+bool TableView::handleTap(View& hit, Point) {
+    loadIfNeeded();
+    for (const auto& [indexPath, cell] : shown_) {
+        if (&hit != cell.get() && !hit.isDescendant(cell.get())) continue;
+        if (!allowsSelection_ || (editing_ && !allowsSelectionDuringEditing_)) return true;
+        const IndexPath tapped = indexPath;  // the delegate may reload and change the shown rows
+        selectRow(tapped, false, TableViewScrollPosition::none);
+        if (TableViewDelegate* d = delegate()) d->didSelectRow(*this, tapped);
+        return true;
+    }
+    return false;
+}
+
+bool TableView::userDeletesRow(IndexPath indexPath) {
+    TableViewDataSource* source = dataSource();
+    if (!source || !source->canEditRow(*this, indexPath) ||
+        editingStyle(indexPath) != TableViewCellEditingStyle::remove) {
+        return false;
+    }
+    source->commitEditing(*this, TableViewCellEditingStyle::remove, indexPath);
+    return true;
+}
+
+bool TableView::userMovesRow(IndexPath from, IndexPath to) {
+    TableViewDataSource* source = dataSource();
+    if (!source || !editing_ || !source->canMoveRow(*this, from)) return false;
+    source->moveRow(*this, from, to);
+    return true;
+}
+
+}  // namespace platform::ui

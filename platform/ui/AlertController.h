@@ -14,7 +14,7 @@ namespace platform::ui {
 enum class AlertStyle { actionSheet, alert };
 enum class AlertActionStyle { defaultStyle, cancel, destructive };
 
-class AlertAction : public Lifetime {
+class AlertAction : public virtual Lifetime {
 public:
     using Handler = std::function<void(AlertAction&)>;
     AlertAction(std::string title, AlertActionStyle style, Handler handler = {});

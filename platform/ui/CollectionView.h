@@ -34,7 +34,7 @@ private:
 
 // Places the items of a collection view. prepare() runs before each layout pass that follows an
 // invalidation (reloads, trait changes, invalidateLayout).
-class CollectionViewLayout : public Lifetime {
+class CollectionViewLayout : public virtual Lifetime {
 public:
     virtual void prepare() {}
     virtual Size collectionViewContentSize() const = 0;
@@ -49,7 +49,7 @@ private:
 
 enum class ScrollDirection { vertical, horizontal };
 
-class CollectionViewDataSource : public Lifetime {
+class CollectionViewDataSource : public virtual Lifetime {
 public:
     virtual int numberOfSections(CollectionView& collection) { return 1; }
     virtual int numberOfItems(CollectionView& collection, int section) = 0;

@@ -16,7 +16,7 @@ enum class GestureState { possible, began, changed, ended, cancelled, failed };
 enum SwipeDirection : std::uint32_t { kSwipeRight = 1, kSwipeLeft = 2, kSwipeUp = 4, kSwipeDown = 8 };
 
 // Turns touches on its view into a gesture and tells its targets. Touches come from SimulatedUser.
-class GestureRecognizer : public Lifetime {
+class GestureRecognizer : public virtual Lifetime {
 public:
     GestureRecognizer() = default;
     template <class T, class Action>

@@ -31,7 +31,7 @@ enum FormatOptions : std::uint32_t {
 
 // first.attribute relation multiplier × second.attribute + constant, at a priority. Recorded and
 // activated (installed on the items' nearest common ancestor), not solved.
-class LayoutConstraint : public Lifetime, public std::enable_shared_from_this<LayoutConstraint> {
+class LayoutConstraint : public virtual Lifetime, public std::enable_shared_from_this<LayoutConstraint> {
 public:
     LayoutConstraint(LayoutItem first, LayoutAttribute firstAttribute, LayoutRelation relation,
                      std::optional<LayoutItem> second, LayoutAttribute secondAttribute, double multiplier,

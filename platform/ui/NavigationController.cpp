@@ -111,6 +111,7 @@ void NavigationController::transition(std::vector<std::shared_ptr<ViewController
 
     const bool swap = oldTop != newTop;
     const bool shown = isShown() && swap;
+    if (shown && newTop) newTop->loadViewIfNeeded();
     if (shown && oldTop) oldTop->beginAppearance(false, animated);
     if (shown && newTop) newTop->beginAppearance(true, animated);
     if (swap && newTop && isViewLoaded()) {

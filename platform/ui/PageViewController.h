@@ -14,13 +14,13 @@ enum class PageTransitionStyle { pageCurl, scroll };
 enum class PageNavigationOrientation { horizontal, vertical };
 enum class PageNavigationDirection { forward, reverse };
 
-class PageViewControllerDataSource : public Lifetime {
+class PageViewControllerDataSource : public virtual Lifetime {
 public:
     virtual std::shared_ptr<ViewController> viewControllerBefore(PageViewController& pages, ViewController& page) = 0;
     virtual std::shared_ptr<ViewController> viewControllerAfter(PageViewController& pages, ViewController& page) = 0;
 };
 
-class PageViewControllerDelegate : public Lifetime {
+class PageViewControllerDelegate : public virtual Lifetime {
 public:
     virtual void willTransition(PageViewController& pages, const std::vector<ViewController*>& pending) {}
     virtual void didFinishAnimating(PageViewController& pages, bool finished,

@@ -6,7 +6,7 @@ namespace platform::ui {
 
 class ScrollView;
 
-class ScrollViewDelegate : public Lifetime {
+class ScrollViewDelegate : public virtual Lifetime {
 public:
     virtual void scrollViewDidScroll(ScrollView& scrollView) {}
     virtual void scrollViewWillBeginDragging(ScrollView& scrollView) {}

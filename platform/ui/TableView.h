@@ -76,7 +76,7 @@ private:
 
 class TableView;
 
-class TableViewDataSource : public Lifetime {
+class TableViewDataSource : public virtual Lifetime {
 public:
     virtual int numberOfSections(TableView& table) { return 1; }
     virtual int numberOfRows(TableView& table, int section) = 0;

@@ -27,7 +27,7 @@ enum class AutocorrectionType { defaultType, no, yes };
 class TextField;
 class TextView;
 
-class TextFieldDelegate : public Lifetime {
+class TextFieldDelegate : public virtual Lifetime {
 public:
     virtual bool textFieldShouldBeginEditing(TextField& field) { return true; }
     virtual void textFieldDidBeginEditing(TextField& field) {}
@@ -116,7 +116,7 @@ private:
     WeakRef<TextFieldDelegate> delegate_;
 };
 
-class TextViewDelegate : public Lifetime {
+class TextViewDelegate : public virtual Lifetime {
 public:
     virtual bool textViewShouldBeginEditing(TextView& view) { return true; }
     virtual void textViewDidBeginEditing(TextView& view) {}

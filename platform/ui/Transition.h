@@ -16,7 +16,7 @@ enum class TransitionKey { from, to };
 
 // Animates a custom presentation or dismissal: adds the views it moves to the container and calls
 // completeTransition on the context when done.
-class AnimatedTransitioning : public Lifetime {
+class AnimatedTransitioning : public virtual Lifetime {
 public:
     virtual double transitionDuration(TransitionContext* context) = 0;
     virtual void animateTransition(TransitionContext& context) = 0;
@@ -24,14 +24,14 @@ public:
 };
 
 // Drives a transition from the user's gesture instead of a fixed animation.
-class InteractiveTransitioning : public Lifetime {
+class InteractiveTransitioning : public virtual Lifetime {
 public:
     virtual void startInteractiveTransition(TransitionContext& context) = 0;
     virtual bool wantsInteractiveStart() const { return true; }
 };
 
 // Hands out the animators of a custom-style presentation; held weakly by the presented controller.
-class TransitioningDelegate : public Lifetime {
+class TransitioningDelegate : public virtual Lifetime {
 public:
     virtual AnimatedTransitioning* animationControllerForPresented(ViewController& presented,
                                                                    ViewController& presenting,
@@ -50,7 +50,7 @@ public:
 // What an animator works with during one presentation or dismissal. With the over-the-screen
 // styles the presenting controller's view stays where it is, so it is no "from" view of a
 // presentation and no "to" view of a dismissal.
-class TransitionContext : public Lifetime, public std::enable_shared_from_this<TransitionContext> {
+class TransitionContext : public virtual Lifetime, public std::enable_shared_from_this<TransitionContext> {
 public:
     TransitionContext(std::shared_ptr<View> container, ViewController* from, ViewController* to, View* fromView,
                       View* toView, bool animated, bool interactive, std::function<void(bool)> finish);

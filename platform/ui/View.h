@@ -49,7 +49,7 @@ struct AnimationOptions {
 
 // A rectangle on screen with subviews. Geometry is what the code sets (frames, bounds); constraints
 // are recorded and activated for tests to read, not solved. Touches come from SimulatedUser.
-class View : public Lifetime {
+class View : public virtual Lifetime {
 public:
     View();
     explicit View(Rect frame);

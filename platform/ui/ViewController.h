@@ -37,7 +37,7 @@ struct PopoverPresentation {
 // Owns a root view, loaded on first use, and tells its subclass about the view's life on screen in
 // the platform's order. Children, navigation and presentations call the appearance methods; a
 // child's view entering or leaving a visible parent's tree also does.
-class ViewController : public Lifetime {
+class ViewController : public virtual Lifetime {
 public:
     ViewController();
     ~ViewController() override;

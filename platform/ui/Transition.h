@@ -63,7 +63,6 @@ public:
     bool isInteractive() const { return interactive_; }
     bool transitionWasCancelled() const { return cancelled_; }
     double percentComplete() const { return percent_; }
-    bool isComplete() const { return completed_; }
 
     void updateInteractiveTransition(double percentComplete) { percent_ = percentComplete; }
     void finishInteractiveTransition() { cancelled_ = false; }

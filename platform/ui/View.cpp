@@ -14,9 +14,7 @@ View::View() = default;
 
 View::View(Rect frame) : frame_(frame), bounds_({0, 0}, frame.size) {}
 
-View::~View() {
-    for (const auto& constraint : constraints_) constraint->installedOn_ = nullptr;
-}
+View::~View() = default;
 
 void View::setFrame(Rect frame) {
     noteAnimatedChange();

@@ -9,9 +9,7 @@ namespace platform::ui {
 
 ViewController::ViewController() = default;
 
-ViewController::~ViewController() {
-    for (const auto& child : children_) child->parent_ = nullptr;
-}
+ViewController::~ViewController() = default;
 
 std::shared_ptr<View> ViewController::view() {
     loadViewIfNeeded();

@@ -85,13 +85,7 @@ void CollectionView::registerCell(const std::string& reuseIdentifier, CellFactor
 }
 
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const std::string& reuseIdentifier, IndexPath) {
-    auto& pool = reusable_[reuseIdentifier];
-    if (!pool.empty()) {
-        auto cell = pool.back();
-        pool.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
+    if (auto cell = cells_.takeFree(reuseIdentifier)) return cell;
     const auto factory = factories_.find(reuseIdentifier);
     if (factory == factories_.end()) throw std::logic_error("no cell is registered as \"" + reuseIdentifier + "\"");
     auto cell = factory->second();
@@ -105,8 +99,7 @@ void CollectionView::loadIfNeeded() {
 
 void CollectionView::reloadData() {
     loaded_ = true;
-    for (const auto& [indexPath, cell] : shown_) recycle(cell);
-    shown_.clear();
+    cells_.forgetAll();
     itemCounts_.clear();
     if (CollectionViewDataSource* source = dataSource()) {
         const int sections = std::max(0, source->numberOfSections(*this));
@@ -124,48 +117,26 @@ void CollectionView::prepareLayoutIfNeeded() {
     layout_->prepare();
 }
 
-void CollectionView::recycle(const std::shared_ptr<CollectionViewCell>& cell) {
-    cell->removeFromSuperview();
-    cell->setSelected(false);
-    if (!cell->reuseIdentifier().empty()) reusable_[cell->reuseIdentifier()].push_back(cell);
-}
-
 void CollectionView::showItemsInView() {
     if (!loaded_) return;
     prepareLayoutIfNeeded();
     const Rect viewport = bounds();
     const bool everything = viewport.size.width <= 0 || viewport.size.height <= 0;
-    std::vector<std::pair<IndexPath, Rect>> inView;
+    ReusableCells<CollectionViewCell>::Placed inView;
     for (int section = 0; section < static_cast<int>(itemCounts_.size()); ++section) {
         for (int item = 0; item < itemCounts_[section]; ++item) {
             const Rect frame = layout_->frameForItem({section, item});
             if (everything || frame.intersects(viewport)) inView.push_back({{section, item}, frame});
         }
     }
-    for (auto it = shown_.begin(); it != shown_.end();) {
-        const bool keep = std::any_of(inView.begin(), inView.end(), [&](const auto& r) { return r.first == it->first; });
-        if (keep) {
-            ++it;
-        } else {
-            recycle(it->second);
-            it = shown_.erase(it);
-        }
-    }
     CollectionViewDataSource* source = dataSource();
     if (!source) return;
-    for (const auto& [indexPath, frame] : inView) {
-        if (shown_.contains(indexPath)) {
-            shown_[indexPath]->setFrame(frame);
-            continue;
-        }
-        auto cell = source->cellForItem(*this, indexPath);
-        if (!cell) throw std::logic_error("the collection's data source gave no cell");
-        cell->setFrame(frame);
-        cell->setSelected(std::find(selected_.begin(), selected_.end(), indexPath) != selected_.end());
-        addSubview(cell);
-        shown_[indexPath] = cell;
-        if (CollectionViewDelegate* d = delegate()) d->willDisplayCell(*this, *cell, indexPath);
-    }
+    cells_.show(
+        *this, inView, [&](IndexPath indexPath) { return source->cellForItem(*this, indexPath); },
+        [&](CollectionViewCell& cell, IndexPath indexPath) {
+            cell.setSelected(std::find(selected_.begin(), selected_.end(), indexPath) != selected_.end());
+            if (CollectionViewDelegate* d = delegate()) d->willDisplayCell(*this, cell, indexPath);
+        });
 }
 
 int CollectionView::numberOfSections() {
@@ -180,30 +151,20 @@ int CollectionView::numberOfItems(int section) {
 
 CollectionViewCell* CollectionView::cellForItem(IndexPath indexPath) {
     loadIfNeeded();
-    const auto found = shown_.find(indexPath);
-    return found == shown_.end() ? nullptr : found->second.get();
+    return cells_.cell(indexPath);
 }
 
 std::vector<CollectionViewCell*> CollectionView::visibleCells() {
     loadIfNeeded();
-    std::vector<CollectionViewCell*> cells;
-    for (const auto& [indexPath, cell] : shown_) cells.push_back(cell.get());
-    return cells;
+    return cells_.cells();
 }
 
 std::vector<IndexPath> CollectionView::indexPathsForVisibleItems() {
     loadIfNeeded();
-    std::vector<IndexPath> paths;
-    for (const auto& [indexPath, cell] : shown_) paths.push_back(indexPath);
-    return paths;
+    return cells_.indexPaths();
 }
 
-std::optional<IndexPath> CollectionView::indexPath(const CollectionViewCell& cell) {
-    for (const auto& [indexPath, shown] : shown_) {
-        if (shown.get() == &cell) return indexPath;
-    }
-    return std::nullopt;
-}
+std::optional<IndexPath> CollectionView::indexPath(const CollectionViewCell& cell) { return cells_.indexPath(cell); }
 
 std::vector<IndexPath> CollectionView::indexPathsForSelectedItems() const { return selected_; }
 
@@ -243,18 +204,15 @@ void CollectionView::traitCollectionDidChange(const TraitCollection&) { layout_-
 
 bool CollectionView::handleTap(View& hit, Point) {
     loadIfNeeded();
-    for (const auto& [indexPath, cell] : shown_) {
-        if (&hit != cell.get() && !hit.isDescendant(cell.get())) continue;
-        const IndexPath tapped = indexPath;
-        for (const auto& previous : selected_) {
-            if (CollectionViewCell* old = cellForItem(previous)) old->setSelected(false);
-        }
-        selected_ = {tapped};
-        cell->setSelected(true);
-        if (CollectionViewDelegate* d = delegate()) d->didSelectItem(*this, tapped);
-        return true;
+    const auto tapped = cells_.indexPathContaining(hit);
+    if (!tapped) return false;
+    for (const auto& previous : selected_) {
+        if (CollectionViewCell* old = cellForItem(previous)) old->setSelected(false);
     }
-    return false;
+    selected_ = {*tapped};
+    cellForItem(*tapped)->setSelected(true);
+    if (CollectionViewDelegate* d = delegate()) d->didSelectItem(*this, *tapped);
+    return true;
 }
 
 }  // namespace platform::ui

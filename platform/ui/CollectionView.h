@@ -141,15 +141,13 @@ private:
     void loadIfNeeded();
     void prepareLayoutIfNeeded();
     void showItemsInView();
-    void recycle(const std::shared_ptr<CollectionViewCell>& cell);
 
     std::shared_ptr<CollectionViewLayout> layout_;
     bool layoutValid_ = false;
     WeakRef<CollectionViewDataSource> dataSource_;
     WeakRef<CollectionViewDelegate> delegate_;
     std::map<std::string, CellFactory> factories_;
-    std::map<std::string, std::vector<std::shared_ptr<CollectionViewCell>>> reusable_;
-    std::map<IndexPath, std::shared_ptr<CollectionViewCell>> shown_;
+    ReusableCells<CollectionViewCell> cells_;
     std::vector<int> itemCounts_;
     std::vector<IndexPath> selected_;
     bool loaded_ = false;

@@ -4,14 +4,17 @@
 
 namespace platform::ui {
 
-Font rescaledForContentSize(const Font& font) {
-    if (!font.scalingStyle()) return font;
-    return FontMetrics(*font.scalingStyle()).scaledFont(font);
+void TextAppearance::followTextSize(const TraitCollection& previous, const TraitCollection& now) {
+    if (!adjustsFont_ || !font_.scalingStyle() ||
+        previous.preferredContentSizeCategory == now.preferredContentSizeCategory) {
+        return;
+    }
+    setFont(FontMetrics(*font_.scalingStyle()).scaledFont(font_, now));
 }
 
 void Label::setText(std::string text) {
     text_ = std::move(text);
-    attributed_ = AttributedString(text_, plainTextAttributes(font_, textColor_));
+    attributed_ = AttributedString(text_, plainTextAttributes(font(), textColor()));
     invalidateIntrinsicContentSize();
 }
 
@@ -22,29 +25,25 @@ void Label::setAttributedText(AttributedString text) {
 }
 
 void Label::setFont(Font font) {
-    font_ = std::move(font);
-    if (!text_.empty() && attributed_.runs().size() == 1) attributed_ = AttributedString(text_, plainTextAttributes(font_, textColor_));
+    TextAppearance::setFont(std::move(font));
+    if (attributed_.runs().size() == 1) attributed_ = AttributedString(text_, plainTextAttributes(this->font(), textColor()));
     invalidateIntrinsicContentSize();
 }
 
 void Label::setTextColor(Color color) {
-    textColor_ = color;
-    if (!text_.empty() && attributed_.runs().size() == 1) attributed_ = AttributedString(text_, plainTextAttributes(font_, textColor_));
+    TextAppearance::setTextColor(color);
+    if (attributed_.runs().size() == 1) attributed_ = AttributedString(text_, plainTextAttributes(font(), textColor()));
 }
 
 Size Label::intrinsicContentSize() const {
     if (text_.empty()) return {0, 0};
     double width = 0;
-    for (const auto& run : attributed_.runs()) width += run.attributes.font.value_or(font_).estimatedWidth(run.text);
+    for (const auto& run : attributed_.runs()) width += run.attributes.font.value_or(font()).estimatedWidth(run.text);
     const auto newlines = static_cast<int>(std::count(text_.begin(), text_.end(), '\n'));
     const int lines = lines_ == 0 ? newlines + 1 : std::min(lines_, newlines + 1);
-    return {width, font_.lineHeight() * lines};
+    return {width, font().lineHeight() * lines};
 }
 
-void Label::traitCollectionDidChange(const TraitCollection& previous) {
-    if (adjustsFont_ && previous.preferredContentSizeCategory != traitCollection().preferredContentSizeCategory) {
-        setFont(rescaledForContentSize(font_));
-    }
-}
+void Label::traitCollectionDidChange(const TraitCollection& previous) { followTextSize(previous, traitCollection()); }
 
 }  // namespace platform::ui

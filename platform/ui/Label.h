@@ -10,23 +10,47 @@ namespace platform::ui {
 enum class TextAlignment { natural, left, center, right, justified };
 enum class LineBreakMode { byWordWrapping, byCharWrapping, byClipping, byTruncatingHead, byTruncatingTail, byTruncatingMiddle };
 
+// Font, colour and alignment of a text, and whether the font follows the user's text size (for a
+// font made by FontMetrics).
+class TextAppearance {
+public:
+    explicit TextAppearance(Font font) : font_(std::move(font)) {}
+    virtual ~TextAppearance() = default;
+
+    const Font& font() const { return font_; }
+    virtual void setFont(Font font) { font_ = std::move(font); }
+    Color textColor() const { return textColor_; }
+    virtual void setTextColor(Color color) { textColor_ = color; }
+    TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
+    bool adjustsFontForContentSizeCategory() const { return adjustsFont_; }
+    void setAdjustsFontForContentSizeCategory(bool adjusts) { adjustsFont_ = adjusts; }
+
+protected:
+    // Scales the font again when it adjusts and the text size changed.
+    void followTextSize(const TraitCollection& previous, const TraitCollection& now);
+
+private:
+    Font font_;
+    Color textColor_ = Color::black();
+    TextAlignment alignment_ = TextAlignment::natural;
+    bool adjustsFont_ = false;
+};
+
 // Read-only text. Setting plain text makes one run in the label's font and colour; an attributed
 // text keeps its runs.
-class Label : public View {
+class Label : public View, public TextAppearance {
 public:
-    using View::View;
+    Label() : TextAppearance(Font::system(17)) {}
+    explicit Label(Rect frame) : View(frame), TextAppearance(Font::system(17)) {}
 
     const std::string& text() const { return text_; }
     void setText(std::string text);
     const AttributedString& attributedText() const { return attributed_; }
     void setAttributedText(AttributedString text);
 
-    const Font& font() const { return font_; }
-    void setFont(Font font);
-    Color textColor() const { return textColor_; }
-    void setTextColor(Color color);
-    TextAlignment textAlignment() const { return alignment_; }
-    void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
+    void setFont(Font font) override;
+    void setTextColor(Color color) override;
     int numberOfLines() const { return lines_; }
     void setNumberOfLines(int lines) { lines_ = lines; invalidateIntrinsicContentSize(); }
     LineBreakMode lineBreakMode() const { return lineBreak_; }
@@ -35,9 +59,6 @@ public:
     void setAdjustsFontSizeToFitWidth(bool fits) { fitsWidth_ = fits; }
     double minimumScaleFactor() const { return minimumScale_; }
     void setMinimumScaleFactor(double factor) { minimumScale_ = factor; }
-    // With a font from FontMetrics, the font follows later changes of the text size.
-    bool adjustsFontForContentSizeCategory() const { return adjustsFont_; }
-    void setAdjustsFontForContentSizeCategory(bool adjusts) { adjustsFont_ = adjusts; }
 
     Size intrinsicContentSize() const override;
     void traitCollectionDidChange(const TraitCollection& previous) override;
@@ -50,17 +71,10 @@ protected:
 private:
     std::string text_;
     AttributedString attributed_;
-    Font font_ = Font::system(17);
-    Color textColor_ = Color::black();
-    TextAlignment alignment_ = TextAlignment::natural;
     int lines_ = 1;
     LineBreakMode lineBreak_ = LineBreakMode::byTruncatingTail;
     bool fitsWidth_ = false;
     double minimumScale_ = 0;
-    bool adjustsFont_ = false;
 };
-
-// The font again for the current text size, when it came from FontMetrics.
-Font rescaledForContentSize(const Font& font);
 
 }  // namespace platform::ui

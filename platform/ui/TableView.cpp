@@ -69,13 +69,7 @@ void TableView::registerCell(const std::string& reuseIdentifier, CellFactory fac
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& reuseIdentifier) {
-    auto& pool = reusable_[reuseIdentifier];
-    if (!pool.empty()) {
-        auto cell = pool.back();
-        pool.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
+    if (auto cell = cells_.takeFree(reuseIdentifier)) return cell;
     const auto factory = factories_.find(reuseIdentifier);
     return factory == factories_.end() ? nullptr : factory->second(reuseIdentifier);
 }
@@ -92,8 +86,7 @@ void TableView::loadIfNeeded() {
 
 void TableView::reloadData() {
     loaded_ = true;
-    for (const auto& [indexPath, cell] : shown_) recycle(cell);
-    shown_.clear();
+    cells_.forgetAll();
     rowCounts_.clear();
     if (TableViewDataSource* source = dataSource()) {
         const int sections = std::max(0, source->numberOfSections(*this));
@@ -107,12 +100,7 @@ void TableView::reloadData() {
 
 void TableView::reloadRows(const std::vector<IndexPath>& indexPaths) {
     loadIfNeeded();
-    for (const auto& indexPath : indexPaths) {
-        if (auto found = shown_.find(indexPath); found != shown_.end()) {
-            recycle(found->second);
-            shown_.erase(found);
-        }
-    }
+    for (const auto& indexPath : indexPaths) cells_.forget(indexPath);
     showRowsInView();
 }
 
@@ -142,45 +130,23 @@ Size TableView::contentSize() const {
     return {bounds().size.width, rowRects_.empty() ? 0 : rowRects_.back().second.maxY()};
 }
 
-void TableView::recycle(const std::shared_ptr<TableViewCell>& cell) {
-    cell->removeFromSuperview();
-    cell->setSelected(false);
-    if (!cell->reuseIdentifier().empty()) reusable_[cell->reuseIdentifier()].push_back(cell);
-}
-
 void TableView::showRowsInView() {
     if (!loaded_) return;
     const Rect viewport = bounds();
     const bool everything = viewport.size.height <= 0;
-    std::vector<std::pair<IndexPath, Rect>> inView;
+    ReusableCells<TableViewCell>::Placed inView;
     for (const auto& [indexPath, rect] : rowRects_) {
         if (everything || rect.intersects(viewport)) inView.push_back({indexPath, rect});
     }
-    for (auto it = shown_.begin(); it != shown_.end();) {
-        const bool keep = std::any_of(inView.begin(), inView.end(), [&](const auto& r) { return r.first == it->first; });
-        if (keep) {
-            ++it;
-        } else {
-            recycle(it->second);
-            it = shown_.erase(it);
-        }
-    }
     TableViewDataSource* source = dataSource();
     if (!source) return;
-    for (const auto& [indexPath, rect] : inView) {
-        if (shown_.contains(indexPath)) {
-            shown_[indexPath]->setFrame(rect);
-            continue;
-        }
-        auto cell = source->cellForRow(*this, indexPath);
-        if (!cell) throw std::logic_error("the table's data source gave no cell");
-        cell->setFrame(rect);
-        cell->setEditing(editing_);
-        cell->setSelected(selected_ == indexPath);
-        addSubview(cell);
-        shown_[indexPath] = cell;
-        if (TableViewDelegate* d = delegate()) d->willDisplayCell(*this, *cell, indexPath);
-    }
+    cells_.show(
+        *this, inView, [&](IndexPath indexPath) { return source->cellForRow(*this, indexPath); },
+        [&](TableViewCell& cell, IndexPath indexPath) {
+            cell.setEditing(editing_);
+            cell.setSelected(selected_ == indexPath);
+            if (TableViewDelegate* d = delegate()) d->willDisplayCell(*this, cell, indexPath);
+        });
 }
 
 int TableView::numberOfSections() {
@@ -195,30 +161,20 @@ int TableView::numberOfRows(int section) {
 
 TableViewCell* TableView::cellForRow(IndexPath indexPath) {
     loadIfNeeded();
-    const auto found = shown_.find(indexPath);
-    return found == shown_.end() ? nullptr : found->second.get();
+    return cells_.cell(indexPath);
 }
 
 std::vector<TableViewCell*> TableView::visibleCells() {
     loadIfNeeded();
-    std::vector<TableViewCell*> cells;
-    for (const auto& [indexPath, cell] : shown_) cells.push_back(cell.get());
-    return cells;
+    return cells_.cells();
 }
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows() {
     loadIfNeeded();
-    std::vector<IndexPath> paths;
-    for (const auto& [indexPath, cell] : shown_) paths.push_back(indexPath);
-    return paths;
+    return cells_.indexPaths();
 }
 
-std::optional<IndexPath> TableView::indexPath(const TableViewCell& cell) {
-    for (const auto& [indexPath, shown] : shown_) {
-        if (shown.get() == &cell) return indexPath;
-    }
-    return std::nullopt;
-}
+std::optional<IndexPath> TableView::indexPath(const TableViewCell& cell) { return cells_.indexPath(cell); }
 
 Rect TableView::rectForRow(IndexPath indexPath) {
     loadIfNeeded();
@@ -230,7 +186,7 @@ Rect TableView::rectForRow(IndexPath indexPath) {
 
 void TableView::setEditing(bool editing, bool) {
     editing_ = editing;
-    for (const auto& [indexPath, cell] : shown_) cell->setEditing(editing);
+    for (TableViewCell* cell : cells_.cells()) cell->setEditing(editing);
 }
 
 void TableView::selectRow(std::optional<IndexPath> indexPath, bool animated, TableViewScrollPosition position) {
@@ -278,15 +234,12 @@ void TableView::layoutSubviews() {
 
 bool TableView::handleTap(View& hit, Point) {
     loadIfNeeded();
-    for (const auto& [indexPath, cell] : shown_) {
-        if (&hit != cell.get() && !hit.isDescendant(cell.get())) continue;
-        if (!allowsSelection_ || (editing_ && !allowsSelectionDuringEditing_)) return true;
-        const IndexPath tapped = indexPath;  // the delegate may reload and change the shown rows
-        selectRow(tapped, false, TableViewScrollPosition::none);
-        if (TableViewDelegate* d = delegate()) d->didSelectRow(*this, tapped);
-        return true;
-    }
-    return false;
+    const auto tapped = cells_.indexPathContaining(hit);
+    if (!tapped) return false;
+    if (!allowsSelection_ || (editing_ && !allowsSelectionDuringEditing_)) return true;
+    selectRow(*tapped, false, TableViewScrollPosition::none);
+    if (TableViewDelegate* d = delegate()) d->didSelectRow(*this, *tapped);
+    return true;
 }
 
 bool TableView::userDeletesRow(IndexPath indexPath) {

@@ -8,17 +8,12 @@
 #include <vector>
 
 #include "platform/ui/ImageView.h"
+#include "platform/ui/IndexPath.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ReusableCells.h"
 #include "platform/ui/ScrollView.h"
 
 namespace platform::ui {
-
-struct IndexPath {
-    int section = 0;
-    int item = 0;
-    int row() const { return item; }
-    auto operator<=>(const IndexPath&) const = default;
-};
 
 enum class TableViewStyle { plain, grouped, insetGrouped };
 enum class TableViewCellStyle { defaultStyle, value1, value2, subtitle };
@@ -178,15 +173,13 @@ private:
     void loadIfNeeded();
     void reloadGeometry();
     void showRowsInView();
-    void recycle(const std::shared_ptr<TableViewCell>& cell);
     double heightOf(IndexPath indexPath);
 
     TableViewStyle style_;
     WeakRef<TableViewDataSource> dataSource_;
     WeakRef<TableViewDelegate> delegate_;
     std::map<std::string, CellFactory> factories_;
-    std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> reusable_;
-    std::map<IndexPath, std::shared_ptr<TableViewCell>> shown_;
+    ReusableCells<TableViewCell> cells_;
     std::vector<int> rowCounts_;
     std::vector<std::pair<IndexPath, Rect>> rowRects_;
     double headerTotal_ = 0;

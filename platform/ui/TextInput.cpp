@@ -19,10 +19,22 @@ std::vector<std::string> characters(const std::string& text) {
 }
 
 TextRange lastCharacter(const std::string& text) {
-    if (text.empty()) return {0, 0};
     size_t start = text.size() - 1;
     while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
     return {start, text.size() - start};
+}
+
+// The user's keys on a text being edited: `replace` asks the delegate and changes `text`.
+template <class Replace>
+bool typeKeys(bool editing, const std::string& typed, const std::string& text, Replace replace) {
+    if (!editing) return false;
+    for (const auto& character : characters(typed)) replace(TextRange{text.size(), 0}, character);
+    return true;
+}
+
+template <class Replace>
+bool deleteKey(bool editing, const std::string& text, Replace replace) {
+    return editing && !text.empty() && replace(lastCharacter(text), "");
 }
 
 }  // namespace
@@ -52,14 +64,11 @@ bool TextField::replace(TextRange range, const std::string& replacement) {
 }
 
 bool TextField::type(const std::string& typed) {
-    if (!isEditing()) return false;
-    for (const auto& character : characters(typed)) replace({text_.size(), 0}, character);
-    return true;
+    return typeKeys(isEditing(), typed, text_, [this](TextRange r, const std::string& t) { return replace(r, t); });
 }
 
 bool TextField::deleteBackward() {
-    if (!isEditing() || text_.empty()) return false;
-    return replace(lastCharacter(text_), "");
+    return deleteKey(isEditing(), text_, [this](TextRange r, const std::string& t) { return replace(r, t); });
 }
 
 bool TextField::pressReturn() {
@@ -105,15 +114,11 @@ bool TextField::handleTap(View&, Point) {
     return true;
 }
 
-void TextField::traitCollectionDidChange(const TraitCollection& previous) {
-    if (adjustsFont_ && previous.preferredContentSizeCategory != traitCollection().preferredContentSizeCategory) {
-        font_ = rescaledForContentSize(font_);
-    }
-}
+void TextField::traitCollectionDidChange(const TraitCollection& previous) { followTextSize(previous, traitCollection()); }
 
 void TextView::setText(std::string text) {
     text_ = std::move(text);
-    attributed_ = AttributedString(text_, plainTextAttributes(font_, textColor_));
+    attributed_ = AttributedString(text_, plainTextAttributes(font(), textColor()));
 }
 
 void TextView::setAttributedText(AttributedString text) {
@@ -153,20 +158,17 @@ bool TextView::openLink(const Link& link) {
 bool TextView::replace(TextRange range, const std::string& replacement) {
     if (TextViewDelegate* d = delegate(); d && !d->textView(*this, range, replacement)) return false;
     text_.replace(range.location, range.length, replacement);
-    attributed_ = AttributedString(text_, plainTextAttributes(font_, textColor_));
+    attributed_ = AttributedString(text_, plainTextAttributes(font(), textColor()));
     if (TextViewDelegate* d = delegate()) d->textViewDidChange(*this);
     return true;
 }
 
 bool TextView::type(const std::string& typed) {
-    if (!isFirstResponder()) return false;
-    for (const auto& character : characters(typed)) replace({text_.size(), 0}, character);
-    return true;
+    return typeKeys(isFirstResponder(), typed, text_, [this](TextRange r, const std::string& t) { return replace(r, t); });
 }
 
 bool TextView::deleteBackward() {
-    if (!isFirstResponder() || text_.empty()) return false;
-    return replace(lastCharacter(text_), "");
+    return deleteKey(isFirstResponder(), text_, [this](TextRange r, const std::string& t) { return replace(r, t); });
 }
 
 bool TextView::becomeFirstResponder() {
@@ -191,10 +193,6 @@ void TextView::didResignFirstResponder() {
 
 bool TextView::handleTap(View&, Point) { return editable_ && becomeFirstResponder(); }
 
-void TextView::traitCollectionDidChange(const TraitCollection& previous) {
-    if (adjustsFont_ && previous.preferredContentSizeCategory != traitCollection().preferredContentSizeCategory) {
-        font_ = rescaledForContentSize(font_);
-    }
-}
+void TextView::traitCollectionDidChange(const TraitCollection& previous) { followTextSize(previous, traitCollection()); }
 
 }  // namespace platform::ui

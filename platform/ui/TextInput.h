@@ -41,20 +41,15 @@ public:
 
 // One line of editable text. Code sets the text directly; the user's keys (SimulatedUser) go
 // through the delegate first.
-class TextField : public Control {
+class TextField : public Control, public TextAppearance {
 public:
-    using Control::Control;
+    TextField() : TextAppearance(Font::system(17)) {}
+    explicit TextField(Rect frame) : Control(frame), TextAppearance(Font::system(17)) {}
 
     const std::string& text() const { return text_; }
     void setText(std::string text) { text_ = std::move(text); }
     const std::string& placeholder() const { return placeholder_; }
     void setPlaceholder(std::string placeholder) { placeholder_ = std::move(placeholder); }
-    const Font& font() const { return font_; }
-    void setFont(Font font) { font_ = std::move(font); }
-    Color textColor() const { return textColor_; }
-    void setTextColor(Color color) { textColor_ = color; }
-    TextAlignment textAlignment() const { return alignment_; }
-    void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
     TextBorderStyle borderStyle() const { return borderStyle_; }
     void setBorderStyle(TextBorderStyle style) { borderStyle_ = style; }
     TextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
@@ -67,8 +62,6 @@ public:
     void setLeftView(std::shared_ptr<View> view);
     TextFieldViewMode leftViewMode() const { return leftViewMode_; }
     void setLeftViewMode(TextFieldViewMode mode) { leftViewMode_ = mode; }
-    bool adjustsFontForContentSizeCategory() const { return adjustsFont_; }
-    void setAdjustsFontForContentSizeCategory(bool adjusts) { adjustsFont_ = adjusts; }
     TextFieldDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(TextFieldDelegate* delegate) { delegate_ = delegate; }
 
@@ -103,16 +96,12 @@ private:
 
     std::string text_;
     std::string placeholder_;
-    Font font_ = Font::system(17);
-    Color textColor_ = Color::black();
-    TextAlignment alignment_ = TextAlignment::natural;
     TextBorderStyle borderStyle_ = TextBorderStyle::none;
     TextFieldViewMode clearButtonMode_ = TextFieldViewMode::never;
     ReturnKeyType returnKeyType_ = ReturnKeyType::defaultKey;
     AutocorrectionType autocorrection_ = AutocorrectionType::defaultType;
     std::shared_ptr<View> leftView_;
     TextFieldViewMode leftViewMode_ = TextFieldViewMode::never;
-    bool adjustsFont_ = false;
     WeakRef<TextFieldDelegate> delegate_;
 };
 
@@ -131,25 +120,20 @@ public:
 enum DataDetectorType : std::uint32_t { kDetectNone = 0, kDetectPhoneNumber = 1, kDetectLink = 2 };
 
 // Text of several lines, editable or not, with tappable links.
-class TextView : public ScrollView {
+class TextView : public ScrollView, public TextAppearance {
 public:
     struct Link {
         std::string url;
         TextRange range;
     };
 
-    using ScrollView::ScrollView;
+    TextView() : TextAppearance(Font::system(12)) {}
+    explicit TextView(Rect frame) : ScrollView(frame), TextAppearance(Font::system(12)) {}
 
     const std::string& text() const { return text_; }
     void setText(std::string text);
     const AttributedString& attributedText() const { return attributed_; }
     void setAttributedText(AttributedString text);
-    const Font& font() const { return font_; }
-    void setFont(Font font) { font_ = std::move(font); }
-    Color textColor() const { return textColor_; }
-    void setTextColor(Color color) { textColor_ = color; }
-    TextAlignment textAlignment() const { return alignment_; }
-    void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
     bool isEditable() const { return editable_; }
     void setEditable(bool editable) { editable_ = editable; }
     bool isSelectable() const { return selectable_; }
@@ -163,8 +147,6 @@ public:
     void setLinkTextAttributes(TextAttributes attributes) { linkAttributes_ = std::move(attributes); }
     std::uint32_t dataDetectorTypes() const { return detectors_; }
     void setDataDetectorTypes(std::uint32_t types) { detectors_ = types; }
-    bool adjustsFontForContentSizeCategory() const { return adjustsFont_; }
-    void setAdjustsFontForContentSizeCategory(bool adjusts) { adjustsFont_ = adjusts; }
     TextViewDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(TextViewDelegate* delegate) { delegate_ = delegate; }
 
@@ -196,16 +178,12 @@ private:
 
     std::string text_;
     AttributedString attributed_;
-    Font font_ = Font::system(12);
-    Color textColor_ = Color::black();
-    TextAlignment alignment_ = TextAlignment::natural;
     bool editable_ = true;
     bool selectable_ = true;
     EdgeInsets containerInset_{8, 0, 8, 0};
     std::vector<Rect> exclusionPaths_;
     TextAttributes linkAttributes_;
     std::uint32_t detectors_ = kDetectNone;
-    bool adjustsFont_ = false;
     WeakRef<TextViewDelegate> delegate_;
 };
 

@@ -89,7 +89,10 @@ void View::removeFromSuperview() {
     if (!parent) return;
     parent->willRemoveSubview(this);
     Window* oldWindow = window();
-    if (oldWindow && isFirstResponder()) resignFirstResponder();
+    if (View* responder = oldWindow ? oldWindow->firstResponder() : nullptr;
+        responder && (responder == this || responder->isDescendant(this))) {
+        oldWindow->makeFirstResponder(nullptr, true);  // keyboard focus cannot stay off screen
+    }
     detachConstraintsLeavingTree();
     std::shared_ptr<View> self;
     for (const auto& v : parent->subviews_) {
@@ -130,7 +133,7 @@ Window* View::window() const { return window_; }
 void View::setWindowRecursively(Window* window, std::vector<View*>& controllerRoots) {
     const bool changed = window_ != window;
     window_ = window;
-    if (owner_) controllerRoots.push_back(this);
+    if (changed && owner_) controllerRoots.push_back(this);
     for (const auto& subview : subviews_) subview->setWindowRecursively(window, controllerRoots);
     if (changed) didMoveToWindow();
 }

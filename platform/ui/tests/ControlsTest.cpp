@@ -145,6 +145,24 @@ TEST_F(ControlsTest, TypingGoesThroughTheDelegateAndTheKeyboardComesAndGoes) {
     NotificationCenter::defaultCenter().removeObserver(token);
 }
 
+class StubbornDelegate : public TextFieldDelegate {
+public:
+    bool textFieldShouldEndEditing(TextField&) override { return false; }
+};
+
+TEST_F(ControlsTest, AFieldThatWillNotStopEditingStillLosesFocusWhenItLeavesTheScreen) {
+    auto field = add<TextField>(Rect(8, 60, 300, 44));
+    StubbornDelegate delegate;
+    field->setDelegate(&delegate);
+    ASSERT_TRUE(SimulatedUser::tap(*field));
+    EXPECT_FALSE(field->resignFirstResponder());
+    EXPECT_FALSE(root->endEditing(false));
+    EXPECT_TRUE(Keyboard::shared().isVisible());
+    field->removeFromSuperview();
+    EXPECT_EQ(window->firstResponder(), nullptr);
+    EXPECT_FALSE(Keyboard::shared().isVisible());
+}
+
 TEST_F(ControlsTest, LinksAndDetectedPhoneNumbersOpenThroughTheApplicationOnlyWhenNotEditable) {
     auto opener = std::make_shared<RecordingURLOpener>();
     Application::shared().setURLOpener(opener);

@@ -115,6 +115,7 @@ void CollectionView::prepareLayoutIfNeeded() {
     if (layoutValid_) return;
     layoutValid_ = true;
     layout_->prepare();
+    setContentSize(layout_->collectionViewContentSize());
 }
 
 void CollectionView::showItemsInView() {
@@ -186,8 +187,6 @@ void CollectionView::scrollToItem(IndexPath indexPath, CollectionViewScrollPosit
     offset = {std::clamp(offset.x, -contentInset().left, most.x), std::clamp(offset.y, -contentInset().top, most.y)};
     setContentOffset(offset, animated);
 }
-
-Size CollectionView::contentSize() const { return layout_->collectionViewContentSize(); }
 
 void CollectionView::layoutSubviews() {
     loadIfNeeded();

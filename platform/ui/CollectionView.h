@@ -127,7 +127,6 @@ public:
     std::vector<IndexPath> indexPathsForSelectedItems() const;
     void scrollToItem(IndexPath indexPath, CollectionViewScrollPosition position, bool animated);
 
-    Size contentSize() const override;
     void layoutSubviews() override;
     bool handleTap(View& hit, Point location) override;
     void traitCollectionDidChange(const TraitCollection& previous) override;

@@ -7,6 +7,13 @@
 
 namespace platform::ui {
 
+void ScrollView::setContentSize(Size size) {
+    if (size == contentSize_) return;
+    contentSize_ = size;
+    const auto observers = sizeObservers_;
+    for (const auto& observer : observers) observer(*this);
+}
+
 void ScrollView::setContentOffset(Point offset, bool animated) {
     Rect b = bounds();
     b.origin = offset;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "platform/ui/View.h"
 
 namespace platform::ui {
@@ -21,8 +24,10 @@ class ScrollView : public View {
 public:
     using View::View;
 
-    virtual Size contentSize() const { return contentSize_; }
-    void setContentSize(Size size) { contentSize_ = size; }
+    Size contentSize() const { return contentSize_; }
+    // Lists set it whenever their rows or items are laid out; a change tells the observers.
+    virtual void setContentSize(Size size);
+    void observeContentSize(std::function<void(ScrollView&)> observer) { sizeObservers_.push_back(std::move(observer)); }
     Point contentOffset() const { return bounds().origin; }
     // Tells the delegate it scrolled; an animated change also ends its scrolling animation later.
     void setContentOffset(Point offset, bool animated = false);
@@ -60,6 +65,7 @@ private:
     bool showsVertical_ = true;
     KeyboardDismissMode keyboardDismissMode_ = KeyboardDismissMode::none;
     WeakRef<ScrollViewDelegate> scrollDelegate_;
+    std::vector<std::function<void(ScrollView&)>> sizeObservers_;
 };
 
 enum class StackAxis { horizontal, vertical };

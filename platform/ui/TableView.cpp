@@ -124,10 +124,7 @@ void TableView::reloadGeometry() {
             y += height;
         }
     }
-}
-
-Size TableView::contentSize() const {
-    return {bounds().size.width, rowRects_.empty() ? 0 : rowRects_.back().second.maxY()};
+    setContentSize({bounds().size.width, y});
 }
 
 void TableView::showRowsInView() {

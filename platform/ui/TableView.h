@@ -157,7 +157,6 @@ public:
     void scrollToRow(IndexPath indexPath, TableViewScrollPosition position, bool animated);
     TableViewCellEditingStyle editingStyle(IndexPath indexPath);
 
-    Size contentSize() const override;
     void layoutSubviews() override;
     bool handleTap(View& hit, Point location) override;
 

@@ -100,6 +100,39 @@ TEST_F(ListsTest, EditingFollowsTheDataSourcesRules) {
     EXPECT_EQ(stops.selected, std::vector<int>{1});
 }
 
+TEST_F(ListsTest, ContentSizeChangesReachObserversAndSubclasses) {
+    std::vector<double> heights;
+    table->observeContentSize([&](ScrollView& list) { heights.push_back(list.contentSize().height); });
+    table->reloadData();
+    stops.names.pop_back();
+    table->reloadData();
+    table->reloadData();
+    EXPECT_EQ(heights, (std::vector<double>{6 * 44, 5 * 44})) << "only changes are told";
+
+    class ReportingCollection : public CollectionView {
+    public:
+        using CollectionView::CollectionView;
+        void setContentSize(Size size) override {
+            CollectionView::setContentSize(size);
+            reported.push_back(contentSize());
+        }
+        std::vector<Size> reported;
+    };
+    auto layout = std::make_shared<CollectionViewFlowLayout>();
+    auto buttons = std::make_shared<ReportingCollection>(Rect(0, 0, 120, 300), layout);
+    buttons->registerCell<CollectionViewCell>("button");
+    class Three : public CollectionViewDataSource {
+    public:
+        int numberOfItems(CollectionView&, int) override { return 3; }
+        std::shared_ptr<CollectionViewCell> cellForItem(CollectionView& c, IndexPath i) override {
+            return c.dequeueReusableCell("button", i);
+        }
+    } three;
+    buttons->setDataSource(&three);
+    buttons->reloadData();
+    EXPECT_EQ(buttons->reported, std::vector<Size>{(Size{120, 50 + 10 + 50})}) << "two items a line, two lines";
+}
+
 // A strip of terminal badges whose item size follows the text size on every preparation.
 class TerminalLayout : public CollectionViewFlowLayout {
 public:

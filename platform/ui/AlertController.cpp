@@ -2,8 +2,6 @@
 
 #include <stdexcept>
 
-#include "platform/ui/ScrollView.h"
-
 namespace platform::ui {
 
 AlertAction::AlertAction(std::string title, AlertActionStyle style, Handler handler)
@@ -33,7 +31,7 @@ void AlertController::addButton(const std::shared_ptr<AlertAction>& action) {
     button->setEnabled(action->isEnabled());
     AlertAction* pressedAction = action.get();
     button->addAction([this, pressedAction](Control&) { pressed(*pressedAction); }, kTouchUpInside);
-    static_cast<StackView&>(*card_).addArrangedSubview(button);
+    card_->addArrangedSubview(button);
     buttons_.push_back({button, pressedAction});
 }
 
@@ -41,15 +39,14 @@ void AlertController::loadView() {
     auto root = std::make_shared<View>(Screen::main().bounds());
     root->setBackgroundColor(Color::black().withAlpha(0.2));
     card_ = std::make_shared<StackView>();
-    auto& stack = static_cast<StackView&>(*card_);
-    stack.setAxis(StackAxis::vertical);
-    stack.setAccessibilityViewIsModal(true);
+    card_->setAxis(StackAxis::vertical);
+    card_->setAccessibilityViewIsModal(true);
     for (const auto& text : {alertTitle_, message_}) {
         if (!text) continue;
         auto label = std::make_shared<Label>();
         label->setText(*text);
         label->setNumberOfLines(0);
-        stack.addArrangedSubview(label);
+        card_->addArrangedSubview(label);
     }
     buttons_.clear();
     for (const auto& action : actions_) addButton(action);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
 
 namespace platform::ui {
@@ -57,7 +58,7 @@ private:
     AlertStyle style_;
     std::vector<std::shared_ptr<AlertAction>> actions_;
     std::vector<std::pair<std::shared_ptr<Button>, AlertAction*>> buttons_;
-    std::shared_ptr<View> card_;
+    std::shared_ptr<StackView> card_;
 };
 
 // The share sheet: records the items offered and, when the person picks an activity or closes the

@@ -4,6 +4,7 @@
 #include <sys/utsname.h>
 #include <vector>
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -108,6 +109,25 @@ void Device::setIdentifierForVendor(std::string identifier) {
 Application& Application::shared() {
     static auto* application = new Application();  // never destroyed, as above
     return *application;
+}
+
+Application::Application() : opener_(std::make_shared<DesktopURLOpener>()) {}
+
+void Application::setURLOpener(std::shared_ptr<URLOpener> opener) {
+    std::lock_guard lock(mutex_);
+    opener_ = opener ? std::move(opener) : std::make_shared<DesktopURLOpener>();
+}
+
+std::shared_ptr<URLOpener> Application::opener() const {
+    std::lock_guard lock(mutex_);
+    return opener_;
+}
+
+bool Application::canOpenURL(const std::string& url) const { return opener()->canOpen(url); }
+
+void Application::open(const std::string& url, std::function<void(bool)> completion) {
+    const bool opened = opener()->open(url);
+    if (completion) DispatchQueue::main().async([completion = std::move(completion), opened] { completion(opened); });
 }
 
 Application::State Application::state() const {

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+
+#include "platform/foundation/URLOpener.h"
 
 namespace platform {
 
@@ -49,6 +53,7 @@ private:
 };
 
 // The app's life-cycle state; changes post the platform's transition notifications in order.
+// Addresses are opened through an exchangeable opener (the desktop's by default).
 class Application {
 public:
     enum class State { Active = 0, Inactive = 1, Background = 2 };
@@ -57,10 +62,17 @@ public:
     State state() const;
     void setState(State state);
 
+    void setURLOpener(std::shared_ptr<URLOpener> opener);
+    bool canOpenURL(const std::string& url) const;
+    // Hands the address to the opener; the completion learns on the main queue whether it was opened.
+    void open(const std::string& url, std::function<void(bool)> completion = {});
+
 private:
-    Application() = default;
+    Application();
+    std::shared_ptr<URLOpener> opener() const;
     mutable std::mutex mutex_;
     State state_ = State::Active;
+    std::shared_ptr<URLOpener> opener_;
 };
 
 }  // namespace platform

@@ -1,0 +1,49 @@
+#include "platform/ui/Label.h"
+
+#include <algorithm>
+
+namespace platform::ui {
+
+void TextAppearance::followTextSize(const TraitCollection& previous, const TraitCollection& now) {
+    if (!adjustsFont_ || !font_.scalingStyle() ||
+        previous.preferredContentSizeCategory == now.preferredContentSizeCategory) {
+        return;
+    }
+    setFont(FontMetrics(*font_.scalingStyle()).scaledFont(font_, now));
+}
+
+void Label::setText(std::string text) {
+    text_ = std::move(text);
+    attributed_ = AttributedString(text_, plainTextAttributes(font(), textColor()));
+    invalidateIntrinsicContentSize();
+}
+
+void Label::setAttributedText(AttributedString text) {
+    attributed_ = std::move(text);
+    text_ = attributed_.string();
+    invalidateIntrinsicContentSize();
+}
+
+void Label::setFont(Font font) {
+    TextAppearance::setFont(std::move(font));
+    if (attributed_.runs().size() == 1) attributed_ = AttributedString(text_, plainTextAttributes(this->font(), textColor()));
+    invalidateIntrinsicContentSize();
+}
+
+void Label::setTextColor(Color color) {
+    TextAppearance::setTextColor(color);
+    if (attributed_.runs().size() == 1) attributed_ = AttributedString(text_, plainTextAttributes(font(), textColor()));
+}
+
+Size Label::intrinsicContentSize() const {
+    if (text_.empty()) return {0, 0};
+    double width = 0;
+    for (const auto& run : attributed_.runs()) width += run.attributes.font.value_or(font()).estimatedWidth(run.text);
+    const auto newlines = static_cast<int>(std::count(text_.begin(), text_.end(), '\n'));
+    const int lines = lines_ == 0 ? newlines + 1 : std::min(lines_, newlines + 1);
+    return {width, font().lineHeight() * lines};
+}
+
+void Label::traitCollectionDidChange(const TraitCollection& previous) { followTextSize(previous, traitCollection()); }
+
+}  // namespace platform::ui

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/ManualExecutor.h"
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+namespace platform::ui {
+
+// Virtual time, a phone screen with a visible window, the reader off and the keyboard down.
+class UiTest : public ::testing::Test {
+protected:
+    UiTest() {
+        Screen::main().reset();
+        Accessibility::setVoiceOverRunning(false);
+        Accessibility::clearPosted();
+        Keyboard::shared().reset();
+        window = std::make_shared<Window>();
+    }
+    ~UiTest() override { Screen::main().reset(); }
+
+    void show(std::shared_ptr<ViewController> root) {
+        window->setRootViewController(std::move(root));
+        window->makeKeyAndVisible();
+    }
+
+    ManualExecutor executor;
+    std::shared_ptr<Window> window;
+};
+
+// A controller that writes each lifecycle call as "<name>.<call>" into a shared log.
+class LoggingController : public ViewController {
+public:
+    LoggingController(std::string name, std::shared_ptr<std::vector<std::string>> log)
+        : name_(std::move(name)), log_(std::move(log)) {}
+    void viewDidLoad() override { note("viewDidLoad"); }
+    void viewWillAppear(bool) override { note("viewWillAppear"); }
+    void viewDidAppear(bool) override { note("viewDidAppear"); }
+    void viewWillDisappear(bool) override { note("viewWillDisappear"); }
+    void viewDidDisappear(bool) override { note("viewDidDisappear"); }
+    void willMove(ViewController* parent) override { note(parent ? "willMove(parent)" : "willMove(nil)"); }
+    void didMove(ViewController* parent) override { note(parent ? "didMove(parent)" : "didMove(nil)"); }
+
+protected:
+    void note(const std::string& call) { log_->push_back(name_ + "." + call); }
+
+private:
+    std::string name_;
+    std::shared_ptr<std::vector<std::string>> log_;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,137 @@
+#include "platform/store/SqliteDatabase.h"
+
+#include <utility>
+
+#include "platform/foundation/UnicodeForms.h"
+
+namespace platform::detail {
+namespace {
+
+// Statements differ by shape, not by value; lists of many lengths could still grow the cache.
+constexpr std::size_t kMaxCachedStatements = 256;
+
+void foldSearchText(sqlite3_context* context, int, sqlite3_value** arguments) {
+    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
+    const std::string folded = foldedForSearch(std::string_view(text ? text : "", sqlite3_value_bytes(arguments[0])));
+    sqlite3_result_text(context, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
+}
+
+bool bind(sqlite3_stmt* statement, int index, const Value& value) {
+    if (value.isNull()) return sqlite3_bind_null(statement, index) == SQLITE_OK;
+    if (value.isBool() || value.isInteger()) return sqlite3_bind_int64(statement, index, *value.numberAsInteger()) == SQLITE_OK;
+    if (value.isDouble()) return sqlite3_bind_double(statement, index, *value.asDouble()) == SQLITE_OK;
+    if (const auto* text = value.asString()) {
+        return sqlite3_bind_text64(statement, index, text->data(), text->size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
+    }
+    if (const auto* data = value.asData()) {
+        // An empty buffer is still data, not absent: SQLite needs a non-null pointer for that.
+        static const std::uint8_t empty = 0;
+        return sqlite3_bind_blob64(statement, index, data->empty() ? &empty : data->data(), data->size(),
+                                   SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    return false;
+}
+
+}  // namespace
+
+SqliteDatabase::Statement::~Statement() {
+    if (!statement_) return;
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+}
+
+bool SqliteDatabase::Statement::step(bool& failed) {
+    const int result = sqlite3_step(statement_);
+    failed = result != SQLITE_ROW && result != SQLITE_DONE;
+    return result == SQLITE_ROW;
+}
+
+bool SqliteDatabase::Statement::run() {
+    bool failed = false;
+    while (step(failed)) {
+    }
+    return !failed;
+}
+
+Value SqliteDatabase::Statement::column(int index, AttributeType type) const {
+    const bool absent = sqlite3_column_type(statement_, index) == SQLITE_NULL;
+    switch (type) {
+        case AttributeType::integer: return Value(static_cast<std::int64_t>(sqlite3_column_int64(statement_, index)));
+        case AttributeType::floatingPoint: return Value(sqlite3_column_double(statement_, index));
+        case AttributeType::flag: return Value(sqlite3_column_int64(statement_, index) != 0);
+        case AttributeType::text: {
+            if (absent) return Value();
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index));
+            return Value(std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement_, index))));
+        }
+        case AttributeType::data: {
+            if (absent) return Value();
+            const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement_, index));
+            const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement_, index));
+            return Value(Value::Data(bytes, bytes + (bytes ? size : 0)));
+        }
+    }
+    return Value();
+}
+
+std::int64_t SqliteDatabase::Statement::integer(int index) const { return sqlite3_column_int64(statement_, index); }
+
+std::optional<std::int64_t> SqliteDatabase::Statement::optionalInteger(int index) const {
+    if (sqlite3_column_type(statement_, index) == SQLITE_NULL) return std::nullopt;
+    return sqlite3_column_int64(statement_, index);
+}
+
+std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::filesystem::path& file, std::string& message) {
+    sqlite3* connection = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        message = connection ? sqlite3_errmsg(connection) : "out of memory";
+        sqlite3_close(connection);
+        return nullptr;
+    }
+    if (sqlite3_create_function_v2(connection, kFoldFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                   nullptr, foldSearchText, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        message = sqlite3_errmsg(connection);
+        sqlite3_close(connection);
+        return nullptr;
+    }
+    return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(connection));
+}
+
+SqliteDatabase::~SqliteDatabase() {
+    for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
+    sqlite3_close(connection_);
+}
+
+bool SqliteDatabase::execute(const std::string& sql) {
+    return sqlite3_exec(connection_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+std::optional<SqliteDatabase::Statement> SqliteDatabase::prepare(const std::string& sql,
+                                                                 const std::vector<Value>& bindings) {
+    auto cached = statements_.find(sql);
+    if (cached == statements_.end()) {
+        if (statements_.size() >= kMaxCachedStatements) {
+            for (auto& [text, statement] : statements_) sqlite3_finalize(statement);
+            statements_.clear();
+        }
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(connection_, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(statement);
+            return std::nullopt;
+        }
+        cached = statements_.emplace(sql, statement).first;
+    }
+    Statement prepared(cached->second);
+    for (std::size_t i = 0; i < bindings.size(); ++i) {
+        if (!bind(cached->second, static_cast<int>(i + 1), bindings[i])) return std::nullopt;
+    }
+    return prepared;
+}
+
+std::string SqliteDatabase::lastMessage() const { return sqlite3_errmsg(connection_); }
+
+}  // namespace platform::detail

@@ -23,11 +23,23 @@ Value userInfoValue(SavedKeys kind) {
     return Value(std::move(dictionary));
 }
 
-void sortInMemory(std::vector<std::shared_ptr<ManagedObject>>& objects, const EntityDescription& entity,
-                  const std::vector<SortDescriptor>& sortDescriptors) {
+// Attribute indexes and directions of the sort descriptors; std::invalid_argument for a key that
+// is not an attribute of the entity.
+std::vector<std::pair<std::size_t, bool>> sortKeys(const EntityDescription& entity,
+                                                   const std::vector<SortDescriptor>& sortDescriptors) {
     std::vector<std::pair<std::size_t, bool>> keys;
-    for (const auto& sort : sortDescriptors) keys.emplace_back(*entity.attributeIndex(sort.key), sort.ascending);
-    std::stable_sort(objects.begin(), objects.end(), [&](const auto& left, const auto& right) {
+    for (const auto& sort : sortDescriptors) {
+        const auto index = entity.attributeIndex(sort.key);
+        if (!index) throw std::invalid_argument("sort key \"" + sort.key + "\" is not an attribute of " + entity.name());
+        keys.emplace_back(*index, sort.ascending);
+    }
+    return keys;
+}
+
+// Sorting here rather than in the query spares the store from copying whole rows into its sorter,
+// and places unsaved objects among stored ones alike.
+void sortObjects(std::vector<std::shared_ptr<ManagedObject>>& objects, const std::vector<std::pair<std::size_t, bool>>& keys) {
+    std::sort(objects.begin(), objects.end(), [&](const auto& left, const auto& right) {
         for (const auto& [index, ascending] : keys) {
             const int order = detail::compareValues(left->valueAt(index), right->valueAt(index));
             if (order != 0) return ascending ? order < 0 : order > 0;
@@ -180,7 +192,15 @@ std::optional<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext:
         if (error) *error = storeError(StoreErrorCode::invalidRequest, "no entity \"" + request.entityName + "\"");
         return std::nullopt;
     }
-    auto rows = coordinator_->fetchRows(*entity, request.predicate, request.sortDescriptors, error);
+    std::vector<std::pair<std::size_t, bool>> keys;
+    try {
+        keys = sortKeys(*entity, request.sortDescriptors);
+    } catch (const std::invalid_argument& invalid) {
+        if (error) *error = storeError(StoreErrorCode::invalidRequest, invalid.what());
+        return std::nullopt;
+    }
+    const auto isHeld = [&](std::int64_t key) { return registered({coordinator_.get(), entity, key}) != nullptr; };
+    auto rows = coordinator_->fetchRows(*entity, request.predicate, isHeld, error);
     if (!rows) return std::nullopt;
     std::vector<std::shared_ptr<ManagedObject>> objects;
     objects.reserve(rows->size());
@@ -189,19 +209,17 @@ std::optional<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext:
         // Objects changed here are judged by their values here, below.
         if (!object->hasChanges()) objects.push_back(object);
     }
-    bool addedUnsaved = false;
     try {
         for (ManagedObject* object : pending_) {
             if (&object->entity() != entity || object->isDeleted()) continue;
             if (request.predicate && !request.predicate->evaluate(*object)) continue;
             objects.push_back(registered(object->objectID()));
-            addedUnsaved = true;
         }
     } catch (const std::invalid_argument& invalid) {
         if (error) *error = storeError(StoreErrorCode::invalidRequest, invalid.what());
         return std::nullopt;
     }
-    if (addedUnsaved) sortInMemory(objects, *entity, request.sortDescriptors);
+    sortObjects(objects, keys);
     return objects;
 }
 
@@ -252,7 +270,7 @@ bool ManagedObjectContext::save(Error* error) {
             note(updated, id);
         }
     }
-    if (!coordinator_->write(changes, error)) return false;
+    if (!coordinator_->write(std::move(changes), error)) return false;
 
     const std::vector<ManagedObject*> saved = std::exchange(pending_, {});
     for (ManagedObject* object : saved) {

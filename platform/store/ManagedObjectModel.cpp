@@ -1,5 +1,6 @@
 #include "platform/store/ManagedObjectModel.h"
 
+#include <cctype>
 #include <set>
 #include <stdexcept>
 
@@ -17,11 +18,15 @@ void checkName(const std::string& name, const std::string& what) {
 }
 
 template <typename Item>
-std::optional<std::size_t> indexOf(const std::vector<Item>& items, std::string_view name) {
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i].name == name) return i;
-    }
-    return std::nullopt;
+std::map<std::string, std::size_t, std::less<>> indexesOf(const std::vector<Item>& items) {
+    std::map<std::string, std::size_t, std::less<>> indexes;
+    for (std::size_t i = 0; i < items.size(); ++i) indexes.emplace(items[i].name, i);
+    return indexes;
+}
+
+std::optional<std::size_t> find(const std::map<std::string, std::size_t, std::less<>>& indexes, std::string_view name) {
+    const auto found = indexes.find(name);
+    return found == indexes.end() ? std::nullopt : std::optional(found->second);
 }
 
 }  // namespace
@@ -31,14 +36,16 @@ EntityDescription::EntityDescription(std::string name, std::vector<AttributeDesc
     : name_(std::move(name)),
       attributes_(std::move(attributes)),
       relationships_(std::move(relationships)),
+      attributeIndexes_(indexesOf(attributes_)),
+      relationshipIndexes_(indexesOf(relationships_)),
       factory_(std::move(factory)) {}
 
 std::optional<std::size_t> EntityDescription::attributeIndex(std::string_view name) const {
-    return indexOf(attributes_, name);
+    return find(attributeIndexes_, name);
 }
 
 std::optional<std::size_t> EntityDescription::relationshipIndex(std::string_view name) const {
-    return indexOf(relationships_, name);
+    return find(relationshipIndexes_, name);
 }
 
 const AttributeDescription* EntityDescription::attribute(std::string_view name) const {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,6 +76,9 @@ private:
     std::string name_;
     std::vector<AttributeDescription> attributes_;
     std::vector<RelationshipDescription> relationships_;
+    // Every object looks its properties up when made: by name, not by walking the lists.
+    std::map<std::string, std::size_t, std::less<>> attributeIndexes_;
+    std::map<std::string, std::size_t, std::less<>> relationshipIndexes_;
     Factory factory_;
 };
 

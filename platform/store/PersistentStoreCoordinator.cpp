@@ -1,5 +1,6 @@
 #include "platform/store/PersistentStoreCoordinator.h"
 
+#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -37,16 +38,6 @@ Value keyValue(const std::optional<std::int64_t>& key) {
     Value value;
     if (key) value = Value(*key);
     return value;
-}
-
-std::string orderBy(const EntityDescription& entity, const std::vector<SortDescriptor>& sortDescriptors) {
-    std::string clause = " ORDER BY ";
-    for (const auto& sort : sortDescriptors) {
-        const auto path = detail::resolveKeyPath(entity, sort.key);
-        if (!path.steps.empty()) throw std::invalid_argument("sort key \"" + sort.key + "\" is not an attribute");
-        clause += "t0." + sqlName(sort.key) + (sort.ascending ? " ASC, " : " DESC, ");
-    }
-    return clause + "t0." + kPrimaryKeyColumn;
 }
 
 }  // namespace
@@ -160,7 +151,7 @@ bool PersistentStoreCoordinator::requireStore(Error* error) const {
 
 std::optional<std::vector<StoredRow>> PersistentStoreCoordinator::fetchRows(
     const EntityDescription& entity, const std::optional<Predicate>& predicate,
-    const std::vector<SortDescriptor>& sortDescriptors, Error* error) {
+    const std::function<bool(std::int64_t)>& isHeld, Error* error) {
     std::string sql = "SELECT " + detail::selectList(entity, "t0") + " FROM " + sqlName(entity.name()) + " t0";
     std::vector<Value> bindings;
     try {
@@ -169,7 +160,6 @@ std::optional<std::vector<StoredRow>> PersistentStoreCoordinator::fetchRows(
             sql += " WHERE " + condition.text;
             bindings = std::move(condition.bindings);
         }
-        sql += orderBy(entity, sortDescriptors);
     } catch (const std::invalid_argument& invalid) {
         fail(error, StoreErrorCode::invalidRequest, invalid.what());
         return std::nullopt;
@@ -183,7 +173,11 @@ std::optional<std::vector<StoredRow>> PersistentStoreCoordinator::fetchRows(
     }
     std::vector<StoredRow> rows;
     bool failed = false;
-    while (statement->step(failed)) rows.push_back(readRow(entity, *statement));
+    while (statement->step(failed)) {
+        // SQLite decodes the columns of a row only when they are read.
+        const std::int64_t key = statement->integer(0);
+        rows.push_back(isHeld(key) ? StoredRow{key, {}, {}} : readRow(entity, *statement));
+    }
     if (failed) {
         fail(error, StoreErrorCode::readFailed, database_->lastMessage());
         return std::nullopt;
@@ -238,7 +232,7 @@ std::optional<std::vector<std::int64_t>> PersistentStoreCoordinator::destination
     return keys;
 }
 
-bool PersistentStoreCoordinator::write(const StoreChanges& changes, Error* error) {
+bool PersistentStoreCoordinator::write(StoreChanges changes, Error* error) {
     std::lock_guard lock(mutex_);
     if (!requireStore(error)) return false;
     if (!database_->execute("BEGIN IMMEDIATE")) {
@@ -251,29 +245,28 @@ bool PersistentStoreCoordinator::write(const StoreChanges& changes, Error* error
     return false;
 }
 
-bool PersistentStoreCoordinator::writeAll(const StoreChanges& changes) {
+bool PersistentStoreCoordinator::writeAll(StoreChanges& changes) {
     const auto run = [this](const std::string& sql, const std::vector<Value>& bindings) {
         auto statement = database_->prepare(sql, bindings);
         return statement && statement->run();
     };
-    for (const auto& [entity, row] : changes.inserts) {
-        std::string names = kPrimaryKeyColumn;
-        std::string marks = "?";
+    // Statement texts are made once per entity or relationship, not once per row.
+    enum class Kind { insert, addLink, removeLink };
+    std::map<std::pair<const void*, Kind>, std::string> texts;
+    const auto text = [&texts](const void* owner, Kind kind, const auto& make) -> const std::string& {
+        std::string& made = texts[{owner, kind}];
+        if (made.empty()) made = make();
+        return made;
+    };
+    for (auto& [entity, row] : changes.inserts) {
         std::vector<Value> bindings{Value(row.primaryKey)};
-        for (std::size_t i = 0; i < entity->attributes().size(); ++i) {
-            names += ", " + sqlName(entity->attributes()[i].name);
-            marks += ", ?";
-            bindings.push_back(row.values[i]);
-        }
+        for (auto& value : row.values) bindings.push_back(std::move(value));
         for (std::size_t i = 0; i < entity->relationships().size(); ++i) {
-            if (entity->relationships()[i].toMany) continue;
-            names += ", " + sqlName(entity->relationships()[i].name);
-            marks += ", ?";
-            bindings.push_back(keyValue(row.destinations[i]));
+            if (!entity->relationships()[i].toMany) bindings.push_back(keyValue(row.destinations[i]));
         }
-        if (!run("INSERT INTO " + sqlName(entity->name()) + " (" + names + ") VALUES (" + marks + ")", bindings)) return false;
+        if (!run(text(entity, Kind::insert, [&] { return detail::insertStatement(*entity); }), bindings)) return false;
     }
-    for (const auto& update : changes.updates) {
+    for (auto& update : changes.updates) {
         // Only what changed, so values another context saved meanwhile stay.
         std::string assignments;
         std::vector<Value> bindings;
@@ -283,7 +276,7 @@ bool PersistentStoreCoordinator::writeAll(const StoreChanges& changes) {
             assignments += " = ?";
             bindings.push_back(std::move(value));
         };
-        for (const auto& [index, value] : update.values) assign(update.entity->attributes()[index].name, value);
+        for (auto& [index, value] : update.values) assign(update.entity->attributes()[index].name, std::move(value));
         for (const auto& [index, key] : update.destinations) assign(update.entity->relationships()[index].name, keyValue(key));
         if (assignments.empty()) continue;
         bindings.push_back(Value(update.primaryKey));
@@ -292,19 +285,11 @@ bool PersistentStoreCoordinator::writeAll(const StoreChanges& changes) {
             return false;
         }
     }
-    for (const auto& link : changes.linksAdded) {
-        const auto join = detail::joinTable(*link.entity, *link.relationship);
-        if (!run("INSERT OR IGNORE INTO " + join.table + " (" + join.sourceColumn + ", " + join.destinationColumn +
-                     ") VALUES (?, ?)",
-                 {Value(link.source), Value(link.destination)})) {
-            return false;
-        }
-    }
-    for (const auto& link : changes.linksRemoved) {
-        const auto join = detail::joinTable(*link.entity, *link.relationship);
-        if (!run("DELETE FROM " + join.table + " WHERE " + join.sourceColumn + " = ? AND " + join.destinationColumn + " = ?",
-                 {Value(link.source), Value(link.destination)})) {
-            return false;
+    for (const bool adding : {true, false}) {
+        for (const auto& link : adding ? changes.linksAdded : changes.linksRemoved) {
+            const auto& sql = text(link.relationship, adding ? Kind::addLink : Kind::removeLink,
+                                   [&] { return detail::linkStatement(*link.entity, *link.relationship, adding); });
+            if (!run(sql, {Value(link.source), Value(link.destination)})) return false;
         }
     }
     for (const auto& [entity, key] : changes.deletes) {

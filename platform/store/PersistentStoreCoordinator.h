@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -13,7 +14,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
-#include "platform/store/FetchRequest.h"
+#include "platform/store/Predicate.h"
 #include "platform/store/ManagedObjectModel.h"
 
 namespace platform {
@@ -72,20 +73,22 @@ public:
     // A new object's key: never given twice by this coordinator, never one the store holds.
     std::int64_t newPrimaryKey(const EntityDescription& entity);
 
+    // The rows matching the predicate, in no set order. A row whose key `isHeld` answers true for
+    // comes with its key only: the caller has its object already.
     std::optional<std::vector<StoredRow>> fetchRows(const EntityDescription& entity, const std::optional<Predicate>& predicate,
-                                                    const std::vector<SortDescriptor>& sortDescriptors, Error* error);
+                                                    const std::function<bool(std::int64_t)>& isHeld, Error* error);
     std::optional<StoredRow> fetchRow(const EntityDescription& entity, std::int64_t primaryKey, Error* error);
     // The keys of the objects a to-many relationship of a stored object reaches, as stored.
     std::optional<std::vector<std::int64_t>> destinationKeys(const EntityDescription& entity, std::size_t relationship,
                                                             std::int64_t primaryKey, Error* error);
     // All or nothing: on failure nothing of the changes is in the store.
-    bool write(const StoreChanges& changes, Error* error);
+    bool write(StoreChanges changes, Error* error);
 
 private:
     bool requireStore(Error* error) const;
     bool addMissingColumns(std::string& message);
     bool loadIdentityAndKeys(std::string& message);
-    bool writeAll(const StoreChanges& changes);
+    bool writeAll(StoreChanges& changes);
 
     std::shared_ptr<const ManagedObjectModel> model_;
     mutable std::mutex mutex_;

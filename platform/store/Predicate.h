@@ -66,21 +66,19 @@ class KeyPath {
 public:
     explicit KeyPath(std::string path, bool any = false) : path_(std::move(path)), any_(any) {}
 
-    Predicate operator==(Value value) const { return make(ComparisonOperator::equal, std::move(value)); }
-    Predicate operator!=(Value value) const { return make(ComparisonOperator::notEqual, std::move(value)); }
-    Predicate operator<(Value value) const { return make(ComparisonOperator::less, std::move(value)); }
-    Predicate operator<=(Value value) const { return make(ComparisonOperator::lessOrEqual, std::move(value)); }
-    Predicate operator>(Value value) const { return make(ComparisonOperator::greater, std::move(value)); }
-    Predicate operator>=(Value value) const { return make(ComparisonOperator::greaterOrEqual, std::move(value)); }
+    Predicate operator==(const Value& value) const { return make(ComparisonOperator::equal, value); }
+    Predicate operator!=(const Value& value) const { return make(ComparisonOperator::notEqual, value); }
+    Predicate operator<(const Value& value) const { return make(ComparisonOperator::less, value); }
+    Predicate operator<=(const Value& value) const { return make(ComparisonOperator::lessOrEqual, value); }
+    Predicate operator>(const Value& value) const { return make(ComparisonOperator::greater, value); }
+    Predicate operator>=(const Value& value) const { return make(ComparisonOperator::greaterOrEqual, value); }
     Predicate in(Value::Array values) const { return make(ComparisonOperator::in, Value(std::move(values))); }
     Predicate containsIgnoringCaseAndDiacritics(std::string text) const {
         return make(ComparisonOperator::containsIgnoringCaseAndDiacritics, Value(std::move(text)));
     }
 
 private:
-    Predicate make(ComparisonOperator op, Value value) const {
-        return Predicate::comparison(path_, op, std::move(value), any_);
-    }
+    Predicate make(ComparisonOperator op, const Value& value) const { return Predicate::comparison(path_, op, value, any_); }
     std::string path_;
     bool any_;
 };

@@ -54,7 +54,8 @@ private:
                " = " + alias + "." + sqlName(relationship.name) + ")";
     }
 
-    // ANY: whether some object the path reaches passes the test.
+    // ANY: whether some object the path reaches passes the test. Each step is a subquery that does
+    // not depend on the outer row, so SQLite works it out once per query instead of once per row.
     std::string anyOf(const ResolvedKeyPath& path, std::size_t step, const EntityDescription& entity,
                       const std::string& alias, const Node& node) {
         if (step == path.steps.size()) return test(alias + "." + sqlName(path.attribute->name), node);
@@ -63,20 +64,23 @@ private:
         const std::string next = newAlias();
         const std::string table = sqlName(destination.name()) + " " + next;
         const std::string key = next + "." + kPrimaryKeyColumn;
-        std::string source;
+        const std::string ownKey = alias + "." + kPrimaryKeyColumn;
+        const auto reached = [&] { return anyOf(path, step + 1, destination, next, node); };
         if (!relationship.toMany) {
-            source = "FROM " + table + " WHERE " + key + " = " + alias + "." + sqlName(relationship.name);
-        } else if (!relationship.inverse->toMany) {
-            source = "FROM " + table + " WHERE " + next + "." + sqlName(relationship.inverse->name) + " = " + alias +
-                     "." + kPrimaryKeyColumn;
-        } else {
-            const JoinTable join = joinTable(entity, relationship);
-            const std::string link = newAlias();
-            source = "FROM " + join.table + " " + link + " JOIN " + table + " ON " + key + " = " + link + "." +
-                     join.destinationColumn + " WHERE " + link + "." + join.sourceColumn + " = " + alias + "." +
-                     kPrimaryKeyColumn;
+            // An empty to-one relationship reaches nothing.
+            return "IFNULL(" + alias + "." + sqlName(relationship.name) + " IN (SELECT " + key + " FROM " + table +
+                   " WHERE " + reached() + "), 0)";
         }
-        return "EXISTS (SELECT 1 " + source + " AND " + anyOf(path, step + 1, destination, next, node) + ")";
+        if (!relationship.inverse->toMany) {
+            const std::string owner = next + "." + sqlName(relationship.inverse->name);
+            return ownKey + " IN (SELECT " + owner + " FROM " + table + " WHERE " + owner + " IS NOT NULL AND " +
+                   reached() + ")";
+        }
+        const JoinTable join = joinTable(entity, relationship);
+        const std::string link = newAlias();
+        return ownKey + " IN (SELECT " + link + "." + join.sourceColumn + " FROM " + join.table + " " + link +
+               " JOIN " + table + " ON " + key + " = " + link + "." + join.destinationColumn + " WHERE " + reached() +
+               ")";
     }
 
     std::string test(const std::string& column, const Node& node) {
@@ -102,8 +106,7 @@ private:
             }
             case ComparisonOperator::containsIgnoringCaseAndDiacritics:
                 if (node.foldedText.empty()) return "0";
-                return "instr(" + std::string(kFoldFunction) + "(" + column + "), " + bound(Value(node.foldedText)) +
-                       ") > 0";
+                return std::string(kFoldedContainsFunction) + "(" + column + ", " + bound(Value(node.foldedText)) + ")";
         }
         return "0";
     }

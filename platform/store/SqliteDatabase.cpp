@@ -10,14 +10,22 @@ namespace {
 // Statements differ by shape, not by value; lists of many lengths could still grow the cache.
 constexpr std::size_t kMaxCachedStatements = 256;
 
-void foldSearchText(sqlite3_context* context, int, sqlite3_value** arguments) {
-    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
-        sqlite3_result_null(context);
+std::string_view textArgument(sqlite3_value* argument) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argument));
+    return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(argument))) : std::string_view();
+}
+
+void foldedContains(sqlite3_context* context, int, sqlite3_value** arguments) {
+    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL || sqlite3_value_type(arguments[1]) == SQLITE_NULL) {
+        sqlite3_result_int(context, 0);
         return;
     }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
-    const std::string folded = foldedForSearch(std::string_view(text ? text : "", sqlite3_value_bytes(arguments[0])));
-    sqlite3_result_text(context, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
+    // Searches call this for every row: the folded text goes into a buffer kept by the thread.
+    thread_local std::string folded;
+    folded.clear();
+    appendFoldedForSearch(textArgument(arguments[0]), folded);
+    const std::string_view needle = textArgument(arguments[1]);
+    sqlite3_result_int(context, !needle.empty() && folded.find(needle) != std::string::npos);
 }
 
 bool bind(sqlite3_stmt* statement, int index, const Value& value) {
@@ -87,13 +95,16 @@ std::optional<std::int64_t> SqliteDatabase::Statement::optionalInteger(int index
 
 std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::filesystem::path& file, std::string& message) {
     sqlite3* connection = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    // The coordinator's lock guards the connection, so SQLite's own per-call locking is not needed.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(file.c_str(), &connection, flags, nullptr) != SQLITE_OK) {
         message = connection ? sqlite3_errmsg(connection) : "out of memory";
         sqlite3_close(connection);
         return nullptr;
     }
-    if (sqlite3_create_function_v2(connection, kFoldFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                                   nullptr, foldSearchText, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (sqlite3_create_function_v2(connection, kFoldedContainsFunction, 2,
+                                   SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr, foldedContains, nullptr,
+                                   nullptr, nullptr) != SQLITE_OK) {
         message = sqlite3_errmsg(connection);
         sqlite3_close(connection);
         return nullptr;

@@ -18,8 +18,9 @@
 
 namespace platform::detail {
 
-// The SQL function that folds a text for CONTAINS[cd] (foldedForSearch); absent stays absent.
-inline constexpr const char* kFoldFunction = "fold_search_text";
+// The SQL function of CONTAINS[cd]: folded_contains(text, folded) is 1 when the text, folded
+// (foldedForSearch), contains `folded`, and 0 otherwise (also for an absent text).
+inline constexpr const char* kFoldedContainsFunction = "folded_contains";
 
 class SqliteDatabase {
 public:

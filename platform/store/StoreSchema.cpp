@@ -55,6 +55,25 @@ std::string selectList(const EntityDescription& entity, const std::string& alias
     return list;
 }
 
+std::string insertStatement(const EntityDescription& entity) {
+    std::string names = kPrimaryKeyColumn;
+    std::string marks = "?";
+    for (const auto& column : columns(entity)) {
+        names += ", " + sqlName(column.name);
+        marks += ", ?";
+    }
+    return "INSERT INTO " + sqlName(entity.name()) + " (" + names + ") VALUES (" + marks + ")";
+}
+
+std::string linkStatement(const EntityDescription& entity, const RelationshipDescription& relationship, bool add) {
+    const JoinTable join = joinTable(entity, relationship);
+    if (add) {
+        return "INSERT OR IGNORE INTO " + join.table + " (" + join.sourceColumn + ", " + join.destinationColumn +
+               ") VALUES (?, ?)";
+    }
+    return "DELETE FROM " + join.table + " WHERE " + join.sourceColumn + " = ? AND " + join.destinationColumn + " = ?";
+}
+
 std::vector<std::string> schemaStatements(const ManagedObjectModel& model) {
     std::vector<std::string> statements{
         "CREATE TABLE IF NOT EXISTS Z_METADATA (Z_KEY TEXT PRIMARY KEY, Z_VALUE TEXT)"};

@@ -35,6 +35,11 @@ std::vector<Column> columns(const EntityDescription& entity);
 // "t0"."Z_PK", then every column of `columns(entity)`, for reading rows.
 std::string selectList(const EntityDescription& entity, const std::string& alias);
 
+// Inserts a whole row: the key, then every column of `columns(entity)`.
+std::string insertStatement(const EntityDescription& entity);
+// Adds (or removes) one link of a relationship whose inverse is to-many too: source, destination.
+std::string linkStatement(const EntityDescription& entity, const RelationshipDescription& relationship, bool add);
+
 // Tables, join tables and indexes, each created only when missing.
 std::vector<std::string> schemaStatements(const ManagedObjectModel& model);
 

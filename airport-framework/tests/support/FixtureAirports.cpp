@@ -1,5 +1,6 @@
 #include "FixtureAirports.h"
 
+#include <map>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -163,36 +164,49 @@ void insertFixtureAirports(ManagedObjectContext& context) {
     if (!context.save(&error)) throw std::runtime_error("fixture airports: " + error.localizedDescription());
 }
 
-void insertSyntheticPois(ManagedObjectContext& context, const std::string& icao, int count, std::uint32_t seed) {
+SyntheticCatalogue syntheticCatalogue(int poiCount, std::uint32_t seed) {
     static const std::vector<std::string> nouns{"Café",     "Farmacia", "Librería",   "Tienda",    "Restaurante",
                                                 "Panadería", "Perfumería", "Joyería", "Heladería", "Óptica"};
-    static const std::vector<std::string> words{"Central", "del Norte", "Azul",      "Ñandú", "Sol",
-                                                "Mar",     "Luna",      "Estación",  "Atlántico", "Pirineo"};
+    static const std::vector<std::string> words{"Central", "del Norte", "Azul",     "Ñandú",     "Sol",
+                                                "Mar",     "Luna",      "Estación", "Atlántico", "Pirineo"};
     static const std::vector<std::string> subcategoryNames{
-        "Cafeterías", "Restaurantes", "Comida rápida", "Panaderías", "Heladerías", "Moda",       "Calzado",
-        "Joyería",    "Perfumería",   "Electrónica",   "Librerías",  "Farmacias",  "Ópticas",    "Bancos",
+        "Cafeterías", "Restaurantes", "Comida rápida", "Panaderías", "Heladerías", "Moda",      "Calzado",
+        "Joyería",    "Perfumería",   "Electrónica",   "Librerías",  "Farmacias",  "Ópticas",   "Bancos",
         "Cambio",     "Alquiler",     "Información",   "Aseos",      "Puertas",    "Facturación"};
     std::mt19937 random(seed);
-    auto catalogue = _AiCategory::insertInto(context);
-    catalogue->idCat = 100;
-    catalogue->name = "Todo";
-    std::vector<std::shared_ptr<_Subcategory>> subcategories;
+    SyntheticCatalogue catalogue;
     for (std::size_t i = 0; i < subcategoryNames.size(); ++i) {
-        subcategories.push_back(subcategory(catalogue, static_cast<std::int64_t>(100 + i), subcategoryNames[i]));
+        catalogue.subcategories.emplace_back(static_cast<std::int64_t>(100 + i), subcategoryNames[i]);
     }
-    for (int i = 0; i < count; ++i) {
-        const std::string name = nouns[random() % nouns.size()] + " " + words[random() % words.size()] + " " +
-                                 std::to_string(i);
-        auto made = poi(context, icao.c_str(), std::to_string(10000 + i), 10 + static_cast<std::int64_t>(random() % 4),
-                        100 + static_cast<std::int64_t>(random() % 3), name, subcategories[random() % subcategories.size()]);
-        made->lon = 2.0 + (random() % 1000) / 10000.0;
-        made->lat = 41.0 + (random() % 1000) / 10000.0;
-        made->pat_descripcion_0 = "Abierto todos los días";
-        made->pat_horario_0 = "06:00-22:00";
-        if (random() % 2 == 0) {
-            const auto& second = subcategories[random() % subcategories.size()];
-            made->subcategori_1 = second->idSubcat();
-            made->addSubcategoriesObject(second);
+    const auto anySubcategory = [&] { return catalogue.subcategories[random() % catalogue.subcategories.size()].first; };
+    for (int i = 0; i < poiCount; ++i) {
+        SyntheticPoi poi;
+        poi.idText = std::to_string(10000 + i);
+        poi.name = nouns[random() % nouns.size()] + " " + words[random() % words.size()] + " " + std::to_string(i);
+        poi.building = 10 + static_cast<std::int64_t>(random() % 4);
+        poi.level = 100 + static_cast<std::int64_t>(random() % 3);
+        poi.lon = 2.0 + (random() % 1000) / 10000.0;
+        poi.lat = 41.0 + (random() % 1000) / 10000.0;
+        poi.subcategory0 = anySubcategory();
+        if (random() % 2 == 0) poi.subcategory1 = anySubcategory();
+        if (poi.subcategory1 == poi.subcategory0) poi.subcategory1 = 0;
+        catalogue.pois.push_back(std::move(poi));
+    }
+    return catalogue;
+}
+
+void insertSyntheticCatalogue(ManagedObjectContext& context, const std::string& icao, const SyntheticCatalogue& catalogue) {
+    auto all = category(context, 100, "Todo", false, 0);
+    std::map<std::int64_t, std::shared_ptr<_Subcategory>> subcategories;
+    for (const auto& [id, name] : catalogue.subcategories) subcategories[id] = subcategory(all, id, name);
+    for (const auto& record : catalogue.pois) {
+        auto made = poi(context, icao.c_str(), record.idText, record.building, record.level, record.name,
+                        subcategories.at(record.subcategory0));
+        made->lon = record.lon;
+        made->lat = record.lat;
+        if (record.subcategory1 != 0) {
+            made->subcategori_1 = record.subcategory1;
+            made->addSubcategoriesObject(subcategories.at(record.subcategory1));
         }
     }
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -27,11 +29,28 @@ namespace palvexa::testing {
 // and "12" (id 12). Geofences 1 "Bienvenida" (QXYZ) and 2 "Bienvenida" (QABC).
 void insertFixtureAirports(platform::ManagedObjectContext& context);
 
-// `count` POIs of one airport with names made of Spanish words (most with accents), spread over
-// four buildings, three levels and twenty subcategories (one or two each), inserted into the
-// context with their subcategories; not saved. The same seed gives the same POIs.
-void insertSyntheticPois(platform::ManagedObjectContext& context, const std::string& icao, int count,
-                         std::uint32_t seed);
+// POIs of one airport with names made of Spanish words (most with accents), spread over four
+// buildings, three levels and twenty subcategories (one or two each). The same seed gives the
+// same POIs.
+struct SyntheticPoi {
+    std::string idText;
+    std::int64_t building = 0;
+    std::int64_t level = 0;
+    double lon = 0;
+    double lat = 0;
+    std::string name;
+    std::int64_t subcategory0 = 0;
+    std::int64_t subcategory1 = 0;  // 0: none
+};
+struct SyntheticCatalogue {
+    std::vector<std::pair<std::int64_t, std::string>> subcategories;  // id, name
+    std::vector<SyntheticPoi> pois;
+};
+SyntheticCatalogue syntheticCatalogue(int poiCount, std::uint32_t seed);
+
+// The catalogue's subcategories (under one category) and POIs, inserted into the context; not saved.
+void insertSyntheticCatalogue(platform::ManagedObjectContext& context, const std::string& icao,
+                              const SyntheticCatalogue& catalogue);
 
 // The product's store in a scratch folder, with its view context merging the saves of its
 // background (import) context, all run by a manual executor.

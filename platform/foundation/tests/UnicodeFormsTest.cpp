@@ -27,6 +27,23 @@ TEST(FoundationUnicodeForms, SearchFoldingDropsCaseAndAccents) {
     }
 }
 
+TEST(FoundationUnicodeForms, CommonCharactersFoldAsICUFoldsThemInAText) {
+    // A three-byte character sends a text through ICU as a whole; without it the same characters
+    // are folded one by one. Both must agree for every one- and two-byte character.
+    const std::string euro = "\xE2\x82\xAC";
+    for (char32_t c = 0x20; c < 0x800; ++c) {
+        std::string text = "Ab";
+        if (c < 0x80) {
+            text += static_cast<char>(c);
+        } else {
+            text += static_cast<char>(0xC0 | (c >> 6));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        text += "e\xCC\x81";  // a combining accent after it
+        ASSERT_EQ(foldedForSearch(text + euro), foldedForSearch(text) + euro) << "U+" << std::hex << static_cast<std::uint32_t>(c);
+    }
+}
+
 TEST(FoundationUnicodeForms, CanonicalCompositionMakesEqualTextsEqualBytes) {
     EXPECT_EQ(canonicallyComposed("Cafe\xCC\x81"), "Caf\xC3\xA9");
     EXPECT_EQ(canonicallyComposed("Caf\xC3\xA9"), "Caf\xC3\xA9");

@@ -83,11 +83,13 @@ bool PersistentStoreCoordinator::addStore(const std::filesystem::path& file, Err
 bool PersistentStoreCoordinator::addMissingColumns(std::string& message) {
     for (const EntityDescription* entity : model_->entities()) {
         std::set<std::string> existing;
-        auto info = database_->prepare("PRAGMA table_info(" + sqlName(entity->name()) + ")", {});
-        if (!info) return false;
-        bool failed = false;
-        while (info->step(failed)) existing.insert(*info->column(1, AttributeType::text).asString());
-        if (failed) return false;
+        {
+            auto info = database_->prepare("PRAGMA table_info(" + sqlName(entity->name()) + ")", {});
+            if (!info) return false;
+            bool failed = false;
+            while (info->step(failed)) existing.insert(*info->column(1, AttributeType::text).asString());
+            if (failed) return false;
+        }  // the statement is reset before the table changes
         for (const auto& column : detail::columns(*entity)) {
             if (existing.count(column.name)) continue;
             if (!database_->execute("ALTER TABLE " + sqlName(entity->name()) + " ADD COLUMN " + sqlName(column.name) + " " +

@@ -1,5 +1,7 @@
 #include "Model/_Airport.h"
 
+#include <algorithm>
+
 #include "Model/_Building.h"
 
 namespace palvexa {
@@ -7,10 +9,9 @@ namespace palvexa {
 void _Airport::addBuildingsObject(const std::shared_ptr<_Building>& building) { buildings.add(building); }
 
 std::shared_ptr<_Building> _Airport::buildingFrom(std::int64_t id) const {
-    for (auto& building : buildings()) {
-        if (building->idBuilding() == id) return building;
-    }
-    return nullptr;
+    const auto all = buildings();
+    const auto found = std::ranges::find(all, id, [](const auto& building) { return building->idBuilding(); });
+    return found == all.end() ? nullptr : *found;
 }
 
 }  // namespace palvexa

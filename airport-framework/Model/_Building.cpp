@@ -1,5 +1,6 @@
 #include "Model/_Building.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "Model/_Level.h"
@@ -10,10 +11,9 @@ namespace palvexa {
 void _Building::addLevelsObject(const std::shared_ptr<_Level>& level) { levels.add(level); }
 
 std::shared_ptr<_Level> _Building::levelFrom(std::int64_t id) const {
-    for (auto& level : levels()) {
-        if (level->idLevel() == id) return level;
-    }
-    return nullptr;
+    const auto all = levels();
+    const auto found = std::ranges::find(all, id, [](const auto& level) { return level->idLevel(); });
+    return found == all.end() ? nullptr : *found;
 }
 
 std::vector<std::int64_t> _Building::associatedBuilding() const {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Model/EntityOrdering.h"
 #include "platform/store/ManagedProperties.h"
 
 namespace palvexa {
@@ -51,11 +52,7 @@ public:
     std::vector<std::int64_t> associatedBuilding() const;
 };
 
-// Buildings order by `order`; equality is identity of the stored object.
+// Buildings order by `order` (the other comparisons: EntityOrdering.h).
 inline bool operator<(const _Building& a, const _Building& b) { return a.order() < b.order(); }
-inline bool operator>(const _Building& a, const _Building& b) { return b < a; }
-inline bool operator<=(const _Building& a, const _Building& b) { return !(b < a); }
-inline bool operator>=(const _Building& a, const _Building& b) { return !(a < b); }
-inline bool operator==(const _Building& a, const _Building& b) { return &a == &b; }
 
 }  // namespace palvexa

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "Model/EntityOrdering.h"
 #include "platform/store/ManagedProperties.h"
 
 namespace palvexa {
@@ -29,11 +30,7 @@ public:
     platform::ToOne<_Coordinate> urbbox{*this, "urbbox"};
 };
 
-// Levels order by `idLevel`; equality is identity of the stored object.
+// Levels order by `idLevel` (the other comparisons: EntityOrdering.h).
 inline bool operator<(const _Level& a, const _Level& b) { return a.idLevel() < b.idLevel(); }
-inline bool operator>(const _Level& a, const _Level& b) { return b < a; }
-inline bool operator<=(const _Level& a, const _Level& b) { return !(b < a); }
-inline bool operator>=(const _Level& a, const _Level& b) { return !(a < b); }
-inline bool operator==(const _Level& a, const _Level& b) { return &a == &b; }
 
 }  // namespace palvexa

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "Model/EntityOrdering.h"
 #include "platform/store/ManagedProperties.h"
 
 namespace palvexa {
@@ -64,11 +65,7 @@ public:
 };
 
 // POIs order by building, then level, then name (Unicode scalar order after NFC; a POI without a
-// name comes before one with a name); equality is identity of the stored object.
+// name comes before one with a name). The other comparisons: EntityOrdering.h.
 bool operator<(const _Poi& a, const _Poi& b);
-inline bool operator>(const _Poi& a, const _Poi& b) { return b < a; }
-inline bool operator<=(const _Poi& a, const _Poi& b) { return !(b < a); }
-inline bool operator>=(const _Poi& a, const _Poi& b) { return !(a < b); }
-inline bool operator==(const _Poi& a, const _Poi& b) { return &a == &b; }
 
 }  // namespace palvexa

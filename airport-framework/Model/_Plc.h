@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/store/ManagedProperties.h"
+
+namespace palvexa {
+
+// One element point (a pictogram point such as a lift or stairs) of an airport, by building and
+// level id.
+class _Plc : public platform::ManagedEntity<_Plc> {
+public:
+    static constexpr const char* entityName = "_Plc";
+    using ManagedEntity::ManagedEntity;
+
+    platform::Attribute<std::optional<std::string>> idPlcS{*this, "idPlcS"};
+    platform::Attribute<std::int64_t> idPlc{*this, "idPlc"};
+    platform::Attribute<std::optional<std::string>> icao{*this, "icao"};
+    platform::Attribute<std::int64_t> building{*this, "building"};
+    platform::Attribute<std::int64_t> level{*this, "level"};
+    platform::Attribute<double> lon{*this, "lon"};
+    platform::Attribute<double> lat{*this, "lat"};
+    platform::Attribute<std::int64_t> priority{*this, "priority"};
+    platform::Attribute<std::int64_t> subCat{*this, "subCat"};  // -1 to -5 pick pictograms
+};
+
+}  // namespace palvexa

@@ -1,0 +1,31 @@
+# Fails, listing them, when a source of the product includes a kit header outside the allowed
+# list (a kit path, or a path that names a file of the kit and none of the product) or a header
+# of the positioning core.
+# Usage: cmake -DPRODUCT_DIR=... -DKIT_DIR=... -DCORE_DIR=... -DALLOWED="a.h|b.h" -P CheckProductIncludes.cmake
+cmake_minimum_required(VERSION 3.25)
+string(REPLACE "|" ";" allowed "${ALLOWED}")
+file(GLOB_RECURSE sources "${PRODUCT_DIR}/*.h" "${PRODUCT_DIR}/*.hpp" "${PRODUCT_DIR}/*.cpp")
+set(violations "")
+foreach(source IN LISTS sources)
+  get_filename_component(folder "${source}" DIRECTORY)
+  file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" included "${line}")
+    if(EXISTS "${PRODUCT_DIR}/${included}" OR EXISTS "${folder}/${included}")
+      continue()
+    endif()
+    if(included MATCHES "^(core-library-rtls|engine|inertial)/" OR included MATCHES "\\.pb\\.h$"
+       OR EXISTS "${CORE_DIR}/${included}")
+      list(APPEND violations "${source}: ${included} (the positioning core)")
+    elseif(included MATCHES "^positioning-kit/" OR EXISTS "${KIT_DIR}/${included}")
+      get_filename_component(name "${included}" NAME)
+      if(NOT name IN_LIST allowed)
+        list(APPEND violations "${source}: ${included} (not a public kit header)")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+if(violations)
+  list(JOIN violations "\n  " listed)
+  message(FATAL_ERROR "The product includes what it may not:\n  ${listed}")
+endif()

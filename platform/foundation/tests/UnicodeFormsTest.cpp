@@ -1,0 +1,54 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/UnicodeForms.h"
+
+namespace platform {
+namespace {
+
+TEST(FoundationUnicodeForms, SearchFoldingDropsCaseAndAccents) {
+    struct Case {
+        std::string text, folded;
+    };
+    for (const auto& [text, folded] : std::vector<Case>{
+             {"Café", "cafe"},
+             {"CAFÉ", "cafe"},
+             {"Cafe\xCC\x81", "cafe"},  // e followed by a combining acute accent
+             {"Ñandú Açaí", "nandu acai"},
+             {"Straße", "strasse"},
+             {"İSTANBUL", "istanbul"},
+             {"Joe's 100% _Bar_", "joe's 100% _bar_"},
+             {"", ""},
+             {"\xFF", "\xEF\xBF\xBD"},  // not UTF-8: the replacement character
+         }) {
+        EXPECT_EQ(foldedForSearch(text), folded) << text;
+    }
+}
+
+TEST(FoundationUnicodeForms, CommonCharactersFoldAsICUFoldsThemInAText) {
+    // A three-byte character sends a text through ICU as a whole; without it the same characters
+    // are folded one by one. Both must agree for every one- and two-byte character.
+    const std::string euro = "\xE2\x82\xAC";
+    for (char32_t c = 0x20; c < 0x800; ++c) {
+        std::string text = "Ab";
+        if (c < 0x80) {
+            text += static_cast<char>(c);
+        } else {
+            text += static_cast<char>(0xC0 | (c >> 6));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        text += "e\xCC\x81";  // a combining accent after it
+        ASSERT_EQ(foldedForSearch(text + euro), foldedForSearch(text) + euro) << "U+" << std::hex << static_cast<std::uint32_t>(c);
+    }
+}
+
+TEST(FoundationUnicodeForms, CanonicalCompositionMakesEqualTextsEqualBytes) {
+    EXPECT_EQ(canonicallyComposed("Cafe\xCC\x81"), "Caf\xC3\xA9");
+    EXPECT_EQ(canonicallyComposed("Caf\xC3\xA9"), "Caf\xC3\xA9");
+    EXPECT_EQ(canonicallyComposed("Zurich"), "Zurich");
+}
+
+}  // namespace
+}  // namespace platform

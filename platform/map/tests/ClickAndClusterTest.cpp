@@ -8,6 +8,7 @@
 #include "platform/map/LayerContent.h"
 #include "platform/map/NTMapView.h"
 #include "platform/map/NTVectorLayer.h"
+#include "platform/ui/tests/UiTestSupport.h"
 
 namespace platform {
 namespace {
@@ -62,7 +63,8 @@ std::shared_ptr<NTMarker> marker(const NTMapPos& pos, const std::string& name, b
 
 struct ClickFixture : ::testing::Test {
     ManualExecutor executor;
-    NTMapView view{400, 400};
+    ui::ScreenScale screen{1};
+    NTMapView view{{0, 0, 400, 400}};
     std::shared_ptr<NTLocalVectorDataSource> source =
         std::make_shared<NTLocalVectorDataSource>(view.getOptions()->getBaseProjection());
     ClickFixture() { view.setZoom(18, 0); }

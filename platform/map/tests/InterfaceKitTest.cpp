@@ -8,6 +8,7 @@
 #include "platform/map/NTBitmapUtils.h"
 #include "platform/map/NTMapView.h"
 #include "platform/map/NTVectorLayer.h"
+#include "platform/map/tests/ClickRecorder.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/ui/SimulatedUser.h"
 #include "platform/ui/tests/UiTestSupport.h"
@@ -32,21 +33,6 @@ std::vector<std::uint8_t> squarePng(int side, double r, double g, double b) {
     cairo_surface_destroy(surface);
     return bytes;
 }
-
-class Clicks : public NTVectorElementEventListener {
-public:
-    explicit Clicks(const NTMapView& view) : view_(view) {}
-    bool onVectorElementClicked(const std::shared_ptr<NTVectorElementClickInfo>& info) override {
-        onKitQueue = view_.kitQueue().isCurrent();
-        names.push_back(info->getVectorElement()->getMetaDataElement("name").getString());
-        return true;
-    }
-    std::vector<std::string> names;
-    bool onKitQueue = false;
-
-private:
-    const NTMapView& view_;
-};
 
 // A 300 x 400 point map on a phone screen of scale 3, with one vector layer.
 class MapInInterfaceKit : public ui::UiTest {
@@ -103,7 +89,7 @@ TEST_F(MapInInterfaceKit, ATapOnTheMapReachesTheTappedMarkersListenerOnTheKitQue
     auto root = std::make_shared<ui::ViewController>();
     root->view()->addSubview(map);
     show(root);
-    auto clicks = std::make_shared<Clicks>(*map);
+    auto clicks = std::make_shared<ClickRecorder>(*map, true);
     layer->setVectorElementEventListener(clicks);
     marker({450, 600}, "centre");  // the tap lands on the view's centre: 150 x 200 points
     marker({100, 100}, "corner");

@@ -235,7 +235,8 @@ private:
 std::shared_ptr<NTBitmap> draw(const NTMapView& view) {
     MapCamera camera = view.camera();
     const NTProjection& base = *view.getOptions()->getBaseProjection();
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, view.getWidth(), view.getHeight());
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::lround(camera.width)),
+                                                          static_cast<int>(std::lround(camera.height)));
     cairo_t* cr = cairo_create(surface);
     auto layers = view.getLayers()->getAll();
 

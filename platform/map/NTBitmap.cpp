@@ -2,18 +2,29 @@
 
 #include <stdexcept>
 
-namespace platform {
+#include "platform/ui/ImageSurface.h"
 
-NTBitmap::NTBitmap(cairo_surface_t* surface) : surface_(surface) {
-    if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
-        throw std::invalid_argument("bitmap: no usable image surface");
-    cairo_surface_reference(surface_);
+namespace platform {
+namespace {
+ui::ImageRef imageOf(cairo_surface_t* surface) {
+    ui::ImageRef image = ui::imageFromSurface(surface);
+    if (!image) throw std::invalid_argument("bitmap: no usable image surface");
+    return image;
+}
+}  // namespace
+
+NTBitmap::NTBitmap(ui::ImageRef image) : image_(std::move(image)) {
+    if (!image_) throw std::invalid_argument("bitmap: no image");
+    surface_ = ui::surfaceOfImage(image_);
+    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface_);
+        throw std::invalid_argument("bitmap: the image has no usable pixels");
+    }
 }
 
-NTBitmap::~NTBitmap() { cairo_surface_destroy(surface_); }
+NTBitmap::NTBitmap(cairo_surface_t* surface) : NTBitmap(imageOf(surface)) {}
 
-int NTBitmap::getWidth() const { return cairo_image_surface_get_width(surface_); }
-int NTBitmap::getHeight() const { return cairo_image_surface_get_height(surface_); }
+NTBitmap::~NTBitmap() { cairo_surface_destroy(surface_); }
 
 std::shared_ptr<NTBitmap> NTBitmap::getResizedBitmap(int width, int height) const {
     if (width < 1 || height < 1 || getWidth() < 1 || getHeight() < 1) return nullptr;

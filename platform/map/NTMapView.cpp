@@ -2,32 +2,42 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
 #include "platform/map/MapClicks.h"
 
 namespace platform {
 
-NTMapView::NTMapView(int width, int height, double screenScale)
-    : scale_(screenScale), options_(std::make_shared<NTOptions>()), layers_(std::make_shared<NTLayers>()),
-      kitQueue_(DispatchQueue::serial("map kit")), width_(width), height_(height) {
-    if (width < 1 || height < 1 || !(screenScale > 0)) throw std::invalid_argument("map view: size and scale must be positive");
+NTMapView::NTMapView(ui::Rect frame)
+    : ui::View(frame), options_(std::make_shared<NTOptions>()), layers_(std::make_shared<NTLayers>()),
+      kitQueue_(DispatchQueue::serial("map kit")) {
+    takeGeometry();
 }
 
-int NTMapView::getWidth() const {
-    std::lock_guard lock(mutex_);
-    return width_;
+void NTMapView::setFrame(ui::Rect frame) {
+    ui::View::setFrame(frame);
+    takeGeometry();
 }
 
-int NTMapView::getHeight() const {
-    std::lock_guard lock(mutex_);
-    return height_;
+void NTMapView::setBounds(ui::Rect bounds) {
+    ui::View::setBounds(bounds);
+    takeGeometry();
 }
 
-void NTMapView::setSize(int width, int height) {
-    if (width < 1 || height < 1) throw std::invalid_argument("map view: size must be positive");
+void NTMapView::traitCollectionDidChange(const ui::TraitCollection&) { takeGeometry(); }
+void NTMapView::didMoveToWindow() { takeGeometry(); }
+
+void NTMapView::takeGeometry() {
+    ui::Size points = bounds().size;
+    double scale = traitCollection().displayScale;
     std::lock_guard lock(mutex_);
-    width_ = width, height_ = height;
+    points_ = {std::max(0.0, points.width), std::max(0.0, points.height)};
+    scale_ = scale;
+}
+
+bool NTMapView::handleTap(ui::View&, ui::Point location) {
+    double scale = camera().scale;
+    click({location.x * scale, location.y * scale});
+    return true;
 }
 
 double NTMapView::getZoom() const {
@@ -92,7 +102,7 @@ void NTMapView::moveToFitBounds(const NTMapBounds& bounds, const NTScreenBounds&
 MapCamera NTMapView::camera() const {
     NTScreenPos offset = options_->getFocusPointOffset();
     std::lock_guard lock(mutex_);
-    return {static_cast<double>(width_), static_cast<double>(height_), scale_, focus_, zoom_, rotation_, offset};
+    return {points_.width * scale_, points_.height * scale_, scale_, focus_, zoom_, rotation_, offset};
 }
 
 NTMapPos NTMapView::screenToMap(const NTScreenPos& pos) const { return camera().toMap(pos); }

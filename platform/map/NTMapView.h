@@ -1,8 +1,9 @@
 #pragma once
-// The map view without its place on screen: a size in pixels and a screen scale, options, the
-// ordered layer list and the camera. Camera moves take effect at once (a headless view has no
-// frames to animate); tilt is kept as a value and the view is always seen from straight above.
-// Listeners run on the kit's own serial queue.
+// The map view: an interface-kit view whose bounds (points) times the screen's scale give the
+// pixels the camera shows, with options, the ordered layer list and the camera. Screen positions
+// are in pixels. Camera moves take effect at once (a headless view has no frames to animate); tilt
+// is kept as a value and the view is always seen from straight above. A tap on the view is a
+// click; listeners run on the kit's own serial queue.
 #include <memory>
 #include <mutex>
 
@@ -11,17 +12,20 @@
 #include "platform/map/NTEventListeners.h"
 #include "platform/map/NTLayers.h"
 #include "platform/map/NTOptions.h"
+#include "platform/ui/View.h"
 
 namespace platform {
 
-class NTMapView {
+class NTMapView : public ui::View {
 public:
-    NTMapView(int width, int height, double screenScale = 1);
+    explicit NTMapView(ui::Rect frame = {});
 
-    int getWidth() const;
-    int getHeight() const;
-    double getScreenScale() const { return scale_; }
-    void setSize(int width, int height);
+    void setFrame(ui::Rect frame) override;
+    void setBounds(ui::Rect bounds) override;
+    void traitCollectionDidChange(const ui::TraitCollection& previous) override;
+    void didMoveToWindow() override;
+    // Clicks where the tap landed.
+    bool handleTap(ui::View& hit, ui::Point location) override;
 
     const std::shared_ptr<NTOptions>& getOptions() const { return options_; }
     const std::shared_ptr<NTLayers>& getLayers() const { return layers_; }
@@ -53,12 +57,15 @@ public:
     const DispatchQueue& kitQueue() const { return kitQueue_; }
 
 private:
-    const double scale_;
+    // The camera is read on the kit's queue too, so it keeps its own copy of the view's geometry.
+    void takeGeometry();
+
     std::shared_ptr<NTOptions> options_;
     std::shared_ptr<NTLayers> layers_;
     DispatchQueue kitQueue_;
     mutable std::mutex mutex_;
-    int width_, height_;
+    ui::Size points_;
+    double scale_ = 1;
     NTMapPos focus_;
     double zoom_ = 0, tilt_ = 90, rotation_ = 0;
     std::shared_ptr<NTMapEventListener> mapListener_;

@@ -1,10 +1,9 @@
 #include "platform/ui/Image.h"
 
-#include <cairo.h>
-
 #include <cstring>
 
 #include "platform/foundation/Files.h"
+#include "platform/ui/ImageSurface.h"
 #include "platform/ui/Traits.h"
 
 namespace platform::ui {
@@ -23,26 +22,6 @@ cairo_status_t readBytes(void* closure, unsigned char* data, unsigned int length
     return CAIRO_STATUS_SUCCESS;
 }
 
-// Copies any decoded surface into tightly packed ARGB32 (opaque formats gain full alpha).
-std::vector<std::uint32_t> argbPixels(cairo_surface_t* decoded, int width, int height) {
-    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* context = cairo_create(target);
-    cairo_set_source_surface(context, decoded, 0, 0);
-    cairo_set_operator(context, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(context);
-    cairo_destroy(context);
-    cairo_surface_flush(target);
-    std::vector<std::uint32_t> pixels(static_cast<size_t>(width) * height);
-    const int stride = cairo_image_surface_get_stride(target);
-    const unsigned char* data = cairo_image_surface_get_data(target);
-    for (int row = 0; row < height; ++row) {
-        std::memcpy(pixels.data() + static_cast<size_t>(row) * width, data + static_cast<size_t>(row) * stride,
-                    static_cast<size_t>(width) * 4);
-    }
-    cairo_surface_destroy(target);
-    return pixels;
-}
-
 }  // namespace
 
 Image::Image(int pixelWidth, int pixelHeight, std::vector<std::uint32_t> pixels, double scale, std::string name)
@@ -54,12 +33,7 @@ Image::Image(int pixelWidth, int pixelHeight, std::vector<std::uint32_t> pixels,
 ImageRef Image::fromData(std::span<const std::uint8_t> bytes, double scale) {
     ByteReader reader{bytes};
     cairo_surface_t* decoded = cairo_image_surface_create_from_png_stream(readBytes, &reader);
-    ImageRef image;
-    if (cairo_surface_status(decoded) == CAIRO_STATUS_SUCCESS) {
-        const int width = cairo_image_surface_get_width(decoded);
-        const int height = cairo_image_surface_get_height(decoded);
-        image = std::make_shared<Image>(width, height, argbPixels(decoded, width, height), scale);
-    }
+    ImageRef image = imageFromSurface(decoded, scale);
     cairo_surface_destroy(decoded);
     return image;
 }

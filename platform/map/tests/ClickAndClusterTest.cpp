@@ -8,25 +8,11 @@
 #include "platform/map/LayerContent.h"
 #include "platform/map/NTMapView.h"
 #include "platform/map/NTVectorLayer.h"
+#include "platform/map/tests/ClickRecorder.h"
+#include "platform/ui/tests/UiTestSupport.h"
 
 namespace platform {
 namespace {
-
-class Recorder : public NTVectorElementEventListener {
-public:
-    Recorder(const NTMapView& view, bool handles) : view_(view), handles_(handles) {}
-    bool onVectorElementClicked(const std::shared_ptr<NTVectorElementClickInfo>& info) override {
-        onKitQueue = view_.kitQueue().isCurrent();
-        names.push_back(info->getVectorElement()->getMetaDataElement("name").getString());
-        return handles_;
-    }
-    std::vector<std::string> names;
-    bool onKitQueue = false;
-
-private:
-    const NTMapView& view_;
-    bool handles_;
-};
 
 class MapClicks : public NTMapEventListener {
 public:
@@ -62,7 +48,8 @@ std::shared_ptr<NTMarker> marker(const NTMapPos& pos, const std::string& name, b
 
 struct ClickFixture : ::testing::Test {
     ManualExecutor executor;
-    NTMapView view{400, 400};
+    ui::ScreenScale screen{1};
+    NTMapView view{{0, 0, 400, 400}};
     std::shared_ptr<NTLocalVectorDataSource> source =
         std::make_shared<NTLocalVectorDataSource>(view.getOptions()->getBaseProjection());
     ClickFixture() { view.setZoom(18, 0); }
@@ -76,8 +63,8 @@ TEST_F(ClickFixture, TopmostElementGetsTheClickOnTheKitQueue) {
     source->add(marker(at(100, 100), "below"));
     source->add(marker(at(300, 300), "alone"));
     upperSource->add(marker(at(104, 100), "above"));
-    auto lowerListener = std::make_shared<Recorder>(view, true);
-    auto upperListener = std::make_shared<Recorder>(view, true);
+    auto lowerListener = std::make_shared<ClickRecorder>(view, true);
+    auto upperListener = std::make_shared<ClickRecorder>(view, true);
     lower->setVectorElementEventListener(lowerListener);
     upper->setVectorElementEventListener(upperListener);
     view.getLayers()->add(lower);
@@ -102,7 +89,7 @@ TEST_F(ClickFixture, TopmostElementGetsTheClickOnTheKitQueue) {
 
 TEST_F(ClickFixture, UnhandledClicksFallThroughAndHiddenLayersTakeNone) {
     auto layer = std::make_shared<NTVectorLayer>(source);
-    auto listener = std::make_shared<Recorder>(view, false);
+    auto listener = std::make_shared<ClickRecorder>(view, false);
     layer->setVectorElementEventListener(listener);
     view.getLayers()->add(layer);
     auto mapListener = std::make_shared<MapClicks>();
@@ -149,7 +136,7 @@ TEST_F(ClickFixture, ClustersGatherCloseMarkersAndSplitWhenZoomedIn) {
     view.setZoom(21, 0);  // eight times further apart on screen
     EXPECT_EQ(shownElements(*layer, view.camera(), *view.getOptions()->getBaseProjection()).size(), 4u);
 
-    auto listener = std::make_shared<Recorder>(view, true);
+    auto listener = std::make_shared<ClickRecorder>(view, true);
     layer->setVectorElementEventListener(listener);
     view.setZoom(18, 0);
     view.click({110, 100});
@@ -159,7 +146,7 @@ TEST_F(ClickFixture, ClustersGatherCloseMarkersAndSplitWhenZoomedIn) {
 
 TEST_F(ClickFixture, MarkersOfLowerPriorityGiveWayWhereTheyOverlap) {
     auto layer = std::make_shared<NTVectorLayer>(source);
-    auto listener = std::make_shared<Recorder>(view, true);
+    auto listener = std::make_shared<ClickRecorder>(view, true);
     layer->setVectorElementEventListener(listener);
     view.getLayers()->add(layer);
     auto important = marker(at(100, 100), "gate");

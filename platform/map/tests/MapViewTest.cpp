@@ -6,6 +6,7 @@
 #include "platform/map/NTEPSG3857.h"
 #include "platform/map/NTMapView.h"
 #include "platform/map/NTVectorLayer.h"
+#include "platform/ui/tests/UiTestSupport.h"
 
 namespace platform {
 namespace {
@@ -13,7 +14,8 @@ namespace {
 constexpr double kH = NTEPSG3857::kHalfWorld;
 
 TEST(MapCamera, ZoomZeroShowsTheWholeWorldOnOneTile) {
-    NTMapView view(256, 256);
+    ui::ScreenScale screen(1);
+    NTMapView view({0, 0, 256, 256});
     view.setZoom(0, 0);
     view.setFocusPos({0, 0}, 0);
     auto corner = view.screenToMap({0, 0});
@@ -29,7 +31,8 @@ TEST(MapCamera, ScreenToMapToScreenComesBackForEveryTurnOffsetAndScale) {
         double zoom, rotation, scale, offsetX, offsetY;
     };
     for (Case c : {Case{17.3, 0, 1, 0, 0}, Case{18, 37, 2, 0, 0}, Case{5.5, -120, 3, 40, -25}, Case{20, 180, 1, 0, 90}}) {
-        NTMapView view(640, 480, c.scale);
+        ui::ScreenScale screen(c.scale);
+        NTMapView view({0, 0, 640 / c.scale, 480 / c.scale});
         view.getOptions()->setFocusPointOffset({c.offsetX, c.offsetY});
         view.setFocusPos(NTEPSG3857().fromWgs84({-3.57, 40.49}), 0);
         view.setZoom(c.zoom, 0);
@@ -46,7 +49,8 @@ TEST(MapCamera, ScreenToMapToScreenComesBackForEveryTurnOffsetAndScale) {
 }
 
 TEST(MapCamera, RotationTurnsTheMapCounterClockwise) {
-    NTMapView view(200, 200);
+    ui::ScreenScale screen(1);
+    NTMapView view({0, 0, 200, 200});
     view.setZoom(10, 0);
     view.setRotation(90, 0);
     double metres = 100 / view.camera().pixelsPerMetre();
@@ -58,7 +62,8 @@ TEST(MapCamera, RotationTurnsTheMapCounterClockwise) {
 }
 
 TEST(MapCamera, FitsBoundsIntoScreenBounds) {
-    NTMapView view(512, 512);
+    ui::ScreenScale screen(1);
+    NTMapView view({0, 0, 512, 512});
     // A quarter of the world's width fits 512 px at zoom 3 (256 * 8 / 4 = 512).
     NTMapBounds quarter({0, 0}, {kH / 2, kH / 4});
     view.moveToFitBounds(quarter, NTScreenBounds({0, 0}, {512, 512}), false, 0.5);
@@ -87,7 +92,8 @@ TEST(MapCamera, FitsBoundsIntoScreenBounds) {
 }
 
 TEST(MapLayers, KeepOrderAndAnswerNothingOutsideTheList) {
-    NTMapView view(100, 100);
+    ui::ScreenScale screen(1);
+    NTMapView view({0, 0, 100, 100});
     auto source = std::make_shared<NTLocalVectorDataSource>(view.getOptions()->getBaseProjection());
     auto a = std::make_shared<NTVectorLayer>(source), b = std::make_shared<NTVectorLayer>(source),
          c = std::make_shared<NTVectorLayer>(source);

@@ -12,6 +12,7 @@
 #include "platform/map/NTVectorTileLayer.h"
 #include "platform/map/support/VectorTileWriting.h"
 #include "platform/testing/ScratchFolder.h"
+#include "platform/ui/tests/UiTestSupport.h"
 
 // fontconfig, which cairo asks for the label font, keeps its caches for the whole process on purpose.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
@@ -91,16 +92,14 @@ public:
 };
 
 NTColor pixel(const NTBitmap& bitmap, const NTScreenPos& at) {
-    cairo_surface_t* surface = bitmap.surface();
     int x = static_cast<int>(std::lround(at.getX())), y = static_cast<int>(std::lround(at.getY()));
-    EXPECT_TRUE(x >= 0 && y >= 0 && x < bitmap.getWidth() && y < bitmap.getHeight());
-    auto row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
-    return NTColor(reinterpret_cast<const uint32_t*>(row)[x]);  // opaque, so not premultiplied
+    return NTColor(bitmap.image()->pixel(x, y));  // opaque, so not premultiplied
 }
 
 TEST(MapRenderer, DrawsAnAirportFloorWithARouteAndMarkers) {
     platform::testing::ScratchFolder folder;
-    NTMapView view(800, 500);
+    ui::ScreenScale screen(1);
+    NTMapView view({0, 0, 800, 500});
     auto base = view.getOptions()->getBaseProjection();
 
     auto decoder = std::make_shared<NTMBVectorTileDecoder>(std::make_shared<NTCartoCSSStyleSet>(kStyle));

@@ -11,6 +11,7 @@
 #include "platform/map/NTVectorTileLayer.h"
 #include "platform/map/support/VectorTileWriting.h"
 #include "platform/testing/ScratchFolder.h"
+#include "platform/ui/tests/UiTestSupport.h"
 
 namespace platform {
 namespace {
@@ -175,7 +176,8 @@ TEST(VectorTileLayer, ClickedFeaturesReachTheTileListener) {
     builder.write(path, 16, 18);
 
     ManualExecutor executor;
-    NTMapView view(300, 300);
+    ui::ScreenScale screen(1);
+    NTMapView view({0, 0, 300, 300});
     auto decoder = std::make_shared<NTMBVectorTileDecoder>(std::make_shared<NTCartoCSSStyleSet>("#rooms { polygon-fill: red; }"));
     auto layer = std::make_shared<NTVectorTileLayer>(std::make_shared<NTMBTilesTileDataSource>(path), decoder);
     auto listener = std::make_shared<TileClicks>();

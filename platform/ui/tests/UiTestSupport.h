@@ -35,6 +35,20 @@ protected:
     std::shared_ptr<Window> window;
 };
 
+// The screen at another display scale while this lives; the phone in portrait again after.
+class ScreenScale {
+public:
+    explicit ScreenScale(double scale) {
+        TraitCollection traits;
+        traits.displayScale = scale;
+        Screen::main().reset();
+        Screen::main().setTraitCollection(traits);
+    }
+    ~ScreenScale() { Screen::main().reset(); }
+    ScreenScale(const ScreenScale&) = delete;
+    ScreenScale& operator=(const ScreenScale&) = delete;
+};
+
 // A controller that writes each lifecycle call as "<name>.<call>" into a shared log.
 class LoggingController : public ViewController {
 public:

@@ -17,15 +17,6 @@
 
 namespace {
 
-// A file name taken from a cloud link: letters, digits, ".", "-" and "_", not starting with ".".
-bool isSafeFileName(const std::string& name) {
-    if (name.empty() || name.front() == '.') return false;
-    for (unsigned char c : name) {
-        if (!std::isalnum(c) && c != '.' && c != '-' && c != '_') return false;
-    }
-    return true;
-}
-
 std::optional<WKRData> readNonEmptyFile(const std::filesystem::path& path) {
     auto size = platform::files::fileSize(path);
     if (!size || *size == 0) return std::nullopt;
@@ -62,7 +53,7 @@ std::optional<std::filesystem::path> OBNNetworkManager::floorPlanPath(const std:
                                                                       const std::string& mapURL) {
     // Both names come from the cloud: they must not leave the images folder.
     std::string fileName = hashFromMapURL(mapURL);
-    if (!WKRIsDigitsOnly(buildingIdentifier) || !isSafeFileName(fileName)) return std::nullopt;
+    if (!WKRIsDigitsOnly(buildingIdentifier) || !WKRIsSafeFileName(fileName)) return std::nullopt;
     return applicationLibraryDirectory() / "buildings" / buildingIdentifier / "images" / fileName;
 }
 

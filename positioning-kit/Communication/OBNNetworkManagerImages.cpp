@@ -228,6 +228,18 @@ bool OBNNetworkManager::fetchIndoorBuildingsWithCompletion(OBNTripleCompletion<W
     return !error;
 }
 
+WKRMapping OBNNetworkManager::indoorInformationFromInternalBuildingInfo(const OBNInternalBuildingInfo& info) {
+    WKRMapping result;
+    result["indoorBuilding"] = OBNInternalBuilding::indoorBuildingFromInternalBuildingInfo(info);
+    result["levels"] = OBNFloor::indoorLevelsFromFloors(info.floors);
+    result["floors"] = info.floors;
+    result["pois"] = info.indoorPois;
+    result["outdoorPois"] = info.outdoorPois;
+    result["events"] = info.events;
+    if (info.graph()) result["graph"] = info.graph();
+    return result;
+}
+
 bool OBNNetworkManager::fetchInfoOfIndoorBuilding(const OBNIndoorBuilding& building,
                                                   OBNTripleCompletion<WKRMapping> completion) {
     if (!completion || building.identifier.longLongValue() <= 0) return false;
@@ -236,14 +248,7 @@ bool OBNNetworkManager::fetchInfoOfIndoorBuilding(const OBNIndoorBuilding& build
         [completion](const WKRData& data, const WKRMapping& mapping) {
             WKRMapping result;
             if (const auto* found = OBNMappingValue<std::shared_ptr<OBNInternalBuildingInfo>>(mapping); found && *found) {
-                const OBNInternalBuildingInfo& info = **found;
-                result["indoorBuilding"] = OBNInternalBuilding::indoorBuildingFromInternalBuildingInfo(info);
-                result["levels"] = OBNFloor::indoorLevelsFromFloors(info.floors);
-                result["floors"] = info.floors;
-                result["pois"] = info.indoorPois;
-                result["outdoorPois"] = info.outdoorPois;
-                result["events"] = info.events;
-                if (info.graph()) result["graph"] = info.graph();
+                result = indoorInformationFromInternalBuildingInfo(**found);
             }
             completion(data, result, std::nullopt);
         },

@@ -11,6 +11,7 @@
 #include "Model/OBNPOI.h"
 #include "Model/OBNPOICategory.h"
 #include "Repository/OBNCommunicationManager.h"
+#include "Repository/OBNPostNetworkBackgroundProcessing.h"
 #include "platform/foundation/Files.h"
 
 namespace {
@@ -248,6 +249,62 @@ TEST_F(RepositoryTest, PrefetchChainsAccessPointsInformationModelAndGeofences) {
     runUntil([&] { return downloaded; });
     EXPECT_EQ(recorder->statuses, (std::vector<std::int64_t>{1, 2, 2, 4, 2, 1}));
     EXPECT_EQ(store.getLastUpdateDateFromModelInCacheWithBuildingIdentifier("101"), "newer");
+}
+
+TEST_F(RepositoryTest, RetryWrapperTriesTheGivenNumberOfTimesAndOneFetchAtATime) {
+    server.failNext("/api/v1/projects", 500, 3);
+    auto wrapper = std::make_shared<OBNRetryFetchCommunicationWrapper>(repository);
+    int failures = 0;
+    int successes = 0;
+    wrapper->fetchBuildingsWithOptions({}, [&](const auto&) { ++successes; }, [&](const auto&) { ++failures; }, 3);
+    wrapper->fetchBuildingsWithOptions({}, [&](const auto&) { ++successes; }, [&](const auto&) { ++failures; }, 3);
+    runUntil([&] { return failures == 1; });
+    executor.runUntilIdle();
+    EXPECT_EQ(requestCount("/api/v1/projects"), 3);
+    EXPECT_EQ(successes, 0);
+    EXPECT_FALSE(wrapper->isRunning());
+
+    wrapper->fetchBuildingsWithOptions({}, [&](const auto&) { ++successes; }, [&](const auto&) { ++failures; }, 1);
+    wrapper->stop();
+    runUntil([&] { return requestCount("/api/v1/projects") == 4; });
+    executor.runUntilIdle();
+    EXPECT_EQ(successes + failures, 1);  // the answer after stop went nowhere
+}
+
+TEST_F(RepositoryTest, ApiVersionFollowsHowTheAccessPointMappingAnswers) {
+    OBNApiVersionManager probe(repository);
+    struct Case {
+        int status;  // 0: the cloud answers
+        std::optional<std::int64_t> version;
+        std::optional<std::int64_t> errorCode;
+    };
+    const Case cases[] = {{404, 1, std::nullopt}, {500, std::nullopt, 500}, {0, 2, std::nullopt}};
+    for (const Case& c : cases) {
+        if (c.status) server.failNext("/api/v1/model", c.status);
+        std::optional<std::pair<std::optional<std::int64_t>, std::optional<platform::Error>>> answer;
+        probe.apiVersionNumberWithCompletion([&](const auto& version, const auto& error) { answer.emplace(version, error); });
+        runUntil([&] { return answer.has_value(); });
+        EXPECT_EQ(answer->first, c.version) << c.status;
+        EXPECT_EQ(answer->second ? std::optional<std::int64_t>(answer->second->code) : std::nullopt, c.errorCode);
+    }
+    EXPECT_EQ(OBNApiVersionManager::semanticVersionToNumber("1.2.3"), 1002003);
+    EXPECT_FALSE(OBNApiVersionManager::semanticVersionToNumber("1.2"));
+}
+
+TEST_F(RepositoryTest, TheMappingStoreReportsAMissingMappingAndTakesAnEmptyOne) {
+    auto processing = OBNPostNetworkBackgroundProcessing::sharedManager();
+    std::vector<std::optional<platform::Error>> answers;
+    auto record = [&](const auto&, const std::optional<platform::Error>& error) { answers.push_back(error); };
+    processing->storeBuildingModelApsNetworkResult(WKRBuildingsAps{{"101", {"1", "2"}}}, std::nullopt, record);
+    processing->storeBuildingModelApsNetworkResult(std::nullopt, std::nullopt, record);
+    processing->storeBuildingModelApsNetworkResult(WKRBuildingsAps{}, std::nullopt, record);
+    executor.runUntilIdle();
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_FALSE(answers[0]);
+    ASSERT_TRUE(answers[1]);
+    EXPECT_EQ(answers[1]->code, 6);
+    EXPECT_FALSE(answers[2]);
+    EXPECT_TRUE(OBNDBManager().deleteAPSBuildingsTable());  // the table exists and was emptied
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ std::optional<platform::Error> OBNCommunicationManager::fetchBuildingsWithOption
                                                                                   OBNResultHandler success,
                                                                                   OBNFailureHandler failure) {
     if (auto refused = OBNRepositoryErrors::checkHandlers(success, failure)) return refused;
-    if (fileManager_->existDataForResource(kOBNResourceBuildings, {}) == kOBNCacheFresh && !OBNIsForcingRequest(options)) {
+    if (fileManager_->answersFromDisk(kOBNResourceBuildings, {}, options)) {
         platform::Error error;
         std::any records = fileManager_->restoreDataForResource(kOBNResourceBuildings, {}, &error);
         if (!error.domain.empty()) {
@@ -88,8 +88,7 @@ std::optional<platform::Error> OBNCommunicationManager::fetchBuildingInfo(const 
     if (auto refused = OBNRepositoryErrors::checkBuildingRequest(buildingIdentifier, success, failure)) return refused;
     const OBNOptions cacheOptions = buildingCacheOptions(buildingIdentifier);
     auto self = shared_from_this();
-    if (fileManager_->existDataForResource(kOBNResourceBuildingInfo, cacheOptions) == kOBNCacheFresh &&
-        !OBNIsForcingRequest(options)) {
+    if (fileManager_->answersFromDisk(kOBNResourceBuildingInfo, cacheOptions, options)) {
         bool started = fileManager_->fetchDataForResource(
             kOBNResourceBuildingInfo, cacheOptions, nullptr, std::nullopt,
             [self, options, success, failure](const std::any& records, const std::optional<platform::Error>& error) {
@@ -188,8 +187,7 @@ std::optional<platform::Error> OBNCommunicationManager::fetchFloorsForBuilding(c
     if (auto refused = OBNRepositoryErrors::checkBuildingRequest(buildingIdentifier, success, failure)) return refused;
     const OBNOptions cacheOptions = buildingCacheOptions(buildingIdentifier);
     auto self = shared_from_this();
-    if (fileManager_->existDataForResource(kOBNResourceFloor, cacheOptions) == kOBNCacheFresh &&
-        !OBNIsForcingRequest(options)) {
+    if (fileManager_->answersFromDisk(kOBNResourceFloor, cacheOptions, options)) {
         OBNConsole::write("Floors got from cache");
         bool started = fileManager_->fetchDataForResource(
             kOBNResourceFloor, cacheOptions, nullptr, std::nullopt,
@@ -227,7 +225,7 @@ bool OBNCommunicationManager::fetchCategoriesWithOptions(const OBNOptions& optio
                                                          OBNRecordsCompletion<OBNPOICategory> completion) {
     if (!completion) return false;
     auto self = shared_from_this();
-    if (fileManager_->existDataForResource(kOBNResourceCategory, {}) == kOBNCacheFresh && !OBNIsForcingRequest(options)) {
+    if (fileManager_->answersFromDisk(kOBNResourceCategory, {}, options)) {
         bool started = fileManager_->fetchDataForResource(
             kOBNResourceCategory, {}, nullptr, std::nullopt,
             [self, options, completion](const std::any& records, const std::optional<platform::Error>& error) {
@@ -282,8 +280,7 @@ bool OBNCommunicationManager::fetchSelected(bool selected, const std::shared_ptr
 bool OBNCommunicationManager::fetchOrganizationThemeWithOptions(const OBNOptions& options, OBNResultHandler success,
                                                                 OBNFailureHandler failure) {
     if (!success || !failure) return false;
-    if (fileManager_->existDataForResource(kOBNResourceOrganizationTheme, {}) == kOBNCacheFresh &&
-        !OBNIsForcingRequest(options)) {
+    if (fileManager_->answersFromDisk(kOBNResourceOrganizationTheme, {}, options)) {
         platform::Error error;
         std::any records = fileManager_->restoreDataForResource(kOBNResourceOrganizationTheme, {}, &error);
         if (!error.domain.empty()) {

@@ -98,7 +98,7 @@ bool OBNCommunicationManager::fetchOlder(const OBNIndoorBuilding& building, cons
             completion(records, error);
         });
     };
-    if (fileManager_->existDataForResource(resource, cacheOptions) == kOBNCacheFresh && !OBNIsForcingRequest(options)) {
+    if (fileManager_->answersFromDisk(resource, cacheOptions, options)) {
         bool started = fileManager_->fetchDataForResource(
             resource, cacheOptions, nullptr, std::nullopt,
             [completion, fromNetwork, stored](const std::any& records, const std::optional<platform::Error>& error) {
@@ -116,7 +116,7 @@ bool OBNCommunicationManager::fetchOlder(const OBNIndoorBuilding& building, cons
 bool OBNCommunicationManager::fetchIndoorBuildingsWithOptions(const OBNOptions& options,
                                                               OBNRecordsCompletion<OBNIndoorBuilding> completion) {
     if (!completion) return false;
-    if (fileManager_->existDataForResource(kOBNResourceBuildings, {}) == kOBNCacheFresh && !OBNIsForcingRequest(options)) {
+    if (fileManager_->answersFromDisk(kOBNResourceBuildings, {}, options)) {
         platform::Error error;
         std::any records = fileManager_->restoreDataForResource(kOBNResourceBuildings, {}, &error);
         const bool failed = !error.domain.empty();
@@ -139,8 +139,7 @@ bool OBNCommunicationManager::fetchInfoOfIndoorBuilding(
     if (!completion || building.identifier.longLongValue() <= 0) return false;
     const OBNOptions cacheOptions = optionsWithIndoorBuilding(building);
     auto self = shared_from_this();
-    if (fileManager_->existDataForResource(kOBNResourceBuildingInfo, cacheOptions) == kOBNCacheFresh &&
-        !OBNIsForcingRequest(options)) {
+    if (fileManager_->answersFromDisk(kOBNResourceBuildingInfo, cacheOptions, options)) {
         bool started = fileManager_->fetchDataForResource(
             kOBNResourceBuildingInfo, cacheOptions, nullptr, std::nullopt,
             [self, completion](const std::any& records, const std::optional<platform::Error>& error) {

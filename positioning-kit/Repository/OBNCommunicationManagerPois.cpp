@@ -58,7 +58,7 @@ std::optional<platform::Error> OBNCommunicationManager::fetchGeneralPois(const s
         return indoor ? self->networkManager_->fetchPoisOfBuilding(buildingIdentifier, stored, failure)
                       : self->networkManager_->fetchOutdoorPoisForBuilding(buildingIdentifier, stored, failure);
     };
-    if (fileManager_->existDataForResource(resource, cacheOptions) == kOBNCacheFresh && !OBNIsForcingRequest(options)) {
+    if (fileManager_->answersFromDisk(resource, cacheOptions, options)) {
         bool started = fileManager_->fetchDataForResource(
             resource, cacheOptions, nullptr, std::nullopt,
             [self, options, success, failure, fromNetwork](const std::any& records,

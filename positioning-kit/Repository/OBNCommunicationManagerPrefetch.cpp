@@ -247,7 +247,7 @@ std::optional<platform::Error> OBNCommunicationManager::fetchGeofencesWithOption
                 return;
             }
             auto files = self->fileManager_;
-            if (files->existDataForResource(kOBNResourceGeofences, {}) == kOBNCacheFresh && !OBNIsForcingRequest(options)) {
+            if (files->answersFromDisk(kOBNResourceGeofences, {}, options)) {
                 platform::Error error;
                 std::any records = files->restoreDataForResource(kOBNResourceGeofences, {}, &error);
                 if (!error.domain.empty()) {
@@ -306,8 +306,7 @@ std::optional<platform::Error> OBNCommunicationManager::fetchGeofencesFromBuildi
     const std::string identifier = *building->identifier;
     OBNOptions cacheOptions = options;
     cacheOptions[kOBNCacheBuildingID] = identifier;
-    if (fileManager_->existDataForResource(kOBNResourceGeofence, cacheOptions) == kOBNCacheFresh &&
-        !OBNIsForcingRequest(cacheOptions)) {
+    if (fileManager_->answersFromDisk(kOBNResourceGeofence, cacheOptions, cacheOptions)) {
         platform::Error error;
         std::any records = fileManager_->restoreDataForResource(kOBNResourceGeofence, cacheOptions, &error);
         if (!error.domain.empty()) {

@@ -72,6 +72,10 @@ public:
 
     bool saveData(const WKRData& data, int resource, const OBNOptions& options);
     OBNCacheState existDataForResource(int resource, const OBNOptions& options) const;
+    // The cache policy's test: a fresh stored answer, and request options that do not force the cloud.
+    bool answersFromDisk(int resource, const OBNOptions& cacheOptions, const OBNOptions& requestOptions) const {
+        return existDataForResource(resource, cacheOptions) == kOBNCacheFresh && !OBNIsForcingRequest(requestOptions);
+    }
     std::any restoreDataForResource(int resource, const OBNOptions& options, platform::Error* error) const;
     // Reads on "Cache Queue"; the completion runs on `returnQueue`, the main queue when none.
     bool fetchDataForResource(int resource, const OBNOptions& options, platform::Error* error,

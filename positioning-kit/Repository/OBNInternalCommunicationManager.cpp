@@ -55,7 +55,7 @@ std::optional<platform::Error> OBNInternalCommunicationManager::fetchPositioning
         return OBNCommunicationErrorFactory::createValidationError(kOBNIdentifierNotANumber);
     }
     if (auto refused = OBNRepositoryErrors::checkHandlers(success, failure)) return refused;
-    if (fileManager_->existDataForResource(kOBNResourceBuildings, {}) == kOBNCacheFresh && !OBNIsForcingRequest(options)) {
+    if (fileManager_->answersFromDisk(kOBNResourceBuildings, {}, options)) {
         platform::Error error;
         std::any records = fileManager_->restoreDataForResource(kOBNResourceBuildings, {}, &error);
         const auto* buildings = std::any_cast<WKRList<OBNInternalBuilding>>(&records);

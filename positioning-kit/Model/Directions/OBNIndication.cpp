@@ -91,65 +91,59 @@ std::string OBNIndication::humanReadableMessage() const {
     return generateHumanReadableMessageWithLanguageCode(languages.empty() ? "en" : languages.front());
 }
 
+namespace {
+
+constexpr OBNIndicationWords kEnglish{
+    "Calculating directions...", "You will arrive to the destination", "Turn around", "Turn left", "Turn right",
+    " and go ahead for %ld %s", "Go ahead for %ld %s", "meter", "meters", "Go up to floor", "Go down to floor",
+    "Go up", "Go down", "floor", "floors"};
+
+constexpr OBNIndicationWords kSpanish{
+    "Calculando indicaciones...", "Llegarás al destino", "Da la vuelta", "Gira a la izquierda", "Gira a la derecha",
+    " y avanza %ld %s", "Avanza %ld %s", "metro", "metros", "Sube al piso", "Baja al piso",
+    "Sube", "Baja", "planta", "plantas"};
+
+}  // namespace
+
+OBNEnglishIndicationParser::OBNEnglishIndicationParser() : OBNIndicationParser(kEnglish) {}
+
+OBNSpanishIndicationParser::OBNSpanishIndicationParser() : OBNIndicationParser(kSpanish) {}
+
 std::string OBNIndicationParser::humanReadableMessageFromIndication(const OBNIndication& indication) const {
     switch (indication.action) {
-        case OBNIndicationActionCalculating: return calculatingMessage();
+        case OBNIndicationActionCalculating: return words_.calculating;
         case OBNIndicationActionTurn: return turnMessageFromIndication(indication);
         case OBNIndicationActionGoAhead: return goAheadMessageFromIndication(indication);
         case OBNIndicationActionChangeFloor: return changeFloorMessageFromIndication(indication);
-        case OBNIndicationActionEnd: return endMessage();
+        case OBNIndicationActionEnd: return words_.end;
         default: return "";
     }
 }
 
-std::string OBNEnglishIndicationParser::goAheadMessageFromIndication(const OBNIndication& indication) const {
+std::string OBNIndicationParser::goAheadMessageFromIndication(const OBNIndication& indication) const {
     const long metres = wholeMetres(indication.horizontalDistance);
-    return formatText("Go ahead for %ld %s", metres, metres == 1 ? "meter" : "meters");
+    return formatText(words_.goAheadFormat, metres, metres == 1 ? words_.meter : words_.meters);
 }
 
-std::string OBNEnglishIndicationParser::turnMessageFromIndication(const OBNIndication& indication) const {
+std::string OBNIndicationParser::turnMessageFromIndication(const OBNIndication& indication) const {
     std::string turn;
     switch (indication.orientation) {
-        case OBNIndicationOrientationBackward: turn = "Turn around"; break;
-        case OBNIndicationOrientationLeft: turn = "Turn left"; break;
-        case OBNIndicationOrientationRight: turn = "Turn right"; break;
+        case OBNIndicationOrientationBackward: turn = words_.turnAround; break;
+        case OBNIndicationOrientationLeft: turn = words_.turnLeft; break;
+        case OBNIndicationOrientationRight: turn = words_.turnRight; break;
         default: return "";
     }
     const long metres = wholeMetres(indication.horizontalDistance);
-    return metres > 1 ? turn + formatText(" and go ahead for %ld %s", metres, "meters") : turn;
+    return metres > 1 ? turn + formatText(words_.andGoAheadFormat, metres, words_.meters) : turn;
 }
 
-std::string OBNEnglishIndicationParser::changeFloorMessageFromIndication(const OBNIndication& indication) const {
+std::string OBNIndicationParser::changeFloorMessageFromIndication(const OBNIndication& indication) const {
     const bool up = indication.verticalDistance > 0.0f;
     if (indication.nextLevel) {
-        return std::string(up ? "Go up to floor" : "Go down to floor") + formatText(" %ld", static_cast<long>(*indication.nextLevel));
+        return std::string(up ? words_.upToFloor : words_.downToFloor) +
+               formatText(" %ld", static_cast<long>(*indication.nextLevel));
     }
     const long floors = std::labs(static_cast<long>(indication.verticalDistance));
-    return std::string(up ? "Go up" : "Go down") + formatText(" %ld %s", floors, floors == 1 ? "floor" : "floors");
-}
-
-std::string OBNSpanishIndicationParser::goAheadMessageFromIndication(const OBNIndication& indication) const {
-    const long metres = wholeMetres(indication.horizontalDistance);
-    return formatText("Avanza %ld %s", metres, metres == 1 ? "metro" : "metros");
-}
-
-std::string OBNSpanishIndicationParser::turnMessageFromIndication(const OBNIndication& indication) const {
-    std::string turn;
-    switch (indication.orientation) {
-        case OBNIndicationOrientationBackward: turn = "Da la vuelta"; break;
-        case OBNIndicationOrientationLeft: turn = "Gira a la izquierda"; break;
-        case OBNIndicationOrientationRight: turn = "Gira a la derecha"; break;
-        default: return "";
-    }
-    const long metres = wholeMetres(indication.horizontalDistance);
-    return metres > 1 ? turn + formatText(" y avanza %ld %s", metres, "metros") : turn;
-}
-
-std::string OBNSpanishIndicationParser::changeFloorMessageFromIndication(const OBNIndication& indication) const {
-    const bool up = indication.verticalDistance > 0.0f;
-    if (indication.nextLevel) {
-        return std::string(up ? "Sube al piso" : "Baja al piso") + formatText(" %ld", static_cast<long>(*indication.nextLevel));
-    }
-    const long floors = std::labs(static_cast<long>(indication.verticalDistance));
-    return std::string(up ? "Sube" : "Baja") + formatText(" %ld %s", floors, floors == 1 ? "planta" : "plantas");
+    return std::string(up ? words_.up : words_.down) +
+           formatText(" %ld %s", floors, floors == 1 ? words_.floor : words_.floors);
 }

@@ -60,32 +60,44 @@ public:
     std::optional<int64_t> nextLevel;
 };
 
+// The words of the indications in one language.
+struct OBNIndicationWords {
+    const char* calculating;
+    const char* end;
+    const char* turnAround;
+    const char* turnLeft;
+    const char* turnRight;
+    const char* andGoAheadFormat;  // " and go ahead for %ld %s"
+    const char* goAheadFormat;     // "Go ahead for %ld %s"
+    const char* meter;
+    const char* meters;
+    const char* upToFloor;
+    const char* downToFloor;
+    const char* up;
+    const char* down;
+    const char* floor;
+    const char* floors;
+};
+
 // The texts of an indication in one language.
 class OBNIndicationParser {
 public:
-    virtual ~OBNIndicationParser() = default;
+    explicit OBNIndicationParser(const OBNIndicationWords& words) : words_(words) {}
     std::string humanReadableMessageFromIndication(const OBNIndication& indication) const;
-    virtual std::string goAheadMessageFromIndication(const OBNIndication& indication) const = 0;
-    virtual std::string turnMessageFromIndication(const OBNIndication& indication) const = 0;
-    virtual std::string changeFloorMessageFromIndication(const OBNIndication& indication) const = 0;
-    virtual std::string calculatingMessage() const = 0;
-    virtual std::string endMessage() const = 0;
+    std::string goAheadMessageFromIndication(const OBNIndication& indication) const;
+    std::string turnMessageFromIndication(const OBNIndication& indication) const;
+    std::string changeFloorMessageFromIndication(const OBNIndication& indication) const;
+
+private:
+    const OBNIndicationWords& words_;
 };
 
 class OBNEnglishIndicationParser final : public OBNIndicationParser {
 public:
-    std::string goAheadMessageFromIndication(const OBNIndication& indication) const override;
-    std::string turnMessageFromIndication(const OBNIndication& indication) const override;
-    std::string changeFloorMessageFromIndication(const OBNIndication& indication) const override;
-    std::string calculatingMessage() const override { return "Calculating directions..."; }
-    std::string endMessage() const override { return "You will arrive to the destination"; }
+    OBNEnglishIndicationParser();
 };
 
 class OBNSpanishIndicationParser final : public OBNIndicationParser {
 public:
-    std::string goAheadMessageFromIndication(const OBNIndication& indication) const override;
-    std::string turnMessageFromIndication(const OBNIndication& indication) const override;
-    std::string changeFloorMessageFromIndication(const OBNIndication& indication) const override;
-    std::string calculatingMessage() const override { return "Calculando indicaciones..."; }
-    std::string endMessage() const override { return "Llegarás al destino"; }
+    OBNSpanishIndicationParser();
 };

@@ -1,5 +1,6 @@
 #include "platform/foundation/DispatchQueue.h"
 
+#include <cmath>
 #include <future>
 
 #include "platform/foundation/Clock.h"
@@ -31,11 +32,14 @@ void DispatchQueue::async(Task task) const {
 }
 
 void DispatchQueue::asyncAfter(double seconds, Task task) const {
-    state_->heap->post(clock().secondsSinceBoot() + std::max(seconds, 0.0), std::move(task));
+    // A delay that is not a number runs at once: a NaN due time would break the heap's order.
+    const double delay = seconds > 0 ? seconds : 0.0;
+    state_->heap->post(clock().secondsSinceBoot() + delay, std::move(task));
 }
 
 void DispatchQueue::asyncAt(double secondsSinceBoot, Task task) const {
-    state_->heap->post(secondsSinceBoot, std::move(task));
+    const double now = clock().secondsSinceBoot();
+    state_->heap->post(std::isnan(secondsSinceBoot) ? now : secondsSinceBoot, std::move(task));
 }
 
 void DispatchQueue::sync(const Task& task) const {

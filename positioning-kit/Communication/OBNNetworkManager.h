@@ -22,6 +22,7 @@
 #include "platform/foundation/Value.h"
 
 class OBNFloor;
+class OBNInternalBuildingInfo;
 class OBNLocation;
 class OBNPOICategory;
 class OBNPositioningBuildingInfo;
@@ -124,6 +125,9 @@ public:
     // Older building model adapters.
     bool fetchIndoorBuildingsWithCompletion(OBNTripleCompletion<WKRList<OBNIndoorBuilding>> completion);
     bool fetchInfoOfIndoorBuilding(const OBNIndoorBuilding& building, OBNTripleCompletion<WKRMapping> completion);
+    // The older form of a building's information: "indoorBuilding", "levels", "floors", "pois",
+    // "outdoorPois", "events" and, when there is one, "graph".
+    static WKRMapping indoorInformationFromInternalBuildingInfo(const OBNInternalBuildingInfo& info);
     bool fetchIndoorLevelsFromIndoorBuilding(const OBNIndoorBuilding& building,
                                              OBNTripleCompletion<WKRList<OBNIndoorLevel>> completion);
     // Older POI lists: elements with `level_identifier` (a number) and `typeName` (a text).

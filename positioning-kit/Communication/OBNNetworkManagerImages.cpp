@@ -17,15 +17,6 @@
 
 namespace {
 
-// A file name taken from a cloud link: letters, digits, ".", "-" and "_", not starting with ".".
-bool isSafeFileName(const std::string& name) {
-    if (name.empty() || name.front() == '.') return false;
-    for (unsigned char c : name) {
-        if (!std::isalnum(c) && c != '.' && c != '-' && c != '_') return false;
-    }
-    return true;
-}
-
 std::optional<WKRData> readNonEmptyFile(const std::filesystem::path& path) {
     auto size = platform::files::fileSize(path);
     if (!size || *size == 0) return std::nullopt;
@@ -79,7 +70,7 @@ std::optional<std::filesystem::path> OBNNetworkManager::floorPlanPath(const std:
                                                                       const std::string& mapURL) {
     // Both names come from the cloud: they must not leave the images folder.
     std::string fileName = hashFromMapURL(mapURL);
-    if (!WKRIsDigitsOnly(buildingIdentifier) || !isSafeFileName(fileName)) return std::nullopt;
+    if (!WKRIsDigitsOnly(buildingIdentifier) || !WKRIsSafeFileName(fileName)) return std::nullopt;
     return applicationLibraryDirectory() / "buildings" / buildingIdentifier / "images" / fileName;
 }
 
@@ -243,6 +234,18 @@ bool OBNNetworkManager::fetchIndoorBuildingsWithCompletion(OBNTripleCompletion<W
     return !error;
 }
 
+WKRMapping OBNNetworkManager::indoorInformationFromInternalBuildingInfo(const OBNInternalBuildingInfo& info) {
+    WKRMapping result;
+    result["indoorBuilding"] = OBNInternalBuilding::indoorBuildingFromInternalBuildingInfo(info);
+    result["levels"] = OBNFloor::indoorLevelsFromFloors(info.floors);
+    result["floors"] = info.floors;
+    result["pois"] = info.indoorPois;
+    result["outdoorPois"] = info.outdoorPois;
+    result["events"] = info.events;
+    if (info.graph()) result["graph"] = info.graph();
+    return result;
+}
+
 bool OBNNetworkManager::fetchInfoOfIndoorBuilding(const OBNIndoorBuilding& building,
                                                   OBNTripleCompletion<WKRMapping> completion) {
     if (!completion || building.identifier.longLongValue() <= 0) return false;
@@ -251,14 +254,7 @@ bool OBNNetworkManager::fetchInfoOfIndoorBuilding(const OBNIndoorBuilding& build
         [completion](const WKRData& data, const WKRMapping& mapping) {
             WKRMapping result;
             if (const auto* found = OBNMappingValue<std::shared_ptr<OBNInternalBuildingInfo>>(mapping); found && *found) {
-                const OBNInternalBuildingInfo& info = **found;
-                result["indoorBuilding"] = OBNInternalBuilding::indoorBuildingFromInternalBuildingInfo(info);
-                result["levels"] = OBNFloor::indoorLevelsFromFloors(info.floors);
-                result["floors"] = info.floors;
-                result["pois"] = info.indoorPois;
-                result["outdoorPois"] = info.outdoorPois;
-                result["events"] = info.events;
-                if (info.graph()) result["graph"] = info.graph();
+                result = indoorInformationFromInternalBuildingInfo(**found);
             }
             completion(data, result, std::nullopt);
         },

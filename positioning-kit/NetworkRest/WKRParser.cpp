@@ -15,6 +15,7 @@
 #include "Model/OBNPOICategory.h"
 #include "NetworkRest/OBNServices.h"
 #include "NetworkRest/OBNToken.h"
+#include "NetworkRest/WKRKeys.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dates.h"
 #include "platform/foundation/Localization.h"
@@ -29,8 +30,7 @@ namespace {
 const json* member(const json& object, const char* key) {
     if (!object.is_object()) return nullptr;
     auto found = object.find(key);
-    if (found == object.end() || found->is_null()) return nullptr;
-    return &*found;
+    return found == object.end() ? nullptr : WKRParser::valueOrNil(&*found);
 }
 
 const json& memberOrNull(const json& object, const char* key) {
@@ -113,6 +113,8 @@ WKRParser::WKRParser() : WKRParser(std::optional<WKRData>(WKRData{})) {}
 
 // Shared helpers
 
+const json* WKRParser::valueOrNil(const json* value) { return value && !value->is_null() ? value : nullptr; }
+
 std::optional<OBNDate> WKRParser::dateFromString(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
     // The cloud's pattern with its zone as "GMT+01:00"; also "Z", "+01:00" and "+0100".
@@ -134,57 +136,57 @@ std::optional<std::string> WKRParser::stringFromOptionalString(const json& value
 
 OBNCustomFields WKRParser::customFieldsAtObject(const json& object) {
     OBNCustomFields fields;
-    const json* list = member(object, "custom_fields");
+    const json* list = member(object, kCUSTOM_FIELDS);
     if (!list || !list->is_array()) return fields;
     for (const json& element : *list) {
         // An element without a key or value cannot be stored.
-        auto key = textForm(member(element, "key"));
-        auto value = textForm(member(element, "value"));
+        auto key = textForm(member(element, kKEY));
+        auto value = textForm(member(element, kVALUE));
         if (key && value) fields[*key] = *value;
     }
     return fields;
 }
 
 std::shared_ptr<OBNPoint> WKRParser::pointFromPosition(const json& position, const std::string& buildingIdentifier) {
-    OBNCoordinate2D coordinate{static_cast<double>(real32(member(position, "lat"))),
-                               static_cast<double>(real32(member(position, "lng")))};
-    auto cartesian = OBNCartesianCoordinate::coordinateWithX(real32(member(position, "x")),
-                                                             real32(member(position, "y")));
+    OBNCoordinate2D coordinate{static_cast<double>(real32(member(position, kLAT))),
+                               static_cast<double>(real32(member(position, kLNG)))};
+    auto cartesian = OBNCartesianCoordinate::coordinateWithX(real32(member(position, kX)),
+                                                             real32(member(position, kY)));
     return std::make_shared<OBNPoint>(coordinate, buildingIdentifier,
-                                      textForm(member(position, "floor_id")).value_or(""), cartesian);
+                                      textForm(member(position, kFLOOR_ID)).value_or(""), cartesian);
 }
 
 // Buildings
 
 std::shared_ptr<OBNInternalBuilding> WKRParser::internalBuildingFromObject(const json& object) {
     auto building = std::make_shared<OBNBuilding>();
-    building->identifier = textForm(member(object, "id"));
-    building->createdAt = date(member(object, "created_at"));
-    building->updatedAt = date(member(object, "updated_at"));
+    building->identifier = textForm(member(object, kID));
+    building->createdAt = date(member(object, kCREATED_AT));
+    building->updatedAt = date(member(object, kUPDATED_AT));
     building->customFields = customFieldsAtObject(object);
-    building->name = textOrAbsent(member(object, "name"));
-    building->userIdentifier = textOrAbsent(member(object, "user_uuid"));
-    building->infoHTML = textOrAbsent(member(object, "info"));
-    const json& location = memberOrNull(object, "location");
-    building->latitude = numberUnchanged(member(location, "lat"));
-    building->longitude = numberUnchanged(member(location, "lng"));
-    const json& dimensions = memberOrNull(object, "dimensions");
-    building->height = numberUnchanged(member(dimensions, "length"));
-    building->width = numberUnchanged(member(dimensions, "width"));
-    building->pictureURL = urlOn(textOrAbsent(member(object, "picture_url")));
-    building->pictureThumbURL = urlOn(textOrAbsent(member(object, "picture_thumb_url")));
-    building->address = textOrAbsent(member(object, "description"));
-    building->rotation = OBNAngle::initWithRadians(real32(member(object, "rotation")));
+    building->name = textOrAbsent(member(object, kNAME));
+    building->userIdentifier = textOrAbsent(member(object, kUSER_UUID));
+    building->infoHTML = textOrAbsent(member(object, kINFO));
+    const json& location = memberOrNull(object, kLOCATION);
+    building->latitude = numberUnchanged(member(location, kLAT));
+    building->longitude = numberUnchanged(member(location, kLNG));
+    const json& dimensions = memberOrNull(object, kDIMENSIONS);
+    building->height = numberUnchanged(member(dimensions, kLENGTH));
+    building->width = numberUnchanged(member(dimensions, kWIDTH));
+    building->pictureURL = urlOn(textOrAbsent(member(object, kPICTURE_URL)));
+    building->pictureThumbURL = urlOn(textOrAbsent(member(object, kPICTURE_THUMBNAIL_URL)));
+    building->address = textOrAbsent(member(object, kDESCRIPTION));
+    building->rotation = OBNAngle::initWithRadians(real32(member(object, kROTATION)));
 
     auto internal = std::make_shared<OBNInternalBuilding>();
     internal->building = building;
-    const json* calibration = member(object, "calibration_model");
+    const json* calibration = member(object, kCALIBRATION_MODEL);
     if (calibration && calibration->is_object()) {
         auto positioning = std::make_shared<OBNPositioningBuildingInfo>();
-        positioning->identifier = textForm(member(*calibration, "id"));
-        positioning->modelURL = urlOn(textOrAbsent(member(*calibration, "download")));
-        positioning->serverURL = urlOn(textOrAbsent(member(object, "server_url")));
-        positioning->createdAt = date(member(*calibration, "updated_at"));
+        positioning->identifier = textForm(member(*calibration, kID));
+        positioning->modelURL = urlOn(textOrAbsent(member(*calibration, kDOWNLOAD)));
+        positioning->serverURL = urlOn(textOrAbsent(member(object, kSERVER_URL)));
+        positioning->createdAt = date(member(*calibration, kUPDATED_AT));
         internal->positioningBuildingInfo = positioning;
     }
     return internal;
@@ -201,17 +203,17 @@ std::shared_ptr<OBNInternalBuildingInfo> WKRParser::internalBuildingInfoFromObje
     auto internal = internalBuildingFromObject(object);
     info->building = internal->building;
     info->positioningBuildingInfo = internal->positioningBuildingInfo;
-    info->indoorPois = poisFromObject(memberOrNull(object, "indoor_pois"));
-    info->outdoorPois = poisFromObject(memberOrNull(object, "outdoor_pois"));
-    info->floors = floorsFromObject(memberOrNull(object, "floors"));
-    info->events = eventsFromObject(memberOrNull(object, "events"));
-    if (object.is_object() && object.contains("geofences")) {
-        info->geofences = geofencesArrayFromObject(json{{"data", object["geofences"]}});
+    info->indoorPois = poisFromObject(memberOrNull(object, kINDOOR_POIS));
+    info->outdoorPois = poisFromObject(memberOrNull(object, kOUTDOOR_POIS));
+    info->floors = floorsFromObject(memberOrNull(object, kFLOORS));
+    info->events = eventsFromObject(memberOrNull(object, kEVENTS));
+    if (object.is_object() && object.contains(kGEOFENCES)) {
+        info->geofences = geofencesArrayFromObject(json{{kDATA, object[kGEOFENCES]}});
     }
-    info->setGraph(graphFromObject(memberOrNull(object, "paths")));
-    const json* calibration = member(object, "calibration_model");
+    info->setGraph(graphFromObject(memberOrNull(object, kPATHS)));
+    const json* calibration = member(object, kCALIBRATION_MODEL);
     if (calibration && calibration->is_object()) {
-        info->modelGenerationDateJsonFormat = textForm(member(*calibration, "updated_at"));
+        info->modelGenerationDateJsonFormat = textForm(member(*calibration, kUPDATED_AT));
     }
     return info;
 }
@@ -222,21 +224,21 @@ WKRList<OBNFloor> WKRParser::floorsFromObject(const json& object) {
     return listOf<OBNFloor>(object, [](const json& element) -> std::shared_ptr<OBNFloor> {
         if (!element.is_object()) return nullptr;
         auto floor = std::make_shared<OBNFloor>();
-        floor->identifier = textForm(member(element, "id"));
-        floor->buildingIdentifier = textForm(member(element, "project_id"));
-        floor->createdAt = date(member(element, "created_at"));
-        floor->updatedAt = date(member(element, "updated_at"));
+        floor->identifier = textForm(member(element, kID));
+        floor->buildingIdentifier = textForm(member(element, kPROJECT_ID));
+        floor->createdAt = date(member(element, kCREATED_AT));
+        floor->updatedAt = date(member(element, kUPDATED_AT));
         floor->customFields = customFieldsAtObject(element);
-        const json* level = member(element, "level");
-        const json* number = member(element, "floor");
+        const json* level = member(element, kLEVEL);
+        const json* number = member(element, kFLOOR);
         if (!number || !number->is_number()) number = level;
         // Cut toward zero: 2.7 gives 2 and -1.5 gives -1.
         floor->floor = number && number->is_number() ? static_cast<int32_t>(std::trunc(number->get<double>())) : 0;
-        floor->name = textForm(member(element, "name"));
-        floor->altitude = real32(member(element, "level_height"));
-        const json& maps = memberOrNull(element, "maps");
-        floor->scale = real32(member(maps, "scale"));
-        floor->mapURL = urlOn(textOrAbsent(member(maps, "map_url")));
+        floor->name = textForm(member(element, kNAME));
+        floor->altitude = real32(member(element, kLEVEL_HEIGHT));
+        const json& maps = memberOrNull(element, kMAPS);
+        floor->scale = real32(member(maps, kSCALE));
+        floor->mapURL = urlOn(textOrAbsent(member(maps, kMAP_URL)));
         return floor;
     });
 }
@@ -245,22 +247,22 @@ WKRList<OBNPOI> WKRParser::poisFromObject(const json& object) {
     return listOf<OBNPOI>(object, [](const json& element) -> std::shared_ptr<OBNPOI> {
         if (!element.is_object()) return nullptr;
         auto poi = std::make_shared<OBNPOI>();
-        poi->identifier = textForm(member(element, "id"));
-        poi->buildingIdentifier = textForm(member(element, "building_id"));
-        poi->name = textOrAbsent(member(element, "name"));
-        poi->categoryIdentifier = textForm(member(element, "category_id"));
-        poi->createdAt = date(member(element, "created_at"));
-        poi->updatedAt = date(member(element, "updated_at"));
-        poi->infoHTML = textOrAbsent(member(element, "info"));
+        poi->identifier = textForm(member(element, kID));
+        poi->buildingIdentifier = textForm(member(element, kBUILDING_ID));
+        poi->name = textOrAbsent(member(element, kNAME));
+        poi->categoryIdentifier = textForm(member(element, kCATEGORY_ID));
+        poi->createdAt = date(member(element, kCREATED_AT));
+        poi->updatedAt = date(member(element, kUPDATED_AT));
+        poi->infoHTML = textOrAbsent(member(element, kINFO));
         poi->customFields = customFieldsAtObject(element);
-        poi->radius = numberUnchanged(member(element, "radius"));
+        poi->radius = numberUnchanged(member(element, kRADIUS));
         const std::string buildingIdentifier = poi->buildingIdentifier.value_or("");
-        if (const json* position = member(element, "position"); position && position->is_object()) {
+        if (const json* position = member(element, kPOSITION); position && position->is_object()) {
             poi->indoorPosition = pointFromPosition(*position, buildingIdentifier);
         }
-        if (const json* location = member(element, "location"); location && location->is_object()) {
-            OBNCoordinate2D coordinate{static_cast<double>(real32(member(*location, "lat"))),
-                                       static_cast<double>(real32(member(*location, "lng")))};
+        if (const json* location = member(element, kLOCATION); location && location->is_object()) {
+            OBNCoordinate2D coordinate{static_cast<double>(real32(member(*location, kLAT))),
+                                       static_cast<double>(real32(member(*location, kLNG)))};
             poi->outdoorPosition = std::make_shared<OBNPoint>(coordinate);
             poi->outdoorPosition->buildingIdentifier = buildingIdentifier;
         }
@@ -274,18 +276,18 @@ WKRList<OBNPOICategory> WKRParser::categoriesFromObject(const json& object) {
     return listOf<OBNPOICategory>(object, [spanish](const json& element) -> std::shared_ptr<OBNPOICategory> {
         if (!element.is_object()) return nullptr;
         auto category = std::make_shared<OBNPOICategory>();
-        category->identifier = textForm(member(element, "id"));
-        category->createdAt = date(member(element, "created_at"));
-        category->updatedAt = date(member(element, "updated_at"));
-        const json* isPublic = member(element, "public");
+        category->identifier = textForm(member(element, kID));
+        category->createdAt = date(member(element, kCREATED_AT));
+        category->updatedAt = date(member(element, kUPDATED_AT));
+        const json* isPublic = member(element, kPUBLIC);
         category->isPublic = isPublic && (isPublic->is_boolean() ? isPublic->get<bool>()
                                                                   : numberUnchanged(isPublic).boolValue());
-        category->iconURL = urlOn(textForm(member(element, "icon_url")));
-        category->selectedIconURL = urlOn(textForm(member(element, "selected_icon_url")));
-        category->code = textOrAbsent(member(element, "code"));
+        category->iconURL = urlOn(textForm(member(element, kICON_URL)));
+        category->selectedIconURL = urlOn(textForm(member(element, kSELECTED_ICON_URL)));
+        category->code = textOrAbsent(member(element, kCODE));
         auto name = std::make_shared<OBNMultilanguageString>(std::optional<std::string>(spanish ? "es" : "en"));
-        if (auto english = textOrAbsent(member(element, "name_en"))) name->setValue(english, std::string("en"));
-        if (auto spanishText = textOrAbsent(member(element, "name_es"))) name->setValue(spanishText, std::string("es"));
+        if (auto english = textOrAbsent(member(element, kNAME_EN))) name->setValue(english, std::string("en"));
+        if (auto spanishText = textOrAbsent(member(element, kNAME_ES))) name->setValue(spanishText, std::string("es"));
         category->name = name;
         return category;
     });
@@ -297,48 +299,48 @@ WKRList<OBNEvent> WKRParser::eventsFromObject(const json& object) {
     return listOf<OBNEvent>(object, [](const json& element) -> std::shared_ptr<OBNEvent> {
         if (!element.is_object()) return nullptr;
         auto event = std::make_shared<OBNEvent>();
-        event->identifier = numberUnchanged(member(element, "id"));
-        event->project_identifier = numberUnchanged(member(element, "project_id"));
-        event->name = textForm(member(element, "name"));
-        event->info = textForm(member(element, "info"));
+        event->identifier = numberUnchanged(member(element, kID));
+        event->project_identifier = numberUnchanged(member(element, kPROJECT_ID));
+        event->name = textForm(member(element, kNAME));
+        event->info = textForm(member(element, kINFO));
         // An event keeps no dictionary unless the list has elements.
-        if (const json* fields = member(element, "custom_fields"); fields && fields->is_array() && !fields->empty()) {
+        if (const json* fields = member(element, kCUSTOM_FIELDS); fields && fields->is_array() && !fields->empty()) {
             event->customFields = customFieldsAtObject(element);
         }
-        event->createdAt = date(member(element, "created_at"));
-        event->updatedAt = date(member(element, "updated_at"));
-        event->url = textOrAbsent(member(element, "url"));
+        event->createdAt = date(member(element, kCREATED_AT));
+        event->updatedAt = date(member(element, kUPDATED_AT));
+        event->url = textOrAbsent(member(element, kURL));
 
         const std::string buildingIdentifier = event->project_identifier.isNil() ? "" : event->project_identifier.text();
-        const json& position = memberOrNull(element, "position");
+        const json& position = memberOrNull(element, kPOSITION);
         event->trigger = std::make_shared<OBNCircularArea>();
-        event->trigger->radius = numberUnchanged(member(position, "radius"));
+        event->trigger->radius = numberUnchanged(member(position, kRADIUS));
         event->trigger->center = pointFromPosition(position, buildingIdentifier);
 
-        const json* area = member(element, "conversion_area");
+        const json* area = member(element, kCONVERSIONAREA);
         if (area && area->is_object()) {
-            const json& georeferences = memberOrNull(*area, "georeferences");
-            const json& cartesians = memberOrNull(*area, "cartesians");
+            const json& georeferences = memberOrNull(*area, kGEOREFERENCES);
+            const json& cartesians = memberOrNull(*area, kCATESIANS);
             event->conversion = std::make_shared<OBNCircularArea>();
-            event->conversion->radius = numberUnchanged(member(*area, "radius"));
+            event->conversion->radius = numberUnchanged(member(*area, kRADIUS));
             event->conversion->center = std::make_shared<OBNPoint>(
-                OBNCoordinate2D{real64(member(georeferences, "lat")).value_or(0.0),
-                                real64(member(georeferences, "lng")).value_or(0.0)},
-                buildingIdentifier, textForm(member(*area, "floor_id")).value_or(""),
-                OBNCartesianCoordinate::coordinateWithX(real64(member(cartesians, "x")).value_or(0.0),
-                                                        real64(member(cartesians, "y")).value_or(0.0)));
+                OBNCoordinate2D{real64(member(georeferences, kLAT)).value_or(0.0),
+                                real64(member(georeferences, kLNG)).value_or(0.0)},
+                buildingIdentifier, textForm(member(*area, kFLOOR_ID)).value_or(""),
+                OBNCartesianCoordinate::coordinateWithX(real64(member(cartesians, kX)).value_or(0.0),
+                                                        real64(member(cartesians, kY)).value_or(0.0)));
 
-            const OBNNumber floor = numberUnchanged(member(*area, "floor_id"));
+            const OBNNumber floor = numberUnchanged(member(*area, kFLOOR_ID));
             auto corner = [&](const char* key) {
                 const json& point = memberOrNull(*area, key);
-                return std::make_shared<OBNIndoorPoint>(numberUnchanged(member(point, "x")),
-                                                        numberUnchanged(member(point, "y")), floor);
+                return std::make_shared<OBNIndoorPoint>(numberUnchanged(member(point, kX)),
+                                                        numberUnchanged(member(point, kY)), floor);
             };
             event->conversionArea = std::make_shared<OBNRectangularArea>();
-            event->conversionArea->topLeft = corner("topleft");
-            event->conversionArea->topRight = corner("topright");
-            event->conversionArea->bottomLeft = corner("bottomleft");
-            event->conversionArea->bottomRight = corner("bottomright");
+            event->conversionArea->topLeft = corner(kTOPLEFT);
+            event->conversionArea->topRight = corner(kTOPRIGHT);
+            event->conversionArea->bottomLeft = corner(kBOTTOMLEFT);
+            event->conversionArea->bottomRight = corner(kBOTTOMRIGHT);
             event->conversionArea->level_identifier = floor;
         }
         return event;
@@ -349,25 +351,25 @@ WKRList<OBNEvent> WKRParser::eventsFromObject(const json& object) {
 
 std::shared_ptr<OBNGraph> WKRParser::graphFromObject(const json& object) {
     auto graph = std::make_shared<OBNGraph>();
-    graph->setNodes(listOf<OBNNode>(memberOrNull(object, "nodes"), [](const json& element) -> std::shared_ptr<OBNNode> {
+    graph->setNodes(listOf<OBNNode>(memberOrNull(object, kNODES), [](const json& element) -> std::shared_ptr<OBNNode> {
         if (!element.is_object()) return nullptr;
         auto node = std::make_shared<OBNNode>();
-        node->identifier = numberUnchanged(member(element, "id"));
-        node->indoorLevelIdentifier = numberUnchanged(member(element, "floor_id"));
-        node->x = numberUnchanged(member(element, "x"));
-        node->y = numberUnchanged(member(element, "y"));
+        node->identifier = numberUnchanged(member(element, kID));
+        node->indoorLevelIdentifier = numberUnchanged(member(element, kFLOOR_ID));
+        node->x = numberUnchanged(member(element, kX));
+        node->y = numberUnchanged(member(element, kY));
         return node;
     }));
-    graph->setLinks(listOf<OBNLink>(memberOrNull(object, "links"), [](const json& element) -> std::shared_ptr<OBNLink> {
+    graph->setLinks(listOf<OBNLink>(memberOrNull(object, kLINKS), [](const json& element) -> std::shared_ptr<OBNLink> {
         if (!element.is_object()) return nullptr;
         auto link = std::make_shared<OBNLink>();
-        link->sourceNodeIdentifier = numberUnchanged(member(element, "source"));
-        link->destinationNodeIdentifier = numberUnchanged(member(element, "target"));
-        if (const json* accessible = member(element, "accessible"); accessible && accessible->is_primitive()) {
+        link->sourceNodeIdentifier = numberUnchanged(member(element, kSOURCE));
+        link->destinationNodeIdentifier = numberUnchanged(member(element, kTARGET));
+        if (const json* accessible = member(element, kACCESSIBLE); accessible && accessible->is_primitive()) {
             OBNNumber number = numberUnchanged(accessible);
             if (!number.isNil()) link->accessible = number.boolValue();
         }
-        link->origin = textForm(member(element, "origin"));
+        link->origin = textForm(member(element, kORIGIN));
         return link;
     }));
     return graph;
@@ -378,26 +380,26 @@ std::shared_ptr<OBNGraph> WKRParser::graphFromObject(const json& object) {
 WKRList<OBNRealTimeUserLocationAPIResponse> WKRParser::realtimeFromObject(const json& object) {
     static const platform::dates::DateFormatter utcTime("yyyy-MM-dd'T'HH:mm:ss.SSS'Z'", platform::dates::kUtc);
     return listOf<OBNRealTimeUserLocationAPIResponse>(
-        memberOrNull(object, "features"), [](const json& feature) -> std::shared_ptr<OBNRealTimeUserLocationAPIResponse> {
+        memberOrNull(object, kFEATURES), [](const json& feature) -> std::shared_ptr<OBNRealTimeUserLocationAPIResponse> {
             if (!feature.is_object()) return nullptr;
             auto entry = std::make_shared<OBNRealTimeUserLocationAPIResponse>();
-            entry->deviceId = textForm(member(feature, "id"));
-            const json* coordinates = member(memberOrNull(feature, "geometry"), "coordinates");
+            entry->deviceId = textForm(member(feature, kID));
+            const json* coordinates = member(memberOrNull(feature, kGEOMETRY), kCOORDINATES);
             if (coordinates && coordinates->is_array()) {
                 // Latitude first, longitude second.
                 if (coordinates->size() > 0) entry->latitude = numberUnchanged(&(*coordinates)[0]);
                 if (coordinates->size() > 1) entry->longitude = numberUnchanged(&(*coordinates)[1]);
             }
-            const json& properties = memberOrNull(feature, "properties");
-            entry->yaw = numberUnchanged(member(properties, "yaw"));
-            const json* local = member(properties, "local_coordinates");
+            const json& properties = memberOrNull(feature, kPROPERTIES);
+            entry->yaw = numberUnchanged(member(properties, kYAW));
+            const json* local = member(properties, kLOCAL_COORDINATES);
             bool hasLocal = local && local->is_array() && local->size() >= 2 && (*local)[0].is_number() &&
                             (*local)[1].is_number();
             entry->x = hasLocal ? numberUnchanged(&(*local)[0]) : OBNNumber(0);
             entry->y = hasLocal ? numberUnchanged(&(*local)[1]) : OBNNumber(0);
-            entry->floorID = textForm(member(properties, "floor_id"));
-            entry->levelHeight = numberUnchanged(member(properties, "level_height"));
-            if (auto time = textOrAbsent(member(properties, "time"))) {
+            entry->floorID = textForm(member(properties, kFLOOR_ID));
+            entry->levelHeight = numberUnchanged(member(properties, kLEVEL_HEIGHT));
+            if (auto time = textOrAbsent(member(properties, kTIME))) {
                 if (auto seconds = utcTime.parse(*time)) entry->timestamp = OBNDateFromSecondsSince1970(*seconds);
             }
             return entry;
@@ -409,25 +411,25 @@ WKRList<OBNRealTimeUserLocationAPIResponse> WKRParser::realtimeFromObject(const 
 std::shared_ptr<OBNInternalGeofence> WKRParser::geofenceFromObject(const json& object) {
     if (!object.is_object()) return nullptr;
     OBNGeofenceBuilder builder;
-    builder.setIdentifier(textForm(member(object, "id")))
-        .setCreatedAt(date(member(object, "created_at")))
-        .setUpdatedAt(date(member(object, "updated_at")))
+    builder.setIdentifier(textForm(member(object, kID)))
+        .setCreatedAt(date(member(object, kCREATED_AT)))
+        .setUpdatedAt(date(member(object, kUPDATED_AT)))
         .setCustomFields(customFieldsAtObject(object))
-        .setName(textForm(member(object, "name")))
-        .setCode(textForm(member(object, "code")))
-        .setBuildingIdentifier(textForm(member(object, "building_id")));
-    const json* info = member(object, "info");
-    const json* description = info ? info : member(object, "description");
+        .setName(textForm(member(object, kNAME)))
+        .setCode(textForm(member(object, kCODE)))
+        .setBuildingIdentifier(textForm(member(object, kBUILDING_ID)));
+    const json* info = member(object, kINFO);
+    const json* description = info ? info : member(object, kDESCRIPTION);
     if (description) {
         builder.setDescription(textForm(description)).setInfoHtml(textForm(description));
     }
-    const json* floor = member(object, "floor_id");
-    if (!floor) floor = member(object, "level_id");
+    const json* floor = member(object, kFLOOR_ID);
+    if (!floor) floor = member(object, kLEVEL_ID);
     if (floor) builder.setFloorIdentifier(textForm(floor));
 
     auto internal = std::make_shared<OBNInternalGeofence>();
     internal->geofence = builder.build();
-    if (const json* corners = member(object, "geometric"); corners && corners->is_array()) {
+    if (const json* corners = member(object, kPOLYGON_POINTS); corners && corners->is_array()) {
         for (const json& corner : *corners) {
             if (!corner.is_array() || corner.size() < 2 || !corner[0].is_number() || !corner[1].is_number()) continue;
             internal->geographicCoordinates.push_back({corner[0].get<double>(), corner[1].get<double>()});
@@ -437,7 +439,7 @@ std::shared_ptr<OBNInternalGeofence> WKRParser::geofenceFromObject(const json& o
 }
 
 WKRList<OBNInternalGeofence> WKRParser::geofencesArrayFromObject(const json& object) {
-    return listOf<OBNInternalGeofence>(memberOrNull(object, "data"),
+    return listOf<OBNInternalGeofence>(memberOrNull(object, kDATA),
                                        [](const json& element) { return geofenceFromObject(element); });
 }
 
@@ -448,7 +450,7 @@ WKRBuildingsAps WKRParser::buildingsApsFromObject(const json& object) {
     if (!object.is_array()) return mapping;
     for (const json& element : object) {
         const json* aps = member(memberOrNull(memberOrNull(element, "sensors"), "ble"), "aps");
-        auto building = textForm(member(element, "building_id"));
+        auto building = textForm(member(element, kBUILDING_ID));
         if (!aps || !aps->is_object() || aps->empty() || !building) continue;
         std::vector<std::string> identifiers;
         for (const auto& entry : aps->items()) identifiers.push_back(entry.key());
@@ -458,21 +460,21 @@ WKRBuildingsAps WKRParser::buildingsApsFromObject(const json& object) {
 }
 
 std::shared_ptr<OBNOrganizationTheme> WKRParser::organizationFromJsonObject(const json& object) {
-    const json& colors = memberOrNull(object, "colors");
+    const json& colors = memberOrNull(object, kTHEME_COLORS);
     auto text = [](const json& holder, const char* key) { return textForm(member(holder, key)); };
-    auto themeColors = std::make_shared<OBNThemeColors>(text(colors, "primary"), text(colors, "secondary"),
-                                                        text(colors, "success"), text(colors, "warning"),
-                                                        text(colors, "danger"), text(colors, "info"),
-                                                        text(colors, "default"));
+    auto themeColors = std::make_shared<OBNThemeColors>(text(colors, kCOLOR_PRIMARY), text(colors, kCOLOR_SECONDARY),
+                                                        text(colors, kCOLOR_SUCCESS), text(colors, kCOLOR_WARNING),
+                                                        text(colors, kCOLOR_DANGER), text(colors, kCOLOR_INFO),
+                                                        text(colors, kCOLOR_DEFAULT));
     return std::make_shared<OBNOrganizationTheme>(
-        text(object, "id"), date(member(object, "created_at")), date(member(object, "updated_at")),
-        customFieldsAtObject(object), text(object, "organization_name"), text(object, "organization_uuid"),
-        themeColors, urlOn(text(object, "logo_path").value_or("")));
+        text(object, kID), date(member(object, kCREATED_AT)), date(member(object, kUPDATED_AT)),
+        customFieldsAtObject(object), text(object, kORGANIZATION_NAME), text(object, kORGANIZATION_UUID),
+        themeColors, urlOn(text(object, kLOGO).value_or("")));
 }
 
 std::shared_ptr<OBNToken> WKRParser::tokenFromObject(const json& object) {
     auto token = std::make_shared<OBNToken>();
-    token->strToken = textOrAbsent(member(object, "access_token")).value_or("");
+    token->strToken = textOrAbsent(member(object, kACCESS_TOKEN)).value_or("");
     // The claims are read for the expiry only; the signature is the cloud's business, and the
     // token travels only over verified TLS.
     json claims = json::object();
@@ -483,11 +485,11 @@ std::shared_ptr<OBNToken> WKRParser::tokenFromObject(const json& object) {
     } else {
         OBNConsole::write("Problem parsing token: the token has no payload");
     }
-    token->sub = textForm(member(claims, "sub")).value_or("");
-    token->email = textForm(member(claims, "email")).value_or("");
-    token->organization_uuid = textForm(member(claims, "organization_uuid")).value_or("");
-    auto issuedAt = real64(member(claims, "iat"));
-    auto expiresAt = real64(member(claims, "exp"));
+    token->sub = textForm(member(claims, kSUB)).value_or("");
+    token->email = textForm(member(claims, kEMAIL)).value_or("");
+    token->organization_uuid = textForm(member(claims, kORGANIZATION)).value_or("");
+    auto issuedAt = real64(member(claims, kIAT));
+    auto expiresAt = real64(member(claims, kEXP));
     token->iat = issuedAt.value_or(0.0);
     // The lifetime counted on the device clock, so a cloud clock that differs does not matter.
     token->expiration = expiresAt.value_or(0.0) + (platform::clock().secondsSince1970() - token->iat);

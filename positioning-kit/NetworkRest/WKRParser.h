@@ -71,6 +71,8 @@ public:
     static std::shared_ptr<OBNToken> tokenFromObject(const nlohmann::json& object);
 
     // Shared with the rest of the kit.
+    // The kit's lookup rule for one JSON value: nothing for JSON null (or no value), else the value.
+    static const nlohmann::json* valueOrNil(const nlohmann::json* value);
     static std::optional<OBNDate> dateFromString(const std::optional<std::string>& text);
     static std::optional<std::string> stringFromOptionalString(const nlohmann::json& value);
     static OBNCustomFields customFieldsAtObject(const nlohmann::json& object);

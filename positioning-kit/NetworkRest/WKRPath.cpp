@@ -75,3 +75,11 @@ bool WKRIsDigitsOnly(const std::string& text) {
     }
     return true;
 }
+
+bool WKRIsSafeFileName(const std::string& name) {
+    if (name.empty() || name.front() == '.') return false;
+    for (unsigned char c : name) {
+        if (!std::isalnum(c) && c != '.' && c != '-' && c != '_') return false;
+    }
+    return true;
+}

@@ -18,3 +18,7 @@ std::string WKRSafeRelativePath(const std::string& link);
 
 // Digits only, at least one.
 bool WKRIsDigitsOnly(const std::string& text);
+
+// One path component taken from outside (a cloud link's file name, a folder named in a
+// downloaded file): letters, digits, ".", "-" and "_", not starting with ".".
+bool WKRIsSafeFileName(const std::string& name);

@@ -1,12 +1,21 @@
 #include "CloudDataset.h"
 
-#include "ZipArchive.h"
-
 #include <zlib.h>
+
+#include <stdexcept>
+
+#include "platform/foundation/ZipArchive.h"
 
 namespace fixture {
 
 using nlohmann::json;
+
+std::string zipEntries(const std::map<std::string, std::string>& entries) {
+    platform::Error error;
+    auto bytes = platform::zip::archiveBytes(entries, &error);
+    if (!bytes) throw std::runtime_error(error.localizedDescription());
+    return *bytes;
+}
 
 std::string modelDownloadPath(const std::string& buildingId) {
     return "/api/v1/projects/" + buildingId + "/calibration_model/download";
@@ -149,7 +158,8 @@ CloudDataset makeSmallDataset() {
                          {"level_height", 0.0}, {"time", "2024-03-05T10:00:00.000Z"}}}},
     });
     building.accessPoints = {"10001", "10002", "20001"};
-    building.modelArchive = zipEntries({{"floorInfo.txt", "201 0\n202 5\n"}, {"generation.txt", "1709640000\n"}});
+    // Floors as "id:folder" lines; the model store writes the generation itself.
+    building.modelArchive = zipEntries({{"floorInfo.txt", "201:201\n202:202\n"}, {"ble_AP.data", "10001 , 10002 , 20001 ,"}});
     dataset.buildings.push_back(std::move(building));
 
     dataset.categories = json::array({

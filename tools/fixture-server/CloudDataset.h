@@ -46,6 +46,9 @@ std::string floorPlanPath(const std::string& buildingId, const std::string& floo
 // geofences, a tiny model archive and access points; enough for protocol tests.
 CloudDataset makeSmallDataset();
 
+// Zip bytes holding the given entries (name inside the archive -> bytes); throws when they cannot be written.
+std::string zipEntries(const std::map<std::string, std::string>& entries);
+
 // A valid 8-bit greyscale PNG: one grey level, or one byte per pixel row by row.
 std::string makeGreyPng(int width, int height, unsigned char grey);
 std::string makeGreyPng(int width, int height, const std::string& pixels);

@@ -1,10 +1,10 @@
 #include "SampleBuildingDataset.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "FloorPlan.h"
-#include "ZipArchive.h"
 
 namespace fixture {
 
@@ -54,9 +54,40 @@ json poi(const SampleBuilding& sample, int id, const std::string& floorId, int c
             {"radius", 2}, {"position", position}};
 }
 
+// Every regular file below a folder, keyed by its path relative to the folder ("1/grid.txt").
+std::map<std::string, std::string> readFolderEntries(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> entries;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!item.is_regular_file()) continue;
+        std::ifstream in(item.path(), std::ios::binary);
+        std::stringstream content;
+        content << in.rdbuf();
+        entries[std::filesystem::relative(item.path(), folder).generic_string()] = content.str();
+    }
+    return entries;
+}
+
 }  // namespace
 
-CloudDataset makeSampleBuildingDataset(const SampleBuilding& sample) {
+std::string makeSampleModelArchive(const SampleBuilding& sample, ModelArchiveLayout layout) {
+    std::map<std::string, std::string> entries = readFolderEntries(sample.modelPath);
+    if (layout == ModelArchiveLayout::flat) return zipEntries(entries);
+    // Each floor folder travels as its own archive "<floor id>.zip" at the top level.
+    std::map<std::string, std::map<std::string, std::string>> floors;
+    std::map<std::string, std::string> top;
+    for (auto& [name, bytes] : entries) {
+        const size_t slash = name.find('/');
+        if (slash == std::string::npos) {
+            top[name] = std::move(bytes);
+        } else {
+            floors[name.substr(0, slash)][name.substr(slash + 1)] = std::move(bytes);
+        }
+    }
+    for (const auto& [folder, files] : floors) top[folder + ".zip"] = zipEntries(files);
+    return zipEntries(top);
+}
+
+CloudDataset makeSampleBuildingDataset(const SampleBuilding& sample, ModelArchiveLayout layout) {
     CloudDataset dataset = makeSmallDataset();  // categories, icons and organization
     dataset.buildings.clear();
 
@@ -128,13 +159,9 @@ CloudDataset makeSampleBuildingDataset(const SampleBuilding& sample) {
     }
 
     for (const SampleTransmitter& beacon : sample.beacons) building.accessPoints.push_back(std::to_string(beacon.identifier));
-    building.modelArchive = zipEntries(readFolderEntries(sample.modelPath));
+    building.modelArchive = makeSampleModelArchive(sample, layout);
     dataset.buildings.push_back(std::move(building));
     return dataset;
-}
-
-CloudDataset makeSampleBuildingDataset(const std::string& folder) {
-    return makeSampleBuildingDataset(writeSampleBuilding(folder, SampleBuildingOptions::small()));
 }
 
 }  // namespace fixture

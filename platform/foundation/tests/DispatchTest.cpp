@@ -1,4 +1,5 @@
 #include <atomic>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,18 @@ TEST_F(FoundationVirtualTime, TasksRunInDueOrderAcrossQueues) {
     executor.advanceBy(5.0);
     EXPECT_EQ(order, (std::vector<std::string>{"worker", "main", "main from worker", "worker+1", "main+3"}));
     EXPECT_EQ(executor.pendingTaskCount(), 0u);
+}
+
+TEST_F(FoundationVirtualTime, ADelayThatIsNotANumberRunsAtOnceAndKeepsTheOrderOfOthers) {
+    std::vector<std::string> order;
+    onMainAfter(2.0, [&] { order.push_back("+2"); });
+    onMainAfter(std::nan(""), [&] { order.push_back("nan"); });
+    DispatchQueue::main().asyncAt(std::nan(""), [&] { order.push_back("at nan"); });
+    onMainAfter(1.0, [&] { order.push_back("+1"); });
+    executor.runUntilIdle();
+    EXPECT_EQ(order, (std::vector<std::string>{"nan", "at nan"}));
+    executor.advanceBy(3.0);
+    EXPECT_EQ(order, (std::vector<std::string>{"nan", "at nan", "+1", "+2"}));
 }
 
 TEST_F(FoundationVirtualTime, ClockMovesOnlyWithTheExecutor) {

@@ -58,6 +58,28 @@ TEST_F(DBManagerTest, ClearingAFreshDatabaseReportsTheFailedDeleteButCreatesTheT
     EXPECT_TRUE(manager.deleteAPSBuildingsTable());
 }
 
+TEST_F(DBManagerTest, AFailedInsertReportsFailureAndKeepsTheTableAsItWas) {
+    OBNDBManager manager(folder / "orbena_aps.db");
+    ASSERT_TRUE(manager.storeInDatabaseBuildindApsMapping({{"1", {"a", "b"}}}, false));
+    sqlite3* db = nullptr;
+    sqlite3_open((folder / "orbena_aps.db").c_str(), &db);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER refuse BEFORE INSERT ON BLE_APS WHEN NEW.AP_IDENTIFIER = 'bad' "
+                           "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    // The clear and the good insert before the refused one are rolled back with it.
+    EXPECT_FALSE(manager.storeInDatabaseBuildindApsMapping({{"2", {"c", "bad"}}}, true));
+    EXPECT_EQ(rows(), (std::set<std::pair<std::string, std::string>>{{"1", "a"}, {"1", "b"}}));
+}
+
+TEST_F(DBManagerTest, CleaningAFreshDatabaseBeforeStoringSucceeds) {
+    OBNDBManager manager(folder / "orbena_aps.db");
+    EXPECT_TRUE(manager.storeInDatabaseBuildindApsMapping({{"7", {"x"}}}, true));
+    EXPECT_EQ(rows(), (std::set<std::pair<std::string, std::string>>{{"7", "x"}}));
+}
+
 TEST_F(DBManagerTest, AnUnopenableFileFailsEveryOperation) {
     OBNDBManager manager(folder / "missing-folder" / "orbena_aps.db");
     EXPECT_FALSE(manager.clearDatabaseTables());

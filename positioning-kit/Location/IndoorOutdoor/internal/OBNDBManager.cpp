@@ -7,6 +7,7 @@
 
 #include "DebugTool/OBNConsole.h"
 #include "platform/foundation/FileLocations.h"
+#include "Utils/OBNInPhoneFileUtil.h"
 
 namespace {
 
@@ -39,9 +40,36 @@ bool bindText(sqlite3_stmt* statement, int index, const std::string& text) {
            SQLITE_OK;
 }
 
+bool insertPairs(sqlite3* db, const OBNBuildingApsMapping& mapping) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, kInsertPair, -1, &statement, nullptr) != SQLITE_OK) {
+        logDatabaseErrorMessage("DB aps-buildings prepare statement");
+        return false;
+    }
+    bool succeeded = true;
+    for (const auto& [buildingId, apIds] : mapping) {
+        for (const auto& apId : apIds) {
+            succeeded = bindText(statement, 1, buildingId) && bindText(statement, 2, apId) &&
+                        sqlite3_step(statement) == SQLITE_DONE;
+            if (!succeeded) logDatabaseErrorMessage("DB aps-buildings step statement");
+            if (sqlite3_reset(statement) != SQLITE_OK && succeeded) {
+                logDatabaseErrorMessage("DB aps-buildings reset statement");
+                succeeded = false;
+            }
+            if (!succeeded) break;
+        }
+        if (!succeeded) break;
+    }
+    if (sqlite3_finalize(statement) != SQLITE_OK && succeeded) {
+        logDatabaseErrorMessage("DB aps-buildings finalize statement");
+        succeeded = false;
+    }
+    return succeeded;
+}
+
 }  // namespace
 
-OBNDBManager::OBNDBManager() : OBNDBManager(platform::FileLocations::libraryFolder() / "orbena_aps.db") {}
+OBNDBManager::OBNDBManager() : OBNDBManager(OBNInPhoneFileUtil::pathToApsDatabase()) {}
 
 OBNDBManager::OBNDBManager(std::filesystem::path databasePath) : path_(std::move(databasePath)) {}
 
@@ -67,48 +95,19 @@ bool OBNDBManager::clearDatabaseTables() {
 
 bool OBNDBManager::storeInDatabaseBuildindApsMapping(const OBNBuildingApsMapping& mapping,
                                                      bool cleanDatabaseBeforeInsertion) {
-    if (cleanDatabaseBeforeInsertion) clearDatabaseTables();
-    return storeInOneTransactionsBLEAps(mapping);
-}
-
-bool OBNDBManager::storeInOneTransactionsBLEAps(const OBNBuildingApsMapping& mapping) {
-    if (!createAPSBuildingsTableIfNotExists()) return false;
+    // Clearing and inserting are one transaction: a failure anywhere leaves the table as it was.
     Connection db = open(path_);
     if (!db) return false;
-    if (sqlite3_exec(db.get(), "BEGIN EXCLUSIVE TRANSACTION", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        logDatabaseErrorMessage("DB aps-buildings begin transaction statement");
+    auto step = [&db](const char* sql, const char* stepName) {
+        if (sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+        logDatabaseErrorMessage(stepName);
         return false;
-    }
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db.get(), kInsertPair, -1, &statement, nullptr) != SQLITE_OK) {
-        logDatabaseErrorMessage("DB aps-buildings prepare statement");
-        sqlite3_exec(db.get(), "ROLLBACK TRANSACTION", nullptr, nullptr, nullptr);
-        return false;
-    }
-    bool succeeded = true;
-    for (const auto& [buildingId, apIds] : mapping) {
-        if (!succeeded) break;
-        for (const auto& apId : apIds) {
-            if (!bindText(statement, 1, buildingId) || !bindText(statement, 2, apId) ||
-                sqlite3_step(statement) != SQLITE_DONE) {
-                logDatabaseErrorMessage("DB aps-buildings step statement");
-                succeeded = false;
-            }
-            if (sqlite3_reset(statement) != SQLITE_OK) {
-                logDatabaseErrorMessage("DB aps-buildings reset statement");
-                succeeded = false;
-            }
-            if (!succeeded) break;
-        }
-    }
-    if (sqlite3_finalize(statement) != SQLITE_OK) {
-        logDatabaseErrorMessage("DB aps-buildings finalize statement");
-        succeeded = false;
-    }
-    if (sqlite3_exec(db.get(), "COMMIT TRANSACTION", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        logDatabaseErrorMessage("DB aps-buildings commit transaction statement");
-        sqlite3_exec(db.get(), "ROLLBACK TRANSACTION", nullptr, nullptr, nullptr);
-        succeeded = false;
-    }
+    };
+    if (!step("BEGIN EXCLUSIVE TRANSACTION", "DB aps-buildings begin transaction statement")) return false;
+    bool succeeded = step(kCreateTable, "DB aps-buildings create table") &&
+                     (!cleanDatabaseBeforeInsertion || step(kDeleteRows, "DB aps-buildings delete table")) &&
+                     insertPairs(db.get(), mapping);
+    if (succeeded) succeeded = step("COMMIT TRANSACTION", "DB aps-buildings commit transaction statement");
+    if (!succeeded) sqlite3_exec(db.get(), "ROLLBACK TRANSACTION", nullptr, nullptr, nullptr);
     return succeeded;
 }

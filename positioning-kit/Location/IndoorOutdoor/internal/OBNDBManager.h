@@ -11,7 +11,7 @@ using OBNBuildingApsMapping = std::map<std::string, std::vector<std::string>>;
 
 class OBNDBManager {
 public:
-    // The database file "orbena_aps.db" in the app's library folder.
+    // The database file the model store names ("orbena_aps.db" in the library folder).
     OBNDBManager();
     explicit OBNDBManager(std::filesystem::path databasePath);
 
@@ -22,9 +22,9 @@ public:
     bool deleteAPSBuildingsTable();
     // Delete, then create; true only when both succeeded.
     bool clearDatabaseTables();
-    // Clears the table first when asked, then inserts every pair in one transaction.
+    // One transaction: makes the table when missing, clears it when asked, inserts every pair.
+    // True only when all of it was committed; on any failure nothing changes.
     bool storeInDatabaseBuildindApsMapping(const OBNBuildingApsMapping& mapping, bool cleanDatabaseBeforeInsertion);
-    bool storeInOneTransactionsBLEAps(const OBNBuildingApsMapping& mapping);
 
 private:
     // Runs one statement without parameters on a new connection.

@@ -1,0 +1,310 @@
+// The kit repository against the loopback kit cloud over HTTP: the cache policy, where answers
+// arrive, the prefetch chain, the retried building list and the API version.
+#include <set>
+
+#include "APIModels/OBNBuildingInfo.h"
+#include "CloudTestFixture.h"
+#include "Location/IndoorOutdoor/internal/OBNDBManager.h"
+#include "Model/OBNFloor.h"
+#include "Model/OBNGeofence.h"
+#include "Model/OBNKeyValueFilter.h"
+#include "Model/OBNPOI.h"
+#include "Model/OBNPOICategory.h"
+#include "Repository/OBNCommunicationManager.h"
+#include "Repository/OBNPostNetworkBackgroundProcessing.h"
+#include "platform/foundation/Files.h"
+
+namespace {
+
+class RepositoryTest : public CloudTest {
+protected:
+    explicit RepositoryTest(fixture::FixtureServer::Options options = {}) : CloudTest(std::move(options)) {}
+    void SetUp() override { configureWithApiKey(); }
+
+    int requestCount(const std::string& path) const {
+        int count = 0;
+        for (const auto& request : server.requests()) count += request.path == path ? 1 : 0;
+        return count;
+    }
+
+    std::shared_ptr<OBNCommunicationManager> repository = OBNCommunicationManager::make(network);
+};
+
+// How an answer arrived.
+struct Arrival {
+    int answers = 0;
+    bool failed = false;
+    bool onMain = false;
+    bool beforeReturn = false;
+};
+
+using Operation = std::function<void(OBNCommunicationManager&, const OBNOptions&, Arrival&, const bool& returned)>;
+
+void arrive(Arrival& arrival, const bool& returned, bool failed) {
+    ++arrival.answers;
+    arrival.failed = failed;
+    arrival.onMain = platform::DispatchQueue::main().isCurrent();
+    arrival.beforeReturn = !returned;
+}
+
+OBNResultHandler succeeded(Arrival& arrival, const bool& returned) {
+    return [&arrival, &returned](const WKRMapping&) { arrive(arrival, returned, false); };
+}
+
+OBNFailureHandler failedWith(Arrival& arrival, const bool& returned) {
+    return [&arrival, &returned](const platform::Error&) { arrive(arrival, returned, true); };
+}
+
+TEST_F(RepositoryTest, CachePolicyAnswersFreshDataFromDiskAndEverythingElseFromTheCloud) {
+    struct Case {
+        const char* name;
+        std::string path;
+        Operation call;
+        bool storedAnswerBeforeReturn;  // synchronous restores
+    };
+    const Case cases[] = {
+        {"buildings", "/api/v1/projects",
+         [](auto& r, auto& o, auto& a, auto& done) { r.fetchBuildingsWithOptions(o, succeeded(a, done), failedWith(a, done)); },
+         true},
+        {"building information", "/api/v1/projects/101",
+         [](auto& r, auto& o, auto& a, auto& done) { r.fetchBuildingInfo("101", o, succeeded(a, done), failedWith(a, done)); },
+         false},
+        {"floors", "/api/v1/projects/101/floors",
+         [](auto& r, auto& o, auto& a, auto& done) { r.fetchFloorsForBuilding("101", o, succeeded(a, done), failedWith(a, done)); },
+         false},
+        {"categories", "/api/v1/poi_categories",
+         [](auto& r, auto& o, auto& a, auto& done) {
+             r.fetchCategoriesWithOptions(o, [&](const auto&, const auto& error) { arrive(a, done, error.has_value()); });
+         },
+         false},
+        {"indoor POIs", "/api/v1/projects/101/points_of_interest",
+         [](auto& r, auto& o, auto& a, auto& done) { r.fetchPoisOfBuilding("101", o, succeeded(a, done), failedWith(a, done)); },
+         false},
+        {"outdoor POIs", "/api/v1/projects/101/exterior_pois",
+         [](auto& r, auto& o, auto& a, auto& done) { r.fetchOutdoorPoisOfBuilding("101", o, succeeded(a, done), failedWith(a, done)); },
+         false},
+        {"organization theme", "/api/v1/auth/organizations/0e6f4a52-0000-4000-8000-0000000000aa",
+         [](auto& r, auto& o, auto& a, auto& done) { r.fetchOrganizationThemeWithOptions(o, succeeded(a, done), failedWith(a, done)); },
+         true},
+        {"account geofences", "/api/v1/geofences/search",
+         [](auto& r, auto& o, auto& a, auto& done) { r.fetchGeofencesWithOptions(o, succeeded(a, done), failedWith(a, done)); },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct Step {
+            const char* state;
+            OBNOptions options;
+            double ageBy;
+            int newRequests;
+        };
+        const Step steps[] = {
+            {"absent", {}, 0, 1},
+            {"fresh", {}, 0, 0},
+            {"forced", {{OBNForceRequestKey, true}}, 0, 1},
+            {"stale", {}, 86400, 1},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.state);
+            if (step.ageBy > 0) executor.clock().advance(step.ageBy);
+            const int before = requestCount(c.path);
+            Arrival arrival;
+            bool returned = false;
+            c.call(*repository, step.options, arrival, returned);
+            returned = true;
+            runUntil([&] { return arrival.answers > 0; });
+            executor.runUntilIdle();
+            EXPECT_EQ(arrival.answers, 1);
+            EXPECT_FALSE(arrival.failed);
+            EXPECT_EQ(requestCount(c.path) - before, step.newRequests);
+            if (step.newRequests == 0 && c.storedAnswerBeforeReturn) {
+                EXPECT_TRUE(arrival.beforeReturn);
+            } else {
+                EXPECT_TRUE(arrival.onMain);
+                EXPECT_FALSE(arrival.beforeReturn);
+            }
+        }
+    }
+}
+
+TEST_F(RepositoryTest, RefusedRequestsAnswerAtOnceAndSendNothing) {
+    auto info = [](const std::optional<platform::Error>& error) {
+        return error ? error->userInfo.at("info").asString() ? *error->userInfo.at("info").asString() : "" : "";
+    };
+    EXPECT_EQ(info(repository->fetchBuildingsWithOptions({}, nullptr, nullptr)), "Success handler must not be nil");
+    EXPECT_EQ(info(repository->fetchFloorsForBuilding("12a", {}, nullptr, nullptr)),
+              "Building Identifier must contain an integer value");
+    EXPECT_EQ(info(repository->fetchPoisOfBuilding("12a", {}, nullptr, nullptr)), "Success handler must not be nil");
+    EXPECT_EQ(info(repository->fetchPoisOfBuilding("101", {{OBNCustomFiltersKey, OBNOptions{}}}, [](auto&) {}, [](auto&) {})),
+              "Filters configuration is not valid.");
+    EXPECT_FALSE(repository->fetchCategoriesWithOptions({}, nullptr));
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(RepositoryTest, BuildingInformationCarriesCategoriesAndFiltersApply) {
+    std::shared_ptr<OBNInternalBuildingInfo> complete;
+    std::shared_ptr<OBNBuildingInfo> publicForm;
+    repository->fetchBuildingInfo("101", {{OBNCompleteInformationKey, true}, {OBNPreloadImagesKey, false}},
+                                  [&](const WKRMapping& answer) {
+                                      complete = *OBNMappingValue<std::shared_ptr<OBNInternalBuildingInfo>>(answer);
+                                  },
+                                  [](const platform::Error& error) { ADD_FAILURE() << error.domain; });
+    runUntil([&] { return complete != nullptr; });
+    for (const auto& poi : complete->indoorPois) ASSERT_TRUE(poi->category);
+    EXPECT_EQ(requestsTo("/maps/").size(), 0u);  // no floor plans without preloading
+    repository->fetchBuildingInfo("101", {}, [&](const WKRMapping& answer) {
+        publicForm = *OBNMappingValue<std::shared_ptr<OBNBuildingInfo>>(answer);
+    }, [](const platform::Error&) {});
+    runUntil([&] { return publicForm != nullptr; });
+
+    std::optional<WKRList<OBNPOI>> filtered;
+    OBNOptions filters{{OBNCustomFiltersKey, std::vector<std::shared_ptr<OBNKeyValueFilter>>{
+                                                 std::make_shared<OBNKeyValueFilter>("^A1$", OBNKeyValueFilter::kFilterByValue)}}};
+    repository->fetchPoisOfBuilding("101", filters, [&](const WKRMapping& answer) {
+        filtered = *OBNMappingValue<WKRList<OBNPOI>>(answer);
+    }, [](const platform::Error& error) { ADD_FAILURE() << error.domain; });
+    runUntil([&] { return filtered.has_value(); });
+    ASSERT_EQ(filtered->size(), 1u);
+    EXPECT_EQ(*(*filtered)[0]->name, "Gate A1");
+}
+
+TEST_F(RepositoryTest, BulkInformationIsKeyedByTheRequestedIdentifierAndReportsEveryError) {
+    std::optional<OBNInfoByBuilding> obtained;
+    std::vector<platform::Error> errors;
+    repository->fetchCompleteBuildingInfoForBuildings(
+        {"101", "x", "999"}, {{OBNPreloadImagesKey, false}}, [&](const OBNInfoByBuilding&) { ADD_FAILURE(); },
+        [&](const OBNInfoByBuilding& results, const std::vector<platform::Error>& failures) {
+            obtained = results;
+            errors = failures;
+        });
+    runUntil([&] { return obtained.has_value(); });
+    EXPECT_EQ(obtained->size(), 1u);
+    EXPECT_TRUE(std::any_cast<std::shared_ptr<OBNBuildingInfo>>(&obtained->at("101")));  // the public form, kept
+    EXPECT_EQ(errors.size(), 2u);
+}
+
+TEST_F(RepositoryTest, AnIconWalkSkipsCategoriesWithoutAnIconAndGoesOn) {
+    auto withIcons = std::make_shared<OBNPOICategory>();
+    withIcons->iconURL = std::make_shared<OBNURL>("/icons/gate.png");
+    withIcons->selectedIconURL = std::make_shared<OBNURL>("/icons/gate-selected.png");
+    auto withoutIcons = std::make_shared<OBNPOICategory>();
+    withoutIcons->iconURL = std::make_shared<OBNURL>("");
+    // The walk starts at the last category.
+    bool done = false;
+    repository->fetchCategoriesWithOptions({}, [&](const auto&, const auto&) { done = true; });
+    runUntil([&] { return done; });
+    runUntil([&] { return requestsTo("/icons/").size() == 4u; });  // the account's own two categories
+
+    std::vector<WKRData> icons;
+    ASSERT_FALSE(repository->fetchSelected(false, withoutIcons, [](const auto&, const auto&) {}));
+    ASSERT_TRUE(repository->fetchSelected(true, withIcons, [&](const auto& bytes, const auto&) { icons.push_back(*bytes); }));
+    runUntil([&] { return icons.size() == 1u; });
+    EXPECT_EQ(requestsTo("/icons/").size(), 4u);  // stored icons are never downloaded again
+}
+
+class StatusRecorder : public OBNModelDownloadObserver {
+public:
+    void notifyChangeOfModelDowloadStatus(std::int64_t status) override { statuses.push_back(status); }
+    std::vector<std::int64_t> statuses;
+};
+
+TEST_F(RepositoryTest, PrefetchChainsAccessPointsInformationModelAndGeofences) {
+    std::optional<std::optional<platform::Error>> finished;
+    ASSERT_FALSE(repository->prefetchPositioningInfoForBuildings(std::nullopt, {}, nullptr));
+    ASSERT_TRUE(repository->prefetchPositioningInfoForBuildings(
+        std::nullopt, {{OBNPreloadImagesKey, false}}, [&](const std::optional<platform::Error>& error) { finished = error; }));
+    runUntil([&] { return finished.has_value(); });
+    EXPECT_FALSE(finished->has_value());
+    const std::vector<std::string> order{"/api/v1/projects", "/api/v1/model", "/api/v1/projects/101",
+                                         "/api/v1/projects/101/calibration_model/download", "/api/v1/geofences/search"};
+    std::vector<std::string> seen;
+    for (const auto& request : server.requests()) {
+        if (std::find(order.begin(), order.end(), request.path) != order.end() &&
+            std::find(seen.begin(), seen.end(), request.path) == seen.end()) {
+            seen.push_back(request.path);
+        }
+    }
+    EXPECT_EQ(seen, order);
+    OBNInPhoneFileUtil store;
+    EXPECT_FALSE(store.shouldUpdateModelWithBuildingId("101", "2024-03-05T12:00:00.000Z"));
+    EXPECT_EQ(store.modelFloorsPathsForBuildingIdentifier("101").size(), 2u);
+    EXPECT_EQ(store.parseBLEApsFromModelWithBuildingIdentifier("101").size(), 3u);
+    EXPECT_TRUE(platform::files::exists(OBNInPhoneFileUtil::pathToApsDatabase()));
+
+    // A current model is not downloaded again; a failed download keeps it and says so.
+    auto recorder = std::make_shared<StatusRecorder>();
+    bool ok = false;
+    const std::string link = fixture::modelDownloadPath("101");
+    ASSERT_TRUE(repository->fetchBuildingModelForBuildingIdentifier("101", link, "2024-03-05T12:00:00.000Z", recorder,
+                                                                    [&] { ok = true; }, [](const auto&) {}));
+    EXPECT_TRUE(ok);
+    std::optional<platform::Error> failure;
+    server.failNext("/api/v1/projects/101/calibration_model", 503);
+    ASSERT_TRUE(repository->fetchBuildingModelForBuildingIdentifier("101", link, "newer", recorder, [] {},
+                                                                    [&](const auto& error) { failure = error; }));
+    runUntil([&] { return failure.has_value(); });
+    bool downloaded = false;
+    ASSERT_TRUE(repository->fetchBuildingModelForBuildingIdentifier("101", link, "newer", recorder,
+                                                                    [&] { downloaded = true; }, [](const auto&) {}));
+    runUntil([&] { return downloaded; });
+    EXPECT_EQ(recorder->statuses, (std::vector<std::int64_t>{1, 2, 2, 4, 2, 1}));
+    EXPECT_EQ(store.getLastUpdateDateFromModelInCacheWithBuildingIdentifier("101"), "newer");
+}
+
+TEST_F(RepositoryTest, RetryWrapperTriesTheGivenNumberOfTimesAndOneFetchAtATime) {
+    server.failNext("/api/v1/projects", 500, 3);
+    auto wrapper = std::make_shared<OBNRetryFetchCommunicationWrapper>(repository);
+    int failures = 0;
+    int successes = 0;
+    wrapper->fetchBuildingsWithOptions({}, [&](const auto&) { ++successes; }, [&](const auto&) { ++failures; }, 3);
+    wrapper->fetchBuildingsWithOptions({}, [&](const auto&) { ++successes; }, [&](const auto&) { ++failures; }, 3);
+    runUntil([&] { return failures == 1; });
+    executor.runUntilIdle();
+    EXPECT_EQ(requestCount("/api/v1/projects"), 3);
+    EXPECT_EQ(successes, 0);
+    EXPECT_FALSE(wrapper->isRunning());
+
+    wrapper->fetchBuildingsWithOptions({}, [&](const auto&) { ++successes; }, [&](const auto&) { ++failures; }, 1);
+    wrapper->stop();
+    runUntil([&] { return requestCount("/api/v1/projects") == 4; });
+    executor.runUntilIdle();
+    EXPECT_EQ(successes + failures, 1);  // the answer after stop went nowhere
+}
+
+TEST_F(RepositoryTest, ApiVersionFollowsHowTheAccessPointMappingAnswers) {
+    OBNApiVersionManager probe(repository);
+    struct Case {
+        int status;  // 0: the cloud answers
+        std::optional<std::int64_t> version;
+        std::optional<std::int64_t> errorCode;
+    };
+    const Case cases[] = {{404, 1, std::nullopt}, {500, std::nullopt, 500}, {0, 2, std::nullopt}};
+    for (const Case& c : cases) {
+        if (c.status) server.failNext("/api/v1/model", c.status);
+        std::optional<std::pair<std::optional<std::int64_t>, std::optional<platform::Error>>> answer;
+        probe.apiVersionNumberWithCompletion([&](const auto& version, const auto& error) { answer.emplace(version, error); });
+        runUntil([&] { return answer.has_value(); });
+        EXPECT_EQ(answer->first, c.version) << c.status;
+        EXPECT_EQ(answer->second ? std::optional<std::int64_t>(answer->second->code) : std::nullopt, c.errorCode);
+    }
+    EXPECT_EQ(OBNApiVersionManager::semanticVersionToNumber("1.2.3"), 1002003);
+    EXPECT_FALSE(OBNApiVersionManager::semanticVersionToNumber("1.2"));
+}
+
+TEST_F(RepositoryTest, TheMappingStoreReportsAMissingMappingAndTakesAnEmptyOne) {
+    auto processing = OBNPostNetworkBackgroundProcessing::sharedManager();
+    std::vector<std::optional<platform::Error>> answers;
+    auto record = [&](const auto&, const std::optional<platform::Error>& error) { answers.push_back(error); };
+    processing->storeBuildingModelApsNetworkResult(WKRBuildingsAps{{"101", {"1", "2"}}}, std::nullopt, record);
+    processing->storeBuildingModelApsNetworkResult(std::nullopt, std::nullopt, record);
+    processing->storeBuildingModelApsNetworkResult(WKRBuildingsAps{}, std::nullopt, record);
+    executor.runUntilIdle();
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_FALSE(answers[0]);
+    ASSERT_TRUE(answers[1]);
+    EXPECT_EQ(answers[1]->code, 6);
+    EXPECT_FALSE(answers[2]);
+    EXPECT_TRUE(OBNDBManager().deleteAPSBuildingsTable());  // the table exists and was emptied
+}
+
+}  // namespace

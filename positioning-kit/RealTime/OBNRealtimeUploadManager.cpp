@@ -142,7 +142,8 @@ std::string OBNRealtimeUploadManager::beaconIdentifier(std::int64_t major, std::
 }
 
 void OBNRealtimeUploadManager::startWithUpdateInterval(std::int64_t seconds, bool outdoorPositions) {
-    if (seconds == 0) {
+    // A negative interval cannot run a timer: it counts as never, like 0.
+    if (seconds <= 0) {
         isRealtimeDisabled = true;
         OBNConsole::write("Orbena >>> Realtime update interval was selected as NEVER. Positions will not be upload to realtime.");
         return;

@@ -92,7 +92,7 @@ public:
     static std::shared_ptr<OBNRealtimeUploadManager> sharedInstance();
     static std::shared_ptr<OBNRealtimeUploadManager> make(std::shared_ptr<OBNNetworkManager> networkManager);
 
-    // Interval 0 disables uploads for the run. Starting again replaces the timer and observers.
+    // Interval 0 (or below) disables uploads for the run. Starting again replaces the timer and observers.
     void startWithUpdateInterval(std::int64_t seconds, bool enableOutdoorPositions);
     void stop();
     void storeLocation(const std::shared_ptr<OBNLocation>& location);

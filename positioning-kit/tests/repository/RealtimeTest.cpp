@@ -49,12 +49,14 @@ protected:
     std::shared_ptr<OBNRealtimeUploadManager> uploader = OBNRealtimeUploadManager::make(network);
 };
 
-TEST_F(RealtimeUploadTest, IntervalZeroSendsNothing) {
-    uploader->startWithUpdateInterval(0, true);
-    store(5);
-    executor.advanceBy(3600);
-    EXPECT_TRUE(uploader->isRealtimeDisabled);
-    EXPECT_EQ(uploader->realtimeLogger->pendingCount() + uploader->historicLogger->pendingCount(), 0u);
+TEST_F(RealtimeUploadTest, IntervalZeroOrBelowSendsNothing) {
+    for (std::int64_t interval : {0, -5}) {
+        uploader->startWithUpdateInterval(interval, true);
+        store(5);
+        executor.advanceBy(3600);
+        EXPECT_TRUE(uploader->isRealtimeDisabled);
+        EXPECT_EQ(uploader->realtimeLogger->pendingCount() + uploader->historicLogger->pendingCount(), 0u);
+    }
     EXPECT_TRUE(requestsTo(kPositionsPath).empty());
 }
 

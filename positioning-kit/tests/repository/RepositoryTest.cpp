@@ -7,6 +7,8 @@
 #include "Location/IndoorOutdoor/internal/OBNDBManager.h"
 #include "Model/OBNFloor.h"
 #include "Model/OBNGeofence.h"
+#include "Model/OBNGraph.h"
+#include "Model/OBNIndoorBuilding.h"
 #include "Model/OBNKeyValueFilter.h"
 #include "Model/OBNPOI.h"
 #include "Model/OBNPOICategory.h"
@@ -166,6 +168,8 @@ TEST_F(RepositoryTest, BuildingInformationCarriesCategoriesAndFiltersApply) {
     runUntil([&] { return filtered.has_value(); });
     ASSERT_EQ(filtered->size(), 1u);
     EXPECT_EQ(*(*filtered)[0]->name, "Gate A1");
+    // The icon preloads these fetches started end before the cloud goes away.
+    runUntil([&] { return queue->queuedTaskCount() == 0 && executor.pendingTaskCount() == 0; });
 }
 
 TEST_F(RepositoryTest, BulkInformationIsKeyedByTheRequestedIdentifierAndReportsEveryError) {
@@ -305,6 +309,32 @@ TEST_F(RepositoryTest, TheMappingStoreReportsAMissingMappingAndTakesAnEmptyOne) 
     EXPECT_EQ(answers[1]->code, 6);
     EXPECT_FALSE(answers[2]);
     EXPECT_TRUE(OBNDBManager().deleteAPSBuildingsTable());  // the table exists and was emptied
+}
+
+TEST_F(RepositoryTest, OlderLevelsComeFromTheCloudEvenWhenAnAnswerIsStored) {
+    OBNIndoorBuilding building;
+    building.identifier = OBNNumber(101LL);
+    for (int round = 1; round <= 2; ++round) {
+        std::optional<std::size_t> levels;
+        ASSERT_TRUE(repository->fetchIndoorLevelsFromIndoorBuilding(
+            building, {}, [&](const WKRList<OBNIndoorLevel>& answer, const auto& error) {
+                EXPECT_FALSE(error);
+                levels = answer.size();
+            }));
+        runUntil([&] { return levels.has_value(); });
+        EXPECT_EQ(*levels, 2u);
+        EXPECT_EQ(requestCount("/api/v1/projects/101/floors"), round);
+    }
+    std::optional<WKRList<OBNGraph>> graphs;
+    ASSERT_TRUE(repository->fetchGraphFromIndoorBuilding(building, {}, [&](const auto& answer, const auto&) { graphs = answer; }));
+    runUntil([&] { return graphs.has_value(); });
+    graphs.reset();
+    ASSERT_TRUE(repository->fetchGraphFromIndoorBuilding(building, {}, [&](const auto& answer, const auto&) { graphs = answer; }));
+    runUntil([&] { return graphs.has_value(); });
+    ASSERT_EQ(graphs->size(), 1u);  // the stored graph, prepared again
+    EXPECT_EQ(requestCount("/api/v1/projects/101/paths"), 1);
+    building.identifier = OBNNumber(0LL);
+    EXPECT_FALSE(repository->fetchGraphFromIndoorBuilding(building, {}, [](const auto&, const auto&) {}));
 }
 
 }  // namespace

@@ -198,6 +198,14 @@ TEST_F(RepositoryTest, AnIconWalkSkipsCategoriesWithoutAnIconAndGoesOn) {
     repository->fetchCategoriesWithOptions({}, [&](const auto&, const auto&) { done = true; });
     runUntil([&] { return done; });
     runUntil([&] { return requestsTo("/icons/").size() == 4u; });  // the account's own two categories
+    // The walk stores each icon when its answer arrives, after the server has counted the request.
+    const OBNOptions storedSelectedIcon{
+        {kOBNCacheIconName, OBNNetworkManager::hashFromMapURL(withIcons->selectedIconURL->direction)},
+        {kOBNCacheUncheckTimestamp, true}};
+    runUntil([&] {
+        return repository->fileManager()->existDataForResource(kOBNResourceCategoryIcon, storedSelectedIcon) ==
+               kOBNCacheFresh;
+    });
 
     std::vector<WKRData> icons;
     ASSERT_FALSE(repository->fetchSelected(false, withoutIcons, [](const auto&, const auto&) {}));

@@ -1,0 +1,26 @@
+#include "Network/AirportLite.h"
+
+namespace palvexa {
+
+void AirportLite::startWith(const std::string& orbenaID) {
+    std::weak_ptr<AirportLite> weak = weak_from_this();
+    getAirportBuildingFromOrbena(orbenaID, [weak](bool success, std::optional<LitleAirportServiceResult> answer, auto) {
+        if (auto self = weak.lock()) self->apply(success ? answer : std::nullopt);
+    });
+}
+
+void AirportLite::apply(const std::optional<LitleAirportServiceResult>& answer) {
+    std::lock_guard lock(mutex_);
+    if (!answer) {
+        state_.status = Status::error;
+        return;
+    }
+    state_ = {answer->icao_code, answer->buildings, Status::ready};
+}
+
+AirportLite::Snapshot AirportLite::snapshot() const {
+    std::lock_guard lock(mutex_);
+    return state_;
+}
+
+}  // namespace palvexa

@@ -2,10 +2,12 @@
 
 namespace palvexa {
 
-void AirportLite::startWith(const std::string& orbenaID) {
+void AirportLite::startWith(const std::string& orbenaID, std::function<void()> applied) {
     std::weak_ptr<AirportLite> weak = weak_from_this();
-    getAirportBuildingFromOrbena(orbenaID, [weak](bool success, std::optional<LitleAirportServiceResult> answer, auto) {
+    getAirportBuildingFromOrbena(orbenaID, [weak, applied = std::move(applied)](
+                                               bool success, std::optional<LitleAirportServiceResult> answer, auto) {
         if (auto self = weak.lock()) self->apply(success ? answer : std::nullopt);
+        if (applied) applied();
     });
 }
 

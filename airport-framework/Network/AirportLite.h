@@ -25,8 +25,8 @@ public:
     static std::shared_ptr<AirportLite> make() { return std::shared_ptr<AirportLite>(new AirportLite()); }
 
     // Asks the read API for the mapping; success replaces the fields and makes the record ready,
-    // any failure makes it `error` and keeps the fields.
-    void startWith(const std::string& orbenaID);
+    // any failure makes it `error` and keeps the fields. `applied`, when given, runs after that.
+    void startWith(const std::string& orbenaID, std::function<void()> applied = nullptr);
 
     Snapshot snapshot() const;
 

@@ -94,6 +94,19 @@ void fetch(const DownloadProtocol& client, const std::optional<std::string>& add
                       });
 }
 
+// The login's answer: a JSON object with the text "token" on status 200; other statuses are ignored.
+bool storeAccessToken(const std::optional<Data>& body, const std::optional<platform::HTTPURLResponse>& response) {
+    if (!response || response->statusCode != 200) return false;
+    nlohmann::json json;
+    if (body) json = nlohmann::json::parse(body->begin(), body->end(), nullptr, false);
+    const auto token = json.is_object() ? json.find("token") : json.end();
+    if (!json.is_object() || token == json.end() || !token->is_string()) {
+        Console::write("Servicio cambiado sin aviso");
+        return false;
+    }
+    return AccessTokenStore::write("Bearer " + token->get<std::string>());
+}
+
 std::string textOf(const Data& body) { return {body.begin(), body.end()}; }
 
 nlohmann::json jsonObjectOf(const Data& body) {
@@ -166,20 +179,14 @@ void DownloadProtocol::makeCallTo(const std::string& urlString, const std::map<s
         ->resume();
 }
 
-void DownloadProtocol::catchToken() const {
+void DownloadProtocol::catchToken(std::function<void(bool stored)> finished) const {
     const std::string secret = Constants::API_SECRET::secretFromBundle(platform::Bundle::main().identifier());
     const std::string deviceToken = makeDeviceToken(platform::Device::current().identifierForVendor(), secret);
     makeCallTo(baseAddress() + "/v1/auth/login", {{"Authorization", "Bearer " + deviceToken}}, HTTPMethod::POST,
-               std::nullopt, [](std::optional<Data> body, std::optional<platform::HTTPURLResponse> response, auto) {
-                   if (!response || response->statusCode != 200) return;
-                   nlohmann::json json;
-                   if (body) json = nlohmann::json::parse(body->begin(), body->end(), nullptr, false);
-                   const auto token = json.is_object() ? json.find("token") : json.end();
-                   if (!json.is_object() || token == json.end() || !token->is_string()) {
-                       Console::write("Servicio cambiado sin aviso");
-                       return;
-                   }
-                   AccessTokenStore::write("Bearer " + token->get<std::string>());
+               std::nullopt,
+               [finished = std::move(finished)](std::optional<Data> body, std::optional<platform::HTTPURLResponse> response, auto) {
+                   const bool stored = storeAccessToken(body, response);
+                   if (finished) finished(stored);
                });
 }
 
@@ -187,8 +194,9 @@ void DownloadProtocol::postWithAccessToken(const std::string& path, Data jsonBod
     std::map<std::string, std::string> header{{"Content-Type", "application/json"}};
     if (auto token = AccessTokenStore::read()) header["Authorization"] = *token;
     makeCallTo(baseAddress() + path, header, HTTPMethod::POST, std::move(jsonBody),
-               [this, completionHandler = std::move(completionHandler)](auto body, auto response, auto error) {
-                   if (response && response->statusCode == 403) catchToken();
+               [completionHandler = std::move(completionHandler)](auto body, auto response, auto error) {
+                   // The login needs no state of this client, which may be gone by now.
+                   if (response && response->statusCode == 403) DownloadProtocol().catchToken();
                    completionHandler(std::move(body), std::move(response), std::move(error));
                });
 }

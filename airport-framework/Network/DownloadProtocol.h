@@ -47,8 +47,9 @@ public:
     void makeCallTo(const std::string& urlString, const std::map<std::string, std::string>& httpHeader,
                     HTTPMethod httpMethod, std::optional<platform::Data> body, Completion completionHandler) const;
 
-    // Logs in with a fresh signed device token and stores the access token it gets.
-    void catchToken() const;
+    // Logs in with a fresh signed device token and stores the access token it gets. `finished`, when
+    // given, learns on the session's queue whether a new token was stored.
+    void catchToken(std::function<void(bool stored)> finished = nullptr) const;
 
     // POSTs a JSON body with the stored access token; a 403 starts a new login. The completion gets
     // what makeCallTo gives.

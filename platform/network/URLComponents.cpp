@@ -1,8 +1,6 @@
 #include "platform/network/URLComponents.h"
 
-#include <curl/curl.h>
-
-#include <memory>
+#include "platform/network/URLParts.h"
 
 namespace platform {
 
@@ -18,18 +16,6 @@ int hexValue(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-struct UrlHandleDeleter {
-    void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
-};
-
-std::optional<std::string> part(CURLU* handle, CURLUPart which) {
-    char* text = nullptr;
-    if (curl_url_get(handle, which, &text, 0) != CURLUE_OK) return std::nullopt;
-    std::string copy(text);
-    curl_free(text);
-    return copy;
 }
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
@@ -81,26 +67,21 @@ std::optional<std::string> percentDecode(std::string_view text) {
 }
 
 std::optional<URLComponents> URLComponents::fromString(const std::string& text) {
-    std::unique_ptr<CURLU, UrlHandleDeleter> handle(curl_url());
-    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
-        return std::nullopt;
-    }
+    const auto parts = detail::splitURL(text);
+    if (!parts) return std::nullopt;
     URLComponents components;
-    const auto scheme = part(handle.get(), CURLUPART_SCHEME);
-    const auto host = part(handle.get(), CURLUPART_HOST);
-    if (!scheme || !host || host->empty()) return std::nullopt;
-    components.scheme = *scheme;
-    components.host = *host;
-    if (const auto port = part(handle.get(), CURLUPART_PORT)) components.port = std::stoi(*port);
+    components.scheme = parts->scheme;
+    components.host = parts->host;
+    if (parts->port) components.port = std::stoi(*parts->port);
 
-    const std::string path = part(handle.get(), CURLUPART_PATH).value_or("/");
-    for (const auto segment : split(std::string_view(path).substr(1), '/')) {
+    const std::string& path = parts->path;
+    for (const auto segment : split(std::string_view(path).substr(path.empty() ? 0 : 1), '/')) {
         if (segment.empty()) continue;
         auto decoded = percentDecode(segment);
         if (!decoded) return std::nullopt;
         components.pathSegments.push_back(std::move(*decoded));
     }
-    if (const auto query = part(handle.get(), CURLUPART_QUERY); query && !query->empty()) {
+    if (const auto& query = parts->query; query && !query->empty()) {
         for (const auto item : split(*query, '&')) {
             const auto equals = item.find('=');
             auto name = percentDecode(item.substr(0, equals));

@@ -73,18 +73,20 @@ protected:
         return future.get();
     }
 
-    // The stored token once the login's answer has been handled.
-    std::optional<std::string> tokenAfterLogin(const std::optional<std::string>& before) {
-        for (int i = 0; i < 400; ++i) {
-            if (auto token = AccessTokenStore::read(); token != before) return token;
-            std::this_thread::sleep_for(25ms);
-        }
-        return AccessTokenStore::read();
+    // Whether the login stored a token, once its answer has been handled.
+    bool login() {
+        std::promise<bool> stored;
+        client.catchToken([&](bool done) { stored.set_value(done); });
+        auto future = stored.get_future();
+        EXPECT_EQ(future.wait_for(20s), std::future_status::ready);
+        return future.get();
     }
 
-    bool consoleHas(const std::string& line) {
-        std::lock_guard lock(consoleMutex);
-        return std::find(consoleLines.begin(), consoleLines.end(), line) != consoleLines.end();
+    // Runs until the light airport has taken the answer in.
+    void startAndWait(AirportLite& airport, const std::string& kitBuilding) {
+        std::promise<void> applied;
+        airport.startWith(kitBuilding, [&] { applied.set_value(); });
+        EXPECT_EQ(applied.get_future().wait_for(20s), std::future_status::ready);
     }
 };
 
@@ -105,8 +107,8 @@ std::string pythonVerifies(const std::string& token, const std::string& secret) 
 TEST_F(ReadApiClient, LoginSendsASignedDeviceTokenThatAnIndependentPeerVerifies) {
     platform::Device::current().setIdentifierForVendor("3F2504E0-4F89-11D3-9A0C-0305E82C3301");
     server.answer("POST", "/api/v1/auth/login", ScriptedAnswer(200, R"({"token":"abc"})"));
-    client.catchToken();
-    EXPECT_EQ(tokenAfterLogin(std::nullopt), "Bearer abc");
+    EXPECT_TRUE(login());
+    EXPECT_EQ(AccessTokenStore::read(), "Bearer abc");
     platform::Device::current().setIdentifierForVendor("");
 
     const auto requests = server.requests();
@@ -145,15 +147,9 @@ TEST_F(ReadApiClient, LoginAnswersWithoutATokenKeepTheStoredOne) {
     AccessTokenStore::write("Bearer old");
     server.answerSequence("POST", "/api/v1/auth/login",
                           {ScriptedAnswer(200, R"({"other":"x"})"), ScriptedAnswer(401, R"({"token":"no"})")});
-    client.catchToken();
-    ASSERT_TRUE(server.waitForRequests(1, 10s));
-    for (int i = 0; i < 400 && !consoleHas("Servicio cambiado sin aviso"); ++i) std::this_thread::sleep_for(25ms);
-    EXPECT_TRUE(consoleHas("Servicio cambiado sin aviso"));
-    client.catchToken();
-    ASSERT_TRUE(server.waitForRequests(2, 10s));
-    // A later GET finishing proves the 401 has been handled (same session queue).
-    server.answer("GET", "/api/v1/airports/LEMD/accesscontrols", ScriptedAnswer(200, "{}"));
-    answer<platform::Data>([&](auto done) { client.getAirportControls("LEMD", done); });
+    EXPECT_FALSE(login());
+    EXPECT_EQ(consoleLines, (std::vector<std::string>{"Servicio cambiado sin aviso"}));
+    EXPECT_FALSE(login());
     EXPECT_EQ(AccessTokenStore::read(), "Bearer old");
     EXPECT_EQ(consoleLines.size(), 1u);
 }
@@ -279,7 +275,9 @@ TEST_F(ReadApiClient, PostsCarryTheStoredTokenEachTimeAndA403RenewsIt) {
     }
     EXPECT_EQ(status[0].get_future().get(), 403);
     EXPECT_EQ(status[1].get_future().get(), 403);
-    EXPECT_EQ(tokenAfterLogin("Bearer old"), "Bearer new");
+    ASSERT_TRUE(server.waitForRequests(4, 20s));  // each 403 started a login
+    EXPECT_TRUE(login());  // queued behind them on the session's queue
+    EXPECT_EQ(AccessTokenStore::read(), "Bearer new");
 
     int posts = 0;
     for (const auto& request : server.requests()) {
@@ -329,17 +327,13 @@ TEST_F(ReadApiClient, LightAirportBecomesReadyAndKeepsItsBuildingsAfterAFailure)
                            ScriptedAnswer(200, R"({"icao_code":"LEMD","buildings":[{"id":1}]})")});
     auto airport = AirportLite::make();
     EXPECT_EQ(airport->snapshot().status, AirportLite::Status::loading);
-    const auto waitFor = [&](AirportLite::Status status) {
-        for (int i = 0; i < 400 && airport->snapshot().status != status; ++i) std::this_thread::sleep_for(25ms);
-        return airport->snapshot();
-    };
-    airport->startWith("k1");
-    auto ready = waitFor(AirportLite::Status::ready);
+    startAndWait(*airport, "k1");
+    const auto ready = airport->snapshot();
     EXPECT_EQ(ready.status, AirportLite::Status::ready);
     EXPECT_EQ(ready.icao, "LEMD");
     ASSERT_EQ(ready.buildings.size(), 1u);
-    airport->startWith("k1");
-    auto failed = waitFor(AirportLite::Status::error);
+    startAndWait(*airport, "k1");
+    const auto failed = airport->snapshot();
     EXPECT_EQ(failed.status, AirportLite::Status::error);
     EXPECT_EQ(failed.buildings.size(), 1u);
     EXPECT_EQ(failed.buildings[0].levels.at("0"), "5");

@@ -15,6 +15,19 @@ struct Case {
     bool decodes;
 };
 
+template <typename Decode>
+void expectEachCase(const std::vector<Case>& cases, Decode decode) {
+    for (const auto& [name, body, decodes] : cases) {
+        bool decoded = true;
+        try {
+            decode(body);
+        } catch (const DecodingError&) {
+            decoded = false;
+        }
+        EXPECT_EQ(decoded, decodes) << name;
+    }
+}
+
 std::string category(const std::string& members) {
     return R"([{"name":"Parking","featured":true,"id":1,"subcategories":[{"name":"P1","id":10}]},{)" + members + "}]";
 }
@@ -37,15 +50,7 @@ TEST(CatalogueAnswer, StrictTable) {
         {"object at top", R"({"categories":[]})", false},
         {"not JSON", "<html>", false},
     };
-    for (const auto& [name, body, decodes] : cases) {
-        bool decoded = true;
-        try {
-            ServerCategory::decodeList(body);
-        } catch (const DecodingError&) {
-            decoded = false;
-        }
-        EXPECT_EQ(decoded, decodes) << name;
-    }
+    expectEachCase(cases, [](const std::string& body) { ServerCategory::decodeList(body); });
 }
 
 TEST(CatalogueAnswer, FeaturedOrderKeepsNullApartFromZeroAndWritesBack) {
@@ -86,15 +91,7 @@ TEST(ElementPointsAnswer, StrictTable) {
                                               R"({"id":"1","priority":0,"building":1,"level":1})")), false},
         {"no top-level type", R"({"features":[]})", false},
     };
-    for (const auto& [name, body, decodes] : cases) {
-        bool decoded = true;
-        try {
-            ServerElements::decode(body);
-        } catch (const DecodingError&) {
-            decoded = false;
-        }
-        EXPECT_EQ(decoded, decodes) << name;
-    }
+    expectEachCase(cases, [](const std::string& body) { ServerElements::decode(body); });
     const auto answer = ServerElements::decode(elements(element(R"({"coordinates":[1,2,3]})", props)));
     ASSERT_EQ(answer.features.size(), 2u);
     EXPECT_EQ(answer.features[0].id, "12");
@@ -131,15 +128,7 @@ TEST(GeofencingAnswer, StrictTable) {
         {"no date key", geofence(properties(R"("poi_id":null,"message":null,)" + kRules + R"(,"time_period":{"time":null})")), false},
         {"no top-level type", R"({"features":[]})", false},
     };
-    for (const auto& [name, body, decodes] : cases) {
-        bool decoded = true;
-        try {
-            ServerGeofence::decode(body);
-        } catch (const DecodingError&) {
-            decoded = false;
-        }
-        EXPECT_EQ(decoded, decodes) << name;
-    }
+    expectEachCase(cases, [](const std::string& body) { ServerGeofence::decode(body); });
     EXPECT_THROW(ServerGeofence::decode(geofence(properties(R"("poi_id":null,"message":null,"rules":[],)" + kPeriod))),
                  GeoServerError);
 }
@@ -176,15 +165,7 @@ TEST(MappingAnswer, StrictTableAndOutlines) {
         {"numeric level", mapping(R"({"id":"1","orbena_id":"k","levels":{"0":10}})"), false},
         {"no icao", R"({"buildings":[]})", false},
     };
-    for (const auto& [name, body, decodes] : cases) {
-        bool decoded = true;
-        try {
-            LitleAirportServiceResult::decode(body);
-        } catch (const DecodingError&) {
-            decoded = false;
-        }
-        EXPECT_EQ(decoded, decodes) << name;
-    }
+    expectEachCase(cases, [](const std::string& body) { LitleAirportServiceResult::decode(body); });
     const auto answer = LitleAirportServiceResult::decode(
         mapping(R"({"id":"1","orbena_id":"k","levels":{"0":"10"},"geofence":)" + square + R"(},)"
                 R"({"id":"2","orbena_id":"k","levels":{},"geofence":{"type":"Polygon","coordinates":[]}},)"

@@ -34,3 +34,5 @@ set_target_properties(httplib::httplib PROPERTIES
   IMPORTED_LOCATION "${HTTPLIB_LIBRARY}"
   INTERFACE_INCLUDE_DIRECTORIES "${HTTPLIB_INCLUDE_DIR}")
 target_link_libraries(httplib::httplib INTERFACE Threads::Threads OpenSSL::SSL OpenSSL::Crypto)
+# Debian's own Python, where python3-jwt checks the read-API login tokens in tests.
+find_program(PALVEXA_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)

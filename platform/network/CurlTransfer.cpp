@@ -79,6 +79,9 @@ void CurlTransfer::configure(const URLRequest& request) {
     curl_easy_setopt(handle_, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(handle_, CURLOPT_CONNECTTIMEOUT_MS,
                      static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(idleTimeout_).count()));
+    if (request.totalTimeoutInterval > 0) {
+        curl_easy_setopt(handle_, CURLOPT_TIMEOUT_MS, static_cast<long>(request.totalTimeoutInterval * 1000));
+    }
 
     const std::string& method = request.httpMethod;
     if (method == "HEAD") {

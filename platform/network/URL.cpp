@@ -1,10 +1,14 @@
 #include "platform/network/URL.h"
 
+#include "platform/network/URLParts.h"
+
 #include <curl/curl.h>
 
 #include <memory>
 
 namespace platform {
+
+namespace detail {
 
 namespace {
 
@@ -22,7 +26,7 @@ std::optional<std::string> part(CURLU* handle, CURLUPart which) {
 
 }  // namespace
 
-std::optional<URL> URL::fromString(const std::string& text) {
+std::optional<URLParts> splitURL(const std::string& text) {
     std::unique_ptr<CURLU, UrlHandleDeleter> handle(curl_url());
     if (!handle || curl_url_set(handle.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
         return std::nullopt;
@@ -30,9 +34,18 @@ std::optional<URL> URL::fromString(const std::string& text) {
     const auto scheme = part(handle.get(), CURLUPART_SCHEME);
     const auto host = part(handle.get(), CURLUPART_HOST);
     if (!scheme || !host || host->empty()) return std::nullopt;
+    return URLParts{*scheme, *host, part(handle.get(), CURLUPART_PORT), part(handle.get(), CURLUPART_PATH).value_or("/"),
+                    part(handle.get(), CURLUPART_QUERY)};
+}
+
+}  // namespace detail
+
+std::optional<URL> URL::fromString(const std::string& text) {
+    const auto parts = detail::splitURL(text);
+    if (!parts) return std::nullopt;
     URL url;
     url.text_ = text;
-    url.path_ = part(handle.get(), CURLUPART_PATH).value_or("/");
+    url.path_ = parts->path;
     return url;
 }
 

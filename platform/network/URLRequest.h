@@ -31,6 +31,8 @@ struct URLRequest {
     URLRequestCachePolicy cachePolicy;
     // Seconds a request may wait for data before failing with timedOut; 0 or less means 60.
     double timeoutInterval;
+    // Seconds the whole exchange may take, however steadily data arrives; 0 or less means no limit.
+    double totalTimeoutInterval = 0;
     std::string httpMethod = "GET";
     HTTPHeaderFields headerFields;
     std::optional<Data> httpBody;

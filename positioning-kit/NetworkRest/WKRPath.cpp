@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/network/URLComponents.h"
+
 namespace {
 
 bool isUnreserved(unsigned char c) { return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
@@ -44,7 +46,7 @@ std::string WKRJoinPath(const std::vector<std::string>& parts) {
     return joined;
 }
 
-std::string WKRPercentEncode(const std::string& text) { return encodeKeeping(text, "", false); }
+std::string WKRPercentEncode(const std::string& text) { return platform::percentEncode(text); }
 
 std::string WKRSafeRelativePath(const std::string& link) {
     for (unsigned char c : link) {

@@ -83,6 +83,16 @@ TEST_F(URLSessionTest, AnswerSlowerThanTheTimeoutFailsWithTimedOut) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
 }
 
+TEST_F(URLSessionTest, WholeExchangeLimitEndsAnAnswerBeforeTheIdleTimeoutWould) {
+    server.answer("GET", "/slow", ScriptedAnswer(200, "late").after(3s));
+    URLRequest slow = request("/slow");
+    slow.timeoutInterval = 30;
+    slow.totalTimeoutInterval = 0.3;
+    const Fetched fetched = fetch(slow);
+    ASSERT_TRUE(fetched.error);
+    EXPECT_EQ(fetched.error->code, URLErrorCode::timedOut);
+}
+
 TEST_F(URLSessionTest, TransportFailuresMapToTheirURLErrorCodes) {
     int closedPort = 0;
     {

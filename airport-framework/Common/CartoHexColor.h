@@ -1,0 +1,14 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "platform/ui/Color.h"
+
+namespace palvexa {
+
+// "#RRGGBBAA" as the map's style sheets write colours. The eight characters are scanned as one
+// hexadecimal number, as far as they read as one; nothing for another shape or no hex digit at all.
+std::optional<platform::ui::Color> colorFromCartoHex(std::string_view text);
+
+}  // namespace palvexa

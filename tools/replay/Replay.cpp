@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "Responses.pb.h"
-#include "engine/BuildingConfigFiles.h"
+#include "engine/model/BuildingConfigFiles.h"
 #include "engine/EngineEntry.h"
 
 using rtls::responseMessages::Response;

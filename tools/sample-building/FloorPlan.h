@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/FloorGrid.h"
+#include "engine/model/FloorGrid.h"
 
 // The sample terminal's walls and walkable areas, in engine metres (x right, y up):
 // an outer wall, a corridor along the building, a hall across it in the middle, and

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/FloorGrid.h"
+#include "engine/model/FloorGrid.h"
 
 // Encoders of the model folder's binary files, the inverse of the engine's readers.
 

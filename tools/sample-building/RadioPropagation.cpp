@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/SignalLevel.h"
+#include "engine/evidence/SignalLevel.h"
 
 float PropagationModel::rssi(const SampleTransmitter& transmitter, std::uint32_t floorIndex, float x,
                              float y) const {

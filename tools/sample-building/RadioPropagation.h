@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/FloorGrid.h"
+#include "engine/model/FloorGrid.h"
 
 // A transmitter of the sample building.
 struct SampleTransmitter {

@@ -12,8 +12,8 @@
 #include "FloorPlan.h"
 #include "ForestTrainer.h"
 #include "ModelFileWriters.h"
-#include "engine/MapTransform.h"
-#include "engine/SignalLevel.h"
+#include "engine/model/MapTransform.h"
+#include "engine/evidence/SignalLevel.h"
 
 using nlohmann::json;
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/FloorsTable.h"
+#include "engine/model/FloorsTable.h"
 #include "RadioPropagation.h"
 
 // How big a sample building to generate. The small one serves tests; the large

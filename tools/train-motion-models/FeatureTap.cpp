@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "inertial/Controller.h"
-#include "inertial/QuaternionUtils.h"
-#include "inertial/SensorFusion.h"
+#include "inertial/internal/Controller.h"
+#include "inertial/internal/QuaternionUtils.h"
+#include "inertial/internal/SensorFusion.h"
 
 namespace {
 constexpr double kUpdatePeriod = 0.055;

@@ -18,9 +18,9 @@
 #include <svm.h>
 #include <unistd.h>
 
-#include "inertial/BuiltinMotionModels.h"
-#include "inertial/Classifier.h"
-#include "inertial/FeatureExtractor.h"
+#include "inertial/internal/BuiltinMotionModels.h"
+#include "inertial/internal/Classifier.h"
+#include "inertial/internal/FeatureExtractor.h"
 #include "FeatureTap.h"
 #include "MotionSynth.h"
 

@@ -4,11 +4,11 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "protobuf/Positioning/OBNPositioningMessages.h"
+#include "DelimitedRecords.h"
 
 void writeSessionFile(const std::string& path, const Session& session) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    for (const auto& envelope : session) out << delimitedData(envelope);
+    for (const auto& envelope : session) out << rtls::delimitedData(envelope);
     if (!out) throw std::runtime_error("cannot write the session file " + path);
 }
 
@@ -19,7 +19,7 @@ Session readSessionFile(const std::string& path) {
     Session session;
     std::size_t offset = 0;
     try {
-        for (rtls::inputMessages::OrbenaMessage envelope; readDelimited(bytes, offset, envelope);)
+        for (rtls::inputMessages::OrbenaMessage envelope; rtls::readDelimited(bytes, offset, envelope);)
             session.push_back(std::move(envelope));
     } catch (const std::runtime_error& error) {
         throw std::runtime_error(path + ": envelope " + std::to_string(session.size() + 1) + ": " + error.what());

@@ -1,4 +1,4 @@
-#include "OBNPositioningMessages.h"
+#include "DelimitedRecords.h"
 
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/io/zero_copy_stream_impl_lite.h>
@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
+
+namespace rtls {
 
 std::string delimitedData(const google::protobuf::MessageLite& message) {
   std::string bytes;
@@ -42,3 +44,5 @@ bool readDelimited(std::string_view bytes, std::size_t& offset, google::protobuf
   offset += header + size;
   return true;
 }
+
+}  // namespace rtls

@@ -1,4 +1,4 @@
-#include "schema_test_support.h"
+#include "SchemaTestSupport.h"
 
 #include <stdexcept>
 

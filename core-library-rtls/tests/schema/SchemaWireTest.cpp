@@ -10,7 +10,7 @@
 #include "Calibrations.pb.h"
 #include "Messages.pb.h"
 #include "Responses.pb.h"
-#include "schema_test_support.h"
+#include "SchemaTestSupport.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #   - no core target reaches libcurl, SQLite, ICU or OpenSSL, directly or through other libraries.
 # Usage: cmake -DGRAPH=<graph> [-DEXPECTED=<file of the faults expected, one a line>] -P CheckLinkGraph.cmake
 cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/ReportFaults.cmake")
 
 set(layers core platform kit product tools)
 set(core_forbidden "^(CURL|SQLite|ICU|OpenSSL)::|(^|/|-l)(lib)?(curl|sqlite3|icu[a-z0-9]*|ssl|crypto)([.-]|$)")
@@ -78,21 +79,6 @@ foreach(node IN LISTS nodes)
     endif()
   endif()
 endforeach()
-list(SORT faults)
-
-if(DEFINED EXPECTED)
-  file(STRINGS "${EXPECTED}" expected REGEX "^[^#]")
-  list(SORT expected)
-  if(NOT faults STREQUAL expected)
-    string(REPLACE ";" "\n  " found "${faults}")
-    string(REPLACE ";" "\n  " wanted "${expected}")
-    message(FATAL_ERROR "The check found:\n  ${found}\nbut should find:\n  ${wanted}")
-  endif()
-  return()
-endif()
-if(faults)
-  string(REPLACE ";" "\n  " found "${faults}")
-  message(FATAL_ERROR "Links that break the layering:\n  ${found}")
-endif()
 list(LENGTH nodes count)
-message(STATUS "${count} targets and libraries checked; every link points down")
+palvexa_report_faults("${faults}" "Links that break the layering"
+  "${count} targets and libraries checked; every link points down")

@@ -1,7 +1,9 @@
 # Project-wide compile settings and the helpers every layer uses to add code, tests and benchmarks.
 
+# Linked privately by each target; installed with the libraries, where it carries nothing.
 add_library(palvexa_warnings INTERFACE)
-target_compile_options(palvexa_warnings INTERFACE -Wall -Wextra -Wno-unused-parameter)
+target_compile_options(palvexa_warnings INTERFACE
+  $<BUILD_INTERFACE:-Wall> $<BUILD_INTERFACE:-Wextra> $<BUILD_INTERFACE:-Wno-unused-parameter>)
 
 if(PALVEXA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -1,7 +1,7 @@
 // Fuzz target of the forest file reader; every loaded tree classifies a row.
 #include "FuzzDriver.h"
 #include "FuzzSeeds.h"
-#include "engine/Forest.h"
+#include "engine/model/Forest.h"
 
 std::vector<std::vector<std::uint8_t>> fuzzSeedInputs() {
     return forestSeeds();

@@ -1,8 +1,8 @@
 // Fuzz target of the floor grid file reader (both versions) and the floor map set built on it.
 #include "FuzzDriver.h"
 #include "FuzzSeeds.h"
-#include "engine/FloorMapSet.h"
-#include "engine/MapFile.h"
+#include "engine/model/FloorMapSet.h"
+#include "engine/model/MapFile.h"
 
 std::vector<std::vector<std::uint8_t>> fuzzSeedInputs() {
     return mapFileSeeds();

@@ -1,8 +1,8 @@
 // Fuzz target of the radio map file reader; every stored cell of every grid is visited.
 #include "FuzzDriver.h"
 #include "FuzzSeeds.h"
-#include "engine/RadioMapFile.h"
-#include "engine/RadioModelData.h"
+#include "engine/model/RadioMapFile.h"
+#include "engine/model/RadioModelData.h"
 
 std::vector<std::vector<std::uint8_t>> fuzzSeedInputs() {
     return radioMapSeeds();

@@ -6,11 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include "TemporarySampleBuilding.h"
-#include "engine/BuildingModelAssembly.h"
-#include "engine/HypothesisSet.h"
-#include "engine/MotionModel.h"
-#include "engine/RadioLikelihood.h"
-#include "engine/SignalLevel.h"
+#include "engine/model/BuildingModelAssembly.h"
+#include "engine/evidence/HypothesisSet.h"
+#include "engine/evidence/MotionModel.h"
+#include "engine/evidence/RadioLikelihood.h"
+#include "engine/evidence/SignalLevel.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <sys/resource.h>
 
 #include "TemporarySampleBuilding.h"
-#include "engine/BuildingModelAssembly.h"
+#include "engine/model/BuildingModelAssembly.h"
 
 namespace {
 

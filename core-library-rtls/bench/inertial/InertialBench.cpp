@@ -2,12 +2,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include "inertial/Classifier.h"
-#include "inertial/Controller.h"
-#include "inertial/FeatureExtractor.h"
+#include "inertial/internal/Classifier.h"
+#include "inertial/internal/Controller.h"
+#include "inertial/internal/FeatureExtractor.h"
 #include "inertial/InertialEntry.h"
 #include "Presets.h"
-#include "inertial/Preprocess.h"
+#include "inertial/internal/Preprocess.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 
 #include "Messages.pb.h"
 #include "Responses.pb.h"
-#include "engine/BuildingConfig.h"
-#include "engine/BuildingModel.h"
-#include "engine/BuildingModelAssembly.h"
-#include "engine/InfoThread.h"
-#include "engine/PowerProximity.h"
-#include "engine/ResponseArena.h"
-#include "engine/WorkerParticleFilter.h"
-#include "engine/WorkerPowerProximity.h"
+#include "engine/model/BuildingConfig.h"
+#include "engine/model/BuildingModel.h"
+#include "engine/model/BuildingModelAssembly.h"
+#include "engine/filter/InfoThread.h"
+#include "engine/filter/PowerProximity.h"
+#include "engine/filter/ResponseArena.h"
+#include "engine/filter/WorkerParticleFilter.h"
+#include "engine/filter/WorkerPowerProximity.h"
 
 using rtls::inputMessages::OrbenaMessage;
 using rtls::responseMessages::Response;

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <memory>
 
-#include "Altimeter.h"
-#include "DeadReckoning.h"
-#include "Podometro.h"
+#include "internal/Altimeter.h"
+#include "internal/DeadReckoning.h"
+#include "internal/Podometro.h"
 
 namespace {
 

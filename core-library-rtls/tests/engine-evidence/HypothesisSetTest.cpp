@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/FloorMapSet.h"
-#include "engine/HypothesisSet.h"
+#include "engine/model/FloorMapSet.h"
+#include "engine/evidence/HypothesisSet.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/MotionModel.h"
+#include "engine/evidence/MotionModel.h"
 
 namespace {
 

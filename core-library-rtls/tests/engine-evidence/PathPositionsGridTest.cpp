@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/FloorMapSet.h"
-#include "engine/PathPositionsGrid.h"
+#include "engine/model/FloorMapSet.h"
+#include "engine/evidence/PathPositionsGrid.h"
 
 namespace {
 

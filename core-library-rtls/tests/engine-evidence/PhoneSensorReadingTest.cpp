@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Messages.pb.h"
-#include "engine/PhoneSensorReading.h"
+#include "engine/evidence/PhoneSensorReading.h"
 
 using rtls::inputMessages::OrbenaMessage;
 

@@ -8,12 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "ModelFileWriters.h"
-#include "engine/Data.h"
-#include "engine/FloorClassifier.h"
-#include "engine/PrecomputedGaussianSimilarity.h"
-#include "engine/RadioLikelihood.h"
-#include "engine/RadioModelData.h"
-#include "engine/TrapeziumSimilarity.h"
+#include "engine/model/Data.h"
+#include "engine/model/FloorClassifier.h"
+#include "engine/model/PrecomputedGaussianSimilarity.h"
+#include "engine/evidence/RadioLikelihood.h"
+#include "engine/model/RadioModelData.h"
+#include "engine/model/TrapeziumSimilarity.h"
 
 namespace {
 

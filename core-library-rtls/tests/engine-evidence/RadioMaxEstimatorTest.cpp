@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/RadioMaxEstimator.h"
+#include "engine/evidence/RadioMaxEstimator.h"
 
 namespace {
 

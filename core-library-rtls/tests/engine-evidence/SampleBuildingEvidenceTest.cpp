@@ -8,14 +8,14 @@
 
 #include "FloorPlan.h"
 #include "TemporarySampleBuilding.h"
-#include "engine/BuildingModelAssembly.h"
-#include "engine/Data.h"
-#include "engine/HypothesisSet.h"
-#include "engine/MotionModel.h"
-#include "engine/PathPositionsGrid.h"
-#include "engine/RadioLikelihood.h"
-#include "engine/RadioMaxEstimator.h"
-#include "engine/SignalLevel.h"
+#include "engine/model/BuildingModelAssembly.h"
+#include "engine/model/Data.h"
+#include "engine/evidence/HypothesisSet.h"
+#include "engine/evidence/MotionModel.h"
+#include "engine/evidence/PathPositionsGrid.h"
+#include "engine/evidence/RadioLikelihood.h"
+#include "engine/evidence/RadioMaxEstimator.h"
+#include "engine/evidence/SignalLevel.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "Responses.pb.h"
 #include "SampleModel.h"
 #include "engine/EngineEntry.h"
-#include "engine/InfoThread.h"
+#include "engine/filter/InfoThread.h"
 
 namespace {
 

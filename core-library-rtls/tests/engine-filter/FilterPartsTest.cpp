@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/GnssSensor.h"
-#include "engine/LikelihoodFlattening.h"
-#include "engine/PositioningStatus.h"
-#include "engine/Resampler.h"
+#include "engine/filter/GnssSensor.h"
+#include "engine/filter/LikelihoodFlattening.h"
+#include "engine/filter/PositioningStatus.h"
+#include "engine/filter/Resampler.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "SampleModel.h"
-#include "engine/InfoThread.h"
-#include "engine/ParticleFilter.h"
-#include "engine/SignalLevel.h"
+#include "engine/filter/InfoThread.h"
+#include "engine/filter/ParticleFilter.h"
+#include "engine/evidence/SignalLevel.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/ModelLoadError.h"
-#include "engine/PowerProximity.h"
+#include "engine/model/ModelLoadError.h"
+#include "engine/filter/PowerProximity.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "Messages.pb.h"
 #include "TemporarySampleBuilding.h"
-#include "engine/BuildingModel.h"
-#include "engine/BuildingModelAssembly.h"
-#include "engine/InfoThread.h"
+#include "engine/model/BuildingModel.h"
+#include "engine/model/BuildingModelAssembly.h"
+#include "engine/filter/InfoThread.h"
 
 // A sample building written to a temporary folder and loaded, removed with the object.
 class SampleModel {

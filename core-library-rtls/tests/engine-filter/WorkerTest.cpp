@@ -6,9 +6,9 @@
 
 #include "Responses.pb.h"
 #include "SampleModel.h"
-#include "engine/InfoThread.h"
-#include "engine/WorkerParticleFilter.h"
-#include "engine/WorkerPowerProximity.h"
+#include "engine/filter/InfoThread.h"
+#include "engine/filter/WorkerParticleFilter.h"
+#include "engine/filter/WorkerPowerProximity.h"
 
 namespace {
 

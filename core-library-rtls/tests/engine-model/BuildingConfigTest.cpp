@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "TestFolder.h"
-#include "engine/BuildingConfig.h"
-#include "engine/BuildingConfigFiles.h"
-#include "engine/MapTransform.h"
-#include "engine/ModelLoadError.h"
+#include "engine/model/BuildingConfig.h"
+#include "engine/model/BuildingConfigFiles.h"
+#include "engine/model/MapTransform.h"
+#include "engine/model/ModelLoadError.h"
 
 namespace {
 

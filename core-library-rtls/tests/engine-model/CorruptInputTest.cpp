@@ -7,11 +7,11 @@
 #include "BinaryWriter.h"
 #include "ModelFileWriters.h"
 #include "TemporarySampleBuilding.h"
-#include "engine/BuildingModelAssembly.h"
-#include "engine/Forest.h"
-#include "engine/MapFile.h"
-#include "engine/ModelLoadError.h"
-#include "engine/RadioMapFile.h"
+#include "engine/model/BuildingModelAssembly.h"
+#include "engine/model/Forest.h"
+#include "engine/model/MapFile.h"
+#include "engine/model/ModelLoadError.h"
+#include "engine/model/RadioMapFile.h"
 
 namespace {
 

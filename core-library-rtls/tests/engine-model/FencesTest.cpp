@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "TestFolder.h"
-#include "engine/BuildingModel.h"
-#include "engine/FenceSet.h"
-#include "engine/FenceWeightFactors.h"
-#include "engine/ModelFilesLoader.h"
+#include "engine/model/BuildingModel.h"
+#include "engine/model/FenceSet.h"
+#include "engine/model/FenceWeightFactors.h"
+#include "engine/model/ModelFilesLoader.h"
 
 using nlohmann::json;
 

@@ -7,9 +7,9 @@
 #include "BinaryWriter.h"
 #include "ModelFileWriters.h"
 #include "TestFolder.h"
-#include "engine/FloorMapSet.h"
-#include "engine/MapFile.h"
-#include "engine/ModelLoadError.h"
+#include "engine/model/FloorMapSet.h"
+#include "engine/model/MapFile.h"
+#include "engine/model/ModelLoadError.h"
 
 namespace {
 

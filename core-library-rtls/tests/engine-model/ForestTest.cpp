@@ -5,8 +5,8 @@
 
 #include "ModelFileWriters.h"
 #include "TestFolder.h"
-#include "engine/Data.h"
-#include "engine/Forest.h"
+#include "engine/model/Data.h"
+#include "engine/model/Forest.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include "ModelFileWriters.h"
 #include "TestFolder.h"
-#include "engine/BuildingModelAssembly.h"
-#include "engine/ModelFilesLoader.h"
-#include "engine/ModelLoadError.h"
-#include "engine/RadioMapFile.h"
+#include "engine/model/BuildingModelAssembly.h"
+#include "engine/model/ModelFilesLoader.h"
+#include "engine/model/ModelLoadError.h"
+#include "engine/model/RadioMapFile.h"
 
 using nlohmann::json;
 

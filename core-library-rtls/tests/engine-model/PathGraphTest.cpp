@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "TestFolder.h"
-#include "engine/BuildingConfig.h"
-#include "engine/FloorMapSet.h"
-#include "engine/ModelLoadError.h"
-#include "engine/PathGraph.h"
+#include "engine/model/BuildingConfig.h"
+#include "engine/model/FloorMapSet.h"
+#include "engine/model/ModelLoadError.h"
+#include "engine/model/PathGraph.h"
 
 using nlohmann::json;
 

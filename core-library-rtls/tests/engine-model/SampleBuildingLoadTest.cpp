@@ -6,8 +6,8 @@
 
 #include "FloorPlan.h"
 #include "TemporarySampleBuilding.h"
-#include "engine/BuildingModelAssembly.h"
-#include "engine/SignalLevel.h"
+#include "engine/model/BuildingModelAssembly.h"
+#include "engine/evidence/SignalLevel.h"
 
 using nlohmann::json;
 

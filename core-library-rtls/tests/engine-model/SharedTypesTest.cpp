@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/ExpSmoother.h"
-#include "engine/FloorPose.h"
-#include "engine/KISS.h"
-#include "engine/NumericConversions.h"
-#include "engine/ParticleOrdering.h"
-#include "engine/SignalLevel.h"
-#include "engine/YawFolding.h"
+#include "engine/filter/ExpSmoother.h"
+#include "engine/model/FloorPose.h"
+#include "engine/model/KISS.h"
+#include "engine/model/NumericConversions.h"
+#include "engine/filter/ParticleOrdering.h"
+#include "engine/evidence/SignalLevel.h"
+#include "engine/model/YawFolding.h"
 
 TEST(KissTest, StartsFromThePublishedSeeds) {
     KISS generator;

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/PrecomputedGaussianSimilarity.h"
-#include "engine/TrapeziumSimilarity.h"
+#include "engine/model/PrecomputedGaussianSimilarity.h"
+#include "engine/model/TrapeziumSimilarity.h"
 
 TEST(GaussianSimilarityTest, TabulatesAllLevelDifferences) {
     const PrecomputedGaussianSimilarity similarity(5.0f);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "inertial/Altimeter.h"
+#include "inertial/internal/Altimeter.h"
 
 namespace {
 

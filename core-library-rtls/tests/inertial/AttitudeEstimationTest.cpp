@@ -3,12 +3,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "inertial/AngleUtils.h"
-#include "inertial/Geomagnetic.h"
-#include "inertial/OrientationCarOnlyAcc.h"
-#include "inertial/QualityKFmag.h"
-#include "inertial/QuaternionUtils.h"
-#include "inertial/SensorFusion.h"
+#include "inertial/internal/AngleUtils.h"
+#include "inertial/internal/Geomagnetic.h"
+#include "inertial/internal/OrientationCarOnlyAcc.h"
+#include "inertial/internal/QualityKFmag.h"
+#include "inertial/internal/QuaternionUtils.h"
+#include "inertial/internal/SensorFusion.h"
 
 namespace {
 constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "inertial/Fusion.h"
+#include "inertial/internal/Fusion.h"
 
 using namespace orbenaSF;
 

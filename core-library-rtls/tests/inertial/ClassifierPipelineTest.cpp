@@ -3,8 +3,8 @@
 #include <cmath>
 #include <optional>
 
-#include "inertial/Controller.h"
-#include "inertial/Preprocess.h"
+#include "inertial/internal/Controller.h"
+#include "inertial/internal/Preprocess.h"
 
 namespace {
 

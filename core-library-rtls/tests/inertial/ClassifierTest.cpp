@@ -5,9 +5,9 @@
 #include <memory>
 #include <random>
 
-#include "inertial/BuiltinMotionModels.h"
-#include "inertial/Classifier.h"
-#include "inertial/SvmModelText.h"
+#include "inertial/internal/BuiltinMotionModels.h"
+#include "inertial/internal/Classifier.h"
+#include "inertial/internal/SvmModelText.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "inertial/DeadReckoning.h"
+#include "inertial/internal/DeadReckoning.h"
 
 TEST(InertialDeadReckoning, FirstPedometerYawIsTakenWholeAndWrapped) {
     DeadReckoning dr;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "inertial/FeatureExtractor.h"
+#include "inertial/internal/FeatureExtractor.h"
 
 namespace {
 

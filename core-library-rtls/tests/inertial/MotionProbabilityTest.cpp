@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "inertial/FuzzyWindow.h"
-#include "inertial/MotionProbByCar.h"
-#include "inertial/MotionProbOnFoot.h"
-#include "inertial/MotionProbOnFootWithSVM.h"
-#include "inertial/MotionSensorFuser.h"
+#include "inertial/internal/FuzzyWindow.h"
+#include "inertial/internal/MotionProbByCar.h"
+#include "inertial/internal/MotionProbOnFoot.h"
+#include "inertial/internal/MotionProbOnFootWithSVM.h"
+#include "inertial/internal/MotionSensorFuser.h"
 
 namespace {
 const std::array<float, 3> kNoRate{};

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "inertial/DisplacementByCar.h"
-#include "inertial/DisplacementOnFoot.h"
-#include "inertial/Podometro.h"
-#include "inertial/StepCounter.h"
+#include "inertial/internal/DisplacementByCar.h"
+#include "inertial/internal/DisplacementOnFoot.h"
+#include "inertial/internal/Podometro.h"
+#include "inertial/internal/StepCounter.h"
 
 namespace {
 

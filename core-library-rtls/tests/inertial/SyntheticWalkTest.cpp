@@ -3,11 +3,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "inertial/AngleUtils.h"
-#include "inertial/DisplacementOnFoot.h"
+#include "inertial/internal/AngleUtils.h"
+#include "inertial/internal/DisplacementOnFoot.h"
 #include "inertial/InertialEntry.h"
 #include "MotionSynth.h"
-#include "inertial/Podometro.h"
+#include "inertial/internal/Podometro.h"
 #include "Presets.h"
 
 using motionsynth::Activity;

@@ -2,13 +2,10 @@
 // The kit's names for the positioning messages. One generation of the schema serves the engine
 // and the kit; these aliases give the kit its OBNM/OBNR class names over the generated classes.
 
-#include <cstddef>
-#include <string>
-#include <string_view>
-
 #include "Analytics.pb.h"
 #include "Calibrations.pb.h"
 #include "Common.pb.h"
+#include "DelimitedRecords.h"
 #include "Messages.pb.h"
 #include "Responses.pb.h"
 
@@ -105,11 +102,6 @@ using OBNMCalibration = rtls::calibration::Calibration;
 using OBNMBleLayout = rtls::calibration::BleLayout;
 using OBNMWifiSsid = rtls::calibration::WifiSsid;
 
-// The message in delimited form, as session recordings hold it: a varint byte count, then the
-// serialized message.
-std::string delimitedData(const google::protobuf::MessageLite& message);
-
-// Reads the delimited record that starts at `offset` into `message` and moves `offset` past it.
-// Returns false when `offset` is at the end of `bytes`; throws std::runtime_error when the
-// record is truncated or does not parse.
-bool readDelimited(std::string_view bytes, std::size_t& offset, google::protobuf::MessageLite& message);
+// The message in delimited form, as session recordings hold it, and its reader.
+using rtls::delimitedData;
+using rtls::readDelimited;

@@ -1,0 +1,2 @@
+#include "Calibrations.pb.h"
+#include <positioning-kit/Model/OBNPoint.h>

@@ -1,0 +1,3 @@
+#include "platform/foundation/Value.h"
+#include "Model/OBNLocation.h"
+#include "engine/EngineEntry.h"

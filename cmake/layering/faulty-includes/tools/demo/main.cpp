@@ -1,0 +1,2 @@
+#include "Model/OBNFloor.h"
+#include "engine/filter/ParticleFilter.h"

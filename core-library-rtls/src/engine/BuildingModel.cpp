@@ -1,6 +1,0 @@
-#include "engine/BuildingModel.h"
-
-BuildingModel::BuildingModel(BuildingConfig buildingConfig)
-    : config(std::move(buildingConfig)),
-      floorPaths(config.floorPaths()),
-      gridResolution(config.settings().gridResolution) {}

@@ -1,9 +1,0 @@
-#pragma once
-
-#include "engine/FloorPose.h"
-
-struct Particle {
-    float weight = 0.0f;  // unnormalised
-    float normalizedWeight = 0.0f;
-    FloorPose pose;
-};

@@ -1,0 +1,336 @@
+#include "engine/evidence/MotionModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/model/YawFolding.h"
+
+namespace {
+
+constexpr float maxWalkStep = 6.0f;
+constexpr float maxDriveStep = 5.0f;
+constexpr float stillMotionSpread = 0.3f;
+constexpr float stillYawSpread = 0.2f;
+constexpr float graphChangeChance = 0.005f;
+// ln 0.95: a node d metres away is taken with probability 0.95^d.
+constexpr float kLnLinkChance = -0.051293294f;
+
+}  // namespace
+
+MotionModel::MotionModel(std::vector<Particle>& particles, PathGraph graph, FloorsTable floorsTable,
+                         std::uint32_t floorCount)
+    : particles(particles), graph(std::move(graph)), floorsTable(std::move(floorsTable)), floorCount(floorCount)
+{
+    for (const auto& [id, info] : this->floorsTable)
+        floorsInIdOrder.push_back(info);
+    for (std::uint32_t floorIndex = 0; floorIndex < floorCount; ++floorIndex) {
+        auto& nodes = linkNodesByFloor.emplace_back();
+        const auto floorInfo = floorInfoByIndex(this->floorsTable, floorIndex);
+        if (!floorInfo)
+            continue;
+        const auto floor = this->graph.floors().find(floorInfo->id);
+        if (floor == this->graph.floors().end())
+            continue;
+        nodes.emplace();
+        for (const auto& [id, node] : floor->second)
+            nodes->push_back(&node);
+    }
+}
+
+void MotionModel::setMode(MotionMode newMode)
+{
+    mode = newMode;
+    odometryDepth = mode == MotionMode::vehicleVisualOdometry ? 5 : 2;
+}
+
+void MotionModel::pushOdometry(const OdometryRecord& record)
+{
+    if (!record.valid)
+        return;
+    odometryQueue.push_back(record);
+    // After a change to a shallower mode the queue may hold more than the depth; one pair per push.
+    if (odometryQueue.size() < std::max<std::size_t>(odometryDepth, 2))
+        return;
+    previous = odometryQueue[0];
+    latest = odometryQueue[1];
+    odometryQueue.erase(odometryQueue.begin());
+    noFreshMotion = false;
+    stepLength_ = std::hypot(latest.x - previous.x, latest.y - previous.y);
+}
+
+void MotionModel::pushAltimeter(const AltimeterRecord& record)
+{
+    if (!record.valid)
+        return;
+    altimeterQueue.push_back(record);
+    if (altimeterQueue.size() < std::max<std::size_t>(altimeterDepth, 2))
+        return;
+    previousAltimeter = altimeterQueue.front();
+    latestAltimeter = record;
+    altimeterQueue.erase(altimeterQueue.begin());
+    elevationChange = latestAltimeter.elevation - previousAltimeter.elevation;
+}
+
+void MotionModel::motionStep(float ratio)
+{
+    if (noFreshMotion) {
+        spread(stillMotionSpread, stillYawSpread);
+        return;
+    }
+    noFreshMotion = true;
+    injectionRatio = ratio;
+    switch (mode) {
+    case MotionMode::walk:
+    case MotionMode::walkVisualOdometry:
+        walk();
+        break;
+    case MotionMode::drive:
+        drive();
+        break;
+    case MotionMode::vehicleVisualOdometry:
+        vehicle();
+        break;
+    case MotionMode::radioMax:
+        break;
+    }
+}
+
+void MotionModel::spread(float radius, float yawSpread)
+{
+    // Draw order per particle: x, y, yaw.
+    for (auto& particle : particles) {
+        particle.pose.x += uniformNoise(radius);
+        particle.pose.y += uniformNoise(radius);
+        particle.pose.yaw = foldYaw(particle.pose.yaw + uniformNoise(yawSpread));
+    }
+}
+
+float MotionModel::uncertainty() const
+{
+    const float r = injectionRatio;
+    if (r <= 0.0f || r >= 1.0f)
+        return 1e-7f;
+    if (r < 0.3f)
+        return std::max(r * 3.3333333f, 1e-7f);
+    return 1.0f;
+}
+
+void MotionModel::rotate(float change, float changeFactor, float noise)
+{
+    // Draw order per particle: the change-proportional noise, then the fixed noise.
+    for (auto& particle : particles) {
+        const float changeNoise = uniformNoise(changeFactor * std::fabs(change));
+        const float fixedNoise = uniformNoise(noise);
+        particle.pose.yaw = foldYaw(particle.pose.yaw + changeNoise + change + fixedNoise);
+    }
+}
+
+void MotionModel::advance(Particle& particle, float distance)
+{
+    particle.pose.x += std::cos(particle.pose.yaw) * distance;
+    particle.pose.y += std::sin(particle.pose.yaw) * distance;
+}
+
+// Draw order: the step chance, the step noise (only when the particle steps), the along-track noise.
+void MotionModel::move(Particle& particle, float alongNoise, float stepNoise, float stepChance)
+{
+    const float m = stepLength_;
+    // Both advances run along the same yaw: one cosine and one sine serve them.
+    const float cosine = std::cos(particle.pose.yaw);
+    const float sine = std::sin(particle.pose.yaw);
+    if (generator.uniform() < stepChance) {
+        const float step = m + uniformNoise(m * stepNoise);
+        particle.pose.x += cosine * step;
+        particle.pose.y += sine * step;
+    }
+    const float along = uniformNoise(m * alongNoise);
+    particle.pose.x += cosine * along;
+    particle.pose.y += sine * along;
+}
+
+MotionModel::FloorAction MotionModel::walkFloorAction() const
+{
+    const bool hasGraph = !graph.empty();
+    const bool hasFloors = !floorsTable.empty();
+    if (useBarometer) {
+        if (!hasGraph)
+            return FloorAction::altitudeA;
+        return hasFloors ? FloorAction::barometric : FloorAction::none;
+    }
+    return hasGraph && hasFloors ? FloorAction::graph : FloorAction::none;
+}
+
+void MotionModel::walk()
+{
+    if (stepLength_ > maxWalkStep)
+        return;
+    const float p = latest.motionProbability;
+    headingChange_ = latest.yaw - previous.yaw;
+    rotate(headingChange_, 0.1f, 0.2f * p);
+
+    const float b = uncertainty();
+    const float a = b * (1.0f - p) + 0.5f;
+    const float stepNoise = 2.0f * b + 1.0f;
+    const float d = b * (1.0f - latestAltimeter.probability) + 0.5f;
+    const float e = elevationChange;
+    const FloorAction action = walkFloorAction();
+
+    // Per particle, in one pass: its move, then its altitude noises, then its floor change draws.
+    for (auto& particle : particles) {
+        move(particle, a, stepNoise, 1.0f);
+        switch (action) {
+        case FloorAction::altitudeA:
+            particle.pose.z += uniformNoise((d + 0.5f) * e) + e + uniformNoise(0.2f * e * e);
+            break;
+        case FloorAction::barometric:
+            particle.pose.z += uniformNoise(d * e) + e + uniformNoise(0.2f * e * e);
+            barometricFloorChange(particle);
+            break;
+        case FloorAction::graph:
+            graphFloorChange(particle);
+            break;
+        case FloorAction::none:
+            break;
+        }
+    }
+    spread(0.2f * a + 0.2f, 0.0f);
+}
+
+void MotionModel::drive()
+{
+    const float p = latest.motionProbability;
+    stepLength_ = std::min(stepLength_, maxDriveStep);
+    headingChange_ = latest.yaw - previous.yaw;
+    rotate(headingChange_, 0.2f, 0.1f);
+    const float b = uncertainty();
+    for (auto& particle : particles)
+        move(particle, b * (1.0f - p) + 0.5f, 2.0f * b + 1.0f, 0.8f * p);
+    spread(0.3f, 0.01f);
+}
+
+void MotionModel::vehicle()
+{
+    const float m = stepLength_;
+    if (m > maxWalkStep)
+        return;
+    float change = 0.0f;
+    if (m >= 0.1f) {
+        const float vx = latest.x - previous.x;
+        const float vy = latest.y - previous.y;
+        const float wx = previousDisplacementX;
+        const float wy = previousDisplacementY;
+        change = std::atan2(wy * vx - wx * vy, wx * vx + wy * vy);
+        previousDisplacementX = vx;
+        previousDisplacementY = vy;
+    }
+    headingChange_ = change;
+    rotate(change, 0.025f, 0.05f);
+
+    const float b = uncertainty();
+    const float reach = 0.99f * std::min(m, 1.0f);
+    // Draw order per particle: the step chance, the step noise when it steps, the along-track noise.
+    for (auto& particle : particles) {
+        if (generator.uniform() < 0.97f * reach)
+            advance(particle, m + uniformNoise(0.2f * b * m));
+        advance(particle, uniformNoise(b * reach * m));
+    }
+    spread(0.2f * b * reach + 0.2f, 0.0f);
+}
+
+const PathNode* MotionModel::candidateLinkNode(const Particle& particle)
+{
+    const std::vector<const PathNode*>* nodes = linkNodesOf(particle.pose.floorIndex);
+    if (nodes == nullptr)
+        return nullptr;
+
+    // A nearer node replaces the candidate with probability 0.95^distance; the nearest
+    // distance seen moves on whether or not the node was taken.
+    const PathNode* candidate = nullptr;
+    float nearest = std::numeric_limits<float>::max();
+    for (const PathNode* node : *nodes) {
+        const float dx = node->x - particle.pose.x;
+        const float dy = node->y - particle.pose.y;
+        const float distance = std::sqrt(dx * dx + dy * dy);
+        if (!(distance < nearest))
+            continue;
+        if (generator.uniform() < std::exp(kLnLinkChance * distance))
+            candidate = node;
+        nearest = distance;
+    }
+    return candidate != nullptr && !candidate->neighbours.empty() ? candidate : nullptr;
+}
+
+void MotionModel::placeAtNode(Particle& particle, const PathNode& node, std::uint32_t floorIndex)
+{
+    particle.pose.floorIndex = floorIndex;
+    particle.pose.x = node.x + uniformNoise(floorChangeNoise);
+    particle.pose.y = node.y + uniformNoise(floorChangeNoise);
+}
+
+// Draw order: the link-node search, the change draw, then per target its acceptance draw and,
+// when accepted, the x and y noise.
+void MotionModel::graphFloorChange(Particle& particle)
+{
+    const PathNode* candidate = candidateLinkNode(particle);
+    if (candidate == nullptr || !(generator.uniform() <= graphChangeChance))
+        return;
+    // The candidate exists only for a particle whose floor the table has.
+    const float ownHeight = floorInfoByIndex(floorsTable, particle.pose.floorIndex)->levelHeight;
+
+    // Neighbours on floors the table lacks cannot be given a floor index and are left out.
+    struct Target {
+        PathNodeId node;
+        std::uint32_t floorIndex;
+        float weight;
+    };
+    std::vector<Target> targets;
+    float total = 0.0f;
+    for (const auto& [neighbourId, neighbourFloor] : candidate->neighbours) {
+        const auto info = floorInfoById(floorsTable, neighbourFloor);
+        if (!info)
+            continue;
+        const float heightDifference = ownHeight - info->levelHeight;
+        if (heightDifference == 0.0f)
+            continue;
+        const float weight = 1.0f / std::fabs(heightDifference);
+        targets.push_back({neighbourId, info->index, weight});
+        total += weight;
+    }
+    for (const auto& target : targets) {
+        if (!(target.weight / total > generator.uniform()))
+            continue;
+        const PathNode node = graph.findNode(target.node);
+        placeAtNode(particle, node, target.floorIndex);
+    }
+}
+
+void MotionModel::barometricFloorChange(Particle& particle)
+{
+    const PathNode* candidate = candidateLinkNode(particle);
+    if (candidate == nullptr || !(particle.pose.z > 0.0f))
+        return;
+    // The floor whose level height is nearest the particle's altitude; the first one on ties.
+    std::optional<FloorInfo> target;
+    float nearest = std::numeric_limits<float>::infinity();
+    for (const FloorInfo& info : floorsInIdOrder) {
+        const float difference = std::fabs(info.levelHeight - particle.pose.z);
+        if (difference < nearest) {
+            nearest = difference;
+            target = info;
+        }
+    }
+    if (!target || target->index == particle.pose.floorIndex || target->index >= floorCount ||
+        !graph.hasFloor(target->id))
+        return;
+    const auto& targetNodes = graph.floors().at(target->id);
+    for (const auto& [neighbourId, neighbourFloor] : candidate->neighbours) {
+        if (neighbourFloor != target->id)
+            continue;
+        const auto node = targetNodes.find(neighbourId);
+        if (node == targetNodes.end())
+            continue;
+        placeAtNode(particle, node->second, target->index);
+        return;
+    }
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+// Moves the particles between sensor sets: step length and heading change from the last
+// two odometry readings, noise that grows with the filter's injection ratio, altitude from
+// the altimeter, and floor changes through the cross-floor links of the path graph.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/model/FloorsTable.h"
+#include "engine/model/KISS.h"
+#include "engine/evidence/Particle.h"
+#include "engine/model/PathGraph.h"
+#include "engine/evidence/PhoneSensorReading.h"
+
+enum class MotionMode : std::int32_t {
+    walk = 0,
+    drive = 1,
+    radioMax = 2,
+    vehicleVisualOdometry = 3,
+    walkVisualOdometry = 4,
+};
+
+class MotionModel {
+public:
+    // floorCount is the number of floor grids: a floor index at or above it is never a target.
+    MotionModel(std::vector<Particle>& particles, PathGraph graph, FloorsTable floorsTable,
+                std::uint32_t floorCount);
+    // It keeps pointers into its own copy of the graph.
+    MotionModel(const MotionModel&) = delete;
+    MotionModel& operator=(const MotionModel&) = delete;
+
+    void setMode(MotionMode mode);
+    MotionMode currentMode() const { return mode; }
+    void setUseBarometer(bool use) { useBarometer = use; }
+
+    // Readings that are not valid (non-finite numbers) are ignored.
+    void pushOdometry(const OdometryRecord& record);
+    void pushAltimeter(const AltimeterRecord& record);
+
+    void motionStep(float injectionRatio);
+    // Every particle: x and y move by up to ±radius, yaw by up to ±yawSpread.
+    void spread(float radius, float yawSpread);
+
+    float motionProbability() const { return latest.motionProbability; }
+    float stepLength() const { return stepLength_; }
+    float headingChange() const { return headingChange_; }
+    std::uint64_t latestTimestamp() const { return latest.timestamp; }
+
+private:
+    enum class FloorAction { none, altitudeA, barometric, graph };
+
+    float uniformNoise(float amplitude) { return 2.0f * amplitude * generator.uniform() - amplitude; }
+    float uncertainty() const;
+    void rotate(float change, float changeFactor, float noise);
+    void advance(Particle& particle, float distance);
+    // Inline (defined in MotionModel.cpp, its only user): these two run once per particle and set.
+    inline void move(Particle& particle, float alongNoise, float stepNoise, float stepChance);
+
+    void walk();
+    void drive();
+    void vehicle();
+    FloorAction walkFloorAction() const;
+
+    inline const PathNode* candidateLinkNode(const Particle& particle);
+    // The graph nodes of a floor index in node-id order; null when the floor has none.
+    const std::vector<const PathNode*>* linkNodesOf(std::uint32_t floorIndex) const
+    {
+        const auto* nodes = floorIndex < linkNodesByFloor.size() ? &linkNodesByFloor[floorIndex] : nullptr;
+        return nodes != nullptr && *nodes ? &**nodes : nullptr;
+    }
+    void graphFloorChange(Particle& particle);
+    void barometricFloorChange(Particle& particle);
+    void placeAtNode(Particle& particle, const PathNode& node, std::uint32_t floorIndex);
+
+    std::vector<Particle>& particles;
+    PathGraph graph;
+    FloorsTable floorsTable;
+    std::vector<FloorInfo> floorsInIdOrder;  // the table's entries, for the per-particle search
+    std::uint32_t floorCount;
+    // linkNodesOf for every floor index below floorCount, looked up once.
+    std::vector<std::optional<std::vector<const PathNode*>>> linkNodesByFloor;
+    float headingChange_ = 0.0f;
+    float stepLength_ = 0.0f;
+    float injectionRatio = 0.0f;
+    MotionMode mode = MotionMode::walk;
+    KISS generator;
+    OdometryRecord latest;
+    OdometryRecord previous;
+    // At most five records each; vectors, so the queues never allocate after the first sets.
+    std::vector<OdometryRecord> odometryQueue;
+    std::vector<AltimeterRecord> altimeterQueue;
+    std::size_t odometryDepth = 2;
+    std::size_t altimeterDepth = 2;
+    AltimeterRecord latestAltimeter;
+    AltimeterRecord previousAltimeter;
+    float elevationChange = 0.0f;
+    float floorChangeNoise = 1.0f;
+    bool noFreshMotion = true;
+    bool useBarometer = false;
+    float previousDisplacementX = 0.0f;
+    float previousDisplacementY = 0.0f;
+};

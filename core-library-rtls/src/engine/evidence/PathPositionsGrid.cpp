@@ -1,0 +1,122 @@
+#include "engine/evidence/PathPositionsGrid.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <iostream>
+#include <limits>
+
+#include "engine/model/FloorMapSet.h"
+#include "engine/model/NumericConversions.h"
+
+PathPositionsGrid::PathPositionsGrid(const FloorMapSet& floorMaps, float railWidth)
+    : width(floorMaps.mapWidth()),
+      mapHeight(floorMaps.mapHeight()),
+      floorCount(static_cast<std::uint16_t>(std::min<std::size_t>(floorMaps.floors().size(),
+                                                                  std::numeric_limits<std::uint16_t>::max()))),
+      kernelSigma(railWidth)
+{
+}
+
+std::vector<PathPositionsGrid::DensePoint> PathPositionsGrid::densify(const std::vector<PathPoint>& points) const
+{
+    // A segment never needs more points than one every two metres across the whole map;
+    // the cap only bounds the work for wild coordinates far outside it.
+    const std::int64_t maxPerSegment = saturatingCast<std::int64_t>(std::max(width, 0.0f) + std::max(mapHeight, 0.0f)) + 1;
+    std::vector<DensePoint> dense;
+    for (std::size_t k = 1; k < points.size(); ++k) {
+        const PathPoint& a = points[k - 1];
+        const PathPoint& b = points[k];
+        const float dx = b.x - a.x;
+        const float dy = b.y - a.y;
+        const float length = std::sqrt(dx * dx + dy * dy);
+        const std::int64_t n = std::min(saturatingCast<std::int64_t>(std::roundf(length) * 0.5f), maxPerSegment);
+        for (std::int64_t j = 0; j < n; ++j) {
+            const float fraction = static_cast<float>(j) / static_cast<float>(n);
+            dense.push_back({b.floor, a.x + dx * fraction, a.y + dy * fraction});
+        }
+    }
+    return dense;
+}
+
+void PathPositionsGrid::recreateGrids()
+{
+    const auto rows = saturatingCast<std::int32_t>(std::ceil(mapHeight));
+    const auto columns = saturatingCast<std::int32_t>(std::ceil(width));
+    if (floorCount == 0 || rows <= 0 || columns <= 0) {
+        std::cout << "Bad arguments" << std::flush;
+        grids.assign(floorCount, PathCells());
+        return;
+    }
+    grids.assign(floorCount, PathCells(rows, columns));
+}
+
+void PathPositionsGrid::rebuild(const std::vector<PathPoint>& points)
+{
+    const std::vector<DensePoint> dense = densify(points);
+    if (dense.empty())
+        return;
+    if (grids.size() != floorCount)
+        recreateGrids();
+    for (auto& grid : grids)
+        grid.setConstant(fill);
+
+    for (const auto& point : dense) {
+        if (point.floorIndex < 0 || point.floorIndex >= floorCount)
+            continue;
+        PathCells& grid = grids[static_cast<std::size_t>(point.floorIndex)];
+        // Path points arrive with y downwards; the grid rows follow the engine's y-up axis.
+        const std::int64_t column = saturatingCast<std::int64_t>(point.x);
+        const std::int64_t row = grid.rows() - 1 - saturatingCast<std::int64_t>(mapHeight - point.y);
+        if (column < 0 || column >= grid.cols() || row < 0 || row >= grid.rows())
+            continue;
+        grid(row, column) = 255;
+    }
+
+    maxima.clear();
+    for (auto& grid : grids) {
+        blur(grid);
+        maxima.push_back(grid.size() == 0 ? 0.0f : static_cast<float>(grid.maxCoeff()));
+    }
+}
+
+void PathPositionsGrid::blur(PathCells& grid) const
+{
+    constexpr int reach = kernelSize / 2;
+    std::array<std::array<float, kernelSize>, kernelSize> kernel{};
+    float total = 0.0f;
+    for (int i = -reach; i <= reach; ++i) {
+        for (int j = -reach; j <= reach; ++j) {
+            const float value = std::exp(-static_cast<float>(i * i + j * j) / (2.0f * kernelSigma * kernelSigma));
+            kernel[i + reach][j + reach] = value;
+            total += value;
+        }
+    }
+    for (auto& row : kernel)
+        for (auto& value : row)
+            value /= total;
+
+    const PathCells source = grid;
+    for (Eigen::Index row = reach; row < grid.rows() - reach; ++row) {
+        for (Eigen::Index column = reach; column < grid.cols() - reach; ++column) {
+            int value = grid(row, column);
+            for (int i = -reach; i <= reach; ++i)
+                for (int j = -reach; j <= reach; ++j)
+                    value += saturatingCast<int>(kernel[i + reach][j + reach] * static_cast<float>(source(row + i, column + j)));
+            // Saturates where a byte sum would wrap round to a small value.
+            grid(row, column) = static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+        }
+    }
+}
+
+float PathPositionsGrid::likelihood(std::uint32_t floorIndex, float x, float y) const
+{
+    if (floorIndex >= grids.size() || floorIndex >= maxima.size())
+        return kOutsideLikelihood;
+    const PathCells& grid = grids[floorIndex];
+    const std::int64_t column = saturatingCast<std::int64_t>(x);
+    const std::int64_t row = grid.rows() - 1 - saturatingCast<std::int64_t>(y);
+    if (column < 0 || column >= grid.cols() || row < 0 || row >= grid.rows())
+        return kOutsideLikelihood;
+    return static_cast<float>(grid(row, column)) / (maxima[floorIndex] + 0.000001f);
+}

@@ -1,0 +1,178 @@
+#pragma once
+
+// The localisation engine: weighted particles over the building's floor grids, moved by
+// the motion model, weighed against every sensor of a set, resampled, partly replaced by
+// random particles when the sensors disagree, and clustered into one position estimate.
+// In radio-max mode the best cell of the summed radio maps replaces the particles.
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "engine/filter/ExpSmoother.h"
+#include "engine/model/Fence.h"
+#include "engine/model/FenceWeightFactors.h"
+#include "engine/filter/GnssSensor.h"
+#include "engine/evidence/HypothesisSet.h"
+#include "engine/filter/InfoThread.h"
+#include "engine/filter/LikelihoodFlattening.h"
+#include "engine/filter/LikelihoodStats.h"
+#include "engine/evidence/MotionModel.h"
+#include "engine/evidence/Particle.h"
+#include "engine/filter/ParticleInjector.h"
+#include "engine/evidence/PathPositionsGrid.h"
+#include "engine/evidence/PhoneSensorReading.h"
+#include "engine/evidence/PositionEstimate.h"
+#include "engine/filter/PositioningStatus.h"
+#include "engine/evidence/RadioMaxEstimator.h"
+#include "engine/filter/Resampler.h"
+#include "engine/filter/SensorFlags.h"
+
+struct BuildingModel;
+struct FloorMap;
+
+// Whether the cell under the pose allows walking along its yaw: bit t of the cell byte
+// stands for heading t·π/4 + π/2. Off the grid, or with a NaN yaw, nothing is allowed.
+bool headingAllowedOn(const FloorMap& map, const FloorPose& pose);
+
+class ParticleFilter {
+public:
+    static constexpr std::uint32_t kMinParticles = 5000;
+    static constexpr std::uint32_t kMaxParticles = 20000;
+
+    // The model must outlive the filter.
+    ParticleFilter(const BuildingModel* model, std::uint64_t buildingKey);
+    ParticleFilter(const ParticleFilter&) = delete;
+    ParticleFilter& operator=(const ParticleFilter&) = delete;
+
+    // Per-set flags: whether this set brings a new reading of the kind.
+    void setCompassActive(bool fresh);
+    void setWifiActive(bool fresh);
+    void setBleActive(bool fresh);
+    void setWifiForestActive(bool fresh);
+    void setBleForestActive(bool fresh);
+    void setGnssActive(bool fresh);
+    void setVisualOdometryActive(bool fresh);
+    void setPedometerActive(bool fresh);
+    void setAltimeterActive(bool fresh);
+    void setPathLikelihoodActive(bool fresh);
+    void setPathRebuild(bool fresh);
+
+    // Configuration.
+    void setUseBle(bool use) { switches.ble = use; }
+    void setUseWifi(bool use) { switches.wifi = use; }
+    void setUseGps(bool use) { switches.gps = use; }
+    void setUseBarometer(bool use) { switches.barometer = use; }
+    void setGpsDefaultFloor(std::int32_t floorIndex) { gpsDefaultFloorIndex = floorIndex; }
+    void setUseWifiFloorClassifier(bool use);
+    void setUseBleFloorClassifier(bool use);
+    // With limited Wi-Fi scans and BLE off, Wi-Fi may stay silent longer before the
+    // building counts as left.
+    void applyLimitedScanThreshold();
+
+    // Commands.
+    void toggleWifi();
+    void toggleBle();
+    void toggleCompass();
+    void toggleGps() { switches.gps = !switches.gps; }
+    void toggleBarometer() { switches.barometer = !switches.barometer; }
+    void togglePathPositions() { switches.pathPositions = !switches.pathPositions; }
+    void toggleMapCheck() { switches.mapCheck = !switches.mapCheck; }
+    void setDriveMode();
+    void setWalkMode();
+    void setRadioMaxMode();
+    void setVehicleVisualOdometryMode();
+    void setWalkVisualOdometryMode();
+    void enableWifiScanLimitations() { switches.wifiScanLimitations = true; }
+    void enableGnssOutdoor() { switches.gnssOutdoor = true; }
+    void enablePedometer();
+
+    // Spreads the particles at random over every passable cell, the same way every time.
+    void reinitialise();
+    void startAtPose(std::uint32_t floorIndex, bool yawKnown, float x, float y, float yaw, float radius);
+
+    // One set: prepare its evidence, then move, weigh, resample, inject and estimate.
+    void processReadings(const PhoneSensorReading& reading);
+    void step();
+
+    // Status and quality.
+    bool isConverged() const;
+    bool isYawConverged() const;
+    void updateAccuracy();
+    void smoothEstimate();
+    StatusInputs statusInputs() const;
+
+    const PositionEstimate& estimate() const { return estimate_; }
+    PositionEstimate& estimate() { return estimate_; }
+    const std::vector<Particle>& particles() const { return particles_; }
+    std::uint32_t particleCount() const { return particleCount_; }
+    float accuracy() const { return accuracy_; }
+    float nearBuildingRadius() const { return nearBuildingRadius_; }
+    std::uint16_t wifiMatched() const { return wifiMatched_; }
+    std::uint16_t bleMatched() const { return bleMatched_; }
+    const SensorSwitches& sensorSwitches() const { return switches; }
+    const ActiveSensors& activeSensors() const { return active; }
+    const LikelihoodFlattening& flatteningConstants() const { return flattening; }
+    const RadioPresence& radioPresence() const { return presence; }
+    std::uint32_t resampleCount() const { return resampler.resampleCount; }
+    double injectionRatio() const { return injector.injectionRatio; }
+    MotionMode motionMode() const { return motion.currentMode(); }
+    void setLastConvergedPose(const FloorPose& pose) { lastConverged = pose; }
+    std::int32_t gpsDefaultFloor() const { return gpsDefaultFloorIndex; }
+
+private:
+    InfoThread& infoThread() const;
+    bool estimateInside(const std::vector<Fence>& fences) const;
+    bool forestFlag(bool fresh, bool classifierSwitch, const std::vector<Fence>& fences) const;
+    void updateFlattening(const PhoneSensorReading& reading);
+    void prepareGnss(const PhoneSensorReading& reading, InfoThread& info);
+    void computeWeights(const InfoThread& info);
+    bool headingAllowed(const FloorPose& pose) const;
+    std::uint32_t gnssFloorIndex(const InfoThread& info) const;
+
+    std::mutex engineMutex;
+    std::vector<Particle> particles_;
+    ActiveSensors active;
+    std::uint64_t buildingKey;
+    const BuildingModel* model;
+    std::uint32_t particleCount_;
+    SensorSwitches switches;
+    std::int32_t gpsDefaultFloorIndex = 0;
+    float nearBuildingRadius_ = 20.0f;
+    float convergenceRadius = 20.0f;
+    float yawSpreadLimit = 0.9243375f;
+    float settleCount = 2.0f;
+    PathPositionsGrid pathGrid;
+    PositionEstimate estimate_;
+    LikelihoodStats stats;
+    Resampler resampler;
+    ParticleInjector injector;
+    HypothesisSet hypotheses;
+    MotionModel motion;
+    RadioMaxEstimator radioMax;
+    RadioPresence presence;
+    externalSensor::GnssSensor gnss;
+    std::uint16_t wifiMatched_ = 0;
+    std::uint16_t bleMatched_ = 0;
+    GnssFixHistory gnssHistory;
+    bool gnssInFence = false;
+    LikelihoodFlattening flattening;
+    BuildingInfo ownSizes;
+
+    // Fence lists, selected once from the model.
+    std::vector<Fence> gpsFenceList;
+    std::vector<Fence> wifiFenceList;
+    std::vector<Fence> bleFenceList;
+    std::vector<Fence> noWifiFenceList;
+    std::vector<Fence> noBleFenceList;
+    FenceWeightFactors fenceWeightFactors;
+
+    // Reported radius and smoothing of converged estimates.
+    float accuracy_ = 0.0f;
+    ExpSmoother xSmoother;
+    ExpSmoother ySmoother;
+    ExpSmoother accuracySmoother;
+    float smoothingGain = 0.3f;
+    bool smootherReset = true;
+    FloorPose lastConverged{};
+};

@@ -1,0 +1,92 @@
+#include "engine/filter/ParticleInjector.h"
+
+#include <algorithm>
+
+#include "engine/model/FloorMapSet.h"
+
+namespace {
+// A cell whose corners are all off the grid (a float rounding at its edge) gives up after
+// this many tries and takes the cell's own corner.
+constexpr int kCornerTries = 64;
+}  // namespace
+
+ParticleInjector::ParticleInjector(std::vector<Particle>& particles, const LikelihoodStats& stats,
+                                   const FloorMapSet& floorMaps, std::uint32_t particleCount, FloorsTable floorsTable)
+    : particles(particles),
+      stats(stats),
+      floorMaps(floorMaps),
+      particleCount(particleCount),
+      floorsTable(std::move(floorsTable)) {}
+
+float ParticleInjector::adapt(Means& means, const LikelihoodSum& sum, float slowGain, float fastGain) const {
+    if (sum.count < 1) {
+        return 0.0f;
+    }
+    const double mean = static_cast<double>(sum.sum) / sum.count;
+    if (!(mean > 0.0)) {
+        return 0.0f;
+    }
+    means.slow = static_cast<float>(means.slow + (mean - means.slow) * slowGain);
+    means.fast = static_cast<float>(means.fast + (mean - means.fast) * fastGain);
+    return std::max(1.0f - means.fast / means.slow, 0.0f);
+}
+
+void ParticleInjector::inject(float wifiInterval, float bleInterval) {
+    const auto gain = [](float interval, float tau) { return interval / (interval + tau); };
+    const float wifiDegradation =
+        adapt(wifi, stats.wifi, gain(wifiInterval, radioTau.first), gain(wifiInterval, radioTau.second));
+    const float bleDegradation =
+        adapt(ble, stats.ble, gain(bleInterval, radioTau.first), gain(bleInterval, radioTau.second));
+    const float bleForestDegradation =
+        adapt(bleForest, stats.bleForest, gain(bleInterval, forestTau.first), gain(bleInterval, forestTau.second));
+    const float wifiForestDegradation = adapt(wifiForest, stats.wifiForest, gain(wifiInterval, forestTau.first),
+                                              gain(wifiInterval, forestTau.second));
+    const float mapDegradation = adapt(map, stats.map, gain(1.0f, radioTau.first), gain(1.0f, radioTau.second));
+    const float gnssDegradation = adapt(gnss, stats.gnss, gain(1.0f, radioTau.first), gain(1.0f, radioTau.second));
+
+    const float worst = std::max({wifiDegradation * quality.wifi, bleDegradation * quality.ble, mapDegradation,
+                                  bleForestDegradation * quality.bleForest,
+                                  wifiForestDegradation * quality.wifiForest, gnssDegradation * quality.gnss});
+    injectionRatio = 0.3 * std::max(worst, 0.03f) + 0.7 * injectionRatio;
+
+    if (particles.empty()) {
+        return;
+    }
+    const auto count = static_cast<std::uint64_t>(injectionRatio * static_cast<double>(particleCount));
+    for (std::uint64_t k = 0; k < count; ++k) {
+        const FloorPose pose = randomPose(generator);
+        particles[generator.next() % particles.size()].pose = pose;
+    }
+}
+
+FloorPose ParticleInjector::randomPose(KISS& draws) const {
+    const auto& cells = floorMaps.passableCells();
+    const PassableCell& cell = cells[draws.next() % cells.size()];
+    const float cellSize = floorMaps.floors()[cell.floorIndex].cellSize;
+    float x = 0.0f;
+    float y = 0.0f;
+    for (int attempt = 0;; ++attempt) {
+        const auto columnOffset = static_cast<float>(draws.next() % 2u);
+        const auto rowOffset = static_cast<float>(draws.next() % 2u);
+        if (attempt == kCornerTries) {
+            x = cellSize * (cell.column + 0.5f);
+            y = cellSize * (cell.rowFromBottom + 0.5f);
+            break;
+        }
+        x = cellSize * (cell.column + columnOffset);
+        y = cellSize * (cell.rowFromBottom + rowOffset);
+        if (floorMaps.isPassable(cell.floorIndex, x, y)) {
+            break;
+        }
+    }
+    FloorPose pose;
+    pose.floorIndex = cell.floorIndex;
+    pose.x = x;
+    pose.y = y;
+    pose.yaw = static_cast<float>(floorMaps.randomHeading(cell.floorIndex, draws, x, y));
+    if (!floorsTable.empty()) {
+        const auto info = floorInfoByIndex(floorsTable, cell.floorIndex);
+        pose.z = info ? info->levelHeight : 0.0f;
+    }
+    return pose;
+}

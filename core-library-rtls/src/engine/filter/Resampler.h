@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/model/KISS.h"
+#include "engine/evidence/Particle.h"
+
+// Systematic resampling of the particle set when its effective size falls or its
+// total weight becomes too small.
+class Resampler {
+public:
+    explicit Resampler(std::vector<Particle>& particles) : particles(particles) {}
+
+    // Resamples when needed; weightSum is the unnormalised total of the set.
+    // Returns whether it resampled.
+    bool resampleIfNeeded(float weightSum);
+
+    std::uint32_t resampleCount = 0;
+
+private:
+    void resample();
+
+    std::vector<Particle>& particles;
+    std::vector<Particle> scratch;  // reused, so a resampling allocates nothing after the first
+    KISS generator;
+    double essThreshold = 0.66;
+    double minTotalWeight = 0.1;
+};

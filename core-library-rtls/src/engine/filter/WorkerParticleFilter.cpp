@@ -1,0 +1,245 @@
+#include "engine/filter/WorkerParticleFilter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Messages.pb.h"
+#include "engine/model/BuildingModel.h"
+#include "engine/model/StableSort.h"
+
+using rtls::inputMessages::Config;
+using rtls::inputMessages::OrbenaMessage;
+using rtls::inputMessages::Set;
+
+WorkerParticleFilter::WorkerParticleFilter(const BuildingModel* model, std::uint64_t buildingIdentifier)
+    : model(model), buildingIdentifier(buildingIdentifier), engine(model, buildingIdentifier) {}
+
+WorkerParticleFilter::~WorkerParticleFilter() {
+    // A set or command in progress on another thread ends before the filter goes.
+    const std::lock_guard lock(workerMutex);
+}
+
+std::int32_t WorkerParticleFilter::floorIndexOf(std::uint64_t floorId) const {
+    const auto wanted = static_cast<FloorId>(static_cast<std::uint32_t>(floorId));
+    const auto index = model->settings().floorIndexOf(wanted);
+    return index ? static_cast<std::int32_t>(*index) : -1;
+}
+
+void WorkerParticleFilter::processSet(const OrbenaMessage& envelope) {
+    const std::lock_guard lock(workerMutex);
+    fillPhoneSensorReading(envelope, currentReading);
+    remapWifiIdentifiers();
+    mapPathFloors();
+    markNewReadings(envelope);
+    if (reinitPending) {
+        engine.reinitialise();
+        reinitPending = false;
+    }
+    engine.processReadings(currentReading);
+    engine.step();
+
+    status.updateStatus(engine.statusInputs());
+    engine.updateAccuracy();
+    if (status.status == kStatusConverged) {
+        if (engine.motionMode() != MotionMode::radioMax) {
+            engine.smoothEstimate();
+        }
+        engine.setLastConvergedPose(engine.estimate().pose);
+    }
+    buildParticleFilterResponse(envelope);
+}
+
+// Scanned Wi-Fi addresses that the model knows under another identifier take that one;
+// of two readings that end up with one identifier the later one stays.
+void WorkerParticleFilter::remapWifiIdentifiers() {
+    if (model->macMap.empty()) {
+        return;
+    }
+    auto& readings = currentReading.wifi.readings;
+    for (auto& reading : readings) {
+        const auto mapped = model->macMap.find(reading.identifier);
+        if (mapped != model->macMap.end()) {
+            reading.identifier = mapped->second;
+        }
+    }
+    // Stable, so the last of each run of equal identifiers is the later reading.
+    stableSortInPlace(readings,
+                      [](const RadioScanReading& a, const RadioScanReading& b) { return a.identifier < b.identifier; });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        const bool lastOfRun = i + 1 == readings.size() || readings[i + 1].identifier != readings[i].identifier;
+        if (lastOfRun) {
+            readings[kept++] = readings[i];
+        }
+    }
+    readings.resize(kept);
+}
+
+void WorkerParticleFilter::mapPathFloors() {
+    for (PathPoint& point : currentReading.path.points) {
+        point.floor = floorIndexOf(static_cast<std::uint32_t>(point.floor));
+    }
+}
+
+void WorkerParticleFilter::markNewReadings(const OrbenaMessage& envelope) {
+    const Set& set = envelope.has_set() ? envelope.set() : Set::default_instance();
+    const bool wifiNew = set.has_wifi() && last.wifi < set.wifi().timestamp();
+    const bool bleNew = set.has_ble() && last.ble < set.ble().timestamp();
+    const bool pathActive = set.has_pathpositions() && set.pathpositions().pathactived();
+    const bool pathNew = pathActive && set.pathpositions().timestamp() != last.path;
+    last.wifi = set.has_wifi() ? set.wifi().timestamp() : 0;
+    last.ble = set.has_ble() ? set.ble().timestamp() : 0;
+    last.path = set.has_pathpositions() ? set.pathpositions().timestamp() : 0;
+
+    bool gnssNew = false;
+    if (set.has_gnsslocation()) {
+        const auto& location = set.gnsslocation();
+        const std::uint64_t fixTime = location.has_earthlocation() ? location.earthlocation().timestamp() : 0;
+        if (last.gnss < fixTime &&
+            model->floorMapSet.isNearPassable(location.pose().x(), location.pose().y(), engine.nearBuildingRadius())) {
+            gnssNew = true;
+            last.gnss = fixTime;
+        }
+    }
+    const LocationReading& location = currentReading.location;
+    // A NaN compares as nonzero here, as it does on the device.
+    const bool locationValid =
+        location.x != 0.0f || location.y != 0.0f || (location.yaw != 0.0f && location.accuracy != 0.0f);
+
+    const bool wifiScan = wifiNew && !currentReading.wifi.readings.empty();
+    const bool bleScan = bleNew && !currentReading.ble.readings.empty();
+    engine.setCompassActive(set.has_compass());
+    engine.setWifiActive(wifiScan);
+    engine.setWifiForestActive(wifiScan);
+    engine.setBleActive(bleScan);
+    engine.setBleForestActive(bleScan);
+    engine.setAltimeterActive(set.has_altimeter());
+    engine.setPathLikelihoodActive(pathActive);
+    engine.setPathRebuild(pathNew);
+    engine.setGnssActive(gnssNew && locationValid);
+    const std::uint64_t odometryTime = set.has_visualodometry() ? set.visualodometry().timestamp() : 0;
+    engine.setVisualOdometryActive(set.has_visualodometry() && last.visualOdometry < odometryTime);
+    last.visualOdometry = odometryTime;
+    engine.setPedometerActive(set.has_pedometer());
+}
+
+void WorkerParticleFilter::buildParticleFilterResponse(const OrbenaMessage& envelope) {
+    const FloorPose& pose = engine.estimate().pose;
+    if (std::isnan(engine.accuracy()) || std::isnan(pose.x) || std::isnan(pose.y) || std::isnan(pose.yaw)) {
+        return;
+    }
+    auto& response = responses.freshAnswerToSet(envelope);
+
+    switch (status.status) {
+        case kStatusInvalidPose:
+            response.mutable_invalid();
+            break;
+        case kStatusConverged:
+        case kStatusNotConverged: {
+            auto& positioning = *response.mutable_positioning();
+            positioning.mutable_pose()->set_x(pose.x);
+            positioning.mutable_pose()->set_y(pose.y);
+            positioning.mutable_pose()->set_yaw(pose.yaw);
+            const auto& floorIds = model->settings().floorIds;
+            positioning.set_level(pose.floorIndex < floorIds.size()
+                                      ? std::uint64_t{static_cast<std::uint32_t>(floorIds[pose.floorIndex])}
+                                      : 0);
+            positioning.set_building(buildingIdentifier);
+            positioning.set_radius(engine.accuracy());
+            positioning.set_converged(status.status == kStatusConverged);
+            positioning.set_yawconverged(status.yawConverged == 1);
+            positioning.mutable_debugpositioning()->set_numwifismatched(engine.wifiMatched());
+            positioning.mutable_debugpositioning()->set_numblesmatched(engine.bleMatched());
+            break;
+        }
+        case kStatusOutOfBuilding:
+            response.mutable_outofbuilding();
+            break;
+        default:
+            response.mutable_unknown();
+            break;
+    }
+    responseSender(response);
+}
+
+void WorkerParticleFilter::processConfig(const OrbenaMessage& envelope) {
+    const Config& config = envelope.has_config() ? envelope.config() : Config::default_instance();
+    engine.setUseBle(config.useble());
+    engine.setUseWifi(config.usewifi());
+    if (config.haswifiscanlimitations()) {
+        runCommand(kCommandWifiScanLimitations, {});
+        engine.applyLimitedScanThreshold();
+    }
+    engine.setUseBarometer(config.usebarometer());
+    if (config.gpsdefaultfloorid() != 0) {
+        engine.setGpsDefaultFloor(floorIndexOf(config.gpsdefaultfloorid()));
+    }
+    if (config.returngpsposeoutdoors()) {
+        runCommand(kCommandGnssOutdoor, {});
+    }
+    engine.setUseGps(config.usegps());
+    if (config.usegps()) {
+        runCommand(kCommandGnssOutdoorWithGps, {});
+    }
+    engine.setUseWifiFloorClassifier(config.usewififloorclassifier());
+    engine.setUseBleFloorClassifier(config.useblefloorclassifier());
+    switch (config.motionmode()) {
+        case Config::WALK:
+            runCommand(kCommandWalkMode, {});
+            break;
+        case Config::DRIVE:
+            runCommand(kCommandDriveMode, {});
+            break;
+        case Config::WIFIMAX:
+        case Config::RADIOMAX:
+            runCommand(kCommandRadioMaxMode, {});
+            break;
+        case Config::VEHICLE_VISUAL_ODOMETRY:
+            runCommand(kCommandVehicleVisualOdometryMode, {});
+            break;
+        case Config::WALK_VISUAL_ODOMETRY:
+            runCommand(kCommandWalkVisualOdometryMode, {});
+            break;
+        default:
+            break;
+    }
+}
+
+void WorkerParticleFilter::readInitialPose(const OrbenaMessage& envelope, InitialPose& pose) {
+    const auto& init = envelope.has_init() ? envelope.init() : rtls::inputMessages::InitPositioned::default_instance();
+    pose.x = init.x();
+    pose.y = init.y();
+    pose.yaw = init.yaw();
+    pose.radius = init.radius();
+    pose.yawKnown = init.yawconf();
+    pose.floorIndex = floorIndexOf(init.floor());
+}
+
+void WorkerParticleFilter::runCommand(std::int32_t command, InitialPose pose) {
+    const std::lock_guard lock(workerMutex);
+    switch (command) {
+        case kCommandReinitialise: reinitPending = true; break;
+        case kCommandToggleWifi: engine.toggleWifi(); break;
+        case kCommandToggleBle: engine.toggleBle(); break;
+        case kCommandToggleCompass: engine.toggleCompass(); break;
+        case kCommandToggleGps: engine.toggleGps(); break;
+        case kCommandToggleBarometer: engine.toggleBarometer(); break;
+        case kCommandTogglePathPositions: engine.togglePathPositions(); break;
+        case kCommandToggleMapCheck: engine.toggleMapCheck(); break;
+        case kCommandStartAtPose:
+            engine.startAtPose(static_cast<std::uint32_t>(pose.floorIndex), pose.yawKnown, pose.x, pose.y, pose.yaw,
+                               pose.radius);
+            reinitPending = false;
+            break;
+        case kCommandDriveMode: engine.setDriveMode(); break;
+        case kCommandWalkMode: engine.setWalkMode(); break;
+        case kCommandRadioMaxMode: engine.setRadioMaxMode(); break;
+        case kCommandVehicleVisualOdometryMode: engine.setVehicleVisualOdometryMode(); break;
+        case kCommandWalkVisualOdometryMode: engine.setWalkVisualOdometryMode(); break;
+        case kCommandWifiScanLimitations: engine.enableWifiScanLimitations(); break;
+        case kCommandGnssOutdoor:
+        case kCommandGnssOutdoorWithGps: engine.enableGnssOutdoor(); break;
+        case kCommandPedometer: engine.enablePedometer(); break;
+        default: break;
+    }
+}

@@ -1,0 +1,20 @@
+# Installs the build tree into PREFIX, then configures, builds and runs the host project against it.
+# Usage: cmake -DBUILD_DIR=<tree build> -DPREFIX=<folder> -DHOST_BUILD_DIR=<folder> -DGENERATOR=<name>
+#              -DCOMPILER=<c++> [-DLAUNCHER=<ccache>] [-DSANITIZE_FLAGS=<flags>] -P BuildHost.cmake
+cmake_minimum_required(VERSION 3.25)
+
+function(run)
+  execute_process(COMMAND ${ARGV} RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    string(REPLACE ";" " " command "${ARGV}")
+    message(FATAL_ERROR "failed (${result}): ${command}")
+  endif()
+endfunction()
+
+file(REMOVE_RECURSE "${PREFIX}")
+run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}")
+run(${CMAKE_COMMAND} -S "${CMAKE_CURRENT_LIST_DIR}/host" -B "${HOST_BUILD_DIR}" -G "${GENERATOR}"
+  "-DCMAKE_PREFIX_PATH=${PREFIX}" "-DCMAKE_CXX_COMPILER=${COMPILER}" "-DCMAKE_CXX_COMPILER_LAUNCHER=${LAUNCHER}"
+  "-DCMAKE_CXX_FLAGS=${SANITIZE_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${SANITIZE_FLAGS}" -DCMAKE_BUILD_TYPE=Release)
+run(${CMAKE_COMMAND} --build "${HOST_BUILD_DIR}")
+run("${HOST_BUILD_DIR}/palvexa-host")

@@ -1,0 +1,40 @@
+// A host built against the installed package: it drives the engine's entry functions and uses
+// one of the kit's value types, as an app linking the framework would.
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "Messages.pb.h"
+#include "Model/OBNPoint.h"
+#include "engine/EngineEntry.h"
+
+namespace {
+int answers = 0;
+}  // namespace
+
+int main() {
+    ios_set_callback([](std::uint8_t*, std::int32_t) { ++answers; });
+
+    // With nothing loaded, the engine drops a config.
+    rtls::inputMessages::OrbenaMessage config;
+    config.mutable_config()->set_useble(true);
+    const std::string bytes = config.SerializeAsString();
+    ios_sendMessage(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<std::int32_t>(bytes.size()));
+
+    bool refused = false;
+    try {
+        ios_loadModel("/nonexistent/model/", {"/nonexistent/model/1/"}, 0);
+    } catch (const std::exception&) {
+        refused = true;
+    }
+    stop();
+
+    const OBNPoint gate(OBNCoordinate2D{40.4000, -3.6});
+    const OBNPoint desk(OBNCoordinate2D{40.4010, -3.6});
+    const float metres = gate.distanceToPoint(desk);
+
+    std::printf("answers: %d, missing model refused: %s, points %.0f m apart\n", answers, refused ? "yes" : "no",
+                metres);
+    return answers == 0 && refused && metres > 100.0f && metres < 120.0f ? 0 : 1;
+}

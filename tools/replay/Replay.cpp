@@ -118,8 +118,12 @@ ReplaySummary replaySession(const std::string& modelPath, const Session& session
     std::vector<Response> responses;
     collectedAnswers = &responses;
     ios_set_callback(collectAnswer);
-    ios_loadModel(folder, floorPathsOf(folder), 0);
+    const bool loaded = ios_loadModel(folder, floorPathsOf(folder), 0);
     std::cout << std::endl;  // the engine names the model folder without ending the line
+    if (!loaded) {
+        collectedAnswers = nullptr;
+        throw std::runtime_error("the engine could not load " + folder);
+    }
 
     ReplaySummary summary;
     std::vector<ReplayAnswer> answers;

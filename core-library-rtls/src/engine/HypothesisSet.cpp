@@ -21,11 +21,8 @@ float intoPositiveTurn(float angle)
 // Coarse cell index of a coordinate, or nothing when it lies beyond the binned cells.
 std::optional<std::uint32_t> coarseIndex(float metres, std::uint32_t cellCount)
 {
-    const float cells = metres / HypothesisSet::cellSize;
-    // Truncation toward zero: (-1, count) holds the cells 0 .. count - 1; NaN fails the test.
-    if (!(cells > -1.0f && cells < static_cast<float>(cellCount)))
-        return std::nullopt;
-    return static_cast<std::uint32_t>(cells);
+    const auto index = truncatedIndex(metres / HypothesisSet::cellSize, cellCount);
+    return index ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(*index)) : std::nullopt;
 }
 
 bool nearlyEqual(float a, float b)

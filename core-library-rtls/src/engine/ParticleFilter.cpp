@@ -172,7 +172,10 @@ void ParticleFilter::reinitialise() {
 void ParticleFilter::startAtPose(std::uint32_t floorIndex, bool yawKnown, float x, float y, float yaw,
                                  float radius) {
     const FloorPose pose{floorIndex, x, y, 0.0f, yaw};
-    estimate_ = PositionEstimate{pose, makeEstimateSpread(0.0f, 0.0f)};
+    // On a floor the building lacks the particles weigh nothing and the estimate is no pose,
+    // as after a step; a step that is skipped (a vehicle standing still) must not report it.
+    const bool onBuildingFloor = floorIndex < model->floorMapSet.floors().size();
+    estimate_ = PositionEstimate{onBuildingFloor ? pose : FloorPose{}, makeEstimateSpread(0.0f, 0.0f)};
     particles_.assign(particleCount_, Particle{1e-5f, 1.0f / static_cast<float>(particleCount_), pose});
     resampler.resampleCount = static_cast<std::uint32_t>(settleCount + 1.0f);
     const float yawSpread = yawKnown ? std::numbers::pi_v<float> / 4.0f : std::numbers::pi_v<float>;

@@ -66,11 +66,11 @@ void PathPositionsGrid::rebuild(const std::vector<PathPoint>& points)
             continue;
         PathCells& grid = grids[static_cast<std::size_t>(point.floorIndex)];
         // Path points arrive with y downwards; the grid rows follow the engine's y-up axis.
-        const std::int64_t column = saturatingCast<std::int64_t>(point.x);
-        const std::int64_t row = grid.rows() - 1 - saturatingCast<std::int64_t>(mapHeight - point.y);
-        if (column < 0 || column >= grid.cols() || row < 0 || row >= grid.rows())
+        const auto column = truncatedIndex(point.x, grid.cols());
+        const auto rowFromBottom = truncatedIndex(mapHeight - point.y, grid.rows());
+        if (!column || !rowFromBottom)
             continue;
-        grid(row, column) = 255;
+        grid(grid.rows() - 1 - *rowFromBottom, *column) = 255;
     }
 
     maxima.clear();
@@ -114,9 +114,9 @@ float PathPositionsGrid::likelihood(std::uint32_t floorIndex, float x, float y) 
     if (floorIndex >= grids.size() || floorIndex >= maxima.size())
         return kOutsideLikelihood;
     const PathCells& grid = grids[floorIndex];
-    const std::int64_t column = saturatingCast<std::int64_t>(x);
-    const std::int64_t row = grid.rows() - 1 - saturatingCast<std::int64_t>(y);
-    if (column < 0 || column >= grid.cols() || row < 0 || row >= grid.rows())
+    const auto column = truncatedIndex(x, grid.cols());
+    const auto rowFromBottom = truncatedIndex(y, grid.rows());
+    if (!column || !rowFromBottom)
         return kOutsideLikelihood;
-    return static_cast<float>(grid(row, column)) / (maxima[floorIndex] + 0.000001f);
+    return static_cast<float>(grid(grid.rows() - 1 - *rowFromBottom, *column)) / (maxima[floorIndex] + 0.000001f);
 }

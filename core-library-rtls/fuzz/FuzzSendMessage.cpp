@@ -1,6 +1,8 @@
 // Fuzz target of the entry functions with the sample building loaded: every input is sent
 // as one message, so mutated envelopes drive the filter through odd configurations,
-// initial poses and sensor sets. State carries over from input to input.
+// initial poses and sensor sets. State carries over from input to input, and the seeds
+// run first, in order.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -97,13 +99,49 @@ std::vector<OrbenaMessage> oddEnvelopes() {
     return odd;
 }
 
+// Sequences that once broke a set, fed first, in order, to the freshly loaded engine: a path
+// point at y = 1e30, and an initial pose on an unknown floor while a vehicle stands still.
+std::vector<OrbenaMessage> regressionSequences(const Session& walk) {
+    std::vector<OrbenaMessage> sequence;
+    OrbenaMessage path;
+    path.set_timestamp(5000);
+    auto& positions = *path.mutable_set()->mutable_pathpositions();
+    positions.set_pathactived(true);
+    positions.set_timestamp(1);
+    for (const auto& [x, y] : {std::pair{5.0f, 30.0f}, std::pair{40.0f, 1e30f}}) {
+        auto& point = *positions.add_points();
+        point.set_flooridentifier(2);
+        point.mutable_cartesiancoordinate()->set_x(x);
+        point.mutable_cartesiancoordinate()->set_y(y);
+    }
+    sequence.push_back(path);
+
+    const auto firstSet = std::find_if(walk.begin(), walk.end(), [](const auto& e) { return e.has_set(); });
+    sequence.push_back(*firstSet);
+    OrbenaMessage vehicle;
+    vehicle.mutable_config()->set_motionmode(Config::VEHICLE_VISUAL_ODOMETRY);
+    sequence.push_back(vehicle);
+    OrbenaMessage init;
+    init.mutable_init()->set_floor(99);
+    init.mutable_init()->set_x(20.0f);
+    init.mutable_init()->set_y(20.0f);
+    init.mutable_init()->set_radius(5.0f);
+    sequence.push_back(init);
+    sequence.insert(sequence.end(), firstSet + 1, firstSet + 3);
+    return sequence;
+}
+
 }  // namespace
 
 std::vector<std::vector<std::uint8_t>> fuzzSeedInputs() {
     std::vector<std::vector<std::uint8_t>> seeds;
     WalkScenario scenario = WalkScenario::named("noisy-radio");
     scenario.seconds = 40;
-    for (const auto& envelope : simulateWalk(sampleBuilding(), scenario).session) {
+    const Session walk = simulateWalk(sampleBuilding(), scenario).session;
+    for (const auto& envelope : regressionSequences(walk)) {
+        seeds.push_back(bytesOf(envelope));
+    }
+    for (const auto& envelope : walk) {
         seeds.push_back(bytesOf(envelope));
     }
     for (const auto& envelope : oddEnvelopes()) {

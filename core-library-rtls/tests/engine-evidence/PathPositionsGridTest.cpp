@@ -82,3 +82,18 @@ TEST(PathPositionsGridOnATinyMap, ZeroSizedGridsScoreTheOutsideValue)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Bad arguments");
     EXPECT_EQ(path.likelihood(0, 0.0f, 0.0f), PathPositionsGrid::kOutsideLikelihood);
 }
+
+TEST_F(PathPositionsGridTest, CoordinatesFarOffTheMapMarkAndScoreNothing)
+{
+    PathPositionsGrid path(floorMaps, 1.0f);
+    constexpr float huge = 1e30f;
+    // Densified points run out to 1e30 in both directions; only those on the map are marked.
+    path.rebuild({point(0, 5.0f, 3.0f), point(0, 5.0f, huge), point(0, -huge, 3.0f), point(0, 5.0f, 3.0f)});
+    ASSERT_EQ(path.floorGrids().size(), 2u);
+    EXPECT_EQ(path.floorMaxima()[0], 255.0f) << "the first point is marked";
+    for (const auto& [x, y] : {std::pair{5.0f, huge}, std::pair{5.0f, -huge}, std::pair{huge, 5.0f},
+                               std::pair{-huge, 5.0f}, std::pair{-1.0f, 5.0f}}) {
+        EXPECT_EQ(path.likelihood(0, x, y), PathPositionsGrid::kOutsideLikelihood) << x << ", " << y;
+    }
+    EXPECT_EQ(path.likelihood(0, -0.5f, -0.5f), 0.0f) << "truncation still puts it in the corner cell";
+}

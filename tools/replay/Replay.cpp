@@ -107,7 +107,7 @@ std::vector<std::string> floorPathsOf(const std::string& modelPath) {
     }
     std::vector<std::string> paths;
     for (const auto& [id, path] : readFloorInfo(in, folder)) {
-        paths.push_back(folder + std::to_string(id) + "/");
+        paths.push_back(folder + std::to_string(id.value()) + "/");
     }
     return paths;
 }

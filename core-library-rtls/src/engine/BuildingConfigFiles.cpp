@@ -30,7 +30,7 @@ void readFloors(const json& floors, BuildingSettings& settings) {
         info.id = floorIdValue(element.at("id"), "config.json: floor id");
         info.levelHeight = element.at("level_height").get<float>();
         info.scale = element.contains("scale") ? element["scale"].get<float>() : 0.0f;
-        info.index = position++;
+        info.index = FloorIndex{position++};
         settings.floorsTable[info.id] = info;
     }
 }
@@ -39,11 +39,11 @@ void readFloors(const json& floors, BuildingSettings& settings) {
 
 std::map<FloorId, std::string> readFloorInfo(std::istream& in, const std::string& modelPath) {
     std::map<FloorId, std::string> folders;
-    FloorId id = 0;
+    std::int32_t id = 0;
     char separator = 0;
     std::string name;
     while (in >> id >> separator >> name) {
-        folders[id] = modelPath + name;
+        folders[FloorId{id}] = modelPath + name;
     }
     return folders;
 }

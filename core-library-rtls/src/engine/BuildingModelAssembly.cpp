@@ -50,9 +50,9 @@ void checkModelIsUsable(const BuildingModel& model) {
         throw ModelLoadError(model.config.modelPath() + ": no floor of the model has a passable cell");
     }
     for (const auto& [id, info] : model.settings().floorsTable) {
-        if (info.index >= model.floorMapCount) {
-            throw ModelLoadError(model.config.modelPath() + ": floor " + std::to_string(id) + " is number " +
-                                 std::to_string(info.index + 1) + " of the configuration but only " +
+        if (!info.index.isBelow(model.floorMapCount)) {
+            throw ModelLoadError(model.config.modelPath() + ": floor " + std::to_string(id.value()) + " is number " +
+                                 std::to_string(info.index.value() + 1) + " of the configuration but only " +
                                  std::to_string(model.floorMapCount) + " floor grids were given");
         }
     }

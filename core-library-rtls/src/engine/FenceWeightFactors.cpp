@@ -29,11 +29,11 @@ FenceWeightFactors::FenceWeightFactors(const FenceSet& set, const std::vector<Fl
     }
 }
 
-float FenceWeightFactors::at(std::uint32_t floorIndex, double x, double yDown) const {
-    if (floorIndex >= byFloorIndex.size()) {
+float FenceWeightFactors::at(FloorIndex floorIndex, double x, double yDown) const {
+    if (!floorIndex.isBelow(byFloorIndex.size())) {
         return 1.0f;
     }
-    for (const BoundedFence& bounded : byFloorIndex[floorIndex]) {
+    for (const BoundedFence& bounded : byFloorIndex[floorIndex.value()]) {
         const bool inBounds = x >= bounded.minX && x <= bounded.maxX && yDown >= bounded.minY && yDown <= bounded.maxY;
         if (inBounds && fenceContains(bounded.fence, x, yDown)) {
             return weightFactorOf(bounded.fence.metadata);

@@ -16,7 +16,7 @@ public:
 
     // The factor of the last fence (in file order) on the floor that contains (x, y), y down,
     // and states one; 1 where none does.
-    float at(std::uint32_t floorIndex, double x, double yDown) const;
+    float at(FloorIndex floorIndex, double x, double yDown) const;
 
 private:
     struct BoundedFence {

@@ -99,7 +99,7 @@ PositionEstimate HypothesisSet::rawEstimate()
     if (hypotheses.empty() || best < 0)
         return estimate;
 
-    const std::uint32_t floor = hypotheses[static_cast<std::size_t>(best)].pose.floorIndex;
+    const FloorIndex floor = hypotheses[static_cast<std::size_t>(best)].pose.floorIndex;
     float x = 0.0f, y = 0.0f, sinTotal = 0.0f, cosTotal = 0.0f, weightTotal = 0.0f;
     for (const auto& hypothesis : hypotheses) {
         if (hypothesis.pose.floorIndex != floor)
@@ -129,9 +129,10 @@ void HypothesisSet::accumulateParticles()
 
     // One pass in list order adds to each cell in the same order as a pass per floor would.
     for (const auto& particle : particles) {
-        const std::uint32_t floor = particle.pose.floorIndex;
-        if (particle.weight == 0.0f || floor >= floorCount)
+        const FloorIndex floorIndex = particle.pose.floorIndex;
+        if (particle.weight == 0.0f || !floorIndex.isBelow(floorCount))
             continue;
+        const std::uint32_t floor = floorIndex.value();
         const auto i = coarseIndex(particle.pose.x, coarseWidth);
         const auto j = coarseIndex(particle.pose.y, coarseHeight);
         if (!i || !j)
@@ -160,7 +161,7 @@ void HypothesisSet::selectTopCells()
                 continue;
             const auto position = std::find_if(topCells.begin(), topCells.end(),
                                                [value](const TopCell& cell) { return cell.value < value; });
-            topCells.insert(position, TopCell{floor, static_cast<std::uint32_t>(c), value});
+            topCells.insert(position, TopCell{FloorIndex{floor}, static_cast<std::uint32_t>(c), value});
             topCells.pop_back();
         }
     }
@@ -190,12 +191,12 @@ void HypothesisSet::growHypotheses()
     }
 }
 
-Hypothesis HypothesisSet::growHypothesis(std::uint32_t i, std::uint32_t j, std::uint32_t floorIndex)
+Hypothesis HypothesisSet::growHypothesis(std::uint32_t i, std::uint32_t j, FloorIndex floorIndex)
 {
-    const FloatGrid& weights = weightGrids[floorIndex];
-    const FloatGrid& cosines = cosGrids[floorIndex];
-    const FloatGrid& sines = sinGrids[floorIndex];
-    const FloatGrid& counts = countGrids[floorIndex];
+    const FloatGrid& weights = weightGrids[floorIndex.value()];
+    const FloatGrid& cosines = cosGrids[floorIndex.value()];
+    const FloatGrid& sines = sinGrids[floorIndex.value()];
+    const FloatGrid& counts = countGrids[floorIndex.value()];
     const auto linear = [this](std::uint32_t a, std::uint32_t b) { return std::size_t{a} * coarseHeight + b; };
 
     visited.assign(std::size_t{coarseWidth} * coarseHeight, false);
@@ -253,12 +254,12 @@ Hypothesis HypothesisSet::growHypothesis(std::uint32_t i, std::uint32_t j, std::
     return result;
 }
 
-float HypothesisSet::computeYawSpread(std::uint32_t floorIndex, const std::vector<std::size_t>& cells,
+float HypothesisSet::computeYawSpread(FloorIndex floorIndex, const std::vector<std::size_t>& cells,
                                       std::uint64_t cellCount)
 {
-    const float* cosines = cosGrids[floorIndex].data();
-    const float* sines = sinGrids[floorIndex].data();
-    const float* counts = countGrids[floorIndex].data();
+    const float* cosines = cosGrids[floorIndex.value()].data();
+    const float* sines = sinGrids[floorIndex.value()].data();
+    const float* counts = countGrids[floorIndex.value()].data();
     headings.clear();
     float sinTotal = 0.0f, cosTotal = 0.0f;
     for (const std::size_t cell : cells) {
@@ -311,7 +312,7 @@ void HypothesisSet::scoreAndSelect()
     if (hypotheses.empty())
         return;
 
-    const std::uint32_t bestFloor = hypotheses[static_cast<std::size_t>(bestHypothesis(hypotheses))].pose.floorIndex;
+    const FloorIndex bestFloor = hypotheses[static_cast<std::size_t>(bestHypothesis(hypotheses))].pose.floorIndex;
     std::erase_if(hypotheses, [bestFloor](const Hypothesis& h) { return h.pose.floorIndex != bestFloor; });
 
     float total = 0.0f;

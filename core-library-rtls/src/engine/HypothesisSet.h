@@ -15,7 +15,7 @@
 class FloorMapSet;
 
 struct TopCell {
-    std::uint32_t floorIndex = 0;
+    FloorIndex floorIndex;
     std::uint32_t cellIndex = 0;
     float value = 0.0f;
 };
@@ -55,9 +55,9 @@ private:
     void selectTopCells();
     void setGrowThreshold();
     void growHypotheses();
-    Hypothesis growHypothesis(std::uint32_t i, std::uint32_t j, std::uint32_t floorIndex);
+    Hypothesis growHypothesis(std::uint32_t i, std::uint32_t j, FloorIndex floorIndex);
     // The spread of the mean headings of the given cells (row-major indices, ascending).
-    float computeYawSpread(std::uint32_t floorIndex, const std::vector<std::size_t>& cells, std::uint64_t cellCount);
+    float computeYawSpread(FloorIndex floorIndex, const std::vector<std::size_t>& cells, std::uint64_t cellCount);
     void removeDuplicates();
     void scoreAndSelect();
     float computePositionSpread() const;

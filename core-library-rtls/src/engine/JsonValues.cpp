@@ -40,7 +40,7 @@ FloorId truncatedFloorIdValue(const json& value, const std::string& context) {
     if (id < INT32_MIN || id > INT32_MAX) {
         throw ModelLoadError(context + " " + value.dump() + " is out of range");
     }
-    return static_cast<FloorId>(id);
+    return FloorId{static_cast<std::int32_t>(id)};
 }
 
 std::int64_t integerValue(const json& value, const std::string& context) {

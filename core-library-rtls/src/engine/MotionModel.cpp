@@ -26,7 +26,7 @@ MotionModel::MotionModel(std::vector<Particle>& particles, PathGraph graph, Floo
         floorsInIdOrder.push_back(info);
     for (std::uint32_t floorIndex = 0; floorIndex < floorCount; ++floorIndex) {
         auto& nodes = linkNodesByFloor.emplace_back();
-        const auto floorInfo = floorInfoByIndex(this->floorsTable, floorIndex);
+        const auto floorInfo = floorInfoByIndex(this->floorsTable, FloorIndex{floorIndex});
         if (!floorInfo)
             continue;
         const auto floor = this->graph.floors().find(floorInfo->id);
@@ -261,7 +261,7 @@ const PathNode* MotionModel::candidateLinkNode(const Particle& particle)
     return candidate != nullptr && !candidate->neighbours.empty() ? candidate : nullptr;
 }
 
-void MotionModel::placeAtNode(Particle& particle, const PathNode& node, std::uint32_t floorIndex)
+void MotionModel::placeAtNode(Particle& particle, const PathNode& node, FloorIndex floorIndex)
 {
     particle.pose.floorIndex = floorIndex;
     particle.pose.x = node.x + uniformNoise(floorChangeNoise);
@@ -281,7 +281,7 @@ void MotionModel::graphFloorChange(Particle& particle)
     // Neighbours on floors the table lacks cannot be given a floor index and are left out.
     struct Target {
         PathNodeId node;
-        std::uint32_t floorIndex;
+        FloorIndex floorIndex;
         float weight;
     };
     std::vector<Target> targets;
@@ -320,7 +320,7 @@ void MotionModel::barometricFloorChange(Particle& particle)
             target = info;
         }
     }
-    if (!target || target->index == particle.pose.floorIndex || target->index >= floorCount ||
+    if (!target || target->index == particle.pose.floorIndex || !target->index.isBelow(floorCount) ||
         !graph.hasFloor(target->id))
         return;
     const auto& targetNodes = graph.floors().at(target->id);

@@ -65,14 +65,15 @@ private:
 
     inline const PathNode* candidateLinkNode(const Particle& particle);
     // The graph nodes of a floor index in node-id order; null when the floor has none.
-    const std::vector<const PathNode*>* linkNodesOf(std::uint32_t floorIndex) const
+    const std::vector<const PathNode*>* linkNodesOf(FloorIndex floorIndex) const
     {
-        const auto* nodes = floorIndex < linkNodesByFloor.size() ? &linkNodesByFloor[floorIndex] : nullptr;
+        const auto* nodes =
+            floorIndex.isBelow(linkNodesByFloor.size()) ? &linkNodesByFloor[floorIndex.value()] : nullptr;
         return nodes != nullptr && *nodes ? &**nodes : nullptr;
     }
     void graphFloorChange(Particle& particle);
     void barometricFloorChange(Particle& particle);
-    void placeAtNode(Particle& particle, const PathNode& node, std::uint32_t floorIndex);
+    void placeAtNode(Particle& particle, const PathNode& node, FloorIndex floorIndex);
 
     std::vector<Particle>& particles;
     PathGraph graph;

@@ -169,12 +169,12 @@ void ParticleFilter::reinitialise() {
     normaliseAndOrder(particles_);
 }
 
-void ParticleFilter::startAtPose(std::uint32_t floorIndex, bool yawKnown, float x, float y, float yaw,
+void ParticleFilter::startAtPose(FloorIndex floorIndex, bool yawKnown, float x, float y, float yaw,
                                  float radius) {
     const FloorPose pose{floorIndex, x, y, 0.0f, yaw};
     // On a floor the building lacks the particles weigh nothing and the estimate is no pose,
     // as after a step; a step that is skipped (a vehicle standing still) must not report it.
-    const bool onBuildingFloor = floorIndex < model->floorMapSet.floors().size();
+    const bool onBuildingFloor = floorIndex.isBelow(model->floorMapSet.floors().size());
     estimate_ = PositionEstimate{onBuildingFloor ? pose : FloorPose{}, makeEstimateSpread(0.0f, 0.0f)};
     particles_.assign(particleCount_, Particle{1e-5f, 1.0f / static_cast<float>(particleCount_), pose});
     resampler.resampleCount = static_cast<std::uint32_t>(settleCount + 1.0f);

@@ -63,7 +63,7 @@ public:
     void setUseWifi(bool use) { switches.wifi = use; }
     void setUseGps(bool use) { switches.gps = use; }
     void setUseBarometer(bool use) { switches.barometer = use; }
-    void setGpsDefaultFloor(std::int32_t floorIndex) { gpsDefaultFloorIndex = floorIndex; }
+    void setGpsDefaultFloor(FloorIndex floorIndex) { gpsDefaultFloorIndex = floorIndex; }
     void setUseWifiFloorClassifier(bool use);
     void setUseBleFloorClassifier(bool use);
     // With limited Wi-Fi scans and BLE off, Wi-Fi may stay silent longer before the
@@ -89,7 +89,7 @@ public:
 
     // Spreads the particles at random over every passable cell, the same way every time.
     void reinitialise();
-    void startAtPose(std::uint32_t floorIndex, bool yawKnown, float x, float y, float yaw, float radius);
+    void startAtPose(FloorIndex floorIndex, bool yawKnown, float x, float y, float yaw, float radius);
 
     // One set: prepare its evidence, then move, weigh, resample, inject and estimate.
     void processReadings(const PhoneSensorReading& reading);
@@ -118,7 +118,7 @@ public:
     double injectionRatio() const { return injector.injectionRatio; }
     MotionMode motionMode() const { return motion.currentMode(); }
     void setLastConvergedPose(const FloorPose& pose) { lastConverged = pose; }
-    std::int32_t gpsDefaultFloor() const { return gpsDefaultFloorIndex; }
+    FloorIndex gpsDefaultFloor() const { return gpsDefaultFloorIndex; }
 
 private:
     InfoThread& infoThread() const;
@@ -128,7 +128,7 @@ private:
     void prepareGnss(const PhoneSensorReading& reading, InfoThread& info);
     void computeWeights(const InfoThread& info);
     bool headingAllowed(const FloorPose& pose) const;
-    std::uint32_t gnssFloorIndex(const InfoThread& info) const;
+    FloorIndex gnssFloorIndex(const InfoThread& info) const;
 
     std::mutex engineMutex;
     std::vector<Particle> particles_;
@@ -137,7 +137,7 @@ private:
     const BuildingModel* model;
     std::uint32_t particleCount_;
     SensorSwitches switches;
-    std::int32_t gpsDefaultFloorIndex = 0;
+    FloorIndex gpsDefaultFloorIndex{0};  // kUnknownFloorIndex: the configured floor is not in the building
     float nearBuildingRadius_ = 20.0f;
     float convergenceRadius = 20.0f;
     float yawSpreadLimit = 0.9243375f;

@@ -32,7 +32,7 @@ void ParticleFilter::processReadings(const PhoneSensorReading& reading) {
         for (const Fence& fence : gpsFenceList) {
             if (fenceContains(fence, reading.location.x, reading.location.y)) {
                 gnssInFence = true;
-                info.gnssFenceFloorId = lowSigned16(fence.floorId);
+                info.gnssFenceFloorId = lowSigned16(fence.floorId.value());
                 break;
             }
         }
@@ -119,10 +119,10 @@ void ParticleFilter::prepareGnss(const PhoneSensorReading& reading, InfoThread& 
     const bool radioPresent = presence.radioPresent() != 0.0f;
     bool onDefaultFloor = false;
     const auto& floors = model->floorMapSet.floors();
-    if (gpsDefaultFloorIndex >= 0 && static_cast<std::size_t>(gpsDefaultFloorIndex) < floors.size()) {
-        const auto floorIndex = static_cast<std::uint32_t>(gpsDefaultFloorIndex);
-        const FloorPose pose{floorIndex, fix.x, mapHeight - fix.y, 0.0f, fix.yaw};
-        onDefaultFloor = isFound(model->floorMapSet.snapToPassable(floors[floorIndex], pose, 5.0f));
+    if (gpsDefaultFloorIndex.isBelow(floors.size())) {
+        const FloorPose pose{gpsDefaultFloorIndex, fix.x, mapHeight - fix.y, 0.0f, fix.yaw};
+        onDefaultFloor =
+            isFound(model->floorMapSet.snapToPassable(floors[gpsDefaultFloorIndex.value()], pose, 5.0f));
     }
     info.gnssOnDefaultFloor = onDefaultFloor && (!converged || !radioPresent);
     gnssHistory.record(fix.x, fix.y, fix.yaw, fix.accuracy);
@@ -140,7 +140,7 @@ void ParticleFilter::step() {
                                      info.gnssFix.y,
                                      info.gnssFix.yaw,
                                      info.gnssFix.accuracy,
-                                     static_cast<std::uint32_t>(gpsDefaultFloorIndex),
+                                     gpsDefaultFloorIndex,
                                      info.gnssOnDefaultFloor};
         }
         inputs.motionProbability = motion.motionProbability();
@@ -197,12 +197,12 @@ bool headingAllowedOn(const FloorMap& map, const FloorPose& pose) {
 }
 
 bool ParticleFilter::headingAllowed(const FloorPose& pose) const {
-    return headingAllowedOn(model->floorMapSet.floors()[pose.floorIndex], pose);
+    return headingAllowedOn(model->floorMapSet.floors()[pose.floorIndex.value()], pose);
 }
 
-std::uint32_t ParticleFilter::gnssFloorIndex(const InfoThread& info) const {
+FloorIndex ParticleFilter::gnssFloorIndex(const InfoThread& info) const {
     if (!gnssInFence) {
-        return static_cast<std::uint32_t>(gpsDefaultFloorIndex);
+        return gpsDefaultFloorIndex;
     }
     return model->settings().floorIndexOf(FloorId{info.gnssFenceFloorId}).value_or(kUnknownFloorIndex);
 }
@@ -211,7 +211,7 @@ void ParticleFilter::computeWeights(const InfoThread& info) {
     stats.clear();
     const bool compassActive = active.compass && !(std::fabs(motion.headingChange()) > std::numbers::pi_v<float> / 2);
     const std::uint32_t floorCount = static_cast<std::uint32_t>(model->floorMapSet.floors().size());
-    const std::uint32_t fixFloor = active.gnss ? gnssFloorIndex(info) : 0;
+    const FloorIndex fixFloor = active.gnss ? gnssFloorIndex(info) : FloorIndex{0};
     const TrapeziumSimilarity& headingSimilarity = *model->trapeziumSimilarity;
     const double mapHeight = model->floorMapSet.mapHeight();
 
@@ -219,7 +219,7 @@ void ParticleFilter::computeWeights(const InfoThread& info) {
         const FloorPose& pose = particle.pose;
         float likelihood = 1.0f;
         if (switches.mapCheck) {
-            if (pose.floorIndex >= floorCount) {
+            if (!pose.floorIndex.isBelow(floorCount)) {
                 particle.weight = 0.0f;
                 continue;
             }

@@ -62,7 +62,8 @@ void ParticleInjector::inject(float wifiInterval, float bleInterval) {
 FloorPose ParticleInjector::randomPose(KISS& draws) const {
     const auto& cells = floorMaps.passableCells();
     const PassableCell& cell = cells[draws.next() % cells.size()];
-    const float cellSize = floorMaps.floors()[cell.floorIndex].cellSize;
+    const FloorIndex floorIndex{cell.floorIndex};
+    const float cellSize = floorMaps.floors()[floorIndex.value()].cellSize;
     float x = 0.0f;
     float y = 0.0f;
     for (int attempt = 0;; ++attempt) {
@@ -75,17 +76,17 @@ FloorPose ParticleInjector::randomPose(KISS& draws) const {
         }
         x = cellSize * (cell.column + columnOffset);
         y = cellSize * (cell.rowFromBottom + rowOffset);
-        if (floorMaps.isPassable(cell.floorIndex, x, y)) {
+        if (floorMaps.isPassable(floorIndex, x, y)) {
             break;
         }
     }
     FloorPose pose;
-    pose.floorIndex = cell.floorIndex;
+    pose.floorIndex = floorIndex;
     pose.x = x;
     pose.y = y;
-    pose.yaw = static_cast<float>(floorMaps.randomHeading(cell.floorIndex, draws, x, y));
+    pose.yaw = static_cast<float>(floorMaps.randomHeading(floorIndex, draws, x, y));
     if (!floorsTable.empty()) {
-        const auto info = floorInfoByIndex(floorsTable, cell.floorIndex);
+        const auto info = floorInfoByIndex(floorsTable, floorIndex);
         pose.z = info ? info->levelHeight : 0.0f;
     }
     return pose;

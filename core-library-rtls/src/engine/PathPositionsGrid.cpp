@@ -33,7 +33,7 @@ std::vector<PathPositionsGrid::DensePoint> PathPositionsGrid::densify(const std:
         const std::int64_t n = std::min(saturatingCast<std::int64_t>(std::roundf(length) * 0.5f), maxPerSegment);
         for (std::int64_t j = 0; j < n; ++j) {
             const float fraction = static_cast<float>(j) / static_cast<float>(n);
-            dense.push_back({b.floor, a.x + dx * fraction, a.y + dy * fraction});
+            dense.push_back({b.floorIndex, a.x + dx * fraction, a.y + dy * fraction});
         }
     }
     return dense;
@@ -62,9 +62,9 @@ void PathPositionsGrid::rebuild(const std::vector<PathPoint>& points)
         grid.setConstant(fill);
 
     for (const auto& point : dense) {
-        if (point.floorIndex < 0 || point.floorIndex >= floorCount)
+        if (!point.floorIndex.isBelow(floorCount))
             continue;
-        PathCells& grid = grids[static_cast<std::size_t>(point.floorIndex)];
+        PathCells& grid = grids[point.floorIndex.value()];
         // Path points arrive with y downwards; the grid rows follow the engine's y-up axis.
         const auto column = truncatedIndex(point.x, grid.cols());
         const auto rowFromBottom = truncatedIndex(mapHeight - point.y, grid.rows());
@@ -109,14 +109,14 @@ void PathPositionsGrid::blur(PathCells& grid) const
     }
 }
 
-float PathPositionsGrid::likelihood(std::uint32_t floorIndex, float x, float y) const
+float PathPositionsGrid::likelihood(FloorIndex floorIndex, float x, float y) const
 {
-    if (floorIndex >= grids.size() || floorIndex >= maxima.size())
+    if (!floorIndex.isBelow(grids.size()) || !floorIndex.isBelow(maxima.size()))
         return kOutsideLikelihood;
-    const PathCells& grid = grids[floorIndex];
+    const PathCells& grid = grids[floorIndex.value()];
     const auto column = truncatedIndex(x, grid.cols());
     const auto rowFromBottom = truncatedIndex(y, grid.rows());
     if (!column || !rowFromBottom)
         return kOutsideLikelihood;
-    return static_cast<float>(grid(grid.rows() - 1 - *rowFromBottom, *column)) / (maxima[floorIndex] + 0.000001f);
+    return static_cast<float>(grid(grid.rows() - 1 - *rowFromBottom, *column)) / (maxima[floorIndex.value()] + 0.000001f);
 }

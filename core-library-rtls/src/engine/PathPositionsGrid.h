@@ -21,19 +21,18 @@ public:
 
     PathPositionsGrid(const FloorMapSet& floorMaps, float railWidth);
 
-    // Rebuilds the grids from path points whose floor is a floor index (-1 unknown) and whose
-    // y is measured downwards. A path that yields no densified point leaves the grids as they were.
+    // Rebuilds the grids from path points, by their floor index, whose y is measured downwards. A path that yields no densified point leaves the grids as they were.
     void rebuild(const std::vector<PathPoint>& points);
 
     // Likelihood of an engine-axes position (y up) on a floor.
-    float likelihood(std::uint32_t floorIndex, float x, float y) const;
+    float likelihood(FloorIndex floorIndex, float x, float y) const;
 
     const std::vector<PathCells>& floorGrids() const { return grids; }
     const std::vector<float>& floorMaxima() const { return maxima; }
 
 private:
     struct DensePoint {
-        std::int32_t floorIndex;
+        FloorIndex floorIndex;
         float x;
         float y;
     };

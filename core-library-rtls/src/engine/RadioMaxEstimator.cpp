@@ -73,8 +73,8 @@ void RadioMaxEstimator::addGnssBlob(FloorValueGrids& sum, const RadioMaxFix& fix
         }
     };
     if (fix.onDefaultFloor) {
-        if (fix.defaultFloorIndex < sum.size())
-            addTo(sum[fix.defaultFloorIndex]);
+        if (fix.defaultFloorIndex.isBelow(sum.size()))
+            addTo(sum[fix.defaultFloorIndex.value()]);
         return;
     }
     for (auto& grid : sum.grids)
@@ -104,7 +104,7 @@ FloorPose RadioMaxEstimator::bestCell(const FloorValueGrids& sum) const
         }
         if (floorBest > best) {
             best = floorBest;
-            pose = FloorPose{static_cast<std::uint32_t>(floor), static_cast<float>(bestColumn) / cellsPerMetre,
+            pose = FloorPose{FloorIndex{static_cast<std::uint32_t>(floor)}, static_cast<float>(bestColumn) / cellsPerMetre,
                              static_cast<float>(sum.rows - bestRow) / cellsPerMetre, 0.0f, 0.0f};
         }
     }
@@ -139,14 +139,14 @@ FloorPose RadioMaxEstimator::applyStillRule(const FloorPose& pose, float motionP
 
 FloorPose RadioMaxEstimator::modeAndMean() const
 {
-    std::map<std::uint32_t, std::size_t> floorCounts;
+    std::map<FloorIndex, std::size_t> floorCounts;
     float xTotal = 0.0f, yTotal = 0.0f;
     for (const auto& pose : history) {
         ++floorCounts[pose.floorIndex];
         xTotal += pose.x;
         yTotal += pose.y;
     }
-    std::uint32_t floor = 0;
+    FloorIndex floor{0};
     std::size_t mostSeen = 0;
     for (const auto& [index, count] : floorCounts) {
         if (count > mostSeen) {

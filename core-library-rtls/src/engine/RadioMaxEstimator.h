@@ -18,7 +18,7 @@ struct RadioMaxFix {
     float y = 0.0f;
     float yaw = 0.0f;
     float accuracy = 0.0f;
-    std::uint32_t defaultFloorIndex = 0;
+    FloorIndex defaultFloorIndex;
     bool onDefaultFloor = false;  // score the fix on the default floor alone
 };
 

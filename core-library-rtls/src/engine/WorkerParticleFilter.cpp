@@ -19,10 +19,10 @@ WorkerParticleFilter::~WorkerParticleFilter() {
     const std::lock_guard lock(workerMutex);
 }
 
-std::int32_t WorkerParticleFilter::floorIndexOf(std::uint64_t floorId) const {
-    const auto wanted = static_cast<FloorId>(static_cast<std::uint32_t>(floorId));
-    const auto index = model->settings().floorIndexOf(wanted);
-    return index ? static_cast<std::int32_t>(*index) : -1;
+// Messages carry floor ids in 64 bits; the low 32 bits, read as signed, are the id.
+FloorIndex WorkerParticleFilter::floorIndexOf(std::uint64_t floorId) const {
+    const FloorId wanted{static_cast<std::int32_t>(static_cast<std::uint32_t>(floorId))};
+    return model->settings().floorIndexOf(wanted).value_or(kUnknownFloorIndex);
 }
 
 void WorkerParticleFilter::processSet(const OrbenaMessage& envelope) {
@@ -77,7 +77,7 @@ void WorkerParticleFilter::remapWifiIdentifiers() {
 
 void WorkerParticleFilter::mapPathFloors() {
     for (PathPoint& point : currentReading.path.points) {
-        point.floor = floorIndexOf(static_cast<std::uint32_t>(point.floor));
+        point.floorIndex = model->settings().floorIndexOf(point.floorId).value_or(kUnknownFloorIndex);
     }
 }
 
@@ -140,10 +140,8 @@ void WorkerParticleFilter::buildParticleFilterResponse(const OrbenaMessage& enve
             positioning.mutable_pose()->set_x(pose.x);
             positioning.mutable_pose()->set_y(pose.y);
             positioning.mutable_pose()->set_yaw(pose.yaw);
-            const auto& floorIds = model->settings().floorIds;
-            positioning.set_level(pose.floorIndex < floorIds.size()
-                                      ? std::uint64_t{static_cast<std::uint32_t>(floorIds[pose.floorIndex])}
-                                      : 0);
+            const auto floorId = model->settings().floorIdAt(pose.floorIndex);
+            positioning.set_level(floorId ? std::uint64_t{static_cast<std::uint32_t>(floorId->value())} : 0);
             positioning.set_building(buildingIdentifier);
             positioning.set_radius(engine.accuracy());
             positioning.set_converged(status.status == kStatusConverged);
@@ -227,8 +225,7 @@ void WorkerParticleFilter::runCommand(std::int32_t command, InitialPose pose) {
         case kCommandTogglePathPositions: engine.togglePathPositions(); break;
         case kCommandToggleMapCheck: engine.toggleMapCheck(); break;
         case kCommandStartAtPose:
-            engine.startAtPose(static_cast<std::uint32_t>(pose.floorIndex), pose.yawKnown, pose.x, pose.y, pose.yaw,
-                               pose.radius);
+            engine.startAtPose(pose.floorIndex, pose.yawKnown, pose.x, pose.y, pose.yaw, pose.radius);
             reinitPending = false;
             break;
         case kCommandDriveMode: engine.setDriveMode(); break;

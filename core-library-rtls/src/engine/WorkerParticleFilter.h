@@ -38,7 +38,7 @@ private:
     void mapPathFloors();
     void markNewReadings(const rtls::inputMessages::OrbenaMessage& envelope);
     void buildParticleFilterResponse(const rtls::inputMessages::OrbenaMessage& envelope);
-    std::int32_t floorIndexOf(std::uint64_t floorId) const;
+    FloorIndex floorIndexOf(std::uint64_t floorId) const;
 
     const BuildingModel* model;
     bool reinitPending = true;

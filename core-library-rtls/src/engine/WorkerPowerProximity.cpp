@@ -15,10 +15,10 @@ void WorkerPowerProximity::processSet(const OrbenaMessage& envelope) {
     buildPowerProximityResponse(envelope);
 }
 
-// The floor stays the floor identifier itself: this worker has no floor list.
+// The floor stays unknown: this worker has no floor list to find it in, and does not start at the pose.
 void WorkerPowerProximity::readInitialPose(const OrbenaMessage& envelope, InitialPose& pose) {
     const auto& init = envelope.has_init() ? envelope.init() : rtls::inputMessages::InitPositioned::default_instance();
-    pose.floorIndex = static_cast<std::int32_t>(static_cast<std::uint32_t>(init.floor()));
+    pose.floorIndex = kUnknownFloorIndex;
     pose.x = init.x();
     pose.y = init.y();
     pose.yaw = init.yaw();

@@ -23,5 +23,5 @@ private:
         Fence fence;
         double minX, maxX, minY, maxY;
     };
-    std::vector<std::vector<BoundedFence>> byFloorIndex;  // each list from the last fence to the first
+    std::vector<std::vector<BoundedFence>> byFloorIndex_;  // each list from the last fence to the first
 };

@@ -47,8 +47,8 @@ public:
     // The clustered estimate before snapping.
     PositionEstimate rawEstimate();
 
-    const std::vector<Hypothesis>& currentHypotheses() const { return hypotheses; }
-    std::uint32_t coarseWidthCells() const { return coarseWidth; }
+    const std::vector<Hypothesis>& currentHypotheses() const { return hypotheses_; }
+    std::uint32_t coarseWidthCells() const { return coarseWidth_; }
 
 private:
     void accumulateParticles();
@@ -62,27 +62,27 @@ private:
     void scoreAndSelect();
     float computePositionSpread() const;
 
-    std::uint32_t floorCount;
-    std::vector<Particle>& particles;
-    std::uint32_t coarseWidth;
-    std::uint32_t coarseHeight;
-    float medianPeak = 0.0f;
-    float growThreshold = 0.0f;
-    std::vector<Hypothesis> hypotheses;
-    FloorValueGrids weightGrids;
-    FloorValueGrids cosGrids;
-    FloorValueGrids sinGrids;
-    FloorValueGrids countGrids;
-    std::vector<TopCell> topCells;
-    const FloorMapSet& floorMaps;
+    std::uint32_t floorCount_;
+    std::vector<Particle>& particles_;
+    std::uint32_t coarseWidth_;
+    std::uint32_t coarseHeight_;
+    float medianPeak_ = 0.0f;
+    float growThreshold_ = 0.0f;
+    std::vector<Hypothesis> hypotheses_;
+    FloorValueGrids weightGrids_;
+    FloorValueGrids cosGrids_;
+    FloorValueGrids sinGrids_;
+    FloorValueGrids countGrids_;
+    std::vector<TopCell> topCells_;
+    const FloorMapSet& floorMaps_;
     // Scratch lists reused from set to set, so an estimate allocates nothing after the first.
-    std::vector<bool> visited;
-    std::vector<std::size_t> grownCells;  // the cells of the hypothesis being grown
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> growStack;
-    std::vector<float> headings;
-    std::vector<float> peakValues;
-    std::vector<Hypothesis> keptHypotheses;
-    float growFraction = 0.5f;
-    float massShare = 0.8f;
-    float minScore = 10.0f;
+    std::vector<bool> visited_;
+    std::vector<std::size_t> grownCells_;  // the cells of the hypothesis being grown
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> growStack_;
+    std::vector<float> headings_;
+    std::vector<float> peakValues_;
+    std::vector<Hypothesis> keptHypotheses_;
+    float growFraction_ = 0.5f;
+    float massShare_ = 0.8f;
+    float minScore_ = 10.0f;
 };

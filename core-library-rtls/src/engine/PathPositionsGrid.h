@@ -27,8 +27,8 @@ public:
     // Likelihood of an engine-axes position (y up) on a floor.
     float likelihood(FloorIndex floorIndex, float x, float y) const;
 
-    const std::vector<PathCells>& floorGrids() const { return grids; }
-    const std::vector<float>& floorMaxima() const { return maxima; }
+    const std::vector<PathCells>& floorGrids() const { return grids_; }
+    const std::vector<float>& floorMaxima() const { return maxima_; }
 
 private:
     struct DensePoint {
@@ -41,12 +41,12 @@ private:
     void recreateGrids();
     void blur(PathCells& grid) const;
 
-    float width;
-    float mapHeight;
-    std::uint16_t floorCount;
-    float kernelSigma;
-    std::vector<PathCells> grids;
-    std::uint8_t fill = 0;
-    std::vector<float> maxima;
+    float width_;
+    float mapHeight_;
+    std::uint16_t floorCount_;
+    float kernelSigma_;
+    std::vector<PathCells> grids_;
+    std::uint8_t fill_ = 0;
+    std::vector<float> maxima_;
     static constexpr int kernelSize = 3;
 };

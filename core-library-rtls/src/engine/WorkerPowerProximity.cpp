@@ -7,11 +7,11 @@
 using rtls::inputMessages::OrbenaMessage;
 
 WorkerPowerProximity::WorkerPowerProximity(const PowerProximityModel* model, std::uint64_t buildingIdentifier)
-    : estimator(model), buildingIdentifier(buildingIdentifier) {}
+    : estimator_(model), buildingIdentifier_(buildingIdentifier) {}
 
 void WorkerPowerProximity::processSet(const OrbenaMessage& envelope) {
     fillPhoneSensorReading(envelope, currentReading);
-    estimator.update(currentReading);
+    estimator_.update(currentReading);
     buildPowerProximityResponse(envelope);
 }
 
@@ -25,19 +25,19 @@ void WorkerPowerProximity::readInitialPose(const OrbenaMessage& envelope, Initia
 }
 
 void WorkerPowerProximity::buildPowerProximityResponse(const OrbenaMessage& envelope) {
-    if (std::isnan(estimator.x) || std::isnan(estimator.y)) {
+    if (std::isnan(estimator_.x) || std::isnan(estimator_.y)) {
         return;
     }
-    auto& response = responses.freshAnswerToSet(envelope);
-    if (estimator.status == PowerProximityEstimator::kStatusOutOfBuilding) {
+    auto& response = responses_.freshAnswerToSet(envelope);
+    if (estimator_.status == PowerProximityEstimator::kStatusOutOfBuilding) {
         response.mutable_outofbuilding();
-    } else if (estimator.status == PowerProximityEstimator::kStatusPositioning) {
+    } else if (estimator_.status == PowerProximityEstimator::kStatusPositioning) {
         auto& positioning = *response.mutable_positioning();
-        positioning.mutable_pose()->set_x(estimator.x);
-        positioning.mutable_pose()->set_y(estimator.y);
-        positioning.set_level(static_cast<std::uint32_t>(estimator.floorId));
-        positioning.set_building(buildingIdentifier);
-        positioning.set_areaidentifier(estimator.areaIdentifier);
+        positioning.mutable_pose()->set_x(estimator_.x);
+        positioning.mutable_pose()->set_y(estimator_.y);
+        positioning.set_level(static_cast<std::uint32_t>(estimator_.floorId));
+        positioning.set_building(buildingIdentifier_);
+        positioning.set_areaidentifier(estimator_.areaIdentifier);
     }
     responseSender(response);
 }

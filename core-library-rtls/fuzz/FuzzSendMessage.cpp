@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "FuzzDriver.h"
+#include "HostileInput.h"
 #include "TemporarySampleBuilding.h"
 #include "WalkSimulator.h"
 #include "engine/EngineEntry.h"
@@ -102,31 +103,12 @@ std::vector<OrbenaMessage> oddEnvelopes() {
 // Sequences that once broke a set, fed first, in order, to the freshly loaded engine: a path
 // point at y = 1e30, and an initial pose on an unknown floor while a vehicle stands still.
 std::vector<OrbenaMessage> regressionSequences(const Session& walk) {
-    std::vector<OrbenaMessage> sequence;
-    OrbenaMessage path;
-    path.set_timestamp(5000);
-    auto& positions = *path.mutable_set()->mutable_pathpositions();
-    positions.set_pathactived(true);
-    positions.set_timestamp(1);
-    for (const auto& [x, y] : {std::pair{5.0f, 30.0f}, std::pair{40.0f, 1e30f}}) {
-        auto& point = *positions.add_points();
-        point.set_flooridentifier(2);
-        point.mutable_cartesiancoordinate()->set_x(x);
-        point.mutable_cartesiancoordinate()->set_y(y);
-    }
-    sequence.push_back(path);
-
+    std::vector<OrbenaMessage> sequence{setWithFarOffPath()};
     const auto firstSet = std::find_if(walk.begin(), walk.end(), [](const auto& e) { return e.has_set(); });
     sequence.push_back(*firstSet);
-    OrbenaMessage vehicle;
-    vehicle.mutable_config()->set_motionmode(Config::VEHICLE_VISUAL_ODOMETRY);
-    sequence.push_back(vehicle);
-    OrbenaMessage init;
-    init.mutable_init()->set_floor(99);
-    init.mutable_init()->set_x(20.0f);
-    init.mutable_init()->set_y(20.0f);
-    init.mutable_init()->set_radius(5.0f);
-    sequence.push_back(init);
+    for (const OrbenaMessage& envelope : standingVehicleOnAnUnknownFloor()) {
+        sequence.push_back(envelope);
+    }
     sequence.insert(sequence.end(), firstSet + 1, firstSet + 3);
     return sequence;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Responses.pb.h"
+#include "HostileInput.h"
 #include "SampleModel.h"
 #include "engine/EngineEntry.h"
 #include "engine/InfoThread.h"
@@ -206,19 +207,8 @@ TEST_F(EntryTest, ALoadThatFailsSaysWhyAndLeavesTheLoadedBuilding) {
 // lacks followed by a vehicle standing still, each once took a set down.
 TEST_F(EntryTest, HostileMessagesAreHandledOrDroppedNeverThrown) {
     load();
-    OrbenaMessage path;
-    path.set_timestamp(5000);
-    auto& positions = *path.mutable_set()->mutable_pathpositions();
-    positions.set_pathactived(true);
-    positions.set_timestamp(1);
-    for (const auto& [x, y] : {std::pair{5.0f, 30.0f}, std::pair{40.0f, 1e30f}}) {
-        auto& point = *positions.add_points();
-        point.set_flooridentifier(2);
-        point.mutable_cartesiancoordinate()->set_x(x);
-        point.mutable_cartesiancoordinate()->set_y(y);
-    }
     testing::internal::CaptureStderr();
-    send(path);
+    send(setWithFarOffPath());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(answers.size(), 1u);
 }

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "HostileInput.h"
 #include "Replay.h"
 #include "TemporarySampleBuilding.h"
 #include "WalkSimulator.h"
 
 namespace {
 
-using rtls::inputMessages::Config;
 using rtls::inputMessages::OrbenaMessage;
 
 class ReplayTest : public testing::Test {
@@ -41,15 +41,7 @@ std::size_t setCount(const Session& session) {
 
 TEST_F(ReplayTest, APathPointFarOffTheMapLeavesEverySetAnswered) {
     Session session = cleanWalk(20);
-    auto& path = *session[10].mutable_set()->mutable_pathpositions();
-    path.set_pathactived(true);
-    path.set_timestamp(1);
-    for (const auto& [x, y] : {std::pair{5.0f, 30.0f}, std::pair{40.0f, 1e30f}}) {
-        auto& point = *path.add_points();
-        point.set_flooridentifier(2);
-        point.mutable_cartesiancoordinate()->set_x(x);
-        point.mutable_cartesiancoordinate()->set_y(y);
-    }
+    session[10].mutable_set()->MergeFrom(setWithFarOffPath().set());
     const ReplaySummary summary = replaySession(building().modelPath, session, nullptr);
     EXPECT_EQ(summary.sets, setCount(session));
     EXPECT_EQ(summary.answers, summary.sets);
@@ -58,16 +50,9 @@ TEST_F(ReplayTest, APathPointFarOffTheMapLeavesEverySetAnswered) {
 TEST_F(ReplayTest, AnInitialPoseOnAnUnknownFloorInAStandingVehicleIsAnsweredAsNoPose) {
     const Session walk = cleanWalk(12);
     Session session(walk.begin(), walk.begin() + 3);  // config, init, the first set
-    OrbenaMessage vehicle;
-    vehicle.mutable_config()->set_motionmode(Config::VEHICLE_VISUAL_ODOMETRY);
-    session.push_back(vehicle);
-    OrbenaMessage init;
-    auto& pose = *init.mutable_init();
-    pose.set_floor(99);
-    pose.set_x(20.0f);
-    pose.set_y(20.0f);
-    pose.set_radius(5.0f);
-    session.push_back(init);
+    for (const OrbenaMessage& envelope : standingVehicleOnAnUnknownFloor()) {
+        session.push_back(envelope);
+    }
     session.insert(session.end(), walk.begin() + 3, walk.end());
 
     std::vector<ReplayAnswer> answers;

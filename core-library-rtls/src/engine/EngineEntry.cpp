@@ -174,8 +174,7 @@ void ios_set_callback(EngineResponseCallback callback) {
 }
 
 bool ios_loadModel(std::string modelPath, std::vector<std::string> floorPaths, std::int32_t mode) {
-    const std::string_view subject = modelPath;  // the path moves into the load
-    return guarded("kept the building loaded before; could not load ", subject, [&] {
+    return guarded("kept the building loaded before; could not load ", modelPath, [&] {
         if (mode != 0) {
             loadPowerProximityModel(modelPath);
         } else {

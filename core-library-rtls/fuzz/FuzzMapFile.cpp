@@ -18,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             set.updateExtent();
             set.countPassableCells();
             KISS generator;
-            const FloorPose pose{0, set.mapWidth() / 2, set.mapHeight() / 2, 0.0f, 0.0f};
+            const FloorPose pose{FloorIndex{0}, set.mapWidth() / 2, set.mapHeight() / 2, 0.0f, 0.0f};
             set.snapOnOwnFloor(pose);
-            set.randomHeading(0, generator, pose.x, pose.y);
+            set.randomHeading(FloorIndex{0}, generator, pose.x, pose.y);
         } catch (const std::exception&) {
         }
     }

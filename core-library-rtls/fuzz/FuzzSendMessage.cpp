@@ -1,11 +1,14 @@
 // Fuzz target of the entry functions with the sample building loaded: every input is sent
 // as one message, so mutated envelopes drive the filter through odd configurations,
-// initial poses and sensor sets. State carries over from input to input.
+// initial poses and sensor sets. State carries over from input to input, and the seeds
+// run first, in order.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
 #include "FuzzDriver.h"
+#include "HostileInput.h"
 #include "TemporarySampleBuilding.h"
 #include "WalkSimulator.h"
 #include "engine/EngineEntry.h"
@@ -97,13 +100,30 @@ std::vector<OrbenaMessage> oddEnvelopes() {
     return odd;
 }
 
+// Sequences that once broke a set, fed first, in order, to the freshly loaded engine: a path
+// point at y = 1e30, and an initial pose on an unknown floor while a vehicle stands still.
+std::vector<OrbenaMessage> regressionSequences(const Session& walk) {
+    std::vector<OrbenaMessage> sequence{setWithFarOffPath()};
+    const auto firstSet = std::find_if(walk.begin(), walk.end(), [](const auto& e) { return e.has_set(); });
+    sequence.push_back(*firstSet);
+    for (const OrbenaMessage& envelope : standingVehicleOnAnUnknownFloor()) {
+        sequence.push_back(envelope);
+    }
+    sequence.insert(sequence.end(), firstSet + 1, firstSet + 3);
+    return sequence;
+}
+
 }  // namespace
 
 std::vector<std::vector<std::uint8_t>> fuzzSeedInputs() {
     std::vector<std::vector<std::uint8_t>> seeds;
     WalkScenario scenario = WalkScenario::named("noisy-radio");
     scenario.seconds = 40;
-    for (const auto& envelope : simulateWalk(sampleBuilding(), scenario).session) {
+    const Session walk = simulateWalk(sampleBuilding(), scenario).session;
+    for (const auto& envelope : regressionSequences(walk)) {
+        seeds.push_back(bytesOf(envelope));
+    }
+    for (const auto& envelope : walk) {
         seeds.push_back(bytesOf(envelope));
     }
     for (const auto& envelope : oddEnvelopes()) {

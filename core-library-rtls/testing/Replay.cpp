@@ -107,7 +107,7 @@ std::vector<std::string> floorPathsOf(const std::string& modelPath) {
     }
     std::vector<std::string> paths;
     for (const auto& [id, path] : readFloorInfo(in, folder)) {
-        paths.push_back(folder + std::to_string(id) + "/");
+        paths.push_back(folder + std::to_string(id.value()) + "/");
     }
     return paths;
 }
@@ -118,8 +118,12 @@ ReplaySummary replaySession(const std::string& modelPath, const Session& session
     std::vector<Response> responses;
     collectedAnswers = &responses;
     ios_set_callback(collectAnswer);
-    ios_loadModel(folder, floorPathsOf(folder), 0);
+    const bool loaded = ios_loadModel(folder, floorPathsOf(folder), 0);
     std::cout << std::endl;  // the engine names the model folder without ending the line
+    if (!loaded) {
+        collectedAnswers = nullptr;
+        throw std::runtime_error("the engine could not load " + folder);
+    }
 
     ReplaySummary summary;
     std::vector<ReplayAnswer> answers;

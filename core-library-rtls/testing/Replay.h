@@ -46,6 +46,7 @@ std::vector<std::string> floorPathsOf(const std::string& modelPath);
 
 // Loads the model folder through the entry functions, sends every envelope, collects the
 // answers to the sets and stops the engine. Writes one line per answer to `lines` when given.
+// Throws std::runtime_error when the engine cannot load the model (it names the reason).
 ReplaySummary replaySession(const std::string& modelPath, const Session& session, std::ostream* lines,
                             std::vector<ReplayAnswer>* answers = nullptr);
 

@@ -25,7 +25,7 @@ constexpr float kLevelSpacing = 5.0f;
 constexpr float kRadioCellSize = 1.0f;
 constexpr float kBleSpread = 4.0f;
 constexpr float kWifiSpread = 3.0f;
-constexpr FloorId kFirstFloorId = 1;
+constexpr std::int32_t kFirstFloorId = 1;
 constexpr std::uint64_t kWifiBase = 0x00A0C9100000ull;
 
 
@@ -129,7 +129,7 @@ json fenceJson(const SampleBuilding& building, const SampleFence& fence, const j
         const GeoPoint point = geographicOf(building, corner[0], corner[1]);
         geometry.push_back({point.latitude, point.longitude});
     }
-    return {{"floor_id", fence.floorId}, {"trainer_metadata", metadata}, {"geometric", geometry},
+    return {{"floor_id", fence.floorId.value()}, {"trainer_metadata", metadata}, {"geometric", geometry},
             {"name", fence.role}};
 }
 
@@ -162,7 +162,7 @@ void writePaths(SampleBuilding& building) {
     json links = json::array();
     const auto nodeId = [](std::size_t floor, int role) { return static_cast<std::int64_t>(1000 * (floor + 1) + role); };
     for (std::size_t floor = 0; floor < building.floorIds.size(); ++floor) {
-        const FloorId id = building.floorIds[floor];
+        const std::int32_t id = building.floorIds[floor].value();
         const bool top = floor + 1 == building.floorIds.size();
         // The top floor's stairs node sits in the corridor wall and is snapped at load.
         const float stairsY = top ? FloorPlan::kCorridorNorth + 0.1f : FloorPlan::kCorridorY;
@@ -188,7 +188,7 @@ void writeConfiguration(const SampleBuilding& building) {
     json floors = json::array();
     std::ostringstream floorInfo;
     for (std::size_t floor = 0; floor < building.floorIds.size(); ++floor) {
-        floors.push_back({{"id", building.floorIds[floor]}, {"level_height", building.levelHeights[floor]}, {"scale", 1.0}});
+        floors.push_back({{"id", building.floorIds[floor].value()}, {"level_height", building.levelHeights[floor]}, {"scale", 1.0}});
         floorInfo << building.floorIds[floor] << ":" << building.floorIds[floor] << "\n";
     }
     const json config = {{"scale", 1.0},
@@ -216,7 +216,7 @@ void writeBeaconsFile(const SampleBuilding& building) {
         const SampleTransmitter& beacon = building.beacons[i];
         beacons.push_back({{"id", i + 1},
                            {"custom_fields", {{{"key", "beacon_mac"}, {"value", std::to_string(beacon.identifier)}}}},
-                           {"position", {{"x", beacon.x}, {"y", beacon.y}, {"floor_id", building.floorIds[beacon.floorIndex]}}}});
+                           {"position", {{"x", beacon.x}, {"y", beacon.y}, {"floor_id", building.floorIds[beacon.floorIndex].value()}}}});
     }
     writeTextFile(building.beaconsFile, beacons.dump(2));
 }
@@ -273,8 +273,8 @@ SampleBuilding writeSampleBuilding(const std::string& folder, const SampleBuildi
     building.gridRows = plan.rows();
     building.gridColumns = plan.columns();
     for (std::uint32_t floor = 0; floor < options.floorCount; ++floor) {
-        const FloorId id = kFirstFloorId + static_cast<FloorId>(floor);
-        building.floorIds.push_back(id);
+        const std::int32_t id = kFirstFloorId + static_cast<std::int32_t>(floor);
+        building.floorIds.push_back(FloorId{id});
         building.levelHeights.push_back(kLevelSpacing * static_cast<float>(floor));
         building.floorPaths.push_back(building.modelPath + std::to_string(id) + "/");
         std::filesystem::create_directories(building.floorPaths.back());

@@ -24,7 +24,7 @@ struct SampleBuildingOptions {
 
 // A rectangle of a fence in engine metres (y up) and what the fence states.
 struct SampleFence {
-    FloorId floorId = 0;
+    FloorId floorId;
     float west = 0.0f;
     float south = 0.0f;
     float east = 0.0f;

@@ -50,7 +50,7 @@ public:
             addGnssFix(set, pose, time);
         }
         auto& truth = *envelope.mutable_gt();
-        truth.set_floorid(static_cast<std::uint32_t>(building.floorIds[pose.floorIndex]));
+        truth.set_floorid(static_cast<std::uint32_t>(building.floorIds[pose.floorIndex].value()));
         truth.set_x(pose.x);
         truth.set_y(pose.y);
         truth.set_yaw(pose.yaw);
@@ -125,7 +125,7 @@ OrbenaMessage configEnvelope(const SampleBuilding& building) {
     config.set_usegps(true);
     config.set_usewififloorclassifier(true);
     config.set_useblefloorclassifier(true);
-    config.set_gpsdefaultfloorid(static_cast<std::uint32_t>(building.floorIds.front()));
+    config.set_gpsdefaultfloorid(static_cast<std::uint32_t>(building.floorIds.front().value()));
     return envelope;
 }
 
@@ -134,7 +134,7 @@ OrbenaMessage initEnvelope(const SampleBuilding& building, const TruthPose& star
     envelope.set_mac(kDeviceMac);
     envelope.set_timestamp(kStartTime - 1000);
     auto& init = *envelope.mutable_init();
-    init.set_floor(static_cast<std::uint32_t>(building.floorIds[start.floorIndex]));
+    init.set_floor(static_cast<std::uint32_t>(building.floorIds[start.floorIndex].value()));
     init.set_x(start.x);
     init.set_y(start.y);
     init.set_yaw(start.yaw);

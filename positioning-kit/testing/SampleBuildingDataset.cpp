@@ -113,9 +113,9 @@ CloudDataset makeSampleBuildingDataset(const SampleBuilding& sample, ModelArchiv
     };
 
     for (std::size_t index = 0; index < sample.floorIds.size(); ++index) {
-        const std::string floorId = std::to_string(sample.floorIds[index]);
+        const std::string floorId = std::to_string(sample.floorIds[index].value());
         building.floors.push_back(
-            {{"id", sample.floorIds[index]}, {"project_id", std::stoll(kSampleBuildingId)}, {"created_at", kCreated},
+            {{"id", sample.floorIds[index].value()}, {"project_id", std::stoll(kSampleBuildingId)}, {"created_at", kCreated},
              {"updated_at", kCreated}, {"custom_fields", json::array()}, {"level", index}, {"floor", index},
              {"name", "Level " + std::to_string(index)}, {"level_height", sample.levelHeights[index]},
              {"maps", {{"scale", 2.0}, {"map_url", std::string(kBaseUrlMarker) + floorPlanPath(kSampleBuildingId, floorId)}}}});
@@ -154,7 +154,7 @@ CloudDataset makeSampleBuildingDataset(const SampleBuilding& sample, ModelArchiv
         building.geofences.push_back({{"id", "fence-" + std::to_string(++fenceNumber)}, {"created_at", kCreated},
                                       {"updated_at", kCreated}, {"custom_fields", json::array()},
                                       {"name", fence.role}, {"code", fence.role}, {"building_id", kSampleBuildingId},
-                                      {"info", "Fence " + fence.role}, {"floor_id", std::to_string(fence.floorId)},
+                                      {"info", "Fence " + fence.role}, {"floor_id", std::to_string(fence.floorId.value())},
                                       {"geometric", corners}});
     }
 

@@ -36,7 +36,7 @@ struct Fixture {
         for (std::size_t k = 0; k < kParticleCount; ++k) {
             const auto& cell = cells[(k * 7919) % cells.size()];
             particles.push_back(Particle{1.0f, 1.0f / kParticleCount,
-                                         FloorPose{cell.floorIndex, cellSize * cell.column,
+                                         FloorPose{FloorIndex{cell.floorIndex}, cellSize * cell.column,
                                                    cellSize * cell.rowFromBottom, 0.0f, 0.1f * (k % 60)}});
         }
     }

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string_view>
 
 #include <google/protobuf/arena.h>
 
@@ -11,6 +13,7 @@
 #include "engine/model/BuildingConfig.h"
 #include "engine/model/BuildingModel.h"
 #include "engine/model/BuildingModelAssembly.h"
+#include "engine/model/Diagnostics.h"
 #include "engine/filter/InfoThread.h"
 #include "engine/filter/PowerProximity.h"
 #include "engine/filter/ResponseArena.h"
@@ -72,24 +75,33 @@ void releaseLoaded() {
     engine.currentPowerProximityModel.reset();
 }
 
-void loadParticleFilterModel(std::string modelPath, std::vector<std::string> floorPaths) {
-    BuildingConfig config(std::move(modelPath), std::move(floorPaths), 0);
-    std::unique_ptr<BuildingModel> model = assembleBuildingModel(std::move(config));
-    // Tables sized for another building must not serve this one.
+// A load builds the new building and its worker first; only then does it release the old
+// ones (the old worker points into the old models) and install the new, so a load that
+// fails leaves the loaded building in place.
+void install(std::unique_ptr<WorkerInterface> worker, std::unique_ptr<BuildingModel> buildingModel,
+             std::unique_ptr<PowerProximityModel> powerProximityModel) {
+    worker->responseSender = sendResponse;
     releaseLoaded();
     EngineState& engine = state();
-    engine.currentBuildingModel = std::move(model);
-    buildingsInfo().clear();
-    buildingsInfo()[0] = buildingInfoOf(*engine.currentBuildingModel);
-    engine.currentWorker = std::make_unique<WorkerParticleFilter>(engine.currentBuildingModel.get(), 0);
+    engine.currentBuildingModel = std::move(buildingModel);
+    engine.currentPowerProximityModel = std::move(powerProximityModel);
+    engine.currentWorker = std::move(worker);
+}
+
+void loadParticleFilterModel(const std::string& modelPath, std::vector<std::string> floorPaths) {
+    BuildingConfig config(modelPath, std::move(floorPaths), 0);
+    std::unique_ptr<BuildingModel> model = assembleBuildingModel(std::move(config));
+    auto worker = std::make_unique<WorkerParticleFilter>(model.get(), 0);
+    // Tables sized for another building must not serve this one.
+    std::map<std::uint64_t, BuildingInfo> sizes{{0, buildingInfoOf(*model)}};
+    install(std::move(worker), std::move(model), nullptr);
+    buildingsInfo().swap(sizes);
 }
 
 void loadPowerProximityModel(const std::string& path) {
     auto model = std::make_unique<PowerProximityModel>(path);
-    releaseLoaded();
-    EngineState& engine = state();
-    engine.currentPowerProximityModel = std::move(model);
-    engine.currentWorker = std::make_unique<WorkerPowerProximity>(engine.currentPowerProximityModel.get(), 0);
+    auto worker = std::make_unique<WorkerPowerProximity>(model.get(), 0);
+    install(std::move(worker), nullptr, std::move(model));
 }
 
 // The answer to an initial pose: where the filter starts, not yet converged.
@@ -133,38 +145,59 @@ void dispatchMessage(const OrbenaMessage& envelope) {
     }
 }
 
+// Runs the body of an entry call. Whatever it throws ends here as one diagnostic line,
+// "<refusal><subject>: <reason>", so no host ever sees an exception from the engine.
+// False when the body threw.
+template <typename Body>
+bool guarded(std::string_view refusal, std::string_view subject, Body&& body) noexcept {
+    try {
+        body();
+        return true;
+    } catch (const std::exception& error) {
+        reportDiagnostic({refusal, subject, ": ", error.what()});
+    } catch (...) {
+        reportDiagnostic({refusal, subject, ": unknown error"});
+    }
+    return false;
+}
+
 }  // namespace
 
 void ios_set_callback(EngineResponseCallback callback) {
-    std::function<void(std::uint8_t*, std::int32_t)> replacement;
-    if (callback != nullptr) {
-        replacement = callback;
-    }
-    state().responseCallback.swap(replacement);
+    guarded("could not register the callback", "", [&] {
+        std::function<void(std::uint8_t*, std::int32_t)> replacement;
+        if (callback != nullptr) {
+            replacement = callback;
+        }
+        state().responseCallback.swap(replacement);
+    });
 }
 
-void ios_loadModel(std::string modelPath, std::vector<std::string> floorPaths, std::int32_t mode) {
-    if (mode != 0) {
-        loadPowerProximityModel(modelPath);
-    } else {
-        loadParticleFilterModel(std::move(modelPath), std::move(floorPaths));
-    }
-    state().currentWorker->responseSender = sendResponse;
+bool ios_loadModel(std::string modelPath, std::vector<std::string> floorPaths, std::int32_t mode) {
+    return guarded("kept the building loaded before; could not load ", modelPath, [&] {
+        if (mode != 0) {
+            loadPowerProximityModel(modelPath);
+        } else {
+            loadParticleFilterModel(modelPath, std::move(floorPaths));
+        }
+    });
 }
 
 void ios_sendMessage(const std::uint8_t* bytes, std::int32_t length) {
-    if (bytes == nullptr || length < 0) {
-        return;
-    }
-    EngineState& engine = state();
-    engine.parseArena.Reset();
-    auto* envelope = google::protobuf::Arena::CreateMessage<OrbenaMessage>(&engine.parseArena);
-    if (!envelope->ParseFromArray(bytes, length)) {
-        return;
-    }
-    dispatchMessage(*envelope);
+    guarded("dropped a message", "", [&] {
+        if (bytes == nullptr || length < 0) {
+            return;
+        }
+        EngineState& engine = state();
+        engine.parseArena.Reset();
+        auto* envelope = google::protobuf::Arena::CreateMessage<OrbenaMessage>(&engine.parseArena);
+        if (!envelope->ParseFromArray(bytes, length)) {
+            return;
+        }
+        dispatchMessage(*envelope);
+    });
 }
 
 void stop() {
-    releaseLoaded();
+    guarded("could not stop cleanly", "", releaseLoaded);
 }

@@ -22,7 +22,7 @@ protected:
     void addCluster(std::uint32_t floor, float x, float y, int count, float yaw = 0.0f)
     {
         for (int k = 0; k < count; ++k)
-            particles.push_back(Particle{1.0f, 1.0f, FloorPose{floor, x, y, 0.0f, yaw}});
+            particles.push_back(Particle{1.0f, 1.0f, FloorPose{FloorIndex{floor}, x, y, 0.0f, yaw}});
     }
 
     void normalise()
@@ -47,7 +47,7 @@ TEST_F(HypothesisSetTest, OneCellGivesItsCentreAndTheOneCellSpread)
 
     const PositionEstimate estimate = hypotheses.positionEstimate();
 
-    EXPECT_EQ(estimate.pose.floorIndex, 1u);
+    EXPECT_EQ(estimate.pose.floorIndex, FloorIndex{1});
     EXPECT_FLOAT_EQ(estimate.pose.x, 10.5f);
     EXPECT_FLOAT_EQ(estimate.pose.y, 4.5f);
     EXPECT_NEAR(estimate.pose.yaw, 0.5f, 1e-6f);
@@ -99,10 +99,10 @@ TEST_F(HypothesisSetTest, OnlyTheBestFloorContributes)
     normalise();
     HypothesisSet hypotheses(particles, floorMaps);
     const PositionEstimate estimate = hypotheses.positionEstimate();
-    EXPECT_EQ(estimate.pose.floorIndex, 1u);
+    EXPECT_EQ(estimate.pose.floorIndex, FloorIndex{1});
     EXPECT_FLOAT_EQ(estimate.pose.x, 22.5f);
     for (const auto& hypothesis : hypotheses.currentHypotheses())
-        EXPECT_EQ(hypothesis.pose.floorIndex, 1u);
+        EXPECT_EQ(hypothesis.pose.floorIndex, FloorIndex{1});
 }
 
 TEST_F(HypothesisSetTest, AConnectedRegionIsOneHypothesisAtItsHeaviestCell)
@@ -178,7 +178,7 @@ TEST(HypothesisSetOnATinyMap, BinsNothingAndSnapsTheZeroPose)
     FloorMapSet floorMaps;
     floorMaps.addFloorMap(0.25f, grid, 9.0f, 9.0f);
     floorMaps.updateExtent();
-    std::vector<Particle> particles(50, Particle{1.0f, 0.02f, FloorPose{0, 1.0f, 1.0f, 0.0f, 0.0f}});
+    std::vector<Particle> particles(50, Particle{1.0f, 0.02f, FloorPose{FloorIndex{0}, 1.0f, 1.0f, 0.0f, 0.0f}});
 
     testing::internal::CaptureStdout();
     HypothesisSet hypotheses(particles, floorMaps);

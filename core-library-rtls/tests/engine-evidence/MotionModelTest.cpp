@@ -30,16 +30,16 @@ AltimeterRecord altimeter(std::uint64_t timestamp, float elevation, float probab
 // node 1 at (5, 5) on floor 10 to node 2 at (6, 6) on floor 20.
 FloorsTable twoFloors()
 {
-    return {{10, FloorInfo{0.0f, 0.0f, 0, 10}}, {20, FloorInfo{4.0f, 0.0f, 1, 20}}};
+    return {{FloorId{10}, FloorInfo{0.0f, 0.0f, FloorIndex{0}, FloorId{10}}}, {FloorId{20}, FloorInfo{4.0f, 0.0f, FloorIndex{1}, FloorId{20}}}};
 }
 
 PathGraph liftGraph()
 {
     PathGraph graph;
-    graph.addFloor(10);
-    graph.addFloor(20);
-    graph.addNode(PathNode{1, 10, 5.0f, 5.0f, {{2, 20}}});
-    graph.addNode(PathNode{2, 20, 6.0f, 6.0f, {{1, 10}}});
+    graph.addFloor(FloorId{10});
+    graph.addFloor(FloorId{20});
+    graph.addNode(PathNode{1, FloorId{10}, 5.0f, 5.0f, {{2, FloorId{20}}}});
+    graph.addNode(PathNode{2, FloorId{20}, 6.0f, 6.0f, {{1, FloorId{10}}}});
     return graph;
 }
 
@@ -60,7 +60,7 @@ float meanOf(const std::vector<Particle>& particles, float FloorPose::*field)
 
 TEST(MotionModel, WithoutFreshOdometryItOnlyDiffuses)
 {
-    auto particles = particlesAt(2000, FloorPose{0, 10.0f, 10.0f, 0.0f, 1.0f});
+    auto particles = particlesAt(2000, FloorPose{FloorIndex{0}, 10.0f, 10.0f, 0.0f, 1.0f});
     MotionModel motion(particles, PathGraph{}, FloorsTable{}, 1);
     motion.motionStep(0.5f);
     for (const auto& particle : particles) {
@@ -82,7 +82,7 @@ TEST(MotionModel, WithoutFreshOdometryItOnlyDiffuses)
 
 TEST(MotionModel, InvalidOdometryIsIgnored)
 {
-    auto particles = particlesAt(100, FloorPose{0, 10.0f, 10.0f, 0.0f, 0.0f});
+    auto particles = particlesAt(100, FloorPose{FloorIndex{0}, 10.0f, 10.0f, 0.0f, 0.0f});
     MotionModel motion(particles, PathGraph{}, FloorsTable{}, 1);
     motion.pushOdometry(odometry(1000, 0.0f, 0.0f, 0.0f, 1.0f));
     OdometryRecord broken = odometry(2000, 50.0f, 0.0f, 0.0f, 1.0f);
@@ -94,7 +94,7 @@ TEST(MotionModel, InvalidOdometryIsIgnored)
 
 TEST(MotionModel, WalkWithCertainStepAdvancesAlongTheYaw)
 {
-    auto particles = particlesAt(5000, FloorPose{0, 10.0f, 10.0f, 0.0f, 0.0f});
+    auto particles = particlesAt(5000, FloorPose{FloorIndex{0}, 10.0f, 10.0f, 0.0f, 0.0f});
     MotionModel motion(particles, PathGraph{}, FloorsTable{}, 1);
     motion.pushOdometry(odometry(1000, 0.0f, 0.0f, 0.0f, 1.0f));
     motion.pushOdometry(odometry(2000, 0.6f, 0.8f, 0.0f, 1.0f));
@@ -113,7 +113,7 @@ TEST(MotionModel, WalkWithCertainStepAdvancesAlongTheYaw)
 
 TEST(MotionModel, LongJumpsAreIgnoredWalkingAndCappedDriving)
 {
-    auto walking = particlesAt(1000, FloorPose{0, 10.0f, 10.0f, 0.0f, 0.0f});
+    auto walking = particlesAt(1000, FloorPose{FloorIndex{0}, 10.0f, 10.0f, 0.0f, 0.0f});
     const auto before = walking;
     MotionModel walk(walking, PathGraph{}, FloorsTable{}, 1);
     walk.pushOdometry(odometry(1000, 0.0f, 0.0f, 0.0f, 1.0f));
@@ -124,7 +124,7 @@ TEST(MotionModel, LongJumpsAreIgnoredWalkingAndCappedDriving)
         EXPECT_EQ(walking[k].pose.yaw, before[k].pose.yaw);
     }
 
-    auto driving = particlesAt(5000, FloorPose{0, 10.0f, 10.0f, 0.0f, 0.0f});
+    auto driving = particlesAt(5000, FloorPose{FloorIndex{0}, 10.0f, 10.0f, 0.0f, 0.0f});
     MotionModel drive(driving, PathGraph{}, FloorsTable{}, 1);
     drive.setMode(MotionMode::drive);
     drive.pushOdometry(odometry(1000, 0.0f, 0.0f, 0.0f, 1.0f));
@@ -137,7 +137,7 @@ TEST(MotionModel, LongJumpsAreIgnoredWalkingAndCappedDriving)
 
 TEST(MotionModel, VehicleOdometryWaitsForFiveReadings)
 {
-    auto particles = particlesAt(1000, FloorPose{0, 10.0f, 10.0f, 0.0f, 0.0f});
+    auto particles = particlesAt(1000, FloorPose{FloorIndex{0}, 10.0f, 10.0f, 0.0f, 0.0f});
     MotionModel motion(particles, PathGraph{}, FloorsTable{}, 1);
     motion.setMode(MotionMode::vehicleVisualOdometry);
     for (int k = 0; k < 4; ++k)
@@ -157,7 +157,7 @@ TEST(MotionModel, VehicleOdometryWaitsForFiveReadings)
 
 TEST(MotionModel, YawIsFoldedAfterRotation)
 {
-    auto particles = particlesAt(500, FloorPose{0, 10.0f, 10.0f, 0.0f, 6.2f});
+    auto particles = particlesAt(500, FloorPose{FloorIndex{0}, 10.0f, 10.0f, 0.0f, 6.2f});
     MotionModel motion(particles, PathGraph{}, FloorsTable{}, 1);
     motion.pushOdometry(odometry(1000, 0.0f, 0.0f, 0.0f, 1.0f));
     motion.pushOdometry(odometry(2000, 0.0f, 0.1f, 0.5f, 1.0f));
@@ -173,7 +173,7 @@ TEST(MotionModel, YawIsFoldedAfterRotation)
 TEST(MotionModel, SameInputsGiveTheSameParticles)
 {
     const auto run = [] {
-        auto particles = particlesAt(300, FloorPose{0, 5.0f, 5.0f, 0.0f, 0.3f});
+        auto particles = particlesAt(300, FloorPose{FloorIndex{0}, 5.0f, 5.0f, 0.0f, 0.3f});
         MotionModel motion(particles, liftGraph(), twoFloors(), 2);
         for (int k = 0; k < 5; ++k) {
             motion.pushOdometry(odometry(1000 * k, 0.7f * static_cast<float>(k), 0.0f, 0.1f * static_cast<float>(k), 0.8f));
@@ -192,7 +192,7 @@ TEST(MotionModel, SameInputsGiveTheSameParticles)
 
 TEST(MotionModel, GraphFloorChangeMovesAboutHalfAPercentNearALink)
 {
-    auto particles = particlesAt(20000, FloorPose{0, 5.0f, 5.0f, 0.0f, 0.0f});
+    auto particles = particlesAt(20000, FloorPose{FloorIndex{0}, 5.0f, 5.0f, 0.0f, 0.0f});
     MotionModel motion(particles, liftGraph(), twoFloors(), 2);
     motion.pushOdometry(odometry(1000, 0.0f, 0.0f, 0.0f, 0.0f));
     motion.pushOdometry(odometry(2000, 0.0f, 0.0f, 0.0f, 0.0f));
@@ -200,7 +200,7 @@ TEST(MotionModel, GraphFloorChangeMovesAboutHalfAPercentNearALink)
 
     int changed = 0;
     for (const auto& particle : particles) {
-        if (particle.pose.floorIndex != 1)
+        if (particle.pose.floorIndex != FloorIndex{1})
             continue;
         ++changed;
         EXPECT_LE(std::hypot(particle.pose.x - 6.0f, particle.pose.y - 6.0f), 1.0f * std::sqrt(2.0f) + 0.75f);
@@ -211,7 +211,7 @@ TEST(MotionModel, GraphFloorChangeMovesAboutHalfAPercentNearALink)
 
 TEST(MotionModel, BarometerTakesParticlesUpTheLift)
 {
-    auto particles = particlesAt(2000, FloorPose{0, 5.0f, 5.0f, 0.0f, 0.0f});
+    auto particles = particlesAt(2000, FloorPose{FloorIndex{0}, 5.0f, 5.0f, 0.0f, 0.0f});
     MotionModel motion(particles, liftGraph(), twoFloors(), 2);
     motion.setUseBarometer(true);
     motion.pushAltimeter(altimeter(1000, 100.0f, 1.0f));
@@ -221,11 +221,11 @@ TEST(MotionModel, BarometerTakesParticlesUpTheLift)
     motion.motionStep(0.0f);
 
     const auto upstairs = std::count_if(particles.begin(), particles.end(),
-                                        [](const Particle& p) { return p.pose.floorIndex == 1; });
+                                        [](const Particle& p) { return p.pose.floorIndex == FloorIndex{1}; });
     EXPECT_GT(upstairs, 1400);
     EXPECT_NEAR(meanOf(particles, &FloorPose::z), 4.0f, 0.2f);
     for (const auto& particle : particles) {
-        if (particle.pose.floorIndex == 1) {
+        if (particle.pose.floorIndex == FloorIndex{1}) {
             EXPECT_LE(std::hypot(particle.pose.x - 6.0f, particle.pose.y - 6.0f), 1.0f * std::sqrt(2.0f) + 0.5f);
         }
     }
@@ -233,7 +233,7 @@ TEST(MotionModel, BarometerTakesParticlesUpTheLift)
 
 TEST(MotionModel, BarometerWithoutAGraphOnlyTracksAltitude)
 {
-    auto particles = particlesAt(5000, FloorPose{0, 5.0f, 5.0f, 0.0f, 0.0f});
+    auto particles = particlesAt(5000, FloorPose{FloorIndex{0}, 5.0f, 5.0f, 0.0f, 0.0f});
     MotionModel motion(particles, PathGraph{}, twoFloors(), 2);
     motion.setUseBarometer(true);
     motion.pushAltimeter(altimeter(1000, 10.0f, 0.5f));
@@ -246,5 +246,5 @@ TEST(MotionModel, BarometerWithoutAGraphOnlyTracksAltitude)
     motion.motionStep(0.5f);
 
     EXPECT_NEAR(meanOf(particles, &FloorPose::z), 1.0f, 0.05f);
-    EXPECT_TRUE(std::all_of(particles.begin(), particles.end(), [](const Particle& p) { return p.pose.floorIndex == 0; }));
+    EXPECT_TRUE(std::all_of(particles.begin(), particles.end(), [](const Particle& p) { return p.pose.floorIndex == FloorIndex{0}; }));
 }

@@ -80,7 +80,7 @@ TEST(PhoneSensorReading, ConvertsEveryPartOfAFullSet)
 
     ASSERT_EQ(reading.path.points.size(), 2u);
     EXPECT_TRUE(reading.path.pathActive);
-    EXPECT_EQ(reading.path.points[0].floor, 1) << "low 32 bits of the floor identifier";
+    EXPECT_EQ(reading.path.points[0].floorId, FloorId{1}) << "low 32 bits of the floor identifier";
     EXPECT_FLOAT_EQ(reading.path.points[0].x, 0.0f);
     EXPECT_FLOAT_EQ(reading.path.points[1].x, 9.0f);
 }

@@ -147,14 +147,14 @@ TEST_F(RadioLikelihoodTest, FingerprintReadsTheCellUnderThePose)
         FloorPose pose;
         float expected;
     } cases[] = {
-        {{0, 2.5f, 2.5f, 0, 0}, 1.0f},              // column 2, row 3 - 2 = 1
-        {{0, 2.0f, 2.0f, 0, 0}, maps[0](1, 2)},     // borders belong to the cell above and right
-        {{0, 0.9f, 0.2f, 0, 0}, maps[0](3, 0)},
-        {{0, -0.5f, 2.5f, 0, 0}, kOffMapLikelihood},  // floors to column -1
-        {{0, 2.5f, 4.0f, 0, 0}, kOffMapLikelihood},   // row -1
-        {{0, 5.0f, 2.5f, 0, 0}, kOffMapLikelihood},
-        {{0, std::numeric_limits<float>::quiet_NaN(), 1.0f, 0, 0}, maps[0](2, 0)},  // saturates to column 0
-        {{7, 2.5f, 2.5f, 0, 0}, kOffMapLikelihood},   // a floor without a map
+        {{FloorIndex{0}, 2.5f, 2.5f, 0, 0}, 1.0f},              // column 2, row 3 - 2 = 1
+        {{FloorIndex{0}, 2.0f, 2.0f, 0, 0}, maps[0](1, 2)},     // borders belong to the cell above and right
+        {{FloorIndex{0}, 0.9f, 0.2f, 0, 0}, maps[0](3, 0)},
+        {{FloorIndex{0}, -0.5f, 2.5f, 0, 0}, kOffMapLikelihood},  // floors to column -1
+        {{FloorIndex{0}, 2.5f, 4.0f, 0, 0}, kOffMapLikelihood},   // row -1
+        {{FloorIndex{0}, 5.0f, 2.5f, 0, 0}, kOffMapLikelihood},
+        {{FloorIndex{0}, std::numeric_limits<float>::quiet_NaN(), 1.0f, 0, 0}, maps[0](2, 0)},  // saturates to column 0
+        {{FloorIndex{7}, 2.5f, 2.5f, 0, 0}, kOffMapLikelihood},   // a floor without a map
     };
     for (const auto& c : cases)
         EXPECT_EQ(fingerprintLikelihood(model, c.pose, maps), c.expected) << c.pose.x << ", " << c.pose.y;
@@ -191,8 +191,8 @@ TEST(FloorClassification, VotesForClassesThatAreNoFloorAreIgnored)
 
     EXPECT_NEAR(probabilities[1], 0.2f, 1e-6f);
     EXPECT_EQ(probabilities[0] + probabilities[2], 0.0f);
-    EXPECT_EQ(floorProbability(FloorPose{1, 0, 0, 0, 0}, probabilities), probabilities[1]);
-    EXPECT_EQ(floorProbability(FloorPose{3, 0, 0, 0, 0}, probabilities), 0.0f);
+    EXPECT_EQ(floorProbability(FloorPose{FloorIndex{1}, 0, 0, 0, 0}, probabilities), probabilities[1]);
+    EXPECT_EQ(floorProbability(FloorPose{FloorIndex{3}, 0, 0, 0, 0}, probabilities), 0.0f);
 }
 
 TEST(FloorClassification, ScanLevelsFillTheFeatureRow)
@@ -236,7 +236,7 @@ TEST(CompassLikelihood, PreparedHeadingIsFolded)
     const float unusable = prepareCompass(1.0f, compass);
     const TrapeziumSimilarity trapezium(-1.5707964f, -0.7853982f, 0.7853982f, 1.5707964f, 0.05f);
     for (const float yaw : {0.0f, 1.0f, -3.0f})
-        EXPECT_EQ(headingLikelihood(trapezium, FloorPose{0, 0, 0, 0, yaw}, unusable), 0.05f);
+        EXPECT_EQ(headingLikelihood(trapezium, FloorPose{FloorIndex{0}, 0, 0, 0, yaw}, unusable), 0.05f);
 }
 
 TEST(CompassLikelihood, TrapeziumOfTheHeadingDifference)
@@ -251,7 +251,7 @@ TEST(CompassLikelihood, TrapeziumOfTheHeadingDifference)
                  {-2.0f * pi + 0.1f, 1.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.05f},
                  {std::numeric_limits<float>::infinity(), 0.05f}};
     for (const auto& c : cases) {
-        const FloorPose pose{0, 0.0f, 0.0f, 0.0f, 1.0f};
+        const FloorPose pose{FloorIndex{0}, 0.0f, 0.0f, 0.0f, 1.0f};
         EXPECT_NEAR(headingLikelihood(trapezium, pose, 1.0f + c.difference), c.expected, 1e-5f)
             << "difference " << c.difference;
     }

@@ -41,7 +41,7 @@ TEST(RadioMaxEstimator, ArgmaxScansColumnsAndPrefersTheLowerFloor)
     maps[1](1, 1) = 5.0f;  // a tie with floor 0
 
     PositionEstimate estimate = estimator.step(sum, moving(&maps, 0));
-    EXPECT_EQ(estimate.pose.floorIndex, 0u);
+    EXPECT_EQ(estimate.pose.floorIndex, FloorIndex{0});
     EXPECT_FLOAT_EQ(estimate.pose.x, 0.0f);
     EXPECT_FLOAT_EQ(estimate.pose.y, 0.5f);
     EXPECT_FLOAT_EQ(estimate.spread[0], 25.0f);
@@ -49,7 +49,7 @@ TEST(RadioMaxEstimator, ArgmaxScansColumnsAndPrefersTheLowerFloor)
 
     maps[1](1, 1) = 6.0f;
     estimate = estimator.step(sum, moving(&maps, 0));
-    EXPECT_EQ(estimate.pose.floorIndex, 1u);
+    EXPECT_EQ(estimate.pose.floorIndex, FloorIndex{1});
     EXPECT_FLOAT_EQ(estimate.pose.x, 0.5f);
     EXPECT_FLOAT_EQ(estimate.pose.y, 1.0f);
 
@@ -86,9 +86,9 @@ TEST(RadioMaxEstimator, AFixWithoutRadioIsReportedOnTheDefaultFloor)
     RadioMaxEstimator estimator(4.0f);
     FloorValueGrids sum;
     RadioMaxInputs inputs = moving(nullptr, 0);
-    inputs.fix = RadioMaxFix{3.0f, 4.0f, 0.5f, 5.0f, 1, false};
+    inputs.fix = RadioMaxFix{3.0f, 4.0f, 0.5f, 5.0f, FloorIndex{1}, false};
     const PositionEstimate estimate = estimator.step(sum, inputs);
-    EXPECT_EQ(estimate.pose.floorIndex, 1u);
+    EXPECT_EQ(estimate.pose.floorIndex, FloorIndex{1});
     EXPECT_FLOAT_EQ(estimate.pose.x, 3.0f);
     EXPECT_FLOAT_EQ(estimate.pose.y, 4.0f);
     EXPECT_FLOAT_EQ(estimate.pose.yaw, 0.5f);
@@ -100,7 +100,7 @@ TEST(RadioMaxEstimator, TheGnssBlobPeaksAroundTheFix)
     FloorValueGrids sum;
     FloorValueGrids wifi(2, 20, 20);
     RadioMaxInputs inputs = moving(&wifi, 0);
-    inputs.fix = RadioMaxFix{10.0f, 10.0f, 0.0f, 4.0f, 1, true};
+    inputs.fix = RadioMaxFix{10.0f, 10.0f, 0.0f, 4.0f, FloorIndex{1}, true};
     const PositionEstimate estimate = estimator.step(sum, inputs);
 
     // Cells within one cell of the fix share the peak value; the scan meets column 9 first.
@@ -111,7 +111,7 @@ TEST(RadioMaxEstimator, TheGnssBlobPeaksAroundTheFix)
     EXPECT_EQ(sum[1](10, 14), 0.0f) << "the box ends before c0 + g";
     EXPECT_GT(sum[1](10, 6), 0.0f) << "the box starts at c0 - g";
     EXPECT_EQ(sum[0].maxCoeff(), 0.0f) << "scored on the default floor alone";
-    EXPECT_EQ(estimate.pose.floorIndex, 1u);
+    EXPECT_EQ(estimate.pose.floorIndex, FloorIndex{1});
     EXPECT_FLOAT_EQ(estimate.pose.x, 9.0f);
     EXPECT_FLOAT_EQ(estimate.pose.y, 10.0f);
 
@@ -135,7 +135,7 @@ TEST(RadioMaxEstimator, FreezesOnTheMeanAfterFifteenStillSeconds)
     EXPECT_EQ(estimator.stillHistory().size(), 3u);
 
     const PositionEstimate frozen = estimator.step(sum, still(&third, 16000));
-    EXPECT_EQ(frozen.pose.floorIndex, 1u) << "the floor seen most often";
+    EXPECT_EQ(frozen.pose.floorIndex, FloorIndex{1}) << "the floor seen most often";
     EXPECT_FLOAT_EQ(frozen.pose.x, 2.0f);
     EXPECT_FLOAT_EQ(frozen.pose.y, 2.0f);
     const PositionEstimate later = estimator.step(sum, still(&second, 30000));

@@ -86,10 +86,10 @@ TEST_F(SampleBuildingEvidenceTest, ABleScanFavoursWhereItWasHeard)
 
     FloorValueGrids maps;
     ASSERT_TRUE(prepareLikelihoodMaps(RadioKind{model->bleRadioModel, model->bleSimilarities}, maps, scan));
-    const float atTruth = fingerprintLikelihood(model->bleRadioModel, {1, 60.0f, 30.0f, 0, 0}, maps);
+    const float atTruth = fingerprintLikelihood(model->bleRadioModel, {FloorIndex{1}, 60.0f, 30.0f, 0, 0}, maps);
     EXPECT_GT(atTruth, 0.3f);
-    EXPECT_LT(fingerprintLikelihood(model->bleRadioModel, {1, 10.0f, 45.0f, 0, 0}, maps), 0.01f * atTruth);
-    EXPECT_LT(fingerprintLikelihood(model->bleRadioModel, {0, 60.0f, 30.0f, 0, 0}, maps), atTruth);
+    EXPECT_LT(fingerprintLikelihood(model->bleRadioModel, {FloorIndex{1}, 10.0f, 45.0f, 0, 0}, maps), 0.01f * atTruth);
+    EXPECT_LT(fingerprintLikelihood(model->bleRadioModel, {FloorIndex{0}, 60.0f, 30.0f, 0, 0}, maps), atTruth);
 
     // Radio max on the same maps reports a cell near the truth, on its floor.
     RadioMaxEstimator radioMax(model->bleRadioModel.cellsPerMetre);
@@ -98,7 +98,7 @@ TEST_F(SampleBuildingEvidenceTest, ABleScanFavoursWhereItWasHeard)
     inputs.bleMaps = &maps;
     inputs.motionProbability = 1.0f;
     const PositionEstimate estimate = radioMax.step(sum, inputs);
-    EXPECT_EQ(estimate.pose.floorIndex, 1u);
+    EXPECT_EQ(estimate.pose.floorIndex, FloorIndex{1});
     EXPECT_LT(std::hypot(estimate.pose.x - 60.0f, estimate.pose.y - 30.0f), 5.0f);
 }
 
@@ -116,8 +116,8 @@ TEST_F(SampleBuildingEvidenceTest, TheFloorForestVotesForTheScannedFloor)
 
 TEST_F(SampleBuildingEvidenceTest, TheEstimateFollowsTheHeaviestClusterOntoAPassableCell)
 {
-    auto particles = particlesAt(300, FloorPose{2, 61.0f, 30.5f, 0.0f, 0.2f});
-    auto other = particlesAt(100, FloorPose{0, 20.0f, 30.0f, 0.0f, 0.2f});
+    auto particles = particlesAt(300, FloorPose{FloorIndex{2}, 61.0f, 30.5f, 0.0f, 0.2f});
+    auto other = particlesAt(100, FloorPose{FloorIndex{0}, 20.0f, 30.0f, 0.0f, 0.2f});
     particles.insert(particles.end(), other.begin(), other.end());
     for (auto& particle : particles)
         particle.normalizedWeight = 1.0f / static_cast<float>(particles.size());
@@ -125,7 +125,7 @@ TEST_F(SampleBuildingEvidenceTest, TheEstimateFollowsTheHeaviestClusterOntoAPass
 
     const PositionEstimate estimate = hypotheses.positionEstimate();
 
-    EXPECT_EQ(estimate.pose.floorIndex, 2u);
+    EXPECT_EQ(estimate.pose.floorIndex, FloorIndex{2});
     EXPECT_LT(std::hypot(estimate.pose.x - 61.0f, estimate.pose.y - 30.5f), 3.0f);
     EXPECT_NEAR(estimate.pose.yaw, 0.2f, 1e-5f);
     const FloorPlan plan(building->width, building->height, building->cellSize);
@@ -134,9 +134,9 @@ TEST_F(SampleBuildingEvidenceTest, TheEstimateFollowsTheHeaviestClusterOntoAPass
 
 TEST_F(SampleBuildingEvidenceTest, ParticlesTakeTheLiftThroughThePathGraph)
 {
-    const PathNode& lift = nodeNear(1, FloorPlan::kLiftX, FloorPlan::kCorridorY);
-    const PathNode& upstairs = nodeNear(2, FloorPlan::kLiftX, FloorPlan::kCorridorY);
-    auto particles = particlesAt(20000, FloorPose{0, lift.x, lift.y, 0.0f, 0.0f});
+    const PathNode& lift = nodeNear(FloorId{1}, FloorPlan::kLiftX, FloorPlan::kCorridorY);
+    const PathNode& upstairs = nodeNear(FloorId{2}, FloorPlan::kLiftX, FloorPlan::kCorridorY);
+    auto particles = particlesAt(20000, FloorPose{FloorIndex{0}, lift.x, lift.y, 0.0f, 0.0f});
     MotionModel motion(particles, model->pathGraph, model->settings().floorsTable, 3);
     motion.pushOdometry(standingStill(1000));
     motion.pushOdometry(standingStill(2000));
@@ -144,12 +144,12 @@ TEST_F(SampleBuildingEvidenceTest, ParticlesTakeTheLiftThroughThePathGraph)
 
     // About 0.5 % of the particles at the lift change floor in one step.
     const auto moved = std::count_if(particles.begin(), particles.end(),
-                                     [](const Particle& p) { return p.pose.floorIndex == 1; });
+                                     [](const Particle& p) { return p.pose.floorIndex == FloorIndex{1}; });
     EXPECT_GT(moved, 50);
     EXPECT_LT(moved, 150);
     for (const auto& particle : particles) {
-        EXPECT_NE(particle.pose.floorIndex, 2u) << "the lift links neighbouring floors only";
-        if (particle.pose.floorIndex == 1) {
+        EXPECT_NE(particle.pose.floorIndex, FloorIndex{2}) << "the lift links neighbouring floors only";
+        if (particle.pose.floorIndex == FloorIndex{1}) {
             EXPECT_LT(std::hypot(particle.pose.x - upstairs.x, particle.pose.y - upstairs.y), 4.0f);
         }
     }
@@ -157,8 +157,8 @@ TEST_F(SampleBuildingEvidenceTest, ParticlesTakeTheLiftThroughThePathGraph)
 
 TEST_F(SampleBuildingEvidenceTest, TheBarometerLiftsParticlesOneLevelUp)
 {
-    const PathNode& lift = nodeNear(1, FloorPlan::kLiftX, FloorPlan::kCorridorY);
-    auto particles = particlesAt(2000, FloorPose{0, lift.x, lift.y, 0.0f, 0.0f});
+    const PathNode& lift = nodeNear(FloorId{1}, FloorPlan::kLiftX, FloorPlan::kCorridorY);
+    auto particles = particlesAt(2000, FloorPose{FloorIndex{0}, lift.x, lift.y, 0.0f, 0.0f});
     MotionModel motion(particles, model->pathGraph, model->settings().floorsTable, 3);
     motion.setUseBarometer(true);
     AltimeterRecord altimeter;
@@ -173,20 +173,20 @@ TEST_F(SampleBuildingEvidenceTest, TheBarometerLiftsParticlesOneLevelUp)
     motion.motionStep(0.0f);
 
     const auto upstairs = std::count_if(particles.begin(), particles.end(),
-                                        [](const Particle& p) { return p.pose.floorIndex == 1; });
+                                        [](const Particle& p) { return p.pose.floorIndex == FloorIndex{1}; });
     // The altitude noise (±2.5 m and ±5 m for a 5 m rise) leaves half of them nearest level 5 m;
     // those nearest level 10 m find no link from the ground floor's lift to it.
     EXPECT_GT(upstairs, 850);
-    EXPECT_EQ(std::count_if(particles.begin(), particles.end(), [](const Particle& p) { return p.pose.floorIndex == 2; }), 0);
+    EXPECT_EQ(std::count_if(particles.begin(), particles.end(), [](const Particle& p) { return p.pose.floorIndex == FloorIndex{2}; }), 0);
 }
 
 TEST_F(SampleBuildingEvidenceTest, APathAlongTheCorridorFavoursTheCorridor)
 {
     PathPositionsGrid path(model->floorMapSet, model->settings().railWidth);
     const float yDown = building->height - FloorPlan::kCorridorY;
-    path.rebuild({PathPoint{1, 10.0f, yDown, 0, 0}, PathPoint{1, 110.0f, yDown, 0, 0}});
+    path.rebuild({PathPoint{FloorId{}, FloorIndex{1}, 10.0f, yDown, 0, 0}, PathPoint{FloorId{}, FloorIndex{1}, 110.0f, yDown, 0, 0}});
 
-    EXPECT_GT(path.likelihood(1, 60.5f, FloorPlan::kCorridorY + 0.5f), 0.9f);
-    EXPECT_EQ(path.likelihood(1, 60.5f, 45.5f), 0.0f);
-    EXPECT_EQ(path.likelihood(0, 60.5f, FloorPlan::kCorridorY + 0.5f), 0.0f);
+    EXPECT_GT(path.likelihood(FloorIndex{1}, 60.5f, FloorPlan::kCorridorY + 0.5f), 0.9f);
+    EXPECT_EQ(path.likelihood(FloorIndex{1}, 60.5f, 45.5f), 0.0f);
+    EXPECT_EQ(path.likelihood(FloorIndex{0}, 60.5f, FloorPlan::kCorridorY + 0.5f), 0.0f);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Responses.pb.h"
+#include "HostileInput.h"
 #include "SampleModel.h"
 #include "engine/EngineEntry.h"
 #include "engine/filter/InfoThread.h"
@@ -146,10 +147,12 @@ TEST_F(EntryTest, IgnoredMessagesAndBadCallsChangeNothing) {
     EXPECT_EQ(answers.size(), 1u) << "the engine still answers";
 }
 
-TEST_F(EntryTest, AnEmptyCallbackRaisesAfterTheSetIsProcessed) {
+TEST_F(EntryTest, WithoutACallbackTheAnswerIsDroppedAfterTheSetIsProcessed) {
     load();
     ios_set_callback(nullptr);
-    EXPECT_THROW(send(bleSet(1000, {})), std::bad_function_call);
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(send(bleSet(1000, {})));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "engine: dropped a message: bad_function_call\n");
     ios_set_callback(collect);
     send(bleSet(2000, {}));
     EXPECT_EQ(answers.size(), 1u);
@@ -188,11 +191,58 @@ TEST_F(EntryTest, PowerProximityLoadIgnoresFloorsAndKeepsBuildingsInfo) {
     EXPECT_NE(answers[1].positioning().areaidentifier(), 0u);
 }
 
-TEST_F(EntryTest, ALoadThatFailsLeavesTheLoadedBuilding) {
-    load();
-    EXPECT_ANY_THROW(ios_loadModel(sample->folder.string() + "/missing/", {sample->folder.string() + "/missing/1/"}, 0));
+TEST_F(EntryTest, ALoadThatFailsSaysWhyAndLeavesTheLoadedBuilding) {
+    EXPECT_TRUE(ios_loadModel(sample->building.modelPath, sample->building.floorPaths, 0));
+    const std::string missing = sample->folder.string() + "/missing/";
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ios_loadModel(missing, {missing + "1/"}, 0));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "engine: kept the building loaded before; could not load " + missing + ": " + missing +
+                  "1/: the floor has no grid file (trainerMap_2.orbena or trainerMap.orbena)\n");
     send(bleSet(1000, {}));
     EXPECT_EQ(answers.size(), 1u);
+}
+
+// Found by fuzzing: a path point far outside the map, and an initial pose on a floor the building
+// lacks followed by a vehicle standing still, each once took a set down.
+TEST_F(EntryTest, HostileMessagesAreHandledOrDroppedNeverThrown) {
+    load();
+    testing::internal::CaptureStderr();
+    send(setWithFarOffPath());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(answers.size(), 1u);
+}
+
+TEST_F(EntryTest, AnInitOnAnUnknownFloorIsNoPoseInEveryMotionMode) {
+    const std::uint64_t beacon = beaconOnFloor(1);
+    for (const auto mode : {Config::WALK, Config::DRIVE, Config::RADIOMAX, Config::VEHICLE_VISUAL_ODOMETRY,
+                            Config::WALK_VISUAL_ODOMETRY}) {
+        SCOPED_TRACE(Config::MotionMode_Name(mode));
+        load();
+        send(bleSet(1000, {{beacon, -55}}));
+        OrbenaMessage config;
+        config.mutable_config()->set_motionmode(mode);
+        config.mutable_config()->set_useble(true);
+        send(config);
+        send(initAt(99));
+        answers.clear();
+        testing::internal::CaptureStderr();
+        for (std::uint64_t second = 2; second <= 4; ++second) {
+            send(bleSet(second * 1000, {{beacon, -55}}));
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "no set was dropped";
+        ASSERT_EQ(answers.size(), 3u);
+        for (const Response& answer : answers) {
+            // Never a pose on a floor the building lacks (it would answer level 0).
+            EXPECT_TRUE(answer.has_invalid() || (answer.has_positioning() && answer.positioning().level() >= 1 &&
+                                                 answer.positioning().level() <= 3))
+                << answer.DebugString();
+        }
+        if (mode == Config::VEHICLE_VISUAL_ODOMETRY) {
+            EXPECT_TRUE(answers.back().has_invalid()) << "a vehicle standing still keeps no estimate";
+        }
+        stop();
+    }
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST_F(ParticleFilterTest, ReinitialisationIsReproducibleAndOnPassableCells) {
         const FloorPose& b = second.particles()[k].pose;
         ASSERT_TRUE(a.floorIndex == b.floorIndex && a.x == b.x && a.y == b.y && a.yaw == b.yaw) << k;
         ASSERT_TRUE(model->floorMapSet.isPassable(a.floorIndex, a.x, a.y)) << k;
-        ASSERT_EQ(a.z, 5.0f * static_cast<float>(a.floorIndex)) << "z is the floor's level height";
+        ASSERT_EQ(a.z, 5.0f * static_cast<float>(a.floorIndex.value())) << "z is the floor's level height";
     }
     EXPECT_EQ(first.resampleCount(), 0u);
 }
@@ -87,13 +87,13 @@ TEST_F(ParticleFilterTest, FirstSetInjectsMostParticlesThenTheRatioDecays) {
 TEST_F(ParticleFilterTest, StartAtPoseGathersTheParticles) {
     for (const bool yawKnown : {true, false}) {
         ParticleFilter filter(model, 0);
-        filter.startAtPose(1, yawKnown, 30.0f, 30.0f, 0.5f, 2.0f);
+        filter.startAtPose(FloorIndex{1}, yawKnown, 30.0f, 30.0f, 0.5f, 2.0f);
         EXPECT_EQ(filter.resampleCount(), 3u);
         EXPECT_EQ(filter.estimate().pose.x, 30.0f);
         const float yawSpread = yawKnown ? std::numbers::pi_v<float> / 4 : std::numbers::pi_v<float>;
         float widestYaw = 0.0f;
         for (const Particle& particle : filter.particles()) {
-            ASSERT_EQ(particle.pose.floorIndex, 1u);
+            ASSERT_EQ(particle.pose.floorIndex, FloorIndex{1});
             ASSERT_LE(std::fabs(particle.pose.x - 30.0f), 2.0f);
             ASSERT_LE(std::fabs(particle.pose.y - 30.0f), 2.0f);
             ASSERT_EQ(particle.pose.z, 0.0f);
@@ -114,7 +114,7 @@ TEST_F(ParticleFilterTest, BleScansFindTheFloorAndTheSpot) {
     EXPECT_GT(filter.bleMatched(), 5);
     EXPECT_NEAR(filter.flatteningConstants().ble, 1.556f, 1e-4f);
     const FloorPose& pose = filter.estimate().pose;
-    EXPECT_EQ(pose.floorIndex, 2u);
+    EXPECT_EQ(pose.floorIndex, FloorIndex{2});
     EXPECT_LT(std::hypot(pose.x - 60.0f, pose.y - 45.0f), 6.0f);
     EXPECT_TRUE(filter.isConverged());
 }
@@ -142,7 +142,7 @@ TEST_F(ParticleFilterTest, RadioMaxLeavesTheParticlesAlone) {
     for (std::size_t k = 0; k < before.size(); ++k) {
         ASSERT_EQ(before[k].pose.x, filter.particles()[k].pose.x);
     }
-    EXPECT_EQ(filter.estimate().pose.floorIndex, 1u);
+    EXPECT_EQ(filter.estimate().pose.floorIndex, FloorIndex{1});
     EXPECT_LT(std::fabs(filter.estimate().pose.x - 90.0f), 6.0f);
     EXPECT_FALSE(filter.isYawConverged());
     filter.updateAccuracy();
@@ -151,7 +151,7 @@ TEST_F(ParticleFilterTest, RadioMaxLeavesTheParticlesAlone) {
 
 TEST_F(ParticleFilterTest, SmoothingResetsOnAFloorChangeAndFollowsWithGainPointThree) {
     ParticleFilter filter(model, 0);
-    filter.startAtPose(0, true, 20.0f, 30.0f, 0.0f, 0.0f);
+    filter.startAtPose(FloorIndex{0}, true, 20.0f, 30.0f, 0.0f, 0.0f);
     filter.updateAccuracy();
     filter.smoothEstimate();  // the first converged estimate resets the smoothers
     EXPECT_EQ(filter.estimate().pose.x, 20.0f);
@@ -162,14 +162,14 @@ TEST_F(ParticleFilterTest, SmoothingResetsOnAFloorChangeAndFollowsWithGainPointT
     EXPECT_FLOAT_EQ(filter.estimate().pose.x, 23.0f);
     filter.setLastConvergedPose(filter.estimate().pose);
 
-    filter.estimate().pose = FloorPose{1, 50.0f, 30.0f, 0.0f, 0.0f};
+    filter.estimate().pose = FloorPose{FloorIndex{1}, 50.0f, 30.0f, 0.0f, 0.0f};
     filter.smoothEstimate();
     EXPECT_EQ(filter.estimate().pose.x, 50.0f) << "another floor: reported unsmoothed once";
 }
 
 TEST_F(ParticleFilterTest, SmoothedPositionFarFromAnyWalkableCellKeepsTheLastConvergedOne) {
     ParticleFilter filter(model, 0);
-    filter.startAtPose(0, true, 20.0f, 30.0f, 0.0f, 0.0f);
+    filter.startAtPose(FloorIndex{0}, true, 20.0f, 30.0f, 0.0f, 0.0f);
     filter.smoothEstimate();
     filter.setLastConvergedPose(filter.estimate().pose);
     filter.estimate().pose.x = 500.0f;  // the smoothed x, 164 m, lies well past the building's edge
@@ -205,7 +205,7 @@ TEST(HeadingCheckTest, BitTStandsForHeadingTQuarterTurnsPlusAQuarter) {
         {-3.0f, 1.5f, pi, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(headingAllowedOn(map, FloorPose{0, c.x, c.y, 0.0f, c.yaw}), c.allowed) << c.x << ", " << c.y << ", " << c.yaw;
+        EXPECT_EQ(headingAllowedOn(map, FloorPose{FloorIndex{0}, c.x, c.y, 0.0f, c.yaw}), c.allowed) << c.x << ", " << c.y << ", " << c.yaw;
     }
 }
 

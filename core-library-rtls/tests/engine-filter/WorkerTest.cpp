@@ -84,9 +84,9 @@ TEST_F(WorkerTest, PathPointsTakeFloorIndicesAndInactivePathsAreOnlyRecorded) {
     worker->processSet(envelope);
     const auto& points = worker->currentReading.path.points;
     ASSERT_EQ(points.size(), 3u);
-    EXPECT_EQ(points[0].floor, 1);
-    EXPECT_EQ(points[1].floor, -1);
-    EXPECT_EQ(points[2].floor, 2) << "the low 32 bits of the id";
+    EXPECT_EQ(points[0].floorIndex, FloorIndex{1});
+    EXPECT_EQ(points[1].floorIndex, kUnknownFloorIndex);
+    EXPECT_EQ(points[2].floorIndex, FloorIndex{2}) << "the low 32 bits of the id";
     EXPECT_FALSE(worker->filter().activeSensors().pathLikelihood);
     EXPECT_FALSE(worker->filter().activeSensors().pathRebuild);
 }
@@ -102,7 +102,7 @@ TEST_F(WorkerTest, ConfigurationMapsOntoTheFilter) {
     }));
     const ParticleFilter& filter = worker->filter();
     EXPECT_EQ(filter.motionMode(), MotionMode::radioMax);
-    EXPECT_EQ(filter.gpsDefaultFloor(), -1);
+    EXPECT_EQ(filter.gpsDefaultFloor(), kUnknownFloorIndex);
     EXPECT_FALSE(filter.sensorSwitches().ble);
     EXPECT_TRUE(filter.sensorSwitches().wifiScanLimitations);
     EXPECT_EQ(filter.radioPresence().wifiMissMax, 60) << "limited scans with BLE off";
@@ -113,9 +113,9 @@ TEST_F(WorkerTest, ConfigurationMapsOntoTheFilter) {
         c.set_gpsdefaultfloorid(0);
     }));
     EXPECT_EQ(filter.motionMode(), MotionMode::radioMax) << "an unknown motion mode issues no command";
-    EXPECT_EQ(filter.gpsDefaultFloor(), -1) << "0 leaves the default floor";
+    EXPECT_EQ(filter.gpsDefaultFloor(), kUnknownFloorIndex) << "0 leaves the default floor";
     worker->processConfig(configOf([](Config& c) { c.set_gpsdefaultfloorid(3); }));
-    EXPECT_EQ(filter.gpsDefaultFloor(), 2);
+    EXPECT_EQ(filter.gpsDefaultFloor(), FloorIndex{2});
     EXPECT_EQ(filter.motionMode(), MotionMode::walk);
 }
 
@@ -160,7 +160,7 @@ TEST_F(WorkerTest, InitStartsThereWithoutReinitialising) {
     message.set_radius(1.0f);
     InitialPose pose;
     worker->readInitialPose(init, pose);
-    EXPECT_EQ(pose.floorIndex, 1);
+    EXPECT_EQ(pose.floorIndex, FloorIndex{1});
     EXPECT_TRUE(pose.yawKnown);
     worker->runCommand(kCommandStartAtPose, pose);
     EXPECT_FALSE(worker->reinitialisationPending());
@@ -223,7 +223,7 @@ TEST(WorkerPowerProximityTest, AnswersWithTheBestBeaconOrOutOfBuilding) {
     init.mutable_init()->set_x(1.5f);
     InitialPose pose;
     worker.readInitialPose(init, pose);
-    EXPECT_EQ(pose.floorIndex, 7) << "the floor id itself";
+    EXPECT_EQ(pose.floorIndex, kUnknownFloorIndex) << "no floor list to find floor 7 in";
     EXPECT_EQ(pose.x, 1.5f);
 }
 

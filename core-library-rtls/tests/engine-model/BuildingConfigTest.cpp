@@ -68,10 +68,10 @@ TEST(BuildingConfigTest, ConfigJsonReadsEveryMember) {
     EXPECT_EQ(settings.longitude, -2.5f);
     EXPECT_EQ(settings.gridResolution, 4.0f);
     ASSERT_EQ(settings.floorsTable.size(), 2u);
-    EXPECT_EQ(settings.floorsTable.at(1).scale, 1.5f);
-    EXPECT_EQ(settings.floorsTable.at(2).scale, 0.0f);  // absent scale
-    EXPECT_EQ(settings.floorsTable.at(2).levelHeight, 4.5f);
-    EXPECT_EQ(settings.floorsTable.at(2).index, 1u);
+    EXPECT_EQ(settings.floorsTable.at(FloorId{1}).scale, 1.5f);
+    EXPECT_EQ(settings.floorsTable.at(FloorId{2}).scale, 0.0f);  // absent scale
+    EXPECT_EQ(settings.floorsTable.at(FloorId{2}).levelHeight, 4.5f);
+    EXPECT_EQ(settings.floorsTable.at(FloorId{2}).index, FloorIndex{1});
 }
 
 TEST(BuildingConfigTest, OptionalMembersKeepTheirDefaultsAndRequiredOnesFail) {
@@ -98,7 +98,7 @@ TEST(BuildingConfigTest, FloorsTableKeepsExactlyTheListedFloors) {
     const struct {
         const char* floorInfo;
         const char* floors;
-        std::vector<FloorId> kept;
+        std::vector<std::int32_t> kept;
     } cases[] = {
         {"1:a 2:b", R"([{"id": 1, "level_height": 0}, {"id": 2, "level_height": 5}, {"id": 3, "level_height": 9}])", {1, 2}},
         // Equal counts but different members: only the listed floor stays.
@@ -112,9 +112,9 @@ TEST(BuildingConfigTest, FloorsTableKeepsExactlyTheListedFloors) {
         folder.write("floorInfo.txt", c.floorInfo);
         folder.write("config.json", std::string(R"({"orientation": 0, "railWidth": 1, "floors": )") + c.floors + "}");
         const BuildingConfig config = loadConfig(folder);
-        std::vector<FloorId> kept;
+        std::vector<std::int32_t> kept;
         for (const auto& [id, info] : config.settings().floorsTable) {
-            kept.push_back(id);
+            kept.push_back(id.value());
         }
         EXPECT_EQ(kept, c.kept) << c.floorInfo << " / " << c.floors;
     }
@@ -125,15 +125,15 @@ TEST(BuildingConfigTest, LaterFloorWithTheSameIdReplacesTheEarlier) {
     folder.write("floorInfo.txt", "4:x\n");
     folder.write("config.json", R"({"orientation": 0, "railWidth": 1,
         "floors": [{"id": 4, "level_height": 1}, {"id": 4, "level_height": 2}]})");
-    const FloorInfo info = loadConfig(folder).settings().floorsTable.at(4);
+    const FloorInfo info = loadConfig(folder).settings().floorsTable.at(FloorId{4});
     EXPECT_EQ(info.levelHeight, 2.0f);
-    EXPECT_EQ(info.index, 1u);
+    EXPECT_EQ(info.index, FloorIndex{1});
 }
 
 TEST(BuildingConfigTest, FloorInfoRecordsMapIdsToFolders) {
     const struct {
         const char* text;
-        std::map<FloorId, std::string> folders;
+        std::map<std::int32_t, std::string> folders;
     } cases[] = {
         {"12:floorA", {{12, "M/floorA"}}},
         {"12 floorA", {{12, "M/loorA"}}},  // any character separates
@@ -145,7 +145,11 @@ TEST(BuildingConfigTest, FloorInfoRecordsMapIdsToFolders) {
     };
     for (const auto& c : cases) {
         std::istringstream in(c.text);
-        EXPECT_EQ(readFloorInfo(in, "M/"), c.folders) << c.text;
+        std::map<std::int32_t, std::string> folders;
+        for (const auto& [id, folder] : readFloorInfo(in, "M/")) {
+            folders[id.value()] = folder;
+        }
+        EXPECT_EQ(folders, c.folders) << c.text;
     }
 }
 
@@ -154,9 +158,10 @@ TEST(BuildingConfigTest, ListsFloorIdsAscendingAndIgnoresFilesInOtherModes) {
     folder.write("floorInfo.txt", "3:c\n1:a\n2:b\n");
     folder.write("config.json", kMinimalJson);
     const BuildingConfig config = loadConfig(folder);
-    EXPECT_EQ(config.listedFloorIds(), (std::vector<FloorId>{1, 2, 3}));
-    EXPECT_EQ(config.settings().floorIds, (std::vector<FloorId>{1, 2, 3}));
-    EXPECT_EQ(config.floorFolders().at(3), folder.path() + "c");
+    const std::vector<FloorId> ascending{FloorId{1}, FloorId{2}, FloorId{3}};
+    EXPECT_EQ(config.listedFloorIds(), ascending);
+    EXPECT_EQ(config.settings().floorIds, ascending);
+    EXPECT_EQ(config.floorFolders().at(FloorId{3}), folder.path() + "c");
 
     const BuildingConfig beacons = loadConfig(folder, 1);
     EXPECT_TRUE(beacons.listedFloorIds().empty());
@@ -173,16 +178,17 @@ TEST(BuildingConfigTest, MissingConfigurationKeepsDefaults) {
 }
 
 TEST(FloorsTableTest, LooksUpByIdAndByIndex) {
-    const FloorsTable table = {{1, {0.0f, 1.0f, 1, 1}}, {3, {5.0f, 1.0f, 0, 3}}};
-    EXPECT_EQ(floorInfoById(table, 3)->index, 0u);
-    EXPECT_FALSE(floorInfoById(table, 2).has_value());
-    EXPECT_EQ(floorInfoByIndex(table, 1)->id, 1);
-    EXPECT_FALSE(floorInfoByIndex(table, 256).has_value());
-    const auto fromEmpty = floorInfoById({}, 7);
+    const FloorsTable table = {{FloorId{1}, {0.0f, 1.0f, FloorIndex{1}, FloorId{1}}},
+                               {FloorId{3}, {5.0f, 1.0f, FloorIndex{0}, FloorId{3}}}};
+    EXPECT_EQ(floorInfoById(table, FloorId{3})->index, FloorIndex{0});
+    EXPECT_FALSE(floorInfoById(table, FloorId{2}).has_value());
+    EXPECT_EQ(floorInfoByIndex(table, FloorIndex{1})->id, FloorId{1});
+    EXPECT_FALSE(floorInfoByIndex(table, FloorIndex{256}).has_value());
+    const auto fromEmpty = floorInfoById({}, FloorId{7});
     ASSERT_TRUE(fromEmpty.has_value());
-    EXPECT_EQ(fromEmpty->index, 0u);
-    EXPECT_EQ(fromEmpty->id, 0);
-    EXPECT_EQ(floorInfoByIndex({}, 4)->id, 0);
+    EXPECT_EQ(fromEmpty->index, FloorIndex{0});
+    EXPECT_EQ(fromEmpty->id, FloorId{0});
+    EXPECT_EQ(floorInfoByIndex({}, FloorIndex{4})->id, FloorId{0});
 }
 
 TEST(MapTransformTest, CentreAndNorthEdgeOfAnUnrotatedBuilding) {

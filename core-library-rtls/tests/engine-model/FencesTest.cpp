@@ -12,7 +12,7 @@ using nlohmann::json;
 
 namespace {
 
-json fenceWith(const json& metadata, FloorId floor = 1) {
+json fenceWith(const json& metadata, std::int32_t floor = 1) {
     return {{"trainer_metadata", metadata}, {"geometric", {{43.0, -2.0}, {43.001, -2.0}, {43.001, -2.001}}}, {"floor_id", floor}};
 }
 
@@ -56,7 +56,7 @@ TEST(FencesTest, ReadsGeometryFloorAndWeight) {
     fence["floor_id"] = 7.9;
     readFences(set, json::array({fence}));
     const Fence& read = set.fences.at(0);
-    EXPECT_EQ(read.floorId, 7);
+    EXPECT_EQ(read.floorId, FloorId{7});
     ASSERT_EQ(read.points.size(), 3u);
     EXPECT_EQ(read.points[1].latitude, 43.001);
     EXPECT_EQ(read.points[2].longitude, -2.001);
@@ -94,18 +94,18 @@ TEST(FencesTest, SelectionsKeepMatchingFencesInOrder) {
                         fenceWith({{"use_rf_wifi", "false"}, {"use_rf_ble", "true"}}, 4),
                     }));
     const auto floorsOf = [](const std::vector<Fence>& fences) {
-        std::vector<FloorId> floors;
+        std::vector<std::int32_t> floors;
         for (const Fence& fence : fences) {
-            floors.push_back(fence.floorId);
+            floors.push_back(fence.floorId.value());
         }
         return floors;
     };
-    EXPECT_EQ(floorsOf(gpsFences(set)), (std::vector<FloorId>{1}));
-    EXPECT_EQ(floorsOf(wifiFences(set)), (std::vector<FloorId>{3}));
-    EXPECT_EQ(floorsOf(noWifiFences(set)), (std::vector<FloorId>{4}));
-    EXPECT_EQ(floorsOf(bleFences(set)), (std::vector<FloorId>{4}));
-    EXPECT_EQ(floorsOf(noBleFences(set)), (std::vector<FloorId>{3}));
-    EXPECT_EQ(floorsOf(fencesWithRadioMetadata(set)), (std::vector<FloorId>{3, 4}));
+    EXPECT_EQ(floorsOf(gpsFences(set)), (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(floorsOf(wifiFences(set)), (std::vector<std::int32_t>{3}));
+    EXPECT_EQ(floorsOf(noWifiFences(set)), (std::vector<std::int32_t>{4}));
+    EXPECT_EQ(floorsOf(bleFences(set)), (std::vector<std::int32_t>{4}));
+    EXPECT_EQ(floorsOf(noBleFences(set)), (std::vector<std::int32_t>{3}));
+    EXPECT_EQ(floorsOf(fencesWithRadioMetadata(set)), (std::vector<std::int32_t>{3, 4}));
 }
 
 TEST(FencesTest, MergeLetsTheLastStatedValueWin) {
@@ -137,8 +137,8 @@ TEST(FencesTest, PolygonContainment) {
 }
 
 TEST(FencesTest, WeightFactorIsTheLastStatedOneOnTheParticlesFloor) {
-    const auto fenceOn = [](FloorId floor, Fence fence, float factor, bool stated) {
-        fence.floorId = floor;
+    const auto fenceOn = [](std::int32_t floor, Fence fence, float factor, bool stated) {
+        fence.floorId = FloorId{floor};
         fence.metadata.useRfBle = TriState::Yes;
         if (stated) {
             fence.metadata.weightFactorState = 0;
@@ -150,18 +150,19 @@ TEST(FencesTest, WeightFactorIsTheLastStatedOneOnTheParticlesFloor) {
     set.hasRadioMetadata = true;
     set.fences = {fenceOn(7, square(0, 0, 10, 10), 2.0f, true), fenceOn(7, square(5, 5, 20, 20), 3.0f, true),
                   fenceOn(7, square(0, 0, 20, 20), 9.0f, false), fenceOn(8, square(0, 0, 20, 20), 4.0f, true)};
-    const FenceWeightFactors factors(set, {7, 8, 9});
+    const std::vector<FloorId> floorIds{FloorId{7}, FloorId{8}, FloorId{9}};
+    const FenceWeightFactors factors(set, floorIds);
 
-    EXPECT_EQ(factors.at(0, 2, 2), 2.0f);
-    EXPECT_EQ(factors.at(0, 7, 7), 3.0f) << "both contain it: the later fence wins";
-    EXPECT_EQ(factors.at(0, 15, 15), 3.0f);
-    EXPECT_EQ(factors.at(0, 30, 30), 1.0f) << "outside every fence";
-    EXPECT_EQ(factors.at(1, 2, 2), 4.0f);
-    EXPECT_EQ(factors.at(2, 2, 2), 1.0f) << "a floor without fences";
-    EXPECT_EQ(factors.at(3, 2, 2), 1.0f) << "a floor index past the list";
+    EXPECT_EQ(factors.at(FloorIndex{0}, 2, 2), 2.0f);
+    EXPECT_EQ(factors.at(FloorIndex{0}, 7, 7), 3.0f) << "both contain it: the later fence wins";
+    EXPECT_EQ(factors.at(FloorIndex{0}, 15, 15), 3.0f);
+    EXPECT_EQ(factors.at(FloorIndex{0}, 30, 30), 1.0f) << "outside every fence";
+    EXPECT_EQ(factors.at(FloorIndex{1}, 2, 2), 4.0f);
+    EXPECT_EQ(factors.at(FloorIndex{2}, 2, 2), 1.0f) << "a floor without fences";
+    EXPECT_EQ(factors.at(FloorIndex{3}, 2, 2), 1.0f) << "a floor index past the list";
 
     set.hasRadioMetadata = false;
-    EXPECT_EQ(FenceWeightFactors(set, {7, 8, 9}).at(0, 2, 2), 1.0f);
+    EXPECT_EQ(FenceWeightFactors(set, floorIds).at(FloorIndex{0}, 2, 2), 1.0f);
 }
 
 TEST(FencesTest, VertexAtTheCentreOfAnUnrotatedBuildingLandsMidway) {

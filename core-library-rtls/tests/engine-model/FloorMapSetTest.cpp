@@ -115,7 +115,7 @@ TEST(FloorMapSetTest, WithoutFloorsTheExtentIsMinusOne) {
     EXPECT_EQ(set.firstCellSize(), -1.0f);
     EXPECT_EQ(set.widthCells(), 1);
     EXPECT_FALSE(set.isNearPassable(1.0f, 1.0f, 5.0f));
-    EXPECT_THROW(set.snapOnOwnFloor(FloorPose{0, 1.0f, 1.0f, 0.0f, 0.0f}), std::out_of_range);
+    EXPECT_THROW(set.snapOnOwnFloor(FloorPose{FloorIndex{0}, 1.0f, 1.0f, 0.0f, 0.0f}), std::out_of_range);
 }
 
 TEST(FloorMapSetTest, RejectsGridsAPassableCellCannotAddress) {
@@ -132,14 +132,14 @@ TEST(FloorMapSetTest, RejectsGridsAPassableCellCannotAddress) {
 TEST(FloorMapSetTest, SnapKeepsAPassablePoseBitForBit) {
     const FloorGrid grid = gridWith(4, 4, {{3, 0, 1}});
     const FloorMapSet set = setOf(grid, 1.0f);
-    const FloorPose pose{0, 0.5f, 0.0f, 7.0f, 2.5f};  // row trunc(3 − 0) = 3
+    const FloorPose pose{FloorIndex{0}, 0.5f, 0.0f, 7.0f, 2.5f};  // row trunc(3 − 0) = 3
     const FloorPose snapped = set.snapToPassable(set.floors()[0], pose, 5.0f);
     EXPECT_EQ(snapped.x, pose.x);
     EXPECT_EQ(snapped.y, pose.y);
     EXPECT_EQ(snapped.z, 7.0f);
     EXPECT_EQ(snapped.yaw, 2.5f);
     // x in (−cellSize, 0) truncates to column 0, inside the grid.
-    EXPECT_EQ(set.snapToPassable(set.floors()[0], FloorPose{0, -0.5f, -0.5f, 1.0f, 0.0f}, 5.0f).z, 1.0f);
+    EXPECT_EQ(set.snapToPassable(set.floors()[0], FloorPose{FloorIndex{0}, -0.5f, -0.5f, 1.0f, 0.0f}, 5.0f).z, 1.0f);
 }
 
 TEST(FloorMapSetTest, SnapSearchesRingsShorterThanTheRadius) {
@@ -148,9 +148,9 @@ TEST(FloorMapSetTest, SnapSearchesRingsShorterThanTheRadius) {
     const float s = 0.25f;
     const FloorGrid grid = gridWith(41, 3, {{20, 1, 1}});
     const FloorMapSet set = setOf(grid, s);
-    const FloorPose start{0, 0.3f, 0.1f, 3.0f, 1.0f};
+    const FloorPose start{FloorIndex{0}, 0.3f, 0.1f, 3.0f, 1.0f};
     const FloorPose found = set.snapToPassable(set.floors()[0], start, 5.0f);
-    EXPECT_EQ(found.floorIndex, 0u);
+    EXPECT_EQ(found.floorIndex, FloorIndex{0});
     EXPECT_FLOAT_EQ(found.y, 0.1f + 19 * s);
     EXPECT_FLOAT_EQ(found.x, 0.3f);
     EXPECT_EQ(found.z, 0.0f);
@@ -160,15 +160,15 @@ TEST(FloorMapSetTest, SnapSearchesRingsShorterThanTheRadius) {
     const FloorMapSet farSet = setOf(farther, s);
     EXPECT_TRUE(isNoPose(farSet.snapToPassable(farSet.floors()[0], start, 5.0f)));
     // A radius under two cells searches nothing.
-    EXPECT_TRUE(isNoPose(set.snapToPassable(set.floors()[0], FloorPose{0, 0.3f, 9.5f, 0, 0}, 0.4f)));
+    EXPECT_TRUE(isNoPose(set.snapToPassable(set.floors()[0], FloorPose{FloorIndex{0}, 0.3f, 9.5f, 0, 0}, 0.4f)));
 }
 
 TEST(FloorMapSetTest, SnapPrefersTheSmallestAngleFromNorth) {
     // Passable cells east and north of the start, both one ring away: north (angle 0) wins.
     const FloorGrid grid = gridWith(3, 3, {{0, 1, 1}, {1, 2, 1}});
     const FloorMapSet set = setOf(grid, 1.0f);
-    const FloorPose found = set.snapToPassable(set.floors()[0], FloorPose{2, 1.5f, 0.5f, 0, 0.5f}, 3.0f);
-    EXPECT_EQ(found.floorIndex, 2u);
+    const FloorPose found = set.snapToPassable(set.floors()[0], FloorPose{FloorIndex{2}, 1.5f, 0.5f, 0, 0.5f}, 3.0f);
+    EXPECT_EQ(found.floorIndex, FloorIndex{2});
     EXPECT_FLOAT_EQ(found.x, 1.5f);
     EXPECT_FLOAT_EQ(found.y, 1.5f);
 }
@@ -177,9 +177,9 @@ TEST(FloorMapSetTest, CellBordersBelongToTheCellRightAndToTheRowWhoseLowerEdgeTh
     // rowMax = 1, cell 1 m: y = 1.0 gives row trunc(1 − 1) = 0, y = 0.0 gives row 1.
     const FloorGrid grid = gridWith(2, 2, {{0, 1, 1}});
     const FloorMapSet set = setOf(grid, 1.0f);
-    EXPECT_FALSE(isNoPose(set.snapToPassable(set.floors()[0], FloorPose{0, 1.0f, 1.0f, 0, 1.0f}, 1.0f)));
-    EXPECT_TRUE(isNoPose(set.snapToPassable(set.floors()[0], FloorPose{0, 0.999f, 1.0f, 0, 0}, 1.0f)));
-    EXPECT_TRUE(isNoPose(set.snapToPassable(set.floors()[0], FloorPose{0, 1.0f, 0.0f, 0, 0}, 1.0f)));
+    EXPECT_FALSE(isNoPose(set.snapToPassable(set.floors()[0], FloorPose{FloorIndex{0}, 1.0f, 1.0f, 0, 1.0f}, 1.0f)));
+    EXPECT_TRUE(isNoPose(set.snapToPassable(set.floors()[0], FloorPose{FloorIndex{0}, 0.999f, 1.0f, 0, 0}, 1.0f)));
+    EXPECT_TRUE(isNoPose(set.snapToPassable(set.floors()[0], FloorPose{FloorIndex{0}, 1.0f, 0.0f, 0, 0}, 1.0f)));
 }
 
 TEST(FloorMapSetTest, NearPassableUsesDownwardY) {
@@ -199,14 +199,14 @@ TEST(FloorMapSetTest, RandomHeadingDrawsOnlyAllowedDirections) {
     const FloorMapSet set = setOf(grid, 1.0f);
     KISS generator;
     for (int i = 0; i < 20; ++i) {
-        EXPECT_EQ(set.randomHeading(0, generator, 0.5f, 0.0f), 0.0);
+        EXPECT_EQ(set.randomHeading(FloorIndex{0}, generator, 0.5f, 0.0f), 0.0);
     }
     std::set<double> seen;
     for (int i = 0; i < 50; ++i) {
-        seen.insert(set.randomHeading(0, generator, 1.5f, 0.0f));
+        seen.insert(set.randomHeading(FloorIndex{0}, generator, 1.5f, 0.0f));
     }
     EXPECT_EQ(seen, (std::set<double>{-std::numbers::pi / 2, std::numbers::pi / 2}));
-    EXPECT_EQ(set.randomHeading(0, generator, 2.5f, 0.0f), 0.0);   // not passable
-    EXPECT_EQ(set.randomHeading(0, generator, -3.0f, 0.0f), 0.0);  // outside
-    EXPECT_THROW(set.randomHeading(1, generator, 0.5f, 0.0f), std::out_of_range);
+    EXPECT_EQ(set.randomHeading(FloorIndex{0}, generator, 2.5f, 0.0f), 0.0);   // not passable
+    EXPECT_EQ(set.randomHeading(FloorIndex{0}, generator, -3.0f, 0.0f), 0.0);  // outside
+    EXPECT_THROW(set.randomHeading(FloorIndex{1}, generator, 0.5f, 0.0f), std::out_of_range);
 }

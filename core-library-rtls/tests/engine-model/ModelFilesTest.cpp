@@ -178,6 +178,7 @@ TEST_F(ModelFilesTest, ClassifiersNeedTwoFloorsAndBothFiles) {
     folder_.write("ble_AP.data", "11 , 12 ,");
     const auto model = loaded();
     EXPECT_FALSE(model->wifiClassifier.loaded);  // forest without its index
+    EXPECT_TRUE(model->wifiClassifier.forest->trees().empty()) << "nothing left to walk";
     EXPECT_TRUE(model->bleClassifier.loaded);
     EXPECT_EQ(model->bleClassifier.featureIndex.size(), 2u);
 
@@ -237,14 +238,18 @@ TEST_F(ModelFilesTest, MacMapperPairsAndBrokenFiles) {
 
 TEST_F(ModelFilesTest, FoldersInPlaceOfFilesReadAsMissing) {
     makeFloors(2);
-    for (const char* name : {"1/mu.ble", "2/trainerMap.orbena", "ble.forest", "ble_AP.data"}) {
+    folder_.write("2/trainerMap_2.orbena", "");
+    for (const char* name : {"1/mu.ble", "2/trainerMap_2.orbena", "ble.forest", "ble_AP.data"}) {
         std::filesystem::remove(folder_.file(name));
         std::filesystem::create_directories(folder_.file(name));
     }
     const auto model = loaded();
     EXPECT_EQ(model->bleRadioModel.floorCount, 0u);
-    EXPECT_EQ(model->rawFloorGrids[1].size(), 0);
+    EXPECT_EQ(model->rawFloorGrids[1].size(), 16) << "the first version stands in";
     EXPECT_FALSE(model->bleClassifier.loaded);
+    std::filesystem::remove(folder_.file("2/trainerMap.orbena"));
+    std::filesystem::create_directories(folder_.file("2/trainerMap.orbena"));
+    EXPECT_THROW(loaded(), ModelLoadError) << "a floor without any grid file";
 }
 
 TEST_F(ModelFilesTest, MalformedPathsFailTheLoadButMalformedFencesDoNot) {
@@ -273,12 +278,11 @@ TEST_F(ModelFilesTest, AssemblyRejectsFloorsWithoutPassableCells) {
         folder_.write(std::string(floor) + "/trainerMap.orbena", encodeMapFile(FloorGrid::Zero(4, 4), nullptr));
     }
     EXPECT_THROW(assembleBuildingModel(config()), ModelLoadError);
-    // A missing grid file gives an empty floor, and one passable floor is enough.
-    std::filesystem::remove(folder_.file("1/trainerMap.orbena"));
+    // One passable floor is enough.
     folder_.write("2/trainerMap.orbena", encodeMapFile(FloorGrid::Constant(4, 4, 1), nullptr));
     const auto model = assembleBuildingModel(config());
     EXPECT_EQ(model->floorMapCount, 2u);
-    EXPECT_EQ(model->rawFloorGrids[0].size(), 0);
+    EXPECT_EQ(model->floorMapSet.passableCells().size(), 16u);
 }
 
 TEST_F(ModelFilesTest, AssemblyRejectsConfiguredFloorsWithoutGrids) {

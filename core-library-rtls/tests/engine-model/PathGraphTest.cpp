@@ -39,13 +39,13 @@ TEST_F(PathGraphTest, KeepsOnlyLinksBetweenListedFloors) {
     const json paths = {{"nodes", {node(1, 0), node(2, 0.0), node(3, 1), node(4, 3), node(5, 1), node(6, 2)}},
                         {"links", {link(1, 2), link(3, 4), link(5, 6)}}};
     const PathGraph graph = read(paths, "1:a 2:b");
-    EXPECT_FALSE(graph.hasFloor(0));  // 0 and 0.0 are the same floor
-    EXPECT_FALSE(graph.hasFloor(3));
-    ASSERT_TRUE(graph.hasFloor(1));
-    EXPECT_FALSE(graph.hasNode(3, 1));  // its only link leads to an unlisted floor
-    EXPECT_TRUE(graph.hasNode(5, 1));
-    EXPECT_TRUE(graph.hasNode(6, 2));
-    EXPECT_EQ(graph.floorNodes(2).at(6).neighbours, (std::map<PathNodeId, FloorId>{{5, 1}}));
+    EXPECT_FALSE(graph.hasFloor(FloorId{0}));  // 0 and 0.0 are the same floor
+    EXPECT_FALSE(graph.hasFloor(FloorId{3}));
+    ASSERT_TRUE(graph.hasFloor(FloorId{1}));
+    EXPECT_FALSE(graph.hasNode(3, FloorId{1}));  // its only link leads to an unlisted floor
+    EXPECT_TRUE(graph.hasNode(5, FloorId{1}));
+    EXPECT_TRUE(graph.hasNode(6, FloorId{2}));
+    EXPECT_EQ(graph.floorNodes(FloorId{2}).at(6).neighbours, (std::map<PathNodeId, FloorId>{{5, FloorId{1}}}));
 }
 
 TEST_F(PathGraphTest, LiftNodeGathersItsNeighboursOnce) {
@@ -53,11 +53,11 @@ TEST_F(PathGraphTest, LiftNodeGathersItsNeighboursOnce) {
                         {"links", {link(10, 20), link(10, 30), link(20, 10), link(10, 20)}}};
     const PathGraph graph = read(paths);
     const PathNode lift = graph.findNode(10);
-    EXPECT_EQ(lift.floor, 1);  // the first listing of a node wins
+    EXPECT_EQ(lift.floor, FloorId{1});  // the first listing of a node wins
     EXPECT_EQ(lift.x, 4.0f);
-    EXPECT_EQ(lift.neighbours, (std::map<PathNodeId, FloorId>{{20, 2}, {30, 3}}));
-    EXPECT_EQ(graph.findNode(20).neighbours, (std::map<PathNodeId, FloorId>{{10, 1}}));
-    EXPECT_EQ(graph.findNode(30).neighbours, (std::map<PathNodeId, FloorId>{{10, 1}}));
+    EXPECT_EQ(lift.neighbours, (std::map<PathNodeId, FloorId>{{20, FloorId{2}}, {30, FloorId{3}}}));
+    EXPECT_EQ(graph.findNode(20).neighbours, (std::map<PathNodeId, FloorId>{{10, FloorId{1}}}));
+    EXPECT_EQ(graph.findNode(30).neighbours, (std::map<PathNodeId, FloorId>{{10, FloorId{1}}}));
 }
 
 TEST_F(PathGraphTest, WideIdsDoNotCollide) {
@@ -65,26 +65,26 @@ TEST_F(PathGraphTest, WideIdsDoNotCollide) {
     const json paths = {{"nodes", {node(70000, 1), node(4464, 65537), node(5, 1), node(6, 2)}},
                         {"links", {link(70000, 4464), link(5, 6)}}};
     const PathGraph graph = read(paths, "1:a 2:b 65537:c");
-    EXPECT_TRUE(graph.hasNode(70000, 1));
-    EXPECT_TRUE(graph.hasNode(4464, 65537));
-    EXPECT_FALSE(graph.hasNode(4464, 1));
-    EXPECT_EQ(graph.findNode(70000).neighbours, (std::map<PathNodeId, FloorId>{{4464, 65537}}));
+    EXPECT_TRUE(graph.hasNode(70000, FloorId{1}));
+    EXPECT_TRUE(graph.hasNode(4464, FloorId{65537}));
+    EXPECT_FALSE(graph.hasNode(4464, FloorId{1}));
+    EXPECT_EQ(graph.findNode(70000).neighbours, (std::map<PathNodeId, FloorId>{{4464, FloorId{65537}}}));
 }
 
 TEST_F(PathGraphTest, EmptyFilesGiveAnEmptyGraph) {
     for (const json& paths : {json::object(), json(nullptr), json{{"nodes", nullptr}, {"links", json::array()}}}) {
         const PathGraph graph = read(paths);
         EXPECT_TRUE(graph.empty());
-        EXPECT_FALSE(graph.hasFloor(1));
+        EXPECT_FALSE(graph.hasFloor(FloorId{1}));
         EXPECT_EQ(graph.findNode(3).id, 0);
-        EXPECT_THROW(graph.floorNodes(1), std::out_of_range);
-        EXPECT_THROW(graph.hasNode(3, 1), std::out_of_range);
+        EXPECT_THROW(graph.floorNodes(FloorId{1}), std::out_of_range);
+        EXPECT_THROW(graph.hasNode(3, FloorId{1}), std::out_of_range);
     }
 }
 
 TEST_F(PathGraphTest, NodesAndLinksMayBeObjects) {
     const json paths = {{"nodes", {{"b", node(2, 2)}, {"a", node(1, 1)}}}, {"links", {{"x", link(1, 2)}}}};
-    EXPECT_TRUE(read(paths).hasNode(2, 2));
+    EXPECT_TRUE(read(paths).hasNode(2, FloorId{2}));
 }
 
 TEST_F(PathGraphTest, MalformedContentFailsTheLoad) {
@@ -122,7 +122,8 @@ TEST_F(PathGraphTest, SnapsNodesOntoTheirFloorAndKeepsUnreachableOnes) {
     const json paths = {{"nodes", {node(1, 1, 5.0f, 5.0f), node(2, 2, 3.0f, 17.0f), node(3, 2, 19.0f, 1.0f)}},
                         {"links", {link(1, 2), link(1, 3)}}};
     PathGraph graph = read(paths, "1:a 2:b");
-    const FloorsTable table = {{1, {0.0f, 0.0f, 0, 1}}, {2, {5.0f, 0.0f, 1, 2}}};
+    const FloorsTable table = {{FloorId{1}, {0.0f, 0.0f, FloorIndex{0}, FloorId{1}}},
+                               {FloorId{2}, {5.0f, 0.0f, FloorIndex{1}, FloorId{2}}}};
     graph.snapPathNodes(grids, table);
 
     const PathNode moved = graph.findNode(2);
@@ -139,6 +140,6 @@ TEST_F(PathGraphTest, SnapsNodesOntoTheirFloorAndKeepsUnreachableOnes) {
     EXPECT_EQ(onFirst.findNode(2).x, 3.0f);
     // A floor the table lacks is left alone.
     PathGraph unknown = read(paths, "1:a 2:b");
-    unknown.snapPathNodes(grids, {{1, {0.0f, 0.0f, 0, 1}}});
+    unknown.snapPathNodes(grids, {{FloorId{1}, {0.0f, 0.0f, FloorIndex{0}, FloorId{1}}}});
     EXPECT_EQ(unknown.findNode(2).x, 3.0f);
 }

@@ -47,7 +47,8 @@ std::string contentsOf(const std::string& path) {
 TEST_F(SampleBuildingLoadTest, FloorsAndGridsMatchThePlan) {
     const BuildingModel& model = *model_;
     EXPECT_EQ(model.floorMapCount, 3u);
-    EXPECT_EQ(model.settings().floorIds, (std::vector<FloorId>{1, 2, 3}));
+    EXPECT_EQ(model.settings().floorIds, building_->floorIds);
+    EXPECT_EQ(building_->floorIds, (std::vector{FloorId{1}, FloorId{2}, FloorId{3}}));
     EXPECT_FLOAT_EQ(model.gridResolution, 4.0f);
     EXPECT_FLOAT_EQ(model.floorMapSet.mapWidth(), building_->width);
     EXPECT_FLOAT_EQ(model.floorMapSet.mapHeight(), building_->height);
@@ -58,14 +59,14 @@ TEST_F(SampleBuildingLoadTest, FloorsAndGridsMatchThePlan) {
     for (std::uint32_t floor = 0; floor < 3; ++floor) {
         EXPECT_EQ(model.rawFloorGrids[floor], plan.rasterise(floor)) << floor;
         const FloorInfo info = model.settings().floorsTable.at(building_->floorIds[floor]);
-        EXPECT_EQ(info.index, floor);
+        EXPECT_EQ(info.index, FloorIndex{floor});
         EXPECT_EQ(info.levelHeight, building_->levelHeights[floor]);
     }
-    EXPECT_EQ(model.settings().floorsTable.at(1).levelHeight, 0.0f);  // lowest floor at height 0
+    EXPECT_EQ(model.settings().floorsTable.at(FloorId{1}).levelHeight, 0.0f);  // lowest floor at height 0
     // A point in the corridor is passable; one inside the outer wall is not.
     EXPECT_FALSE(isNoPose(model.floorMapSet.snapToPassable(model.floorMapSet.floors()[1],
-                                                           {1, 60.0f, 30.0f, 0, 0.5f}, 0.1f)));
-    EXPECT_TRUE(isNoPose(model.floorMapSet.snapToPassable(model.floorMapSet.floors()[1], {1, 0.1f, 30.0f, 0, 0.5f}, 0.1f)));
+                                                           {FloorIndex{1}, 60.0f, 30.0f, 0, 0.5f}, 0.1f)));
+    EXPECT_TRUE(isNoPose(model.floorMapSet.snapToPassable(model.floorMapSet.floors()[1], {FloorIndex{1}, 0.1f, 30.0f, 0, 0.5f}, 0.1f)));
     EXPECT_GT(model.floorMapSet.countPassableCells(), 3u * 400u * 200u);
 }
 
@@ -150,7 +151,7 @@ TEST_F(SampleBuildingLoadTest, PathGraphLinksLiftAndStairsAcrossFloors) {
     const PathNode stairs = graph.findNode(building_->offGridNode);
     EXPECT_NE(stairs.y, FloorPlan::kCorridorNorth + 0.1f);
     const FloorMapSet& grids = model_->floorMapSet;
-    const FloorPose onGrid{2, stairs.x, stairs.y, 5.0f, 1.0f};
+    const FloorPose onGrid{FloorIndex{2}, stairs.x, stairs.y, 5.0f, 1.0f};
     EXPECT_EQ(grids.snapToPassable(grids.floors()[2], onGrid, 0.1f).z, 5.0f);
 }
 

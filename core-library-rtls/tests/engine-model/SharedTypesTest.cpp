@@ -62,9 +62,9 @@ TEST(ExpSmootherTest, MovesByTheGainTowardsTheInput) {
 
 TEST(FloorPoseTest, AllZeroMeansNoPose) {
     EXPECT_TRUE(isNoPose(FloorPose{}));
-    EXPECT_TRUE(isNoPose(FloorPose{0, 0.0f, 0.0f, 3.0f, 0.0f}));  // z does not count
-    EXPECT_FALSE(isNoPose(FloorPose{1, 0.0f, 0.0f, 0.0f, 0.0f}));
-    EXPECT_FALSE(isNoPose(FloorPose{0, 0.0f, 0.0f, 0.0f, 0.1f}));
+    EXPECT_TRUE(isNoPose(FloorPose{FloorIndex{0}, 0.0f, 0.0f, 3.0f, 0.0f}));  // z does not count
+    EXPECT_FALSE(isNoPose(FloorPose{FloorIndex{1}, 0.0f, 0.0f, 0.0f, 0.0f}));
+    EXPECT_FALSE(isNoPose(FloorPose{FloorIndex{0}, 0.0f, 0.0f, 0.0f, 0.1f}));
 }
 
 TEST(NumericConversionsTest, SaturateInsteadOfOverflowing) {

@@ -21,11 +21,8 @@ float intoPositiveTurn(float angle)
 // Coarse cell index of a coordinate, or nothing when it lies beyond the binned cells.
 std::optional<std::uint32_t> coarseIndex(float metres, std::uint32_t cellCount)
 {
-    const float cells = metres / HypothesisSet::cellSize;
-    // Truncation toward zero: (-1, count) holds the cells 0 .. count - 1; NaN fails the test.
-    if (!(cells > -1.0f && cells < static_cast<float>(cellCount)))
-        return std::nullopt;
-    return static_cast<std::uint32_t>(cells);
+    const auto index = truncatedIndex(metres / HypothesisSet::cellSize, cellCount);
+    return index ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(*index)) : std::nullopt;
 }
 
 bool nearlyEqual(float a, float b)
@@ -59,30 +56,30 @@ int bestHypothesis(const std::vector<Hypothesis>& hypotheses)
 }
 
 HypothesisSet::HypothesisSet(std::vector<Particle>& particles, const FloorMapSet& floorMaps)
-    : floorCount(static_cast<std::uint32_t>(floorMaps.floors().size())),
-      particles(particles),
-      coarseWidth(saturatingCast<std::uint32_t>(floorMaps.mapWidth() / cellSize)),
-      coarseHeight(saturatingCast<std::uint32_t>(floorMaps.mapHeight() / cellSize)),
-      weightGrids(floorCount, static_cast<std::int32_t>(coarseWidth), static_cast<std::int32_t>(coarseHeight)),
-      cosGrids(floorCount, static_cast<std::int32_t>(coarseWidth), static_cast<std::int32_t>(coarseHeight)),
-      sinGrids(floorCount, static_cast<std::int32_t>(coarseWidth), static_cast<std::int32_t>(coarseHeight)),
-      countGrids(floorCount, static_cast<std::int32_t>(coarseWidth), static_cast<std::int32_t>(coarseHeight)),
-      topCells(topCellCount),
-      floorMaps(floorMaps)
+    : floorCount_(static_cast<std::uint32_t>(floorMaps.floors().size())),
+      particles_(particles),
+      coarseWidth_(saturatingCast<std::uint32_t>(floorMaps.mapWidth() / cellSize)),
+      coarseHeight_(saturatingCast<std::uint32_t>(floorMaps.mapHeight() / cellSize)),
+      weightGrids_(floorCount_, static_cast<std::int32_t>(coarseWidth_), static_cast<std::int32_t>(coarseHeight_)),
+      cosGrids_(floorCount_, static_cast<std::int32_t>(coarseWidth_), static_cast<std::int32_t>(coarseHeight_)),
+      sinGrids_(floorCount_, static_cast<std::int32_t>(coarseWidth_), static_cast<std::int32_t>(coarseHeight_)),
+      countGrids_(floorCount_, static_cast<std::int32_t>(coarseWidth_), static_cast<std::int32_t>(coarseHeight_)),
+      topCells_(topCellCount),
+      floorMaps_(floorMaps)
 {
-    const std::size_t coarseCells = std::size_t{coarseWidth} * coarseHeight;
-    hypotheses.reserve(topCellCount);
-    keptHypotheses.reserve(topCellCount);
-    peakValues.reserve(topCellCount);
-    headings.reserve(coarseCells);
-    grownCells.reserve(coarseCells);
-    growStack.reserve(8 * coarseCells + 1);
+    const std::size_t coarseCells = std::size_t{coarseWidth_} * coarseHeight_;
+    hypotheses_.reserve(topCellCount);
+    keptHypotheses_.reserve(topCellCount);
+    peakValues_.reserve(topCellCount);
+    headings_.reserve(coarseCells);
+    grownCells_.reserve(coarseCells);
+    growStack_.reserve(8 * coarseCells + 1);
 }
 
 PositionEstimate HypothesisSet::positionEstimate()
 {
     PositionEstimate estimate = rawEstimate();
-    estimate.pose = floorMaps.snapOnOwnFloor(estimate.pose);
+    estimate.pose = floorMaps_.snapOnOwnFloor(estimate.pose);
     return estimate;
 }
 
@@ -90,7 +87,7 @@ PositionEstimate HypothesisSet::rawEstimate()
 {
     accumulateParticles();
     selectTopCells();
-    if (!topCells.empty()) {
+    if (!topCells_.empty()) {
         setGrowThreshold();
         growHypotheses();
         removeDuplicates();
@@ -98,13 +95,13 @@ PositionEstimate HypothesisSet::rawEstimate()
     }
 
     PositionEstimate estimate;
-    const int best = bestHypothesis(hypotheses);
-    if (hypotheses.empty() || best < 0)
+    const int best = bestHypothesis(hypotheses_);
+    if (hypotheses_.empty() || best < 0)
         return estimate;
 
-    const std::uint32_t floor = hypotheses[static_cast<std::size_t>(best)].pose.floorIndex;
+    const FloorIndex floor = hypotheses_[static_cast<std::size_t>(best)].pose.floorIndex;
     float x = 0.0f, y = 0.0f, sinTotal = 0.0f, cosTotal = 0.0f, weightTotal = 0.0f;
-    for (const auto& hypothesis : hypotheses) {
+    for (const auto& hypothesis : hypotheses_) {
         if (hypothesis.pose.floorIndex != floor)
             continue;
         x += hypothesis.score * hypothesis.pose.x;
@@ -118,103 +115,104 @@ PositionEstimate HypothesisSet::rawEstimate()
     estimate.pose.y = y;
     estimate.pose.z = 0.0f;
     estimate.pose.yaw = intoPositiveTurn(std::atan2(sinTotal / weightTotal, cosTotal / weightTotal));
-    estimate.spread = makeEstimateSpread(computePositionSpread(), hypotheses[static_cast<std::size_t>(best)].yawSpread);
+    estimate.spread = makeEstimateSpread(computePositionSpread(), hypotheses_[static_cast<std::size_t>(best)].yawSpread);
     return estimate;
 }
 
 void HypothesisSet::accumulateParticles()
 {
-    hypotheses.clear();
-    weightGrids.fill(0.0f);
-    cosGrids.fill(0.0f);
-    sinGrids.fill(0.0f);
-    countGrids.fill(0.0f);
+    hypotheses_.clear();
+    weightGrids_.fill(0.0f);
+    cosGrids_.fill(0.0f);
+    sinGrids_.fill(0.0f);
+    countGrids_.fill(0.0f);
 
     // One pass in list order adds to each cell in the same order as a pass per floor would.
-    for (const auto& particle : particles) {
-        const std::uint32_t floor = particle.pose.floorIndex;
-        if (particle.weight == 0.0f || floor >= floorCount)
+    for (const auto& particle : particles_) {
+        const FloorIndex floorIndex = particle.pose.floorIndex;
+        if (particle.weight == 0.0f || !floorIndex.isBelow(floorCount_))
             continue;
-        const auto i = coarseIndex(particle.pose.x, coarseWidth);
-        const auto j = coarseIndex(particle.pose.y, coarseHeight);
+        const std::uint32_t floor = floorIndex.value();
+        const auto i = coarseIndex(particle.pose.x, coarseWidth_);
+        const auto j = coarseIndex(particle.pose.y, coarseHeight_);
         if (!i || !j)
             continue;
         // The yaw read once, before any grid is written, so one call gives its cosine and sine.
         const float yaw = particle.pose.yaw;
         const float cosine = std::cos(yaw);
         const float sine = std::sin(yaw);
-        const std::size_t cell = std::size_t{*i} * coarseHeight + *j;
-        weightGrids[floor].data()[cell] += particle.normalizedWeight;
-        cosGrids[floor].data()[cell] += cosine;
-        sinGrids[floor].data()[cell] += sine;
-        countGrids[floor].data()[cell] += 1.0f;
+        const std::size_t cell = std::size_t{*i} * coarseHeight_ + *j;
+        weightGrids_[floor].data()[cell] += particle.normalizedWeight;
+        cosGrids_[floor].data()[cell] += cosine;
+        sinGrids_[floor].data()[cell] += sine;
+        countGrids_[floor].data()[cell] += 1.0f;
     }
 }
 
 void HypothesisSet::selectTopCells()
 {
-    topCells.assign(topCellCount, TopCell{});
-    const std::size_t cellCount = static_cast<std::size_t>(coarseWidth) * coarseHeight;
-    for (std::uint32_t floor = 0; floor < floorCount; ++floor) {
-        const float* cells = weightGrids[floor].data();
+    topCells_.assign(topCellCount, TopCell{});
+    const std::size_t cellCount = static_cast<std::size_t>(coarseWidth_) * coarseHeight_;
+    for (std::uint32_t floor = 0; floor < floorCount_; ++floor) {
+        const float* cells = weightGrids_[floor].data();
         for (std::size_t c = 0; c < cellCount; ++c) {
             const float value = cells[c];
-            if (!(value > topCells.back().value))
+            if (!(value > topCells_.back().value))
                 continue;
-            const auto position = std::find_if(topCells.begin(), topCells.end(),
+            const auto position = std::find_if(topCells_.begin(), topCells_.end(),
                                                [value](const TopCell& cell) { return cell.value < value; });
-            topCells.insert(position, TopCell{floor, static_cast<std::uint32_t>(c), value});
-            topCells.pop_back();
+            topCells_.insert(position, TopCell{FloorIndex{floor}, static_cast<std::uint32_t>(c), value});
+            topCells_.pop_back();
         }
     }
-    std::erase_if(topCells, [](const TopCell& cell) { return cell.value == 0.0f; });
+    std::erase_if(topCells_, [](const TopCell& cell) { return cell.value == 0.0f; });
 }
 
 void HypothesisSet::setGrowThreshold()
 {
-    std::vector<float>& values = peakValues;
+    std::vector<float>& values = peakValues_;
     values.clear();
-    for (const auto& cell : topCells)
+    for (const auto& cell : topCells_)
         values.push_back(cell.value);
     std::sort(values.begin(), values.end());
     const std::size_t middle = values.size() / 2;
-    medianPeak = values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0f;
-    growThreshold = medianPeak * growFraction;
+    medianPeak_ = values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0f;
+    growThreshold_ = medianPeak_ * growFraction_;
 }
 
 void HypothesisSet::growHypotheses()
 {
-    for (const auto& cell : topCells) {
-        const std::uint32_t i = coarseHeight == 0 ? 0 : cell.cellIndex / coarseHeight;
-        const std::uint32_t j = coarseHeight == 0 ? cell.cellIndex : cell.cellIndex % coarseHeight;
+    for (const auto& cell : topCells_) {
+        const std::uint32_t i = coarseHeight_ == 0 ? 0 : cell.cellIndex / coarseHeight_;
+        const std::uint32_t j = coarseHeight_ == 0 ? cell.cellIndex : cell.cellIndex % coarseHeight_;
         const Hypothesis hypothesis = growHypothesis(i, j, cell.floorIndex);
         if (hypothesis.cellCount != 0)
-            hypotheses.push_back(hypothesis);
+            hypotheses_.push_back(hypothesis);
     }
 }
 
-Hypothesis HypothesisSet::growHypothesis(std::uint32_t i, std::uint32_t j, std::uint32_t floorIndex)
+Hypothesis HypothesisSet::growHypothesis(std::uint32_t i, std::uint32_t j, FloorIndex floorIndex)
 {
-    const FloatGrid& weights = weightGrids[floorIndex];
-    const FloatGrid& cosines = cosGrids[floorIndex];
-    const FloatGrid& sines = sinGrids[floorIndex];
-    const FloatGrid& counts = countGrids[floorIndex];
-    const auto linear = [this](std::uint32_t a, std::uint32_t b) { return std::size_t{a} * coarseHeight + b; };
+    const FloatGrid& weights = weightGrids_[floorIndex.value()];
+    const FloatGrid& cosines = cosGrids_[floorIndex.value()];
+    const FloatGrid& sines = sinGrids_[floorIndex.value()];
+    const FloatGrid& counts = countGrids_[floorIndex.value()];
+    const auto linear = [this](std::uint32_t a, std::uint32_t b) { return std::size_t{a} * coarseHeight_ + b; };
 
-    visited.assign(std::size_t{coarseWidth} * coarseHeight, false);
-    grownCells.clear();
+    visited_.assign(std::size_t{coarseWidth_} * coarseHeight_, false);
+    grownCells_.clear();
     Hypothesis result;
     float peak = weights(i, j);
     std::uint32_t peakI = i, peakJ = j;
     double particleTotal = 0.0;
 
-    std::vector<std::pair<std::uint32_t, std::uint32_t>>& stack = growStack;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>>& stack = growStack_;
     stack.assign(1, {i, j});
     while (!stack.empty()) {
         const auto [a, b] = stack.back();
         stack.pop_back();
         const float weight = weights(a, b);
-        if (!(weight > growThreshold) || visited[linear(a, b)])
+        if (!(weight > growThreshold_) || visited_[linear(a, b)])
             continue;
         result.weightSum += weight;
         result.cosSum += cosines(a, b);
@@ -226,19 +224,19 @@ Hypothesis HypothesisSet::growHypothesis(std::uint32_t i, std::uint32_t j, std::
             peakI = a;
             peakJ = b;
         }
-        visited[linear(a, b)] = true;
-        grownCells.push_back(linear(a, b));
+        visited_[linear(a, b)] = true;
+        grownCells_.push_back(linear(a, b));
         for (int da = -1; da <= 1; ++da) {
             for (int db = -1; db <= 1; ++db) {
                 if (da == 0 && db == 0)
                     continue;
                 const std::int64_t na = std::int64_t{a} + da;
                 const std::int64_t nb = std::int64_t{b} + db;
-                if (na < 0 || na >= coarseWidth || nb < 0 || nb >= coarseHeight)
+                if (na < 0 || na >= coarseWidth_ || nb < 0 || nb >= coarseHeight_)
                     continue;
                 const auto ua = static_cast<std::uint32_t>(na);
                 const auto ub = static_cast<std::uint32_t>(nb);
-                if (!visited[linear(ua, ub)])
+                if (!visited_[linear(ua, ub)])
                     stack.emplace_back(ua, ub);
             }
         }
@@ -251,30 +249,30 @@ Hypothesis HypothesisSet::growHypothesis(std::uint32_t i, std::uint32_t j, std::
     result.peakWeight = peak;
     result.particleCount = static_cast<std::uint64_t>(particleTotal);
     // In row-major order, as a scan of the whole grid would meet them, so the sums add alike.
-    std::sort(grownCells.begin(), grownCells.end());
-    result.yawSpread = computeYawSpread(floorIndex, grownCells, result.cellCount);
+    std::sort(grownCells_.begin(), grownCells_.end());
+    result.yawSpread = computeYawSpread(floorIndex, grownCells_, result.cellCount);
     return result;
 }
 
-float HypothesisSet::computeYawSpread(std::uint32_t floorIndex, const std::vector<std::size_t>& cells,
+float HypothesisSet::computeYawSpread(FloorIndex floorIndex, const std::vector<std::size_t>& cells,
                                       std::uint64_t cellCount)
 {
-    const float* cosines = cosGrids[floorIndex].data();
-    const float* sines = sinGrids[floorIndex].data();
-    const float* counts = countGrids[floorIndex].data();
-    headings.clear();
+    const float* cosines = cosGrids_[floorIndex.value()].data();
+    const float* sines = sinGrids_[floorIndex.value()].data();
+    const float* counts = countGrids_[floorIndex.value()].data();
+    headings_.clear();
     float sinTotal = 0.0f, cosTotal = 0.0f;
     for (const std::size_t cell : cells) {
         const float meanCos = cosines[cell] / counts[cell];
         const float meanSin = sines[cell] / counts[cell];
-        headings.push_back(intoPositiveTurn(std::atan2(meanSin, meanCos)));
+        headings_.push_back(intoPositiveTurn(std::atan2(meanSin, meanCos)));
         sinTotal += meanSin;
         cosTotal += meanCos;
     }
     const float n = static_cast<float>(cellCount);
     const float mean = intoPositiveTurn(std::atan2(sinTotal / n, cosTotal / n));
     float accumulated = 0.0f;
-    for (const float heading : headings) {
+    for (const float heading : headings_) {
         float d = std::fmod(std::fabs(heading - mean), twoPi);
         if (d > std::numbers::pi_v<float>)
             d = twoPi - d;
@@ -285,7 +283,7 @@ float HypothesisSet::computeYawSpread(std::uint32_t floorIndex, const std::vecto
 
 void HypothesisSet::removeDuplicates()
 {
-    stableSortInPlace(hypotheses, [](const Hypothesis& a, const Hypothesis& b) {
+    stableSortInPlace(hypotheses_, [](const Hypothesis& a, const Hypothesis& b) {
         if (a.weightSum != b.weightSum)
             return a.weightSum < b.weightSum;
         if (a.cellCount != b.cellCount)
@@ -296,63 +294,63 @@ void HypothesisSet::removeDuplicates()
             return a.pose.x < b.pose.x;
         return a.pose.y < b.pose.y;
     });
-    std::vector<Hypothesis>& kept = keptHypotheses;
+    std::vector<Hypothesis>& kept = keptHypotheses_;
     kept.clear();
-    for (const auto& hypothesis : hypotheses) {
+    for (const auto& hypothesis : hypotheses_) {
         if (kept.empty() || !sameHypothesis(kept.back(), hypothesis))
             kept.push_back(hypothesis);
     }
-    hypotheses.swap(kept);
+    hypotheses_.swap(kept);
 }
 
 void HypothesisSet::scoreAndSelect()
 {
-    for (auto& hypothesis : hypotheses)
+    for (auto& hypothesis : hypotheses_)
         hypothesis.score = static_cast<float>(0.6 * static_cast<double>(hypothesis.weightSum) +
                                               0.4 * static_cast<double>(hypothesis.particleCount));
-    std::erase_if(hypotheses, [this](const Hypothesis& h) { return h.score < minScore; });
-    if (hypotheses.empty())
+    std::erase_if(hypotheses_, [this](const Hypothesis& h) { return h.score < minScore_; });
+    if (hypotheses_.empty())
         return;
 
-    const std::uint32_t bestFloor = hypotheses[static_cast<std::size_t>(bestHypothesis(hypotheses))].pose.floorIndex;
-    std::erase_if(hypotheses, [bestFloor](const Hypothesis& h) { return h.pose.floorIndex != bestFloor; });
+    const FloorIndex bestFloor = hypotheses_[static_cast<std::size_t>(bestHypothesis(hypotheses_))].pose.floorIndex;
+    std::erase_if(hypotheses_, [bestFloor](const Hypothesis& h) { return h.pose.floorIndex != bestFloor; });
 
     float total = 0.0f;
-    for (const auto& hypothesis : hypotheses)
+    for (const auto& hypothesis : hypotheses_)
         total += hypothesis.score;
-    stableSortInPlace(hypotheses, [](const Hypothesis& a, const Hypothesis& b) { return a.score > b.score; });
+    stableSortInPlace(hypotheses_, [](const Hypothesis& a, const Hypothesis& b) { return a.score > b.score; });
     float share = 0.0f;
     std::size_t keep = 0;
-    while (keep < hypotheses.size()) {
-        share += hypotheses[keep].score / total;
+    while (keep < hypotheses_.size()) {
+        share += hypotheses_[keep].score / total;
         ++keep;
-        if (share >= massShare)
+        if (share >= massShare_)
             break;
     }
-    hypotheses.resize(keep);
+    hypotheses_.resize(keep);
 
     // Every kept hypothesis is on one floor, so the floor's total is the total of all kept.
     float keptTotal = 0.0f;
-    for (const auto& hypothesis : hypotheses)
+    for (const auto& hypothesis : hypotheses_)
         keptTotal += hypothesis.score;
-    for (auto& hypothesis : hypotheses)
+    for (auto& hypothesis : hypotheses_)
         hypothesis.score /= keptTotal;
 }
 
 float HypothesisSet::computePositionSpread() const
 {
-    if (hypotheses.size() == 1)
-        return static_cast<float>(2.0 * std::sqrt(3.0 * static_cast<double>(hypotheses.front().cellCount) /
+    if (hypotheses_.size() == 1)
+        return static_cast<float>(2.0 * std::sqrt(3.0 * static_cast<double>(hypotheses_.front().cellCount) /
                                                   std::numbers::pi));
     float meanX = 0.0f, meanY = 0.0f;
-    for (const auto& hypothesis : hypotheses) {
+    for (const auto& hypothesis : hypotheses_) {
         meanX += hypothesis.pose.x;
         meanY += hypothesis.pose.y;
     }
-    meanX /= static_cast<float>(hypotheses.size());
-    meanY /= static_cast<float>(hypotheses.size());
+    meanX /= static_cast<float>(hypotheses_.size());
+    meanY /= static_cast<float>(hypotheses_.size());
     float greatest = 0.0f;
-    for (const auto& hypothesis : hypotheses)
+    for (const auto& hypothesis : hypotheses_)
         greatest = std::max(greatest, std::hypot(hypothesis.pose.x - meanX, hypothesis.pose.y - meanY));
     return 2.0f * greatest;
 }

@@ -15,7 +15,7 @@
 class FloorMapSet;
 
 struct TopCell {
-    std::uint32_t floorIndex = 0;
+    FloorIndex floorIndex;
     std::uint32_t cellIndex = 0;
     float value = 0.0f;
 };
@@ -47,42 +47,42 @@ public:
     // The clustered estimate before snapping.
     PositionEstimate rawEstimate();
 
-    const std::vector<Hypothesis>& currentHypotheses() const { return hypotheses; }
-    std::uint32_t coarseWidthCells() const { return coarseWidth; }
+    const std::vector<Hypothesis>& currentHypotheses() const { return hypotheses_; }
+    std::uint32_t coarseWidthCells() const { return coarseWidth_; }
 
 private:
     void accumulateParticles();
     void selectTopCells();
     void setGrowThreshold();
     void growHypotheses();
-    Hypothesis growHypothesis(std::uint32_t i, std::uint32_t j, std::uint32_t floorIndex);
+    Hypothesis growHypothesis(std::uint32_t i, std::uint32_t j, FloorIndex floorIndex);
     // The spread of the mean headings of the given cells (row-major indices, ascending).
-    float computeYawSpread(std::uint32_t floorIndex, const std::vector<std::size_t>& cells, std::uint64_t cellCount);
+    float computeYawSpread(FloorIndex floorIndex, const std::vector<std::size_t>& cells, std::uint64_t cellCount);
     void removeDuplicates();
     void scoreAndSelect();
     float computePositionSpread() const;
 
-    std::uint32_t floorCount;
-    std::vector<Particle>& particles;
-    std::uint32_t coarseWidth;
-    std::uint32_t coarseHeight;
-    float medianPeak = 0.0f;
-    float growThreshold = 0.0f;
-    std::vector<Hypothesis> hypotheses;
-    FloorValueGrids weightGrids;
-    FloorValueGrids cosGrids;
-    FloorValueGrids sinGrids;
-    FloorValueGrids countGrids;
-    std::vector<TopCell> topCells;
-    const FloorMapSet& floorMaps;
+    std::uint32_t floorCount_;
+    std::vector<Particle>& particles_;
+    std::uint32_t coarseWidth_;
+    std::uint32_t coarseHeight_;
+    float medianPeak_ = 0.0f;
+    float growThreshold_ = 0.0f;
+    std::vector<Hypothesis> hypotheses_;
+    FloorValueGrids weightGrids_;
+    FloorValueGrids cosGrids_;
+    FloorValueGrids sinGrids_;
+    FloorValueGrids countGrids_;
+    std::vector<TopCell> topCells_;
+    const FloorMapSet& floorMaps_;
     // Scratch lists reused from set to set, so an estimate allocates nothing after the first.
-    std::vector<bool> visited;
-    std::vector<std::size_t> grownCells;  // the cells of the hypothesis being grown
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> growStack;
-    std::vector<float> headings;
-    std::vector<float> peakValues;
-    std::vector<Hypothesis> keptHypotheses;
-    float growFraction = 0.5f;
-    float massShare = 0.8f;
-    float minScore = 10.0f;
+    std::vector<bool> visited_;
+    std::vector<std::size_t> grownCells_;  // the cells of the hypothesis being grown
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> growStack_;
+    std::vector<float> headings_;
+    std::vector<float> peakValues_;
+    std::vector<Hypothesis> keptHypotheses_;
+    float growFraction_ = 0.5f;
+    float massShare_ = 0.8f;
+    float minScore_ = 10.0f;
 };

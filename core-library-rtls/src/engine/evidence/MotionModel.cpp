@@ -20,17 +20,17 @@ constexpr float kLnLinkChance = -0.051293294f;
 
 MotionModel::MotionModel(std::vector<Particle>& particles, PathGraph graph, FloorsTable floorsTable,
                          std::uint32_t floorCount)
-    : particles(particles), graph(std::move(graph)), floorsTable(std::move(floorsTable)), floorCount(floorCount)
+    : particles_(particles), graph_(std::move(graph)), floorsTable_(std::move(floorsTable)), floorCount_(floorCount)
 {
-    for (const auto& [id, info] : this->floorsTable)
-        floorsInIdOrder.push_back(info);
-    for (std::uint32_t floorIndex = 0; floorIndex < floorCount; ++floorIndex) {
-        auto& nodes = linkNodesByFloor.emplace_back();
-        const auto floorInfo = floorInfoByIndex(this->floorsTable, floorIndex);
+    for (const auto& [id, info] : floorsTable_)
+        floorsInIdOrder_.push_back(info);
+    for (std::uint32_t floorIndex = 0; floorIndex < floorCount_; ++floorIndex) {
+        auto& nodes = linkNodesByFloor_.emplace_back();
+        const auto floorInfo = floorInfoByIndex(floorsTable_, FloorIndex{floorIndex});
         if (!floorInfo)
             continue;
-        const auto floor = this->graph.floors().find(floorInfo->id);
-        if (floor == this->graph.floors().end())
+        const auto floor = graph_.floors().find(floorInfo->id);
+        if (floor == graph_.floors().end())
             continue;
         nodes.emplace();
         for (const auto& [id, node] : floor->second)
@@ -40,47 +40,47 @@ MotionModel::MotionModel(std::vector<Particle>& particles, PathGraph graph, Floo
 
 void MotionModel::setMode(MotionMode newMode)
 {
-    mode = newMode;
-    odometryDepth = mode == MotionMode::vehicleVisualOdometry ? 5 : 2;
+    mode_ = newMode;
+    odometryDepth_ = mode_ == MotionMode::vehicleVisualOdometry ? 5 : 2;
 }
 
 void MotionModel::pushOdometry(const OdometryRecord& record)
 {
     if (!record.valid)
         return;
-    odometryQueue.push_back(record);
+    odometryQueue_.push_back(record);
     // After a change to a shallower mode the queue may hold more than the depth; one pair per push.
-    if (odometryQueue.size() < std::max<std::size_t>(odometryDepth, 2))
+    if (odometryQueue_.size() < std::max<std::size_t>(odometryDepth_, 2))
         return;
-    previous = odometryQueue[0];
-    latest = odometryQueue[1];
-    odometryQueue.erase(odometryQueue.begin());
-    noFreshMotion = false;
-    stepLength_ = std::hypot(latest.x - previous.x, latest.y - previous.y);
+    previous_ = odometryQueue_[0];
+    latest_ = odometryQueue_[1];
+    odometryQueue_.erase(odometryQueue_.begin());
+    noFreshMotion_ = false;
+    stepLength_ = std::hypot(latest_.x - previous_.x, latest_.y - previous_.y);
 }
 
 void MotionModel::pushAltimeter(const AltimeterRecord& record)
 {
     if (!record.valid)
         return;
-    altimeterQueue.push_back(record);
-    if (altimeterQueue.size() < std::max<std::size_t>(altimeterDepth, 2))
+    altimeterQueue_.push_back(record);
+    if (altimeterQueue_.size() < std::max<std::size_t>(altimeterDepth_, 2))
         return;
-    previousAltimeter = altimeterQueue.front();
-    latestAltimeter = record;
-    altimeterQueue.erase(altimeterQueue.begin());
-    elevationChange = latestAltimeter.elevation - previousAltimeter.elevation;
+    previousAltimeter_ = altimeterQueue_.front();
+    latestAltimeter_ = record;
+    altimeterQueue_.erase(altimeterQueue_.begin());
+    elevationChange_ = latestAltimeter_.elevation - previousAltimeter_.elevation;
 }
 
 void MotionModel::motionStep(float ratio)
 {
-    if (noFreshMotion) {
+    if (noFreshMotion_) {
         spread(stillMotionSpread, stillYawSpread);
         return;
     }
-    noFreshMotion = true;
-    injectionRatio = ratio;
-    switch (mode) {
+    noFreshMotion_ = true;
+    injectionRatio_ = ratio;
+    switch (mode_) {
     case MotionMode::walk:
     case MotionMode::walkVisualOdometry:
         walk();
@@ -99,7 +99,7 @@ void MotionModel::motionStep(float ratio)
 void MotionModel::spread(float radius, float yawSpread)
 {
     // Draw order per particle: x, y, yaw.
-    for (auto& particle : particles) {
+    for (auto& particle : particles_) {
         particle.pose.x += uniformNoise(radius);
         particle.pose.y += uniformNoise(radius);
         particle.pose.yaw = foldYaw(particle.pose.yaw + uniformNoise(yawSpread));
@@ -108,7 +108,7 @@ void MotionModel::spread(float radius, float yawSpread)
 
 float MotionModel::uncertainty() const
 {
-    const float r = injectionRatio;
+    const float r = injectionRatio_;
     if (r <= 0.0f || r >= 1.0f)
         return 1e-7f;
     if (r < 0.3f)
@@ -119,7 +119,7 @@ float MotionModel::uncertainty() const
 void MotionModel::rotate(float change, float changeFactor, float noise)
 {
     // Draw order per particle: the change-proportional noise, then the fixed noise.
-    for (auto& particle : particles) {
+    for (auto& particle : particles_) {
         const float changeNoise = uniformNoise(changeFactor * std::fabs(change));
         const float fixedNoise = uniformNoise(noise);
         particle.pose.yaw = foldYaw(particle.pose.yaw + changeNoise + change + fixedNoise);
@@ -139,7 +139,7 @@ void MotionModel::move(Particle& particle, float alongNoise, float stepNoise, fl
     // Both advances run along the same yaw: one cosine and one sine serve them.
     const float cosine = std::cos(particle.pose.yaw);
     const float sine = std::sin(particle.pose.yaw);
-    if (generator.uniform() < stepChance) {
+    if (generator_.uniform() < stepChance) {
         const float step = m + uniformNoise(m * stepNoise);
         particle.pose.x += cosine * step;
         particle.pose.y += sine * step;
@@ -151,9 +151,9 @@ void MotionModel::move(Particle& particle, float alongNoise, float stepNoise, fl
 
 MotionModel::FloorAction MotionModel::walkFloorAction() const
 {
-    const bool hasGraph = !graph.empty();
-    const bool hasFloors = !floorsTable.empty();
-    if (useBarometer) {
+    const bool hasGraph = !graph_.empty();
+    const bool hasFloors = !floorsTable_.empty();
+    if (useBarometer_) {
         if (!hasGraph)
             return FloorAction::altitudeA;
         return hasFloors ? FloorAction::barometric : FloorAction::none;
@@ -165,19 +165,19 @@ void MotionModel::walk()
 {
     if (stepLength_ > maxWalkStep)
         return;
-    const float p = latest.motionProbability;
-    headingChange_ = latest.yaw - previous.yaw;
+    const float p = latest_.motionProbability;
+    headingChange_ = latest_.yaw - previous_.yaw;
     rotate(headingChange_, 0.1f, 0.2f * p);
 
     const float b = uncertainty();
     const float a = b * (1.0f - p) + 0.5f;
     const float stepNoise = 2.0f * b + 1.0f;
-    const float d = b * (1.0f - latestAltimeter.probability) + 0.5f;
-    const float e = elevationChange;
+    const float d = b * (1.0f - latestAltimeter_.probability) + 0.5f;
+    const float e = elevationChange_;
     const FloorAction action = walkFloorAction();
 
     // Per particle, in one pass: its move, then its altitude noises, then its floor change draws.
-    for (auto& particle : particles) {
+    for (auto& particle : particles_) {
         move(particle, a, stepNoise, 1.0f);
         switch (action) {
         case FloorAction::altitudeA:
@@ -199,12 +199,12 @@ void MotionModel::walk()
 
 void MotionModel::drive()
 {
-    const float p = latest.motionProbability;
+    const float p = latest_.motionProbability;
     stepLength_ = std::min(stepLength_, maxDriveStep);
-    headingChange_ = latest.yaw - previous.yaw;
+    headingChange_ = latest_.yaw - previous_.yaw;
     rotate(headingChange_, 0.2f, 0.1f);
     const float b = uncertainty();
-    for (auto& particle : particles)
+    for (auto& particle : particles_)
         move(particle, b * (1.0f - p) + 0.5f, 2.0f * b + 1.0f, 0.8f * p);
     spread(0.3f, 0.01f);
 }
@@ -216,13 +216,13 @@ void MotionModel::vehicle()
         return;
     float change = 0.0f;
     if (m >= 0.1f) {
-        const float vx = latest.x - previous.x;
-        const float vy = latest.y - previous.y;
-        const float wx = previousDisplacementX;
-        const float wy = previousDisplacementY;
+        const float vx = latest_.x - previous_.x;
+        const float vy = latest_.y - previous_.y;
+        const float wx = previousDisplacementX_;
+        const float wy = previousDisplacementY_;
         change = std::atan2(wy * vx - wx * vy, wx * vx + wy * vy);
-        previousDisplacementX = vx;
-        previousDisplacementY = vy;
+        previousDisplacementX_ = vx;
+        previousDisplacementY_ = vy;
     }
     headingChange_ = change;
     rotate(change, 0.025f, 0.05f);
@@ -230,8 +230,8 @@ void MotionModel::vehicle()
     const float b = uncertainty();
     const float reach = 0.99f * std::min(m, 1.0f);
     // Draw order per particle: the step chance, the step noise when it steps, the along-track noise.
-    for (auto& particle : particles) {
-        if (generator.uniform() < 0.97f * reach)
+    for (auto& particle : particles_) {
+        if (generator_.uniform() < 0.97f * reach)
             advance(particle, m + uniformNoise(0.2f * b * m));
         advance(particle, uniformNoise(b * reach * m));
     }
@@ -254,18 +254,18 @@ const PathNode* MotionModel::candidateLinkNode(const Particle& particle)
         const float distance = std::sqrt(dx * dx + dy * dy);
         if (!(distance < nearest))
             continue;
-        if (generator.uniform() < std::exp(kLnLinkChance * distance))
+        if (generator_.uniform() < std::exp(kLnLinkChance * distance))
             candidate = node;
         nearest = distance;
     }
     return candidate != nullptr && !candidate->neighbours.empty() ? candidate : nullptr;
 }
 
-void MotionModel::placeAtNode(Particle& particle, const PathNode& node, std::uint32_t floorIndex)
+void MotionModel::placeAtNode(Particle& particle, const PathNode& node, FloorIndex floorIndex)
 {
     particle.pose.floorIndex = floorIndex;
-    particle.pose.x = node.x + uniformNoise(floorChangeNoise);
-    particle.pose.y = node.y + uniformNoise(floorChangeNoise);
+    particle.pose.x = node.x + uniformNoise(floorChangeNoise_);
+    particle.pose.y = node.y + uniformNoise(floorChangeNoise_);
 }
 
 // Draw order: the link-node search, the change draw, then per target its acceptance draw and,
@@ -273,21 +273,21 @@ void MotionModel::placeAtNode(Particle& particle, const PathNode& node, std::uin
 void MotionModel::graphFloorChange(Particle& particle)
 {
     const PathNode* candidate = candidateLinkNode(particle);
-    if (candidate == nullptr || !(generator.uniform() <= graphChangeChance))
+    if (candidate == nullptr || !(generator_.uniform() <= graphChangeChance))
         return;
     // The candidate exists only for a particle whose floor the table has.
-    const float ownHeight = floorInfoByIndex(floorsTable, particle.pose.floorIndex)->levelHeight;
+    const float ownHeight = floorInfoByIndex(floorsTable_, particle.pose.floorIndex)->levelHeight;
 
     // Neighbours on floors the table lacks cannot be given a floor index and are left out.
     struct Target {
         PathNodeId node;
-        std::uint32_t floorIndex;
+        FloorIndex floorIndex;
         float weight;
     };
     std::vector<Target> targets;
     float total = 0.0f;
     for (const auto& [neighbourId, neighbourFloor] : candidate->neighbours) {
-        const auto info = floorInfoById(floorsTable, neighbourFloor);
+        const auto info = floorInfoById(floorsTable_, neighbourFloor);
         if (!info)
             continue;
         const float heightDifference = ownHeight - info->levelHeight;
@@ -298,9 +298,9 @@ void MotionModel::graphFloorChange(Particle& particle)
         total += weight;
     }
     for (const auto& target : targets) {
-        if (!(target.weight / total > generator.uniform()))
+        if (!(target.weight / total > generator_.uniform()))
             continue;
-        const PathNode node = graph.findNode(target.node);
+        const PathNode node = graph_.findNode(target.node);
         placeAtNode(particle, node, target.floorIndex);
     }
 }
@@ -313,17 +313,17 @@ void MotionModel::barometricFloorChange(Particle& particle)
     // The floor whose level height is nearest the particle's altitude; the first one on ties.
     std::optional<FloorInfo> target;
     float nearest = std::numeric_limits<float>::infinity();
-    for (const FloorInfo& info : floorsInIdOrder) {
+    for (const FloorInfo& info : floorsInIdOrder_) {
         const float difference = std::fabs(info.levelHeight - particle.pose.z);
         if (difference < nearest) {
             nearest = difference;
             target = info;
         }
     }
-    if (!target || target->index == particle.pose.floorIndex || target->index >= floorCount ||
-        !graph.hasFloor(target->id))
+    if (!target || target->index == particle.pose.floorIndex || !target->index.isBelow(floorCount_) ||
+        !graph_.hasFloor(target->id))
         return;
-    const auto& targetNodes = graph.floors().at(target->id);
+    const auto& targetNodes = graph_.floors().at(target->id);
     for (const auto& [neighbourId, neighbourFloor] : candidate->neighbours) {
         if (neighbourFloor != target->id)
             continue;

@@ -32,8 +32,8 @@ public:
     MotionModel& operator=(const MotionModel&) = delete;
 
     void setMode(MotionMode mode);
-    MotionMode currentMode() const { return mode; }
-    void setUseBarometer(bool use) { useBarometer = use; }
+    MotionMode currentMode() const { return mode_; }
+    void setUseBarometer(bool use) { useBarometer_ = use; }
 
     // Readings that are not valid (non-finite numbers) are ignored.
     void pushOdometry(const OdometryRecord& record);
@@ -43,15 +43,15 @@ public:
     // Every particle: x and y move by up to ±radius, yaw by up to ±yawSpread.
     void spread(float radius, float yawSpread);
 
-    float motionProbability() const { return latest.motionProbability; }
+    float motionProbability() const { return latest_.motionProbability; }
     float stepLength() const { return stepLength_; }
     float headingChange() const { return headingChange_; }
-    std::uint64_t latestTimestamp() const { return latest.timestamp; }
+    std::uint64_t latestTimestamp() const { return latest_.timestamp; }
 
 private:
     enum class FloorAction { none, altitudeA, barometric, graph };
 
-    float uniformNoise(float amplitude) { return 2.0f * amplitude * generator.uniform() - amplitude; }
+    float uniformNoise(float amplitude) { return 2.0f * amplitude * generator_.uniform() - amplitude; }
     float uncertainty() const;
     void rotate(float change, float changeFactor, float noise);
     void advance(Particle& particle, float distance);
@@ -65,40 +65,41 @@ private:
 
     inline const PathNode* candidateLinkNode(const Particle& particle);
     // The graph nodes of a floor index in node-id order; null when the floor has none.
-    const std::vector<const PathNode*>* linkNodesOf(std::uint32_t floorIndex) const
+    const std::vector<const PathNode*>* linkNodesOf(FloorIndex floorIndex) const
     {
-        const auto* nodes = floorIndex < linkNodesByFloor.size() ? &linkNodesByFloor[floorIndex] : nullptr;
+        const auto* nodes =
+            floorIndex.isBelow(linkNodesByFloor_.size()) ? &linkNodesByFloor_[floorIndex.value()] : nullptr;
         return nodes != nullptr && *nodes ? &**nodes : nullptr;
     }
     void graphFloorChange(Particle& particle);
     void barometricFloorChange(Particle& particle);
-    void placeAtNode(Particle& particle, const PathNode& node, std::uint32_t floorIndex);
+    void placeAtNode(Particle& particle, const PathNode& node, FloorIndex floorIndex);
 
-    std::vector<Particle>& particles;
-    PathGraph graph;
-    FloorsTable floorsTable;
-    std::vector<FloorInfo> floorsInIdOrder;  // the table's entries, for the per-particle search
-    std::uint32_t floorCount;
+    std::vector<Particle>& particles_;
+    PathGraph graph_;
+    FloorsTable floorsTable_;
+    std::vector<FloorInfo> floorsInIdOrder_;  // the table's entries, for the per-particle search
+    std::uint32_t floorCount_;
     // linkNodesOf for every floor index below floorCount, looked up once.
-    std::vector<std::optional<std::vector<const PathNode*>>> linkNodesByFloor;
+    std::vector<std::optional<std::vector<const PathNode*>>> linkNodesByFloor_;
     float headingChange_ = 0.0f;
     float stepLength_ = 0.0f;
-    float injectionRatio = 0.0f;
-    MotionMode mode = MotionMode::walk;
-    KISS generator;
-    OdometryRecord latest;
-    OdometryRecord previous;
+    float injectionRatio_ = 0.0f;
+    MotionMode mode_ = MotionMode::walk;
+    KISS generator_;
+    OdometryRecord latest_;
+    OdometryRecord previous_;
     // At most five records each; vectors, so the queues never allocate after the first sets.
-    std::vector<OdometryRecord> odometryQueue;
-    std::vector<AltimeterRecord> altimeterQueue;
-    std::size_t odometryDepth = 2;
-    std::size_t altimeterDepth = 2;
-    AltimeterRecord latestAltimeter;
-    AltimeterRecord previousAltimeter;
-    float elevationChange = 0.0f;
-    float floorChangeNoise = 1.0f;
-    bool noFreshMotion = true;
-    bool useBarometer = false;
-    float previousDisplacementX = 0.0f;
-    float previousDisplacementY = 0.0f;
+    std::vector<OdometryRecord> odometryQueue_;
+    std::vector<AltimeterRecord> altimeterQueue_;
+    std::size_t odometryDepth_ = 2;
+    std::size_t altimeterDepth_ = 2;
+    AltimeterRecord latestAltimeter_;
+    AltimeterRecord previousAltimeter_;
+    float elevationChange_ = 0.0f;
+    float floorChangeNoise_ = 1.0f;
+    bool noFreshMotion_ = true;
+    bool useBarometer_ = false;
+    float previousDisplacementX_ = 0.0f;
+    float previousDisplacementY_ = 0.0f;
 };

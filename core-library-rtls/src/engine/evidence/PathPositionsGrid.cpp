@@ -10,11 +10,11 @@
 #include "engine/model/NumericConversions.h"
 
 PathPositionsGrid::PathPositionsGrid(const FloorMapSet& floorMaps, float railWidth)
-    : width(floorMaps.mapWidth()),
-      mapHeight(floorMaps.mapHeight()),
-      floorCount(static_cast<std::uint16_t>(std::min<std::size_t>(floorMaps.floors().size(),
+    : width_(floorMaps.mapWidth()),
+      mapHeight_(floorMaps.mapHeight()),
+      floorCount_(static_cast<std::uint16_t>(std::min<std::size_t>(floorMaps.floors().size(),
                                                                   std::numeric_limits<std::uint16_t>::max()))),
-      kernelSigma(railWidth)
+      kernelSigma_(railWidth)
 {
 }
 
@@ -22,7 +22,7 @@ std::vector<PathPositionsGrid::DensePoint> PathPositionsGrid::densify(const std:
 {
     // A segment never needs more points than one every two metres across the whole map;
     // the cap only bounds the work for wild coordinates far outside it.
-    const std::int64_t maxPerSegment = saturatingCast<std::int64_t>(std::max(width, 0.0f) + std::max(mapHeight, 0.0f)) + 1;
+    const std::int64_t maxPerSegment = saturatingCast<std::int64_t>(std::max(width_, 0.0f) + std::max(mapHeight_, 0.0f)) + 1;
     std::vector<DensePoint> dense;
     for (std::size_t k = 1; k < points.size(); ++k) {
         const PathPoint& a = points[k - 1];
@@ -33,7 +33,7 @@ std::vector<PathPositionsGrid::DensePoint> PathPositionsGrid::densify(const std:
         const std::int64_t n = std::min(saturatingCast<std::int64_t>(std::roundf(length) * 0.5f), maxPerSegment);
         for (std::int64_t j = 0; j < n; ++j) {
             const float fraction = static_cast<float>(j) / static_cast<float>(n);
-            dense.push_back({b.floor, a.x + dx * fraction, a.y + dy * fraction});
+            dense.push_back({b.floorIndex, a.x + dx * fraction, a.y + dy * fraction});
         }
     }
     return dense;
@@ -41,14 +41,14 @@ std::vector<PathPositionsGrid::DensePoint> PathPositionsGrid::densify(const std:
 
 void PathPositionsGrid::recreateGrids()
 {
-    const auto rows = saturatingCast<std::int32_t>(std::ceil(mapHeight));
-    const auto columns = saturatingCast<std::int32_t>(std::ceil(width));
-    if (floorCount == 0 || rows <= 0 || columns <= 0) {
+    const auto rows = saturatingCast<std::int32_t>(std::ceil(mapHeight_));
+    const auto columns = saturatingCast<std::int32_t>(std::ceil(width_));
+    if (floorCount_ == 0 || rows <= 0 || columns <= 0) {
         std::cout << "Bad arguments" << std::flush;
-        grids.assign(floorCount, PathCells());
+        grids_.assign(floorCount_, PathCells());
         return;
     }
-    grids.assign(floorCount, PathCells(rows, columns));
+    grids_.assign(floorCount_, PathCells(rows, columns));
 }
 
 void PathPositionsGrid::rebuild(const std::vector<PathPoint>& points)
@@ -56,27 +56,27 @@ void PathPositionsGrid::rebuild(const std::vector<PathPoint>& points)
     const std::vector<DensePoint> dense = densify(points);
     if (dense.empty())
         return;
-    if (grids.size() != floorCount)
+    if (grids_.size() != floorCount_)
         recreateGrids();
-    for (auto& grid : grids)
-        grid.setConstant(fill);
+    for (auto& grid : grids_)
+        grid.setConstant(fill_);
 
     for (const auto& point : dense) {
-        if (point.floorIndex < 0 || point.floorIndex >= floorCount)
+        if (!point.floorIndex.isBelow(floorCount_))
             continue;
-        PathCells& grid = grids[static_cast<std::size_t>(point.floorIndex)];
+        PathCells& grid = grids_[point.floorIndex.value()];
         // Path points arrive with y downwards; the grid rows follow the engine's y-up axis.
-        const std::int64_t column = saturatingCast<std::int64_t>(point.x);
-        const std::int64_t row = grid.rows() - 1 - saturatingCast<std::int64_t>(mapHeight - point.y);
-        if (column < 0 || column >= grid.cols() || row < 0 || row >= grid.rows())
+        const auto column = truncatedIndex(point.x, grid.cols());
+        const auto rowFromBottom = truncatedIndex(mapHeight_ - point.y, grid.rows());
+        if (!column || !rowFromBottom)
             continue;
-        grid(row, column) = 255;
+        grid(grid.rows() - 1 - *rowFromBottom, *column) = 255;
     }
 
-    maxima.clear();
-    for (auto& grid : grids) {
+    maxima_.clear();
+    for (auto& grid : grids_) {
         blur(grid);
-        maxima.push_back(grid.size() == 0 ? 0.0f : static_cast<float>(grid.maxCoeff()));
+        maxima_.push_back(grid.size() == 0 ? 0.0f : static_cast<float>(grid.maxCoeff()));
     }
 }
 
@@ -87,7 +87,7 @@ void PathPositionsGrid::blur(PathCells& grid) const
     float total = 0.0f;
     for (int i = -reach; i <= reach; ++i) {
         for (int j = -reach; j <= reach; ++j) {
-            const float value = std::exp(-static_cast<float>(i * i + j * j) / (2.0f * kernelSigma * kernelSigma));
+            const float value = std::exp(-static_cast<float>(i * i + j * j) / (2.0f * kernelSigma_ * kernelSigma_));
             kernel[i + reach][j + reach] = value;
             total += value;
         }
@@ -109,14 +109,14 @@ void PathPositionsGrid::blur(PathCells& grid) const
     }
 }
 
-float PathPositionsGrid::likelihood(std::uint32_t floorIndex, float x, float y) const
+float PathPositionsGrid::likelihood(FloorIndex floorIndex, float x, float y) const
 {
-    if (floorIndex >= grids.size() || floorIndex >= maxima.size())
+    if (!floorIndex.isBelow(grids_.size()) || !floorIndex.isBelow(maxima_.size()))
         return kOutsideLikelihood;
-    const PathCells& grid = grids[floorIndex];
-    const std::int64_t column = saturatingCast<std::int64_t>(x);
-    const std::int64_t row = grid.rows() - 1 - saturatingCast<std::int64_t>(y);
-    if (column < 0 || column >= grid.cols() || row < 0 || row >= grid.rows())
+    const PathCells& grid = grids_[floorIndex.value()];
+    const auto column = truncatedIndex(x, grid.cols());
+    const auto rowFromBottom = truncatedIndex(y, grid.rows());
+    if (!column || !rowFromBottom)
         return kOutsideLikelihood;
-    return static_cast<float>(grid(row, column)) / (maxima[floorIndex] + 0.000001f);
+    return static_cast<float>(grid(grid.rows() - 1 - *rowFromBottom, *column)) / (maxima_[floorIndex.value()] + 0.000001f);
 }

@@ -21,19 +21,18 @@ public:
 
     PathPositionsGrid(const FloorMapSet& floorMaps, float railWidth);
 
-    // Rebuilds the grids from path points whose floor is a floor index (-1 unknown) and whose
-    // y is measured downwards. A path that yields no densified point leaves the grids as they were.
+    // Rebuilds the grids from path points, by their floor index, whose y is measured downwards. A path that yields no densified point leaves the grids as they were.
     void rebuild(const std::vector<PathPoint>& points);
 
     // Likelihood of an engine-axes position (y up) on a floor.
-    float likelihood(std::uint32_t floorIndex, float x, float y) const;
+    float likelihood(FloorIndex floorIndex, float x, float y) const;
 
-    const std::vector<PathCells>& floorGrids() const { return grids; }
-    const std::vector<float>& floorMaxima() const { return maxima; }
+    const std::vector<PathCells>& floorGrids() const { return grids_; }
+    const std::vector<float>& floorMaxima() const { return maxima_; }
 
 private:
     struct DensePoint {
-        std::int32_t floorIndex;
+        FloorIndex floorIndex;
         float x;
         float y;
     };
@@ -42,12 +41,12 @@ private:
     void recreateGrids();
     void blur(PathCells& grid) const;
 
-    float width;
-    float mapHeight;
-    std::uint16_t floorCount;
-    float kernelSigma;
-    std::vector<PathCells> grids;
-    std::uint8_t fill = 0;
-    std::vector<float> maxima;
+    float width_;
+    float mapHeight_;
+    std::uint16_t floorCount_;
+    float kernelSigma_;
+    std::vector<PathCells> grids_;
+    std::uint8_t fill_ = 0;
+    std::vector<float> maxima_;
     static constexpr int kernelSize = 3;
 };

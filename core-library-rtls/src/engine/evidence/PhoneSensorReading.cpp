@@ -150,7 +150,7 @@ void fillPath(const Set& set, PathReading& result)
         if (!allFinite({position.x(), position.y()}))
             continue;
         PathPoint converted;
-        converted.floor = static_cast<std::int32_t>(static_cast<std::uint32_t>(point.flooridentifier()));
+        converted.floorId = FloorId{static_cast<std::int32_t>(static_cast<std::uint32_t>(point.flooridentifier()))};
         converted.x = position.x();
         converted.y = position.y();
         result.points.push_back(converted);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/model/FloorTypes.h"
+
 namespace rtls::inputMessages {
 class OrbenaMessage;
 }
@@ -71,9 +73,11 @@ public:
     float pressure = 0.0f;
 };
 
-// A point of a path the kit sends; floor holds the floor id until the worker maps it to an index.
+// A point of a path the kit sends: the floor id it carries, and the floor index the worker
+// finds for that id (unknown until then, and for a floor the building lacks).
 struct PathPoint {
-    std::int32_t floor = 0;
+    FloorId floorId;
+    FloorIndex floorIndex = kUnknownFloorIndex;
     float x = 0.0f;
     float y = 0.0f;
     float unusedZ = 0.0f;

@@ -142,9 +142,9 @@ float prepareCompass(float orientation, const CompassReading& reading)
 
 float fingerprintLikelihood(const RadioModelData& model, const FloorPose& pose, const FloorValueGrids& maps)
 {
-    if (pose.floorIndex >= maps.size())
+    if (!pose.floorIndex.isBelow(maps.size()))
         return kOffMapLikelihood;
-    const FloatGrid& map = maps[pose.floorIndex];
+    const FloatGrid& map = maps[pose.floorIndex.value()];
     // The cell of a coordinate, when it lies on the map. Range tests on the floats themselves,
     // so no cast can overflow; a value in range is not negative, so its floor is its truncation.
     // NaN reads as cell 0, as a saturating conversion would give it.
@@ -165,7 +165,7 @@ float fingerprintLikelihood(const RadioModelData& model, const FloorPose& pose, 
 
 float floorProbability(const FloorPose& pose, const std::vector<float>& probabilities)
 {
-    return pose.floorIndex < probabilities.size() ? probabilities[pose.floorIndex] : 0.0f;
+    return pose.floorIndex.isBelow(probabilities.size()) ? probabilities[pose.floorIndex.value()] : 0.0f;
 }
 
 float headingLikelihood(const TrapeziumSimilarity& similarity, const FloorPose& pose, float heading)

@@ -6,7 +6,7 @@
 
 #include "engine/model/NumericConversions.h"
 
-RadioMaxEstimator::RadioMaxEstimator(float cellsPerMetre) : cellsPerMetre(cellsPerMetre) {}
+RadioMaxEstimator::RadioMaxEstimator(float cellsPerMetre) : cellsPerMetre_(cellsPerMetre) {}
 
 PositionEstimate RadioMaxEstimator::step(FloorValueGrids& sum, const RadioMaxInputs& inputs)
 {
@@ -20,9 +20,9 @@ PositionEstimate RadioMaxEstimator::step(FloorValueGrids& sum, const RadioMaxInp
     if (inputs.fix)
         addGnssBlob(sum, *inputs.fix);
 
-    const FloorPose best = sum.empty() ? lastPose : bestCell(sum);
+    const FloorPose best = sum.empty() ? lastPose_ : bestCell(sum);
     const FloorPose reported = applyStillRule(best, inputs.motionProbability, inputs.odometryTimestamp);
-    return PositionEstimate{reported, spread};
+    return PositionEstimate{reported, spread_};
 }
 
 void RadioMaxEstimator::addMaps(FloorValueGrids& sum, const FloorValueGrids& maps)
@@ -45,10 +45,10 @@ void RadioMaxEstimator::addMaps(FloorValueGrids& sum, const FloorValueGrids& map
 void RadioMaxEstimator::addGnssBlob(FloorValueGrids& sum, const RadioMaxFix& fix)
 {
     if (sum.empty()) {
-        lastPose = FloorPose{fix.defaultFloorIndex, fix.x, fix.y, 0.0f, fix.yaw};
+        lastPose_ = FloorPose{fix.defaultFloorIndex, fix.x, fix.y, 0.0f, fix.yaw};
         return;
     }
-    const float s = cellsPerMetre;
+    const float s = cellsPerMetre_;
     const std::int64_t c0 = saturatingCast<std::int32_t>(s * fix.x);
     const std::int64_t r0 = saturatingCast<std::int32_t>(static_cast<float>(sum.rows) - s * fix.y);
     const std::int64_t g = saturatingCast<std::int32_t>(s * fix.accuracy);
@@ -73,8 +73,8 @@ void RadioMaxEstimator::addGnssBlob(FloorValueGrids& sum, const RadioMaxFix& fix
         }
     };
     if (fix.onDefaultFloor) {
-        if (fix.defaultFloorIndex < sum.size())
-            addTo(sum[fix.defaultFloorIndex]);
+        if (fix.defaultFloorIndex.isBelow(sum.size()))
+            addTo(sum[fix.defaultFloorIndex.value()]);
         return;
     }
     for (auto& grid : sum.grids)
@@ -104,8 +104,8 @@ FloorPose RadioMaxEstimator::bestCell(const FloorValueGrids& sum) const
         }
         if (floorBest > best) {
             best = floorBest;
-            pose = FloorPose{static_cast<std::uint32_t>(floor), static_cast<float>(bestColumn) / cellsPerMetre,
-                             static_cast<float>(sum.rows - bestRow) / cellsPerMetre, 0.0f, 0.0f};
+            pose = FloorPose{FloorIndex{static_cast<std::uint32_t>(floor)}, static_cast<float>(bestColumn) / cellsPerMetre_,
+                             static_cast<float>(sum.rows - bestRow) / cellsPerMetre_, 0.0f, 0.0f};
         }
     }
     return pose.value_or(FloorPose{});
@@ -115,38 +115,38 @@ FloorPose RadioMaxEstimator::applyStillRule(const FloorPose& pose, float motionP
                                             std::uint64_t odometryTimestamp)
 {
     if (!(motionProbability < stillMotionProbability)) {
-        lastMovingTime = odometryTimestamp;
-        if (!history.empty()) {
-            history.clear();
-            frozenPose = FloorPose{};
+        lastMovingTime_ = odometryTimestamp;
+        if (!history_.empty()) {
+            history_.clear();
+            frozenPose_ = FloorPose{};
         }
-        lastPose = pose;
-        return lastPose;
+        lastPose_ = pose;
+        return lastPose_;
     }
     // A clock that went back counts as no time still, not as a very long one.
-    const std::uint64_t stillFor = odometryTimestamp > lastMovingTime ? odometryTimestamp - lastMovingTime : 0;
-    if (stillFor > freezeAfterMs && !history.empty()) {
-        if (isNoPose(frozenPose))
-            frozenPose = modeAndMean();
-        lastPose = frozenPose;
-        return lastPose;
+    const std::uint64_t stillFor = odometryTimestamp > lastMovingTime_ ? odometryTimestamp - lastMovingTime_ : 0;
+    if (stillFor > freezeAfterMs && !history_.empty()) {
+        if (isNoPose(frozenPose_))
+            frozenPose_ = modeAndMean();
+        lastPose_ = frozenPose_;
+        return lastPose_;
     }
     if (!isNoPose(pose))
-        history.push_back(pose);
-    lastPose = pose;
-    return lastPose;
+        history_.push_back(pose);
+    lastPose_ = pose;
+    return lastPose_;
 }
 
 FloorPose RadioMaxEstimator::modeAndMean() const
 {
-    std::map<std::uint32_t, std::size_t> floorCounts;
+    std::map<FloorIndex, std::size_t> floorCounts;
     float xTotal = 0.0f, yTotal = 0.0f;
-    for (const auto& pose : history) {
+    for (const auto& pose : history_) {
         ++floorCounts[pose.floorIndex];
         xTotal += pose.x;
         yTotal += pose.y;
     }
-    std::uint32_t floor = 0;
+    FloorIndex floor{0};
     std::size_t mostSeen = 0;
     for (const auto& [index, count] : floorCounts) {
         if (count > mostSeen) {
@@ -154,6 +154,6 @@ FloorPose RadioMaxEstimator::modeAndMean() const
             floor = index;
         }
     }
-    const auto n = static_cast<float>(history.size());
+    const auto n = static_cast<float>(history_.size());
     return FloorPose{floor, xTotal / n, yTotal / n, 0.0f, 0.0f};
 }

@@ -18,7 +18,7 @@ struct RadioMaxFix {
     float y = 0.0f;
     float yaw = 0.0f;
     float accuracy = 0.0f;
-    std::uint32_t defaultFloorIndex = 0;
+    FloorIndex defaultFloorIndex;
     bool onDefaultFloor = false;  // score the fix on the default floor alone
 };
 
@@ -40,7 +40,7 @@ public:
     // One radio-max step; `sum` is the caller's per-thread scratch set.
     PositionEstimate step(FloorValueGrids& sum, const RadioMaxInputs& inputs);
 
-    const std::vector<FloorPose>& stillHistory() const { return history; }
+    const std::vector<FloorPose>& stillHistory() const { return history_; }
 
 private:
     static void addMaps(FloorValueGrids& sum, const FloorValueGrids& maps);
@@ -49,10 +49,10 @@ private:
     FloorPose applyStillRule(const FloorPose& pose, float motionProbability, std::uint64_t odometryTimestamp);
     FloorPose modeAndMean() const;
 
-    std::vector<FloorPose> history;
-    FloorPose frozenPose{};
-    std::uint64_t lastMovingTime = 0;
-    EstimateSpread spread = makeEstimateSpread(25.0f, 2.86f);
-    FloorPose lastPose{};
-    float cellsPerMetre;
+    std::vector<FloorPose> history_;
+    FloorPose frozenPose_{};
+    std::uint64_t lastMovingTime_ = 0;
+    EstimateSpread spread_ = makeEstimateSpread(25.0f, 2.86f);
+    FloorPose lastPose_{};
+    float cellsPerMetre_;
 };

@@ -26,53 +26,53 @@ float radioMaxCellsPerMetre(const BuildingModel& model) {
 }  // namespace
 
 ParticleFilter::ParticleFilter(const BuildingModel* model, std::uint64_t buildingKey)
-    : buildingKey(buildingKey),
-      model(model),
+    : buildingKey_(buildingKey),
+      model_(model),
       particleCount_(particleCountFor(model->floorMapSet)),
-      pathGrid(model->floorMapSet, model->settings().railWidth),
-      resampler(particles_),
-      injector(particles_, stats, model->floorMapSet, particleCount_, model->settings().floorsTable),
-      hypotheses(particles_, model->floorMapSet),
-      motion(particles_, model->pathGraph, model->settings().floorsTable,
+      pathGrid_(model->floorMapSet, model->settings().railWidth),
+      resampler_(particles_),
+      injector_(particles_, stats_, model->floorMapSet, particleCount_, model->settings().floorsTable),
+      hypotheses_(particles_, model->floorMapSet),
+      motion_(particles_, model->pathGraph, model->settings().floorsTable,
              static_cast<std::uint32_t>(model->floorMapSet.floors().size())),
-      radioMax(radioMaxCellsPerMetre(*model)),
-      ownSizes(buildingInfoOf(*model)),
-      gpsFenceList(gpsFences(model->fenceSet)),
-      wifiFenceList(wifiFences(model->fenceSet)),
-      bleFenceList(bleFences(model->fenceSet)),
-      noWifiFenceList(noWifiFences(model->fenceSet)),
-      noBleFenceList(noBleFences(model->fenceSet)),
-      fenceWeightFactors(model->fenceSet, model->settings().floorIds) {
-    switches.wifi = model->hasWifiRadioModel;
-    switches.ble = model->hasBleRadioModel;
-    if (model->floorMapCount == 1) {
-        switches.wifiFloorClassifier = false;
-        switches.bleFloorClassifier = false;
+      radioMax_(radioMaxCellsPerMetre(*model)),
+      ownSizes_(buildingInfoOf(*model)),
+      gpsFenceList_(gpsFences(model->fenceSet)),
+      wifiFenceList_(wifiFences(model->fenceSet)),
+      bleFenceList_(bleFences(model->fenceSet)),
+      noWifiFenceList_(noWifiFences(model->fenceSet)),
+      noBleFenceList_(noBleFences(model->fenceSet)),
+      fenceWeightFactors_(model->fenceSet, model->settings().floorIds) {
+    switches_.wifi = model_->hasWifiRadioModel;
+    switches_.ble = model_->hasBleRadioModel;
+    if (model_->floorMapCount == 1) {
+        switches_.wifiFloorClassifier = false;
+        switches_.bleFloorClassifier = false;
     } else {
-        switches.wifiFloorClassifier = model->hasWifiForest;
-        switches.bleFloorClassifier = model->hasBleForest;
+        switches_.wifiFloorClassifier = model_->hasWifiForest;
+        switches_.bleFloorClassifier = model_->hasBleForest;
     }
     particles_.reserve(particleCount_);
 }
 
 // Per-set flags.
 
-void ParticleFilter::setCompassActive(bool fresh) { active.compass = fresh && switches.compass; }
-void ParticleFilter::setWifiActive(bool fresh) { active.wifi = fresh && switches.wifi; }
-void ParticleFilter::setBleActive(bool fresh) { active.ble = fresh && switches.ble; }
-void ParticleFilter::setGnssActive(bool fresh) { active.gnss = fresh && switches.gps; }
-void ParticleFilter::setVisualOdometryActive(bool fresh) { active.visualOdometry = fresh && switches.visualOdometry; }
-void ParticleFilter::setPedometerActive(bool fresh) { active.pedometer = fresh && switches.pedometer; }
-void ParticleFilter::setAltimeterActive(bool fresh) { active.altimeter = fresh && switches.barometer; }
-void ParticleFilter::setPathLikelihoodActive(bool fresh) { active.pathLikelihood = fresh && switches.pathPositions; }
-void ParticleFilter::setPathRebuild(bool fresh) { active.pathRebuild = fresh; }
+void ParticleFilter::setCompassActive(bool fresh) { active_.compass = fresh && switches_.compass; }
+void ParticleFilter::setWifiActive(bool fresh) { active_.wifi = fresh && switches_.wifi; }
+void ParticleFilter::setBleActive(bool fresh) { active_.ble = fresh && switches_.ble; }
+void ParticleFilter::setGnssActive(bool fresh) { active_.gnss = fresh && switches_.gps; }
+void ParticleFilter::setVisualOdometryActive(bool fresh) { active_.visualOdometry = fresh && switches_.visualOdometry; }
+void ParticleFilter::setPedometerActive(bool fresh) { active_.pedometer = fresh && switches_.pedometer; }
+void ParticleFilter::setAltimeterActive(bool fresh) { active_.altimeter = fresh && switches_.barometer; }
+void ParticleFilter::setPathLikelihoodActive(bool fresh) { active_.pathLikelihood = fresh && switches_.pathPositions; }
+void ParticleFilter::setPathRebuild(bool fresh) { active_.pathRebuild = fresh; }
 
 void ParticleFilter::setWifiForestActive(bool fresh) {
-    active.wifiForest = forestFlag(fresh, switches.wifiFloorClassifier, wifiFenceList);
+    active_.wifiForest = forestFlag(fresh, switches_.wifiFloorClassifier, wifiFenceList_);
 }
 
 void ParticleFilter::setBleForestActive(bool fresh) {
-    active.bleForest = forestFlag(fresh, switches.bleFloorClassifier, bleFenceList);
+    active_.bleForest = forestFlag(fresh, switches_.bleFloorClassifier, bleFenceList_);
 }
 
 // A classifier that is switched off still runs inside the fences that ask for it.
@@ -84,7 +84,7 @@ bool ParticleFilter::forestFlag(bool fresh, bool classifierSwitch, const std::ve
 }
 
 bool ParticleFilter::estimateInside(const std::vector<Fence>& fences) const {
-    const float yDown = model->floorMapSet.mapHeight() - estimate_.pose.y;
+    const float yDown = model_->floorMapSet.mapHeight() - estimate_.pose.y;
     return std::any_of(fences.begin(), fences.end(),
                        [&](const Fence& fence) { return fenceContains(fence, estimate_.pose.x, yDown); });
 }
@@ -92,126 +92,129 @@ bool ParticleFilter::estimateInside(const std::vector<Fence>& fences) const {
 // Configuration.
 
 void ParticleFilter::setUseWifiFloorClassifier(bool use) {
-    switches.wifiFloorClassifier = use && model->hasWifiForest;
+    switches_.wifiFloorClassifier = use && model_->hasWifiForest;
 }
 
 void ParticleFilter::setUseBleFloorClassifier(bool use) {
-    switches.bleFloorClassifier = use && model->hasBleForest;
+    switches_.bleFloorClassifier = use && model_->hasBleForest;
 }
 
 void ParticleFilter::applyLimitedScanThreshold() {
-    if (!switches.ble) {
-        presence.wifiMissMax = presence.limitedScanMax;
+    if (!switches_.ble) {
+        presence_.wifiMissMax = presence_.limitedScanMax;
     }
 }
 
 // Commands.
 
-void ParticleFilter::toggleWifi() { switches.wifi = !switches.wifi && model->hasWifiRadioModel; }
-void ParticleFilter::toggleBle() { switches.ble = !switches.ble && model->hasBleRadioModel; }
+void ParticleFilter::toggleWifi() { switches_.wifi = !switches_.wifi && model_->hasWifiRadioModel; }
+void ParticleFilter::toggleBle() { switches_.ble = !switches_.ble && model_->hasBleRadioModel; }
 
 void ParticleFilter::toggleCompass() {
-    switches.compass = !switches.compass;
-    switches.walkCompass = !switches.walkCompass;
+    switches_.compass = !switches_.compass;
+    switches_.walkCompass = !switches_.walkCompass;
 }
 
 void ParticleFilter::setDriveMode() {
-    switches.compass = false;
-    motion.setMode(MotionMode::drive);
+    switches_.compass = false;
+    motion_.setMode(MotionMode::drive);
 }
 
 void ParticleFilter::setWalkMode() {
-    switches.compass = switches.walkCompass;
-    motion.setMode(MotionMode::walk);
-    switches.pedometer = true;
-    switches.visualOdometry = false;
+    switches_.compass = switches_.walkCompass;
+    motion_.setMode(MotionMode::walk);
+    switches_.pedometer = true;
+    switches_.visualOdometry = false;
 }
 
 void ParticleFilter::setRadioMaxMode() {
-    switches.compass = false;
-    motion.setMode(MotionMode::radioMax);
-    switches.mapCheck = true;
-    switches.wifiFloorClassifier = false;
-    switches.bleFloorClassifier = false;
-    resampler.resampleCount = 3;
+    switches_.compass = false;
+    motion_.setMode(MotionMode::radioMax);
+    switches_.mapCheck = true;
+    switches_.wifiFloorClassifier = false;
+    switches_.bleFloorClassifier = false;
+    resampler_.resampleCount = 3;
 }
 
 void ParticleFilter::setVehicleVisualOdometryMode() {
-    switches.compass = false;
-    motion.setMode(MotionMode::vehicleVisualOdometry);
-    switches.pedometer = false;
-    switches.visualOdometry = true;
+    switches_.compass = false;
+    motion_.setMode(MotionMode::vehicleVisualOdometry);
+    switches_.pedometer = false;
+    switches_.visualOdometry = true;
 }
 
 void ParticleFilter::setWalkVisualOdometryMode() {
-    motion.setMode(MotionMode::walkVisualOdometry);
-    switches.pedometer = false;
-    switches.visualOdometry = true;
+    motion_.setMode(MotionMode::walkVisualOdometry);
+    switches_.pedometer = false;
+    switches_.visualOdometry = true;
 }
 
 void ParticleFilter::enablePedometer() {
-    switches.pedometer = true;
-    switches.visualOdometry = false;
+    switches_.pedometer = true;
+    switches_.visualOdometry = false;
 }
 
 // Starting points.
 
 void ParticleFilter::reinitialise() {
-    resampler.resampleCount = 0;
+    resampler_.resampleCount = 0;
     KISS draws;
     const float uniform = 1.0f / static_cast<float>(particleCount_);
     particles_.resize(particleCount_);
     for (Particle& particle : particles_) {
-        particle.pose = injector.randomPose(draws);
+        particle.pose = injector_.randomPose(draws);
         particle.weight = 1.0f;
         particle.normalizedWeight = uniform;
     }
     normaliseAndOrder(particles_);
 }
 
-void ParticleFilter::startAtPose(std::uint32_t floorIndex, bool yawKnown, float x, float y, float yaw,
+void ParticleFilter::startAtPose(FloorIndex floorIndex, bool yawKnown, float x, float y, float yaw,
                                  float radius) {
     const FloorPose pose{floorIndex, x, y, 0.0f, yaw};
-    estimate_ = PositionEstimate{pose, makeEstimateSpread(0.0f, 0.0f)};
+    // On a floor the building lacks the particles weigh nothing and the estimate is no pose,
+    // as after a step; a step that is skipped (a vehicle standing still) must not report it.
+    const bool onBuildingFloor = floorIndex.isBelow(model_->floorMapSet.floors().size());
+    estimate_ = PositionEstimate{onBuildingFloor ? pose : FloorPose{}, makeEstimateSpread(0.0f, 0.0f)};
     particles_.assign(particleCount_, Particle{1e-5f, 1.0f / static_cast<float>(particleCount_), pose});
-    resampler.resampleCount = static_cast<std::uint32_t>(settleCount + 1.0f);
+    resampler_.resampleCount = static_cast<std::uint32_t>(settleCount_ + 1.0f);
     const float yawSpread = yawKnown ? std::numbers::pi_v<float> / 4.0f : std::numbers::pi_v<float>;
-    motion.spread(radius, yawSpread);
+    motion_.spread(radius, yawSpread);
 }
 
 // Status and quality.
 
 bool ParticleFilter::isConverged() const {
     const float spread = std::max(estimate_.spread[0], estimate_.spread[4]);
-    return 2.0f * std::sqrt(spread) < convergenceRadius && settleCount < static_cast<float>(resampler.resampleCount);
+    return 2.0f * std::sqrt(spread) < convergenceRadius_ && settleCount_ < static_cast<float>(resampler_.resampleCount);
 }
 
-bool ParticleFilter::isYawConverged() const { return estimate_.spread[8] < yawSpreadLimit; }
+bool ParticleFilter::isYawConverged() const { return estimate_.spread[8] < yawSpreadLimit_; }
 
 void ParticleFilter::updateAccuracy() { accuracy_ = 0.5f * estimate_.spread[0]; }
 
 void ParticleFilter::smoothEstimate() {
     FloorPose& pose = estimate_.pose;
-    if (smootherReset || pose.floorIndex != lastConverged.floorIndex) {
-        xSmoother.gain = ySmoother.gain = accuracySmoother.gain = smoothingGain;
-        accuracySmoother.value = accuracy_;
-        xSmoother.value = pose.x;
-        ySmoother.value = pose.y;
-        smootherReset = false;
+    if (smootherReset_ || pose.floorIndex != lastConverged_.floorIndex) {
+        xSmoother_.gain = ySmoother_.gain = accuracySmoother_.gain = smoothingGain_;
+        accuracySmoother_.value = accuracy_;
+        xSmoother_.value = pose.x;
+        ySmoother_.value = pose.y;
+        smootherReset_ = false;
         return;
     }
-    xSmoother.update(pose.x);
-    ySmoother.update(pose.y);
-    accuracySmoother.update(accuracy_);
-    accuracy_ = accuracySmoother.value;
-    const FloorPose smoothed{pose.floorIndex, xSmoother.value, ySmoother.value, 0.0f, pose.yaw};
-    const FloorPose snapped = model->floorMapSet.snapOnOwnFloor(smoothed);
+    xSmoother_.update(pose.x);
+    ySmoother_.update(pose.y);
+    accuracySmoother_.update(accuracy_);
+    accuracy_ = accuracySmoother_.value;
+    const FloorPose smoothed{pose.floorIndex, xSmoother_.value, ySmoother_.value, 0.0f, pose.yaw};
+    const FloorPose snapped = model_->floorMapSet.snapOnOwnFloor(smoothed);
     if (!isNoPose(snapped)) {
         pose = snapped;
         pose.z = 0.0f;
     } else {
-        pose.x = lastConverged.x;
-        pose.y = lastConverged.y;
+        pose.x = lastConverged_.x;
+        pose.y = lastConverged_.y;
         pose.z = 0.0f;
     }
 }
@@ -220,13 +223,13 @@ StatusInputs ParticleFilter::statusInputs() const {
     StatusInputs inputs;
     inputs.converged = isConverged();
     inputs.yawConverged = isYawConverged();
-    inputs.radioEverSeen = presence.radioEverSeen();
-    inputs.gnssActive = active.gnss;
+    inputs.radioEverSeen = presence_.radioEverSeen();
+    inputs.gnssActive = active_.gnss;
     inputs.invalidPose = isNoPose(estimate_.pose);
-    inputs.radioPresent = presence.radioPresent();
+    inputs.radioPresent = presence_.radioPresent();
     return inputs;
 }
 
 InfoThread& ParticleFilter::infoThread() const {
-    return infoThreadFor(std::this_thread::get_id(), buildingKey, ownSizes);
+    return infoThreadFor(std::this_thread::get_id(), buildingKey_, ownSizes_);
 }

@@ -59,11 +59,11 @@ public:
     void setPathRebuild(bool fresh);
 
     // Configuration.
-    void setUseBle(bool use) { switches.ble = use; }
-    void setUseWifi(bool use) { switches.wifi = use; }
-    void setUseGps(bool use) { switches.gps = use; }
-    void setUseBarometer(bool use) { switches.barometer = use; }
-    void setGpsDefaultFloor(std::int32_t floorIndex) { gpsDefaultFloorIndex = floorIndex; }
+    void setUseBle(bool use) { switches_.ble = use; }
+    void setUseWifi(bool use) { switches_.wifi = use; }
+    void setUseGps(bool use) { switches_.gps = use; }
+    void setUseBarometer(bool use) { switches_.barometer = use; }
+    void setGpsDefaultFloor(FloorIndex floorIndex) { gpsDefaultFloorIndex_ = floorIndex; }
     void setUseWifiFloorClassifier(bool use);
     void setUseBleFloorClassifier(bool use);
     // With limited Wi-Fi scans and BLE off, Wi-Fi may stay silent longer before the
@@ -74,22 +74,22 @@ public:
     void toggleWifi();
     void toggleBle();
     void toggleCompass();
-    void toggleGps() { switches.gps = !switches.gps; }
-    void toggleBarometer() { switches.barometer = !switches.barometer; }
-    void togglePathPositions() { switches.pathPositions = !switches.pathPositions; }
-    void toggleMapCheck() { switches.mapCheck = !switches.mapCheck; }
+    void toggleGps() { switches_.gps = !switches_.gps; }
+    void toggleBarometer() { switches_.barometer = !switches_.barometer; }
+    void togglePathPositions() { switches_.pathPositions = !switches_.pathPositions; }
+    void toggleMapCheck() { switches_.mapCheck = !switches_.mapCheck; }
     void setDriveMode();
     void setWalkMode();
     void setRadioMaxMode();
     void setVehicleVisualOdometryMode();
     void setWalkVisualOdometryMode();
-    void enableWifiScanLimitations() { switches.wifiScanLimitations = true; }
-    void enableGnssOutdoor() { switches.gnssOutdoor = true; }
+    void enableWifiScanLimitations() { switches_.wifiScanLimitations = true; }
+    void enableGnssOutdoor() { switches_.gnssOutdoor = true; }
     void enablePedometer();
 
     // Spreads the particles at random over every passable cell, the same way every time.
     void reinitialise();
-    void startAtPose(std::uint32_t floorIndex, bool yawKnown, float x, float y, float yaw, float radius);
+    void startAtPose(FloorIndex floorIndex, bool yawKnown, float x, float y, float yaw, float radius);
 
     // One set: prepare its evidence, then move, weigh, resample, inject and estimate.
     void processReadings(const PhoneSensorReading& reading);
@@ -110,15 +110,15 @@ public:
     float nearBuildingRadius() const { return nearBuildingRadius_; }
     std::uint16_t wifiMatched() const { return wifiMatched_; }
     std::uint16_t bleMatched() const { return bleMatched_; }
-    const SensorSwitches& sensorSwitches() const { return switches; }
-    const ActiveSensors& activeSensors() const { return active; }
-    const LikelihoodFlattening& flatteningConstants() const { return flattening; }
-    const RadioPresence& radioPresence() const { return presence; }
-    std::uint32_t resampleCount() const { return resampler.resampleCount; }
-    double injectionRatio() const { return injector.injectionRatio; }
-    MotionMode motionMode() const { return motion.currentMode(); }
-    void setLastConvergedPose(const FloorPose& pose) { lastConverged = pose; }
-    std::int32_t gpsDefaultFloor() const { return gpsDefaultFloorIndex; }
+    const SensorSwitches& sensorSwitches() const { return switches_; }
+    const ActiveSensors& activeSensors() const { return active_; }
+    const LikelihoodFlattening& flatteningConstants() const { return flattening_; }
+    const RadioPresence& radioPresence() const { return presence_; }
+    std::uint32_t resampleCount() const { return resampler_.resampleCount; }
+    double injectionRatio() const { return injector_.injectionRatio; }
+    MotionMode motionMode() const { return motion_.currentMode(); }
+    void setLastConvergedPose(const FloorPose& pose) { lastConverged_ = pose; }
+    FloorIndex gpsDefaultFloor() const { return gpsDefaultFloorIndex_; }
 
 private:
     InfoThread& infoThread() const;
@@ -128,51 +128,51 @@ private:
     void prepareGnss(const PhoneSensorReading& reading, InfoThread& info);
     void computeWeights(const InfoThread& info);
     bool headingAllowed(const FloorPose& pose) const;
-    std::uint32_t gnssFloorIndex(const InfoThread& info) const;
+    FloorIndex gnssFloorIndex(const InfoThread& info) const;
 
-    std::mutex engineMutex;
+    std::mutex engineMutex_;
     std::vector<Particle> particles_;
-    ActiveSensors active;
-    std::uint64_t buildingKey;
-    const BuildingModel* model;
+    ActiveSensors active_;
+    std::uint64_t buildingKey_;
+    const BuildingModel* model_;
     std::uint32_t particleCount_;
-    SensorSwitches switches;
-    std::int32_t gpsDefaultFloorIndex = 0;
+    SensorSwitches switches_;
+    FloorIndex gpsDefaultFloorIndex_{0};  // kUnknownFloorIndex: the configured floor is not in the building
     float nearBuildingRadius_ = 20.0f;
-    float convergenceRadius = 20.0f;
-    float yawSpreadLimit = 0.9243375f;
-    float settleCount = 2.0f;
-    PathPositionsGrid pathGrid;
+    float convergenceRadius_ = 20.0f;
+    float yawSpreadLimit_ = 0.9243375f;
+    float settleCount_ = 2.0f;
+    PathPositionsGrid pathGrid_;
     PositionEstimate estimate_;
-    LikelihoodStats stats;
-    Resampler resampler;
-    ParticleInjector injector;
-    HypothesisSet hypotheses;
-    MotionModel motion;
-    RadioMaxEstimator radioMax;
-    RadioPresence presence;
-    externalSensor::GnssSensor gnss;
+    LikelihoodStats stats_;
+    Resampler resampler_;
+    ParticleInjector injector_;
+    HypothesisSet hypotheses_;
+    MotionModel motion_;
+    RadioMaxEstimator radioMax_;
+    RadioPresence presence_;
+    externalSensor::GnssSensor gnss_;
     std::uint16_t wifiMatched_ = 0;
     std::uint16_t bleMatched_ = 0;
-    GnssFixHistory gnssHistory;
-    bool gnssInFence = false;
-    LikelihoodFlattening flattening;
-    BuildingInfo ownSizes;
+    GnssFixHistory gnssHistory_;
+    bool gnssInFence_ = false;
+    LikelihoodFlattening flattening_;
+    BuildingInfo ownSizes_;
 
     // Fence lists, selected once from the model.
-    std::vector<Fence> gpsFenceList;
-    std::vector<Fence> wifiFenceList;
-    std::vector<Fence> bleFenceList;
-    std::vector<Fence> noWifiFenceList;
-    std::vector<Fence> noBleFenceList;
-    FenceWeightFactors fenceWeightFactors;
+    std::vector<Fence> gpsFenceList_;
+    std::vector<Fence> wifiFenceList_;
+    std::vector<Fence> bleFenceList_;
+    std::vector<Fence> noWifiFenceList_;
+    std::vector<Fence> noBleFenceList_;
+    FenceWeightFactors fenceWeightFactors_;
 
     // Reported radius and smoothing of converged estimates.
     float accuracy_ = 0.0f;
-    ExpSmoother xSmoother;
-    ExpSmoother ySmoother;
-    ExpSmoother accuracySmoother;
-    float smoothingGain = 0.3f;
-    bool smootherReset = true;
-    FloorPose lastConverged{};
+    ExpSmoother xSmoother_;
+    ExpSmoother ySmoother_;
+    ExpSmoother accuracySmoother_;
+    float smoothingGain_ = 0.3f;
+    bool smootherReset_ = true;
+    FloorPose lastConverged_{};
 };

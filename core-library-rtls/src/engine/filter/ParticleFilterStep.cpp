@@ -23,144 +23,144 @@ bool isFound(const FloorPose& pose) { return !isNoPose(pose); }
 
 void ParticleFilter::processReadings(const PhoneSensorReading& reading) {
     InfoThread& info = infoThread();
-    wifiMatched_ = active.wifi ? countMatched(model->wifiRadioModel, reading.wifi.readings) : 0;
-    bleMatched_ = active.ble ? countMatched(model->bleRadioModel, reading.ble.readings) : 0;
-    presence.update(wifiMatched_, bleMatched_);
+    wifiMatched_ = active_.wifi ? countMatched(model_->wifiRadioModel, reading.wifi.readings) : 0;
+    bleMatched_ = active_.ble ? countMatched(model_->bleRadioModel, reading.ble.readings) : 0;
+    presence_.update(wifiMatched_, bleMatched_);
 
-    gnssInFence = false;
-    if (active.gnss && switches.gnssOutdoor) {
-        for (const Fence& fence : gpsFenceList) {
+    gnssInFence_ = false;
+    if (active_.gnss && switches_.gnssOutdoor) {
+        for (const Fence& fence : gpsFenceList_) {
             if (fenceContains(fence, reading.location.x, reading.location.y)) {
-                gnssInFence = true;
-                info.gnssFenceFloorId = lowSigned16(fence.floorId);
+                gnssInFence_ = true;
+                info.gnssFenceFloorId = lowSigned16(fence.floorId.value());
                 break;
             }
         }
     }
 
     updateFlattening(reading);
-    injector.quality = {qualityOf(flattening.wifi), qualityOf(flattening.ble), qualityOf(flattening.wifiForest),
-                        qualityOf(flattening.bleForest), qualityOf(flattening.gnss)};
+    injector_.quality = {qualityOf(flattening_.wifi), qualityOf(flattening_.ble), qualityOf(flattening_.wifiForest),
+                        qualityOf(flattening_.bleForest), qualityOf(flattening_.gnss)};
 
-    if (active.gnss) {
+    if (active_.gnss) {
         prepareGnss(reading, info);
     }
-    if (active.wifi) {
-        active.wifi = prepareLikelihoodMaps({model->wifiRadioModel, model->wifiSimilarities}, info.wifiMaps,
+    if (active_.wifi) {
+        active_.wifi = prepareLikelihoodMaps({model_->wifiRadioModel, model_->wifiSimilarities}, info.wifiMaps,
                                             reading.wifi.readings);
     }
-    if (active.wifiForest) {
-        if (estimateInside(noWifiFenceList)) {
-            active.wifiForest = false;
+    if (active_.wifiForest) {
+        if (estimateInside(noWifiFenceList_)) {
+            active_.wifiForest = false;
         } else {
-            classifyFloors(model->wifiClassifier, reading.wifi.readings, info.wifiForestInput,
+            classifyFloors(model_->wifiClassifier, reading.wifi.readings, info.wifiForestInput,
                            info.wifiFloorProbabilities);
         }
     }
-    if (active.ble) {
-        active.ble = prepareLikelihoodMaps({model->bleRadioModel, model->bleSimilarities}, info.bleMaps,
+    if (active_.ble) {
+        active_.ble = prepareLikelihoodMaps({model_->bleRadioModel, model_->bleSimilarities}, info.bleMaps,
                                            reading.ble.readings);
     }
-    if (active.bleForest) {
-        if (estimateInside(noBleFenceList)) {
-            active.bleForest = false;
+    if (active_.bleForest) {
+        if (estimateInside(noBleFenceList_)) {
+            active_.bleForest = false;
         } else {
-            classifyFloors(model->bleClassifier, reading.ble.readings, info.bleForestInput,
+            classifyFloors(model_->bleClassifier, reading.ble.readings, info.bleForestInput,
                            info.bleFloorProbabilities);
         }
     }
-    if (active.compass) {
-        info.compassValue = prepareCompass(model->buildingOrientation, reading.compass);
+    if (active_.compass) {
+        info.compassValue = prepareCompass(model_->buildingOrientation, reading.compass);
     }
-    if (active.pathRebuild) {
-        pathGrid.rebuild(reading.path.points);
+    if (active_.pathRebuild) {
+        pathGrid_.rebuild(reading.path.points);
     }
-    if (active.visualOdometry) {
-        motion.pushOdometry(reading.visualOdometry);
-    } else if (active.pedometer) {
-        motion.pushOdometry(reading.pedometer);
+    if (active_.visualOdometry) {
+        motion_.pushOdometry(reading.visualOdometry);
+    } else if (active_.pedometer) {
+        motion_.pushOdometry(reading.pedometer);
     }
-    motion.setUseBarometer(switches.barometer);
-    if (active.altimeter) {
-        motion.pushAltimeter(reading.altimeter);
+    motion_.setUseBarometer(switches_.barometer);
+    if (active_.altimeter) {
+        motion_.pushAltimeter(reading.altimeter);
     }
 }
 
 void ParticleFilter::updateFlattening(const PhoneSensorReading& reading) {
-    if (active.ble) {
-        flattening.ble = flattening.radioConstant(reading.timestamp, flattening.lastBleTime, flattening.bleInterval);
+    if (active_.ble) {
+        flattening_.ble = flattening_.radioConstant(reading.timestamp, flattening_.lastBleTime, flattening_.bleInterval);
     }
-    if (active.wifi) {
-        flattening.wifi =
-            flattening.radioConstant(reading.timestamp, flattening.lastWifiTime, flattening.wifiInterval);
+    if (active_.wifi) {
+        flattening_.wifi =
+            flattening_.radioConstant(reading.timestamp, flattening_.lastWifiTime, flattening_.wifiInterval);
     }
-    if (active.bleForest) {
-        flattening.bleForest = flattening.ble * flattening.forestShare;
+    if (active_.bleForest) {
+        flattening_.bleForest = flattening_.ble * flattening_.forestShare;
     }
-    if (active.wifiForest) {
-        flattening.wifiForest = flattening.wifi * flattening.forestShare;
+    if (active_.wifiForest) {
+        flattening_.wifiForest = flattening_.wifi * flattening_.forestShare;
     }
-    if (active.gnss) {
-        flattening.gnss = flattening.gnssConstant(reading.location.accuracy);
+    if (active_.gnss) {
+        flattening_.gnss = flattening_.gnssConstant(reading.location.accuracy);
     }
     // Inside a GNSS fence outdoors the radios hardly count.
-    if (switches.gnssOutdoor && gnssInFence && switches.gps) {
-        flattening.wifi = 100.0f;
-        flattening.bleForest = 100.0f;
-        flattening.wifiForest = 100.0f;
-        flattening.ble = flattening.bleOverride;
+    if (switches_.gnssOutdoor && gnssInFence_ && switches_.gps) {
+        flattening_.wifi = 100.0f;
+        flattening_.bleForest = 100.0f;
+        flattening_.wifiForest = 100.0f;
+        flattening_.ble = flattening_.bleOverride;
     }
 }
 
 void ParticleFilter::prepareGnss(const PhoneSensorReading& reading, InfoThread& info) {
     const LocationReading& fix = reading.location;
-    const float mapHeight = model->floorMapSet.mapHeight();
+    const float mapHeight = model_->floorMapSet.mapHeight();
     const bool converged = isConverged();
-    const bool radioPresent = presence.radioPresent() != 0.0f;
+    const bool radioPresent = presence_.radioPresent() != 0.0f;
     bool onDefaultFloor = false;
-    const auto& floors = model->floorMapSet.floors();
-    if (gpsDefaultFloorIndex >= 0 && static_cast<std::size_t>(gpsDefaultFloorIndex) < floors.size()) {
-        const auto floorIndex = static_cast<std::uint32_t>(gpsDefaultFloorIndex);
-        const FloorPose pose{floorIndex, fix.x, mapHeight - fix.y, 0.0f, fix.yaw};
-        onDefaultFloor = isFound(model->floorMapSet.snapToPassable(floors[floorIndex], pose, 5.0f));
+    const auto& floors = model_->floorMapSet.floors();
+    if (gpsDefaultFloorIndex_.isBelow(floors.size())) {
+        const FloorPose pose{gpsDefaultFloorIndex_, fix.x, mapHeight - fix.y, 0.0f, fix.yaw};
+        onDefaultFloor =
+            isFound(model_->floorMapSet.snapToPassable(floors[gpsDefaultFloorIndex_.value()], pose, 5.0f));
     }
     info.gnssOnDefaultFloor = onDefaultFloor && (!converged || !radioPresent);
-    gnssHistory.record(fix.x, fix.y, fix.yaw, fix.accuracy);
+    gnssHistory_.record(fix.x, fix.y, fix.yaw, fix.accuracy);
     info.gnssFix = {fix.x, mapHeight - fix.y, fix.yaw, fix.accuracy};
 }
 
 void ParticleFilter::step() {
     InfoThread& info = infoThread();
-    if (motion.currentMode() == MotionMode::radioMax) {
+    if (motion_.currentMode() == MotionMode::radioMax) {
         RadioMaxInputs inputs;
-        inputs.wifiMaps = active.wifi ? &info.wifiMaps : nullptr;
-        inputs.bleMaps = active.ble ? &info.bleMaps : nullptr;
-        if (active.gnss && gnssHistory.isFixUsable()) {
+        inputs.wifiMaps = active_.wifi ? &info.wifiMaps : nullptr;
+        inputs.bleMaps = active_.ble ? &info.bleMaps : nullptr;
+        if (active_.gnss && gnssHistory_.isFixUsable()) {
             inputs.fix = RadioMaxFix{info.gnssFix.x,
                                      info.gnssFix.y,
                                      info.gnssFix.yaw,
                                      info.gnssFix.accuracy,
-                                     static_cast<std::uint32_t>(gpsDefaultFloorIndex),
+                                     gpsDefaultFloorIndex_,
                                      info.gnssOnDefaultFloor};
         }
-        inputs.motionProbability = motion.motionProbability();
-        inputs.odometryTimestamp = motion.latestTimestamp();
-        estimate_ = radioMax.step(info.radioMaxSum, inputs);
+        inputs.motionProbability = motion_.motionProbability();
+        inputs.odometryTimestamp = motion_.latestTimestamp();
+        estimate_ = radioMax_.step(info.radioMaxSum, inputs);
         return;
     }
-    if (motion.currentMode() == MotionMode::vehicleVisualOdometry) {
-        const bool settled = motion.motionProbability() < 0.2f && motion.stepLength() < 0.3f && isConverged();
+    if (motion_.currentMode() == MotionMode::vehicleVisualOdometry) {
+        const bool settled = motion_.motionProbability() < 0.2f && motion_.stepLength() < 0.3f && isConverged();
         if (settled) {
             return;
         }
     }
-    const std::lock_guard lock(engineMutex);
-    motion.motionStep(static_cast<float>(injector.injectionRatio));
+    const std::lock_guard lock(engineMutex_);
+    motion_.motionStep(static_cast<float>(injector_.injectionRatio));
     computeWeights(info);
     const float weightSum = normaliseWeights(particles_);
-    resampler.resampleIfNeeded(weightSum);
-    injector.inject(flattening.wifiInterval, flattening.bleInterval);
-    estimate_ = hypotheses.positionEstimate();
+    resampler_.resampleIfNeeded(weightSum);
+    injector_.inject(flattening_.wifiInterval, flattening_.bleInterval);
+    estimate_ = hypotheses_.positionEstimate();
 }
 
 bool headingAllowedOn(const FloorMap& map, const FloorPose& pose) {
@@ -197,29 +197,29 @@ bool headingAllowedOn(const FloorMap& map, const FloorPose& pose) {
 }
 
 bool ParticleFilter::headingAllowed(const FloorPose& pose) const {
-    return headingAllowedOn(model->floorMapSet.floors()[pose.floorIndex], pose);
+    return headingAllowedOn(model_->floorMapSet.floors()[pose.floorIndex.value()], pose);
 }
 
-std::uint32_t ParticleFilter::gnssFloorIndex(const InfoThread& info) const {
-    if (!gnssInFence) {
-        return static_cast<std::uint32_t>(gpsDefaultFloorIndex);
+FloorIndex ParticleFilter::gnssFloorIndex(const InfoThread& info) const {
+    if (!gnssInFence_) {
+        return gpsDefaultFloorIndex_;
     }
-    return model->settings().floorIndexOf(FloorId{info.gnssFenceFloorId}).value_or(kUnknownFloorIndex);
+    return model_->settings().floorIndexOf(FloorId{info.gnssFenceFloorId}).value_or(kUnknownFloorIndex);
 }
 
 void ParticleFilter::computeWeights(const InfoThread& info) {
-    stats.clear();
-    const bool compassActive = active.compass && !(std::fabs(motion.headingChange()) > std::numbers::pi_v<float> / 2);
-    const std::uint32_t floorCount = static_cast<std::uint32_t>(model->floorMapSet.floors().size());
-    const std::uint32_t fixFloor = active.gnss ? gnssFloorIndex(info) : 0;
-    const TrapeziumSimilarity& headingSimilarity = *model->trapeziumSimilarity;
-    const double mapHeight = model->floorMapSet.mapHeight();
+    stats_.clear();
+    const bool compassActive = active_.compass && !(std::fabs(motion_.headingChange()) > std::numbers::pi_v<float> / 2);
+    const std::uint32_t floorCount = static_cast<std::uint32_t>(model_->floorMapSet.floors().size());
+    const FloorIndex fixFloor = active_.gnss ? gnssFloorIndex(info) : FloorIndex{0};
+    const TrapeziumSimilarity& headingSimilarity = *model_->trapeziumSimilarity;
+    const double mapHeight = model_->floorMapSet.mapHeight();
 
     for (Particle& particle : particles_) {
         const FloorPose& pose = particle.pose;
         float likelihood = 1.0f;
-        if (switches.mapCheck) {
-            if (pose.floorIndex >= floorCount) {
+        if (switches_.mapCheck) {
+            if (!pose.floorIndex.isBelow(floorCount)) {
                 particle.weight = 0.0f;
                 continue;
             }
@@ -229,7 +229,7 @@ void ParticleFilter::computeWeights(const InfoThread& info) {
             } else {
                 particle.weight = 0.0f;
             }
-            stats.map.add(m);
+            stats_.map.add(m);
             likelihood = m;
         }
         if (particle.weight == 0.0f) {
@@ -240,35 +240,35 @@ void ParticleFilter::computeWeights(const InfoThread& info) {
             sum.add(flattened);
             likelihood *= flattened;
         };
-        if (active.wifi) {
-            score(stats.wifi,
-                  flatten(fingerprintLikelihood(model->wifiRadioModel, pose, info.wifiMaps), flattening.wifi));
+        if (active_.wifi) {
+            score(stats_.wifi,
+                  flatten(fingerprintLikelihood(model_->wifiRadioModel, pose, info.wifiMaps), flattening_.wifi));
         }
-        if (active.wifiForest) {
-            score(stats.wifiForest,
-                  flattenDouble(floorProbability(pose, info.wifiFloorProbabilities), flattening.wifiForest));
+        if (active_.wifiForest) {
+            score(stats_.wifiForest,
+                  flattenDouble(floorProbability(pose, info.wifiFloorProbabilities), flattening_.wifiForest));
         }
-        if (active.ble) {
-            score(stats.ble, flatten(fingerprintLikelihood(model->bleRadioModel, pose, info.bleMaps), flattening.ble));
+        if (active_.ble) {
+            score(stats_.ble, flatten(fingerprintLikelihood(model_->bleRadioModel, pose, info.bleMaps), flattening_.ble));
         }
-        if (active.bleForest) {
-            score(stats.bleForest,
-                  flattenDouble(floorProbability(pose, info.bleFloorProbabilities), flattening.bleForest));
+        if (active_.bleForest) {
+            score(stats_.bleForest,
+                  flattenDouble(floorProbability(pose, info.bleFloorProbabilities), flattening_.bleForest));
         }
         if (compassActive) {
-            score(stats.compass,
-                  flatten(headingLikelihood(headingSimilarity, pose, info.compassValue), flattening.compass));
+            score(stats_.compass,
+                  flatten(headingLikelihood(headingSimilarity, pose, info.compassValue), flattening_.compass));
         }
-        if (active.gnss) {
+        if (active_.gnss) {
             const double dx = static_cast<double>(pose.x) - info.gnssFix.x;
             const double dy = static_cast<double>(pose.y) - info.gnssFix.y;
             const bool offFixFloor = info.gnssOnDefaultFloor && pose.floorIndex != fixFloor;
-            score(stats.gnss, flatten(gnss.likelihood(dx * dx + dy * dy, offFixFloor), flattening.gnss));
+            score(stats_.gnss, flatten(gnss_.likelihood(dx * dx + dy * dy, offFixFloor), flattening_.gnss));
         }
-        if (active.pathLikelihood) {
-            score(stats.path, flatten(pathGrid.likelihood(pose.floorIndex, pose.x, pose.y), flattening.path));
+        if (active_.pathLikelihood) {
+            score(stats_.path, flatten(pathGrid_.likelihood(pose.floorIndex, pose.x, pose.y), flattening_.path));
         }
-        likelihood *= fenceWeightFactors.at(pose.floorIndex, pose.x, mapHeight - pose.y);
+        likelihood *= fenceWeightFactors_.at(pose.floorIndex, pose.x, mapHeight - pose.y);
         particle.weight = static_cast<float>(static_cast<double>(likelihood) * particle.normalizedWeight);
     }
 }

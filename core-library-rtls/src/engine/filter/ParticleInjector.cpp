@@ -12,11 +12,11 @@ constexpr int kCornerTries = 64;
 
 ParticleInjector::ParticleInjector(std::vector<Particle>& particles, const LikelihoodStats& stats,
                                    const FloorMapSet& floorMaps, std::uint32_t particleCount, FloorsTable floorsTable)
-    : particles(particles),
-      stats(stats),
-      floorMaps(floorMaps),
-      particleCount(particleCount),
-      floorsTable(std::move(floorsTable)) {}
+    : particles_(particles),
+      stats_(stats),
+      floorMaps_(floorMaps),
+      particleCount_(particleCount),
+      floorsTable_(std::move(floorsTable)) {}
 
 float ParticleInjector::adapt(Means& means, const LikelihoodSum& sum, float slowGain, float fastGain) const {
     if (sum.count < 1) {
@@ -34,35 +34,36 @@ float ParticleInjector::adapt(Means& means, const LikelihoodSum& sum, float slow
 void ParticleInjector::inject(float wifiInterval, float bleInterval) {
     const auto gain = [](float interval, float tau) { return interval / (interval + tau); };
     const float wifiDegradation =
-        adapt(wifi, stats.wifi, gain(wifiInterval, radioTau.first), gain(wifiInterval, radioTau.second));
+        adapt(wifi_, stats_.wifi, gain(wifiInterval, radioTau_.first), gain(wifiInterval, radioTau_.second));
     const float bleDegradation =
-        adapt(ble, stats.ble, gain(bleInterval, radioTau.first), gain(bleInterval, radioTau.second));
+        adapt(ble_, stats_.ble, gain(bleInterval, radioTau_.first), gain(bleInterval, radioTau_.second));
     const float bleForestDegradation =
-        adapt(bleForest, stats.bleForest, gain(bleInterval, forestTau.first), gain(bleInterval, forestTau.second));
-    const float wifiForestDegradation = adapt(wifiForest, stats.wifiForest, gain(wifiInterval, forestTau.first),
-                                              gain(wifiInterval, forestTau.second));
-    const float mapDegradation = adapt(map, stats.map, gain(1.0f, radioTau.first), gain(1.0f, radioTau.second));
-    const float gnssDegradation = adapt(gnss, stats.gnss, gain(1.0f, radioTau.first), gain(1.0f, radioTau.second));
+        adapt(bleForest_, stats_.bleForest, gain(bleInterval, forestTau_.first), gain(bleInterval, forestTau_.second));
+    const float wifiForestDegradation = adapt(wifiForest_, stats_.wifiForest, gain(wifiInterval, forestTau_.first),
+                                              gain(wifiInterval, forestTau_.second));
+    const float mapDegradation = adapt(map_, stats_.map, gain(1.0f, radioTau_.first), gain(1.0f, radioTau_.second));
+    const float gnssDegradation = adapt(gnss_, stats_.gnss, gain(1.0f, radioTau_.first), gain(1.0f, radioTau_.second));
 
     const float worst = std::max({wifiDegradation * quality.wifi, bleDegradation * quality.ble, mapDegradation,
                                   bleForestDegradation * quality.bleForest,
                                   wifiForestDegradation * quality.wifiForest, gnssDegradation * quality.gnss});
     injectionRatio = 0.3 * std::max(worst, 0.03f) + 0.7 * injectionRatio;
 
-    if (particles.empty()) {
+    if (particles_.empty()) {
         return;
     }
-    const auto count = static_cast<std::uint64_t>(injectionRatio * static_cast<double>(particleCount));
+    const auto count = static_cast<std::uint64_t>(injectionRatio * static_cast<double>(particleCount_));
     for (std::uint64_t k = 0; k < count; ++k) {
-        const FloorPose pose = randomPose(generator);
-        particles[generator.next() % particles.size()].pose = pose;
+        const FloorPose pose = randomPose(generator_);
+        particles_[generator_.next() % particles_.size()].pose = pose;
     }
 }
 
 FloorPose ParticleInjector::randomPose(KISS& draws) const {
-    const auto& cells = floorMaps.passableCells();
+    const auto& cells = floorMaps_.passableCells();
     const PassableCell& cell = cells[draws.next() % cells.size()];
-    const float cellSize = floorMaps.floors()[cell.floorIndex].cellSize;
+    const FloorIndex floorIndex{cell.floorIndex};
+    const float cellSize = floorMaps_.floors()[floorIndex.value()].cellSize;
     float x = 0.0f;
     float y = 0.0f;
     for (int attempt = 0;; ++attempt) {
@@ -75,17 +76,17 @@ FloorPose ParticleInjector::randomPose(KISS& draws) const {
         }
         x = cellSize * (cell.column + columnOffset);
         y = cellSize * (cell.rowFromBottom + rowOffset);
-        if (floorMaps.isPassable(cell.floorIndex, x, y)) {
+        if (floorMaps_.isPassable(floorIndex, x, y)) {
             break;
         }
     }
     FloorPose pose;
-    pose.floorIndex = cell.floorIndex;
+    pose.floorIndex = floorIndex;
     pose.x = x;
     pose.y = y;
-    pose.yaw = static_cast<float>(floorMaps.randomHeading(cell.floorIndex, draws, x, y));
-    if (!floorsTable.empty()) {
-        const auto info = floorInfoByIndex(floorsTable, cell.floorIndex);
+    pose.yaw = static_cast<float>(floorMaps_.randomHeading(floorIndex, draws, x, y));
+    if (!floorsTable_.empty()) {
+        const auto info = floorInfoByIndex(floorsTable_, floorIndex);
         pose.z = info ? info->levelHeight : 0.0f;
     }
     return pose;

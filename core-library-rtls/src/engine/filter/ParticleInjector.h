@@ -44,13 +44,13 @@ public:
 private:
     float adapt(Means& means, const LikelihoodSum& sum, float slowGain, float fastGain) const;
 
-    std::vector<Particle>& particles;
-    const LikelihoodStats& stats;
-    const FloorMapSet& floorMaps;
-    KISS generator;
-    std::uint32_t particleCount;
-    FloorsTable floorsTable;
-    Means wifi, ble, map, bleForest, wifiForest, gnss;
-    std::pair<float, float> radioTau{57.0f, 4.5f};
-    std::pair<float, float> forestTau{27.0f, 1.2857143f};
+    std::vector<Particle>& particles_;
+    const LikelihoodStats& stats_;
+    const FloorMapSet& floorMaps_;
+    KISS generator_;
+    std::uint32_t particleCount_;
+    FloorsTable floorsTable_;
+    Means wifi_, ble_, map_, bleForest_, wifiForest_, gnss_;
+    std::pair<float, float> radioTau_{57.0f, 4.5f};
+    std::pair<float, float> forestTau_{27.0f, 1.2857143f};
 };

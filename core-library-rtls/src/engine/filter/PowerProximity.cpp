@@ -75,34 +75,34 @@ void readBeacons(const json& document, PowerProximityModel& model) {
     }
 }
 
-PowerProximityEstimator::PowerProximityEstimator(const PowerProximityModel* model) : model(model) {
-    for (const auto& [mac, record] : model->byMac) {
-        levels_.emplace(mac, ExpSmoother{255.0f, smoothingGain, 0.0f});
+PowerProximityEstimator::PowerProximityEstimator(const PowerProximityModel* model) : model_(model) {
+    for (const auto& [mac, record] : model_->byMac) {
+        levels_.emplace(mac, ExpSmoother{255.0f, smoothingGain_, 0.0f});
     }
 }
 
 void PowerProximityEstimator::update(const PhoneSensorReading& reading) {
     const auto& scan = reading.ble.readings;
     for (auto& [mac, smoother] : levels_) {
-        float input = silentLevel;
+        float input = silentLevel_;
         for (const RadioScanReading& heard : scan) {
             if (heard.identifier == static_cast<std::uint64_t>(mac)) {
                 input = heard.level;
-                heardKnownBeacon = true;
+                heardKnownBeacon_ = true;
                 break;
             }
         }
         smoother.update(input);
     }
     if (scan.empty()) {
-        heardKnownBeacon = false;
+        heardKnownBeacon_ = false;
     }
     // Without any known beacon there is nothing to report but being out of the building.
     if (levels_.empty()) {
         if (missCount_ < UINT16_MAX) {
             ++missCount_;
         }
-        status = missCount_ > maxMissCount ? kStatusOutOfBuilding : kStatusPositioning;
+        status = missCount_ > maxMissCount_ ? kStatusOutOfBuilding : kStatusPositioning;
         return;
     }
     auto best = levels_.begin();
@@ -111,14 +111,14 @@ void PowerProximityEstimator::update(const PhoneSensorReading& reading) {
             best = it;
         }
     }
-    const BeaconRecord& record = model->byMac.at(best->first);
+    const BeaconRecord& record = model_->byMac.at(best->first);
     floorId = record.floorId;
     x = record.x;
     y = record.y;
     areaIdentifier = static_cast<std::uint16_t>(record.id);
     // The float smoother stops short of 255 (at 254.9997), so a level within half a step of
     // silence counts as silent; otherwise one beacon heard once would hold the building forever.
-    if (best->second.value >= silentLevel - 0.5f || !heardKnownBeacon) {
+    if (best->second.value >= silentLevel_ - 0.5f || !heardKnownBeacon_) {
         // Saturates, so a building silent for a day does not wrap back to positioning.
         if (missCount_ < UINT16_MAX) {
             ++missCount_;
@@ -126,5 +126,5 @@ void PowerProximityEstimator::update(const PhoneSensorReading& reading) {
     } else {
         missCount_ = 0;
     }
-    status = missCount_ > maxMissCount ? kStatusOutOfBuilding : kStatusPositioning;
+    status = missCount_ > maxMissCount_ ? kStatusOutOfBuilding : kStatusPositioning;
 }

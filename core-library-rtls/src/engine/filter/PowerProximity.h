@@ -58,9 +58,9 @@ public:
 private:
     std::uint16_t missCount_ = 0;
     std::map<std::int64_t, ExpSmoother> levels_;
-    const PowerProximityModel* model;
-    bool heardKnownBeacon = false;
-    float silentLevel = 255.0f;
-    std::uint8_t maxMissCount = 15;
-    float smoothingGain = 0.025f;
+    const PowerProximityModel* model_;
+    bool heardKnownBeacon_ = false;
+    float silentLevel_ = 255.0f;
+    std::uint8_t maxMissCount_ = 15;
+    float smoothingGain_ = 0.025f;
 };

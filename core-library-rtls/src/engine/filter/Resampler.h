@@ -10,7 +10,7 @@
 // total weight becomes too small.
 class Resampler {
 public:
-    explicit Resampler(std::vector<Particle>& particles) : particles(particles) {}
+    explicit Resampler(std::vector<Particle>& particles) : particles_(particles) {}
 
     // Resamples when needed; weightSum is the unnormalised total of the set.
     // Returns whether it resampled.
@@ -21,9 +21,9 @@ public:
 private:
     void resample();
 
-    std::vector<Particle>& particles;
-    std::vector<Particle> scratch;  // reused, so a resampling allocates nothing after the first
-    KISS generator;
-    double essThreshold = 0.66;
-    double minTotalWeight = 0.1;
+    std::vector<Particle>& particles_;
+    std::vector<Particle> scratch_;  // reused, so a resampling allocates nothing after the first
+    KISS generator_;
+    double essThreshold_ = 0.66;
+    double minTotalWeight_ = 0.1;
 };

@@ -12,11 +12,11 @@ google::protobuf::ArenaOptions optionsFor(std::array<char, 4096>& block) {
 }  // namespace
 
 ResponseArena::ResponseArena()
-    : block(std::make_unique<std::array<char, kBlockSize>>()), arena(optionsFor(*block)) {}
+    : block_(std::make_unique<std::array<char, kBlockSize>>()), arena_(optionsFor(*block_)) {}
 
 rtls::responseMessages::Response& ResponseArena::fresh() {
-    arena.Reset();
-    return *google::protobuf::Arena::CreateMessage<rtls::responseMessages::Response>(&arena);
+    arena_.Reset();
+    return *google::protobuf::Arena::CreateMessage<rtls::responseMessages::Response>(&arena_);
 }
 
 rtls::responseMessages::Response& ResponseArena::freshAnswerToSet(const rtls::inputMessages::OrbenaMessage& envelope) {

@@ -25,6 +25,6 @@ public:
 
 private:
     static constexpr std::size_t kBlockSize = 4096;
-    std::unique_ptr<std::array<char, kBlockSize>> block;
-    google::protobuf::Arena arena;
+    std::unique_ptr<std::array<char, kBlockSize>> block_;
+    google::protobuf::Arena arena_;
 };

@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 
+#include "engine/model/FloorTypes.h"
 #include "engine/evidence/PhoneSensorReading.h"
 
 namespace rtls::inputMessages {
@@ -19,7 +20,7 @@ class Response;
 
 // An initial pose as the worker reads it from an init message.
 struct InitialPose {
-    std::int32_t floorIndex = 0;  // -1 when the floor is not in the building
+    FloorIndex floorIndex = kUnknownFloorIndex;  // when the floor is not in the building
     float x = 0.0f;
     float y = 0.0f;
     float yaw = 0.0f;

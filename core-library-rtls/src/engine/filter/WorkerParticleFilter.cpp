@@ -12,17 +12,17 @@ using rtls::inputMessages::OrbenaMessage;
 using rtls::inputMessages::Set;
 
 WorkerParticleFilter::WorkerParticleFilter(const BuildingModel* model, std::uint64_t buildingIdentifier)
-    : model(model), buildingIdentifier(buildingIdentifier), engine(model, buildingIdentifier) {}
+    : model_(model), buildingIdentifier_(buildingIdentifier), engine_(model, buildingIdentifier) {}
 
 WorkerParticleFilter::~WorkerParticleFilter() {
     // A set or command in progress on another thread ends before the filter goes.
     const std::lock_guard lock(workerMutex);
 }
 
-std::int32_t WorkerParticleFilter::floorIndexOf(std::uint64_t floorId) const {
-    const auto wanted = static_cast<FloorId>(static_cast<std::uint32_t>(floorId));
-    const auto index = model->settings().floorIndexOf(wanted);
-    return index ? static_cast<std::int32_t>(*index) : -1;
+// Messages carry floor ids in 64 bits; the low 32 bits, read as signed, are the id.
+FloorIndex WorkerParticleFilter::floorIndexOf(std::uint64_t floorId) const {
+    const FloorId wanted{static_cast<std::int32_t>(static_cast<std::uint32_t>(floorId))};
+    return model_->settings().floorIndexOf(wanted).value_or(kUnknownFloorIndex);
 }
 
 void WorkerParticleFilter::processSet(const OrbenaMessage& envelope) {
@@ -31,20 +31,20 @@ void WorkerParticleFilter::processSet(const OrbenaMessage& envelope) {
     remapWifiIdentifiers();
     mapPathFloors();
     markNewReadings(envelope);
-    if (reinitPending) {
-        engine.reinitialise();
-        reinitPending = false;
+    if (reinitPending_) {
+        engine_.reinitialise();
+        reinitPending_ = false;
     }
-    engine.processReadings(currentReading);
-    engine.step();
+    engine_.processReadings(currentReading);
+    engine_.step();
 
-    status.updateStatus(engine.statusInputs());
-    engine.updateAccuracy();
-    if (status.status == kStatusConverged) {
-        if (engine.motionMode() != MotionMode::radioMax) {
-            engine.smoothEstimate();
+    status_.updateStatus(engine_.statusInputs());
+    engine_.updateAccuracy();
+    if (status_.status == kStatusConverged) {
+        if (engine_.motionMode() != MotionMode::radioMax) {
+            engine_.smoothEstimate();
         }
-        engine.setLastConvergedPose(engine.estimate().pose);
+        engine_.setLastConvergedPose(engine_.estimate().pose);
     }
     buildParticleFilterResponse(envelope);
 }
@@ -52,13 +52,13 @@ void WorkerParticleFilter::processSet(const OrbenaMessage& envelope) {
 // Scanned Wi-Fi addresses that the model knows under another identifier take that one;
 // of two readings that end up with one identifier the later one stays.
 void WorkerParticleFilter::remapWifiIdentifiers() {
-    if (model->macMap.empty()) {
+    if (model_->macMap.empty()) {
         return;
     }
     auto& readings = currentReading.wifi.readings;
     for (auto& reading : readings) {
-        const auto mapped = model->macMap.find(reading.identifier);
-        if (mapped != model->macMap.end()) {
+        const auto mapped = model_->macMap.find(reading.identifier);
+        if (mapped != model_->macMap.end()) {
             reading.identifier = mapped->second;
         }
     }
@@ -77,28 +77,28 @@ void WorkerParticleFilter::remapWifiIdentifiers() {
 
 void WorkerParticleFilter::mapPathFloors() {
     for (PathPoint& point : currentReading.path.points) {
-        point.floor = floorIndexOf(static_cast<std::uint32_t>(point.floor));
+        point.floorIndex = model_->settings().floorIndexOf(point.floorId).value_or(kUnknownFloorIndex);
     }
 }
 
 void WorkerParticleFilter::markNewReadings(const OrbenaMessage& envelope) {
     const Set& set = envelope.has_set() ? envelope.set() : Set::default_instance();
-    const bool wifiNew = set.has_wifi() && last.wifi < set.wifi().timestamp();
-    const bool bleNew = set.has_ble() && last.ble < set.ble().timestamp();
+    const bool wifiNew = set.has_wifi() && last_.wifi < set.wifi().timestamp();
+    const bool bleNew = set.has_ble() && last_.ble < set.ble().timestamp();
     const bool pathActive = set.has_pathpositions() && set.pathpositions().pathactived();
-    const bool pathNew = pathActive && set.pathpositions().timestamp() != last.path;
-    last.wifi = set.has_wifi() ? set.wifi().timestamp() : 0;
-    last.ble = set.has_ble() ? set.ble().timestamp() : 0;
-    last.path = set.has_pathpositions() ? set.pathpositions().timestamp() : 0;
+    const bool pathNew = pathActive && set.pathpositions().timestamp() != last_.path;
+    last_.wifi = set.has_wifi() ? set.wifi().timestamp() : 0;
+    last_.ble = set.has_ble() ? set.ble().timestamp() : 0;
+    last_.path = set.has_pathpositions() ? set.pathpositions().timestamp() : 0;
 
     bool gnssNew = false;
     if (set.has_gnsslocation()) {
         const auto& location = set.gnsslocation();
         const std::uint64_t fixTime = location.has_earthlocation() ? location.earthlocation().timestamp() : 0;
-        if (last.gnss < fixTime &&
-            model->floorMapSet.isNearPassable(location.pose().x(), location.pose().y(), engine.nearBuildingRadius())) {
+        if (last_.gnss < fixTime &&
+            model_->floorMapSet.isNearPassable(location.pose().x(), location.pose().y(), engine_.nearBuildingRadius())) {
             gnssNew = true;
-            last.gnss = fixTime;
+            last_.gnss = fixTime;
         }
     }
     const LocationReading& location = currentReading.location;
@@ -108,29 +108,29 @@ void WorkerParticleFilter::markNewReadings(const OrbenaMessage& envelope) {
 
     const bool wifiScan = wifiNew && !currentReading.wifi.readings.empty();
     const bool bleScan = bleNew && !currentReading.ble.readings.empty();
-    engine.setCompassActive(set.has_compass());
-    engine.setWifiActive(wifiScan);
-    engine.setWifiForestActive(wifiScan);
-    engine.setBleActive(bleScan);
-    engine.setBleForestActive(bleScan);
-    engine.setAltimeterActive(set.has_altimeter());
-    engine.setPathLikelihoodActive(pathActive);
-    engine.setPathRebuild(pathNew);
-    engine.setGnssActive(gnssNew && locationValid);
+    engine_.setCompassActive(set.has_compass());
+    engine_.setWifiActive(wifiScan);
+    engine_.setWifiForestActive(wifiScan);
+    engine_.setBleActive(bleScan);
+    engine_.setBleForestActive(bleScan);
+    engine_.setAltimeterActive(set.has_altimeter());
+    engine_.setPathLikelihoodActive(pathActive);
+    engine_.setPathRebuild(pathNew);
+    engine_.setGnssActive(gnssNew && locationValid);
     const std::uint64_t odometryTime = set.has_visualodometry() ? set.visualodometry().timestamp() : 0;
-    engine.setVisualOdometryActive(set.has_visualodometry() && last.visualOdometry < odometryTime);
-    last.visualOdometry = odometryTime;
-    engine.setPedometerActive(set.has_pedometer());
+    engine_.setVisualOdometryActive(set.has_visualodometry() && last_.visualOdometry < odometryTime);
+    last_.visualOdometry = odometryTime;
+    engine_.setPedometerActive(set.has_pedometer());
 }
 
 void WorkerParticleFilter::buildParticleFilterResponse(const OrbenaMessage& envelope) {
-    const FloorPose& pose = engine.estimate().pose;
-    if (std::isnan(engine.accuracy()) || std::isnan(pose.x) || std::isnan(pose.y) || std::isnan(pose.yaw)) {
+    const FloorPose& pose = engine_.estimate().pose;
+    if (std::isnan(engine_.accuracy()) || std::isnan(pose.x) || std::isnan(pose.y) || std::isnan(pose.yaw)) {
         return;
     }
-    auto& response = responses.freshAnswerToSet(envelope);
+    auto& response = responses_.freshAnswerToSet(envelope);
 
-    switch (status.status) {
+    switch (status_.status) {
         case kStatusInvalidPose:
             response.mutable_invalid();
             break;
@@ -140,16 +140,14 @@ void WorkerParticleFilter::buildParticleFilterResponse(const OrbenaMessage& enve
             positioning.mutable_pose()->set_x(pose.x);
             positioning.mutable_pose()->set_y(pose.y);
             positioning.mutable_pose()->set_yaw(pose.yaw);
-            const auto& floorIds = model->settings().floorIds;
-            positioning.set_level(pose.floorIndex < floorIds.size()
-                                      ? std::uint64_t{static_cast<std::uint32_t>(floorIds[pose.floorIndex])}
-                                      : 0);
-            positioning.set_building(buildingIdentifier);
-            positioning.set_radius(engine.accuracy());
-            positioning.set_converged(status.status == kStatusConverged);
-            positioning.set_yawconverged(status.yawConverged == 1);
-            positioning.mutable_debugpositioning()->set_numwifismatched(engine.wifiMatched());
-            positioning.mutable_debugpositioning()->set_numblesmatched(engine.bleMatched());
+            const auto floorId = model_->settings().floorIdAt(pose.floorIndex);
+            positioning.set_level(floorId ? std::uint64_t{static_cast<std::uint32_t>(floorId->value())} : 0);
+            positioning.set_building(buildingIdentifier_);
+            positioning.set_radius(engine_.accuracy());
+            positioning.set_converged(status_.status == kStatusConverged);
+            positioning.set_yawconverged(status_.yawConverged == 1);
+            positioning.mutable_debugpositioning()->set_numwifismatched(engine_.wifiMatched());
+            positioning.mutable_debugpositioning()->set_numblesmatched(engine_.bleMatched());
             break;
         }
         case kStatusOutOfBuilding:
@@ -164,25 +162,25 @@ void WorkerParticleFilter::buildParticleFilterResponse(const OrbenaMessage& enve
 
 void WorkerParticleFilter::processConfig(const OrbenaMessage& envelope) {
     const Config& config = envelope.has_config() ? envelope.config() : Config::default_instance();
-    engine.setUseBle(config.useble());
-    engine.setUseWifi(config.usewifi());
+    engine_.setUseBle(config.useble());
+    engine_.setUseWifi(config.usewifi());
     if (config.haswifiscanlimitations()) {
         runCommand(kCommandWifiScanLimitations, {});
-        engine.applyLimitedScanThreshold();
+        engine_.applyLimitedScanThreshold();
     }
-    engine.setUseBarometer(config.usebarometer());
+    engine_.setUseBarometer(config.usebarometer());
     if (config.gpsdefaultfloorid() != 0) {
-        engine.setGpsDefaultFloor(floorIndexOf(config.gpsdefaultfloorid()));
+        engine_.setGpsDefaultFloor(floorIndexOf(config.gpsdefaultfloorid()));
     }
     if (config.returngpsposeoutdoors()) {
         runCommand(kCommandGnssOutdoor, {});
     }
-    engine.setUseGps(config.usegps());
+    engine_.setUseGps(config.usegps());
     if (config.usegps()) {
         runCommand(kCommandGnssOutdoorWithGps, {});
     }
-    engine.setUseWifiFloorClassifier(config.usewififloorclassifier());
-    engine.setUseBleFloorClassifier(config.useblefloorclassifier());
+    engine_.setUseWifiFloorClassifier(config.usewififloorclassifier());
+    engine_.setUseBleFloorClassifier(config.useblefloorclassifier());
     switch (config.motionmode()) {
         case Config::WALK:
             runCommand(kCommandWalkMode, {});
@@ -218,28 +216,27 @@ void WorkerParticleFilter::readInitialPose(const OrbenaMessage& envelope, Initia
 void WorkerParticleFilter::runCommand(std::int32_t command, InitialPose pose) {
     const std::lock_guard lock(workerMutex);
     switch (command) {
-        case kCommandReinitialise: reinitPending = true; break;
-        case kCommandToggleWifi: engine.toggleWifi(); break;
-        case kCommandToggleBle: engine.toggleBle(); break;
-        case kCommandToggleCompass: engine.toggleCompass(); break;
-        case kCommandToggleGps: engine.toggleGps(); break;
-        case kCommandToggleBarometer: engine.toggleBarometer(); break;
-        case kCommandTogglePathPositions: engine.togglePathPositions(); break;
-        case kCommandToggleMapCheck: engine.toggleMapCheck(); break;
+        case kCommandReinitialise: reinitPending_ = true; break;
+        case kCommandToggleWifi: engine_.toggleWifi(); break;
+        case kCommandToggleBle: engine_.toggleBle(); break;
+        case kCommandToggleCompass: engine_.toggleCompass(); break;
+        case kCommandToggleGps: engine_.toggleGps(); break;
+        case kCommandToggleBarometer: engine_.toggleBarometer(); break;
+        case kCommandTogglePathPositions: engine_.togglePathPositions(); break;
+        case kCommandToggleMapCheck: engine_.toggleMapCheck(); break;
         case kCommandStartAtPose:
-            engine.startAtPose(static_cast<std::uint32_t>(pose.floorIndex), pose.yawKnown, pose.x, pose.y, pose.yaw,
-                               pose.radius);
-            reinitPending = false;
+            engine_.startAtPose(pose.floorIndex, pose.yawKnown, pose.x, pose.y, pose.yaw, pose.radius);
+            reinitPending_ = false;
             break;
-        case kCommandDriveMode: engine.setDriveMode(); break;
-        case kCommandWalkMode: engine.setWalkMode(); break;
-        case kCommandRadioMaxMode: engine.setRadioMaxMode(); break;
-        case kCommandVehicleVisualOdometryMode: engine.setVehicleVisualOdometryMode(); break;
-        case kCommandWalkVisualOdometryMode: engine.setWalkVisualOdometryMode(); break;
-        case kCommandWifiScanLimitations: engine.enableWifiScanLimitations(); break;
+        case kCommandDriveMode: engine_.setDriveMode(); break;
+        case kCommandWalkMode: engine_.setWalkMode(); break;
+        case kCommandRadioMaxMode: engine_.setRadioMaxMode(); break;
+        case kCommandVehicleVisualOdometryMode: engine_.setVehicleVisualOdometryMode(); break;
+        case kCommandWalkVisualOdometryMode: engine_.setWalkVisualOdometryMode(); break;
+        case kCommandWifiScanLimitations: engine_.enableWifiScanLimitations(); break;
         case kCommandGnssOutdoor:
-        case kCommandGnssOutdoorWithGps: engine.enableGnssOutdoor(); break;
-        case kCommandPedometer: engine.enablePedometer(); break;
+        case kCommandGnssOutdoorWithGps: engine_.enableGnssOutdoor(); break;
+        case kCommandPedometer: engine_.enablePedometer(); break;
         default: break;
     }
 }

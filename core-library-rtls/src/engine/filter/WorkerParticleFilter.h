@@ -30,21 +30,21 @@ public:
     void readInitialPose(const rtls::inputMessages::OrbenaMessage& envelope, InitialPose& pose) override;
     void runCommand(std::int32_t command, InitialPose pose) override;
 
-    const ParticleFilter& filter() const { return engine; }
-    bool reinitialisationPending() const { return reinitPending; }
+    const ParticleFilter& filter() const { return engine_; }
+    bool reinitialisationPending() const { return reinitPending_; }
 
 private:
     void remapWifiIdentifiers();
     void mapPathFloors();
     void markNewReadings(const rtls::inputMessages::OrbenaMessage& envelope);
     void buildParticleFilterResponse(const rtls::inputMessages::OrbenaMessage& envelope);
-    std::int32_t floorIndexOf(std::uint64_t floorId) const;
+    FloorIndex floorIndexOf(std::uint64_t floorId) const;
 
-    const BuildingModel* model;
-    bool reinitPending = true;
-    std::uint64_t buildingIdentifier;
-    FreshnessState last;
-    ParticleFilter engine;
-    PositioningStatus status;
-    ResponseArena responses;
+    const BuildingModel* model_;
+    bool reinitPending_ = true;
+    std::uint64_t buildingIdentifier_;
+    FreshnessState last_;
+    ParticleFilter engine_;
+    PositioningStatus status_;
+    ResponseArena responses_;
 };

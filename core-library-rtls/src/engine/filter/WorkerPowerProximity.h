@@ -20,7 +20,7 @@ public:
 private:
     void buildPowerProximityResponse(const rtls::inputMessages::OrbenaMessage& envelope);
 
-    PowerProximityEstimator estimator;
-    std::uint64_t buildingIdentifier;
-    ResponseArena responses;
+    PowerProximityEstimator estimator_;
+    std::uint64_t buildingIdentifier_;
+    ResponseArena responses_;
 };

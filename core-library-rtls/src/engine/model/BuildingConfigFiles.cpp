@@ -11,6 +11,7 @@
 #include "engine/model/ModelFileNames.h"
 #include "engine/model/ModelLoadError.h"
 #include "engine/model/JsonValues.h"
+#include "engine/model/NumericConversions.h"
 
 using nlohmann::json;
 
@@ -29,7 +30,7 @@ void readFloors(const json& floors, BuildingSettings& settings) {
         info.id = floorIdValue(element.at("id"), "config.json: floor id");
         info.levelHeight = element.at("level_height").get<float>();
         info.scale = element.contains("scale") ? element["scale"].get<float>() : 0.0f;
-        info.index = position++;
+        info.index = FloorIndex{position++};
         settings.floorsTable[info.id] = info;
     }
 }
@@ -38,11 +39,11 @@ void readFloors(const json& floors, BuildingSettings& settings) {
 
 std::map<FloorId, std::string> readFloorInfo(std::istream& in, const std::string& modelPath) {
     std::map<FloorId, std::string> folders;
-    FloorId id = 0;
+    std::int32_t id = 0;
     char separator = 0;
     std::string name;
     while (in >> id >> separator >> name) {
-        folders[id] = modelPath + name;
+        folders[FloorId{id}] = modelPath + name;
     }
     return folders;
 }
@@ -73,7 +74,8 @@ void readConfigJson(std::istream& in, BuildingSettings& settings) {
     if (root.contains("scale")) {
         settings.scale = root["scale"].get<float>();
     }
-    settings.orientation = root.at("orientation").get<float>();
+    // Every fence point and compass reading turns by the orientation.
+    settings.orientation = finiteFloatValue(root.at("orientation"), "config.json: orientation");
     settings.railWidth = root.at("railWidth").get<float>();
     if (root.contains("dimensions")) {
         const json& dimensions = root["dimensions"];
@@ -97,11 +99,16 @@ void readConfigText(std::istream& in, BuildingSettings& settings) {
     std::string line;
     const auto nextValue = [&] {
         std::getline(in, line);
-        return static_cast<float>(std::strtod(line.c_str(), nullptr));
+        return std::strtod(line.c_str(), nullptr);
     };
-    settings.scale = nextValue();
-    settings.orientation = nextValue();
-    settings.railWidth = nextValue();
+    settings.scale = static_cast<float>(nextValue());
+    const double orientation = nextValue();
+    // Every fence point and compass reading turns by the orientation.
+    if (!fitsFloat(orientation)) {
+        throw ModelLoadError("config.txt: orientation " + line + " is not a finite single-precision number");
+    }
+    settings.orientation = static_cast<float>(orientation);
+    settings.railWidth = static_cast<float>(nextValue());
     if (settings.railWidth < 1.0f) {
         settings.railWidth = 1.0f;
     }

@@ -22,9 +22,14 @@ struct BuildingSettings {
     FloorsTable floorsTable;
 
     // The position of a floor id in `floorIds`; nothing for a floor the building lacks.
-    std::optional<std::uint32_t> floorIndexOf(FloorId id) const {
+    std::optional<FloorIndex> floorIndexOf(FloorId id) const {
         const auto found = std::find(floorIds.begin(), floorIds.end(), id);
         if (found == floorIds.end()) return std::nullopt;
-        return static_cast<std::uint32_t>(found - floorIds.begin());
+        return FloorIndex{static_cast<std::uint32_t>(found - floorIds.begin())};
+    }
+    // The floor id at an index of `floorIds`; nothing past its end.
+    std::optional<FloorId> floorIdAt(FloorIndex index) const {
+        if (!index.isBelow(floorIds.size())) return std::nullopt;
+        return floorIds[index.value()];
     }
 };

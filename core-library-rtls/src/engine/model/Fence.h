@@ -14,7 +14,7 @@ struct FencePoint {
 
 // A polygon on one floor (closed from the last vertex to the first) with its metadata.
 struct Fence {
-    FloorId floorId = 0;
+    FloorId floorId;
     std::vector<FencePoint> points;
     TrainerMetadata metadata;
 };

@@ -53,7 +53,7 @@ void readFence(FenceSet& set, const json& object) {
         point.longitude = vertex.at(1).get<double>();
         fence.points.push_back(point);
     }
-    fence.floorId = floorIdValue(object.at("floor_id"), "fences.json: floor_id");
+    fence.floorId = truncatedFloorIdValue(object.at("floor_id"), "fences.json: floor_id");
     set.fences.push_back(std::move(fence));
 }
 

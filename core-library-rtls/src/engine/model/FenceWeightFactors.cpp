@@ -4,7 +4,7 @@
 #include <cmath>
 
 FenceWeightFactors::FenceWeightFactors(const FenceSet& set, const std::vector<FloorId>& floorIds)
-    : byFloorIndex(floorIds.size()) {
+    : byFloorIndex_(floorIds.size()) {
     if (!set.hasRadioMetadata) {
         return;
     }
@@ -23,17 +23,17 @@ FenceWeightFactors::FenceWeightFactors(const FenceSet& set, const std::vector<Fl
         }
         for (std::size_t floorIndex = 0; floorIndex < floorIds.size(); ++floorIndex) {
             if (floorIds[floorIndex] == fence.floorId) {
-                byFloorIndex[floorIndex].push_back(bounded);
+                byFloorIndex_[floorIndex].push_back(bounded);
             }
         }
     }
 }
 
-float FenceWeightFactors::at(std::uint32_t floorIndex, double x, double yDown) const {
-    if (floorIndex >= byFloorIndex.size()) {
+float FenceWeightFactors::at(FloorIndex floorIndex, double x, double yDown) const {
+    if (!floorIndex.isBelow(byFloorIndex_.size())) {
         return 1.0f;
     }
-    for (const BoundedFence& bounded : byFloorIndex[floorIndex]) {
+    for (const BoundedFence& bounded : byFloorIndex_[floorIndex.value()]) {
         const bool inBounds = x >= bounded.minX && x <= bounded.maxX && yDown >= bounded.minY && yDown <= bounded.maxY;
         if (inBounds && fenceContains(bounded.fence, x, yDown)) {
             return weightFactorOf(bounded.fence.metadata);

@@ -16,12 +16,12 @@ public:
 
     // The factor of the last fence (in file order) on the floor that contains (x, y), y down,
     // and states one; 1 where none does.
-    float at(std::uint32_t floorIndex, double x, double yDown) const;
+    float at(FloorIndex floorIndex, double x, double yDown) const;
 
 private:
     struct BoundedFence {
         Fence fence;
         double minX, maxX, minY, maxY;
     };
-    std::vector<std::vector<BoundedFence>> byFloorIndex;  // each list from the last fence to the first
+    std::vector<std::vector<BoundedFence>> byFloorIndex_;  // each list from the last fence to the first
 };

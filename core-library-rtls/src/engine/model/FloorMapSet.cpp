@@ -145,30 +145,29 @@ FloorPose FloorMapSet::snapToPassable(const FloorMap& map, const FloorPose& pose
 }
 
 FloorPose FloorMapSet::snapOnOwnFloor(const FloorPose& pose) const {
-    return snapToPassable(floors_.at(pose.floorIndex), pose, 10.0f);
+    return snapToPassable(floors_.at(pose.floorIndex.value()), pose, 10.0f);
 }
 
-bool FloorMapSet::isPassable(std::uint32_t floorIndex, float x, float y) const {
-    if (floorIndex >= floors_.size()) {
+bool FloorMapSet::isPassable(FloorIndex floorIndex, float x, float y) const {
+    if (!floorIndex.isBelow(floors_.size())) {
         return false;
     }
-    const FloorMap& map = floors_[floorIndex];
+    const FloorMap& map = floors_[floorIndex.value()];
     return cellValue(map, cellOf(map, x, y)) != 0;
 }
 
 bool FloorMapSet::isNearPassable(float x, float yDown, float radius) const {
-    const FloorPose point{0, x, mapHeight_ - yDown, 0.0f, 0.0f};
+    const FloorPose point{FloorIndex{0}, x, mapHeight_ - yDown, 0.0f, 0.0f};
     for (const FloorMap& map : floors_) {
-        const FloorPose snapped = snapToPassable(map, point, radius);
-        if (snapped.floorIndex != 0 || snapped.x != 0.0f || snapped.y != 0.0f || snapped.yaw != 0.0f) {
+        if (!isNoPose(snapToPassable(map, point, radius))) {
             return true;
         }
     }
     return false;
 }
 
-double FloorMapSet::randomHeading(std::uint32_t floorIndex, KISS& generator, float x, float y) const {
-    const FloorMap& map = floors_.at(floorIndex);
+double FloorMapSet::randomHeading(FloorIndex floorIndex, KISS& generator, float x, float y) const {
+    const FloorMap& map = floors_.at(floorIndex.value());
     const std::uint8_t directions = cellValue(map, cellOf(map, x, y));
     if (directions == 0) {
         return 0.0;

@@ -37,12 +37,12 @@ public:
     // std::out_of_range for a floor index the set does not have.
     FloorPose snapOnOwnFloor(const FloorPose& pose) const;
     // Whether (x, y) lies on a passable cell of the floor; false for a floor the set does not have.
-    bool isPassable(std::uint32_t floorIndex, float x, float y) const;
+    bool isPassable(FloorIndex floorIndex, float x, float y) const;
     // Whether some floor has a passable cell within `radius` of (x, yDown), y measured downwards.
     bool isNearPassable(float x, float yDown, float radius) const;
     // One allowed heading (radians) of the cell under (x, y), 0 when not passable.
     // Throws std::out_of_range for a floor index the set does not have.
-    double randomHeading(std::uint32_t floorIndex, KISS& generator, float x, float y) const;
+    double randomHeading(FloorIndex floorIndex, KISS& generator, float x, float y) const;
 
 private:
     std::vector<FloorMap> floors_;

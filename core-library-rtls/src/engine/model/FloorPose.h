@@ -1,12 +1,10 @@
 #pragma once
 
-#include <cstdint>
-
-inline constexpr std::uint32_t kUnknownFloorIndex = 0xFFFFFFFFu;
+#include "engine/model/FloorTypes.h"
 
 // A position on one of the building's floors, in engine metres (x right, y up).
 struct FloorPose {
-    std::uint32_t floorIndex = 0;  // index into the building's floor list
+    FloorIndex floorIndex;
     float x = 0.0f;
     float y = 0.0f;
     float z = 0.0f;
@@ -15,5 +13,5 @@ struct FloorPose {
 
 // All of floorIndex, x, y and yaw zero is the agreed "no pose" value.
 constexpr bool isNoPose(const FloorPose& pose) {
-    return pose.floorIndex == 0 && pose.x == 0.0f && pose.y == 0.0f && pose.yaw == 0.0f;
+    return pose.floorIndex == FloorIndex{0} && pose.x == 0.0f && pose.y == 0.0f && pose.yaw == 0.0f;
 }

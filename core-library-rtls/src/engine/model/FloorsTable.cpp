@@ -11,7 +11,7 @@ std::optional<FloorInfo> floorInfoById(const FloorsTable& table, FloorId id) {
     return found->second;
 }
 
-std::optional<FloorInfo> floorInfoByIndex(const FloorsTable& table, std::uint32_t index) {
+std::optional<FloorInfo> floorInfoByIndex(const FloorsTable& table, FloorIndex index) {
     if (table.empty()) {
         return FloorInfo{};
     }

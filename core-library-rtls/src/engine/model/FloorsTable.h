@@ -4,16 +4,14 @@
 #include <map>
 #include <optional>
 
-// Floor identifiers as the model files and messages carry them. Kept at 32 bits
-// so that distinct ids (negative basements included) never fold onto each other.
-using FloorId = std::int32_t;
+#include "engine/model/FloorTypes.h"
 
 // One floor of the building configuration's "floors" list.
 struct FloorInfo {
     float levelHeight = 0.0f;
     float scale = 0.0f;
-    std::uint32_t index = 0;  // position in the "floors" list
-    FloorId id = 0;
+    FloorIndex index;  // position in the "floors" list
+    FloorId id;
 };
 
 using FloorsTable = std::map<FloorId, FloorInfo>;
@@ -24,4 +22,4 @@ std::optional<FloorInfo> floorInfoById(const FloorsTable& table, FloorId id);
 
 // The first entry, in ascending id order, whose index is `index`; same empty-table
 // and not-found rules as floorInfoById.
-std::optional<FloorInfo> floorInfoByIndex(const FloorsTable& table, std::uint32_t index);
+std::optional<FloorInfo> floorInfoByIndex(const FloorsTable& table, FloorIndex index);

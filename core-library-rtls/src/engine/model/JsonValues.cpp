@@ -28,11 +28,19 @@ json memberOrNull(const json& object, const char* key, const std::string& contex
 }
 
 FloorId floorIdValue(const json& value, const std::string& context) {
+    // Floor ids match the ids of floorInfo.txt; 1.5 is no floor, not floor 1.
+    if (value.is_number_float() && std::trunc(value.get<double>()) != value.get<double>()) {
+        throw ModelLoadError(context + " " + value.dump() + " is not a whole number");
+    }
+    return truncatedFloorIdValue(value, context);
+}
+
+FloorId truncatedFloorIdValue(const json& value, const std::string& context) {
     const std::int64_t id = integerValue(value, context);
     if (id < INT32_MIN || id > INT32_MAX) {
         throw ModelLoadError(context + " " + value.dump() + " is out of range");
     }
-    return static_cast<FloorId>(id);
+    return FloorId{static_cast<std::int32_t>(id)};
 }
 
 std::int64_t integerValue(const json& value, const std::string& context) {
@@ -54,4 +62,12 @@ std::int64_t integerValue(const json& value, const std::string& context) {
 
 float floatValue(const json& value, const std::string& context) {
     return static_cast<float>(numberValue(value, context));
+}
+
+float finiteFloatValue(const json& value, const std::string& context) {
+    const double number = numberValue(value, context);
+    if (!fitsFloat(number)) {
+        throw ModelLoadError(context + " " + value.dump() + " is not a finite single-precision number");
+    }
+    return static_cast<float>(number);
 }

@@ -8,10 +8,14 @@ bool fileExists(const std::string& path) {
     return std::filesystem::exists(path, error);
 }
 
+bool isRegularFile(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
 std::optional<std::vector<std::uint8_t>> readFileBytes(const std::string& path) {
     // A folder opens as a stream too, but its "size" is meaningless.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
+    if (!isRegularFile(path)) {
         return std::nullopt;
     }
     std::ifstream in(path, std::ios::binary | std::ios::ate);

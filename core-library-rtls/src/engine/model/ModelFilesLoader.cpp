@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/model/BuildingModel.h"
+#include "engine/model/Diagnostics.h"
 #include "engine/model/MapFile.h"
 #include "engine/model/ModelFileAccess.h"
 #include "engine/model/ModelFileNames.h"
@@ -34,6 +35,10 @@ void loadRadioMap(const std::string& path, RadioFiles& files,
     if (!fileExists(path)) {
         return;
     }
+    if (!isRegularFile(path)) {
+        reportDiagnostic({"read as missing: ", path, " is not a file"});
+        return;
+    }
     RadioMapFile file(path);
     if (!file.isValid()) {
         return;
@@ -60,12 +65,18 @@ RadioModelData radioModelOf(RadioFiles&& files) {
 void loadFloorGrid(BuildingModel& model, const std::string& floorPath) {
     FloorGrid grid;
     const std::string secondVersion = pathIn(floorPath, modelFileNames::kFloorGridWithCellSize);
-    if (fileExists(secondVersion)) {
+    const std::string firstVersion = pathIn(floorPath, modelFileNames::kFloorGrid);
+    if (isRegularFile(secondVersion)) {
         float cellSize = 1.0f / model.gridResolution;
         MapFile(secondVersion).readGridWithCellSize(grid, cellSize);
         model.gridResolution = 1.0f / cellSize;
+    } else if (isRegularFile(firstVersion)) {
+        MapFile(firstVersion).readGrid(grid);
     } else {
-        MapFile(pathIn(floorPath, modelFileNames::kFloorGrid)).readGrid(grid);
+        // Nobody on that floor could be positioned, and its index would shift every floor after it.
+        throw ModelLoadError(floorPath + ": the floor has no grid file (" +
+                             std::string(modelFileNames::kFloorGridWithCellSize) + " or " +
+                             std::string(modelFileNames::kFloorGrid) + ")");
     }
     model.rawFloorGrids.push_back(std::move(grid));
 }
@@ -216,8 +227,14 @@ void loadFeatureIndex(FloorClassifier& classifier, const std::string& path) {
     if (!classifier.loaded) {
         return;
     }
-    std::ifstream in(path);
-    if (!in) {
+    std::ifstream in;
+    if (isRegularFile(path)) {
+        in.open(path);
+    }
+    if (!in.is_open()) {
+        // Without its index the forest cannot be fed, so the classifier holds no forest at all.
+        reportDiagnostic({"the floor classifier is not used: ", path, " is missing"});
+        classifier.forest = std::make_unique<ForestClassification>();
         classifier.loaded = false;
         return;
     }

@@ -35,7 +35,7 @@ void PathGraph::addNode(const PathNode& node) {
 void PathGraph::snapPathNodes(const FloorMapSet& floorGrids, const FloorsTable& floorsTable) {
     for (auto& [floorId, nodes] : floors_) {
         const auto info = floorInfoById(floorsTable, floorId);
-        if (!info || info->index >= floorGrids.floors().size()) {
+        if (!info || !info->index.isBelow(floorGrids.floors().size())) {
             continue;
         }
         for (auto& [nodeId, node] : nodes) {

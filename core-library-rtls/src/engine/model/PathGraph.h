@@ -16,7 +16,7 @@ using PathNodeId = std::int64_t;
 // A node at one end of a link between two floors, in engine metres (y up).
 struct PathNode {
     PathNodeId id = 0;
-    FloorId floor = 0;
+    FloorId floor;
     float x = 0.0f;
     float y = 0.0f;
     std::map<PathNodeId, FloorId> neighbours;  // neighbour node id -> its floor id

@@ -59,7 +59,7 @@ TEST_F(ModelStoreTest, UnpacksTheSampleArchiveFlatOrNestedSoTheEngineLoadsIt) {
 
         std::vector<std::string> floors = store.modelFloorsPathsForBuildingIdentifier("1");
         std::vector<std::string> expected;
-        for (auto id : sampleBuilding().floorIds) expected.push_back(folder + std::to_string(id) + "/");
+        for (auto id : sampleBuilding().floorIds) expected.push_back(folder + std::to_string(id.value()) + "/");
         EXPECT_EQ(floors, expected);
         EXPECT_EQ(store.parseBLEApsFromModelWithBuildingIdentifier("1").size(), sampleBuilding().beacons.size());
         ios_loadModel(folder, floors, 0);

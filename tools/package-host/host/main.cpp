@@ -2,7 +2,6 @@
 // one of the kit's value types, as an app linking the framework would.
 #include <cstdint>
 #include <cstdio>
-#include <exception>
 #include <string>
 
 #include "Messages.pb.h"
@@ -22,12 +21,7 @@ int main() {
     const std::string bytes = config.SerializeAsString();
     ios_sendMessage(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<std::int32_t>(bytes.size()));
 
-    bool refused = false;
-    try {
-        ios_loadModel("/nonexistent/model/", {"/nonexistent/model/1/"}, 0);
-    } catch (const std::exception&) {
-        refused = true;
-    }
+    const bool refused = !ios_loadModel("/nonexistent/model/", {"/nonexistent/model/1/"}, 0);
     stop();
 
     const OBNPoint gate(OBNCoordinate2D{40.4000, -3.6});

@@ -17,9 +17,13 @@ std::string base64UrlEncode(std::string_view text) {
 }
 }  // namespace
 
-TokenMinter::TokenMinter(std::string secret) : secret_(std::move(secret)) {}
+TokenMinter::TokenMinter(std::string secret, Algorithm algorithm) : secret_(std::move(secret)), algorithm_(algorithm) {}
 
 std::string TokenMinter::sign(const std::string& signingInput) const {
+    if (algorithm_ == Algorithm::hs512) {
+        return platform::crypto::base64UrlEncode(platform::crypto::hmacSha512(
+            platform::crypto::bytesOf(secret_), platform::crypto::bytesOf(signingInput)));
+    }
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int digestLength = 0;
     HMAC(EVP_sha256(), secret_.data(), static_cast<int>(secret_.size()),
@@ -30,7 +34,8 @@ std::string TokenMinter::sign(const std::string& signingInput) const {
 
 std::string TokenMinter::mintWithRawPayload(const std::string& payloadText) const {
     std::string signingInput =
-        base64UrlEncode(R"({"alg":"HS256","typ":"JWT"})") + "." + base64UrlEncode(payloadText);
+        base64UrlEncode(algorithm_ == Algorithm::hs512 ? R"({"alg":"HS512","typ":"JWT"})" : R"({"alg":"HS256","typ":"JWT"})") +
+        "." + base64UrlEncode(payloadText);
     return signingInput + "." + sign(signingInput);
 }
 
@@ -43,7 +48,7 @@ std::string TokenMinter::mint(const TokenClaims& claims) const {
     return mintWithRawPayload(payload.dump());
 }
 
-std::optional<TokenClaims> TokenMinter::verify(const std::string& token) const {
+std::optional<TokenMinter::SignedParts> TokenMinter::verifiedParts(const std::string& token) const {
     size_t first = token.find('.');
     size_t second = first == std::string::npos ? first : token.find('.', first + 1);
     if (second == std::string::npos) return std::nullopt;
@@ -53,10 +58,23 @@ std::optional<TokenClaims> TokenMinter::verify(const std::string& token) const {
         CRYPTO_memcmp(given.data(), expected.data(), given.size()) != 0) {
         return std::nullopt;
     }
-    auto payload = platform::crypto::base64UrlDecode(std::string_view(token).substr(first + 1, second - first - 1));
-    if (!payload) return std::nullopt;
-    auto json = nlohmann::json::parse(payload->begin(), payload->end(), nullptr, false);
-    if (!json.is_object()) return std::nullopt;
+    auto objectAt = [&token](size_t begin, size_t end) {
+        auto bytes = platform::crypto::base64UrlDecode(std::string_view(token).substr(begin, end - begin));
+        return bytes ? nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false) : nlohmann::json();
+    };
+    SignedParts parts{objectAt(0, first), objectAt(first + 1, second)};
+    // A token that names another algorithm is refused even when the bytes happen to match.
+    const char* algorithm = algorithm_ == Algorithm::hs512 ? "HS512" : "HS256";
+    if (!parts.header.is_object() || parts.header.value("alg", "") != algorithm || !parts.payload.is_object()) {
+        return std::nullopt;
+    }
+    return parts;
+}
+
+std::optional<TokenClaims> TokenMinter::verify(const std::string& token) const {
+    auto parts = verifiedParts(token);
+    if (!parts) return std::nullopt;
+    const nlohmann::json& json = parts->payload;
     TokenClaims claims;
     claims.sub = json.value("sub", "");
     claims.email = json.value("email", "");

@@ -1,9 +1,12 @@
-// Serves the kit cloud fixture on loopback until interrupted.
-//   fixture-server [--port N] [--model-folder DIR [--nested-model] | --small]
+// Serves the kit cloud fixture and the airport read API on loopback, each on its own port, until
+// interrupted.
+//   fixture-server [--port N] [--read-api-port N] [--model-folder DIR [--nested-model] | --small]
 // By default it generates the small sample building into DIR (a temporary folder when not
 // given) and serves it; --nested-model packs each floor folder of its model archive as an
 // archive of its own; --small serves the hand-made protocol dataset instead.
-// Accepted credentials come from PALVEXA_FIXTURE_EMAIL / PALVEXA_FIXTURE_API_KEY when set.
+// The read API serves the sample airport and a second airport, generated beside DIR.
+// Accepted credentials come from PALVEXA_FIXTURE_EMAIL / PALVEXA_FIXTURE_API_KEY when set, and
+// the device-token secret of the read API from PALVEXA_READ_API_SECRET.
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +15,8 @@
 #include <unistd.h>
 
 #include "FixtureServer.h"
+#include "ReadApiFixtureServer.h"
+#include "SampleAirport.h"
 #include "SampleBuildingDataset.h"
 
 namespace {
@@ -21,6 +26,7 @@ void onSignal(int) { stopRequested = 1; }
 
 int main(int argc, char** argv) {
     fixture::FixtureServer::Options options;
+    readapi::ReadApiFixtureServer::Options readApi;
     bool small = false;
     auto layout = fixture::ModelArchiveLayout::flat;
     std::string modelFolder = (std::filesystem::temp_directory_path() / "palvexa-fixture-sample-building").string();
@@ -32,15 +38,23 @@ int main(int argc, char** argv) {
             layout = fixture::ModelArchiveLayout::nestedFloors;
         } else if (flag == "--port" && i + 1 < argc) {
             options.port = std::atoi(argv[++i]);
+        } else if (flag == "--read-api-port" && i + 1 < argc) {
+            readApi.port = std::atoi(argv[++i]);
         } else if (flag == "--model-folder" && i + 1 < argc) {
             modelFolder = argv[++i];
         } else {
-            std::cerr << "usage: fixture-server [--port N] [--model-folder DIR [--nested-model] | --small]\n";
+            std::cerr << "usage: fixture-server [--port N] [--read-api-port N] [--model-folder DIR [--nested-model] | "
+                         "--small]\n";
             return 2;
         }
     }
     if (const char* email = std::getenv("PALVEXA_FIXTURE_EMAIL")) options.account.email = email;
     if (const char* key = std::getenv("PALVEXA_FIXTURE_API_KEY")) options.account.apiKey = key;
+    if (const char* secret = std::getenv("PALVEXA_READ_API_SECRET")) readApi.tokenSecret = secret;
+    const std::filesystem::path airports = std::filesystem::path(modelFolder).parent_path() / "palvexa-fixture-airports";
+    writeSampleAirport((airports / "TEST").string(), SampleAirportOptions::standard());
+    writeSampleAirport((airports / "SCND").string(), SampleAirportOptions::second());
+    readApi.dataset = readapi::ReadApiDataset::fromFolders({airports / "TEST", airports / "SCND"});
     if (!small) {
         options.dataset = fixture::makeSampleBuildingDataset(
             writeSampleBuilding(modelFolder, SampleBuildingOptions::small()), layout);
@@ -48,10 +62,14 @@ int main(int argc, char** argv) {
 
     fixture::FixtureServer server(std::move(options));
     server.start();
+    readapi::ReadApiFixtureServer readApiServer(std::move(readApi));
+    readApiServer.start();
     std::cout << "kit cloud fixture at " << server.baseUrl() << std::endl;
+    std::cout << "read API fixture at " << readApiServer.baseUrl() << std::endl;
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     while (!stopRequested) pause();
+    readApiServer.stop();
     server.stop();
     return 0;
 }

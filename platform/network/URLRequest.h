@@ -19,7 +19,8 @@ enum class URLRequestCachePolicy {
     reloadIgnoringLocalCacheData = 1,
 };
 
-// One HTTP request: address, method, header fields, body and the idle timeout.
+// One HTTP request: address, method, header fields, body, the idle timeout, an optional deadline
+// for the whole exchange and the most answer bytes it accepts.
 struct URLRequest {
     static constexpr double kDefaultTimeoutSeconds = 60.0;
 
@@ -31,6 +32,12 @@ struct URLRequest {
     URLRequestCachePolicy cachePolicy;
     // Seconds a request may wait for data before failing with timedOut; 0 or less means 60.
     double timeoutInterval;
+    // Seconds the whole exchange may take, connection to last body byte, before it fails with
+    // timedOut; 0 or less means none, so only the idle timeout applies.
+    double deadlineInterval = 0;
+    // Most answer body bytes, counted after decompression; a longer answer fails with
+    // dataLengthExceedsMaximum. Unset: the session's limit for the kind of task.
+    std::optional<std::int64_t> maximumBodyBytes;
     std::string httpMethod = "GET";
     HTTPHeaderFields headerFields;
     std::optional<Data> httpBody;
@@ -38,7 +45,8 @@ struct URLRequest {
     void setValue(const std::string& value, const std::string& headerField) { headerFields.set(headerField, value); }
     std::optional<std::string> value(const std::string& headerField) const { return headerFields.value(headerField); }
 
-    // A one-line text for logs: method, address and header fields with Authorization redacted.
+    // A one-line text for logs: method, address and header fields, with the address's user
+    // information and the Authorization value redacted.
     std::string description() const;
 };
 

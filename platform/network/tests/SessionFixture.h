@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/foundation/Reachability.h"
@@ -35,14 +36,17 @@ protected:
 
     URLRequest request(const std::string& path) const { return URLRequest(*URL::fromString(server.url(path))); }
 
-    Fetched fetch(URLRequest request) {
+    Fetched fetch(URLRequest request) { return fetchWithTask(std::move(request)).first; }
+
+    // The same, handing back the finished task as well.
+    std::pair<Fetched, std::shared_ptr<URLSessionDataTask>> fetchWithTask(URLRequest request) {
         Fetched fetched;
         auto task = session->dataTask(std::move(request), [&](auto body, auto response, auto error) {
             fetched = Fetched{true, std::move(body), std::move(response), std::move(error)};
         });
         task->resume();
         EXPECT_TRUE(executor.runUntil([&] { return fetched.done; }, 20.0));
-        return fetched;
+        return {fetched, task};
     }
 };
 

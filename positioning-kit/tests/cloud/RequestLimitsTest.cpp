@@ -148,7 +148,7 @@ TEST_F(RequestLimitsTest, FloorPlanImagesTakeTheImageLimit) {
     WKRRequestLimits limits;
     limits.maximumImageBytes = 20'000;
     useQueue(server.baseUrl(), limits);
-    server.answer("GET", "/maps/201.png", ScriptedAnswer(200).repeatedEndlessly());
+    server.answer("GET", "/maps/201.png", ScriptedAnswer(200, std::string(50'000, 'p')));
     OBNFloor floor;
     floor.identifier = "201";
     floor.buildingIdentifier = "101";

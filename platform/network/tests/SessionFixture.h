@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/foundation/Reachability.h"
+#include "platform/network/URLLog.h"
 #include "platform/network/URLSession.h"
 #include "platform/testing/TestServer.h"
 
@@ -48,6 +51,27 @@ protected:
         EXPECT_TRUE(executor.runUntil([&] { return fetched.done; }, 20.0));
         return {fetched, task};
     }
+};
+
+// The URL layer's log lines, collected while it lives.
+class CapturedURLLog {
+public:
+    CapturedURLLog() {
+        setURLLogSink([this](const std::string& line) {
+            std::lock_guard lock(mutex_);
+            lines_.push_back(line);
+        });
+    }
+    ~CapturedURLLog() { setURLLogSink(nullptr); }
+
+    std::vector<std::string> lines() const {
+        std::lock_guard lock(mutex_);
+        return lines_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
 };
 
 inline Data bytesOf(const std::string& text) { return Data(text.begin(), text.end()); }

@@ -1,6 +1,5 @@
 #include "platform/network/CurlTransfer.h"
 
-#include <cmath>
 #include <mutex>
 #include <stdexcept>
 
@@ -84,9 +83,8 @@ void CurlTransfer::configure(const URLRequest& request) {
     curl_easy_setopt(handle_, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(handle_, CURLOPT_CONNECTTIMEOUT_MS,
                      static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(idleTimeout_).count()));
-    if (request.deadlineInterval > 0) {
-        // Bytes trickling in keep an idle timeout happy for ever; the deadline ends it anyway.
-        curl_easy_setopt(handle_, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(request.deadlineInterval * 1000)));
+    if (request.totalTimeoutInterval > 0) {
+        curl_easy_setopt(handle_, CURLOPT_TIMEOUT_MS, static_cast<long>(request.totalTimeoutInterval * 1000));
     }
 
     const std::string& method = request.httpMethod;

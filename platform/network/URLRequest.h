@@ -19,8 +19,8 @@ enum class URLRequestCachePolicy {
     reloadIgnoringLocalCacheData = 1,
 };
 
-// One HTTP request: address, method, header fields, body, the idle timeout, an optional deadline
-// for the whole exchange and the most answer bytes it accepts.
+// One HTTP request: address, method, header fields, body, the idle timeout, an optional limit for
+// the whole exchange and the most answer bytes it accepts.
 struct URLRequest {
     static constexpr double kDefaultTimeoutSeconds = 60.0;
 
@@ -32,9 +32,8 @@ struct URLRequest {
     URLRequestCachePolicy cachePolicy;
     // Seconds a request may wait for data before failing with timedOut; 0 or less means 60.
     double timeoutInterval;
-    // Seconds the whole exchange may take, connection to last body byte, before it fails with
-    // timedOut; 0 or less means none, so only the idle timeout applies.
-    double deadlineInterval = 0;
+    // Seconds the whole exchange may take, however steadily data arrives; 0 or less means no limit.
+    double totalTimeoutInterval = 0;
     // Most answer body bytes, counted after decompression; a longer answer fails with
     // dataLengthExceedsMaximum. Unset: the session's limit for the kind of task.
     std::optional<std::int64_t> maximumBodyBytes;

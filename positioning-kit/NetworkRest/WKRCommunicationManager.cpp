@@ -342,7 +342,7 @@ std::optional<platform::URLRequest> WKRCommunicationManager::urlRequestForTask(c
     if (!url) return std::nullopt;
     platform::URLRequest request(*url, platform::URLRequestCachePolicy::reloadIgnoringLocalCacheData,
                                  requestTimeout());
-    request.deadlineInterval = limits_.deadlineSeconds;
+    request.totalTimeoutInterval = limits_.deadlineSeconds;
     request.maximumBodyBytes = limits_.maximumBodyBytesFor(operation);
     if (operation == kWKROperationOrganization) {
         // A fresh request: none of the usual headers, method GET.

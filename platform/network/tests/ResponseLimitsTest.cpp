@@ -105,7 +105,7 @@ TEST_F(ResponseLimitsTest, TrickleFailsAtTheDeadlineThoughBytesKeepMoving) {
     server.answer("GET", "/trickle", ScriptedAnswer(200, body).trickling(50ms));
     URLRequest trickle = request("/trickle");
     trickle.timeoutInterval = 5;     // never idle that long
-    trickle.deadlineInterval = 0.5;  // stands for the cloud's 20 s, in short real time
+    trickle.totalTimeoutInterval = 0.5;  // stands for the cloud's 20 s, in short real time
     const auto [fetched, task] = fetchWithTask(trickle);
     ASSERT_TRUE(fetched.error);
     EXPECT_EQ(fetched.error->code, URLErrorCode::timedOut);

@@ -193,7 +193,7 @@ TEST_F(RequestLimitsTest, EveryCallHasTheTwentySecondDeadlineAndItsKindsLimitByD
         SCOPED_TRACE(c.operation);
         auto request = queue->urlRequestForTask(WKRTask("x", {{kWKROperation, c.operation}}, nullptr, nullptr), "b");
         ASSERT_TRUE(request);
-        EXPECT_EQ(request->deadlineInterval, 20);
+        EXPECT_EQ(request->totalTimeoutInterval, 20);
         EXPECT_EQ(request->timeoutInterval, 20);
         EXPECT_EQ(request->maximumBodyBytes, c.maximum);
     }

@@ -6,8 +6,11 @@ target_compile_options(palvexa_warnings INTERFACE
   $<BUILD_INTERFACE:-Wall> $<BUILD_INTERFACE:-Wextra> $<BUILD_INTERFACE:-Wno-unused-parameter>)
 
 if(PALVEXA_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  # float-cast-overflow (a non-finite or too large value converted to an integer) is not part of
+  # GCC's "undefined" set.
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined,float-cast-overflow)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # Adds every direct subfolder of the current folder that has a CMakeLists.txt, in name order,
@@ -39,4 +42,25 @@ function(palvexa_add_benchmark name)
   cmake_parse_arguments(arg "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} benchmark::benchmark benchmark::benchmark_main palvexa_warnings)
+endfunction()
+
+# palvexa_add_fuzz_target(<name> SOURCES ... LIBS ... RUNS <n>): a fuzz target on our own driver
+# (rtls_fuzz_driver), seeded also with the files of corpus/<name>/ beside it. Only the sanitizer
+# build has them: there a run of <n> mutations is a test, and scripts/fuzz runs each target for
+# longer from the list this adds it to.
+function(palvexa_add_fuzz_target name)
+  cmake_parse_arguments(arg "" "RUNS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${arg_SOURCES})
+  target_link_libraries(${name} PRIVATE rtls_fuzz_driver ${arg_LIBS} palvexa_warnings)
+  set(corpus "${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name}")
+  add_test(NAME ${name} COMMAND ${name} --runs ${arg_RUNS} --seed 1 --corpus "${corpus}"
+    --artifacts "${CMAKE_BINARY_DIR}/fuzz-artifacts")
+  set_property(GLOBAL APPEND PROPERTY PALVEXA_FUZZ_TARGETS "${name} $<TARGET_FILE:${name}> ${corpus}")
+endfunction()
+
+# Writes <build>/fuzz-targets.txt, one "<name> <executable> <corpus folder>" line per fuzz target.
+function(palvexa_write_fuzz_target_list)
+  get_property(targets GLOBAL PROPERTY PALVEXA_FUZZ_TARGETS)
+  list(JOIN targets "\n" lines)
+  file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/fuzz-targets.txt" CONTENT "${lines}\n")
 endfunction()

@@ -51,7 +51,11 @@ void ensureCurlInitialised() {
 }
 
 CurlTransfer::CurlTransfer(const URLRequest& request, BodySink sink, Finish finish)
-    : handle_(nullptr), url_(request.url.absoluteString()), sink_(std::move(sink)), finish_(std::move(finish)) {
+    : handle_(nullptr),
+      url_(request.url.absoluteString()),
+      sink_(std::move(sink)),
+      finish_(std::move(finish)),
+      maximumBodyBytes_(request.maximumBodyBytes) {
     ensureCurlInitialised();
     handle_ = curl_easy_init();
     if (!handle_) throw std::runtime_error("libcurl could not make a transfer handle");
@@ -132,6 +136,13 @@ std::size_t CurlTransfer::onHeaderLine(char* line, std::size_t size, std::size_t
 std::size_t CurlTransfer::onBodyBytes(char* bytes, std::size_t size, std::size_t count, void* self) {
     auto& transfer = *static_cast<CurlTransfer*>(self);
     transfer.markActive();
+    // libcurl hands over decoded bytes, so a small compressed answer cannot unpack past the cap.
+    const auto pieceSize = static_cast<std::int64_t>(size * count);
+    if (transfer.maximumBodyBytes_ && pieceSize > *transfer.maximumBodyBytes_ - transfer.receivedBodyBytes_) {
+        transfer.bodyTooLarge_ = true;
+        return CURL_WRITEFUNC_ERROR;
+    }
+    transfer.receivedBodyBytes_ += pieceSize;
     curl_off_t expected = -1;
     curl_easy_getinfo(transfer.handle_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
     if (transfer.sink_ && !transfer.sink_(bytes, size * count, expected)) {
@@ -166,7 +177,9 @@ void CurlTransfer::finish(CURLcode code) {
         deliver(Outcome{currentResponse(), std::nullopt});
         return;
     }
-    const std::int64_t urlCode = sinkFailed_ ? URLErrorCode::cannotWriteToFile : urlErrorCodeFor(code);
+    const std::int64_t urlCode = bodyTooLarge_ ? URLErrorCode::dataLengthExceedsMaximum
+                                 : sinkFailed_ ? URLErrorCode::cannotWriteToFile
+                                               : urlErrorCodeFor(code);
     deliver(Outcome{std::nullopt, makeURLError(urlCode, url_)});
 }
 

@@ -19,7 +19,8 @@ namespace platform::detail {
 void ensureCurlInitialised();
 
 // One HTTP exchange on a libcurl easy handle, driven by a TransferLoop. Every callback runs on
-// the loop's thread; `Finish` runs exactly once.
+// the loop's thread; `Finish` runs exactly once. The sink never receives more decoded body bytes
+// than the request's maximum: the exchange fails instead.
 class CurlTransfer {
 public:
     using Outcome = TransferOutcome;
@@ -58,6 +59,9 @@ private:
     Finish finish_;
     HTTPHeaderFields responseHeaders_;
     bool sinkFailed_ = false;
+    std::optional<std::int64_t> maximumBodyBytes_;
+    std::int64_t receivedBodyBytes_ = 0;
+    bool bodyTooLarge_ = false;
     std::chrono::steady_clock::duration idleTimeout_;
     std::chrono::steady_clock::time_point lastActivity_;
     curl_off_t lastDownloaded_ = 0;

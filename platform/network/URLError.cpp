@@ -1,5 +1,7 @@
 #include "platform/network/URLError.h"
 
+#include "platform/network/URL.h"
+
 namespace platform {
 
 namespace {
@@ -16,6 +18,7 @@ const char* describe(std::int64_t code) {
         case URLErrorCode::httpTooManyRedirects: return "too many HTTP redirects";
         case URLErrorCode::notConnectedToInternet: return "The Internet connection appears to be offline.";
         case URLErrorCode::cannotDecodeContentData: return "cannot decode raw data";
+        case URLErrorCode::dataLengthExceedsMaximum: return "The resource exceeds the maximum size.";
         case URLErrorCode::secureConnectionFailed: return "An SSL error has occurred and a secure connection to the server cannot be made.";
         case URLErrorCode::serverCertificateUntrusted: return "The certificate for this server is invalid.";
         case URLErrorCode::cannotCreateFile: return "cannot create file";
@@ -28,7 +31,7 @@ const char* describe(std::int64_t code) {
 
 Error makeURLError(std::int64_t code, const std::string& failingURL) {
     Value::Dictionary userInfo{{kLocalizedDescriptionKey, Value(describe(code))}};
-    if (!failingURL.empty()) userInfo.emplace(kURLErrorFailingURLStringKey, Value(failingURL));
+    if (!failingURL.empty()) userInfo.emplace(kURLErrorFailingURLStringKey, Value(redactedURLText(failingURL)));
     return Error(kURLErrorDomain, code, std::move(userInfo));
 }
 

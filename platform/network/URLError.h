@@ -20,6 +20,7 @@ inline constexpr std::int64_t networkConnectionLost = -1005;
 inline constexpr std::int64_t httpTooManyRedirects = -1007;
 inline constexpr std::int64_t notConnectedToInternet = -1009;
 inline constexpr std::int64_t cannotDecodeContentData = -1016;
+inline constexpr std::int64_t dataLengthExceedsMaximum = -1103;
 inline constexpr std::int64_t secureConnectionFailed = -1200;
 inline constexpr std::int64_t serverCertificateUntrusted = -1202;
 inline constexpr std::int64_t cannotCreateFile = -3000;
@@ -29,7 +30,8 @@ inline constexpr std::int64_t cannotWriteToFile = -3003;
 // User-info key holding the address of the failed request.
 inline constexpr const char* kURLErrorFailingURLStringKey = "NSErrorFailingURLStringKey";
 
-// An error of the URL domain with a readable description and the failing address.
+// An error of the URL domain with a readable description and the failing address (its user
+// information redacted, since errors end up in logs).
 Error makeURLError(std::int64_t code, const std::string& failingURL);
 
 }  // namespace platform

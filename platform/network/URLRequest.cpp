@@ -21,7 +21,7 @@ std::string redactedHeaderText(const HTTPHeaderFields& fields) {
 }  // namespace
 
 std::string URLRequest::description() const {
-    std::string text = httpMethod + " " + url.absoluteString() + " " + redactedHeaderText(headerFields);
+    std::string text = httpMethod + " " + url.redactedString() + " " + redactedHeaderText(headerFields);
     if (httpBody) text += " body " + std::to_string(httpBody->size()) + " bytes";
     return text;
 }

@@ -19,7 +19,8 @@ enum class URLRequestCachePolicy {
     reloadIgnoringLocalCacheData = 1,
 };
 
-// One HTTP request: address, method, header fields, body and the idle timeout.
+// One HTTP request: address, method, header fields, body, the idle timeout, an optional limit for
+// the whole exchange and the most answer bytes it accepts.
 struct URLRequest {
     static constexpr double kDefaultTimeoutSeconds = 60.0;
 
@@ -33,6 +34,9 @@ struct URLRequest {
     double timeoutInterval;
     // Seconds the whole exchange may take, however steadily data arrives; 0 or less means no limit.
     double totalTimeoutInterval = 0;
+    // Most answer body bytes, counted after decompression; a longer answer fails with
+    // dataLengthExceedsMaximum. Unset: the session's limit for the kind of task.
+    std::optional<std::int64_t> maximumBodyBytes;
     std::string httpMethod = "GET";
     HTTPHeaderFields headerFields;
     std::optional<Data> httpBody;
@@ -40,7 +44,8 @@ struct URLRequest {
     void setValue(const std::string& value, const std::string& headerField) { headerFields.set(headerField, value); }
     std::optional<std::string> value(const std::string& headerField) const { return headerFields.value(headerField); }
 
-    // A one-line text for logs: method, address and header fields with Authorization redacted.
+    // A one-line text for logs: method, address and header fields, with the address's user
+    // information and the Authorization value redacted.
     std::string description() const;
 };
 

@@ -53,6 +53,7 @@ void URLSession::forget(std::uint64_t identifier) {
 }
 
 std::shared_ptr<URLSessionDataTask> URLSession::dataTask(URLRequest request, DataCompletion completion) {
+    if (!request.maximumBodyBytes) request.maximumBodyBytes = configuration_.maximumDataBodyBytes;
     auto task = std::shared_ptr<URLSessionDataTask>(new URLSessionDataTask(weak_from_this(), delegateQueue(), nextIdentifier(), std::move(request),
                                                                         std::move(completion)));
     track(task);
@@ -61,6 +62,7 @@ std::shared_ptr<URLSessionDataTask> URLSession::dataTask(URLRequest request, Dat
 
 std::shared_ptr<URLSessionUploadTask> URLSession::uploadTask(URLRequest request, Data body, DataCompletion completion) {
     request.httpBody = std::move(body);
+    if (!request.maximumBodyBytes) request.maximumBodyBytes = configuration_.maximumDataBodyBytes;
     auto task = std::shared_ptr<URLSessionUploadTask>(new URLSessionUploadTask(weak_from_this(), delegateQueue(), nextIdentifier(), std::move(request),
                                                                             std::move(completion)));
     track(task);
@@ -68,6 +70,7 @@ std::shared_ptr<URLSessionUploadTask> URLSession::uploadTask(URLRequest request,
 }
 
 std::shared_ptr<URLSessionDownloadTask> URLSession::downloadTask(URLRequest request) {
+    if (!request.maximumBodyBytes) request.maximumBodyBytes = configuration_.maximumDownloadBytes;
     auto task = std::shared_ptr<URLSessionDownloadTask>(new URLSessionDownloadTask(weak_from_this(), delegateQueue(), nextIdentifier(),
                                                                             std::move(request),
                                                                             configuration_.downloadFolder));

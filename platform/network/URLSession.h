@@ -24,6 +24,10 @@ struct URLSessionConfiguration {
     std::string identifier;
     // Where download tasks put their temporary files.
     std::filesystem::path downloadFolder = std::filesystem::temp_directory_path();
+    // Most answer bytes (after decompression) of a request that sets no maximum of its own: data
+    // and upload tasks keep the body in memory, download tasks write it to a file.
+    std::int64_t maximumDataBodyBytes = std::int64_t{64} << 20;
+    std::int64_t maximumDownloadBytes = std::int64_t{4} << 30;
 
     static URLSessionConfiguration defaultConfiguration() { return {}; }
     static URLSessionConfiguration background(std::string identifier);

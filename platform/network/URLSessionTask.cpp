@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "platform/network/CurlTransfer.h"
 #include "platform/network/URLError.h"
@@ -51,7 +52,11 @@ void URLSessionTask::resume() {
     auto self = shared_from_this();
     auto transfer = std::make_shared<detail::CurlTransfer>(
         request_,
-        [self](const char* bytes, std::size_t size, std::int64_t expected) { return self->receive(bytes, size, expected); },
+        [self](const char* bytes, std::size_t size, std::int64_t expected) {
+            if (!self->receive(bytes, size, expected)) return false;
+            self->received_ += static_cast<std::int64_t>(size);
+            return true;
+        },
         [self](detail::TransferOutcome outcome) { self->complete(std::move(outcome)); });
     {
         std::lock_guard lock(mutex_);
@@ -106,8 +111,10 @@ bool URLSessionDataTask::receive(const char* bytes, std::size_t size, std::int64
 
 void URLSessionDataTask::deliver(const detail::TransferOutcome& outcome) {
     auto owner = session();
+    // Taken out of the task either way, so a failed task holds no partial body.
+    Data received = std::exchange(body_, Data());
     std::optional<Data> body;
-    if (outcome.response && !outcome.error) body = std::move(body_);
+    if (outcome.response && !outcome.error) body = std::move(received);
     if (completion_) {
         queue().async([completion = std::move(completion_), body = std::move(body), outcome] {
             completion(body, outcome.response, outcome.error);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -38,6 +39,8 @@ public:
     void setTaskDescription(std::string description);
 
     State state() const;
+    // Body bytes received so far, after decompression; never more than the request's maximum.
+    std::int64_t countOfBytesReceived() const { return received_.load(); }
     // The answer's head once the task completed with one.
     std::optional<HTTPURLResponse> response() const;
 
@@ -65,6 +68,7 @@ private:
     const DispatchQueue queue_;
     const std::uint64_t identifier_;
     const URLRequest request_;
+    std::atomic<std::int64_t> received_ = 0;
 
     mutable std::mutex mutex_;
     std::string description_;
@@ -75,7 +79,8 @@ private:
     friend class URLSession;
 };
 
-// Fetches a body into memory and hands (body, response, error) to its completion.
+// Fetches a body into memory and hands (body, response, error) to its completion. The body is let
+// go once handed over, or at once when the task fails.
 class URLSessionDataTask : public URLSessionTask {
 public:
     using Completion =

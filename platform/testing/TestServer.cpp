@@ -148,6 +148,14 @@ void TestServer::handle(const httplib::Request& request, httplib::Response& resp
                                       [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
         return;
     }
+    if (answer.endless) {
+        sendEndlessly(std::move(answer), response);
+        return;
+    }
+    if (answer.trickleInterval.count() > 0) {
+        sendTrickling(std::move(answer), response);
+        return;
+    }
     if (answer.chunkSize == 0) {
         response.set_content(answer.body, answer.contentType);
         return;
@@ -159,6 +167,29 @@ void TestServer::handle(const httplib::Request& request, httplib::Response& resp
                                       const std::size_t size = std::min(chunk, length);
                                       return sink.write(body->data() + offset, size);
                                   });
+}
+
+void TestServer::sendEndlessly(ScriptedAnswer answer, httplib::Response& response) {
+    auto piece = std::make_shared<std::string>(answer.body.empty() ? std::string(64 * 1024, 'x') : std::move(answer.body));
+    response.set_chunked_content_provider(answer.contentType, [this, piece](std::size_t, httplib::DataSink& sink) {
+        // A failed write means the client went away: that ends the answer.
+        return !isStopping() && sink.write(piece->data(), piece->size());
+    });
+}
+
+void TestServer::sendTrickling(ScriptedAnswer answer, httplib::Response& response) {
+    auto body = std::make_shared<std::string>(std::move(answer.body));
+    const auto interval = answer.trickleInterval;
+    response.set_content_provider(body->size(), answer.contentType,
+                                  [this, body, interval](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                      waitUnlessStopping(interval);
+                                      return !isStopping() && sink.write(body->data() + offset, 1);
+                                  });
+}
+
+bool TestServer::isStopping() const {
+    std::lock_guard lock(mutex_);
+    return stopping_;
 }
 
 }  // namespace platform

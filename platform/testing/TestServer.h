@@ -30,6 +30,8 @@ struct ScriptedAnswer {
     std::chrono::milliseconds delay{0};  // wait this long before answering
     bool drop = false;                   // send the headers, then close before the body
     std::size_t chunkSize = 0;           // hand the body out in pieces of this size (0: whole)
+    bool endless = false;                // repeat the body without end, until the client goes away
+    std::chrono::milliseconds trickleInterval{0};  // send one byte, then wait this long, and so on
 
     explicit ScriptedAnswer(int status = 200, std::string body = {}) : status(status), body(std::move(body)) {}
     ScriptedAnswer& withContentType(std::string type) { contentType = std::move(type); return *this; }
@@ -40,6 +42,11 @@ struct ScriptedAnswer {
     ScriptedAnswer& after(std::chrono::milliseconds wait) { delay = wait; return *this; }
     ScriptedAnswer& dropped() { drop = true; return *this; }
     ScriptedAnswer& inChunksOf(std::size_t size) { chunkSize = size; return *this; }
+    ScriptedAnswer& repeatedEndlessly() { endless = true; return *this; }
+    ScriptedAnswer& trickling(std::chrono::milliseconds everyByte) { trickleInterval = everyByte; return *this; }
+
+    // A small gzip-encoded answer (Content-Encoding: gzip) that unpacks to `decodedSize` zero bytes.
+    static ScriptedAnswer gzipBomb(std::size_t decodedSize);
 };
 
 // One request as the server received it.
@@ -97,6 +104,9 @@ private:
     void handle(const httplib::Request& request, httplib::Response& response);
     bool nextAnswer(const std::string& method, const std::string& path, ScriptedAnswer& out);
     void waitUnlessStopping(std::chrono::milliseconds delay);
+    bool isStopping() const;
+    void sendEndlessly(ScriptedAnswer answer, httplib::Response& response);
+    void sendTrickling(ScriptedAnswer answer, httplib::Response& response);
 
     std::unique_ptr<httplib::Server> server_;
     std::string scheme_;

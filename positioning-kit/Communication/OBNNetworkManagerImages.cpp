@@ -120,8 +120,10 @@ void OBNNetworkManager::downloadImage(const std::string& key, const std::string&
     }
     auto self = shared_from_this();
     // A plain request to the absolute address, without the kit's headers or token.
+    platform::URLRequest request(*url);
+    request.maximumBodyBytes = queue_->limits().maximumImageBytes;
     imageSession_
-        ->dataTask(platform::URLRequest(*url),
+        ->dataTask(request,
                    [self, key, buildingIdentifier, mapURL](std::optional<WKRData> body,
                                                             std::optional<platform::HTTPURLResponse> response,
                                                             std::optional<platform::Error> error) {

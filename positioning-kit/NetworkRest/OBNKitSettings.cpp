@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "DebugTool/OBNConsole.h"
+#include "platform/foundation/Numbers.h"
+
 namespace {
 
 std::string trimmed(const std::string& text) {
@@ -14,6 +17,27 @@ std::string trimmed(const std::string& text) {
 
 void overrideFromEnvironment(const char* name, std::optional<std::string>& value) {
     if (const char* text = std::getenv(name); text && *text) value = text;
+}
+
+// The byte-count settings: their file keys, variables and fields.
+struct ByteLimit {
+    const char* key;
+    const char* variable;
+    std::int64_t OBNKitSettings::*field;
+};
+constexpr ByteLimit kByteLimits[] = {
+    {"max_answer_bytes", "PALVEXA_KIT_MAX_ANSWER_BYTES", &OBNKitSettings::maximumAnswerBytes},
+    {"max_model_bytes", "PALVEXA_KIT_MAX_MODEL_BYTES", &OBNKitSettings::maximumModelBytes},
+    {"max_image_bytes", "PALVEXA_KIT_MAX_IMAGE_BYTES", &OBNKitSettings::maximumImageBytes},
+};
+
+void setByteLimit(OBNKitSettings& settings, const ByteLimit& limit, const std::string& text) {
+    const auto bytes = platform::numbers::parseInteger(text);
+    if (!bytes || *bytes <= 0) {
+        OBNConsole::write(std::string("Orbena >> ignoring setting ") + limit.key + ": not a whole number of bytes above 0");
+        return;
+    }
+    settings.*limit.field = *bytes;
 }
 
 }  // namespace
@@ -30,6 +54,9 @@ OBNKitSettings OBNKitSettings::loadFromFile(const std::string& path, OBNKitSetti
         if (key == "cloud_base_url") settings.cloudBaseURL = value;
         else if (key == "api_key") settings.apiKey = value;
         else if (key == "email") settings.email = value;
+        for (const ByteLimit& limit : kByteLimits) {
+            if (key == limit.key) setByteLimit(settings, limit, value);
+        }
     }
     return settings;
 }
@@ -42,5 +69,8 @@ OBNKitSettings OBNKitSettings::load() {
     if (baseURL) settings.cloudBaseURL = *baseURL;
     overrideFromEnvironment("PALVEXA_KIT_API_KEY", settings.apiKey);
     overrideFromEnvironment("PALVEXA_KIT_EMAIL", settings.email);
+    for (const ByteLimit& limit : kByteLimits) {
+        if (const char* text = std::getenv(limit.variable); text && *text) setByteLimit(settings, limit, text);
+    }
     return settings;
 }

@@ -39,19 +39,39 @@ const WKRData* dataOption(const WKRTask& task, const char* key) {
 
 }  // namespace
 
+WKRRequestLimits WKRRequestLimits::fromSettings(const OBNKitSettings& settings) {
+    WKRRequestLimits limits;
+    limits.maximumAnswerBytes = settings.maximumAnswerBytes;
+    limits.maximumModelBytes = settings.maximumModelBytes;
+    limits.maximumImageBytes = settings.maximumImageBytes;
+    return limits;
+}
+
+std::int64_t WKRRequestLimits::maximumBodyBytesFor(std::int64_t operation) const {
+    switch (operation) {
+        case kWKROperationModel: return maximumModelBytes;
+        case kWKROperationIcon: return maximumImageBytes;
+        default: return maximumAnswerBytes;
+    }
+}
+
 std::shared_ptr<WKRCommunicationManager> WKRCommunicationManager::sharedInstance() {
     static const std::shared_ptr<WKRCommunicationManager> shared =
-        make(OBNServices::dashboardURL(), platform::URLSession::shared());
+        make(OBNServices::dashboardURL(), platform::URLSession::shared(),
+             WKRRequestLimits::fromSettings(OBNKitSettings::load()));
     return shared;
 }
 
 std::shared_ptr<WKRCommunicationManager> WKRCommunicationManager::make(std::string environment,
-                                                                       std::shared_ptr<platform::URLSession> session) {
-    return std::make_shared<WKRCommunicationManager>(std::move(environment), std::move(session));
+                                                                       std::shared_ptr<platform::URLSession> session,
+                                                                       WKRRequestLimits limits) {
+    return std::make_shared<WKRCommunicationManager>(std::move(environment), std::move(session), limits);
 }
 
-WKRCommunicationManager::WKRCommunicationManager(std::string environment, std::shared_ptr<platform::URLSession> session)
+WKRCommunicationManager::WKRCommunicationManager(std::string environment, std::shared_ptr<platform::URLSession> session,
+                                                 WKRRequestLimits limits)
     : environment_(std::move(environment)),
+      limits_(limits),
       userAgent_(userAgent()),
       session_(std::move(session)),
       checkingQueue_(platform::DispatchQueue::serial("Communication Checking Queue")),
@@ -258,8 +278,8 @@ void WKRCommunicationManager::send(const std::shared_ptr<WKRTask>& task, bool re
                                        renewing);
         return;
     }
-    // The request's description redacts its Authorization header.
-    OBNConsole::write("request is: " + request->description() + ", url: " + request->url.absoluteString());
+    // Both texts redact the Authorization header and any credentials written into the address.
+    OBNConsole::write("request is: " + request->description() + ", url: " + request->url.redactedString());
 
     // Token calls always carry the Basic credentials, also when a bearer token is stored.
     std::optional<std::string> tokenHeader = OBNServices::tokenHeader();
@@ -322,6 +342,8 @@ std::optional<platform::URLRequest> WKRCommunicationManager::urlRequestForTask(c
     if (!url) return std::nullopt;
     platform::URLRequest request(*url, platform::URLRequestCachePolicy::reloadIgnoringLocalCacheData,
                                  requestTimeout());
+    request.totalTimeoutInterval = limits_.deadlineSeconds;
+    request.maximumBodyBytes = limits_.maximumBodyBytesFor(operation);
     if (operation == kWKROperationOrganization) {
         // A fresh request: none of the usual headers, method GET.
         request.setValue("application/json; charset=UTF-8", "Content-Type");

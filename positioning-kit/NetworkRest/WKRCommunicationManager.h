@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "NetworkRest/OBNKitSettings.h"
 #include "NetworkRest/OBNToken.h"
 #include "NetworkRest/WKRTask.h"
 #include "NetworkRest/WKRTaskResponse.h"
@@ -21,6 +22,19 @@ class URLSession;
 }
 
 class WKRCommunicationManager;
+
+// How long one call of the queue may take, whole, and how many bytes its answer may unpack to.
+struct WKRRequestLimits {
+    // A deadline, not an idle timeout: an answer trickling in must not hold the queue for ever.
+    double deadlineSeconds = 20;
+    std::int64_t maximumAnswerBytes = OBNKitSettings::kDefaultMaximumAnswerBytes;
+    std::int64_t maximumModelBytes = OBNKitSettings::kDefaultMaximumModelBytes;
+    std::int64_t maximumImageBytes = OBNKitSettings::kDefaultMaximumImageBytes;
+
+    static WKRRequestLimits fromSettings(const OBNKitSettings& settings);
+    // The answer limit of a call: model archives and images are larger than JSON answers.
+    std::int64_t maximumBodyBytesFor(std::int64_t operation) const;
+};
 
 class WKRCommunicationManagerDelegate {
 public:
@@ -37,9 +51,11 @@ public:
     static std::shared_ptr<WKRCommunicationManager> sharedInstance();
     // A queue of its own (tests, tools), sending through the given session.
     static std::shared_ptr<WKRCommunicationManager> make(std::string environment,
-                                                         std::shared_ptr<platform::URLSession> session);
+                                                         std::shared_ptr<platform::URLSession> session,
+                                                         WKRRequestLimits limits = {});
 
-    static double requestTimeout() { return 20; }
+    // Seconds every request may take, from sending to the answer's last byte.
+    static double requestTimeout() { return WKRRequestLimits().deadlineSeconds; }
     static std::string userAgent();
     static platform::Error unauthorizedError();
     // A renewal whose token cannot be used (no readable expiry, or already due for renewal).
@@ -64,11 +80,13 @@ public:
     static WKRData httpBodyForTask(const WKRTask& task, const std::string& boundary);
 
     const std::string& environment() const { return environment_; }
+    const WKRRequestLimits& limits() const { return limits_; }
     std::size_t queuedTaskCount() const;
     std::int64_t machineState() const;
     std::int64_t taskSequence() const;
 
-    WKRCommunicationManager(std::string environment, std::shared_ptr<platform::URLSession> session);
+    WKRCommunicationManager(std::string environment, std::shared_ptr<platform::URLSession> session,
+                            WKRRequestLimits limits);
 
 private:
     void checkState();
@@ -84,6 +102,7 @@ private:
     void setMachineState(std::int64_t state);
 
     const std::string environment_;
+    const WKRRequestLimits limits_;
     const std::string userAgent_;
     const std::shared_ptr<platform::URLSession> session_;
     platform::DispatchQueue checkingQueue_;

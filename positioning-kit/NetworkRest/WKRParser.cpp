@@ -73,6 +73,14 @@ float real32(const json* value) { return static_cast<float>(real64(value).value_
 
 std::optional<OBNDate> date(const json* value) { return WKRParser::dateFromString(textOrAbsent(value)); }
 
+// A parsed time the kit's dates can hold (nanoseconds since 1970 in 64 bits: about the years 1678
+// to 2262); a date beyond reads as absent, like an unreadable one, instead of overflowing.
+std::optional<OBNDate> dateFromSeconds(double seconds) {
+    static const double limit = std::chrono::duration<double>(OBNDate::duration::max()).count() - 1;
+    if (!(std::abs(seconds) < limit)) return std::nullopt;
+    return OBNDateFromSecondsSince1970(seconds);
+}
+
 std::shared_ptr<OBNURL> urlOn(const std::optional<std::string>& text) {
     return std::make_shared<OBNURL>(text.value_or(""));
 }
@@ -124,7 +132,7 @@ std::optional<OBNDate> WKRParser::dateFromString(const std::optional<std::string
         platform::dates::DateFormatter("yyyy-MM-dd'T'HH:mm:ss.SSSXX"),
     };
     for (const auto& formatter : formatters) {
-        if (auto seconds = formatter.parse(*text)) return OBNDateFromSecondsSince1970(*seconds);
+        if (auto seconds = formatter.parse(*text)) return dateFromSeconds(*seconds);
     }
     return std::nullopt;
 }
@@ -400,7 +408,7 @@ WKRList<OBNRealTimeUserLocationAPIResponse> WKRParser::realtimeFromObject(const 
             entry->floorID = textForm(member(properties, kFLOOR_ID));
             entry->levelHeight = numberUnchanged(member(properties, kLEVEL_HEIGHT));
             if (auto time = textOrAbsent(member(properties, kTIME))) {
-                if (auto seconds = utcTime.parse(*time)) entry->timestamp = OBNDateFromSecondsSince1970(*seconds);
+                if (auto seconds = utcTime.parse(*time)) entry->timestamp = dateFromSeconds(*seconds);
             }
             return entry;
         });

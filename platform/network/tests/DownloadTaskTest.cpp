@@ -6,6 +6,7 @@
 
 #include "SessionFixture.h"
 #include "platform/network/URLError.h"
+#include "platform/testing/ScratchFolder.h"
 
 namespace platform::test {
 namespace {
@@ -101,6 +102,25 @@ TEST_F(DownloadTaskTest, ErrorPagesAreDownloadedLikeAnyBody) {
     EXPECT_FALSE(delegate->error);
     EXPECT_EQ(delegate->downloadedText, "no such archive");
     EXPECT_EQ(task->response()->statusCode, 404);
+}
+
+TEST_F(DownloadTaskTest, DownloadPastTheSessionsLimitFailsAndLeavesNoFile) {
+    platform::testing::ScratchFolder scratch;
+    auto configuration = URLSessionConfiguration::background("com.Palvexa.limited");
+    configuration.downloadFolder = scratch.path();
+    configuration.maximumDownloadBytes = 100'000;
+    auto limited = URLSession::make(configuration, delegate);
+    delegate->expectedQueue = limited->delegateQueue();
+    server.answer("GET", "/big.zip", ScriptedAnswer(200).repeatedEndlessly());
+    auto task = limited->downloadTask(request("/big.zip"));
+    task->resume();
+    ASSERT_TRUE(executor.runUntil([&] { return delegate->completed; }));
+    ASSERT_TRUE(delegate->error);
+    EXPECT_EQ(delegate->error->code, URLErrorCode::dataLengthExceedsMaximum);
+    EXPECT_TRUE(delegate->location.empty());
+    EXPECT_LE(task->countOfBytesReceived(), 100'000);
+    for (const auto& report : delegate->progress) EXPECT_LE(report.total, 100'000);
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
 }
 
 }  // namespace

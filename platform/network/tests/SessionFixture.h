@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/foundation/Reachability.h"
+#include "platform/network/URLLog.h"
 #include "platform/network/URLSession.h"
 #include "platform/testing/TestServer.h"
 
@@ -35,15 +39,39 @@ protected:
 
     URLRequest request(const std::string& path) const { return URLRequest(*URL::fromString(server.url(path))); }
 
-    Fetched fetch(URLRequest request) {
+    Fetched fetch(URLRequest request) { return fetchWithTask(std::move(request)).first; }
+
+    // The same, handing back the finished task as well.
+    std::pair<Fetched, std::shared_ptr<URLSessionDataTask>> fetchWithTask(URLRequest request) {
         Fetched fetched;
         auto task = session->dataTask(std::move(request), [&](auto body, auto response, auto error) {
             fetched = Fetched{true, std::move(body), std::move(response), std::move(error)};
         });
         task->resume();
         EXPECT_TRUE(executor.runUntil([&] { return fetched.done; }, 20.0));
-        return fetched;
+        return {fetched, task};
     }
+};
+
+// The URL layer's log lines, collected while it lives.
+class CapturedURLLog {
+public:
+    CapturedURLLog() {
+        setURLLogSink([this](const std::string& line) {
+            std::lock_guard lock(mutex_);
+            lines_.push_back(line);
+        });
+    }
+    ~CapturedURLLog() { setURLLogSink(nullptr); }
+
+    std::vector<std::string> lines() const {
+        std::lock_guard lock(mutex_);
+        return lines_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
 };
 
 inline Data bytesOf(const std::string& text) { return Data(text.begin(), text.end()); }

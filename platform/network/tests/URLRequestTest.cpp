@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/network/URL.h"
+#include "platform/network/URLError.h"
 #include "platform/network/URLRequest.h"
 
 namespace platform {
@@ -36,6 +37,30 @@ TEST(URLRequestTest, HeaderNamesIgnoreCaseAndDescriptionHidesAuthorization) {
     EXPECT_EQ(text.find("xyz"), std::string::npos);
     EXPECT_NE(text.find("authorization: <redacted>"), std::string::npos);
     EXPECT_NE(text.find("Accept: application/json"), std::string::npos);
+}
+
+TEST(URLTest, RedactedTextHidesUserInformationOnly) {
+    struct Case {
+        std::string text, redacted;
+    };
+    const std::vector<Case> cases{
+        {"http://user:s3cret@cloud.test/api/v1", "http://<redacted>@cloud.test/api/v1"},
+        {"https://s3cret@cloud.test:8443", "https://<redacted>@cloud.test:8443"},
+        {"http://user:pa@ss:s3cret@127.0.0.1:80/x?y=1", "http://<redacted>@127.0.0.1:80/x?y=1"},
+        {"http://:s3cret@cloud.test/", "http://<redacted>@cloud.test/"},
+        {"https://cloud.test/search?mail=me@cloud.test#a@b", "https://cloud.test/search?mail=me@cloud.test#a@b"},
+        {"https://cloud.test", "https://cloud.test"},
+        {"not an address", "not an address"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(redactedURLText(c.text), c.redacted) << c.text;
+    EXPECT_EQ(URL::fromString("http://user:s3cret@cloud.test/x")->redactedString(), "http://<redacted>@cloud.test/x");
+}
+
+TEST(URLRequestTest, DescriptionAndErrorsNeverShowAPasswordInTheAddress) {
+    URLRequest request(*URL::fromString("http://user:s3cret@cloud.test/api/v1/buildings"));
+    EXPECT_EQ(request.description(), "GET http://<redacted>@cloud.test/api/v1/buildings {}");
+    const Error error = makeURLError(URLErrorCode::timedOut, request.url.absoluteString());
+    EXPECT_EQ(error.userInfo.at(kURLErrorFailingURLStringKey), Value("http://<redacted>@cloud.test/api/v1/buildings"));
 }
 
 }  // namespace

@@ -221,19 +221,14 @@ TEST_F(URLSessionTest, ListsUnfinishedTasksUntilTheyComplete) {
 }
 
 TEST_F(URLSessionTest, LogLinesNeverCarryTheAuthorizationValue) {
-    std::vector<std::string> lines;
-    std::mutex linesMutex;
-    setURLLogSink([&](const std::string& line) {
-        std::lock_guard lock(linesMutex);
-        lines.push_back(line);
-    });
+    CapturedURLLog log;
     server.answer("POST", "/v1/dataingestion/insert", ScriptedAnswer(200));
     URLRequest post = request("/v1/dataingestion/insert");
     post.httpMethod = "POST";
     post.setValue("Bearer eyJhbGciOiJIUzUxMiJ9.secret-token", "Authorization");
     post.setValue("application/json", "Content-Type");
     fetch(post);
-    setURLLogSink(nullptr);
+    const auto lines = log.lines();
 
     ASSERT_FALSE(lines.empty());
     for (const auto& line : lines) EXPECT_EQ(line.find("secret-token"), std::string::npos) << line;
@@ -243,6 +238,23 @@ TEST_F(URLSessionTest, LogLinesNeverCarryTheAuthorizationValue) {
     }));
     // The header itself still went out.
     EXPECT_EQ(server.requests().at(0).header("Authorization"), "Bearer eyJhbGciOiJIUzUxMiJ9.secret-token");
+}
+
+TEST_F(URLSessionTest, LogLinesAndErrorsNeverCarryAPasswordFromTheAddress) {
+    CapturedURLLog log;
+    server.answer("GET", "/v1/airports", ScriptedAnswer(200, "[]"));
+    server.answer("GET", "/v1/slow", ScriptedAnswer(200, "late").after(3s));
+    const std::string withPassword = "http://user:s3cret@127.0.0.1:" + std::to_string(server.port());
+    EXPECT_EQ(fetch(URLRequest(*URL::fromString(withPassword + "/v1/airports"))).text(), "[]");
+    URLRequest slow(*URL::fromString(withPassword + "/v1/slow"));
+    slow.timeoutInterval = 0.3;
+    const Fetched failed = fetch(slow);
+    const auto lines = log.lines();
+
+    ASSERT_TRUE(failed.error);
+    EXPECT_EQ(failed.error->userInfo.at(kURLErrorFailingURLStringKey).asString()->find("s3cret"), std::string::npos);
+    ASSERT_GE(lines.size(), 4u);
+    for (const auto& line : lines) EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
 }
 
 }  // namespace

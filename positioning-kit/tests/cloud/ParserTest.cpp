@@ -336,6 +336,9 @@ TEST(Parser, RealtimeFeatures) {
     EXPECT_FALSE(users[1]->timestamp);
     EXPECT_EQ(users[2]->x.doubleValue(), 0);
     EXPECT_TRUE(WKRParser::initWithJson(json::object()).fromRealtime().empty());
+
+    json farFuture = {{"features", json::array({{{"id", "d"}, {"properties", {{"time", "9999-01-01T00:00:00.000Z"}}}}})}};
+    EXPECT_FALSE(WKRParser::initWithJson(farFuture).fromRealtime().at(0)->timestamp);
 }
 
 TEST(Parser, DatesInTheCloudsZoneForms) {
@@ -346,6 +349,10 @@ TEST(Parser, DatesInTheCloudsZoneForms) {
         {"2024-03-05T12:00:00.000GMT-02:00", 1709647200.0},
         {"2024-03-05T12:00:00Z", std::nullopt},
         {"yesterday", std::nullopt},
+        // Beyond the years a date holds (1678 to 2262): absent, not an overflow.
+        {"2262-01-01T00:00:00.000Z", 9214646400.0},
+        {"2824-03-05T12:00:00.000+01:00", std::nullopt},
+        {"1600-01-01T00:00:00.000Z", std::nullopt},
     };
     for (const auto& [text, expected] : cases) {
         auto date = WKRParser::dateFromString(std::string(text));

@@ -27,19 +27,6 @@ std::optional<std::string> part(CURLU* handle, CURLUPart which) {
 
 }  // namespace
 
-std::string redactedURLText(const std::string& text) {
-    const auto colon = text.find(':');
-    if (colon == std::string::npos) return text;
-    // The authority follows the scheme's slashes and runs to the path, query or fragment; its
-    // user information ends at its last '@', which also covers any '@' inside a password.
-    const auto authority = text.find_first_not_of('/', colon + 1);
-    if (authority == std::string::npos) return text;
-    const auto authorityEnd = std::min(text.find_first_of("/?#", authority), text.size());
-    const auto at = text.rfind('@', authorityEnd == 0 ? 0 : authorityEnd - 1);
-    if (at == std::string::npos || at < authority) return text;
-    return text.substr(0, authority) + "<redacted>" + text.substr(at);
-}
-
 std::optional<URLParts> splitURL(const std::string& text) {
     std::unique_ptr<CURLU, UrlHandleDeleter> handle(curl_url());
     if (!handle || curl_url_set(handle.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
@@ -53,6 +40,19 @@ std::optional<URLParts> splitURL(const std::string& text) {
 }
 
 }  // namespace detail
+
+std::string redactedURLText(const std::string& text) {
+    const auto colon = text.find(':');
+    if (colon == std::string::npos) return text;
+    // The authority follows the scheme's slashes and runs to the path, query or fragment; its
+    // user information ends at its last '@', which also covers any '@' inside a password.
+    const auto authority = text.find_first_not_of('/', colon + 1);
+    if (authority == std::string::npos) return text;
+    const auto authorityEnd = std::min(text.find_first_of("/?#", authority), text.size());
+    const auto at = text.rfind('@', authorityEnd == 0 ? 0 : authorityEnd - 1);
+    if (at == std::string::npos || at < authority) return text;
+    return text.substr(0, authority) + "<redacted>" + text.substr(at);
+}
 
 std::optional<URL> URL::fromString(const std::string& text) {
     const auto parts = detail::splitURL(text);

@@ -14,7 +14,7 @@ std::vector<BuildingPlan> airportPlan(const SampleBuilding& terminal, const Samp
     const char* arrdeps[] = {"A", "D", "B"};
     for (std::size_t i = 0; i < terminal.floorIds.size(); ++i) {
         first.levels.push_back({base + 101 + static_cast<std::int64_t>(i), i < 3 ? names[i] : "Planta " + std::to_string(i),
-                                i == 0, terminal.floorIds[i], i < 3 ? arrdeps[i] : "B", static_cast<int>(i)});
+                                i == 0, terminal.floorIds[i].value(), i < 3 ? arrdeps[i] : "B", static_cast<int>(i)});
     }
     BuildingPlan second{base + 2, "Terminal 2", "T2", "terminal", "#43A047", -1,
                         {width + 30, 0, width + 110, height - 10}, {}};

@@ -90,7 +90,7 @@ TEST(SampleAirportAnswers, MappingOutlineStandsOnTheKitBuilding) {
     EXPECT_DOUBLE_EQ(corner[1].get<double>(), expected.latitude);
     ASSERT_EQ(airport.buildings.front().kitFloorIds.size(), airport.terminal.floorIds.size());
     for (std::size_t i = 0; i < airport.terminal.floorIds.size(); ++i)
-        EXPECT_EQ(airport.buildings.front().kitFloorIds[i], airport.terminal.floorIds[i]);
+        EXPECT_EQ(airport.buildings.front().kitFloorIds[i], airport.terminal.floorIds[i].value());
 }
 
 TEST(SampleAirportAnswers, AirportAnswerHoldsEveryImportedKey) {

@@ -10,9 +10,12 @@ std::optional<platform::ui::Color> colorFromCartoHex(std::string_view text) {
     std::size_t digits = 0;
     for (const char c : text.substr(1)) {
         int digit = -1;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
         if (digit < 0) break;
         value = value * 16 + static_cast<std::uint32_t>(digit);
         ++digits;

@@ -12,8 +12,9 @@ using UiColor = platform::ui::Color;
 platform::Bundle& Constants::SDK_BUNDLE() {
     static auto* bundle = [] {
         const char* folder = std::getenv("PALVEXA_FRAMEWORK_RESOURCES");
-        return new platform::Bundle(folder && *folder ? std::filesystem::path(folder)
-                                                      : platform::Bundle::main().resourceFolder() / "com.talvimo.Palvexa");
+        return new platform::Bundle(folder && *folder
+                                        ? std::filesystem::path(folder)
+                                        : platform::Bundle::main().resourceFolder() / "com.talvimo.Palvexa");
     }();  // never destroyed: read from any thread until exit
     return *bundle;
 }
@@ -53,39 +54,49 @@ const UiColor Constants::Color::yellowLastCall = UiColor::rgb255(255, 188, 60, 1
 
 const std::map<std::int64_t, std::string>& Constants::idToIconDict() {
     static const std::map<std::int64_t, std::string> icons{
-        {1, "pp_45"}, {2, "pp_50"}, {3, "pp_59"}, {4, "pp_57"},
-        {5, "pp_49"}, {6, "pp_55"}, {7, "pp_47"}, {8, "pp_01"},
-        {9, "pp_75"}, {10, "pp_73"}, {11, "pc_32"}, {12, "pc_16"},
-        {13, "pc_45"}, {14, "pp_66"}, {15, "pp_07"}, {16, "pp_14"},
-        {17, "pp_14"}, {18, "pp_13"}, {19, "pp_02"}, {20, "pp_20"},
-        {21, "pp_26"}, {22, "pp_13"}, {23, "pc_45"}, {24, "pc_36"},
-        {25, "pc_33"}, {26, "pc_15"}, {27, "pc_21"}, {28, "pc_20"},
-        {29, "pc_45"}, {30, "pc_20"}, {31, "pc_00"}, {32, "pc_36"},
-        {33, "pc_11"}, {34, "pc_36"}, {35, "pc_10"}, {36, "pc_36"},
-        {37, "pc_36"}, {38, "pc_36"}, {39, "pc_41"}, {40, "pp_17"},
-        {41, "pp_17"}, {42, "pc_33"}, {43, "pc_017"}, {44, "pc_017"},
-        {45, "pc_12"}, {46, "pc_017"}, {47, "pp_24"}, {48, "pa_01"},
-        {49, "pp_65"}, {50, "pp_66"}, {51, "pc_28"}, {52, "pp_76"},
-        {53, "pc_26"}, {54, "pp_65"}, {55, "pp_13"}, {56, "pc_01"},
-        {57, "pc_42"}, {58, "pc_39"}, {59, "pc_47"}, {60, "pp_66"},
-        {61, "pc_17"}, {62, "pc_31"}, {63, "pc_29"}, {64, "pa_11"},
-        {65, "pc_25"}, {66, "pc_07"}, {67, "pc_00"}, {68, "ps_11"},
-        {69, "pp_72"},
+        {1, "pp_45"},   {2, "pp_50"},   {3, "pp_59"},  {4, "pp_57"},   {5, "pp_49"},  {6, "pp_55"},  {7, "pp_47"},
+        {8, "pp_01"},   {9, "pp_75"},   {10, "pp_73"}, {11, "pc_32"},  {12, "pc_16"}, {13, "pc_45"}, {14, "pp_66"},
+        {15, "pp_07"},  {16, "pp_14"},  {17, "pp_14"}, {18, "pp_13"},  {19, "pp_02"}, {20, "pp_20"}, {21, "pp_26"},
+        {22, "pp_13"},  {23, "pc_45"},  {24, "pc_36"}, {25, "pc_33"},  {26, "pc_15"}, {27, "pc_21"}, {28, "pc_20"},
+        {29, "pc_45"},  {30, "pc_20"},  {31, "pc_00"}, {32, "pc_36"},  {33, "pc_11"}, {34, "pc_36"}, {35, "pc_10"},
+        {36, "pc_36"},  {37, "pc_36"},  {38, "pc_36"}, {39, "pc_41"},  {40, "pp_17"}, {41, "pp_17"}, {42, "pc_33"},
+        {43, "pc_017"}, {44, "pc_017"}, {45, "pc_12"}, {46, "pc_017"}, {47, "pp_24"}, {48, "pa_01"}, {49, "pp_65"},
+        {50, "pp_66"},  {51, "pc_28"},  {52, "pp_76"}, {53, "pc_26"},  {54, "pp_65"}, {55, "pp_13"}, {56, "pc_01"},
+        {57, "pc_42"},  {58, "pc_39"},  {59, "pc_47"}, {60, "pp_66"},  {61, "pc_17"}, {62, "pc_31"}, {63, "pc_29"},
+        {64, "pa_11"},  {65, "pc_25"},  {66, "pc_07"}, {67, "pc_00"},  {68, "ps_11"}, {69, "pp_72"},
     };
     return icons;
 }
 
 const std::map<std::int64_t, std::string>& Constants::catIdToIconDict() {
     static const std::map<std::int64_t, std::string> icons{
-        {1, "Parking-v2_T"}, {2, "Transporte_publico_T"}, {3, "Alquiler_de_coches_T"},
-        {4, "Companias_aereas_T"}, {5, "Maletas_T"}, {6, "Llegadas_T"},
-        {7, "Salidas_T"}, {8, "Tiendas_y_duty_free_T"}, {9, "Restaurantes_y_Cafeterias_T"},
-        {10, "Sala_VIP_T"}, {11, "FastTrack_T"}, {12, "Devolucion_de_impuestos_T"},
-        {13, "Cajero_automatico_T"}, {14, "Cambio_moneda_T"}, {15, "Enlaces_relacionados_T"},
-        {16, "PMR_T"}, {17, "Punto_de_informacion_T"}, {18, "Seguridad_T"},
-        {19, "Agencias-de-viaje_T"}, {20, "Sala_de_Reuniones_T"}, {21, "Oficina_de_correo_T"},
-        {22, "Servicios_sanitarios_T"}, {23, "Oratorio_multiconfesional_T"}, {24, "Familia_T"},
-        {25, "Air-room_T"}, {26, "Aseos_T"}, {27, "Servicios_pasajero_T"},
+        {1, "Parking-v2_T"},
+        {2, "Transporte_publico_T"},
+        {3, "Alquiler_de_coches_T"},
+        {4, "Companias_aereas_T"},
+        {5, "Maletas_T"},
+        {6, "Llegadas_T"},
+        {7, "Salidas_T"},
+        {8, "Tiendas_y_duty_free_T"},
+        {9, "Restaurantes_y_Cafeterias_T"},
+        {10, "Sala_VIP_T"},
+        {11, "FastTrack_T"},
+        {12, "Devolucion_de_impuestos_T"},
+        {13, "Cajero_automatico_T"},
+        {14, "Cambio_moneda_T"},
+        {15, "Enlaces_relacionados_T"},
+        {16, "PMR_T"},
+        {17, "Punto_de_informacion_T"},
+        {18, "Seguridad_T"},
+        {19, "Agencias-de-viaje_T"},
+        {20, "Sala_de_Reuniones_T"},
+        {21, "Oficina_de_correo_T"},
+        {22, "Servicios_sanitarios_T"},
+        {23, "Oratorio_multiconfesional_T"},
+        {24, "Familia_T"},
+        {25, "Air-room_T"},
+        {26, "Aseos_T"},
+        {27, "Servicios_pasajero_T"},
     };
     return icons;
 }

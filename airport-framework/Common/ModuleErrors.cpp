@@ -8,9 +8,15 @@ namespace palvexa {
 namespace {
 
 constexpr std::array<const char*, 9> kFlightKeys{
-    "numVuelo",         "codCia",         "estado",
-    "aeropuertoOrigenOACI", "aeropuertoOrigen", "aeropuertoOrigenNombre",
-    "aeropuertoDestinoOACI", "aeropuertoDestino", "aeropuertoDestinoNombre",
+    "numVuelo",
+    "codCia",
+    "estado",
+    "aeropuertoOrigenOACI",
+    "aeropuertoOrigen",
+    "aeropuertoOrigenNombre",
+    "aeropuertoDestinoOACI",
+    "aeropuertoDestino",
+    "aeropuertoDestinoNombre",
 };
 
 template <typename Enum>
@@ -31,9 +37,7 @@ std::optional<OpenCategoryListError> openCategoryListErrorFromRaw(std::int64_t r
     return fromRaw<OpenCategoryListError>(raw, 2);
 }
 
-platform::Error toError(OpenPoiError error) {
-    return {"Palvexa.OpenPoiError", static_cast<std::int64_t>(error)};
-}
+platform::Error toError(OpenPoiError error) { return {"Palvexa.OpenPoiError", static_cast<std::int64_t>(error)}; }
 
 platform::Error toError(CreateFlightError error) {
     return {"Palvexa.CreateFlightError", static_cast<std::int64_t>(error)};
@@ -51,7 +55,7 @@ std::string localizedDescription(CreateFlightError error) {
 
 std::string localizedDescription(OpenCategoryListError error) {
     return platform::localized(error == OpenCategoryListError::airportNotReady ? "Airport is not ready"
-                                                                                : "Category don't exist");
+                                                                               : "Category don't exist");
 }
 
 }  // namespace palvexa

@@ -6,8 +6,8 @@ using platform::NotificationCenter;
 using platform::Value;
 
 void AirportsDBCache::post() const {
-    NotificationCenter::defaultCenter().post(
-        changed, this, {{"kind", kind == Kind::added ? "added" : "delete"}, {"icao", icao}});
+    NotificationCenter::defaultCenter().post(changed, this,
+                                             {{"kind", kind == Kind::added ? "added" : "delete"}, {"icao", icao}});
 }
 
 std::optional<AirportsDBCache> AirportsDBCache::from(const platform::Notification& notification) {

@@ -63,7 +63,8 @@ std::optional<ReadApiSettings>& currentSettings() {
 
 ReadApiSettings::ReadApiSettings()
     : production{"https://api.airports.talvimo.invalid/api",
-                 "fKvz7dsylVc5uc6ZYex4FyGIrGYpTUhZzCaq6pmlwKQ7OgJpcgCSOp1WIIfRt5zaFfTQV1KJU2vMTySXGdBzFBX75YYNLcEmzTxHq7"
+                 "fKvz7dsylVc5uc6ZYex4FyGIrGYpTUhZzCaq6pmlwKQ7OgJpcgCSOp1WIIfRt5zaFfTQV1KJU2vMTySXGdBzFBX75YYNLcEmzTxHq"
+                 "7"
                  "SJqUExFnJdlErQOeg24X2JWCme"},
       staging{"https://api-staging.airports.talvimo.invalid/api",
               "NbaLlb5c2L8NTJz0yrPzlI4lKurUthFBEZ4zstKs4RTNlDp7tgMeGslhOs1eS8hfA8qJVPfIDqwRQXNiduzUfBzB8j1MSyvuulAtcHWd"
@@ -87,7 +88,8 @@ ReadApiSettings ReadApiSettings::loadFromFile(const std::filesystem::path& path,
 
 ReadApiSettings ReadApiSettings::load() {
     ReadApiSettings settings;
-    if (const char* path = std::getenv("PALVEXA_READ_API_CONFIG"); path && *path) settings = loadFromFile(path, settings);
+    if (const char* path = std::getenv("PALVEXA_READ_API_CONFIG"); path && *path)
+        settings = loadFromFile(path, settings);
     for (const std::string key : kKeys) {
         std::string name = "PALVEXA_READ_API_" + key;
         std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });

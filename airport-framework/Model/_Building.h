@@ -27,9 +27,9 @@ public:
     platform::Attribute<std::optional<std::string>> name{*this, "name"};
     platform::Attribute<std::optional<std::string>> shortName{*this, "shortName"};
     platform::Attribute<std::optional<std::string>> category{*this, "category"};
-    platform::Attribute<std::optional<std::string>> color{*this, "color"};          // "#RRGGBBAA"
-    platform::Attribute<std::optional<std::string>> fontColor{*this, "fontColor"};  // "#RRGGBBAA"
-    platform::Attribute<std::optional<std::string>> searchGroup{*this, "searchGroup"};  // ids joined by "|"
+    platform::Attribute<std::optional<std::string>> color{*this, "color"};                  // "#RRGGBBAA"
+    platform::Attribute<std::optional<std::string>> fontColor{*this, "fontColor"};          // "#RRGGBBAA"
+    platform::Attribute<std::optional<std::string>> searchGroup{*this, "searchGroup"};      // ids joined by "|"
     platform::Attribute<std::optional<platform::Value::Data>> bounds{*this, "bounds"};      // GeoJSON MultiPolygon
     platform::Attribute<std::optional<platform::Value::Data>> geofence{*this, "geofence"};  // GeoJSON MultiPolygon
     platform::Attribute<std::int64_t> order{*this, "order"};

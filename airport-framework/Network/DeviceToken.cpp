@@ -11,7 +11,8 @@ std::string makeDeviceToken(const std::string& deviceId, const std::string& secr
     using platform::crypto::bytesOf;
     const nlohmann::json header{{"alg", "HS512"}, {"typ", "JWT"}};
     const nlohmann::json claims{{"device_id", deviceId.empty() ? "unknown" : deviceId}, {"device_type", "iOS"}};
-    const std::string signingInput = base64UrlEncode(bytesOf(header.dump())) + "." + base64UrlEncode(bytesOf(claims.dump()));
+    const std::string signingInput =
+        base64UrlEncode(bytesOf(header.dump())) + "." + base64UrlEncode(bytesOf(claims.dump()));
     const auto signature = platform::crypto::hmacSha512(bytesOf(secret), bytesOf(signingInput));
     return signingInput + "." + base64UrlEncode(signature);
 }

@@ -55,7 +55,8 @@ std::optional<std::string> languageValue(const std::string& text) {
     return value;
 }
 
-std::optional<std::string> airportAddress(const std::string& icao, const std::string& before, const std::string& after) {
+std::optional<std::string> airportAddress(const std::string& icao, const std::string& before,
+                                          const std::string& after) {
     if (!isIcaoCode(icao)) return std::nullopt;
     return DownloadProtocol::baseAddress() + before + platform::percentEncode(icao) + after;
 }
@@ -75,23 +76,24 @@ void fetch(const DownloadProtocol& client, const std::optional<std::string>& add
         done(false, std::nullopt, std::nullopt);
         return;
     }
-    client.makeCallTo(*address, {}, HTTPMethod::GET, std::nullopt,
-                      [decode = std::move(decode), done = std::move(done), onDecodingError = std::move(onDecodingError)](
-                          std::optional<Data> body, std::optional<platform::HTTPURLResponse> response, auto) {
-                          if (!response || response->statusCode != 200 || !body) {
-                              done(false, std::nullopt, std::nullopt);
-                              return;
-                          }
-                          try {
-                              done(true, decode(*body), std::nullopt);
-                          } catch (const DecodingError& error) {
-                              if (onDecodingError) {
-                                  onDecodingError(error);
-                              } else {
-                                  done(false, std::nullopt, std::nullopt);
-                              }
-                          }
-                      });
+    client.makeCallTo(
+        *address, {}, HTTPMethod::GET, std::nullopt,
+        [decode = std::move(decode), done = std::move(done), onDecodingError = std::move(onDecodingError)](
+            std::optional<Data> body, std::optional<platform::HTTPURLResponse> response, auto) {
+            if (!response || response->statusCode != 200 || !body) {
+                done(false, std::nullopt, std::nullopt);
+                return;
+            }
+            try {
+                done(true, decode(*body), std::nullopt);
+            } catch (const DecodingError& error) {
+                if (onDecodingError) {
+                    onDecodingError(error);
+                } else {
+                    done(false, std::nullopt, std::nullopt);
+                }
+            }
+        });
 }
 
 // The login's answer: a JSON object with the text "token" on status 200; other statuses are ignored.
@@ -119,10 +121,14 @@ nlohmann::json jsonObjectOf(const Data& body) {
 
 std::string methodText(HTTPMethod method) {
     switch (method) {
-        case HTTPMethod::GET: return "GET";
-        case HTTPMethod::POST: return "POST";
-        case HTTPMethod::PUT: return "PUT";
-        case HTTPMethod::DELETE_: return "DELETE";
+        case HTTPMethod::GET:
+            return "GET";
+        case HTTPMethod::POST:
+            return "POST";
+        case HTTPMethod::PUT:
+            return "PUT";
+        case HTTPMethod::DELETE_:
+            return "DELETE";
     }
     return "GET";
 }
@@ -131,9 +137,11 @@ std::string DownloadProtocol::baseAddress() {
     return Constants::API_URL::urlFromBundle(platform::Bundle::main().identifier());
 }
 
-platform::URLRequest DownloadProtocol::makeRequest(platform::URL url, const std::map<std::string, std::string>& httpHeader,
+platform::URLRequest DownloadProtocol::makeRequest(platform::URL url,
+                                                   const std::map<std::string, std::string>& httpHeader,
                                                    HTTPMethod httpMethod, std::optional<Data> body) {
-    platform::URLRequest request(std::move(url), platform::URLRequestCachePolicy::useProtocolCachePolicy, kTimeoutSeconds);
+    platform::URLRequest request(std::move(url), platform::URLRequestCachePolicy::useProtocolCachePolicy,
+                                 kTimeoutSeconds);
     request.totalTimeoutInterval = kTimeoutSeconds;
     request.httpMethod = methodText(httpMethod);
     for (const auto& [name, value] : httpHeader) request.setValue(value, name);
@@ -184,7 +192,8 @@ void DownloadProtocol::catchToken(std::function<void(bool stored)> finished) con
     const std::string deviceToken = makeDeviceToken(platform::Device::current().identifierForVendor(), secret);
     makeCallTo(baseAddress() + "/v1/auth/login", {{"Authorization", "Bearer " + deviceToken}}, HTTPMethod::POST,
                std::nullopt,
-               [finished = std::move(finished)](std::optional<Data> body, std::optional<platform::HTTPURLResponse> response, auto) {
+               [finished = std::move(finished)](std::optional<Data> body,
+                                                std::optional<platform::HTTPURLResponse> response, auto) {
                    const bool stored = storeAccessToken(body, response);
                    if (finished) finished(stored);
                });
@@ -207,28 +216,31 @@ void DownloadProtocol::getAirportInfo(const std::string& icao, Answer<nlohmann::
     defaults.setString(kLastLanguageKey, languages);
     defaults.synchronize();
     catchToken();
-    fetch<nlohmann::json>(*this, withLanguage(airportAddress(icao, "/v1/airports/", "?building_bounds=true&lang="), languages),
+    fetch<nlohmann::json>(*this,
+                          withLanguage(airportAddress(icao, "/v1/airports/", "?building_bounds=true&lang="), languages),
                           jsonObjectOf, std::move(completionBlock));
 }
 
 void DownloadProtocol::getPoisAirport(const std::string& icao, const std::optional<std::string>& lang,
                                       Answer<nlohmann::json> completionBlock) const {
-    fetch<nlohmann::json>(*this,
-                          withLanguage(airportAddress(icao, "/v2/pois/", "/list?lang="), lang.value_or(Locale::langParameter(1))),
-                          jsonObjectOf, std::move(completionBlock));
+    fetch<nlohmann::json>(
+        *this, withLanguage(airportAddress(icao, "/v2/pois/", "/list?lang="), lang.value_or(Locale::langParameter(1))),
+        jsonObjectOf, std::move(completionBlock));
 }
 
 void DownloadProtocol::getPoisCatalog(Answer<std::vector<ServerCategory>> completionBlock) const {
-    fetch<std::vector<ServerCategory>>(*this, withLanguage(baseAddress() + "/v2/pois/catalog?lang=", Locale::langParameter(1)),
-                                       [](const Data& body) { return ServerCategory::decodeList(textOf(body)); },
-                                       std::move(completionBlock));
+    fetch<std::vector<ServerCategory>>(
+        *this, withLanguage(baseAddress() + "/v2/pois/catalog?lang=", Locale::langParameter(1)),
+        [](const Data& body) { return ServerCategory::decodeList(textOf(body)); }, std::move(completionBlock));
 }
 
 void DownloadProtocol::getAirportGeofence(const std::string& icao, const std::optional<std::string>& lang,
                                           Answer<ServerGeofence> completionBlock) const {
     auto done = std::move(completionBlock);
     fetch<ServerGeofence>(
-        *this, withLanguage(airportAddress(icao, "/v1/airports/", "/geofencing?lang="), lang.value_or(Locale::langParameter(1))),
+        *this,
+        withLanguage(airportAddress(icao, "/v1/airports/", "/geofencing?lang="),
+                     lang.value_or(Locale::langParameter(1))),
         [](const Data& body) {
             auto answer = ServerGeofence::decode(textOf(body));
             Console::write(answer.description());
@@ -242,8 +254,9 @@ void DownloadProtocol::getAirportGeofence(const std::string& icao, const std::op
 }
 
 void DownloadProtocol::getAirportControls(const std::string& icao, Answer<Data> completionBlock) const {
-    fetch<Data>(*this, airportAddress(icao, "/v1/airports/", "/accesscontrols"), [](const Data& body) { return body; },
-                std::move(completionBlock));
+    fetch<Data>(
+        *this, airportAddress(icao, "/v1/airports/", "/accesscontrols"), [](const Data& body) { return body; },
+        std::move(completionBlock));
 }
 
 void DownloadProtocol::getPlcAirport(const std::string& icao, Answer<ServerElements> completionBlock) const {

@@ -16,7 +16,7 @@ struct ReadApiAirport {
     std::string accessControls;
     std::string elements;
     std::string mapping;
-    std::string cartography;    // archive bytes
+    std::string cartography;  // archive bytes
 
     // Reads a folder as the sample-airport generator writes it ("api/*.json" and
     // "cartography.zip"); throws std::runtime_error when a file is missing or the codes unreadable.

@@ -220,7 +220,8 @@ void ReadApiFixtureServer::installRoutes() {
     server.Get(R"(/api/v1/airports/([^/]+)/geofencing)", perAirport(&ReadApiAirport::geofencing));
     server.Get(R"(/api/v1/airports/([^/]+)/accesscontrols)", perAirport(&ReadApiAirport::accessControls));
     server.Get(R"(/api/v1/airports/([^/]+)/cartography)", perAirport(&ReadApiAirport::cartography, "application/zip"));
-    server.Get("/api/v2/pois/catalog", [this, &data](const auto& rq, auto& rs) { send(rq, rs, data.catalogue, kJson); });
+    server.Get("/api/v2/pois/catalog",
+               [this, &data](const auto& rq, auto& rs) { send(rq, rs, data.catalogue, kJson); });
     server.Get(R"(/api/v2/pois/([^/]+)/list)", perAirport(&ReadApiAirport::pois));
     server.Get(R"(/api/v3/elements/([^/]+)/points)", perAirport(&ReadApiAirport::elements));
     server.Post("/api/v1/dataingestion/insert", [this](const auto& rq, auto& rs) { answerUpload(rq, rs); });

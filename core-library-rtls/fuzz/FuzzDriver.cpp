@@ -69,13 +69,20 @@ Options parse(int argc, char** argv) {
         }
         if (i + 1 >= argc) refuse(argument + " needs a value");
         const char* value = argv[++i];
-        if (argument == "--runs") options.runs = count("--runs", value);
-        else if (argument == "--seconds") options.seconds = positiveNumber("--seconds", value);
-        else if (argument == "--seed") options.seed = static_cast<std::uint64_t>(count("--seed", value));
-        else if (argument == "--timeout") options.timeoutSeconds = positiveNumber("--timeout", value);
-        else if (argument == "--corpus") options.corpora.emplace_back(value);
-        else if (argument == "--artifacts") options.artifacts = value;
-        else refuse("unknown option " + argument);
+        if (argument == "--runs")
+            options.runs = count("--runs", value);
+        else if (argument == "--seconds")
+            options.seconds = positiveNumber("--seconds", value);
+        else if (argument == "--seed")
+            options.seed = static_cast<std::uint64_t>(count("--seed", value));
+        else if (argument == "--timeout")
+            options.timeoutSeconds = positiveNumber("--timeout", value);
+        else if (argument == "--corpus")
+            options.corpora.emplace_back(value);
+        else if (argument == "--artifacts")
+            options.artifacts = value;
+        else
+            refuse("unknown option " + argument);
     }
     if (!options.runs && !options.seconds) options.runs = 1000;
     return options;
@@ -126,10 +133,9 @@ int main(int argc, char** argv) {
     if (pool.empty()) pool.emplace_back();
     for (const auto& input : pool) watch.run(input);
 
-    const auto deadline = options.seconds
-                              ? started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                              std::chrono::duration<double>(*options.seconds))
-                              : std::chrono::steady_clock::time_point::max();
+    const auto deadline = options.seconds ? started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                          std::chrono::duration<double>(*options.seconds))
+                                          : std::chrono::steady_clock::time_point::max();
     std::mt19937_64 random(options.seed);
     long mutations = 0;
     while ((!options.runs || mutations < *options.runs) && std::chrono::steady_clock::now() < deadline) {

@@ -3,9 +3,7 @@
 #include "FuzzSeeds.h"
 #include "engine/model/Forest.h"
 
-std::vector<std::vector<std::uint8_t>> fuzzSeedInputs() {
-    return forestSeeds();
-}
+std::vector<std::vector<std::uint8_t>> fuzzSeedInputs() { return forestSeeds(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {

@@ -4,9 +4,7 @@
 #include "engine/model/FloorMapSet.h"
 #include "engine/model/MapFile.h"
 
-std::vector<std::vector<std::uint8_t>> fuzzSeedInputs() {
-    return mapFileSeeds();
-}
+std::vector<std::vector<std::uint8_t>> fuzzSeedInputs() { return mapFileSeeds(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     for (const bool withCellSize : {true, false}) {

@@ -7,8 +7,21 @@ namespace {
 
 // Overwrites `width` bytes at a random place with a value that tends to reach edges.
 void putInterestingValue(FuzzInput& bytes, std::mt19937_64& random) {
-    static const std::uint64_t values[] = {0, 1, 2, 0x7F, 0x80, 0xFF, 0x7FFF, 0x8000, 0xFFFF, 0x7FFFFFFF,
-                                           0x80000000, 0xFFFFFFFF, 0x7FFFFFFFFFFFFFFF, ~0ull, 0x7FC00000};
+    static const std::uint64_t values[] = {0,
+                                           1,
+                                           2,
+                                           0x7F,
+                                           0x80,
+                                           0xFF,
+                                           0x7FFF,
+                                           0x8000,
+                                           0xFFFF,
+                                           0x7FFFFFFF,
+                                           0x80000000,
+                                           0xFFFFFFFF,
+                                           0x7FFFFFFFFFFFFFFF,
+                                           ~0ull,
+                                           0x7FC00000};
     const std::size_t width = std::size_t{1} << (random() % 4);
     if (bytes.size() < width) {
         return;

@@ -4,9 +4,7 @@
 #include "engine/model/RadioMapFile.h"
 #include "engine/model/RadioModelData.h"
 
-std::vector<std::vector<std::uint8_t>> fuzzSeedInputs() {
-    return radioMapSeeds();
-}
+std::vector<std::vector<std::uint8_t>> fuzzSeedInputs() { return radioMapSeeds(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {

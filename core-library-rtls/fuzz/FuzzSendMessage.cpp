@@ -21,12 +21,14 @@ using rtls::inputMessages::OrbenaMessage;
 void ignoreAnswer(std::uint8_t*, std::int32_t) {}
 
 const SampleBuilding& sampleBuilding() {
-    static const TemporarySampleBuilding sample([] {
-        SampleBuildingOptions options = SampleBuildingOptions::small();
-        options.cellSize = 0.5f;
-        options.treeCount = 5;
-        return options;
-    }(), "fuzz-entry");
+    static const TemporarySampleBuilding sample(
+        [] {
+            SampleBuildingOptions options = SampleBuildingOptions::small();
+            options.cellSize = 0.5f;
+            options.treeCount = 5;
+            return options;
+        }(),
+        "fuzz-entry");
     return sample.building();
 }
 

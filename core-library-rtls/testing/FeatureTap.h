@@ -9,8 +9,8 @@
 
 struct LabelledWindow {
     std::vector<float> features;
-    bool moving = false;      // walking or on stairs over the whole window
-    bool trustworthy = false; // the truth did not change during the window
+    bool moving = false;       // walking or on stairs over the whole window
+    bool trustworthy = false;  // the truth did not change during the window
     motionsynth::Activity activity = motionsynth::Activity::Still;
 };
 

@@ -8,16 +8,11 @@ constexpr float kRoomWidth = 10.0f;
 constexpr float kDoorWidth = 1.5f;
 }  // namespace
 
-FloorPlan::FloorPlan(float width, float height, float cellSize)
-    : width_(width), height_(height), cellSize_(cellSize) {}
+FloorPlan::FloorPlan(float width, float height, float cellSize) : width_(width), height_(height), cellSize_(cellSize) {}
 
-std::int32_t FloorPlan::rows() const {
-    return static_cast<std::int32_t>(std::lround(height_ / cellSize_)) + 1;
-}
+std::int32_t FloorPlan::rows() const { return static_cast<std::int32_t>(std::lround(height_ / cellSize_)) + 1; }
 
-std::int32_t FloorPlan::columns() const {
-    return static_cast<std::int32_t>(std::lround(width_ / cellSize_)) + 1;
-}
+std::int32_t FloorPlan::columns() const { return static_cast<std::int32_t>(std::lround(width_ / cellSize_)) + 1; }
 
 bool FloorPlan::isPassable(std::uint32_t floorIndex, float x, float y) const {
     if (x < kWall || x > width_ - kWall || y < kWall || y > height_ - kWall) {
@@ -35,8 +30,8 @@ bool FloorPlan::isPassable(std::uint32_t floorIndex, float x, float y) const {
         return false;
     }
     // Corridor walls, with one door per room; doors move along from floor to floor.
-    const bool inCorridorWall = (y > kCorridorNorth && y < kCorridorNorth + kWall) ||
-                                (y < kCorridorSouth && y > kCorridorSouth - kWall);
+    const bool inCorridorWall =
+        (y > kCorridorNorth && y < kCorridorNorth + kWall) || (y < kCorridorSouth && y > kCorridorSouth - kWall);
     if (inCorridorWall) {
         const float doorStart = 3.0f + static_cast<float>(floorIndex % 3);
         return roomOffset >= doorStart && roomOffset <= doorStart + kDoorWidth;

@@ -61,9 +61,8 @@ private:
         for (std::size_t attempt = 0; attempt < tried; ++attempt) {
             const std::size_t feature = random_() % featureCount;
             std::vector<std::size_t> sorted = samples;
-            std::sort(sorted.begin(), sorted.end(), [&](std::size_t a, std::size_t b) {
-                return data_.rows[a][feature] < data_.rows[b][feature];
-            });
+            std::sort(sorted.begin(), sorted.end(),
+                      [&](std::size_t a, std::size_t b) { return data_.rows[a][feature] < data_.rows[b][feature]; });
             std::vector<std::size_t> leftCounts(data_.classCount, 0);
             std::vector<std::size_t> rightCounts(data_.classCount, 0);
             for (std::size_t sample : sorted) {

@@ -37,9 +37,12 @@ struct FixedRow {
     const char* high;
 };
 const FixedRow kFixedRows[] = {
-    {1, "0.0246059763197", "7.13900754516"},   {5, "-0.945822144317", "0.919117128468"},
-    {9, "-1.33760254", "1.345688676"},         {19, "0", "120.091804533"},
-    {21, "0.000131852871326", "106.020731799"}, {51, "0.554828964372", "3.58204316139"},
+    {1, "0.0246059763197", "7.13900754516"},
+    {5, "-0.945822144317", "0.919117128468"},
+    {9, "-1.33760254", "1.345688676"},
+    {19, "0", "120.091804533"},
+    {21, "0.000131852871326", "106.020731799"},
+    {51, "0.554828964372", "3.58204316139"},
     {56, "0", "10.8012538289"},
 };
 
@@ -131,7 +134,6 @@ std::string scalingTable(const Range& r) {
     for (int i = 0; i < kFeatures; ++i) t += std::to_string(i + 1) + " " + r.lowText[i] + " " + r.highText[i] + "\n";
     return t;
 }
-
 
 std::string trainModel(const std::vector<LabelledWindow>& windows, const Range& r, int model) {
     const int n = static_cast<int>(windows.size());

@@ -27,10 +27,14 @@ Eigen::Matrix3d rotY(double a) { return Eigen::AngleAxisd(a, Eigen::Vector3d::Un
 Eigen::Matrix3d carryAttitude(Carry carry, double heading) {
     const Eigen::Matrix3d yawToHeading = rotZ(heading - kPi / 2);  // device y points forward
     switch (carry) {
-        case Carry::FaceUp: return yawToHeading;
-        case Carry::FaceDown: return yawToHeading * rotY(kPi);
-        case Carry::InHand: return yawToHeading * rotX(0.35);  // tilted toward the user
-        case Carry::InPocket: return yawToHeading * rotX(kPi / 2);  // device y up
+        case Carry::FaceUp:
+            return yawToHeading;
+        case Carry::FaceDown:
+            return yawToHeading * rotY(kPi);
+        case Carry::InHand:
+            return yawToHeading * rotX(0.35);  // tilted toward the user
+        case Carry::InPocket:
+            return yawToHeading * rotX(kPi / 2);  // device y up
     }
     return yawToHeading;
 }
@@ -118,8 +122,7 @@ private:
                 stepStrength = std::clamp(1 + 0.15 * unit(rng), 0.6, 1.4);
             }
             const double w = 2 * kPi * phase;
-            const double amplitude =
-                stepStrength * scenario.stepAmplitude * (seg.carry == Carry::InPocket ? 1.3 : 1.0);
+            const double amplitude = stepStrength * scenario.stepAmplitude * (seg.carry == Carry::InPocket ? 1.3 : 1.0);
             const double vertical = amplitude * (std::sin(w) + 0.25 * std::sin(2 * w + 0.7));
             const double forward = 0.4 * amplitude * std::sin(w - kPi / 2);
             const double lateral = 0.25 * amplitude * std::sin(kPi * phase);
@@ -137,8 +140,9 @@ private:
             height = startHeight + lift.height;
             worldAcc.z() = lift.acceleration;
         } else if (seg.activity == Activity::Car) {
-            worldAcc = Eigen::Vector3d(0.6 * std::sin(2 * kPi * 0.1 * local), 0.3 * std::sin(2 * kPi * 0.05 * local),
-                                       0) + 0.5 * Eigen::Vector3d(0, 0, unit(rng));
+            worldAcc =
+                Eigen::Vector3d(0.6 * std::sin(2 * kPi * 0.1 * local), 0.3 * std::sin(2 * kPi * 0.05 * local), 0) +
+                0.5 * Eigen::Vector3d(0, 0, unit(rng));
         }
 
         Eigen::Matrix3d R = attitudeAt(seg, local, phase);
@@ -205,11 +209,16 @@ int totalSteps(const std::vector<Sample>& samples) { return samples.empty() ? 0 
 
 std::string activityName(Activity a) {
     switch (a) {
-        case Activity::Still: return "still";
-        case Activity::Walk: return "walk";
-        case Activity::Stairs: return "stairs";
-        case Activity::Lift: return "lift";
-        case Activity::Car: return "car";
+        case Activity::Still:
+            return "still";
+        case Activity::Walk:
+            return "walk";
+        case Activity::Stairs:
+            return "stairs";
+        case Activity::Lift:
+            return "lift";
+        case Activity::Car:
+            return "car";
     }
     return "unknown";
 }

@@ -22,9 +22,14 @@ Scenario presetScenario(const std::string& name, double rateHz, std::uint64_t se
     s.rateHz = rateHz;
     s.seed = seed;
     if (name == "tour") {
-        s.segments = {still(10, Carry::FaceUp), walk(30, Carry::InHand, kQuarterTurn), stairs(20, 1),
-                      walk(10, Carry::InHand, -kQuarterTurn), lift(16, -2), still(10, Carry::InPocket),
-                      walk(20, Carry::InPocket), car(30)};
+        s.segments = {still(10, Carry::FaceUp),
+                      walk(30, Carry::InHand, kQuarterTurn),
+                      stairs(20, 1),
+                      walk(10, Carry::InHand, -kQuarterTurn),
+                      lift(16, -2),
+                      still(10, Carry::InPocket),
+                      walk(20, Carry::InPocket),
+                      car(30)};
     } else if (name == "corridor") {
         s.segments = {still(5, Carry::InHand), walk(60, Carry::InHand)};
     } else if (name == "still") {

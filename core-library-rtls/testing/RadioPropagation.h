@@ -19,7 +19,7 @@ struct SampleTransmitter {
 struct PropagationModel {
     float powerAtOneMetre = -59.0f;  // dBm
     float exponent = 2.2f;
-    float lossPerFloor = 18.0f;      // dB
+    float lossPerFloor = 18.0f;  // dB
 
     float rssi(const SampleTransmitter& transmitter, std::uint32_t floorIndex, float x, float y) const;
 };
@@ -31,5 +31,5 @@ inline constexpr PropagationModel kSampleWifiPropagation{-38.0f, 3.0f, 15.0f};
 
 // Expected levels of one transmitter on one floor over a grid of `rows` x `columns`
 // cells of `cellSize` metres (row 0 at the top); 255 where it is not heard.
-FloorGrid expectedLevels(const PropagationModel& model, const SampleTransmitter& transmitter,
-                         std::uint32_t floorIndex, std::int32_t rows, std::int32_t columns, float cellSize);
+FloorGrid expectedLevels(const PropagationModel& model, const SampleTransmitter& transmitter, std::uint32_t floorIndex,
+                         std::int32_t rows, std::int32_t columns, float cellSize);

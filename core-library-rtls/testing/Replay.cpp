@@ -41,10 +41,17 @@ ReplayAnswer answerOf(const Response& response, double seconds) {
             answer.converged = positioning.converged();
             break;
         }
-        case Response::kOutOfBuilding: answer.kind = ReplayAnswer::Kind::outOfBuilding; break;
-        case Response::kUnknown: answer.kind = ReplayAnswer::Kind::unknown; break;
-        case Response::kInvalid: answer.kind = ReplayAnswer::Kind::invalidPose; break;
-        default: break;
+        case Response::kOutOfBuilding:
+            answer.kind = ReplayAnswer::Kind::outOfBuilding;
+            break;
+        case Response::kUnknown:
+            answer.kind = ReplayAnswer::Kind::unknown;
+            break;
+        case Response::kInvalid:
+            answer.kind = ReplayAnswer::Kind::invalidPose;
+            break;
+        default:
+            break;
     }
     return answer;
 }
@@ -88,11 +95,16 @@ void summarise(const std::vector<ReplayAnswer>& answers, ReplaySummary& summary)
 
 const char* kindName(const ReplayAnswer& answer) {
     switch (answer.kind) {
-        case ReplayAnswer::Kind::positioning: return answer.converged ? "converged" : "positioning";
-        case ReplayAnswer::Kind::outOfBuilding: return "out-of-building";
-        case ReplayAnswer::Kind::unknown: return "unknown";
-        case ReplayAnswer::Kind::invalidPose: return "invalid-pose";
-        case ReplayAnswer::Kind::other: break;
+        case ReplayAnswer::Kind::positioning:
+            return answer.converged ? "converged" : "positioning";
+        case ReplayAnswer::Kind::outOfBuilding:
+            return "out-of-building";
+        case ReplayAnswer::Kind::unknown:
+            return "unknown";
+        case ReplayAnswer::Kind::invalidPose:
+            return "invalid-pose";
+        case ReplayAnswer::Kind::other:
+            break;
     }
     return "other";
 }

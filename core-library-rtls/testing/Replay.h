@@ -35,7 +35,7 @@ struct ReplaySummary {
     double medianError = 0.0;  // metres
     double error75 = 0.0;
     double error95 = 0.0;
-    double floorHitRate = 0.0;  // share of scored sets answered on the right floor
+    double floorHitRate = 0.0;             // share of scored sets answered on the right floor
     std::optional<double> timeToFirstFix;  // seconds from the first set to the first converged answer
     double setsPerSecond = 0.0;            // engine throughput, the entry calls alone
 };

@@ -28,7 +28,6 @@ constexpr float kWifiSpread = 3.0f;
 constexpr std::int32_t kFirstFloorId = 1;
 constexpr std::uint64_t kWifiBase = 0x00A0C9100000ull;
 
-
 // Spreads `count` transmitters along the corridor and the hall of a floor.
 std::vector<SampleTransmitter> placeTransmitters(std::uint32_t floorIndex, std::uint32_t count, float phase) {
     std::vector<SampleTransmitter> placed;
@@ -85,15 +84,14 @@ void writeRadioMaps(const SampleBuilding& building, const std::vector<SampleTran
         std::vector<RadioMapRecord> records;
         for (const SampleTransmitter& transmitter : transmitters) {
             RadioMapRecord record{transmitter.identifier,
-                                  expectedLevels(model, transmitter, floor, building.radioRows,
-                                                 building.radioColumns, building.radioCellSize)};
+                                  expectedLevels(model, transmitter, floor, building.radioRows, building.radioColumns,
+                                                 building.radioCellSize)};
             if ((record.levels.array() != 255).any()) {
                 records.push_back(std::move(record));
             }
         }
-        writeFile(building.floorPaths[floor] + fileName,
-                  encodeRadioMapFile(building.radioRows, building.radioColumns, building.radioCellSize, spread,
-                                     records));
+        writeFile(building.floorPaths[floor] + fileName, encodeRadioMapFile(building.radioRows, building.radioColumns,
+                                                                            building.radioCellSize, spread, records));
     }
 }
 
@@ -123,13 +121,15 @@ void writeForest(const SampleBuilding& building, const FloorPlan& plan,
 
 json fenceJson(const SampleBuilding& building, const SampleFence& fence, const json& metadata) {
     json geometry = json::array();
-    const float corners[4][2] = {{fence.west, fence.south}, {fence.east, fence.south},
-                                 {fence.east, fence.north}, {fence.west, fence.north}};
+    const float corners[4][2] = {
+        {fence.west, fence.south}, {fence.east, fence.south}, {fence.east, fence.north}, {fence.west, fence.north}};
     for (const auto& corner : corners) {
         const GeoPoint point = geographicOf(building, corner[0], corner[1]);
         geometry.push_back({point.latitude, point.longitude});
     }
-    return {{"floor_id", fence.floorId.value()}, {"trainer_metadata", metadata}, {"geometric", geometry},
+    return {{"floor_id", fence.floorId.value()},
+            {"trainer_metadata", metadata},
+            {"geometric", geometry},
             {"name", fence.role}};
 }
 
@@ -160,15 +160,29 @@ void writeFences(SampleBuilding& building) {
 void writePaths(SampleBuilding& building) {
     json nodes = json::array();
     json links = json::array();
-    const auto nodeId = [](std::size_t floor, int role) { return static_cast<std::int64_t>(1000 * (floor + 1) + role); };
+    const auto nodeId = [](std::size_t floor, int role) {
+        return static_cast<std::int64_t>(1000 * (floor + 1) + role);
+    };
     for (std::size_t floor = 0; floor < building.floorIds.size(); ++floor) {
         const std::int32_t id = building.floorIds[floor].value();
         const bool top = floor + 1 == building.floorIds.size();
         // The top floor's stairs node sits in the corridor wall and is snapped at load.
         const float stairsY = top ? FloorPlan::kCorridorNorth + 0.1f : FloorPlan::kCorridorY;
-        nodes.push_back({{"id", nodeId(floor, 1)}, {"x", FloorPlan::kLiftX}, {"y", FloorPlan::kCorridorY}, {"floor_id", id}, {"kind", "lift"}});
-        nodes.push_back({{"id", nodeId(floor, 2)}, {"x", FloorPlan::kStairsX}, {"y", stairsY}, {"floor_id", id}, {"kind", "stairs"}});
-        nodes.push_back({{"id", nodeId(floor, 3)}, {"x", 60.0f}, {"y", FloorPlan::kCorridorY}, {"floor_id", id}, {"kind", "corridor"}});
+        nodes.push_back({{"id", nodeId(floor, 1)},
+                         {"x", FloorPlan::kLiftX},
+                         {"y", FloorPlan::kCorridorY},
+                         {"floor_id", id},
+                         {"kind", "lift"}});
+        nodes.push_back({{"id", nodeId(floor, 2)},
+                         {"x", FloorPlan::kStairsX},
+                         {"y", stairsY},
+                         {"floor_id", id},
+                         {"kind", "stairs"}});
+        nodes.push_back({{"id", nodeId(floor, 3)},
+                         {"x", 60.0f},
+                         {"y", FloorPlan::kCorridorY},
+                         {"floor_id", id},
+                         {"kind", "corridor"}});
         links.push_back({{"source", nodeId(floor, 1)}, {"target", nodeId(floor, 3)}});
         links.push_back({{"source", nodeId(floor, 3)}, {"target", nodeId(floor, 2)}});
         if (top) {
@@ -188,7 +202,8 @@ void writeConfiguration(const SampleBuilding& building) {
     json floors = json::array();
     std::ostringstream floorInfo;
     for (std::size_t floor = 0; floor < building.floorIds.size(); ++floor) {
-        floors.push_back({{"id", building.floorIds[floor].value()}, {"level_height", building.levelHeights[floor]}, {"scale", 1.0}});
+        floors.push_back(
+            {{"id", building.floorIds[floor].value()}, {"level_height", building.levelHeights[floor]}, {"scale", 1.0}});
         floorInfo << building.floorIds[floor] << ":" << building.floorIds[floor] << "\n";
     }
     const json config = {{"scale", 1.0},
@@ -214,18 +229,18 @@ void writeBeaconsFile(const SampleBuilding& building) {
     json beacons = json::array();
     for (std::size_t i = 0; i < building.beacons.size(); ++i) {
         const SampleTransmitter& beacon = building.beacons[i];
-        beacons.push_back({{"id", i + 1},
-                           {"custom_fields", {{{"key", "beacon_mac"}, {"value", std::to_string(beacon.identifier)}}}},
-                           {"position", {{"x", beacon.x}, {"y", beacon.y}, {"floor_id", building.floorIds[beacon.floorIndex].value()}}}});
+        beacons.push_back(
+            {{"id", i + 1},
+             {"custom_fields", {{{"key", "beacon_mac"}, {"value", std::to_string(beacon.identifier)}}}},
+             {"position",
+              {{"x", beacon.x}, {"y", beacon.y}, {"floor_id", building.floorIds[beacon.floorIndex].value()}}}});
     }
     writeTextFile(building.beaconsFile, beacons.dump(2));
 }
 
 }  // namespace
 
-SampleBuildingOptions SampleBuildingOptions::small() {
-    return {};
-}
+SampleBuildingOptions SampleBuildingOptions::small() { return {}; }
 
 SampleBuildingOptions SampleBuildingOptions::large() {
     SampleBuildingOptions options;
@@ -278,12 +293,14 @@ SampleBuilding writeSampleBuilding(const std::string& folder, const SampleBuildi
         building.levelHeights.push_back(kLevelSpacing * static_cast<float>(floor));
         building.floorPaths.push_back(building.modelPath + std::to_string(id) + "/");
         std::filesystem::create_directories(building.floorPaths.back());
-        writeFile(building.floorPaths.back() + "trainerMap_2.orbena", encodeMapFile(plan.rasterise(floor), &options.cellSize));
+        writeFile(building.floorPaths.back() + "trainerMap_2.orbena",
+                  encodeMapFile(plan.rasterise(floor), &options.cellSize));
 
         for (SampleTransmitter beacon : placeTransmitters(floor, options.beaconsPerFloor, 0.5f)) {
             beacon.major = 100 + static_cast<std::int32_t>(id);
             beacon.minor = static_cast<std::int32_t>(building.beacons.size()) + 1;
-            beacon.identifier = static_cast<std::uint64_t>(beacon.major) * 10000u + static_cast<std::uint64_t>(beacon.minor);
+            beacon.identifier =
+                static_cast<std::uint64_t>(beacon.major) * 10000u + static_cast<std::uint64_t>(beacon.minor);
             building.beacons.push_back(beacon);
         }
         for (SampleTransmitter accessPoint : placeTransmitters(floor, options.accessPointsPerFloor, 0.25f)) {
@@ -296,9 +313,10 @@ SampleBuilding writeSampleBuilding(const std::string& folder, const SampleBuildi
     writeRadioMaps(building, building.beacons, kSampleBlePropagation, kBleSpread, "mu.ble");
     writeRadioMaps(building, building.accessPoints, kSampleWifiPropagation, kWifiSpread, "mu.wifi");
     if (building.floorIds.size() > 1) {
-        writeForest(building, plan, building.beacons, kSampleBlePropagation, options, options.seed, "ble.forest", "ble_AP.data");
-        writeForest(building, plan, building.accessPoints, kSampleWifiPropagation, options, options.seed + 1, "wifi.forest",
-                    "wifi_AP.data");
+        writeForest(building, plan, building.beacons, kSampleBlePropagation, options, options.seed, "ble.forest",
+                    "ble_AP.data");
+        writeForest(building, plan, building.accessPoints, kSampleWifiPropagation, options, options.seed + 1,
+                    "wifi.forest", "wifi_AP.data");
     }
     writeFences(building);
     writePaths(building);

@@ -11,7 +11,7 @@
 // one (more floors, finer cells, more trees) serves benchmarks.
 struct SampleBuildingOptions {
     std::uint32_t floorCount = 3;
-    float cellSize = 0.25f;             // floor grid, metres
+    float cellSize = 0.25f;  // floor grid, metres
     std::uint32_t beaconsPerFloor = 14;
     std::uint32_t accessPointsPerFloor = 4;
     std::uint32_t treeCount = 25;
@@ -44,8 +44,8 @@ struct SampleBuilding {
     std::vector<std::string> floorPaths;  // modelPath + floor id + "/", ascending ids
     std::vector<FloorId> floorIds;
     std::vector<float> levelHeights;
-    std::string beaconsFile;              // the power-proximity form of the building
-    float width = 0.0f;                   // metres, equal to the grid extent
+    std::string beaconsFile;  // the power-proximity form of the building
+    float width = 0.0f;       // metres, equal to the grid extent
     float height = 0.0f;
     float cellSize = 0.0f;
     std::int32_t gridRows = 0;
@@ -60,7 +60,7 @@ struct SampleBuilding {
     std::vector<SampleTransmitter> accessPoints;
     std::vector<SampleFence> fences;
     std::vector<SampleLink> floorLinks;
-    std::int64_t offGridNode = 0;         // a stairs node written inside a wall, to be snapped
+    std::int64_t offGridNode = 0;  // a stairs node written inside a wall, to be snapped
     std::uint32_t treeCount = 0;
 };
 

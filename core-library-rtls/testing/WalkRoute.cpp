@@ -23,18 +23,32 @@ std::vector<Leg> sampleTour() {
     const float doorX = 24.75f;
     return {
         pause(5),
-        walkTo(60.0f, corridor), walkTo(60.0f, 48.0f), pause(10), walkTo(60.0f, 12.0f), walkTo(60.0f, corridor),
-        walkTo(liftX, corridor), lift(1, 12),
-        walkTo(doorX, corridor), walkTo(doorX, 42.0f), pause(15), walkTo(doorX, corridor),
-        walkTo(stairsX, corridor), stairs(2, 20),
-        walkTo(60.0f, corridor), walkTo(60.0f, 50.0f), walkTo(60.0f, corridor), walkTo(liftX, corridor),
+        walkTo(60.0f, corridor),
+        walkTo(60.0f, 48.0f),
+        pause(10),
+        walkTo(60.0f, 12.0f),
+        walkTo(60.0f, corridor),
+        walkTo(liftX, corridor),
+        lift(1, 12),
+        walkTo(doorX, corridor),
+        walkTo(doorX, 42.0f),
+        pause(15),
+        walkTo(doorX, corridor),
+        walkTo(stairsX, corridor),
+        stairs(2, 20),
+        walkTo(60.0f, corridor),
+        walkTo(60.0f, 50.0f),
+        walkTo(60.0f, corridor),
+        walkTo(liftX, corridor),
         lift(0, 20),
-        walkTo(kEntranceX, corridor), walkTo(40.0f, corridor), pause(10), walkTo(kEntranceX, corridor),
+        walkTo(kEntranceX, corridor),
+        walkTo(40.0f, corridor),
+        pause(10),
+        walkTo(kEntranceX, corridor),
     };
 }
 
-std::vector<TruthPose> walkLegs(const std::vector<Leg>& legs, float levelSpacing, float speed,
-                                std::uint32_t seconds) {
+std::vector<TruthPose> walkLegs(const std::vector<Leg>& legs, float levelSpacing, float speed, std::uint32_t seconds) {
     std::vector<TruthPose> timeline;
     TruthPose pose;
     pose.x = kEntranceX;

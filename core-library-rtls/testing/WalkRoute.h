@@ -21,7 +21,7 @@ struct Leg {
     std::uint32_t floorIndex = 0;  // the target floor of a lift or stairs leg
     float x = 0.0f;                // the target point of a walk leg
     float y = 0.0f;
-    std::uint32_t seconds = 0;     // the length of a pause, lift or stairs leg
+    std::uint32_t seconds = 0;  // the length of a pause, lift or stairs leg
 };
 
 // The sample building's tour: corridors, the hall and a room, floors changed by lift and
@@ -30,5 +30,4 @@ std::vector<Leg> sampleTour();
 
 // The walker's pose at every second of `seconds`, walking the legs at `speed` m/s and
 // starting the tour again when it ends.
-std::vector<TruthPose> walkLegs(const std::vector<Leg>& legs, float levelSpacing, float speed,
-                                std::uint32_t seconds);
+std::vector<TruthPose> walkLegs(const std::vector<Leg>& legs, float levelSpacing, float speed, std::uint32_t seconds);

@@ -20,9 +20,7 @@ constexpr float kEntranceReach = 15.0f;  // metres from the west wall where GNSS
 // The device's own heading frame is turned against the building's.
 constexpr float kDeviceYawOffset = 0.7f;
 
-float wrapAngle(float angle) {
-    return std::remainder(angle, 2.0f * std::numbers::pi_v<float>);
-}
+float wrapAngle(float angle) { return std::remainder(angle, 2.0f * std::numbers::pi_v<float>); }
 
 class SensorSynth {
 public:
@@ -36,11 +34,11 @@ public:
         envelope.set_timestamp(time);
         auto& set = *envelope.mutable_set();
         addPedometer(set, pose);
-        set.mutable_compass()->set_angle(
-            wrapAngle(pose.yaw - building.orientation + normal(scenario.compassNoise)));
+        set.mutable_compass()->set_angle(wrapAngle(pose.yaw - building.orientation + normal(scenario.compassNoise)));
         addScan(*set.mutable_ble(), building.beacons, kSampleBlePropagation, scenario.bleNoise, pose, time, false);
         if (second % scenario.wifiScanPeriod == 0) {
-            addScan(*set.mutable_wifi(), building.accessPoints, kSampleWifiPropagation, scenario.wifiNoise, pose, time, true);
+            addScan(*set.mutable_wifi(), building.accessPoints, kSampleWifiPropagation, scenario.wifiNoise, pose, time,
+                    true);
         }
         auto& altimeter = *set.mutable_altimeter();
         altimeter.set_elevation(pose.z + normal(0.1f));
@@ -171,9 +169,7 @@ WalkScenario WalkScenario::named(const std::string& name) {
     throw std::invalid_argument("unknown walk scenario: " + name);
 }
 
-std::vector<std::string> WalkScenario::names() {
-    return {"clean", "noisy-radio", "no-init", "long"};
-}
+std::vector<std::string> WalkScenario::names() { return {"clean", "noisy-radio", "no-init", "long"}; }
 
 SimulatedWalk simulateWalk(const SampleBuilding& building, const WalkScenario& scenario) {
     if (building.floorIds.size() < 3) {

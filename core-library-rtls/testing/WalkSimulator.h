@@ -28,9 +28,9 @@ struct WalkScenario {
 };
 
 struct SimulatedWalk {
-    Session session;                  // config, optional init, then one set per second
-    std::vector<TruthPose> truth;     // one per set, also carried in each set's `gt`
-    std::uint64_t startTime = 0;      // ms since 1970 of the first set
+    Session session;               // config, optional init, then one set per second
+    std::vector<TruthPose> truth;  // one per set, also carried in each set's `gt`
+    std::uint64_t startTime = 0;   // ms since 1970 of the first set
 };
 
 // Walks the sample building's tour. Deterministic for a given building and scenario.

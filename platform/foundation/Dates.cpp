@@ -19,7 +19,8 @@ std::mutex zoneMutex;
 std::string chosenDeviceZone;  // empty: the process default
 
 const DateFormatter& isoWriter() {
-    static const auto* writer = new DateFormatter("yyyy-MM-dd'T'HH:mm:ss'Z'", kUtc);  // shared by all threads until exit
+    static const auto* writer =
+        new DateFormatter("yyyy-MM-dd'T'HH:mm:ss'Z'", kUtc);  // shared by all threads until exit
     return *writer;
 }
 

@@ -39,8 +39,7 @@ Device& Device::current() {
     return *device;
 }
 
-Device::Device()
-    : model_(hostName().machine), systemVersion_(hostName().release), batteryLevel_(hostBatteryLevel()) {}
+Device::Device() : model_(hostName().machine), systemVersion_(hostName().release), batteryLevel_(hostBatteryLevel()) {}
 
 std::string Device::identifierForVendor() {
     std::lock_guard lock(mutex_);

@@ -10,7 +10,8 @@
 namespace platform {
 
 DispatchQueue DispatchQueue::main() {
-    static auto* state = new std::shared_ptr<detail::QueueState>(std::make_shared<detail::QueueState>(detail::mainHeap()));
+    static auto* state =
+        new std::shared_ptr<detail::QueueState>(std::make_shared<detail::QueueState>(detail::mainHeap()));
     return DispatchQueue(*state);
 }
 
@@ -27,9 +28,7 @@ DispatchQueue DispatchQueue::serial(std::string name) {
 
 const std::string& DispatchQueue::name() const { return state_->heap->name(); }
 
-void DispatchQueue::async(Task task) const {
-    state_->heap->post(clock().secondsSinceBoot(), std::move(task));
-}
+void DispatchQueue::async(Task task) const { state_->heap->post(clock().secondsSinceBoot(), std::move(task)); }
 
 void DispatchQueue::asyncAfter(double seconds, Task task) const {
     // A delay that is not a number runs at once: a NaN due time would break the heap's order.

@@ -13,7 +13,8 @@ std::optional<std::filesystem::path> chosenRoot;
 std::filesystem::path defaultRoot() {
     if (const char* root = std::getenv("PALVEXA_APP_ROOT"); root && *root) return root;
     if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return std::filesystem::path(data) / "palvexa";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".local/share/palvexa";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local/share/palvexa";
     return std::filesystem::temp_directory_path() / "palvexa";
 }
 

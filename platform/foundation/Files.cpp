@@ -16,8 +16,9 @@ namespace {
 
 void fail(Error* error, std::int64_t code, const fs::path& path, const std::string& reason) {
     if (!error) return;
-    *error = Error(kCocoaErrorDomain, code,
-                   {{kLocalizedDescriptionKey, Value(reason + ": " + path.string())}, {"NSFilePath", Value(path.string())}});
+    *error =
+        Error(kCocoaErrorDomain, code,
+              {{kLocalizedDescriptionKey, Value(reason + ": " + path.string())}, {"NSFilePath", Value(path.string())}});
 }
 
 std::int64_t readCode(const std::error_code& code) {
@@ -123,7 +124,8 @@ std::optional<Bytes> readContents(const fs::path& path, Error* error) {
         const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) {
-            fail(error, kFileReadUnknownError, path, std::string("Could not read the file (") + std::strerror(errno) + ")");
+            fail(error, kFileReadUnknownError, path,
+                 std::string("Could not read the file (") + std::strerror(errno) + ")");
             ::close(descriptor);
             return std::nullopt;
         }
@@ -137,25 +139,26 @@ std::optional<Bytes> readContents(const fs::path& path, Error* error) {
 bool writeAtomically(const fs::path& path, std::span<const std::uint8_t> bytes, Error* error, bool ownerOnly) {
     static std::atomic<unsigned> counter{0};
     if (path.has_parent_path() && !createDirectory(path.parent_path(), error)) return false;
-    const fs::path temporary =
-        path.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    const fs::path temporary = path.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (descriptor < 0) {
-        fail(error, kFileWriteUnknownError, path, std::string("Could not create the file (") + std::strerror(errno) + ")");
+        fail(error, kFileWriteUnknownError, path,
+             std::string("Could not create the file (") + std::strerror(errno) + ")");
         return false;
     }
     // Keep an existing file's permissions (a private file stays private).
-    struct stat existing{};
+    struct stat existing {};
     mode_t mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
     if (ownerOnly) mode = 0600;
-    const bool written = writeAll(descriptor, bytes.data(), bytes.size()) && ::fchmod(descriptor, mode) == 0 &&
-                         ::fsync(descriptor) == 0;
+    const bool written =
+        writeAll(descriptor, bytes.data(), bytes.size()) && ::fchmod(descriptor, mode) == 0 && ::fsync(descriptor) == 0;
     const int savedErrno = errno;
     ::close(descriptor);
     if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
         const int reason = written ? errno : savedErrno;
         ::unlink(temporary.c_str());
-        fail(error, kFileWriteUnknownError, path, std::string("Could not write the file (") + std::strerror(reason) + ")");
+        fail(error, kFileWriteUnknownError, path,
+             std::string("Could not write the file (") + std::strerror(reason) + ")");
         return false;
     }
     return true;
@@ -170,7 +173,8 @@ std::optional<AppendingFile> AppendingFile::open(const fs::path& path, Error* er
     if (path.has_parent_path() && !createDirectory(path.parent_path(), error)) return std::nullopt;
     const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (descriptor < 0) {
-        fail(error, kFileWriteUnknownError, path, std::string("Could not open the file (") + std::strerror(errno) + ")");
+        fail(error, kFileWriteUnknownError, path,
+             std::string("Could not open the file (") + std::strerror(errno) + ")");
         return std::nullopt;
     }
     return AppendingFile(path, descriptor);

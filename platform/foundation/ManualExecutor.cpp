@@ -132,7 +132,8 @@ std::size_t ManualExecutor::advanceBy(double seconds) {
 
 bool ManualExecutor::runUntil(const std::function<bool()>& done, double realTimeoutSeconds) {
     using namespace std::chrono;
-    const auto deadline = steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(realTimeoutSeconds));
+    const auto deadline =
+        steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(realTimeoutSeconds));
     auto& signal = *driver_->signal;
     for (;;) {
         std::uint64_t seen;

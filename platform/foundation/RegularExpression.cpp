@@ -150,7 +150,8 @@ std::string RegularExpression::replacingMatches(std::string_view subject, std::s
     UErrorCode status = U_ZERO_ERROR;
     const auto replacement = icu::UnicodeString::fromUTF8(replacementTemplate);
     const icu::UnicodeString result = search.matcher->replaceAll(replacement, status);
-    if (U_FAILURE(status)) throw std::invalid_argument("invalid replacement template: " + std::string(u_errorName(status)));
+    if (U_FAILURE(status))
+        throw std::invalid_argument("invalid replacement template: " + std::string(u_errorName(status)));
     std::string utf8;
     result.toUTF8String(utf8);
     return utf8;

@@ -10,9 +10,7 @@ RunLoop& RunLoop::main() {
     return *loop;
 }
 
-void RunLoop::run() {
-    detail::driveHeap(*detail::mainHeap(), *detail::mainRunLoopSignal(), detail::DriveLimits{});
-}
+void RunLoop::run() { detail::driveHeap(*detail::mainHeap(), *detail::mainRunLoopSignal(), detail::DriveLimits{}); }
 
 bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds) {
     if (done()) return true;

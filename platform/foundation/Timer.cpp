@@ -42,9 +42,8 @@ void Timer::scheduleAt(double dueSinceBoot) {
         std::lock_guard lock(state_->mutex);
         generation = state_->generation;
     }
-    DispatchQueue::main().asyncAt(dueSinceBoot, [self = shared_from_this(), dueSinceBoot, generation] {
-        self->onDue(dueSinceBoot, generation);
-    });
+    DispatchQueue::main().asyncAt(
+        dueSinceBoot, [self = shared_from_this(), dueSinceBoot, generation] { self->onDue(dueSinceBoot, generation); });
 }
 
 void Timer::onDue(double dueSinceBoot, std::uint64_t generation) {

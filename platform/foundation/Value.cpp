@@ -56,16 +56,21 @@ nlohmann::json Value::toJson() const {
 Value Value::fromJson(const nlohmann::json& json) {
     using Type = nlohmann::json::value_t;
     switch (json.type()) {
-        case Type::boolean: return Value(json.get<bool>());
-        case Type::number_integer: return Value(json.get<std::int64_t>());
+        case Type::boolean:
+            return Value(json.get<bool>());
+        case Type::number_integer:
+            return Value(json.get<std::int64_t>());
         case Type::number_unsigned: {
             const auto value = json.get<std::uint64_t>();
             if (value > static_cast<std::uint64_t>(INT64_MAX)) return Value(static_cast<double>(value));
             return Value(static_cast<std::int64_t>(value));
         }
-        case Type::number_float: return Value(json.get<double>());
-        case Type::string: return Value(json.get<std::string>());
-        case Type::binary: return Value(Data(json.get_binary().begin(), json.get_binary().end()));
+        case Type::number_float:
+            return Value(json.get<double>());
+        case Type::string:
+            return Value(json.get<std::string>());
+        case Type::binary:
+            return Value(Data(json.get_binary().begin(), json.get_binary().end()));
         case Type::array: {
             Array array;
             array.reserve(json.size());
@@ -77,7 +82,8 @@ Value Value::fromJson(const nlohmann::json& json) {
             for (const auto& [key, item] : json.items()) dictionary.emplace(key, fromJson(item));
             return Value(std::move(dictionary));
         }
-        default: return Value();
+        default:
+            return Value();
     }
 }
 

@@ -24,8 +24,8 @@ public:
     Value(bool value) : storage_(value) {}
     // Any integer type; unsigned values above the int64 range wrap, as when the platform boxes them.
     template <typename Integer>
-        requires(std::is_integral_v<Integer> && !std::is_same_v<Integer, bool>)
-    Value(Integer value) : storage_(static_cast<std::int64_t>(value)) {}
+    requires(std::is_integral_v<Integer> && !std::is_same_v<Integer, bool>) Value(Integer value)
+        : storage_(static_cast<std::int64_t>(value)) {}
     Value(double value) : storage_(value) {}
     Value(const char* value) : storage_(std::string(value)) {}
     Value(std::string value) : storage_(std::move(value)) {}

@@ -96,7 +96,8 @@ public:
             if (!extractCurrentEntry()) return false;
             status = unzGoToNextFile(zip_);
         }
-        if (status != UNZ_END_OF_LIST_OF_FILE) return fail(error_, kDamagedArchiveError, "the archive's index is damaged");
+        if (status != UNZ_END_OF_LIST_OF_FILE)
+            return fail(error_, kDamagedArchiveError, "the archive's index is damaged");
         return true;
     }
 
@@ -131,7 +132,8 @@ private:
     }
 
     bool writeCurrentEntry(const std::filesystem::path& target, const std::string& name) {
-        if (unzOpenCurrentFile(zip_) != UNZ_OK) return fail(error_, kDamagedArchiveError, "cannot open archive entry: " + name);
+        if (unzOpenCurrentFile(zip_) != UNZ_OK)
+            return fail(error_, kDamagedArchiveError, "cannot open archive entry: " + name);
         // The folder is new and holds only what this extraction made, so no link can be in the way.
         int descriptor = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (descriptor < 0) {
@@ -159,7 +161,8 @@ private:
                 return fail(error_, kTooLargeError, "archive entry too large: " + name);
             }
             for (std::size_t written = 0; written < static_cast<std::size_t>(read);) {
-                const ssize_t step = ::write(descriptor, buffer.data() + written, static_cast<std::size_t>(read) - written);
+                const ssize_t step =
+                    ::write(descriptor, buffer.data() + written, static_cast<std::size_t>(read) - written);
                 if (step <= 0) return fail(error_, kWriteError, "cannot write archive entry: " + name);
                 written += static_cast<std::size_t>(step);
             }

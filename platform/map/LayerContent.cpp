@@ -78,7 +78,8 @@ std::vector<PlacedLayer> placedElements(const std::vector<std::shared_ptr<NTLaye
                                         const NTProjection& base) {
     std::vector<PlacedLayer> placed;
     for (const auto& layer : layers)
-        if (auto vectors = std::dynamic_pointer_cast<NTVectorLayer>(layer); vectors && layer->isShownAtZoom(camera.zoom))
+        if (auto vectors = std::dynamic_pointer_cast<NTVectorLayer>(layer);
+            vectors && layer->isShownAtZoom(camera.zoom))
             placed.push_back({vectors, shownElements(*vectors, camera, base)});
 
     struct Billboard {
@@ -118,8 +119,10 @@ std::vector<PlacedLayer> placedElements(const std::vector<std::shared_ptr<NTLaye
         bool blocked = billboard.hides && std::any_of(taken.begin(), taken.end(), [&](const ScreenBox& box) {
                            return overlap(box, billboard.box);
                        });
-        if (blocked) hidden.insert({billboard.layer, billboard.index});
-        else if (billboard.causes) taken.push_back(billboard.box);
+        if (blocked)
+            hidden.insert({billboard.layer, billboard.index});
+        else if (billboard.causes)
+            taken.push_back(billboard.box);
     }
     for (size_t l = 0; l < placed.size(); ++l) {
         auto& elements = placed[l].elements;

@@ -18,9 +18,7 @@ double MapCamera::pixelsPerMetre() const {
     return kTilePoints * scale * std::exp2(zoom) / (2 * NTEPSG3857::kHalfWorld);
 }
 
-NTScreenPos MapCamera::focusPoint() const {
-    return {width / 2 + focusOffset.getX(), height / 2 + focusOffset.getY()};
-}
+NTScreenPos MapCamera::focusPoint() const { return {width / 2 + focusOffset.getX(), height / 2 + focusOffset.getY()}; }
 
 NTScreenPos MapCamera::toScreen(const NTMapPos& pos) const {
     double k = pixelsPerMetre(), c = std::cos(radians(rotation)), s = std::sin(radians(rotation));

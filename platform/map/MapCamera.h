@@ -11,8 +11,8 @@ struct MapCamera {
     double scale = 1;              // pixels per point
     NTMapPos focus;                // Web Mercator metres
     double zoom = 0;
-    double rotation = 0;           // degrees
-    NTScreenPos focusOffset;       // pixels
+    double rotation = 0;      // degrees
+    NTScreenPos focusOffset;  // pixels
 
     double pixelsPerMetre() const;
     NTScreenPos focusPoint() const;

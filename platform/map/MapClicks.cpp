@@ -12,11 +12,12 @@ namespace platform {
 namespace {
 constexpr double kLineSlack = 4;  // pixels beyond a line's half width that still hit it
 
-bool hits(const NTVectorElement& element, const NTProjection& source, const NTProjection& base,
-          const MapCamera& camera, const NTScreenPos& pos, const NTMapPos& atBase) {
+bool hits(const NTVectorElement& element, const NTProjection& source, const NTProjection& base, const MapCamera& camera,
+          const NTScreenPos& pos, const NTMapPos& atBase) {
     auto onScreen = [&](const NTMapPos& p) { return camera.toScreen(reproject(p, source, base)); };
     if (auto marker = dynamic_cast<const NTMarker*>(&element))
-        return marker->getStyle() && markerClickBox(*marker->getStyle(), onScreen(marker->getPos()), camera.scale).contains(pos);
+        return marker->getStyle() &&
+               markerClickBox(*marker->getStyle(), onScreen(marker->getPos()), camera.scale).contains(pos);
     if (auto text = dynamic_cast<const NTText*>(&element))
         return text->getStyle() && textBox(*text, onScreen(text->getPos()), camera.scale).contains(pos);
     if (auto line = dynamic_cast<const NTLine*>(&element)) {
@@ -86,7 +87,8 @@ void dispatchClick(const MapCamera& camera, const std::vector<std::shared_ptr<NT
             if (clickTiles(tiles, camera, atBase)) return;
             continue;
         }
-        auto content = std::find_if(placed.begin(), placed.end(), [&](const PlacedLayer& p) { return p.layer == *layer; });
+        auto content =
+            std::find_if(placed.begin(), placed.end(), [&](const PlacedLayer& p) { return p.layer == *layer; });
         if (content == placed.end()) continue;
         auto listener = content->layer->getVectorElementEventListener();
         if (!listener) continue;

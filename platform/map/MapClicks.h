@@ -11,7 +11,8 @@
 
 namespace platform {
 
-void dispatchClick(const MapCamera& camera, const std::vector<std::shared_ptr<NTLayer>>& layers, const NTProjection& base,
-                   const std::shared_ptr<NTMapEventListener>& mapListener, const NTScreenPos& pos);
+void dispatchClick(const MapCamera& camera, const std::vector<std::shared_ptr<NTLayer>>& layers,
+                   const NTProjection& base, const std::shared_ptr<NTMapEventListener>& mapListener,
+                   const NTScreenPos& pos);
 
 }  // namespace platform

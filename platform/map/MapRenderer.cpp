@@ -68,8 +68,8 @@ public:
             // A sharp clip: neighbouring tiles then meet without a seam.
             cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
             NTMapBounds square = tileBounds(tile);
-            for (auto corner : {square.getMin(), NTMapPos(square.getMax().getX(), square.getMin().getY()), square.getMax(),
-                                NTMapPos(square.getMin().getX(), square.getMax().getY())}) {
+            for (auto corner : {square.getMin(), NTMapPos(square.getMax().getX(), square.getMin().getY()),
+                                square.getMax(), NTMapPos(square.getMin().getX(), square.getMax().getY())}) {
                 NTScreenPos p = camera_.toScreen(corner);
                 cairo_line_to(cr_, p.getX(), p.getY());
             }
@@ -208,11 +208,13 @@ private:
                     for (const auto& point : part) {
                         NTScreenPos p = onScreen(point);
                         cairo_new_sub_path(cr_);
-                        cairo_arc(cr_, p.getX(), p.getY(), style.markerWidth * camera_.scale / 2, 0, 2 * std::numbers::pi);
+                        cairo_arc(cr_, p.getX(), p.getY(), style.markerWidth * camera_.scale / 2, 0,
+                                  2 * std::numbers::pi);
                     }
                 cairo_fill(cr_);
                 return;
-            default: return;
+            default:
+                return;
         }
     }
 
@@ -223,7 +225,9 @@ private:
         const auto& part = feature.parts.front();
         if (feature.type != TileGeometryType::polygon) return onScreen(part[part.size() / 2]);
         double minX = part[0].x, maxX = part[0].x, minY = part[0].y, maxY = part[0].y;
-        for (const auto& p : part) minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        for (const auto& p : part)
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y),
+            maxY = std::max(maxY, p.y);
         return onScreen({(minX + maxX) / 2, (minY + maxY) / 2});
     }
 
@@ -235,8 +239,8 @@ private:
 std::shared_ptr<NTBitmap> draw(const NTMapView& view) {
     MapCamera camera = view.camera();
     const NTProjection& base = *view.getOptions()->getBaseProjection();
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::lround(camera.width)),
-                                                          static_cast<int>(std::lround(camera.height)));
+    cairo_surface_t* surface = cairo_image_surface_create(
+        CAIRO_FORMAT_ARGB32, static_cast<int>(std::lround(camera.width)), static_cast<int>(std::lround(camera.height)));
     cairo_t* cr = cairo_create(surface);
     auto layers = view.getLayers()->getAll();
 
@@ -258,7 +262,8 @@ std::shared_ptr<NTBitmap> draw(const NTMapView& view) {
             if (layer->isShownAtZoom(camera.zoom)) painter.tiles(*tiles);
             continue;
         }
-        auto content = std::find_if(placed.begin(), placed.end(), [&](const PlacedLayer& p) { return p.layer == layer; });
+        auto content =
+            std::find_if(placed.begin(), placed.end(), [&](const PlacedLayer& p) { return p.layer == layer; });
         if (content != placed.end()) painter.vectors(*content);
     }
     cairo_destroy(cr);

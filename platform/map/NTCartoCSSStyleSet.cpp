@@ -36,8 +36,8 @@ std::string unquoted(const std::string& text) {
 
 std::optional<NTColor> color(const std::string& text) {
     static const std::map<std::string, uint32_t> named = {
-        {"black", 0xff000000}, {"white", 0xffffffff}, {"red", 0xffff0000}, {"green", 0xff008000},
-        {"blue", 0xff0000ff}, {"gray", 0xff808080}, {"grey", 0xff808080}, {"yellow", 0xffffff00},
+        {"black", 0xff000000},  {"white", 0xffffffff},      {"red", 0xffff0000},  {"green", 0xff008000},
+        {"blue", 0xff0000ff},   {"gray", 0xff808080},       {"grey", 0xff808080}, {"yellow", 0xffffff00},
         {"orange", 0xffffa500}, {"transparent", 0x00000000}};
     if (auto found = named.find(text); found != named.end()) return NTColor(found->second);
     if (text.size() > 1 && text[0] == '#') {
@@ -100,8 +100,10 @@ public:
 
     std::vector<Rule> rules() {
         while (skipBlanks(), pos_ < text_.size()) {
-            if (text_[pos_] == '@') variable();
-            else block({Rule{"*", {}, {}}}, true);
+            if (text_[pos_] == '@')
+                variable();
+            else
+                block({Rule{"*", {}, {}}}, true);
         }
         return std::move(rules_);
     }
@@ -114,7 +116,8 @@ private:
 
     void skipBlanks() {
         while (pos_ < text_.size()) {
-            if (std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+            if (std::isspace(static_cast<unsigned char>(text_[pos_])))
+                ++pos_;
             else if (text_.compare(pos_, 2, "/*") == 0) {
                 size_t end = text_.find("*/", pos_ + 2);
                 if (end == std::string::npos) fail("comment without end");
@@ -122,7 +125,8 @@ private:
             } else if (text_.compare(pos_, 2, "//") == 0) {
                 pos_ = text_.find('\n', pos_);
                 if (pos_ == std::string::npos) pos_ = text_.size();
-            } else break;
+            } else
+                break;
         }
     }
 
@@ -135,10 +139,14 @@ private:
             char c = text_[pos_];
             if (quote) {
                 if (c == quote) quote = 0;
-            } else if (c == '\'' || c == '"') quote = c;
-            else if (c == '(' || c == '[') ++depth;
-            else if (c == ')' || c == ']') --depth;
-            else if (depth == 0 && stops.find(c) != std::string::npos) break;
+            } else if (c == '\'' || c == '"')
+                quote = c;
+            else if (c == '(' || c == '[')
+                ++depth;
+            else if (c == ')' || c == ']')
+                --depth;
+            else if (depth == 0 && stops.find(c) != std::string::npos)
+                break;
         }
         if (pos_ >= text_.size()) fail("unexpected end of the style");
         return text_.substr(start, pos_ - start);
@@ -176,9 +184,12 @@ private:
             static const std::vector<std::string> ops = {"=", "!=", "<", "<=", ">", ">="};
             if (std::find(ops.begin(), ops.end(), filter.op) == ops.end()) fail("unknown comparison " + filter.op);
             std::string value = substituted(inside.substr(opEnd));
-            if (auto n = number(value)) filter.value = *n;
-            else if (value == "null") filter.value = nullptr;
-            else filter.value = unquoted(value);
+            if (auto n = number(value))
+                filter.value = *n;
+            else if (value == "null")
+                filter.value = nullptr;
+            else
+                filter.value = unquoted(value);
             list.push_back(std::move(filter));
             at = end + 1;
             while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
@@ -296,7 +307,8 @@ FeatureStyle NTCartoCSSStyleSet::styleFor(const std::string& layer, const NTVari
     for (const Rule& rule : rules_) {
         if (rule.layer != "*" && rule.layer != layer) continue;
         bool holds = std::all_of(rule.filters.begin(), rule.filters.end(), [&](const Filter& filter) {
-            nlohmann::json actual = filter.key == "zoom" ? nlohmann::json(zoom) : properties.getObjectElement(filter.key).json();
+            nlohmann::json actual =
+                filter.key == "zoom" ? nlohmann::json(zoom) : properties.getObjectElement(filter.key).json();
             return compare(actual, filter.op, filter.value);
         });
         if (!holds) continue;

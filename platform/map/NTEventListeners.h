@@ -70,8 +70,11 @@ class NTVectorTileClickInfo {
 public:
     NTVectorTileClickInfo(NTMapPos clickPos, uint64_t featureId, std::string featureLayerName, NTVariant featureData,
                           std::shared_ptr<NTLayer> layer)
-        : clickPos_(clickPos), featureId_(featureId), featureLayerName_(std::move(featureLayerName)),
-          featureData_(std::move(featureData)), layer_(std::move(layer)) {}
+        : clickPos_(clickPos),
+          featureId_(featureId),
+          featureLayerName_(std::move(featureLayerName)),
+          featureData_(std::move(featureData)),
+          layer_(std::move(layer)) {}
     const NTMapPos& getClickPos() const { return clickPos_; }
     uint64_t getFeatureId() const { return featureId_; }
     const std::string& getFeatureLayerName() const { return featureLayerName_; }

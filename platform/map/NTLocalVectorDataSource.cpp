@@ -33,8 +33,10 @@ bool NTLocalVectorDataSource::removeAll(const NTVectorElementVector& elements) {
     bool all = true;
     for (const auto& element : elements) {
         auto found = std::find(elements_.begin(), elements_.end(), element);
-        if (found == elements_.end()) all = false;
-        else elements_.erase(found);
+        if (found == elements_.end())
+            all = false;
+        else
+            elements_.erase(found);
     }
     return all;
 }

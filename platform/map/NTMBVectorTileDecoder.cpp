@@ -86,10 +86,14 @@ NTVariant valueOf(const vectortile::Tile::Value& value) {
 
 TileGeometryType typeOf(vectortile::Tile::GeomType type) {
     switch (type) {
-        case vectortile::Tile::POINT: return TileGeometryType::point;
-        case vectortile::Tile::LINESTRING: return TileGeometryType::line;
-        case vectortile::Tile::POLYGON: return TileGeometryType::polygon;
-        default: return TileGeometryType::unknown;
+        case vectortile::Tile::POINT:
+            return TileGeometryType::point;
+        case vectortile::Tile::LINESTRING:
+            return TileGeometryType::line;
+        case vectortile::Tile::POLYGON:
+            return TileGeometryType::polygon;
+        default:
+            return TileGeometryType::unknown;
     }
 }
 }  // namespace
@@ -122,7 +126,8 @@ DecodedTile NTMBVectorTileDecoder::decodeTile(const std::vector<uint8_t>& bytes)
                     fail("a feature's tag points past its layer's keys or values");
                 properties[layer.keys(key)] = values[value].json();
             }
-            out.features.push_back({feature.id(), typeOf(feature.type()), geometryOf(feature), NTVariant(std::move(properties))});
+            out.features.push_back(
+                {feature.id(), typeOf(feature.type()), geometryOf(feature), NTVariant(std::move(properties))});
         }
         decoded.layers.push_back(std::move(out));
     }

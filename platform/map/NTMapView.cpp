@@ -8,7 +8,9 @@
 namespace platform {
 
 NTMapView::NTMapView(ui::Rect frame)
-    : ui::View(frame), options_(std::make_shared<NTOptions>()), layers_(std::make_shared<NTLayers>()),
+    : ui::View(frame),
+      options_(std::make_shared<NTOptions>()),
+      layers_(std::make_shared<NTLayers>()),
       kitQueue_(DispatchQueue::serial("map kit")) {
     takeGeometry();
 }

@@ -23,15 +23,20 @@ class NTRoutingInstruction {
 public:
     NTRoutingInstruction(NTRoutingAction action, int pointIndex, double distance, double time, double azimuth,
                          double turnAngle, NTVariant geometryTag)
-        : action_(action), pointIndex_(pointIndex), distance_(distance), time_(time), azimuth_(azimuth),
-          turnAngle_(turnAngle), geometryTag_(std::move(geometryTag)) {}
+        : action_(action),
+          pointIndex_(pointIndex),
+          distance_(distance),
+          time_(time),
+          azimuth_(azimuth),
+          turnAngle_(turnAngle),
+          geometryTag_(std::move(geometryTag)) {}
 
     NTRoutingAction getAction() const { return action_; }
     int getPointIndex() const { return pointIndex_; }
-    double getDistance() const { return distance_; }  // metres to the next instruction
-    double getTime() const { return time_; }          // seconds to the next instruction, or the wait
-    double getAzimuth() const { return azimuth_; }    // degrees clockwise from north, 0 to 360
-    double getTurnAngle() const { return turnAngle_; }  // degrees, 0 to 180
+    double getDistance() const { return distance_; }                  // metres to the next instruction
+    double getTime() const { return time_; }                          // seconds to the next instruction, or the wait
+    double getAzimuth() const { return azimuth_; }                    // degrees clockwise from north, 0 to 360
+    double getTurnAngle() const { return turnAngle_; }                // degrees, 0 to 180
     const NTVariant& getGeometryTag() const { return geometryTag_; }  // the edge's properties
 
 private:
@@ -59,8 +64,11 @@ class NTRoutingResult {
 public:
     NTRoutingResult(std::shared_ptr<NTProjection> projection, NTMapPosVector points,
                     NTRoutingInstructionVector instructions, double totalDistance, double totalTime)
-        : projection_(std::move(projection)), points_(std::move(points)), instructions_(std::move(instructions)),
-          totalDistance_(totalDistance), totalTime_(totalTime) {}
+        : projection_(std::move(projection)),
+          points_(std::move(points)),
+          instructions_(std::move(instructions)),
+          totalDistance_(totalDistance),
+          totalTime_(totalTime) {}
 
     const std::shared_ptr<NTProjection>& getProjection() const { return projection_; }
     const NTMapPosVector& getPoints() const { return points_; }  // in the request's projection

@@ -35,7 +35,9 @@ double runCost(const EdgeCost& cost, double metres) { return metres > 0 ? metres
 
 struct NTSGREOfflineRoutingService::Impl {
     Impl(const NTVariant& geoJSON, const NTVariant& config)
-        : graph(RoutingGraph::fromGeoJSON(geoJSON.json())), rules(config), weighingNow(weighingOf("")),
+        : graph(RoutingGraph::fromGeoJSON(geoJSON.json())),
+          rules(config),
+          weighingNow(weighingOf("")),
           search(graph, [this](uint32_t edge) { return weighingNow->byTag[graph.edges()[edge].tag].forwardOnly; }) {}
 
     std::shared_ptr<const Weighing> weighingOf(const std::string& profile) {

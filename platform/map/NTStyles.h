@@ -19,7 +19,7 @@ struct NTMarkerStyle {
     float size = 20;                   // width; the height follows the bitmap's proportions
     float clickSize = -1;              // -1: the marker's own size
     float anchorX = 0, anchorY = 0;
-    int placementPriority = 0;         // higher wins where markers overlap
+    int placementPriority = 0;  // higher wins where markers overlap
     bool hideIfOverlapped = true;
     bool causesOverlap = true;
     NTBillboardScaling scalingMode = NTBillboardScaling::screenSize;

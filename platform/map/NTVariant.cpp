@@ -36,14 +36,21 @@ std::optional<NTVariant> NTVariant::fromString(const std::string& text) {
 NTVariantType NTVariant::getType() const {
     if (!json_) return NTVariantType::absent;
     switch (json_->type()) {
-        case nlohmann::json::value_t::string: return NTVariantType::string;
-        case nlohmann::json::value_t::boolean: return NTVariantType::boolean;
+        case nlohmann::json::value_t::string:
+            return NTVariantType::string;
+        case nlohmann::json::value_t::boolean:
+            return NTVariantType::boolean;
         case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned: return NTVariantType::integer;
-        case nlohmann::json::value_t::number_float: return NTVariantType::number;
-        case nlohmann::json::value_t::array: return NTVariantType::array;
-        case nlohmann::json::value_t::object: return NTVariantType::object;
-        default: return NTVariantType::null;
+        case nlohmann::json::value_t::number_unsigned:
+            return NTVariantType::integer;
+        case nlohmann::json::value_t::number_float:
+            return NTVariantType::number;
+        case nlohmann::json::value_t::array:
+            return NTVariantType::array;
+        case nlohmann::json::value_t::object:
+            return NTVariantType::object;
+        default:
+            return NTVariantType::null;
     }
 }
 

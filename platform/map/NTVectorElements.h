@@ -51,7 +51,8 @@ private:
 
 class NTLine : public NTVectorElement {
 public:
-    NTLine(NTMapPosVector poses, std::shared_ptr<NTLineStyle> style) : poses_(std::move(poses)), style_(std::move(style)) {}
+    NTLine(NTMapPosVector poses, std::shared_ptr<NTLineStyle> style)
+        : poses_(std::move(poses)), style_(std::move(style)) {}
     const NTMapPosVector& getPoses() const { return poses_; }
     void setPoses(NTMapPosVector poses) { poses_ = std::move(poses); }
     const std::shared_ptr<NTLineStyle>& getStyle() const { return style_; }
@@ -66,8 +67,10 @@ private:
 class NTPolygon : public NTVectorElement {
 public:
     NTPolygon(NTMapPosVector poses, std::vector<NTMapPosVector> holes, std::shared_ptr<NTPolygonStyle> style)
-        : geometry_(std::make_shared<NTPolygonGeometry>(std::move(poses), std::move(holes))), style_(std::move(style)) {}
-    NTPolygon(NTMapPosVector poses, std::shared_ptr<NTPolygonStyle> style) : NTPolygon(std::move(poses), {}, std::move(style)) {}
+        : geometry_(std::make_shared<NTPolygonGeometry>(std::move(poses), std::move(holes))),
+          style_(std::move(style)) {}
+    NTPolygon(NTMapPosVector poses, std::shared_ptr<NTPolygonStyle> style)
+        : NTPolygon(std::move(poses), {}, std::move(style)) {}
     NTPolygon(std::shared_ptr<NTPolygonGeometry> geometry, std::shared_ptr<NTPolygonStyle> style)
         : geometry_(std::move(geometry)), style_(std::move(style)) {}
     const NTMapPosVector& getPoses() const { return geometry_->getPoses(); }

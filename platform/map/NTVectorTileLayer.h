@@ -16,7 +16,8 @@ namespace platform {
 
 class NTVectorTileLayer : public NTLayer {
 public:
-    NTVectorTileLayer(std::shared_ptr<NTMBTilesTileDataSource> dataSource, std::shared_ptr<NTMBVectorTileDecoder> decoder)
+    NTVectorTileLayer(std::shared_ptr<NTMBTilesTileDataSource> dataSource,
+                      std::shared_ptr<NTMBVectorTileDecoder> decoder)
         : dataSource_(std::move(dataSource)), decoder_(std::move(decoder)) {}
 
     const std::shared_ptr<NTMBTilesTileDataSource>& getDataSource() const { return dataSource_; }

@@ -55,8 +55,8 @@ RouteOutline outlineRoute(const std::vector<RouteSegment>& segments, const std::
     std::optional<Open> open;
     auto close = [&] {
         if (open)
-            outline.instructions.emplace_back(open->action, open->pointIndex, open->distance, open->time,
-                                              open->azimuth, open->turnAngle, tags[open->tag]);
+            outline.instructions.emplace_back(open->action, open->pointIndex, open->distance, open->time, open->azimuth,
+                                              open->turnAngle, tags[open->tag]);
         open.reset();
     };
 
@@ -77,8 +77,13 @@ RouteOutline outlineRoute(const std::vector<RouteSegment>& segments, const std::
             bool turns = std::abs(signedBend) >= minTurnAngle;
             if (!open || waited || turns || segment.tag != segments[i - 1].tag) {
                 close();
-                open = Open{actionFor(signedBend, segment.startsAtJunction, minTurnAngle), pointIndex, 0, 0,
-                            azimuths[i], std::abs(signedBend), segment.tag};
+                open = Open{actionFor(signedBend, segment.startsAtJunction, minTurnAngle),
+                            pointIndex,
+                            0,
+                            0,
+                            azimuths[i],
+                            std::abs(signedBend),
+                            segment.tag};
             }
         }
         open->distance += segment.length;
@@ -88,8 +93,8 @@ RouteOutline outlineRoute(const std::vector<RouteSegment>& segments, const std::
         outline.totalTime += segment.time + segment.waitBefore;
     }
     close();
-    outline.instructions.emplace_back(NTRoutingAction::finish, static_cast<int>(segments.size()), 0, 0,
-                                      azimuths.back(), 0, tags[segments.back().tag]);
+    outline.instructions.emplace_back(NTRoutingAction::finish, static_cast<int>(segments.size()), 0, 0, azimuths.back(),
+                                      0, tags[segments.back().tag]);
     return outline;
 }
 

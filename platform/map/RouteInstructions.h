@@ -15,7 +15,7 @@ struct RouteSegment {
     double length;        // metres
     double time;          // seconds, without the wait
     uint32_t tag;
-    double waitBefore = 0;       // the delay of an edge that starts with this segment
+    double waitBefore = 0;          // the delay of an edge that starts with this segment
     bool startsAtJunction = false;  // it leaves a node where three or more edges meet
 };
 

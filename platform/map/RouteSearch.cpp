@@ -12,18 +12,22 @@ namespace platform::routing {
 namespace {
 struct EndsOf {
     template <class Arc>
-    std::pair<uint32_t, uint32_t> operator()(const Arc& arc) const { return {arc.from, arc.to}; }
+    std::pair<uint32_t, uint32_t> operator()(const Arc& arc) const {
+        return {arc.from, arc.to};
+    }
 };
 struct NumberOf {
     template <class Arc>
-    uint32_t operator()(const Arc& arc) const { return arc.arc; }
+    uint32_t operator()(const Arc& arc) const {
+        return arc.arc;
+    }
 };
 }  // namespace
 
 RouteSearch::RouteSearch(const RoutingGraph& graph, const std::vector<Arc>& arcs)
     : graph_(boost::edges_are_unsorted_multi_pass, boost::make_transform_iterator(arcs.begin(), EndsOf()),
-             boost::make_transform_iterator(arcs.end(), EndsOf()), boost::make_transform_iterator(arcs.begin(), NumberOf()),
-             static_cast<uint32_t>(graph.nodeCount())),
+             boost::make_transform_iterator(arcs.end(), EndsOf()),
+             boost::make_transform_iterator(arcs.begin(), NumberOf()), static_cast<uint32_t>(graph.nodeCount())),
       arcSource_(graph.edges().size() * 2) {
     for (const Arc& arc : arcs) arcSource_[arc.arc] = arc.from;
 }
@@ -41,20 +45,23 @@ std::optional<RouteSearch::Path> RouteSearch::cheapest(const std::vector<Seed>& 
     std::vector<double> stillToGo(count, kClosed);
     std::vector<uint32_t> targetSeed(count, kNone);
     for (uint32_t i = 0; i < targets.size(); ++i)
-        if (targets[i].cost < stillToGo[targets[i].node]) stillToGo[targets[i].node] = targets[i].cost, targetSeed[targets[i].node] = i;
+        if (targets[i].cost < stillToGo[targets[i].node])
+            stillToGo[targets[i].node] = targets[i].cost, targetSeed[targets[i].node] = i;
 
     using CostMap = boost::iterator_property_map<double*, boost::identity_property_map>;
     using IndexMap = boost::iterator_property_map<uint32_t*, boost::identity_property_map>;
     boost::d_ary_heap_indirect<uint32_t, 4, IndexMap, CostMap, std::less<double>> queue(CostMap(cost.data()),
-                                                                                          IndexMap(indexInHeap.data()));
+                                                                                        IndexMap(indexInHeap.data()));
     std::vector<uint8_t> queued(count, 0);
     for (uint32_t i = 0; i < sources.size(); ++i) {
         const Seed& seed = sources[i];
         if (seed.cost >= cost[seed.node]) continue;
         cost[seed.node] = seed.cost;
         fromSeed[seed.node] = i;
-        if (queued[seed.node]) queue.update(seed.node);
-        else queued[seed.node] = 1, queue.push(seed.node);
+        if (queued[seed.node])
+            queue.update(seed.node);
+        else
+            queued[seed.node] = 1, queue.push(seed.node);
     }
 
     double best = kClosed;
@@ -79,14 +86,17 @@ std::optional<RouteSearch::Path> RouteSearch::cheapest(const std::vector<Seed>& 
             cost[next] = through;
             viaArc[next] = arc;
             fromSeed[next] = fromSeed[node];
-            if (queued[next]) queue.update(next);
-            else queued[next] = 1, queue.push(next);
+            if (queued[next])
+                queue.update(next);
+            else
+                queued[next] = 1, queue.push(next);
         }
     }
     if (bestNode == kNone) return std::nullopt;
 
     Path path{best, fromSeed[bestNode], targetSeed[bestNode], {}};
-    for (uint32_t node = bestNode; viaArc[node] != kNone; node = arcSource_[viaArc[node]]) path.arcs.push_back(viaArc[node]);
+    for (uint32_t node = bestNode; viaArc[node] != kNone; node = arcSource_[viaArc[node]])
+        path.arcs.push_back(viaArc[node]);
     std::reverse(path.arcs.begin(), path.arcs.end());
     return path;
 }

@@ -23,7 +23,8 @@ public:
 
     // `forwardOnly(edge)` leaves out the edge's backward arc.
     template <class ForwardOnly>
-    RouteSearch(const RoutingGraph& graph, const ForwardOnly& forwardOnly) : RouteSearch(graph, arcsOf(graph, forwardOnly)) {}
+    RouteSearch(const RoutingGraph& graph, const ForwardOnly& forwardOnly)
+        : RouteSearch(graph, arcsOf(graph, forwardOnly)) {}
 
     struct Seed {
         uint32_t node;
@@ -31,9 +32,9 @@ public:
     };
     struct Path {
         double cost;
-        uint32_t source;            // the seed the path starts from (index into the sources)
-        uint32_t target;            // the seed it ends at (index into the targets)
-        std::vector<uint32_t> arcs; // in travel order
+        uint32_t source;             // the seed the path starts from (index into the sources)
+        uint32_t target;             // the seed it ends at (index into the targets)
+        std::vector<uint32_t> arcs;  // in travel order
     };
 
     // Dijkstra's algorithm on a 4-ary heap; weights indexed by arc, kClosed for an arc not to use.
@@ -57,8 +58,8 @@ private:
     }
     RouteSearch(const RoutingGraph& graph, const std::vector<Arc>& arcs);
 
-    using Graph = boost::compressed_sparse_row_graph<boost::directedS, boost::no_property, uint32_t,
-                                                     boost::no_property, uint32_t, uint32_t>;
+    using Graph = boost::compressed_sparse_row_graph<boost::directedS, boost::no_property, uint32_t, boost::no_property,
+                                                     uint32_t, uint32_t>;
     Graph graph_;
     std::vector<uint32_t> arcSource_;  // by arc, for walking a path back
 };

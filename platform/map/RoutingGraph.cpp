@@ -16,9 +16,7 @@ using nlohmann::json;
 
 struct Position {
     double lon, lat, z;
-    bool operator==(const Position& other) const {
-        return lon == other.lon && lat == other.lat && z == other.z;
-    }
+    bool operator==(const Position& other) const { return lon == other.lon && lat == other.lat && z == other.z; }
 };
 
 struct PositionHash {

@@ -19,11 +19,11 @@ struct GraphPoint {
 };
 
 struct GraphEdge {
-    uint32_t from, to;         // nodes
-    uint32_t firstPoint;       // its polyline: points [firstPoint, firstPoint + pointCount)
+    uint32_t from, to;    // nodes
+    uint32_t firstPoint;  // its polyline: points [firstPoint, firstPoint + pointCount)
     uint32_t pointCount;
     uint32_t tag;
-    double length;             // metres along the ground and vertically (z counts as metres)
+    double length;  // metres along the ground and vertically (z counts as metres)
 };
 
 // A place on an edge: `segment` from the edge's first segment, `t` from 0 to 1 along it.

@@ -42,9 +42,9 @@ bool matches(const json& filter, const json& properties) {
 
 RoutingRules::RoutingRules(const NTVariant& config) {
     // Speeds of the edge types, in metres per second along the edge (a floor is 5 m high).
-    const std::pair<const char*, double> speeds[] = {
-        {"escalator_o", 0.5}, {"escalator_m", 0.5}, {"elevator", 0.5}, {"ramp", 0.75},
-        {"rolling_corridor", 1.5}, {"bus", 8.0}, {"train", 12.0}};
+    const std::pair<const char*, double> speeds[] = {{"escalator_o", 0.5}, {"escalator_m", 0.5},      {"elevator", 0.5},
+                                                     {"ramp", 0.75},       {"rolling_corridor", 1.5}, {"bus", 8.0},
+                                                     {"train", 12.0}};
     for (const auto& [type, speed] : speeds) rules_.push_back({{typeFilter(type)}, std::nullopt, speed, std::nullopt});
     // The reduced-mobility profiles never take stairs; lifts are always allowed; escalators and
     // mechanical ramps (ramps and rolling corridors) only where the profile says so.

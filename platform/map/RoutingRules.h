@@ -18,8 +18,8 @@
 namespace platform::routing {
 
 struct EdgeCost {
-    double speed = 1.0;  // metres per second; 0 when the profile may not use the edge
-    double delay = 0;    // seconds
+    double speed = 1.0;        // metres per second; 0 when the profile may not use the edge
+    double delay = 0;          // seconds
     bool forwardOnly = false;  // only in the order of its positions
     bool usable() const { return speed > 0; }
 };

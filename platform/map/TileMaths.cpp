@@ -20,7 +20,8 @@ NTMapBounds tileBounds(const NTMapTile& tile) {
 
 NTMapPos tileUnitsToMercator(const NTMapTile& tile, double x, double y, double extent) {
     double size = tileSize(tile.zoom);
-    return {-NTEPSG3857::kHalfWorld + (tile.x + x / extent) * size, NTEPSG3857::kHalfWorld - (tile.y + y / extent) * size};
+    return {-NTEPSG3857::kHalfWorld + (tile.x + x / extent) * size,
+            NTEPSG3857::kHalfWorld - (tile.y + y / extent) * size};
 }
 
 NTMapPos mercatorToTileUnits(const NTMapTile& tile, const NTMapPos& pos, double extent) {
@@ -34,8 +35,12 @@ std::vector<NTMapTile> tilesCovering(const NTMapBounds& bounds, int zoom, size_t
     if (bounds.isEmpty()) return tiles;
     const double size = tileSize(zoom);
     const int last = (1 << zoom) - 1;
-    auto column = [&](double x) { return std::clamp(static_cast<int>(std::floor((x + NTEPSG3857::kHalfWorld) / size)), 0, last); };
-    auto row = [&](double y) { return std::clamp(static_cast<int>(std::floor((NTEPSG3857::kHalfWorld - y) / size)), 0, last); };
+    auto column = [&](double x) {
+        return std::clamp(static_cast<int>(std::floor((x + NTEPSG3857::kHalfWorld) / size)), 0, last);
+    };
+    auto row = [&](double y) {
+        return std::clamp(static_cast<int>(std::floor((NTEPSG3857::kHalfWorld - y) / size)), 0, last);
+    };
     for (int y = row(bounds.getMax().getY()); y <= row(bounds.getMin().getY()); ++y)
         for (int x = column(bounds.getMin().getX()); x <= column(bounds.getMax().getX()); ++x) {
             if (tiles.size() >= limit) return tiles;

@@ -11,28 +11,41 @@ namespace {
 
 std::int64_t urlErrorCodeFor(CURLcode code) {
     switch (code) {
-        case CURLE_UNSUPPORTED_PROTOCOL: return URLErrorCode::unsupportedURL;
-        case CURLE_URL_MALFORMAT: return URLErrorCode::badURL;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return URLErrorCode::unsupportedURL;
+        case CURLE_URL_MALFORMAT:
+            return URLErrorCode::badURL;
         case CURLE_COULDNT_RESOLVE_PROXY:
-        case CURLE_COULDNT_RESOLVE_HOST: return URLErrorCode::cannotFindHost;
-        case CURLE_COULDNT_CONNECT: return URLErrorCode::cannotConnectToHost;
-        case CURLE_OPERATION_TIMEDOUT: return URLErrorCode::timedOut;
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return URLErrorCode::cannotFindHost;
+        case CURLE_COULDNT_CONNECT:
+            return URLErrorCode::cannotConnectToHost;
+        case CURLE_OPERATION_TIMEDOUT:
+            return URLErrorCode::timedOut;
         case CURLE_PARTIAL_FILE:
         case CURLE_GOT_NOTHING:
         case CURLE_SEND_ERROR:
         case CURLE_RECV_ERROR:
         case CURLE_HTTP2:
-        case CURLE_HTTP2_STREAM: return URLErrorCode::networkConnectionLost;
-        case CURLE_TOO_MANY_REDIRECTS: return URLErrorCode::httpTooManyRedirects;
-        case CURLE_BAD_CONTENT_ENCODING: return URLErrorCode::cannotDecodeContentData;
+        case CURLE_HTTP2_STREAM:
+            return URLErrorCode::networkConnectionLost;
+        case CURLE_TOO_MANY_REDIRECTS:
+            return URLErrorCode::httpTooManyRedirects;
+        case CURLE_BAD_CONTENT_ENCODING:
+            return URLErrorCode::cannotDecodeContentData;
         case CURLE_SSL_CONNECT_ERROR:
         case CURLE_SSL_CERTPROBLEM:
         case CURLE_SSL_CIPHER:
-        case CURLE_SSL_CACERT_BADFILE: return URLErrorCode::secureConnectionFailed;
-        case CURLE_PEER_FAILED_VERIFICATION: return URLErrorCode::serverCertificateUntrusted;
-        case CURLE_WRITE_ERROR: return URLErrorCode::cannotWriteToFile;
-        case CURLE_ABORTED_BY_CALLBACK: return URLErrorCode::cancelled;
-        default: return URLErrorCode::unknown;
+        case CURLE_SSL_CACERT_BADFILE:
+            return URLErrorCode::secureConnectionFailed;
+        case CURLE_PEER_FAILED_VERIFICATION:
+            return URLErrorCode::serverCertificateUntrusted;
+        case CURLE_WRITE_ERROR:
+            return URLErrorCode::cannotWriteToFile;
+        case CURLE_ABORTED_BY_CALLBACK:
+            return URLErrorCode::cancelled;
+        default:
+            return URLErrorCode::unknown;
     }
 }
 
@@ -60,7 +73,8 @@ CurlTransfer::CurlTransfer(const URLRequest& request, BodySink sink, Finish fini
     handle_ = curl_easy_init();
     if (!handle_) throw std::runtime_error("libcurl could not make a transfer handle");
     const double seconds = request.timeoutInterval > 0 ? request.timeoutInterval : URLRequest::kDefaultTimeoutSeconds;
-    idleTimeout_ = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+    idleTimeout_ =
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
     markActive();
     configure(request);
 }
@@ -97,7 +111,8 @@ void CurlTransfer::configure(const URLRequest& request) {
         if (request.httpBody || method == "POST") {
             if (request.httpBody) body_ = *request.httpBody;
             curl_easy_setopt(handle_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body_.size()));
-            curl_easy_setopt(handle_, CURLOPT_POSTFIELDS, body_.empty() ? "" : reinterpret_cast<const char*>(body_.data()));
+            curl_easy_setopt(handle_, CURLOPT_POSTFIELDS,
+                             body_.empty() ? "" : reinterpret_cast<const char*>(body_.data()));
         }
     }
 
@@ -183,7 +198,9 @@ void CurlTransfer::finish(CURLcode code) {
     deliver(Outcome{std::nullopt, makeURLError(urlCode, url_)});
 }
 
-void CurlTransfer::finishWith(std::int64_t urlErrorCode) { deliver(Outcome{std::nullopt, makeURLError(urlErrorCode, url_)}); }
+void CurlTransfer::finishWith(std::int64_t urlErrorCode) {
+    deliver(Outcome{std::nullopt, makeURLError(urlErrorCode, url_)});
+}
 
 void CurlTransfer::deliver(Outcome outcome) {
     if (!finish_) return;

@@ -35,8 +35,8 @@ std::optional<URLParts> splitURL(const std::string& text) {
     const auto scheme = part(handle.get(), CURLUPART_SCHEME);
     const auto host = part(handle.get(), CURLUPART_HOST);
     if (!scheme || !host || host->empty()) return std::nullopt;
-    return URLParts{*scheme, *host, part(handle.get(), CURLUPART_PORT), part(handle.get(), CURLUPART_PATH).value_or("/"),
-                    part(handle.get(), CURLUPART_QUERY)};
+    return URLParts{*scheme, *host, part(handle.get(), CURLUPART_PORT),
+                    part(handle.get(), CURLUPART_PATH).value_or("/"), part(handle.get(), CURLUPART_QUERY)};
 }
 
 }  // namespace detail

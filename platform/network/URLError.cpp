@@ -8,22 +8,38 @@ namespace {
 
 const char* describe(std::int64_t code) {
     switch (code) {
-        case URLErrorCode::cancelled: return "cancelled";
-        case URLErrorCode::badURL: return "unsupported URL";
-        case URLErrorCode::timedOut: return "The request timed out.";
-        case URLErrorCode::unsupportedURL: return "unsupported URL";
-        case URLErrorCode::cannotFindHost: return "A server with the specified hostname could not be found.";
-        case URLErrorCode::cannotConnectToHost: return "Could not connect to the server.";
-        case URLErrorCode::networkConnectionLost: return "The network connection was lost.";
-        case URLErrorCode::httpTooManyRedirects: return "too many HTTP redirects";
-        case URLErrorCode::notConnectedToInternet: return "The Internet connection appears to be offline.";
-        case URLErrorCode::cannotDecodeContentData: return "cannot decode raw data";
-        case URLErrorCode::dataLengthExceedsMaximum: return "The resource exceeds the maximum size.";
-        case URLErrorCode::secureConnectionFailed: return "An SSL error has occurred and a secure connection to the server cannot be made.";
-        case URLErrorCode::serverCertificateUntrusted: return "The certificate for this server is invalid.";
-        case URLErrorCode::cannotCreateFile: return "cannot create file";
-        case URLErrorCode::cannotWriteToFile: return "cannot write to file";
-        default: return "An unknown error occurred.";
+        case URLErrorCode::cancelled:
+            return "cancelled";
+        case URLErrorCode::badURL:
+            return "unsupported URL";
+        case URLErrorCode::timedOut:
+            return "The request timed out.";
+        case URLErrorCode::unsupportedURL:
+            return "unsupported URL";
+        case URLErrorCode::cannotFindHost:
+            return "A server with the specified hostname could not be found.";
+        case URLErrorCode::cannotConnectToHost:
+            return "Could not connect to the server.";
+        case URLErrorCode::networkConnectionLost:
+            return "The network connection was lost.";
+        case URLErrorCode::httpTooManyRedirects:
+            return "too many HTTP redirects";
+        case URLErrorCode::notConnectedToInternet:
+            return "The Internet connection appears to be offline.";
+        case URLErrorCode::cannotDecodeContentData:
+            return "cannot decode raw data";
+        case URLErrorCode::dataLengthExceedsMaximum:
+            return "The resource exceeds the maximum size.";
+        case URLErrorCode::secureConnectionFailed:
+            return "An SSL error has occurred and a secure connection to the server cannot be made.";
+        case URLErrorCode::serverCertificateUntrusted:
+            return "The certificate for this server is invalid.";
+        case URLErrorCode::cannotCreateFile:
+            return "cannot create file";
+        case URLErrorCode::cannotWriteToFile:
+            return "cannot write to file";
+        default:
+            return "An unknown error occurred.";
     }
 }
 

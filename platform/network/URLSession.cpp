@@ -28,9 +28,10 @@ URLSession::URLSession(URLSessionConfiguration configuration, std::shared_ptr<UR
                        std::optional<DispatchQueue> delegateQueue)
     : configuration_(std::move(configuration)),
       delegate_(std::move(delegate)),
-      queue_(delegateQueue ? *delegateQueue
-                           : DispatchQueue::serial(configuration_.isBackground() ? configuration_.identifier
-                                                                                  : std::string("URLSession delegate queue"))),
+      queue_(delegateQueue
+                 ? *delegateQueue
+                 : DispatchQueue::serial(configuration_.isBackground() ? configuration_.identifier
+                                                                       : std::string("URLSession delegate queue"))),
       loop_(std::make_unique<detail::TransferLoop>()) {}
 
 URLSession::~URLSession() { loop_.reset(); }
@@ -54,8 +55,8 @@ void URLSession::forget(std::uint64_t identifier) {
 
 std::shared_ptr<URLSessionDataTask> URLSession::dataTask(URLRequest request, DataCompletion completion) {
     if (!request.maximumBodyBytes) request.maximumBodyBytes = configuration_.maximumDataBodyBytes;
-    auto task = std::shared_ptr<URLSessionDataTask>(new URLSessionDataTask(weak_from_this(), delegateQueue(), nextIdentifier(), std::move(request),
-                                                                        std::move(completion)));
+    auto task = std::shared_ptr<URLSessionDataTask>(new URLSessionDataTask(
+        weak_from_this(), delegateQueue(), nextIdentifier(), std::move(request), std::move(completion)));
     track(task);
     return task;
 }
@@ -63,17 +64,16 @@ std::shared_ptr<URLSessionDataTask> URLSession::dataTask(URLRequest request, Dat
 std::shared_ptr<URLSessionUploadTask> URLSession::uploadTask(URLRequest request, Data body, DataCompletion completion) {
     request.httpBody = std::move(body);
     if (!request.maximumBodyBytes) request.maximumBodyBytes = configuration_.maximumDataBodyBytes;
-    auto task = std::shared_ptr<URLSessionUploadTask>(new URLSessionUploadTask(weak_from_this(), delegateQueue(), nextIdentifier(), std::move(request),
-                                                                            std::move(completion)));
+    auto task = std::shared_ptr<URLSessionUploadTask>(new URLSessionUploadTask(
+        weak_from_this(), delegateQueue(), nextIdentifier(), std::move(request), std::move(completion)));
     track(task);
     return task;
 }
 
 std::shared_ptr<URLSessionDownloadTask> URLSession::downloadTask(URLRequest request) {
     if (!request.maximumBodyBytes) request.maximumBodyBytes = configuration_.maximumDownloadBytes;
-    auto task = std::shared_ptr<URLSessionDownloadTask>(new URLSessionDownloadTask(weak_from_this(), delegateQueue(), nextIdentifier(),
-                                                                            std::move(request),
-                                                                            configuration_.downloadFolder));
+    auto task = std::shared_ptr<URLSessionDownloadTask>(new URLSessionDownloadTask(
+        weak_from_this(), delegateQueue(), nextIdentifier(), std::move(request), configuration_.downloadFolder));
     track(task);
     return task;
 }

@@ -69,7 +69,8 @@ public:
 
     std::shared_ptr<URLSessionDataTask> dataTask(URLRequest request, DataCompletion completion = nullptr);
     // Sends `body` as the request's body, whatever the request held.
-    std::shared_ptr<URLSessionUploadTask> uploadTask(URLRequest request, Data body, DataCompletion completion = nullptr);
+    std::shared_ptr<URLSessionUploadTask> uploadTask(URLRequest request, Data body,
+                                                     DataCompletion completion = nullptr);
     std::shared_ptr<URLSessionDownloadTask> downloadTask(URLRequest request);
 
     // Tasks made by this session that have not completed, suspended ones included.

@@ -99,8 +99,8 @@ void URLSessionTask::complete(detail::TransferOutcome outcome) {
     deliver(outcome);
 }
 
-URLSessionDataTask::URLSessionDataTask(std::weak_ptr<URLSession> session, DispatchQueue queue,
-                                       std::uint64_t identifier, URLRequest request, Completion completion)
+URLSessionDataTask::URLSessionDataTask(std::weak_ptr<URLSession> session, DispatchQueue queue, std::uint64_t identifier,
+                                       URLRequest request, Completion completion)
     : URLSessionTask(std::move(session), std::move(queue), identifier, std::move(request)),
       completion_(std::move(completion)) {}
 

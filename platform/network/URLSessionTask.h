@@ -83,8 +83,8 @@ private:
 // go once handed over, or at once when the task fails.
 class URLSessionDataTask : public URLSessionTask {
 public:
-    using Completion =
-        std::function<void(std::optional<Data> body, std::optional<HTTPURLResponse> response, std::optional<Error> error)>;
+    using Completion = std::function<void(std::optional<Data> body, std::optional<HTTPURLResponse> response,
+                                          std::optional<Error> error)>;
 
 protected:
     URLSessionDataTask(std::weak_ptr<URLSession> session, DispatchQueue queue, std::uint64_t identifier,

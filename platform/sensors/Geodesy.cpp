@@ -33,8 +33,8 @@ double geodesicDistance(const LocationCoordinate2D& from, const LocationCoordina
     double lambda = L;
     for (int iteration = 0; iteration < 200; ++iteration) {
         const double sinLambda = std::sin(lambda), cosLambda = std::cos(lambda);
-        const double sinSigma = std::sqrt(std::pow(cosU2 * sinLambda, 2) +
-                                          std::pow(cosU1 * sinU2 - sinU1 * cosU2 * cosLambda, 2));
+        const double sinSigma =
+            std::sqrt(std::pow(cosU2 * sinLambda, 2) + std::pow(cosU1 * sinU2 - sinU1 * cosU2 * cosLambda, 2));
         if (sinSigma == 0.0) return 0.0;  // the same point
         const double cosSigma = sinU1 * sinU2 + cosU1 * cosU2 * cosLambda;
         const double sigma = std::atan2(sinSigma, cosSigma);
@@ -50,12 +50,11 @@ double geodesicDistance(const LocationCoordinate2D& from, const LocationCoordina
                                (kSemiMinorAxis * kSemiMinorAxis);
             const double A = 1 + uSq / 16384 * (4096 + uSq * (-768 + uSq * (320 - 175 * uSq)));
             const double B = uSq / 1024 * (256 + uSq * (-128 + uSq * (74 - 47 * uSq)));
-            const double deltaSigma =
-                B * sinSigma *
-                (cos2SigmaM + B / 4 *
-                                  (cosSigma * (-1 + 2 * cos2SigmaM * cos2SigmaM) -
-                                   B / 6 * cos2SigmaM * (-3 + 4 * sinSigma * sinSigma) *
-                                       (-3 + 4 * cos2SigmaM * cos2SigmaM)));
+            const double deltaSigma = B * sinSigma *
+                                      (cos2SigmaM + B / 4 *
+                                                        (cosSigma * (-1 + 2 * cos2SigmaM * cos2SigmaM) -
+                                                         B / 6 * cos2SigmaM * (-3 + 4 * sinSigma * sinSigma) *
+                                                             (-3 + 4 * cos2SigmaM * cos2SigmaM)));
             return kSemiMinorAxis * A * (sigma - deltaSigma);
         }
     }

@@ -33,7 +33,8 @@ void LocationManager::setDelegate(std::weak_ptr<LocationManagerDelegate> delegat
             tellInitial = true;
         }
     }
-    if (tellInitial) tellDelegate([](LocationManager& self, LocationManagerDelegate& d) { d.didChangeAuthorization(self); });
+    if (tellInitial)
+        tellDelegate([](LocationManager& self, LocationManagerDelegate& d) { d.didChangeAuthorization(self); });
 }
 
 std::shared_ptr<LocationManagerDelegate> LocationManager::delegate() const {
@@ -87,8 +88,9 @@ bool LocationManager::authorized() const {
 bool LocationManager::reportIfDenied() {
     const auto status = hardware().authorizationStatus();
     if (status != AuthorizationStatus::denied && status != AuthorizationStatus::restricted) return false;
-    const Error error(kLocationErrorDomain, LocationErrorCode::denied,
-                      {{kLocalizedDescriptionKey, Value("The operation couldn't be completed: location access denied.")}});
+    const Error error(
+        kLocationErrorDomain, LocationErrorCode::denied,
+        {{kLocalizedDescriptionKey, Value("The operation couldn't be completed: location access denied.")}});
     tellDelegate([error](LocationManager& self, LocationManagerDelegate& d) { d.didFailWithError(self, error); });
     return true;
 }
@@ -171,7 +173,8 @@ void LocationManager::receiveLocations(const std::vector<Location>& fixes) {
         single = !updatingLocation_;
         if (updatingLocation_) {
             for (const auto& fix : fixes) {
-                if (distanceFilter_ > 0 && lastReported_ && fix.distanceFrom(*lastReported_) < distanceFilter_) continue;
+                if (distanceFilter_ > 0 && lastReported_ && fix.distanceFrom(*lastReported_) < distanceFilter_)
+                    continue;
                 lastReported_ = fix;
                 reported.push_back(fix);
             }

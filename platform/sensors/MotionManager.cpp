@@ -66,7 +66,8 @@ void MotionManager::startAccelerometerUpdates(DispatchQueue queue, Accelerometer
     accelerometer_.start(std::move(queue), std::move(handler), []() -> std::optional<AccelerometerData> {
         auto motion = hardware().simulatedMotion(now());
         if (!motion) return std::nullopt;
-        const Vector3 total{motion->gravity.x + motion->userAcceleration.x, motion->gravity.y + motion->userAcceleration.y,
+        const Vector3 total{motion->gravity.x + motion->userAcceleration.x,
+                            motion->gravity.y + motion->userAcceleration.y,
                             motion->gravity.z + motion->userAcceleration.z};
         return AccelerometerData{motion->timestamp, total};
     });
@@ -78,10 +79,17 @@ void MotionManager::receiveAccelerometer(const AccelerometerData& sample) { acce
 
 void MotionManager::fail(MotionSensor sensor, const Error& error) {
     switch (sensor) {
-        case MotionSensor::deviceMotion: deviceMotion_.fail(error); break;
-        case MotionSensor::gyro: gyro_.fail(error); break;
-        case MotionSensor::accelerometer: accelerometer_.fail(error); break;
-        case MotionSensor::altimeter: break;  // the altimeter's own
+        case MotionSensor::deviceMotion:
+            deviceMotion_.fail(error);
+            break;
+        case MotionSensor::gyro:
+            gyro_.fail(error);
+            break;
+        case MotionSensor::accelerometer:
+            accelerometer_.fail(error);
+            break;
+        case MotionSensor::altimeter:
+            break;  // the altimeter's own
     }
 }
 

@@ -152,7 +152,9 @@ std::function<void()> feedFor(const std::string& kind, const json& line) {
     }
     if (kind == "accelerometer") {
         const Vector3 acceleration = vector3(line, "acceleration");
-        return [acceleration] { MotionHardware::shared().deliverAccelerometer(AccelerometerData{bootNow(), acceleration}); };
+        return [acceleration] {
+            MotionHardware::shared().deliverAccelerometer(AccelerometerData{bootNow(), acceleration});
+        };
     }
     if (kind == "altitude") {
         const double relative = number(line, "relativeAltitude", 0.0);

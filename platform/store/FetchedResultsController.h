@@ -30,7 +30,9 @@ public:
 
     FetchedResultsController(FetchRequest<T> request, std::shared_ptr<ManagedObjectContext> context,
                              std::optional<std::string> sectionNameKeyPath)
-        : request_(std::move(request)), context_(std::move(context)), sectionNameKeyPath_(std::move(sectionNameKeyPath)) {}
+        : request_(std::move(request)),
+          context_(std::move(context)),
+          sectionNameKeyPath_(std::move(sectionNameKeyPath)) {}
 
     // Fetches on the context (call it on the context's queue); on failure the earlier results stay.
     bool performFetch(Error* error = nullptr) {

@@ -35,11 +35,14 @@ namespace {
 bool fits(AttributeType type, const Value& value) {
     if (value.isNull()) return true;
     switch (type) {
-        case AttributeType::text: return value.isString();
-        case AttributeType::data: return value.isData();
+        case AttributeType::text:
+            return value.isString();
+        case AttributeType::data:
+            return value.isData();
         case AttributeType::integer:
         case AttributeType::floatingPoint:
-        case AttributeType::flag: return value.isNumber();
+        case AttributeType::flag:
+            return value.isNumber();
     }
     return false;
 }
@@ -49,7 +52,8 @@ bool fits(AttributeType type, const Value& value) {
 ResolvedKeyPath resolveComparison(const EntityDescription& entity, const Predicate::Node& comparison) {
     ResolvedKeyPath path = resolveKeyPath(entity, comparison.keyPath);
     const std::string where = "\"" + comparison.keyPath + "\" of " + entity.name();
-    if (path.crossesToMany && !comparison.any) throw std::invalid_argument(where + " crosses a to-many relationship without ANY");
+    if (path.crossesToMany && !comparison.any)
+        throw std::invalid_argument(where + " crosses a to-many relationship without ANY");
     const AttributeType type = path.attribute->type;
     bool valueFits = true;
     switch (comparison.op) {
@@ -62,7 +66,8 @@ ResolvedKeyPath resolveComparison(const EntityDescription& entity, const Predica
                 for (const auto& element : *comparison.value.asArray()) valueFits = valueFits && fits(type, element);
             }
             break;
-        default: valueFits = fits(type, comparison.value);
+        default:
+            valueFits = fits(type, comparison.value);
     }
     if (!valueFits) throw std::invalid_argument(where + " cannot be compared with that value");
     return path;

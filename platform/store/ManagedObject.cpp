@@ -13,11 +13,15 @@ namespace {
 
 Value defaultValue(AttributeType type) {
     switch (type) {
-        case AttributeType::integer: return Value(std::int64_t{0});
-        case AttributeType::floatingPoint: return Value(0.0);
-        case AttributeType::flag: return Value(false);
+        case AttributeType::integer:
+            return Value(std::int64_t{0});
+        case AttributeType::floatingPoint:
+            return Value(0.0);
+        case AttributeType::flag:
+            return Value(false);
         case AttributeType::text:
-        case AttributeType::data: return Value();
+        case AttributeType::data:
+            return Value();
     }
     return Value();
 }
@@ -70,7 +74,8 @@ ManagedObject::ManagedObject(const EntityDescription& entity)
 
 const Value& ManagedObject::value(std::string_view attribute) const {
     const auto index = entity_.attributeIndex(attribute);
-    if (!index) throw std::invalid_argument("\"" + std::string(attribute) + "\" is not an attribute of " + entity_.name());
+    if (!index)
+        throw std::invalid_argument("\"" + std::string(attribute) + "\" is not an attribute of " + entity_.name());
     return values_[*index];
 }
 
@@ -273,9 +278,10 @@ void ManagedObject::applyStoredRow(const StoredRow& row) {
             toMany_[i].loaded = false;
             toMany_[i].members.clear();
         } else if (!changedToOne_[i]) {
-            toOne_[i] = row.destinations[i]
-                            ? std::optional(ManagedObjectID{id_.store, relationships[i].destination, *row.destinations[i]})
-                            : std::nullopt;
+            toOne_[i] =
+                row.destinations[i]
+                    ? std::optional(ManagedObjectID{id_.store, relationships[i].destination, *row.destinations[i]})
+                    : std::nullopt;
         }
     }
 }

@@ -89,7 +89,9 @@ private:
     void didSave();
     bool hasUnsavedValue(std::size_t attribute) const { return changedValues_[attribute]; }
     bool hasUnsavedDestination(std::size_t relationship) const { return changedToOne_[relationship]; }
-    const std::optional<ManagedObjectID>& storedDestinationID(std::size_t relationship) const { return toOne_[relationship]; }
+    const std::optional<ManagedObjectID>& storedDestinationID(std::size_t relationship) const {
+        return toOne_[relationship];
+    }
     const ToManyState& toManyState(std::size_t relationship) const { return toMany_[relationship]; }
 
     const EntityDescription& entity_;

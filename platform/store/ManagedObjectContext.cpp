@@ -30,7 +30,8 @@ std::vector<std::pair<std::size_t, bool>> sortKeys(const EntityDescription& enti
     std::vector<std::pair<std::size_t, bool>> keys;
     for (const auto& sort : sortDescriptors) {
         const auto index = entity.attributeIndex(sort.key);
-        if (!index) throw std::invalid_argument("sort key \"" + sort.key + "\" is not an attribute of " + entity.name());
+        if (!index)
+            throw std::invalid_argument("sort key \"" + sort.key + "\" is not an attribute of " + entity.name());
         keys.emplace_back(*index, sort.ascending);
     }
     return keys;
@@ -38,7 +39,8 @@ std::vector<std::pair<std::size_t, bool>> sortKeys(const EntityDescription& enti
 
 // Sorting here rather than in the query spares the store from copying whole rows into its sorter,
 // and places unsaved objects among stored ones alike.
-void sortObjects(std::vector<std::shared_ptr<ManagedObject>>& objects, const std::vector<std::pair<std::size_t, bool>>& keys) {
+void sortObjects(std::vector<std::shared_ptr<ManagedObject>>& objects,
+                 const std::vector<std::pair<std::size_t, bool>>& keys) {
     std::sort(objects.begin(), objects.end(), [&](const auto& left, const auto& right) {
         for (const auto& [index, ascending] : keys) {
             const int order = detail::compareValues(left->valueAt(index), right->valueAt(index));
@@ -50,14 +52,16 @@ void sortObjects(std::vector<std::shared_ptr<ManagedObject>>& objects, const std
 
 }  // namespace
 
-std::shared_ptr<ManagedObjectContext> ManagedObjectContext::make(ConcurrencyType type,
-                                                                 std::shared_ptr<PersistentStoreCoordinator> coordinator) {
+std::shared_ptr<ManagedObjectContext> ManagedObjectContext::make(
+    ConcurrencyType type, std::shared_ptr<PersistentStoreCoordinator> coordinator) {
     return std::shared_ptr<ManagedObjectContext>(new ManagedObjectContext(type, std::move(coordinator)));
 }
 
-ManagedObjectContext::ManagedObjectContext(ConcurrencyType type, std::shared_ptr<PersistentStoreCoordinator> coordinator)
+ManagedObjectContext::ManagedObjectContext(ConcurrencyType type,
+                                           std::shared_ptr<PersistentStoreCoordinator> coordinator)
     : coordinator_(std::move(coordinator)),
-      queue_(type == ConcurrencyType::mainQueue ? DispatchQueue::main() : DispatchQueue::serial("platform.store.context")) {}
+      queue_(type == ConcurrencyType::mainQueue ? DispatchQueue::main()
+                                                : DispatchQueue::serial("platform.store.context")) {}
 
 ManagedObjectContext::~ManagedObjectContext() {
     if (saveObserver_) NotificationCenter::defaultCenter().removeObserver(*saveObserver_);
@@ -77,16 +81,17 @@ void ManagedObjectContext::setAutomaticallyMergesChangesFromParent(bool merges) 
         return;
     }
     std::weak_ptr<ManagedObjectContext> weakSelf = weak_from_this();
-    saveObserver_ = center.addObserver(kManagedObjectContextDidSaveNotification, nullptr, [weakSelf](const Notification& saved) {
-        const auto self = weakSelf.lock();
-        const Value* store = self ? saved.userInfo.count("store") ? &saved.userInfo.at("store") : nullptr : nullptr;
-        if (!store || saved.object == self.get() || *store != Value(self->coordinator_->storeIdentifier())) return;
-        // The save happened on its context's queue; the merge runs on ours.
-        self->queue_.async([weakSelf, saved] {
-            const auto context = weakSelf.lock();
-            if (context && context->mergesSaves_) context->mergeChanges(saved);
+    saveObserver_ =
+        center.addObserver(kManagedObjectContextDidSaveNotification, nullptr, [weakSelf](const Notification& saved) {
+            const auto self = weakSelf.lock();
+            const Value* store = self ? saved.userInfo.count("store") ? &saved.userInfo.at("store") : nullptr : nullptr;
+            if (!store || saved.object == self.get() || *store != Value(self->coordinator_->storeIdentifier())) return;
+            // The save happened on its context's queue; the merge runs on ours.
+            self->queue_.async([weakSelf, saved] {
+                const auto context = weakSelf.lock();
+                if (context && context->mergesSaves_) context->mergeChanges(saved);
+            });
         });
-    });
 }
 
 std::shared_ptr<ManagedObject> ManagedObjectContext::insertNewObject(std::string_view entityName) {
@@ -102,7 +107,8 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::insertNewObject(std::string
 
 void ManagedObjectContext::deleteObject(const std::shared_ptr<ManagedObject>& object) {
     if (!object || object->isDeleted()) return;
-    if (object->managedObjectContext().get() != this) throw std::invalid_argument("the object belongs to another context");
+    if (object->managedObjectContext().get() != this)
+        throw std::invalid_argument("the object belongs to another context");
     object->markDeleted();
     noteChanged(*object);
     const auto& relationships = object->entity().relationships();
@@ -132,7 +138,8 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::registered(const ManagedObj
     return found == objects_.end() ? nullptr : found->second;
 }
 
-std::shared_ptr<ManagedObject> ManagedObjectContext::materialize(const EntityDescription& entity, const StoredRow& row) {
+std::shared_ptr<ManagedObject> ManagedObjectContext::materialize(const EntityDescription& entity,
+                                                                 const StoredRow& row) {
     const ManagedObjectID id{coordinator_.get(), &entity, row.primaryKey};
     if (auto object = registered(id)) return object;
     auto object = entity.makeObject();
@@ -167,7 +174,8 @@ std::optional<std::vector<ManagedObjectID>> ManagedObjectContext::storedDestinat
                                                                                        std::size_t relationship) {
     std::vector<ManagedObjectID> ids;
     if (object.isInserted()) return ids;
-    const auto keys = coordinator_->destinationKeys(object.entity(), relationship, object.objectID().primaryKey, nullptr);
+    const auto keys =
+        coordinator_->destinationKeys(object.entity(), relationship, object.objectID().primaryKey, nullptr);
     if (!keys) return std::nullopt;
     const EntityDescription* destination = object.entity().relationships()[relationship].destination;
     for (const auto key : *keys) ids.push_back({coordinator_.get(), destination, key});
@@ -259,8 +267,10 @@ bool ManagedObjectContext::save(Error* error) {
                 continue;
             }
             const auto& state = object->toManyState(i);
-            for (const auto& member : state.added) changes.linksAdded.push_back({&entity, &relationships[i], id.primaryKey, member.primaryKey});
-            for (const auto& member : state.removed) changes.linksRemoved.push_back({&entity, &relationships[i], id.primaryKey, member.primaryKey});
+            for (const auto& member : state.added)
+                changes.linksAdded.push_back({&entity, &relationships[i], id.primaryKey, member.primaryKey});
+            for (const auto& member : state.removed)
+                changes.linksRemoved.push_back({&entity, &relationships[i], id.primaryKey, member.primaryKey});
         }
         if (object->isInserted()) {
             changes.inserts.emplace_back(&entity, std::move(row));

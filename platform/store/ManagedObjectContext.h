@@ -62,7 +62,8 @@ public:
     // The objects matching the request, including this context's unsaved inserts and changes and
     // without its unsaved deletions. Nothing, with `error` filled, when the store fails or the
     // request names what the entity does not have.
-    std::optional<std::vector<std::shared_ptr<ManagedObject>>> fetch(const FetchRequest<>& request, Error* error = nullptr);
+    std::optional<std::vector<std::shared_ptr<ManagedObject>>> fetch(const FetchRequest<>& request,
+                                                                     Error* error = nullptr);
     template <typename T>
     std::optional<std::vector<std::shared_ptr<T>>> fetch(const FetchRequest<T>& request, Error* error = nullptr);
 
@@ -91,11 +92,13 @@ private:
     std::shared_ptr<ManagedObject> materialize(const EntityDescription& entity, const StoredRow& row);
     // The object for an id, read from the store when not held yet; none when deleted or missing.
     std::shared_ptr<ManagedObject> objectFor(const ManagedObjectID& id);
-    std::optional<std::vector<ManagedObjectID>> storedDestinationIDs(const ManagedObject& object, std::size_t relationship);
+    std::optional<std::vector<ManagedObjectID>> storedDestinationIDs(const ManagedObject& object,
+                                                                     std::size_t relationship);
     void noteChanged(ManagedObject& object);
     void refresh(ManagedObject& object);
     void forget(const ManagedObjectID& id, bool deleted);
-    std::optional<std::vector<std::shared_ptr<ManagedObject>>> fetchObjects(const FetchRequest<>& request, Error* error);
+    std::optional<std::vector<std::shared_ptr<ManagedObject>>> fetchObjects(const FetchRequest<>& request,
+                                                                            Error* error);
 
     std::shared_ptr<PersistentStoreCoordinator> coordinator_;
     DispatchQueue queue_;
@@ -106,7 +109,8 @@ private:
 };
 
 template <typename T>
-std::optional<std::vector<std::shared_ptr<T>>> ManagedObjectContext::fetch(const FetchRequest<T>& request, Error* error) {
+std::optional<std::vector<std::shared_ptr<T>>> ManagedObjectContext::fetch(const FetchRequest<T>& request,
+                                                                           Error* error) {
     auto objects = fetchObjects(FetchRequest<>{request.entityName, request.predicate, request.sortDescriptors}, error);
     if (!objects) return std::nullopt;
     std::vector<std::shared_ptr<T>> typed;

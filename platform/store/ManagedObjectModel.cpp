@@ -11,9 +11,9 @@ namespace {
 
 // Names become SQL identifiers, so only plain identifiers are accepted; "Z_" is the store's own.
 void checkName(const std::string& name, const std::string& what) {
-    const bool plain = !name.empty() && !std::isdigit(static_cast<unsigned char>(name.front())) &&
-                       name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") ==
-                           std::string::npos;
+    const bool plain =
+        !name.empty() && !std::isdigit(static_cast<unsigned char>(name.front())) &&
+        name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") == std::string::npos;
     if (!plain || name.rfind("Z_", 0) == 0) throw std::invalid_argument(what + " name \"" + name + "\" is not allowed");
 }
 
@@ -66,7 +66,8 @@ ManagedObjectModel::ManagedObjectModel(std::vector<EntityDescription> entities) 
     std::set<std::string> entityNames;
     for (auto& entity : entities) {
         checkName(entity.name(), "entity");
-        if (!entityNames.insert(entity.name()).second) throw std::invalid_argument("entity \"" + entity.name() + "\" twice");
+        if (!entityNames.insert(entity.name()).second)
+            throw std::invalid_argument("entity \"" + entity.name() + "\" twice");
         std::set<std::string> propertyNames;
         for (const auto& attribute : entity.attributes()) {
             checkName(attribute.name, "attribute");
@@ -86,7 +87,8 @@ ManagedObjectModel::ManagedObjectModel(std::vector<EntityDescription> entities) 
             relationship.destination = this->entity(relationship.destinationEntity);
             if (!relationship.destination) throw std::invalid_argument(where + ": unknown destination");
             if (relationship.inverseName.empty()) {
-                if (relationship.toMany) throw std::invalid_argument(where + ": a to-many relationship needs an inverse");
+                if (relationship.toMany)
+                    throw std::invalid_argument(where + ": a to-many relationship needs an inverse");
                 continue;
             }
             const auto inverseIndex = relationship.destination->relationshipIndex(relationship.inverseName);

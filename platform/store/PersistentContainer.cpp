@@ -21,7 +21,8 @@ void PersistentContainer::loadPersistentStores(
 
 std::shared_ptr<ManagedObjectContext> PersistentContainer::viewContext() {
     std::lock_guard lock(mutex_);
-    if (!viewContext_) viewContext_ = ManagedObjectContext::make(ManagedObjectContext::ConcurrencyType::mainQueue, coordinator_);
+    if (!viewContext_)
+        viewContext_ = ManagedObjectContext::make(ManagedObjectContext::ConcurrencyType::mainQueue, coordinator_);
     return viewContext_;
 }
 

@@ -16,8 +16,8 @@ namespace platform {
 namespace {
 
 using detail::kPrimaryKeyColumn;
-using detail::sqlName;
 using detail::SqliteDatabase;
+using detail::sqlName;
 
 void fail(Error* error, StoreErrorCode code, const std::string& description) {
     if (error) *error = storeError(code, description);
@@ -92,8 +92,8 @@ bool PersistentStoreCoordinator::addMissingColumns(std::string& message) {
         }  // the statement is reset before the table changes
         for (const auto& column : detail::columns(*entity)) {
             if (existing.count(column.name)) continue;
-            if (!database_->execute("ALTER TABLE " + sqlName(entity->name()) + " ADD COLUMN " + sqlName(column.name) + " " +
-                                    column.declaration)) {
+            if (!database_->execute("ALTER TABLE " + sqlName(entity->name()) + " ADD COLUMN " + sqlName(column.name) +
+                                    " " + column.declaration)) {
                 message = database_->lastMessage();
                 return false;
             }
@@ -120,7 +120,8 @@ bool PersistentStoreCoordinator::loadIdentityAndKeys(std::string& message) {
         if (!write || !write->run()) return false;
     }
     for (const EntityDescription* entity : model_->entities()) {
-        auto maximum = database_->prepare("SELECT max(" + std::string(kPrimaryKeyColumn) + ") FROM " + sqlName(entity->name()), {});
+        auto maximum = database_->prepare(
+            "SELECT max(" + std::string(kPrimaryKeyColumn) + ") FROM " + sqlName(entity->name()), {});
         if (!maximum) return false;
         bool failed = false;
         lastKeys_[entity] = maximum->step(failed) ? maximum->optionalInteger(0).value_or(0) : 0;
@@ -205,9 +206,9 @@ std::optional<StoredRow> PersistentStoreCoordinator::fetchRow(const EntityDescri
 }
 
 std::optional<std::vector<std::int64_t>> PersistentStoreCoordinator::destinationKeys(const EntityDescription& entity,
-                                                                                    std::size_t relationship,
-                                                                                    std::int64_t primaryKey,
-                                                                                    Error* error) {
+                                                                                     std::size_t relationship,
+                                                                                     std::int64_t primaryKey,
+                                                                                     Error* error) {
     const RelationshipDescription& description = entity.relationships().at(relationship);
     std::string sql;
     if (description.inverse->toMany) {
@@ -279,10 +280,12 @@ bool PersistentStoreCoordinator::writeAll(StoreChanges& changes) {
             bindings.push_back(std::move(value));
         };
         for (auto& [index, value] : update.values) assign(update.entity->attributes()[index].name, std::move(value));
-        for (const auto& [index, key] : update.destinations) assign(update.entity->relationships()[index].name, keyValue(key));
+        for (const auto& [index, key] : update.destinations)
+            assign(update.entity->relationships()[index].name, keyValue(key));
         if (assignments.empty()) continue;
         bindings.push_back(Value(update.primaryKey));
-        if (!run("UPDATE " + sqlName(update.entity->name()) + " SET " + assignments + " WHERE " + kPrimaryKeyColumn + " = ?",
+        if (!run("UPDATE " + sqlName(update.entity->name()) + " SET " + assignments + " WHERE " + kPrimaryKeyColumn +
+                     " = ?",
                  bindings)) {
             return false;
         }
@@ -295,7 +298,8 @@ bool PersistentStoreCoordinator::writeAll(StoreChanges& changes) {
         }
     }
     for (const auto& [entity, key] : changes.deletes) {
-        if (!run("DELETE FROM " + sqlName(entity->name()) + " WHERE " + kPrimaryKeyColumn + " = ?", {Value(key)})) return false;
+        if (!run("DELETE FROM " + sqlName(entity->name()) + " WHERE " + kPrimaryKeyColumn + " = ?", {Value(key)}))
+            return false;
         for (const auto& relationship : entity->relationships()) {
             if (!relationship.toMany || !relationship.inverse->toMany) continue;
             const auto join = detail::joinTable(*entity, relationship);

@@ -75,12 +75,13 @@ public:
 
     // The rows matching the predicate, in no set order. A row whose key `isHeld` answers true for
     // comes with its key only: the caller has its object already.
-    std::optional<std::vector<StoredRow>> fetchRows(const EntityDescription& entity, const std::optional<Predicate>& predicate,
+    std::optional<std::vector<StoredRow>> fetchRows(const EntityDescription& entity,
+                                                    const std::optional<Predicate>& predicate,
                                                     const std::function<bool(std::int64_t)>& isHeld, Error* error);
     std::optional<StoredRow> fetchRow(const EntityDescription& entity, std::int64_t primaryKey, Error* error);
     // The keys of the objects a to-many relationship of a stored object reaches, as stored.
     std::optional<std::vector<std::int64_t>> destinationKeys(const EntityDescription& entity, std::size_t relationship,
-                                                            std::int64_t primaryKey, Error* error);
+                                                             std::int64_t primaryKey, Error* error);
     // All or nothing: on failure nothing of the changes is in the store.
     bool write(StoreChanges changes, Error* error);
 

@@ -15,8 +15,10 @@ using Node = Predicate::Node;
 bool matches(const Value& stored, const Node& comparison) {
     const Value& value = comparison.value;
     switch (comparison.op) {
-        case ComparisonOperator::equal: return detail::equalValues(stored, value);
-        case ComparisonOperator::notEqual: return !detail::equalValues(stored, value);
+        case ComparisonOperator::equal:
+            return detail::equalValues(stored, value);
+        case ComparisonOperator::notEqual:
+            return !detail::equalValues(stored, value);
         case ComparisonOperator::less:
         case ComparisonOperator::lessOrEqual:
         case ComparisonOperator::greater:
@@ -63,8 +65,10 @@ bool evaluateNode(const Node& node, const ManagedObject& object) {
             return node.operands[0].evaluate(object) && node.operands[1].evaluate(object);
         case Node::Kind::disjunction:
             return node.operands[0].evaluate(object) || node.operands[1].evaluate(object);
-        case Node::Kind::negation: return !node.operands[0].evaluate(object);
-        case Node::Kind::comparison: break;
+        case Node::Kind::negation:
+            return !node.operands[0].evaluate(object);
+        case Node::Kind::comparison:
+            break;
     }
     const auto path = detail::resolveComparison(object.entity(), node);
     if (node.any) return anyMatches(object, path, 0, node);

@@ -78,7 +78,9 @@ public:
     }
 
 private:
-    Predicate make(ComparisonOperator op, const Value& value) const { return Predicate::comparison(path_, op, value, any_); }
+    Predicate make(ComparisonOperator op, const Value& value) const {
+        return Predicate::comparison(path_, op, value, any_);
+    }
     std::string path_;
     bool any_;
 };

@@ -21,14 +21,17 @@ public:
 private:
     std::string node(const Node& node, const EntityDescription& entity, const std::string& alias) {
         switch (node.kind) {
-            case Node::Kind::conjunction: return joined(node, " AND ", entity, alias);
-            case Node::Kind::disjunction: return joined(node, " OR ", entity, alias);
+            case Node::Kind::conjunction:
+                return joined(node, " AND ", entity, alias);
+            case Node::Kind::disjunction:
+                return joined(node, " OR ", entity, alias);
             case Node::Kind::negation: {
                 std::string text = "(NOT ";
                 text += this->node(node.operands[0].root(), entity, alias);
                 return text + ")";
             }
-            case Node::Kind::comparison: break;
+            case Node::Kind::comparison:
+                break;
         }
         const ResolvedKeyPath path = resolveComparison(entity, node);
         if (node.any) return anyOf(path, 0, entity, alias, node);
@@ -92,10 +95,14 @@ private:
             case ComparisonOperator::notEqual:
                 if (value.isNull()) return column + " IS NOT NULL";
                 return column + " IS NOT " + bound(value);
-            case ComparisonOperator::less: return ordered(column, "<", value);
-            case ComparisonOperator::lessOrEqual: return ordered(column, "<=", value);
-            case ComparisonOperator::greater: return ordered(column, ">", value);
-            case ComparisonOperator::greaterOrEqual: return ordered(column, ">=", value);
+            case ComparisonOperator::less:
+                return ordered(column, "<", value);
+            case ComparisonOperator::lessOrEqual:
+                return ordered(column, "<=", value);
+            case ComparisonOperator::greater:
+                return ordered(column, ">", value);
+            case ComparisonOperator::greaterOrEqual:
+                return ordered(column, ">=", value);
             case ComparisonOperator::in: {
                 std::string list;
                 for (const auto& element : *value.asArray()) {

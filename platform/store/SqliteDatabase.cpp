@@ -30,10 +30,12 @@ void foldedContains(sqlite3_context* context, int, sqlite3_value** arguments) {
 
 bool bind(sqlite3_stmt* statement, int index, const Value& value) {
     if (value.isNull()) return sqlite3_bind_null(statement, index) == SQLITE_OK;
-    if (value.isBool() || value.isInteger()) return sqlite3_bind_int64(statement, index, *value.numberAsInteger()) == SQLITE_OK;
+    if (value.isBool() || value.isInteger())
+        return sqlite3_bind_int64(statement, index, *value.numberAsInteger()) == SQLITE_OK;
     if (value.isDouble()) return sqlite3_bind_double(statement, index, *value.asDouble()) == SQLITE_OK;
     if (const auto* text = value.asString()) {
-        return sqlite3_bind_text64(statement, index, text->data(), text->size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
+        return sqlite3_bind_text64(statement, index, text->data(), text->size(), SQLITE_TRANSIENT, SQLITE_UTF8) ==
+               SQLITE_OK;
     }
     if (const auto* data = value.asData()) {
         // An empty buffer is still data, not absent: SQLite needs a non-null pointer for that.
@@ -68,13 +70,17 @@ bool SqliteDatabase::Statement::run() {
 Value SqliteDatabase::Statement::column(int index, AttributeType type) const {
     const bool absent = sqlite3_column_type(statement_, index) == SQLITE_NULL;
     switch (type) {
-        case AttributeType::integer: return Value(static_cast<std::int64_t>(sqlite3_column_int64(statement_, index)));
-        case AttributeType::floatingPoint: return Value(sqlite3_column_double(statement_, index));
-        case AttributeType::flag: return Value(sqlite3_column_int64(statement_, index) != 0);
+        case AttributeType::integer:
+            return Value(static_cast<std::int64_t>(sqlite3_column_int64(statement_, index)));
+        case AttributeType::floatingPoint:
+            return Value(sqlite3_column_double(statement_, index));
+        case AttributeType::flag:
+            return Value(sqlite3_column_int64(statement_, index) != 0);
         case AttributeType::text: {
             if (absent) return Value();
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index));
-            return Value(std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement_, index))));
+            return Value(
+                std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement_, index))));
         }
         case AttributeType::data: {
             if (absent) return Value();
@@ -103,8 +109,8 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::filesystem::path
         return nullptr;
     }
     if (sqlite3_create_function_v2(connection, kFoldedContainsFunction, 2,
-                                   SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr, foldedContains, nullptr,
-                                   nullptr, nullptr) != SQLITE_OK) {
+                                   SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr, foldedContains,
+                                   nullptr, nullptr, nullptr) != SQLITE_OK) {
         message = sqlite3_errmsg(connection);
         sqlite3_close(connection);
         return nullptr;
@@ -130,7 +136,8 @@ std::optional<SqliteDatabase::Statement> SqliteDatabase::prepare(const std::stri
             statements_.clear();
         }
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(connection_, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v2(connection_, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) !=
+            SQLITE_OK) {
             sqlite3_finalize(statement);
             return std::nullopt;
         }

@@ -7,11 +7,15 @@ namespace {
 
 const char* declaration(AttributeType type) {
     switch (type) {
-        case AttributeType::text: return "TEXT";
-        case AttributeType::data: return "BLOB";
-        case AttributeType::floatingPoint: return "REAL NOT NULL DEFAULT 0";
+        case AttributeType::text:
+            return "TEXT";
+        case AttributeType::data:
+            return "BLOB";
+        case AttributeType::floatingPoint:
+            return "REAL NOT NULL DEFAULT 0";
         case AttributeType::integer:
-        case AttributeType::flag: return "INTEGER NOT NULL DEFAULT 0";
+        case AttributeType::flag:
+            return "INTEGER NOT NULL DEFAULT 0";
     }
     return "";
 }
@@ -75,12 +79,11 @@ std::string linkStatement(const EntityDescription& entity, const RelationshipDes
 }
 
 std::vector<std::string> schemaStatements(const ManagedObjectModel& model) {
-    std::vector<std::string> statements{
-        "CREATE TABLE IF NOT EXISTS Z_METADATA (Z_KEY TEXT PRIMARY KEY, Z_VALUE TEXT)"};
+    std::vector<std::string> statements{"CREATE TABLE IF NOT EXISTS Z_METADATA (Z_KEY TEXT PRIMARY KEY, Z_VALUE TEXT)"};
     std::set<std::string> joinTables;
     for (const EntityDescription* entity : model.entities()) {
-        std::string create = "CREATE TABLE IF NOT EXISTS " + sqlName(entity->name()) + " (" + kPrimaryKeyColumn +
-                             " INTEGER PRIMARY KEY";
+        std::string create =
+            "CREATE TABLE IF NOT EXISTS " + sqlName(entity->name()) + " (" + kPrimaryKeyColumn + " INTEGER PRIMARY KEY";
         for (const auto& column : columns(*entity)) create += ", " + sqlName(column.name) + " " + column.declaration;
         statements.push_back(create + ")");
         for (const auto& attribute : entity->attributes()) {

@@ -35,7 +35,8 @@ int compareValues(const Value& left, const Value& right) {
     if (leftRank != rightRank) return threeWay(leftRank, rightRank);
     switch (leftRank) {
         case 1:
-            if (!left.isDouble() && !right.isDouble()) return threeWay(*left.numberAsInteger(), *right.numberAsInteger());
+            if (!left.isDouble() && !right.isDouble())
+                return threeWay(*left.numberAsInteger(), *right.numberAsInteger());
             return threeWay(*left.numberAsDouble(), *right.numberAsDouble());
         case 2: {
             const auto& a = *left.asString();
@@ -47,7 +48,8 @@ int compareValues(const Value& left, const Value& right) {
             const auto& b = *right.asData();
             return compareBytes(a.data(), a.size(), b.data(), b.size());
         }
-        default: return 0;
+        default:
+            return 0;
     }
 }
 

@@ -170,7 +170,8 @@ void TestServer::handle(const httplib::Request& request, httplib::Response& resp
 }
 
 void TestServer::sendEndlessly(ScriptedAnswer answer, httplib::Response& response) {
-    auto piece = std::make_shared<std::string>(answer.body.empty() ? std::string(64 * 1024, 'x') : std::move(answer.body));
+    auto piece =
+        std::make_shared<std::string>(answer.body.empty() ? std::string(64 * 1024, 'x') : std::move(answer.body));
     response.set_chunked_content_provider(answer.contentType, [this, piece](std::size_t, httplib::DataSink& sink) {
         // A failed write means the client went away: that ends the answer.
         return !isStopping() && sink.write(piece->data(), piece->size());

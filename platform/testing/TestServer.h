@@ -17,7 +17,7 @@ namespace httplib {
 class Server;
 struct Request;
 struct Response;
-}
+}  // namespace httplib
 
 namespace platform {
 
@@ -27,23 +27,41 @@ struct ScriptedAnswer {
     std::string body;
     std::string contentType = "application/octet-stream";
     std::vector<std::pair<std::string, std::string>> headers;
-    std::chrono::milliseconds delay{0};  // wait this long before answering
-    bool drop = false;                   // send the headers, then close before the body
-    std::size_t chunkSize = 0;           // hand the body out in pieces of this size (0: whole)
-    bool endless = false;                // repeat the body without end, until the client goes away
+    std::chrono::milliseconds delay{0};            // wait this long before answering
+    bool drop = false;                             // send the headers, then close before the body
+    std::size_t chunkSize = 0;                     // hand the body out in pieces of this size (0: whole)
+    bool endless = false;                          // repeat the body without end, until the client goes away
     std::chrono::milliseconds trickleInterval{0};  // send one byte, then wait this long, and so on
 
     explicit ScriptedAnswer(int status = 200, std::string body = {}) : status(status), body(std::move(body)) {}
-    ScriptedAnswer& withContentType(std::string type) { contentType = std::move(type); return *this; }
+    ScriptedAnswer& withContentType(std::string type) {
+        contentType = std::move(type);
+        return *this;
+    }
     ScriptedAnswer& withHeader(std::string name, std::string value) {
         headers.emplace_back(std::move(name), std::move(value));
         return *this;
     }
-    ScriptedAnswer& after(std::chrono::milliseconds wait) { delay = wait; return *this; }
-    ScriptedAnswer& dropped() { drop = true; return *this; }
-    ScriptedAnswer& inChunksOf(std::size_t size) { chunkSize = size; return *this; }
-    ScriptedAnswer& repeatedEndlessly() { endless = true; return *this; }
-    ScriptedAnswer& trickling(std::chrono::milliseconds everyByte) { trickleInterval = everyByte; return *this; }
+    ScriptedAnswer& after(std::chrono::milliseconds wait) {
+        delay = wait;
+        return *this;
+    }
+    ScriptedAnswer& dropped() {
+        drop = true;
+        return *this;
+    }
+    ScriptedAnswer& inChunksOf(std::size_t size) {
+        chunkSize = size;
+        return *this;
+    }
+    ScriptedAnswer& repeatedEndlessly() {
+        endless = true;
+        return *this;
+    }
+    ScriptedAnswer& trickling(std::chrono::milliseconds everyByte) {
+        trickleInterval = everyByte;
+        return *this;
+    }
 
     // A small gzip-encoded answer (Content-Encoding: gzip) that unpacks to `decodedSize` zero bytes.
     static ScriptedAnswer gzipBomb(std::size_t decodedSize);
@@ -52,9 +70,9 @@ struct ScriptedAnswer {
 // One request as the server received it.
 struct RecordedRequest {
     std::string method;
-    std::string path;    // decoded, without the query
-    std::string target;  // as sent: encoded, with the query
-    std::string query;   // the raw text after '?', empty when none
+    std::string path;                                 // decoded, without the query
+    std::string target;                               // as sent: encoded, with the query
+    std::string query;                                // the raw text after '?', empty when none
     std::multimap<std::string, std::string> headers;  // names as sent
     std::string body;
 

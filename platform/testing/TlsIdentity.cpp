@@ -15,7 +15,9 @@ namespace {
 template <auto Free>
 struct Freer {
     template <typename T>
-    void operator()(T* object) const { Free(object); }
+    void operator()(T* object) const {
+        Free(object);
+    }
 };
 
 void writePem(const std::filesystem::path& file, const std::function<int(std::FILE*)>& write) {
@@ -35,7 +37,8 @@ TlsIdentity TlsIdentity::selfSigned(const std::filesystem::path& folder) {
     X509_gmtime_adj(X509_getm_notAfter(certificate.get()), 24 * 3600);
     X509_set_pubkey(certificate.get(), key.get());
     X509_NAME* name = X509_get_subject_name(certificate.get());
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
+                               0);
     X509_set_issuer_name(certificate.get(), name);
     if (X509_sign(certificate.get(), key.get(), EVP_sha256()) == 0) {
         throw std::runtime_error("test identity: cannot sign the certificate");

@@ -93,7 +93,8 @@ bool Accessibility::performEscape(View& element) {
     // The responder chain: each view, then the controller whose root view it is, then the superview.
     for (View* view = &element; view; view = view->superview()) {
         if (view->accessibilityPerformEscape()) return true;
-        if (ViewController* controller = view->viewController(); controller && controller->accessibilityPerformEscape()) {
+        if (ViewController* controller = view->viewController();
+            controller && controller->accessibilityPerformEscape()) {
             return true;
         }
     }

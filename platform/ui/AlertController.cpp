@@ -7,8 +7,7 @@ namespace platform::ui {
 AlertAction::AlertAction(std::string title, AlertActionStyle style, Handler handler)
     : title_(std::move(title)), style_(style), handler_(std::move(handler)) {}
 
-AlertController::AlertController(std::optional<std::string> title, std::optional<std::string> message,
-                                 AlertStyle style)
+AlertController::AlertController(std::optional<std::string> title, std::optional<std::string> message, AlertStyle style)
     : alertTitle_(std::move(title)), message_(std::move(message)), style_(style) {
     setModalPresentationStyle(ModalPresentationStyle::overFullScreen);
 }
@@ -84,7 +83,8 @@ void ActivityViewController::finish(std::optional<std::string> activityType, boo
     if (completed) completedActivity_ = activityType;
     WeakRef<ActivityViewController> self(this);
     dismiss(true, [self, activityType, completed] {
-        if (ActivityViewController* sheet = self.get(); sheet && sheet->handler_) sheet->handler_(activityType, completed);
+        if (ActivityViewController* sheet = self.get(); sheet && sheet->handler_)
+            sheet->handler_(activityType, completed);
     });
 }
 

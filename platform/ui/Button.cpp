@@ -28,8 +28,10 @@ std::optional<Value> Button::lookUp(const std::map<std::uint32_t, Value>& values
 }
 
 void Button::setTitle(std::optional<std::string> title, std::uint32_t state) {
-    if (title) titles_[state] = *title;
-    else titles_.erase(state);
+    if (title)
+        titles_[state] = *title;
+    else
+        titles_.erase(state);
     refresh();
 }
 
@@ -41,16 +43,20 @@ std::optional<std::string> Button::currentTitle() const {
 }
 
 void Button::setAttributedTitle(std::optional<AttributedString> title, std::uint32_t state) {
-    if (title) attributedTitles_[state] = *title;
-    else attributedTitles_.erase(state);
+    if (title)
+        attributedTitles_[state] = *title;
+    else
+        attributedTitles_.erase(state);
     refresh();
 }
 
 std::optional<AttributedString> Button::currentAttributedTitle() const { return lookUp(attributedTitles_, state()); }
 
 void Button::setTitleColor(std::optional<Color> color, std::uint32_t state) {
-    if (color) titleColors_[state] = *color;
-    else titleColors_.erase(state);
+    if (color)
+        titleColors_[state] = *color;
+    else
+        titleColors_.erase(state);
     refresh();
 }
 
@@ -59,8 +65,10 @@ std::optional<Color> Button::titleColor(std::uint32_t state) const { return look
 Color Button::currentTitleColor() const { return titleColor(state()).value_or(Color::white()); }
 
 void Button::setImage(ImageRef image, std::uint32_t state) {
-    if (image) images_[state] = std::move(image);
-    else images_.erase(state);
+    if (image)
+        images_[state] = std::move(image);
+    else
+        images_.erase(state);
     refresh();
 }
 
@@ -124,7 +132,8 @@ bool PageControl::handleTap(View&, Point) {
 }
 
 std::string PageControl::defaultAccessibilityValue() const {
-    return localized("page") + " " + std::to_string(current_ + 1) + " " + localized("of") + " " + std::to_string(pages_);
+    return localized("page") + " " + std::to_string(current_ + 1) + " " + localized("of") + " " +
+           std::to_string(pages_);
 }
 
 }  // namespace platform::ui

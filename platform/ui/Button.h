@@ -36,7 +36,10 @@ public:
     ImageView& imageView() { return *imageView_; }
 
     EdgeInsets contentEdgeInsets() const { return contentInsets_; }
-    void setContentEdgeInsets(EdgeInsets insets) { contentInsets_ = insets; invalidateIntrinsicContentSize(); }
+    void setContentEdgeInsets(EdgeInsets insets) {
+        contentInsets_ = insets;
+        invalidateIntrinsicContentSize();
+    }
     EdgeInsets titleEdgeInsets() const { return titleInsets_; }
     void setTitleEdgeInsets(EdgeInsets insets) { titleInsets_ = insets; }
     EdgeInsets imageEdgeInsets() const { return imageInsets_; }
@@ -80,7 +83,9 @@ public:
 protected:
     bool defaultIsAccessibilityElement() const override { return true; }
     std::string defaultAccessibilityValue() const override;
-    AccessibilityTraits defaultAccessibilityTraits() const override { return Control::defaultAccessibilityTraits() | kTraitButton; }
+    AccessibilityTraits defaultAccessibilityTraits() const override {
+        return Control::defaultAccessibilityTraits() | kTraitButton;
+    }
 
 private:
     bool on_ = false;

@@ -39,7 +39,8 @@ void CollectionViewFlowLayout::prepare() {
         const int items = view->numberOfItems(section);
         for (int item = 0; item < items; ++item) {
             Size size = itemSize_;
-            if (CollectionViewDelegate* d = view->delegate()) size = d->sizeForItem(*view, {section, item}).value_or(size);
+            if (CollectionViewDelegate* d = view->delegate())
+                size = d->sizeForItem(*view, {section, item}).value_or(size);
             const double itemAcross = vertical ? size.width : size.height;
             const double itemAlong = vertical ? size.height : size.width;
             const bool full = acrossLimit > 0 && across > startAcross && across + itemAcross > acrossLimit - endInset;
@@ -48,8 +49,8 @@ void CollectionViewFlowLayout::prepare() {
                 across = startAcross;
                 lineDepth = 0;
             }
-            frames_[{section, item}] = vertical ? Rect(across, along, size.width, size.height)
-                                                : Rect(along, across, size.width, size.height);
+            frames_[{section, item}] =
+                vertical ? Rect(across, along, size.width, size.height) : Rect(along, across, size.width, size.height);
             across += itemAcross + itemSpacing_;
             lineDepth = std::max(lineDepth, itemAlong);
             extentAcross = std::max(extentAcross, across - itemSpacing_ + endInset);
@@ -176,12 +177,24 @@ void CollectionView::scrollToItem(IndexPath indexPath, CollectionViewScrollPosit
     const Size size = bounds().size;
     Point offset = contentOffset();
     switch (position) {
-        case CollectionViewScrollPosition::left: offset.x = frame.minX(); break;
-        case CollectionViewScrollPosition::centeredHorizontally: offset.x = frame.midX() - size.width / 2; break;
-        case CollectionViewScrollPosition::right: offset.x = frame.maxX() - size.width; break;
-        case CollectionViewScrollPosition::top: offset.y = frame.minY(); break;
-        case CollectionViewScrollPosition::centeredVertically: offset.y = frame.midY() - size.height / 2; break;
-        case CollectionViewScrollPosition::bottom: offset.y = frame.maxY() - size.height; break;
+        case CollectionViewScrollPosition::left:
+            offset.x = frame.minX();
+            break;
+        case CollectionViewScrollPosition::centeredHorizontally:
+            offset.x = frame.midX() - size.width / 2;
+            break;
+        case CollectionViewScrollPosition::right:
+            offset.x = frame.maxX() - size.width;
+            break;
+        case CollectionViewScrollPosition::top:
+            offset.y = frame.minY();
+            break;
+        case CollectionViewScrollPosition::centeredVertically:
+            offset.y = frame.midY() - size.height / 2;
+            break;
+        case CollectionViewScrollPosition::bottom:
+            offset.y = frame.maxY() - size.height;
+            break;
     }
     const Point most = maximumOffset();
     offset = {std::clamp(offset.x, -contentInset().left, most.x), std::clamp(offset.y, -contentInset().top, most.y)};

@@ -47,7 +47,9 @@ public:
     void addTarget(T* target, Action action, std::uint32_t events) {
         actions_.add(target, action, events);
     }
-    void addAction(std::function<void(Control&)> action, std::uint32_t events) { actions_.add(std::move(action), events); }
+    void addAction(std::function<void(Control&)> action, std::uint32_t events) {
+        actions_.add(std::move(action), events);
+    }
     // Every pair of the target (nullptr: every pair).
     void removeTarget(const void* target) { actions_.remove(target); }
     void sendActions(std::uint32_t events) { actions_.send(*this, events); }

@@ -16,9 +16,12 @@ constexpr SizeTable kTitle3Sizes{17, 18, 19, 20, 22, 24, 26, 29, 35, 41, 47, 52}
 
 const SizeTable& sizesOf(TextStyle style) {
     switch (style) {
-        case TextStyle::title1: return kTitle1Sizes;
-        case TextStyle::title3: return kTitle3Sizes;
-        case TextStyle::body: break;
+        case TextStyle::title1:
+            return kTitle1Sizes;
+        case TextStyle::title3:
+            return kTitle3Sizes;
+        case TextStyle::body:
+            break;
     }
     return kBodySizes;
 }
@@ -34,7 +37,8 @@ std::optional<std::string> faceName(const std::filesystem::path& path) {
             name = postScript;
         } else if (face->family_name) {
             name = face->family_name;
-            if (face->style_name && std::string(face->style_name) != "Regular") *name += std::string("-") + face->style_name;
+            if (face->style_name && std::string(face->style_name) != "Regular")
+                *name += std::string("-") + face->style_name;
         }
         FT_Done_Face(face);
     }

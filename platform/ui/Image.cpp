@@ -25,7 +25,10 @@ cairo_status_t readBytes(void* closure, unsigned char* data, unsigned int length
 }  // namespace
 
 Image::Image(int pixelWidth, int pixelHeight, std::vector<std::uint32_t> pixels, double scale, std::string name)
-    : pixelWidth_(pixelWidth), pixelHeight_(pixelHeight), pixels_(std::move(pixels)), scale_(scale > 0 ? scale : 1),
+    : pixelWidth_(pixelWidth),
+      pixelHeight_(pixelHeight),
+      pixels_(std::move(pixels)),
+      scale_(scale > 0 ? scale : 1),
       name_(std::move(name)) {
     pixels_.resize(static_cast<size_t>(std::max(0, pixelWidth_)) * std::max(0, pixelHeight_));
 }

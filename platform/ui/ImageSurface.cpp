@@ -39,8 +39,8 @@ cairo_surface_t* surfaceOfImage(ImageRef image) {
     cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, image->pixelWidth(),
                                                                    image->pixelHeight(), image->pixelWidth() * 4);
     auto* keeper = new ImageRef(std::move(image));
-    if (cairo_surface_set_user_data(surface, &kImageKey, keeper, [](void* kept) { delete static_cast<ImageRef*>(kept); }) !=
-        CAIRO_STATUS_SUCCESS) {
+    if (cairo_surface_set_user_data(surface, &kImageKey, keeper,
+                                    [](void* kept) { delete static_cast<ImageRef*>(kept); }) != CAIRO_STATUS_SUCCESS) {
         // Not kept alive, so the pixels must not be reachable through the surface.
         delete keeper;
         cairo_surface_destroy(surface);

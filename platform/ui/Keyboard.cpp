@@ -26,7 +26,9 @@ Rect Keyboard::frame() const {
 std::optional<Rect> Keyboard::frame(const Value::Dictionary& userInfo, const std::string& key) {
     const auto found = userInfo.find(key);
     if (found == userInfo.end()) return std::nullopt;
-    auto number = [&](const char* name) { return found->second.find(name) ? found->second.find(name)->numberAsDouble() : std::nullopt; };
+    auto number = [&](const char* name) {
+        return found->second.find(name) ? found->second.find(name)->numberAsDouble() : std::nullopt;
+    };
     const auto x = number("x"), y = number("y"), width = number("width"), height = number("height");
     if (!x || !y || !width || !height) return std::nullopt;
     return Rect(*x, *y, *width, *height);
@@ -48,9 +50,8 @@ void Keyboard::setVisible(bool visible) {
     NotificationCenter::defaultCenter().post(visible ? kKeyboardWillShowNotification : kKeyboardWillHideNotification,
                                              this, info);
     const char* did = visible ? kKeyboardDidShowNotification : kKeyboardDidHideNotification;
-    DispatchQueue::main().asyncAfter(kAnimationDuration, [this, did, info] {
-        NotificationCenter::defaultCenter().post(did, this, info);
-    });
+    DispatchQueue::main().asyncAfter(kAnimationDuration,
+                                     [this, did, info] { NotificationCenter::defaultCenter().post(did, this, info); });
 }
 
 void Keyboard::reset() {

@@ -26,7 +26,8 @@ void Label::setAttributedText(AttributedString text) {
 
 void Label::setFont(Font font) {
     TextAppearance::setFont(std::move(font));
-    if (attributed_.runs().size() == 1) attributed_ = AttributedString(text_, plainTextAttributes(this->font(), textColor()));
+    if (attributed_.runs().size() == 1)
+        attributed_ = AttributedString(text_, plainTextAttributes(this->font(), textColor()));
     invalidateIntrinsicContentSize();
 }
 

@@ -8,7 +8,14 @@
 namespace platform::ui {
 
 enum class TextAlignment { natural, left, center, right, justified };
-enum class LineBreakMode { byWordWrapping, byCharWrapping, byClipping, byTruncatingHead, byTruncatingTail, byTruncatingMiddle };
+enum class LineBreakMode {
+    byWordWrapping,
+    byCharWrapping,
+    byClipping,
+    byTruncatingHead,
+    byTruncatingTail,
+    byTruncatingMiddle
+};
 
 // Font, colour and alignment of a text, and whether the font follows the user's text size (for a
 // font made by FontMetrics).
@@ -52,7 +59,10 @@ public:
     void setFont(Font font) override;
     void setTextColor(Color color) override;
     int numberOfLines() const { return lines_; }
-    void setNumberOfLines(int lines) { lines_ = lines; invalidateIntrinsicContentSize(); }
+    void setNumberOfLines(int lines) {
+        lines_ = lines;
+        invalidateIntrinsicContentSize();
+    }
     LineBreakMode lineBreakMode() const { return lineBreak_; }
     void setLineBreakMode(LineBreakMode mode) { lineBreak_ = mode; }
     bool adjustsFontSizeToFitWidth() const { return fitsWidth_; }

@@ -35,19 +35,32 @@ View* commonAncestor(View* a, View* b) {
 
 std::string toString(LayoutAttribute attribute) {
     switch (attribute) {
-        case LayoutAttribute::left: return "left";
-        case LayoutAttribute::right: return "right";
-        case LayoutAttribute::top: return "top";
-        case LayoutAttribute::bottom: return "bottom";
-        case LayoutAttribute::leading: return "leading";
-        case LayoutAttribute::trailing: return "trailing";
-        case LayoutAttribute::width: return "width";
-        case LayoutAttribute::height: return "height";
-        case LayoutAttribute::centerX: return "centerX";
-        case LayoutAttribute::centerY: return "centerY";
-        case LayoutAttribute::firstBaseline: return "firstBaseline";
-        case LayoutAttribute::lastBaseline: return "lastBaseline";
-        case LayoutAttribute::notAnAttribute: break;
+        case LayoutAttribute::left:
+            return "left";
+        case LayoutAttribute::right:
+            return "right";
+        case LayoutAttribute::top:
+            return "top";
+        case LayoutAttribute::bottom:
+            return "bottom";
+        case LayoutAttribute::leading:
+            return "leading";
+        case LayoutAttribute::trailing:
+            return "trailing";
+        case LayoutAttribute::width:
+            return "width";
+        case LayoutAttribute::height:
+            return "height";
+        case LayoutAttribute::centerX:
+            return "centerX";
+        case LayoutAttribute::centerY:
+            return "centerY";
+        case LayoutAttribute::firstBaseline:
+            return "firstBaseline";
+        case LayoutAttribute::lastBaseline:
+            return "lastBaseline";
+        case LayoutAttribute::notAnAttribute:
+            break;
     }
     return "none";
 }
@@ -62,10 +75,16 @@ std::shared_ptr<LayoutConstraint> LayoutAnchorBase::make(LayoutRelation relation
 }
 
 LayoutConstraint::LayoutConstraint(LayoutItem first, LayoutAttribute firstAttribute, LayoutRelation relation,
-                                   std::optional<LayoutItem> second, LayoutAttribute secondAttribute,
-                                   double multiplier, double constant)
-    : first_(first), firstRef_(first.view), firstAttribute_(firstAttribute), relation_(relation), second_(second),
-      secondRef_(second ? second->view : nullptr), secondAttribute_(secondAttribute), multiplier_(multiplier),
+                                   std::optional<LayoutItem> second, LayoutAttribute secondAttribute, double multiplier,
+                                   double constant)
+    : first_(first),
+      firstRef_(first.view),
+      firstAttribute_(firstAttribute),
+      relation_(relation),
+      second_(second),
+      secondRef_(second ? second->view : nullptr),
+      secondAttribute_(secondAttribute),
+      multiplier_(multiplier),
       constant_(constant) {}
 
 bool LayoutConstraint::isActive() const { return installedOn_.get() != nullptr; }

@@ -67,7 +67,8 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootView
 
 std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewController(ViewController* controller,
                                                                                        bool animated) {
-    const auto found = std::find_if(stack_.begin(), stack_.end(), [controller](const auto& c) { return c.get() == controller; });
+    const auto found =
+        std::find_if(stack_.begin(), stack_.end(), [controller](const auto& c) { return c.get() == controller; });
     if (found == stack_.end()) return {};
     std::vector<std::shared_ptr<ViewController>> popped(found + 1, stack_.end());
     transition({stack_.begin(), found + 1}, animated);

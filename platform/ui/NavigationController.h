@@ -44,7 +44,7 @@ private:
 
     std::vector<std::shared_ptr<ViewController>> stack_;
     bool barHidden_ = false;
-    std::function<void()> pending_;  // the end of a slide still running
+    std::function<void()> pending_;       // the end of a slide still running
     std::shared_ptr<int> pendingMarker_;  // tells the slide's timer which slide it ends
 };
 

@@ -37,9 +37,8 @@ void PageViewController::show(std::vector<std::shared_ptr<ViewController>> pages
     }
 }
 
-void PageViewController::setViewControllers(std::vector<std::shared_ptr<ViewController>> pages,
-                                            PageNavigationDirection, bool animated,
-                                            std::function<void(bool)> completion) {
+void PageViewController::setViewControllers(std::vector<std::shared_ptr<ViewController>> pages, PageNavigationDirection,
+                                            bool animated, std::function<void(bool)> completion) {
     show(std::move(pages), animated);
     if (!completion) return;
     if (animated) {

@@ -53,8 +53,14 @@ void start(const std::shared_ptr<TransitionContext>& context, AnimatedTransition
 TransitionContext::TransitionContext(std::shared_ptr<View> container, ViewController* from, ViewController* to,
                                      View* fromView, View* toView, bool animated, bool interactive,
                                      std::function<void(bool)> finish)
-    : container_(std::move(container)), from_(from), to_(to), fromView_(fromView), toView_(toView),
-      animated_(animated), interactive_(interactive), finish_(std::move(finish)) {}
+    : container_(std::move(container)),
+      from_(from),
+      to_(to),
+      fromView_(fromView),
+      toView_(toView),
+      animated_(animated),
+      interactive_(interactive),
+      finish_(std::move(finish)) {}
 
 ViewController* TransitionContext::viewController(TransitionKey key) const {
     return key == TransitionKey::from ? from_.get() : to_.get();
@@ -205,9 +211,9 @@ void Presentation::dismiss(ViewController& requester, bool animated, std::functi
         leaving->activeTransition_.reset();
         if (completed && completion) completion();
     };
-    auto context = std::make_shared<TransitionContext>(victim->presentationContainer_, victim.get(), host,
-                                                       victim->viewIfLoaded(), covers ? hostView : nullptr, animated,
-                                                       interaction != nullptr, finish);
+    auto context =
+        std::make_shared<TransitionContext>(victim->presentationContainer_, victim.get(), host, victim->viewIfLoaded(),
+                                            covers ? hostView : nullptr, animated, interaction != nullptr, finish);
     victim->activeTransition_ = context;
     start(context, animator, interaction, nullptr);
 }

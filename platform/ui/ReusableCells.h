@@ -35,7 +35,8 @@ public:
     void show(View& host, const Placed& placed, const std::function<std::shared_ptr<Cell>(IndexPath)>& make,
               const std::function<void(Cell&, IndexPath)>& shown) {
         for (auto it = cells_.begin(); it != cells_.end();) {
-            const bool keep = std::any_of(placed.begin(), placed.end(), [&](const auto& p) { return p.first == it->first; });
+            const bool keep =
+                std::any_of(placed.begin(), placed.end(), [&](const auto& p) { return p.first == it->first; });
             if (keep) {
                 ++it;
             } else {

@@ -38,10 +38,14 @@ Point ScrollView::maximumOffset() const {
 void ScrollView::scrollRectToVisible(Rect rect, bool animated) {
     Point offset = contentOffset();
     const Size size = bounds().size;
-    if (rect.minX() < offset.x) offset.x = rect.minX();
-    else if (rect.maxX() > offset.x + size.width) offset.x = rect.maxX() - size.width;
-    if (rect.minY() < offset.y) offset.y = rect.minY();
-    else if (rect.maxY() > offset.y + size.height) offset.y = rect.maxY() - size.height;
+    if (rect.minX() < offset.x)
+        offset.x = rect.minX();
+    else if (rect.maxX() > offset.x + size.width)
+        offset.x = rect.maxX() - size.width;
+    if (rect.minY() < offset.y)
+        offset.y = rect.minY();
+    else if (rect.maxY() > offset.y + size.height)
+        offset.y = rect.maxY() - size.height;
     const Point most = maximumOffset();
     offset = {std::clamp(offset.x, -contentInset_.left, most.x), std::clamp(offset.y, -contentInset_.top, most.y)};
     if (offset != contentOffset()) setContentOffset(offset, animated);
@@ -61,7 +65,9 @@ StackView::StackView(std::vector<std::shared_ptr<View>> arranged) {
     for (auto& view : arranged) addArrangedSubview(std::move(view));
 }
 
-void StackView::addArrangedSubview(std::shared_ptr<View> view) { insertArrangedSubview(std::move(view), arranged_.size()); }
+void StackView::addArrangedSubview(std::shared_ptr<View> view) {
+    insertArrangedSubview(std::move(view), arranged_.size());
+}
 
 void StackView::insertArrangedSubview(std::shared_ptr<View> view, size_t index) {
     std::erase(arranged_, view);

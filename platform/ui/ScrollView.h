@@ -27,7 +27,9 @@ public:
     Size contentSize() const { return contentSize_; }
     // Lists set it whenever their rows or items are laid out; a change tells the observers.
     virtual void setContentSize(Size size);
-    void observeContentSize(std::function<void(ScrollView&)> observer) { sizeObservers_.push_back(std::move(observer)); }
+    void observeContentSize(std::function<void(ScrollView&)> observer) {
+        sizeObservers_.push_back(std::move(observer));
+    }
     Point contentOffset() const { return bounds().origin; }
     // Tells the delegate it scrolled; an animated change also ends its scrolling animation later.
     void setContentOffset(Point offset, bool animated = false);

@@ -6,7 +6,9 @@
 namespace platform::ui {
 
 TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
-    : View(Rect(0, 0, 320, 44)), style_(style), reuseIdentifier_(std::move(reuseIdentifier)),
+    : View(Rect(0, 0, 320, 44)),
+      style_(style),
+      reuseIdentifier_(std::move(reuseIdentifier)),
       contentView_(std::make_shared<View>(bounds())) {
     addSubview(contentView_);
 }
@@ -207,9 +209,15 @@ void TableView::scrollToRow(IndexPath indexPath, TableViewScrollPosition positio
     const double height = bounds().size.height;
     double y = contentOffset().y;
     switch (position) {
-        case TableViewScrollPosition::top: y = rect.minY(); break;
-        case TableViewScrollPosition::middle: y = rect.midY() - height / 2; break;
-        case TableViewScrollPosition::bottom: y = rect.maxY() - height; break;
+        case TableViewScrollPosition::top:
+            y = rect.minY();
+            break;
+        case TableViewScrollPosition::middle:
+            y = rect.midY() - height / 2;
+            break;
+        case TableViewScrollPosition::bottom:
+            y = rect.maxY() - height;
+            break;
         case TableViewScrollPosition::none:
             scrollRectToVisible(rect, animated);
             return;

@@ -27,7 +27,8 @@ enum class TableViewScrollPosition { none, top, middle, bottom };
 // accessibility element whose label joins its labels' texts, unless set otherwise.
 class TableViewCell : public View {
 public:
-    explicit TableViewCell(TableViewCellStyle style = TableViewCellStyle::defaultStyle, std::string reuseIdentifier = "");
+    explicit TableViewCell(TableViewCellStyle style = TableViewCellStyle::defaultStyle,
+                           std::string reuseIdentifier = "");
 
     const std::string& reuseIdentifier() const { return reuseIdentifier_; }
     TableViewCellStyle style() const { return style_; }
@@ -135,7 +136,10 @@ public:
     Rect rectForRow(IndexPath indexPath);
 
     double rowHeight() const { return rowHeight_; }
-    void setRowHeight(double height) { rowHeight_ = height; reloadGeometry(); }
+    void setRowHeight(double height) {
+        rowHeight_ = height;
+        reloadGeometry();
+    }
     double estimatedRowHeight() const { return estimatedRowHeight_; }
     void setEstimatedRowHeight(double height) { estimatedRowHeight_ = height; }
     TableViewSeparatorStyle separatorStyle() const { return separatorStyle_; }

@@ -48,10 +48,14 @@ void TextField::setLeftView(std::shared_ptr<View> view) {
 bool TextField::isClearButtonShown() const {
     if (text_.empty()) return false;
     switch (clearButtonMode_) {
-        case TextFieldViewMode::always: return true;
-        case TextFieldViewMode::whileEditing: return isEditing();
-        case TextFieldViewMode::unlessEditing: return !isEditing();
-        case TextFieldViewMode::never: break;
+        case TextFieldViewMode::always:
+            return true;
+        case TextFieldViewMode::whileEditing:
+            return isEditing();
+        case TextFieldViewMode::unlessEditing:
+            return !isEditing();
+        case TextFieldViewMode::never:
+            break;
     }
     return false;
 }
@@ -114,7 +118,9 @@ bool TextField::handleTap(View&, Point) {
     return true;
 }
 
-void TextField::traitCollectionDidChange(const TraitCollection& previous) { followTextSize(previous, traitCollection()); }
+void TextField::traitCollectionDidChange(const TraitCollection& previous) {
+    followTextSize(previous, traitCollection());
+}
 
 void TextView::setText(std::string text) {
     text_ = std::move(text);
@@ -164,7 +170,8 @@ bool TextView::replace(TextRange range, const std::string& replacement) {
 }
 
 bool TextView::type(const std::string& typed) {
-    return typeKeys(isFirstResponder(), typed, text_, [this](TextRange r, const std::string& t) { return replace(r, t); });
+    return typeKeys(isFirstResponder(), typed, text_,
+                    [this](TextRange r, const std::string& t) { return replace(r, t); });
 }
 
 bool TextView::deleteBackward() {
@@ -193,6 +200,8 @@ void TextView::didResignFirstResponder() {
 
 bool TextView::handleTap(View&, Point) { return editable_ && becomeFirstResponder(); }
 
-void TextView::traitCollectionDidChange(const TraitCollection& previous) { followTextSize(previous, traitCollection()); }
+void TextView::traitCollectionDidChange(const TraitCollection& previous) {
+    followTextSize(previous, traitCollection());
+}
 
 }  // namespace platform::ui

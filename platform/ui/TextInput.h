@@ -171,7 +171,9 @@ protected:
     void didResignFirstResponder() override;
     bool defaultIsAccessibilityElement() const override { return true; }
     std::string defaultAccessibilityValue() const override { return text_; }
-    AccessibilityTraits defaultAccessibilityTraits() const override { return editable_ ? kTraitNone : kTraitStaticText; }
+    AccessibilityTraits defaultAccessibilityTraits() const override {
+        return editable_ ? kTraitNone : kTraitStaticText;
+    }
 
 private:
     bool replace(TextRange range, const std::string& replacement);

@@ -34,8 +34,7 @@ public:
 class TransitioningDelegate : public virtual Lifetime {
 public:
     virtual AnimatedTransitioning* animationControllerForPresented(ViewController& presented,
-                                                                   ViewController& presenting,
-                                                                   ViewController& source) {
+                                                                   ViewController& presenting, ViewController& source) {
         return nullptr;
     }
     virtual AnimatedTransitioning* animationControllerForDismissed(ViewController& dismissed) { return nullptr; }

@@ -309,7 +309,8 @@ Point View::convert(Point point, const View* to) const {
     std::vector<const View*> chain;
     for (const View* v = to; v->superview(); v = v->superview()) chain.push_back(v);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        p = {p.x - (*it)->frame_.origin.x + (*it)->bounds_.origin.x, p.y - (*it)->frame_.origin.y + (*it)->bounds_.origin.y};
+        p = {p.x - (*it)->frame_.origin.x + (*it)->bounds_.origin.x,
+             p.y - (*it)->frame_.origin.y + (*it)->bounds_.origin.y};
     }
     return p;
 }

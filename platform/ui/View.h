@@ -134,7 +134,10 @@ public:
 
     static constexpr double kNoIntrinsicMetric = -1;
     virtual Size intrinsicContentSize() const { return {kNoIntrinsicMetric, kNoIntrinsicMetric}; }
-    void invalidateIntrinsicContentSize() { ++intrinsicInvalidations_; setNeedsLayout(); }
+    void invalidateIntrinsicContentSize() {
+        ++intrinsicInvalidations_;
+        setNeedsLayout();
+    }
     int intrinsicContentSizeInvalidations() const { return intrinsicInvalidations_; }
     virtual Size sizeThatFits(Size size) const;
     void sizeToFit();
@@ -197,7 +200,9 @@ public:
     void setAccessibilityHint(std::string hint) { accessibilityHint_ = std::move(hint); }
     std::string accessibilityValue() const { return accessibilityValue_.value_or(defaultAccessibilityValue()); }
     void setAccessibilityValue(std::optional<std::string> value) { accessibilityValue_ = std::move(value); }
-    AccessibilityTraits accessibilityTraits() const { return accessibilityTraits_.value_or(defaultAccessibilityTraits()); }
+    AccessibilityTraits accessibilityTraits() const {
+        return accessibilityTraits_.value_or(defaultAccessibilityTraits());
+    }
     void setAccessibilityTraits(AccessibilityTraits traits) { accessibilityTraits_ = traits; }
     bool accessibilityElementsHidden() const { return accessibilityElementsHidden_; }
     void setAccessibilityElementsHidden(bool hidden) { accessibilityElementsHidden_ = hidden; }

@@ -67,9 +67,9 @@ public:
         auto add = [&](View* a, LayoutAttribute aAttribute, const Predicate& p, View* b, LayoutAttribute bAttribute) {
             std::optional<LayoutItem> second;
             if (b) second = LayoutItem{b};
-            auto c = std::make_shared<LayoutConstraint>(LayoutItem{a}, aAttribute, p.relation, second,
-                                                        b ? bAttribute : LayoutAttribute::notAnAttribute, 1,
-                                                        p.constant);
+            auto c =
+                std::make_shared<LayoutConstraint>(LayoutItem{a}, aAttribute, p.relation, second,
+                                                   b ? bAttribute : LayoutAttribute::notAnAttribute, 1, p.constant);
             c->setPriority(p.priority);
             result.push_back(c);
         };
@@ -214,10 +214,14 @@ private:
 
     static void addAlignments(const std::vector<Term>& terms, std::uint32_t options, Constraints& result) {
         static const std::pair<FormatOptions, LayoutAttribute> kinds[] = {
-            {kAlignAllLeft, LayoutAttribute::left},       {kAlignAllRight, LayoutAttribute::right},
-            {kAlignAllTop, LayoutAttribute::top},         {kAlignAllBottom, LayoutAttribute::bottom},
-            {kAlignAllLeading, LayoutAttribute::leading}, {kAlignAllTrailing, LayoutAttribute::trailing},
-            {kAlignAllCenterX, LayoutAttribute::centerX}, {kAlignAllCenterY, LayoutAttribute::centerY},
+            {kAlignAllLeft, LayoutAttribute::left},
+            {kAlignAllRight, LayoutAttribute::right},
+            {kAlignAllTop, LayoutAttribute::top},
+            {kAlignAllBottom, LayoutAttribute::bottom},
+            {kAlignAllLeading, LayoutAttribute::leading},
+            {kAlignAllTrailing, LayoutAttribute::trailing},
+            {kAlignAllCenterX, LayoutAttribute::centerX},
+            {kAlignAllCenterY, LayoutAttribute::centerY},
             {kAlignAllLastBaseline, LayoutAttribute::lastBaseline},
             {kAlignAllFirstBaseline, LayoutAttribute::firstBaseline},
         };
@@ -225,8 +229,8 @@ private:
             if ((options & option) == 0) continue;
             for (size_t i = 1; i < terms.size(); ++i) {
                 result.push_back(std::make_shared<LayoutConstraint>(LayoutItem{terms[i].view}, attribute,
-                                                                    LayoutRelation::equal, LayoutItem{terms[i - 1].view},
-                                                                    attribute, 1, 0));
+                                                                    LayoutRelation::equal,
+                                                                    LayoutItem{terms[i - 1].view}, attribute, 1, 0));
             }
         }
     }

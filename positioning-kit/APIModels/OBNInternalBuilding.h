@@ -20,7 +20,8 @@ public:
         const std::string& identifier, const std::vector<std::shared_ptr<OBNInternalBuilding>>& internalBuildings);
 
     static std::shared_ptr<OBNIndoorBuilding> indoorBuildingFromInternalBuildingInfo(const OBNInternalBuilding& info);
-    static std::shared_ptr<OBNIndoorBuilding> indoorBuildingFromInternalBuildingInfo(const OBNInternalBuildingInfo& info);
+    static std::shared_ptr<OBNIndoorBuilding> indoorBuildingFromInternalBuildingInfo(
+        const OBNInternalBuildingInfo& info);
     static std::vector<std::shared_ptr<OBNIndoorBuilding>> indoorBuildingsFromInternalBuildings(
         const std::vector<std::shared_ptr<OBNInternalBuilding>>& internalBuildings);
 

@@ -37,7 +37,7 @@ std::vector<uint8_t> bytesOf(const nlohmann::json& json) {
 }  // namespace
 
 nlohmann::json OBNLocationParser::createLocationDictionary(const OBNLocation& location,
-                                                          const std::optional<std::string>& sessionId) {
+                                                           const std::optional<std::string>& sessionId) {
     const auto& position = location.position;
     nlohmann::json object;
     object["timestamp"] = timestampNumber(location.timestamp);

@@ -24,7 +24,8 @@ std::shared_ptr<OBNPOI> OBNPOI::indoorPoiFromPoi(const OBNPOI& poi) {
     auto older = std::make_shared<OBNPOI>();
     older->identifier = std::to_string(OBNIntegerValueOfText(poi.identifier));
     auto point = poi.position();
-    older->level_identifier = OBNIntegerNumberOfText(point ? std::optional<std::string>(point->floorIdentifier) : std::nullopt);
+    older->level_identifier =
+        OBNIntegerNumberOfText(point ? std::optional<std::string>(point->floorIdentifier) : std::nullopt);
     auto cartesian = point ? point->cartesianCoordinate : nullptr;
     older->x = OBNNumber(static_cast<float>(cartesian ? cartesian->x : 0.0));
     older->y = OBNNumber(static_cast<float>(cartesian ? cartesian->y : 0.0));

@@ -58,8 +58,8 @@ bool buildingUsesGps(const OBNBuilding& building) {
 
 std::string OBNPositioningBuildingInfo::description() const {
     return formatText("super %s: serverURL: %s, modelURL: %s", OBNBuildingResource::description().c_str(),
-                     serverURL ? serverURL->description().c_str() : "(null)",
-                     modelURL ? modelURL->description().c_str() : "(null)");
+                      serverURL ? serverURL->description().c_str() : "(null)",
+                      modelURL ? modelURL->description().c_str() : "(null)");
 }
 
 std::shared_ptr<OBNPositioningBuildingInfo> OBNInternalBuilding::positioningBuildingInfoWithIdentifier(
@@ -67,8 +67,7 @@ std::shared_ptr<OBNPositioningBuildingInfo> OBNInternalBuilding::positioningBuil
     for (const auto& internalBuilding : internalBuildings) {
         if (!internalBuilding || !internalBuilding->positioningBuildingInfo) continue;
         auto& record = internalBuilding->positioningBuildingInfo;
-        record->buildingIdentifier =
-            internalBuilding->building ? internalBuilding->building->identifier : std::nullopt;
+        record->buildingIdentifier = internalBuilding->building ? internalBuilding->building->identifier : std::nullopt;
         if (record->buildingIdentifier == identifier) return record;
     }
     return nullptr;
@@ -98,8 +97,8 @@ void OBNInternalBuildingInfo::setGraph(std::shared_ptr<OBNGraph> newGraph) {
 }
 
 bool OBNInternalBuildingInfo::hasBuildingBeenCalibrated() const {
-    return isNonEmpty(modelGenerationDateJsonFormat) && positioningBuildingInfo &&
-           positioningBuildingInfo->createdAt && isNonEmpty(textOf(positioningBuildingInfo->modelURL)) &&
+    return isNonEmpty(modelGenerationDateJsonFormat) && positioningBuildingInfo && positioningBuildingInfo->createdAt &&
+           isNonEmpty(textOf(positioningBuildingInfo->modelURL)) &&
            isNonEmpty(textOf(positioningBuildingInfo->serverURL));
 }
 

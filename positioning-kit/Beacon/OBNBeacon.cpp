@@ -10,15 +10,15 @@
 bool OBNBeacon::containsBeacon(const platform::Beacon& other) const {
     // UUIDs are equal as values, whatever the letter case of their texts.
     return other.major == beacon.major && other.minor == beacon.minor &&
-           std::equal(other.uuid.begin(), other.uuid.end(), beacon.uuid.begin(), beacon.uuid.end(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
-                                                  std::tolower(static_cast<unsigned char>(b)); });
+           std::equal(other.uuid.begin(), other.uuid.end(), beacon.uuid.begin(), beacon.uuid.end(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
 }
 
 void OBNBeacon::didReceivedRssi(const platform::Beacon& other, std::uint64_t index) {
     measures.emplace_back(other.rssi, index);
-    const OBNDate oldestKept = measures.back().timestamp -
-                               std::chrono::duration_cast<OBNDate::duration>(std::chrono::duration<double>(kMeasureHistorySeconds));
+    const OBNDate oldestKept = measures.back().timestamp - std::chrono::duration_cast<OBNDate::duration>(
+                                                               std::chrono::duration<double>(kMeasureHistorySeconds));
     while (measures.front().timestamp < oldestKept) measures.pop_front();
 }
 
@@ -39,7 +39,7 @@ std::vector<OBNBeaconMeasure> OBNBeacon::findMeasuresBetweenSeconds(std::int64_t
 
 std::string OBNBeacon::description() const {
     return formatText("super: %s, major: %u, minor: %u", defaultDescription("OBNBeacon", this).c_str(),
-                     static_cast<unsigned>(beacon.major), static_cast<unsigned>(beacon.minor));
+                      static_cast<unsigned>(beacon.major), static_cast<unsigned>(beacon.minor));
 }
 
 OBNBytes OBNBeacon::proximityUUIDBytesBigEndian() const {
@@ -56,8 +56,8 @@ OBNBytes OBNBeacon::majorMinorBytesBigEndian() const {
 
 OBNBytes OBNBeacon::hexBeaconIdentifier() const {
     std::string hex = formatText("%08llx", static_cast<unsigned long long>(majorMinorLongLong()));
-    std::string text = "0000:00:" + hex.substr(0, 2) + ":" + hex.substr(2, 2) + ":" + hex.substr(4, 2) + ":" +
-                       hex.substr(6, 2);
+    std::string text =
+        "0000:00:" + hex.substr(0, 2) + ":" + hex.substr(2, 2) + ":" + hex.substr(4, 2) + ":" + hex.substr(6, 2);
     return OBNBytes(text.begin(), text.end());
 }
 

@@ -11,7 +11,8 @@ OBNBeaconFilter::OBNBeaconFilter(const std::string& uuid, std::string identifier
 
 std::string OBNBeaconFilter::sanitizedUUID(const std::string& text) {
     std::size_t first = text.find_first_not_of(' ');
-    std::string trimmed = first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+    std::string trimmed =
+        first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
     std::transform(trimmed.begin(), trimmed.end(), trimmed.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (trimmed.size() != 32 || trimmed.find('-') != std::string::npos) return trimmed;

@@ -47,8 +47,8 @@ OBNBeaconManager::OBNBeaconManager() : frequencyGpsManager(OBNConfigurableFrecue
     frequencyGpsManager->setDistanceFilter(platform::kDistanceFilterNone);
 }
 
-void OBNBeaconManager::startReportingBeaconMeasuresWithLocationRequest(const OBNLocationRequest& request,
-                                                                       const std::vector<OBNBeaconFilter>& customFilters) {
+void OBNBeaconManager::startReportingBeaconMeasuresWithLocationRequest(
+    const OBNLocationRequest& request, const std::vector<OBNBeaconFilter>& customFilters) {
     setCustomBeaconFilters(customFilters);
     if (isRunning()) return;
     frequencyGpsManager->setDelegate(weak_from_this());
@@ -177,7 +177,8 @@ float OBNBeaconManager::qualityOfSignal(const std::vector<platform::Beacon>& hea
 
 void OBNBeaconManager::didRangeBeacons(platform::LocationManager&, const std::vector<platform::Beacon>& heard,
                                        const platform::BeaconRegion& region) {
-    OBNSensorsBuffer::sharedBuffer().addBleReading(std::make_shared<const OBNBleData>(OBNBleData{heard, OBNCurrentDate()}));
+    OBNSensorsBuffer::sharedBuffer().addBleReading(
+        std::make_shared<const OBNBleData>(OBNBleData{heard, OBNCurrentDate()}));
     recordReport(heard);
     postMeasured(heard, region);
     if (beaconMeasuresHandler) beaconMeasuresHandler(region, heard, beacons, OBNCurrentDate());

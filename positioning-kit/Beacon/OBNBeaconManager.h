@@ -40,9 +40,9 @@ class OBNBeaconManager : public platform::LocationManagerDelegate,
                          public std::enable_shared_from_this<OBNBeaconManager> {
 public:
     enum State : std::int64_t { NeverStarted = 0, Stopped = 1, Running = 2 };
-    using MeasuresHandler = std::function<void(const platform::BeaconRegion& region,
-                                               const std::vector<platform::Beacon>& beacons,
-                                               const std::vector<std::shared_ptr<OBNBeacon>>& tracked, OBNDate date)>;
+    using MeasuresHandler =
+        std::function<void(const platform::BeaconRegion& region, const std::vector<platform::Beacon>& beacons,
+                           const std::vector<std::shared_ptr<OBNBeacon>>& tracked, OBNDate date)>;
 
     static std::shared_ptr<OBNBeaconManager> make();
     OBNBeaconManager();

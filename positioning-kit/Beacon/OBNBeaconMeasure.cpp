@@ -32,5 +32,5 @@ std::optional<OBNBytes> OBNBeaconMeasure::infoToTransmitWithIndex(std::int32_t i
 
 std::string OBNBeaconMeasure::description() const {
     return formatText("super: %s, rssi: %lld, timestamp: %s", defaultDescription("OBNBeaconMeasure", this).c_str(),
-                     static_cast<long long>(rssi), OBNDateDescription(timestamp).c_str());
+                      static_cast<long long>(rssi), OBNDateDescription(timestamp).c_str());
 }

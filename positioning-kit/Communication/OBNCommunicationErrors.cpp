@@ -29,15 +29,21 @@ platform::Error OBNCommunicationErrorFactory::createValidationError(const std::s
 
 int OBNErrorHelper::priorityForError(const platform::Error& error) {
     switch (error.code) {
-        case 0: return 9;
-        case 1: return 7;
-        case 2: return 8;
-        case 5: return 10;
-        default: return 1;
+        case 0:
+            return 9;
+        case 1:
+            return 7;
+        case 2:
+            return 8;
+        case 5:
+            return 10;
+        default:
+            return 1;
     }
 }
 
-std::optional<platform::Error> OBNErrorHelper::orderByPriorityPrefetchErrors(const std::vector<platform::Error>& errors) {
+std::optional<platform::Error> OBNErrorHelper::orderByPriorityPrefetchErrors(
+    const std::vector<platform::Error>& errors) {
     if (errors.empty()) return std::nullopt;
     std::vector<platform::Error> sorted = errors;
     std::stable_sort(sorted.begin(), sorted.end(), [](const platform::Error& a, const platform::Error& b) {

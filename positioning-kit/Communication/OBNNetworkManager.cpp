@@ -59,25 +59,50 @@ WKRMapping OBNNetworkManager::parseForDataType(std::int64_t operation, const WKR
         if (pointer) results = pointer;
     };
     switch (operation) {
-        case kWKROperationBuildings: keep(parser.fromInternalBuildings()); break;
-        case kWKROperationFloors: keep(parser.fromFloors()); break;
+        case kWKROperationBuildings:
+            keep(parser.fromInternalBuildings());
+            break;
+        case kWKROperationFloors:
+            keep(parser.fromFloors());
+            break;
         case kWKROperationPois:
-        case kWKROperationOutdoorPois: keep(parser.fromPois()); break;
-        case kWKROperationGraph: keepPointer(parser.fromGraph()); break;
-        case kWKROperationEvents: keep(parser.fromEvents()); break;
-        case kWKROperationBuildingInfo: keepPointer(parser.fromInternalBuildingInfo()); break;
-        case kWKROperationCategories: keep(parser.fromPOICategories()); break;
-        case kWKROperationRealtimeUsers: results = parser.fromRealtime(); break;
-        case kWKROperationGeofences: results = parser.fromGeofences(); break;
-        case kWKROperationModelAps: results = parser.fromBuildingsAps(); break;
-        case kWKROperationOrganization: keepPointer(parser.fromOrganization()); break;
-        case kWKROperationToken: keepPointer(parser.fromToken()); break;
-        default: break;
+        case kWKROperationOutdoorPois:
+            keep(parser.fromPois());
+            break;
+        case kWKROperationGraph:
+            keepPointer(parser.fromGraph());
+            break;
+        case kWKROperationEvents:
+            keep(parser.fromEvents());
+            break;
+        case kWKROperationBuildingInfo:
+            keepPointer(parser.fromInternalBuildingInfo());
+            break;
+        case kWKROperationCategories:
+            keep(parser.fromPOICategories());
+            break;
+        case kWKROperationRealtimeUsers:
+            results = parser.fromRealtime();
+            break;
+        case kWKROperationGeofences:
+            results = parser.fromGeofences();
+            break;
+        case kWKROperationModelAps:
+            results = parser.fromBuildingsAps();
+            break;
+        case kWKROperationOrganization:
+            keepPointer(parser.fromOrganization());
+            break;
+        case kWKROperationToken:
+            keepPointer(parser.fromToken());
+            break;
+        default:
+            break;
     }
     return WKRMapping{{"results", std::move(results)}};
 }
 
-void OBNNetworkManager::addTask(const std::string& path, platform::Value::Dictionary options,
-                                OBNSuccessHandler success, OBNFailureHandler failure) {
+void OBNNetworkManager::addTask(const std::string& path, platform::Value::Dictionary options, OBNSuccessHandler success,
+                                OBNFailureHandler failure) {
     queue_->addTask(WKRTask(path, std::move(options), std::move(success), std::move(failure)));
 }

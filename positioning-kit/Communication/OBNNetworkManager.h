@@ -37,8 +37,8 @@ using OBNFailureHandler = std::function<void(const platform::Error& error)>;
 template <class Result>
 using OBNTripleCompletion = std::function<void(const std::optional<WKRData>& data, const Result& result,
                                                const std::optional<platform::Error>& error)>;
-using OBNDataCompletion = std::function<void(const std::optional<WKRData>& data,
-                                             const std::optional<platform::Error>& error)>;
+using OBNDataCompletion =
+    std::function<void(const std::optional<WKRData>& data, const std::optional<platform::Error>& error)>;
 using OBNImageCompletion = std::function<void(const std::optional<WKRData>& image)>;
 using OBNErrorCompletion = std::function<void(const std::optional<platform::Error>& error)>;
 
@@ -62,8 +62,8 @@ public:
     std::optional<platform::Error> fetchFloorsForBuilding(const std::string& buildingIdentifier,
                                                           const platform::Value::Dictionary& options,
                                                           OBNSuccessHandler success, OBNFailureHandler failure);
-    std::optional<platform::Error> fetchPoisOfBuilding(const std::string& buildingIdentifier,
-                                                       OBNSuccessHandler success, OBNFailureHandler failure);
+    std::optional<platform::Error> fetchPoisOfBuilding(const std::string& buildingIdentifier, OBNSuccessHandler success,
+                                                       OBNFailureHandler failure);
     bool fetchPOIsFromIndoorBuilding(const OBNIndoorBuilding& building,
                                      OBNTripleCompletion<WKRList<OBNPOI>> completion);
     std::optional<platform::Error> fetchOutdoorPoisForBuilding(const std::string& buildingIdentifier,
@@ -152,7 +152,8 @@ public:
 
     const std::shared_ptr<WKRCommunicationManager>& restCommunicationManager() const { return queue_; }
 
-    OBNNetworkManager(std::shared_ptr<WKRCommunicationManager> queue, std::shared_ptr<platform::URLSession> imageSession);
+    OBNNetworkManager(std::shared_ptr<WKRCommunicationManager> queue,
+                      std::shared_ptr<platform::URLSession> imageSession);
 
 private:
     void addTask(const std::string& path, platform::Value::Dictionary options, OBNSuccessHandler success,

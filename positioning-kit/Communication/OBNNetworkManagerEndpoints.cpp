@@ -79,16 +79,17 @@ std::optional<platform::Error> OBNNetworkManager::validateParametersBuildingIden
 std::optional<platform::Error> OBNNetworkManager::fetchBuildingsSuccess(OBNSuccessHandler success,
                                                                         OBNFailureHandler failure) {
     if (auto error = checkHandlers(success, failure)) return error;
-    addTask("projects", getOptions(kWKROperationBuildings),
-            [success](const WKRData& data, const WKRMapping& mapping) {
-                auto internalBuildings = resultsOr<WKRList<OBNInternalBuilding>>(mapping);
-                WKRList<OBNBuilding> buildings;
-                for (const auto& internal : internalBuildings) {
-                    if (internal && internal->building) buildings.push_back(internal->building);
-                }
-                success(data, WKRMapping{{"results", buildings}, {"internalBuildings", internalBuildings}});
-            },
-            failure);
+    addTask(
+        "projects", getOptions(kWKROperationBuildings),
+        [success](const WKRData& data, const WKRMapping& mapping) {
+            auto internalBuildings = resultsOr<WKRList<OBNInternalBuilding>>(mapping);
+            WKRList<OBNBuilding> buildings;
+            for (const auto& internal : internalBuildings) {
+                if (internal && internal->building) buildings.push_back(internal->building);
+            }
+            success(data, WKRMapping{{"results", buildings}, {"internalBuildings", internalBuildings}});
+        },
+        failure);
     return std::nullopt;
 }
 
@@ -97,11 +98,12 @@ std::optional<platform::Error> OBNNetworkManager::fetchFloorsForBuilding(const s
                                                                          OBNSuccessHandler success,
                                                                          OBNFailureHandler failure) {
     if (auto error = checkHandlers(success, failure)) return error;
-    addTask(projectPath(buildingIdentifier, "floors"), getOptions(kWKROperationFloors),
-            [success](const WKRData& data, const WKRMapping& mapping) {
-                success(data, WKRMapping{{"results", resultsOr<WKRList<OBNFloor>>(mapping)}});
-            },
-            failure);
+    addTask(
+        projectPath(buildingIdentifier, "floors"), getOptions(kWKROperationFloors),
+        [success](const WKRData& data, const WKRMapping& mapping) {
+            success(data, WKRMapping{{"results", resultsOr<WKRList<OBNFloor>>(mapping)}});
+        },
+        failure);
     return std::nullopt;
 }
 
@@ -121,10 +123,11 @@ bool OBNNetworkManager::fetchPOIsFromIndoorBuilding(const OBNIndoorBuilding& bui
                                                     OBNTripleCompletion<WKRList<OBNPOI>> completion) {
     if (!completion) return false;
     addTask(projectPath(indoorBuildingIdentifier(building), "points_of_interest"), getOptions(kWKROperationPois),
-            tripleSuccess<WKRList<OBNPOI>>(completion, [](const WKRMapping& mapping) {
-                auto pois = resultsOr<WKRList<OBNPOI>>(mapping);
-                return OBNCustomField::convertCustomFieldsFromPOIs(pois);
-            }),
+            tripleSuccess<WKRList<OBNPOI>>(completion,
+                                           [](const WKRMapping& mapping) {
+                                               auto pois = resultsOr<WKRList<OBNPOI>>(mapping);
+                                               return OBNCustomField::convertCustomFieldsFromPOIs(pois);
+                                           }),
             tripleFailure(completion));
     return true;
 }
@@ -141,14 +144,15 @@ bool OBNNetworkManager::fetchGraphFromIndoorBuilding(const OBNIndoorBuilding& bu
                                                      OBNTripleCompletion<WKRList<OBNGraph>> completion) {
     if (!completion) return false;
     addTask(projectPath(indoorBuildingIdentifier(building), "paths"), getOptions(kWKROperationGraph),
-            tripleSuccess<WKRList<OBNGraph>>(completion, [](const WKRMapping& mapping) {
-                WKRList<OBNGraph> graphs;
-                if (auto graph = resultsOr<std::shared_ptr<OBNGraph>>(mapping)) {
-                    graph->prepareGraph();
-                    graphs.push_back(graph);
-                }
-                return graphs;
-            }),
+            tripleSuccess<WKRList<OBNGraph>>(completion,
+                                             [](const WKRMapping& mapping) {
+                                                 WKRList<OBNGraph> graphs;
+                                                 if (auto graph = resultsOr<std::shared_ptr<OBNGraph>>(mapping)) {
+                                                     graph->prepareGraph();
+                                                     graphs.push_back(graph);
+                                                 }
+                                                 return graphs;
+                                             }),
             tripleFailure(completion));
     return true;
 }
@@ -187,9 +191,10 @@ bool OBNNetworkManager::fetchSelected(bool selected, const std::shared_ptr<OBNPO
     if (path.empty()) return false;
     platform::Value::Dictionary options = getOptions(kWKROperationIcon);
     options[FILECALL] = true;
-    addTask(path, std::move(options),
-            [completion](const WKRData& data, const WKRMapping&) { completion(data, std::nullopt); },
-            [completion](const platform::Error& error) { completion(std::nullopt, error); });
+    addTask(
+        path, std::move(options),
+        [completion](const WKRData& data, const WKRMapping&) { completion(data, std::nullopt); },
+        [completion](const platform::Error& error) { completion(std::nullopt, error); });
     return true;
 }
 
@@ -211,8 +216,9 @@ bool OBNNetworkManager::retrieveModelWithURL(const std::optional<std::string>& l
     }
     std::string path = WKRSafeRelativePath(relative);
     if (path.empty()) return false;
-    addTask(path, getOptions(kWKROperationModel), [success](const WKRData& data, const WKRMapping&) { success(data); },
-            failure);
+    addTask(
+        path, getOptions(kWKROperationModel), [success](const WKRData& data, const WKRMapping&) { success(data); },
+        failure);
     return true;
 }
 
@@ -281,8 +287,8 @@ void OBNNetworkManager::updloadSimFiles(const WKRData& zip, const std::string& b
             postOptions(kWKROperationSimFiles, kWKRZipFile, zip), std::move(success), std::move(failure));
 }
 
-bool OBNNetworkManager::loginWithUser(const std::optional<std::string>& user, const std::optional<std::string>& password,
-                                      OBNErrorCompletion completion) {
+bool OBNNetworkManager::loginWithUser(const std::optional<std::string>& user,
+                                      const std::optional<std::string>& password, OBNErrorCompletion completion) {
     if (!user || user->empty() || !password || password->empty() || !completion) return false;
     // The token call waits its turn in the queue, so it never runs beside another request.
     queue_->addTokenTask(
@@ -304,11 +310,11 @@ bool OBNNetworkManager::loginWithUser(const std::optional<std::string>& user, co
 }
 
 void OBNNetworkManager::uploadRealtimeLocations(const std::vector<std::shared_ptr<OBNLocation>>& locations,
-                                                const std::optional<std::string>& sessionId,
-                                                OBNSuccessHandler success, OBNFailureHandler failure) {
+                                                const std::optional<std::string>& sessionId, OBNSuccessHandler success,
+                                                OBNFailureHandler failure) {
     WKRData body = OBNLocationParser::parseRealtimeLocationsToJson(locations, sessionId);
-    addTask("realtime/positions", postOptions(kWKROperationRealtimePositions, kWKRPositions, body),
-            std::move(success), std::move(failure));
+    addTask("realtime/positions", postOptions(kWKROperationRealtimePositions, kWKRPositions, body), std::move(success),
+            std::move(failure));
 }
 
 void OBNNetworkManager::uploadMetadataWithJson(const nlohmann::json& metadata, OBNSuccessHandler success,

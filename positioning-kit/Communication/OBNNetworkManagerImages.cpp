@@ -107,7 +107,8 @@ bool OBNNetworkManager::fetchImage(const std::string& key, const std::string& bu
         imageRequestsDateDict_[key] = ImageRequest{platform::clock().secondsSince1970(), {std::move(completion)}};
     }
     auto self = shared_from_this();
-    fetchImageQueue_.async([self, key, buildingIdentifier, mapURL] { self->downloadImage(key, buildingIdentifier, mapURL); });
+    fetchImageQueue_.async(
+        [self, key, buildingIdentifier, mapURL] { self->downloadImage(key, buildingIdentifier, mapURL); });
     return true;
 }
 
@@ -125,8 +126,8 @@ void OBNNetworkManager::downloadImage(const std::string& key, const std::string&
     imageSession_
         ->dataTask(request,
                    [self, key, buildingIdentifier, mapURL](std::optional<WKRData> body,
-                                                            std::optional<platform::HTTPURLResponse> response,
-                                                            std::optional<platform::Error> error) {
+                                                           std::optional<platform::HTTPURLResponse> response,
+                                                           std::optional<platform::Error> error) {
                        bool ok = !error && body && response && response->statusCode < 400;
                        self->fetchImageQueue_.async([self, key, buildingIdentifier, mapURL, ok, body] {
                            if (ok) {
@@ -215,8 +216,10 @@ void OBNNetworkManager::fetchImagesForLevels(const WKRList<OBNIndoorLevel>& leve
     fetchFloorPlanImageForLevels(levels, completeLevels,
                                  [data, completeLevels, completion](const std::optional<platform::Error>& error) {
                                      platform::onMain([data, completeLevels, completion, error] {
-                                         if (error) completion(std::nullopt, {}, error);
-                                         else completion(data, completeLevels, std::nullopt);
+                                         if (error)
+                                             completion(std::nullopt, {}, error);
+                                         else
+                                             completion(data, completeLevels, std::nullopt);
                                      });
                                  });
 }
@@ -228,8 +231,9 @@ bool OBNNetworkManager::fetchIndoorBuildingsWithCompletion(OBNTripleCompletion<W
     auto error = fetchBuildingsSuccess(
         [completion](const WKRData& data, const WKRMapping& mapping) {
             const auto* internal = OBNMappingValue<WKRList<OBNInternalBuilding>>(mapping, "internalBuildings");
-            completion(data, internal ? OBNInternalBuilding::indoorBuildingsFromInternalBuildings(*internal)
-                                      : WKRList<OBNIndoorBuilding>{},
+            completion(data,
+                       internal ? OBNInternalBuilding::indoorBuildingsFromInternalBuildings(*internal)
+                                : WKRList<OBNIndoorBuilding>{},
                        std::nullopt);
         },
         [completion](const platform::Error& error) { completion(std::nullopt, {}, error); });
@@ -255,7 +259,8 @@ bool OBNNetworkManager::fetchInfoOfIndoorBuilding(const OBNIndoorBuilding& build
         building.identifier.text(),
         [completion](const WKRData& data, const WKRMapping& mapping) {
             WKRMapping result;
-            if (const auto* found = OBNMappingValue<std::shared_ptr<OBNInternalBuildingInfo>>(mapping); found && *found) {
+            if (const auto* found = OBNMappingValue<std::shared_ptr<OBNInternalBuildingInfo>>(mapping);
+                found && *found) {
                 result = indoorInformationFromInternalBuildingInfo(**found);
             }
             completion(data, result, std::nullopt);
@@ -272,7 +277,8 @@ bool OBNNetworkManager::fetchIndoorLevelsFromIndoorBuilding(const OBNIndoorBuild
         building.identifier.text(), {},
         [self, completion](const WKRData& data, const WKRMapping& mapping) {
             const auto* floors = OBNMappingValue<WKRList<OBNFloor>>(mapping);
-            WKRList<OBNIndoorLevel> levels = floors ? OBNFloor::indoorLevelsFromFloors(*floors) : WKRList<OBNIndoorLevel>{};
+            WKRList<OBNIndoorLevel> levels =
+                floors ? OBNFloor::indoorLevelsFromFloors(*floors) : WKRList<OBNIndoorLevel>{};
             // The caller hears only once every image is on disk.
             self->fetchImagesForLevels(levels, data, levels, completion);
         },

@@ -10,8 +10,10 @@ OBNConsole::Sink consoleSink;
 
 void OBNConsole::write(const std::string& line) {
     std::lock_guard lock(consoleMutex);
-    if (consoleSink) consoleSink(line);
-    else std::cerr << line << '\n';
+    if (consoleSink)
+        consoleSink(line);
+    else
+        std::cerr << line << '\n';
 }
 
 void OBNConsole::setSink(Sink sink) {

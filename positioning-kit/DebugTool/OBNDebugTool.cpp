@@ -32,9 +32,9 @@ void OBNDebugTool::logLocationInfo(const OBNLocation& location) {
     double x = point.cartesianCoordinate ? point.cartesianCoordinate->x : 0.0;
     double y = point.cartesianCoordinate ? point.cartesianCoordinate->y : 0.0;
     std::string text = formatText("%sEnviroment position B%s F%s (%.2f,%.2f) (%.2f,%.2f) a%.2f t%.2f ms",
-                                 point.isIndoor() ? "Indoor " : "Outdoor", point.buildingIdentifier.c_str(),
-                                 point.floorIdentifier.c_str(), point.coordinate().latitude,
-                                 point.coordinate().longitude, x, y, static_cast<double>(location.accuracy), age);
+                                  point.isIndoor() ? "Indoor " : "Outdoor", point.buildingIdentifier.c_str(),
+                                  point.floorIdentifier.c_str(), point.coordinate().latitude,
+                                  point.coordinate().longitude, x, y, static_cast<double>(location.accuracy), age);
     registerTimedEvent(text, kTimedLocationEvent);
 }
 
@@ -46,10 +46,14 @@ void OBNDebugTool::logWKRTaskInfo(const WKRTask& task) {
 
 std::string OBNDebugTool::getEventTypeString(int eventType) {
     switch (eventType) {
-        case kTimedLocationEvent: return "Timed loc event";
-        case kFetchInfoEvent: return "fetch_info";
-        case kAppEvent: return "App";
-        default: return "unknown";
+        case kTimedLocationEvent:
+            return "Timed loc event";
+        case kFetchInfoEvent:
+            return "fetch_info";
+        case kAppEvent:
+            return "App";
+        default:
+            return "unknown";
     }
 }
 

@@ -63,8 +63,8 @@ void OBNDirectionsManager::requestDirections(const std::shared_ptr<OBNDirections
     {
         std::lock_guard lock(mutex_);
         const int64_t identifier = ++processedRequest_;
-        auto copy = std::make_shared<OBNDirectionsRequest>(identifier, request->origin, request->destination,
-                                                           request->options);
+        auto copy =
+            std::make_shared<OBNDirectionsRequest>(identifier, request->origin, request->destination, request->options);
         requests_[keyOf(identifier)] = copy;
     }
     scheduleNextRequest();
@@ -113,9 +113,12 @@ void OBNDirectionsManager::processRequest(const std::shared_ptr<OBNDirectionsReq
     building.identifier = OBNNumber(static_cast<long long>(std::atoll(origin->buildingIdentifier.c_str())));
     auto self = shared_from_this();
     const bool started = repository_->fetchInfoOfIndoorBuilding(
-        building, {}, [self, request](const std::optional<WKRMapping>& information, const std::optional<platform::Error>& error) {
+        building, {},
+        [self, request](const std::optional<WKRMapping>& information, const std::optional<platform::Error>& error) {
             if (error) return self->reportFailure(request, error->code == kBadServerResponse ? 1 : 0);
-            const auto* indoorBuilding = information ? OBNMappingValue<std::shared_ptr<OBNIndoorBuilding>>(*information, "indoorBuilding") : nullptr;
+            const auto* indoorBuilding =
+                information ? OBNMappingValue<std::shared_ptr<OBNIndoorBuilding>>(*information, "indoorBuilding")
+                            : nullptr;
             const auto* floors = information ? OBNMappingValue<OBNFloorList>(*information, "floors") : nullptr;
             if (!indoorBuilding || !*indoorBuilding || !floors) {
                 OBNConsole::write("Orbena >> Could not find floors");
@@ -144,7 +147,8 @@ void OBNDirectionsManager::computeRoute(const std::shared_ptr<OBNDirectionsReque
     }
     auto graph = std::make_shared<OBNGraph>(nodes, links, *request);
     auto building = OldVersionConversionUtils::initOBNBuildingWithOBNIndoorBuilding(*indoorBuilding);
-    OBNRoute route = OBNIndoorRouteCalculator::initWithBuilding(building, graph)->calculateRouteWithRequest(calculatorRequest);
+    OBNRoute route =
+        OBNIndoorRouteCalculator::initWithBuilding(building, graph)->calculateRouteWithRequest(calculatorRequest);
     OBNConsole::write("Route completed");
     std::weak_ptr<OBNDirectionsDelegate> delegate;
     {

@@ -88,7 +88,8 @@ OBNFloorsDictionary OBNIndicationsManager::floorsDictionaryWithFloors(const OBNF
     return dictionary;
 }
 
-OBNIndicationList OBNIndicationsManager::indicationsFromRoute(const OBNRoute& route, const OBNDirectionsRequest& request) {
+OBNIndicationList OBNIndicationsManager::indicationsFromRoute(const OBNRoute& route,
+                                                              const OBNDirectionsRequest& request) {
     return indicationsFromSteps(route.routeSteps, request);
 }
 
@@ -121,7 +122,8 @@ float OBNIndicationsManager::calculateOrientationChangeWithRouteSteps(const OBNR
 
 OBNIndication OBNIndicationsManager::indicationFromStep(const OBNRouteStep& step,
                                                         const std::shared_ptr<OBNPoint>& projection,
-                                                        float orientationChange, const OBNFloorsDictionary& floorsDict) {
+                                                        float orientationChange,
+                                                        const OBNFloorsDictionary& floorsDict) {
     const float horizontal = projection ? step.to->distanceToPoint(*projection) : step.stepDistance;
     return indicationOfStep(step, horizontal, orientationChange, floorsDict);
 }
@@ -152,6 +154,7 @@ std::optional<OBNIndication> OBNIndicationsManager::indicationForLocation(const 
                                                                           const OBNRoute* route) const {
     if (!route || !step || !location.position || location.position->isOutdoor) return std::nullopt;
     const float heading = location.cartesianBearing ? location.cartesianBearing->radians() : 0.0f;
-    const float turn = OBNGeometricCalculus::angleDifferenceBetweenAngle(heading, cartesian(step->from), cartesian(step->to));
+    const float turn =
+        OBNGeometricCalculus::angleDifferenceBetweenAngle(heading, cartesian(step->from), cartesian(step->to));
     return indicationFromStep(*step, projection, turn, floorsDict());
 }

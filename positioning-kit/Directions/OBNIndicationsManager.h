@@ -16,7 +16,8 @@ public:
     // One indication per step but the last (the first always), merged by the pipeline.
     OBNIndicationList generateWithRouteSteps(const OBNRouteStepList& steps, const OBNFloorsDictionary& floorsTable,
                                              float currentOrientation) const;
-    static float calculateOrientationWithPreviousStep(const OBNRouteStep& previousStep, const OBNRouteStep& currentStep);
+    static float calculateOrientationWithPreviousStep(const OBNRouteStep& previousStep,
+                                                      const OBNRouteStep& currentStep);
     static OBNIndication indicationFromPointsWithOrientation(float orientation, const OBNRouteStep& routeStep,
                                                              const OBNFloorsDictionary& floorsTable);
 };

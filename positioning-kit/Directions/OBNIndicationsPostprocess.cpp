@@ -36,8 +36,8 @@ bool OBNIndicationsFloorChangeMerge::shouldBeMergedIndication(const OBNIndicatio
 }
 
 OBNPostProcessingPipeline OBNPostProcessingPipeline::create() {
-    return OBNPostProcessingPipeline({std::make_shared<OBNIndicationsMinimization>(),
-                                      std::make_shared<OBNIndicationsFloorChangeMerge>()});
+    return OBNPostProcessingPipeline(
+        {std::make_shared<OBNIndicationsMinimization>(), std::make_shared<OBNIndicationsFloorChangeMerge>()});
 }
 
 OBNIndicationList OBNPostProcessingPipeline::applyTo(const OBNIndicationList& indications) const {

@@ -40,7 +40,8 @@ OBNRoute OBNBaseRouteCalculator::calculateRouteWithRequest(const OBNDirectionsRe
     const float distance = steps.empty() ? 0.0f : steps.front()->distanceToGoal;
     OBNRoute route(request.origin, request.destination, steps, {}, distance);
     route.indications = OBNIndicationsManager::sharedInstance().indicationsFromRoute(route, request);
-    if (request.floors) route.options.internalFloors = OBNIndicationsManager::floorsDictionaryWithFloors(*request.floors);
+    if (request.floors)
+        route.options.internalFloors = OBNIndicationsManager::floorsDictionaryWithFloors(*request.floors);
     return route;
 }
 
@@ -78,8 +79,8 @@ OBNRouteStepList OBNBaseRouteCalculator::getRouteStepsFromIndoorRoute(const OBNI
     return steps;
 }
 
-std::shared_ptr<OBNIndoorRouteCalculator> OBNIndoorRouteCalculator::initWithBuilding(std::shared_ptr<OBNBuilding> building,
-                                                                                     std::shared_ptr<OBNGraph> graph) {
+std::shared_ptr<OBNIndoorRouteCalculator> OBNIndoorRouteCalculator::initWithBuilding(
+    std::shared_ptr<OBNBuilding> building, std::shared_ptr<OBNGraph> graph) {
     auto calculator = std::make_shared<OBNIndoorRouteCalculator>();
     calculator->building = std::move(building);
     calculator->graph = std::move(graph);

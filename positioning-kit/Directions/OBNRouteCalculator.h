@@ -22,7 +22,8 @@ public:
 
     OBNRoute calculateRouteWithRequest(const OBNDirectionsRequest& request) override;
     std::shared_ptr<OBNIndoorRoute> calculateIndoorRouteWithRequest(const OBNDirectionsRequest& request) const;
-    static OBNRouteStepList getRouteStepsFromIndoorRoute(const OBNIndoorRoute& indoorRoute, const OBNBuilding& building);
+    static OBNRouteStepList getRouteStepsFromIndoorRoute(const OBNIndoorRoute& indoorRoute,
+                                                         const OBNBuilding& building);
 
     std::shared_ptr<OBNBuilding> building() const;
     std::shared_ptr<OBNGraph> graph() const;

@@ -32,9 +32,10 @@ OBNBounds OBNBuilding::rotatedBounds() const {
 }
 
 std::string OBNBuilding::description() const {
-    return formatText("%s, userIdentifier: %s, name: %s, rotation: %s, dimensions: %s, center:: latitude: %.5f, "
-                     "longitude: %.5f",
-                     OBNResource::description().c_str(), describe(userIdentifier).c_str(),
-                     describe(name).c_str(), rotation ? rotation->description().c_str() : "(null)",
-                     dimensions()->description().c_str(), center().latitude, center().longitude);
+    return formatText(
+        "%s, userIdentifier: %s, name: %s, rotation: %s, dimensions: %s, center:: latitude: %.5f, "
+        "longitude: %.5f",
+        OBNResource::description().c_str(), describe(userIdentifier).c_str(), describe(name).c_str(),
+        rotation ? rotation->description().c_str() : "(null)", dimensions()->description().c_str(), center().latitude,
+        center().longitude);
 }

@@ -73,7 +73,8 @@ OBNCoordinate2D OBNCoordinateConverter::coordinateFromPoint(double x, double y) 
             boundsOfMap.southWest.longitude + east / metersAtLatitude.metersFrom1DegreeLongitude};
 }
 
-std::shared_ptr<OBNCartesianCoordinate> OBNCoordinateConverter::toCartesianCoordinate(OBNCoordinate2D coordinate) const {
+std::shared_ptr<OBNCartesianCoordinate> OBNCoordinateConverter::toCartesianCoordinate(
+    OBNCoordinate2D coordinate) const {
     double theta = rotationRadians();
     double dLat = coordinate.latitude - boundsOfMap.southWest.latitude;
     double dLon = coordinate.longitude - boundsOfMap.southWest.longitude;

@@ -10,5 +10,5 @@ std::string OBNDateDescription(OBNDate date) {
     std::tm utc{};
     gmtime_r(&time, &utc);
     return formatText("%04d-%02d-%02d %02d:%02d:%02d +0000", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
-                     utc.tm_hour, utc.tm_min, utc.tm_sec);
+                      utc.tm_hour, utc.tm_min, utc.tm_sec);
 }

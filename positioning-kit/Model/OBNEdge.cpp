@@ -50,9 +50,8 @@ OBNEdge::OBNEdge() {
     *this = OBNEdge(nullptr, nullptr, std::nullopt, 0.0f, &calculator);
 }
 
-OBNEdge::OBNEdge(std::shared_ptr<OBNNode> fromNode, std::shared_ptr<OBNNode> toNode,
-                 std::optional<std::string> origin, float distanceBetweenVirtualPoints,
-                 const OBNEdgeCostCalculator* edgeCostCalculator)
+OBNEdge::OBNEdge(std::shared_ptr<OBNNode> fromNode, std::shared_ptr<OBNNode> toNode, std::optional<std::string> origin,
+                 float distanceBetweenVirtualPoints, const OBNEdgeCostCalculator* edgeCostCalculator)
     : distanceBetweenVirtualPoints(distanceBetweenVirtualPoints),
       fromNode(std::move(fromNode)),
       toNode(std::move(toNode)),
@@ -83,18 +82,19 @@ std::optional<OBNVirtualSubdivision> OBNEdge::virtualNodes() const {
     for (long i = 1; i <= count; ++i) {
         float x = fromNode->x.floatValue() + (dx / static_cast<float>(count + 1)) * static_cast<float>(i);
         float y = fromNode->y.floatValue() + (dy / static_cast<float>(count + 1)) * static_cast<float>(i);
-        subdivision.virtualNodes.push_back(std::make_shared<OBNNode>(fromNode->indoorLevelIdentifier, OBNNumber(x),
-                                                                     OBNNumber(y), virtualNodeIdentifierForNodeNumber(i)));
+        subdivision.virtualNodes.push_back(std::make_shared<OBNNode>(
+            fromNode->indoorLevelIdentifier, OBNNumber(x), OBNNumber(y), virtualNodeIdentifierForNodeNumber(i)));
     }
     const auto& nodes = subdivision.virtualNodes;
     subdivision.virtualLinks.push_back(std::make_shared<OBNLink>(fromNode->stringID, nodes.front()->stringID, origin));
     for (size_t i = 0; i + 1 < nodes.size(); ++i)
-        subdivision.virtualLinks.push_back(std::make_shared<OBNLink>(nodes[i]->stringID, nodes[i + 1]->stringID, origin));
+        subdivision.virtualLinks.push_back(
+            std::make_shared<OBNLink>(nodes[i]->stringID, nodes[i + 1]->stringID, origin));
     subdivision.virtualLinks.push_back(std::make_shared<OBNLink>(nodes.back()->stringID, toNode->stringID, origin));
     return subdivision;
 }
 
 std::string OBNEdge::description() const {
     return formatText("super: %s:: name: %s, cost: %s", defaultDescription("OBNEdge", this).c_str(), name.c_str(),
-                     cost ? OBNNumber(*cost).text().c_str() : "(null)");
+                      cost ? OBNNumber(*cost).text().c_str() : "(null)");
 }

@@ -17,8 +17,8 @@ OBNGeofence::OBNGeofence(const OBNGeofenceBuilder& builder) : OBNGeofenceFields(
 
 std::string OBNGeofence::description() const {
     return formatText("name: %s, bIdentifier: %s, floor: %s, customFields: %s", describe(name).c_str(),
-                     describe(buildingIdentifier).c_str(), describe(floorIdentifier).c_str(),
-                     describe(customFields).c_str());
+                      describe(buildingIdentifier).c_str(), describe(floorIdentifier).c_str(),
+                      describe(customFields).c_str());
 }
 
 OBNGeofenceBuilder::OBNGeofenceBuilder() {

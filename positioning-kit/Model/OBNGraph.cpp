@@ -175,8 +175,8 @@ std::shared_ptr<const SearchGraph> OBNGraph::internalGraphWithAccessibility(int6
 std::shared_ptr<SearchGraph> OBNGraph::searchGraphFromSelection(const std::vector<uint32_t>& selected) const {
     // One search node per node position, named by its node's key; only the first node of a key
     // is ever an end. The search graph keeps the nodes it names.
-    SearchGraph::NameOf nameOf = [named = std::make_shared<const OBNNodeList>(nodes)](
-                                        size_t vertex) -> const std::string& {
+    SearchGraph::NameOf nameOf = [named =
+                                      std::make_shared<const OBNNodeList>(nodes)](size_t vertex) -> const std::string& {
         static const std::string none;
         return vertex < named->size() && (*named)[vertex] ? (*named)[vertex]->stringID : none;
     };
@@ -196,12 +196,12 @@ std::shared_ptr<SearchGraph> OBNGraph::searchGraphFromSelection(const std::vecto
     const uint32_t* last = first + selected.size();
     // Two spare nodes for the virtual source and destination of a route.
     return std::make_shared<SearchGraph>(nodes.size(), std::move(nameOf), 2, std::move(rule),
-                                            SelectedEdgeIterator(first, last, links, ends_),
-                                            SelectedEdgeIterator(last, last, links, ends_));
+                                         SelectedEdgeIterator(first, last, links, ends_),
+                                         SelectedEdgeIterator(last, last, links, ends_));
 }
 
 std::shared_ptr<SearchGraph> OBNGraph::generateGraphFromLinksArray(const OBNLinkList& linkList,
-                                                                      const NodeLookup& lookup) const {
+                                                                   const NodeLookup& lookup) const {
     auto graph = std::make_shared<SearchGraph>();
     for (const auto& link : linkList) {
         auto source = lookup.find(link->sourceNodeStringID);
@@ -223,8 +223,7 @@ void OBNGraph::addEdge(const OBNEdge& edge, const OBNNode& fromNode, const OBNNo
         graph.addDirectedEdge(toNode.stringID, fromNode.stringID, edge.cost);
 }
 
-void OBNGraph::removeEdge(const OBNEdge& edge, const OBNNode& fromNode, const OBNNode& toNode,
-                          SearchGraph& graph) {
+void OBNGraph::removeEdge(const OBNEdge& edge, const OBNNode& fromNode, const OBNNode& toNode, SearchGraph& graph) {
     if (isTwoWay(edge.origin))
         graph.removeTwoWayEdge(fromNode.stringID, toNode.stringID);
     else if (runsForward(edge.origin))
@@ -283,11 +282,10 @@ std::shared_ptr<OBNNode> OBNGraph::nodeFromNodes(const OBNNodeList& nodeList, co
 
 std::string OBNGraph::description() const {
     return formatText("%s: nodes: %zu, links: %zu", defaultDescription("OBNGraph", this).c_str(), nodes.size(),
-                     links.size());
+                      links.size());
 }
 
-std::shared_ptr<OBNNode> OBNGraph::closestNodeToIndoorPoint(const OBNIndoorPoint& point,
-                                                            int64_t accessibility) const {
+std::shared_ptr<OBNNode> OBNGraph::closestNodeToIndoorPoint(const OBNIndoorPoint& point, int64_t accessibility) const {
     return closestNodeToIndoorPoint(point, getNodesWithAccessibility(accessibility));
 }
 
@@ -338,6 +336,6 @@ std::shared_ptr<OBNIndoorRoute> OBNGraph::shortestRouteFromIndoorPoint(const OBN
 
 std::shared_ptr<OBNIndoorRoute> OBNGraph::indoorRouteFromSearchRoute(
     const std::optional<std::vector<std::string>>& route, const std::shared_ptr<OBNNode>& destinationNode) const {
-    return routeFromSearchRoute(route, [&](const std::string& key) { return lookupNode(key); }, destinationNode,
-                                edgeCostCalculator.get());
+    return routeFromSearchRoute(
+        route, [&](const std::string& key) { return lookupNode(key); }, destinationNode, edgeCostCalculator.get());
 }

@@ -137,7 +137,7 @@ private:
     NodeKeyIndex addedLookup_;
     bool hasRepeatedKeys_ = false;
     std::shared_ptr<Places> places_ = std::make_shared<Places>();  // one per node; shared with search graphs
-    std::vector<LinkEnds> ends_;  // one per link
+    std::vector<LinkEnds> ends_;                                   // one per link
     // Positions in `links` of the three selections.
     std::vector<uint32_t> complete_;
     std::vector<uint32_t> accessible_;

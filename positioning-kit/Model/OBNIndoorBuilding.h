@@ -29,9 +29,7 @@ public:
     OBNBounds boundsRotated();
     OBNCoordinate2D coordinateFromPoint(double x, double y);
     std::pair<double, double> pointFromCoordinate(OBNCoordinate2D coordinate);
-    OBNNumber angleFromYaw(const OBNNumber& yaw) const {
-        return OBNNumber(rotation.floatValue() - yaw.floatValue());
-    }
+    OBNNumber angleFromYaw(const OBNNumber& yaw) const { return OBNNumber(rotation.floatValue() - yaw.floatValue()); }
     // The corner of largest latitude with the smallest longitude (the north-west extreme).
     OBNCoordinate2D nortEast() const;
     // The corner of smallest latitude with the largest longitude (the south-east extreme).

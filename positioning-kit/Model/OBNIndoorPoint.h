@@ -14,7 +14,9 @@ public:
 
     std::pair<double, double> point() const { return {x.floatValue(), y.floatValue()}; }
     // A point exactly on an axis or on floor 0 is not valid.
-    bool isValid() const { return x.floatValue() != 0.0f && y.floatValue() != 0.0f && level_identifier.intValue() != 0; }
+    bool isValid() const {
+        return x.floatValue() != 0.0f && y.floatValue() != 0.0f && level_identifier.intValue() != 0;
+    }
     std::string description() const;
 
     OBNNumber x;

@@ -15,8 +15,12 @@ public:
                    std::optional<std::string> success, std::optional<std::string> warning,
                    std::optional<std::string> danger, std::optional<std::string> info,
                    std::optional<std::string> default_)
-        : primary(std::move(primary)), secondary(std::move(secondary)), success(std::move(success)),
-          warning(std::move(warning)), danger(std::move(danger)), info(std::move(info)),
+        : primary(std::move(primary)),
+          secondary(std::move(secondary)),
+          success(std::move(success)),
+          warning(std::move(warning)),
+          danger(std::move(danger)),
+          info(std::move(info)),
           default_(std::move(default_)) {}
 
     std::optional<std::string> primary, secondary, success, warning, danger, info, default_;
@@ -30,8 +34,10 @@ public:
                          std::optional<std::string> organizationName, std::optional<std::string> organizationUuid,
                          std::shared_ptr<OBNThemeColors> themeColors, std::shared_ptr<OBNURL> logo)
         : OBNResource(std::move(identifier), createdAt, updatedAt, std::move(customFields)),
-          logo(std::move(logo)), organizationName(std::move(organizationName)),
-          organizationUuid(std::move(organizationUuid)), themeColors(std::move(themeColors)) {}
+          logo(std::move(logo)),
+          organizationName(std::move(organizationName)),
+          organizationUuid(std::move(organizationUuid)),
+          themeColors(std::move(themeColors)) {}
 
     std::shared_ptr<OBNURL> logo;
     std::optional<std::string> organizationName;

@@ -19,7 +19,7 @@ std::shared_ptr<OBNIndoorPoint> OBNPOI::indoorPoint() const {
 std::string OBNPOI::description() const {
     auto point = position();
     return formatText("name: %s, position: %s,", describe(name).c_str(),
-                     point ? point->description().c_str() : "(null)");
+                      point ? point->description().c_str() : "(null)");
 }
 
 void OBNPOICategory::setName(std::optional<std::string>& slot, const std::optional<std::string>& text,
@@ -31,5 +31,5 @@ void OBNPOICategory::setName(std::optional<std::string>& slot, const std::option
 
 std::string OBNPOICategory::description() const {
     return formatText("%s: identifier: %s, nameEn: %s, nameEs: %s ", OBNResource::description().c_str(),
-                     describe(identifier).c_str(), describe(nameEn).c_str(), describe(nameEs).c_str());
+                      describe(identifier).c_str(), describe(nameEn).c_str(), describe(nameEs).c_str());
 }

@@ -8,8 +8,8 @@
 
 std::string OBNIndoorPoint::description() const {
     return formatText("super: %s:: x:%s, y: %s, level_identifier: %s",
-                     defaultDescription("OBNIndoorPoint", this).c_str(), x.text().c_str(), y.text().c_str(),
-                     level_identifier.text().c_str());
+                      defaultDescription("OBNIndoorPoint", this).c_str(), x.text().c_str(), y.text().c_str(),
+                      level_identifier.text().c_str());
 }
 
 std::shared_ptr<OBNIndoorPoint> OBNNode::indoorPoint() const {
@@ -29,8 +29,8 @@ float OBNNode::distanceToIndoorLocationWithXCoordinate(const OBNNumber& xCoordin
 
 std::string OBNNode::description() const {
     return formatText("super: %s:: identifier:%s, indoorLevelIdentifier:%s, x:%s, y:%s, stringID: %s",
-                     defaultDescription("OBNNode", this).c_str(), identifier.text().c_str(),
-                     indoorLevelIdentifier.text().c_str(), x.text().c_str(), y.text().c_str(), stringID.c_str());
+                      defaultDescription("OBNNode", this).c_str(), identifier.text().c_str(),
+                      indoorLevelIdentifier.text().c_str(), x.text().c_str(), y.text().c_str(), stringID.c_str());
 }
 
 void OBNLink::prepareLink() {
@@ -41,14 +41,14 @@ void OBNLink::prepareLink() {
 
 std::string OBNLink::description() const {
     return formatText("%s: sourceID: %s, destinationID: %s, accessible: %s, origin: %s",
-                     defaultDescription("OBNLink", this).c_str(), sourceNodeStringID.c_str(),
-                     destinationNodeStringID.c_str(), accessible ? (*accessible ? "1" : "0") : "(null)",
-                     describe(origin).c_str());
+                      defaultDescription("OBNLink", this).c_str(), sourceNodeStringID.c_str(),
+                      destinationNodeStringID.c_str(), accessible ? (*accessible ? "1" : "0") : "(null)",
+                      describe(origin).c_str());
 }
 
 std::string OBNIndoorRouteStep::description() const {
     return formatText("%s:: indoorPoint: %s, cost: %s", defaultDescription("OBNIndoorRouteStep", this).c_str(),
-                     indoorPoint ? indoorPoint->description().c_str() : "(null)", cost.text().c_str());
+                      indoorPoint ? indoorPoint->description().c_str() : "(null)", cost.text().c_str());
 }
 
 float OBNIndoorRoute::length() const {

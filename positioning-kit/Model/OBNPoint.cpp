@@ -19,8 +19,8 @@ OBNPoint::OBNPoint(const std::shared_ptr<OBNBuilding>& building, const std::stri
                    std::shared_ptr<OBNCartesianCoordinate> cartesianCoordinate) {
     if (!building) return;
     OBNCoordinateConverter converter(building->dimensions(), building->center(), building->rotation);
-    OBNCoordinate2D coordinate =
-        cartesianCoordinate ? converter.toLocationCoordinate(*cartesianCoordinate) : converter.coordinateFromPoint(0, 0);
+    OBNCoordinate2D coordinate = cartesianCoordinate ? converter.toLocationCoordinate(*cartesianCoordinate)
+                                                     : converter.coordinateFromPoint(0, 0);
     *this = OBNPoint(coordinate, building->identifier.value_or(""), floorIdentifier, std::move(cartesianCoordinate));
 }
 
@@ -53,17 +53,16 @@ float OBNPoint::distanceToPoint(const OBNPoint& other) const {
 }
 
 std::string OBNPoint::description() const {
-    std::string geographic =
-        formatText("geograficalCoordinate: latitude: %.5f, longitude: %.5f ", coordinate().latitude,
-                  coordinate().longitude);
+    std::string geographic = formatText("geograficalCoordinate: latitude: %.5f, longitude: %.5f ",
+                                        coordinate().latitude, coordinate().longitude);
     std::string info = geographic;
     if (isIndoor()) {
         std::string cartesian = cartesianCoordinate
                                     ? formatText("x: %.5f, y: %.5f", cartesianCoordinate->x, cartesianCoordinate->y)
                                     : std::string("(null)");
         info = formatText("buildingIdentifier: %s, floorIdentifier: %s, cartesianCoordinate: %s, %s",
-                         buildingIdentifier.c_str(), floorIdentifier.c_str(), cartesian.c_str(), geographic.c_str());
+                          buildingIdentifier.c_str(), floorIdentifier.c_str(), cartesian.c_str(), geographic.c_str());
     }
     return formatText("super: %s:: indoor?: %s, info: %s", defaultDescription("OBNPoint", this).c_str(),
-                     isIndoor() ? "YES" : "NO", info.c_str());
+                      isIndoor() ? "YES" : "NO", info.c_str());
 }

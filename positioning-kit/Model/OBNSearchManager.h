@@ -48,8 +48,7 @@ public:
                                               bool isPerformingAnd);
     static bool doesPOIBase(const OBNPOI& poi, const std::vector<std::shared_ptr<OBNKeyValueFilter>>& filters,
                             bool filterModeAnd);
-    static bool doesDictionary(const OBNCustomFields& dictionary, const OBNKeyValueFilter& filter,
-                               bool filterModeAnd);
+    static bool doesDictionary(const OBNCustomFields& dictionary, const OBNKeyValueFilter& filter, bool filterModeAnd);
     static std::vector<std::string> filterByKeys(int32_t filterBy);
     static std::optional<std::string> stringWithSearchErrorCode(int64_t code);
     static platform::Error errorForCode(int64_t code);

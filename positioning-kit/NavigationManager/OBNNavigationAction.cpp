@@ -3,8 +3,9 @@
 #include "Model/OBNLocation.h"
 
 void OBNFloorTransition::updateLocation(const OBNLocation& location, double dateMillis) {
-    if (shouldUpdate && OBNFloorTransitionHelper::hasElapsedTooMuchTimeInWrongFloorSinceTime(
-                            dateMillis, static_cast<double>(timestampInWrongFloor), millisToIgnoreLocationInWrongFloor)) {
+    if (shouldUpdate &&
+        OBNFloorTransitionHelper::hasElapsedTooMuchTimeInWrongFloorSinceTime(
+            dateMillis, static_cast<double>(timestampInWrongFloor), millisToIgnoreLocationInWrongFloor)) {
         return;
     }
     const std::string floor = location.position ? location.position->floorIdentifier : "";
@@ -18,7 +19,8 @@ void OBNFloorTransition::updateLocation(const OBNLocation& location, double date
 
 void OBNFloorTransition::handleIntermediateFloor(const std::string& floor, double locationTime) {
     // A new stay begins unless the user is still on the intermediate floor seen last.
-    if (timestampInWrongFloor == 0 || floor != lastLocationFloor) timestampInWrongFloor = static_cast<int64_t>(locationTime);
+    if (timestampInWrongFloor == 0 || floor != lastLocationFloor)
+        timestampInWrongFloor = static_cast<int64_t>(locationTime);
     shouldUpdate = OBNFloorTransitionHelper::hasElapsedTooMuchTimeInWrongFloorSinceTime(
         locationTime, static_cast<double>(timestampInWrongFloor), millisToIgnoreLocationInWrongFloor);
 }

@@ -30,8 +30,11 @@ public:
 
 class OBNFloorTransition final : public OBNNavigationAction {
 public:
-    OBNFloorTransition(std::string originFloor, std::string destinationFloor, int64_t millisToIgnoreLocationInWrongFloor)
-        : originFloor(originFloor), destinationFloor(std::move(destinationFloor)), lastLocationFloor(std::move(originFloor)),
+    OBNFloorTransition(std::string originFloor, std::string destinationFloor,
+                       int64_t millisToIgnoreLocationInWrongFloor)
+        : originFloor(originFloor),
+          destinationFloor(std::move(destinationFloor)),
+          lastLocationFloor(std::move(originFloor)),
           millisToIgnoreLocationInWrongFloor(millisToIgnoreLocationInWrongFloor) {}
 
     void updateLocation(const OBNLocation& location, double dateMillis) override;
@@ -50,7 +53,9 @@ private:
 
 class OBNNavigationController {
 public:
-    static std::shared_ptr<OBNNavigationAction> defaultNavigationAction() { return std::make_shared<OBNNormalNavigation>(); }
+    static std::shared_ptr<OBNNavigationAction> defaultNavigationAction() {
+        return std::make_shared<OBNNormalNavigation>();
+    }
     static std::shared_ptr<OBNNavigationAction> createFloorTransition(const std::string& currentFloor,
                                                                       const std::string& destinationFloor,
                                                                       int64_t timeToIgnoreUnexpectedFloorChange) {

@@ -72,7 +72,8 @@ void OBNNavigationManager::requestNavigationUpdates(const std::shared_ptr<OBNNav
         return reportError("Route object must not be nil.");
     }
     if (!request->route->options.internalBuilding) {
-        OBNConsole::write("Orbena >> Invalid route. Verify the route object has been provided by OBNDirectionsManager.");
+        OBNConsole::write(
+            "Orbena >> Invalid route. Verify the route object has been provided by OBNDirectionsManager.");
         return reportError("Verify the route object has been provided by OBNDirectionsManager.");
     }
     std::lock_guard lock(mutex_);
@@ -152,7 +153,8 @@ void OBNNavigationManager::computeProgress() {
             return report([route](OBNNavigationDelegate& delegate, OBNNavigationManager& manager) {
                 delegate.destinationReachedOnRoute(manager, route);
             });
-        case Outcome::progress: break;
+        case Outcome::progress:
+            break;
     }
     postProcessIndications(*progress, nowMillis());
     {
@@ -206,9 +208,9 @@ OBNNavigationManager::Outcome OBNNavigationManager::progressOnRoute(const OBNRou
     std::shared_ptr<OBNRouteStep> currentStep = closestStep;
 
     const float fromStart = planarDistance(user, cartesian(closestStep->from));
-    const bool nearFloorChange = closestStep->distanceToFloorChange &&
-                                 std::fabs(*closestStep->distanceToFloorChange - fromStart) <
-                                     static_cast<float>(distanceToFloorChangeThreshold_);
+    const bool nearFloorChange =
+        closestStep->distanceToFloorChange && std::fabs(*closestStep->distanceToFloorChange - fromStart) <
+                                                  static_cast<float>(distanceToFloorChangeThreshold_);
     if (nearFloorChange) {
         for (int64_t i = closest; i + 1 < count && closest < count - 1; ++i) {
             if (!steps[i]->hasFloorChange()) continue;
@@ -225,9 +227,8 @@ OBNNavigationManager::Outcome OBNNavigationManager::progressOnRoute(const OBNRou
         if (planarDistance(user, cartesian(steps[j]->to)) < static_cast<float>(distanceToChangeIndicationThreshold_)) {
             currentStep = steps[j + 1];
             next = j + 2 < count ? route.indicationForNextStep(steps[j + 2]) : OBNIndication::indicationWithEndAction();
-            current = indications.indicationForRouteStep(*currentStep, location, next,
-                                                         std::trunc(point->distanceToPoint(*currentStep->to)), route,
-                                                         point);
+            current = indications.indicationForRouteStep(
+                *currentStep, location, next, std::trunc(point->distanceToPoint(*currentStep->to)), route, point);
         }
     }
 
@@ -249,7 +250,8 @@ OBNNavigationManager::Outcome OBNNavigationManager::progressOnRoute(const OBNRou
     if (toGoal <= static_cast<float>(distanceToGoalThreshold_) && steps.back()->from->floorIdentifier == userFloor) {
         return Outcome::destinationReached;
     }
-    if (progress.distanceToClosestPointInRoute >= static_cast<float>(outsideRouteThreshold_)) return Outcome::outsideRoute;
+    if (progress.distanceToClosestPointInRoute >= static_cast<float>(outsideRouteThreshold_))
+        return Outcome::outsideRoute;
     return Outcome::progress;
 }
 
@@ -319,7 +321,8 @@ void OBNNavigationManager::switchNavigationAction(const OBNLocation& location, c
         auto floor = OBNFloorUtils::floorIdentifierFromLevel(*indication->nextLevel, floors ? &*floors : nullptr);
         if (!floor) return;
         const int64_t limit = request_ ? request_->timeToIgnoreUnexpectedFloorChanges : 0;
-        navigationAction_ = OBNNavigationController::createFloorTransition(location.position->floorIdentifier, *floor, limit);
+        navigationAction_ =
+            OBNNavigationController::createFloorTransition(location.position->floorIdentifier, *floor, limit);
         return;
     }
     navigationAction_ = OBNNavigationController::defaultNavigationAction();
@@ -338,5 +341,7 @@ void OBNNavigationManager::report(std::function<void(OBNNavigationDelegate&, OBN
 
 void OBNNavigationManager::reportError(const char* info) {
     platform::Error error(kOBNNavigationErrorDomain, 2, {{"info", info}});
-    report([error](OBNNavigationDelegate& delegate, OBNNavigationManager& manager) { delegate.didFailWithError(manager, error); });
+    report([error](OBNNavigationDelegate& delegate, OBNNavigationManager& manager) {
+        delegate.didFailWithError(manager, error);
+    });
 }

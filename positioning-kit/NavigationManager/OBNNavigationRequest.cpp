@@ -30,6 +30,10 @@ OBNNavigationRequest::OBNNavigationRequest() {
     setTimeToIgnoreUnexpectedFloorChanges(DEFAULT_TIME_TO_IGNORE_UNEXPECTED_FLOOR_CHANGES);
 }
 
-void OBNNavigationRequest::setDistanceToGoalThreshold(int64_t metres) { distanceToGoalThreshold = withinThresholdLimits(metres); }
+void OBNNavigationRequest::setDistanceToGoalThreshold(int64_t metres) {
+    distanceToGoalThreshold = withinThresholdLimits(metres);
+}
 
-void OBNNavigationRequest::setOutsideRouteThreshold(int64_t metres) { outsideRouteThreshold = withinThresholdLimits(metres); }
+void OBNNavigationRequest::setOutsideRouteThreshold(int64_t metres) {
+    outsideRouteThreshold = withinThresholdLimits(metres);
+}

@@ -18,7 +18,9 @@ extern int64_t DEFAULT_TIME_TO_IGNORE_UNEXPECTED_FLOOR_CHANGES;
 class OBNNavigationRequest {
 public:
     OBNNavigationRequest();
-    explicit OBNNavigationRequest(std::shared_ptr<OBNRoute> route) : OBNNavigationRequest() { this->route = std::move(route); }
+    explicit OBNNavigationRequest(std::shared_ptr<OBNRoute> route) : OBNNavigationRequest() {
+        this->route = std::move(route);
+    }
 
     // Metres, kept within 3 to 15.
     void setDistanceToGoalThreshold(int64_t metres);
@@ -26,12 +28,22 @@ public:
     void setDistanceToFloorChangeThreshold(int64_t metres) { distanceToFloorChangeThreshold = metres; }
     // Negative values become 0.
     void setDistanceToChangeFloorThreshold(int64_t metres) { distanceToFloorChangeThreshold = metres < 0 ? 0 : metres; }
-    void setDistanceToChangeIndicationThreshold(int64_t metres) { distanceToChangeIndicationThreshold = metres < 0 ? 0 : metres; }
+    void setDistanceToChangeIndicationThreshold(int64_t metres) {
+        distanceToChangeIndicationThreshold = metres < 0 ? 0 : metres;
+    }
     // Negative values are ignored.
-    void setIndicationsInterval(int64_t millis) { if (millis >= 0) indicationsInterval = millis; }
-    void setTimeToFirstIndication(int64_t millis) { if (millis >= 0) timeToFirstIndication = millis; }
-    void setRoundIndicationsStep(int64_t metres) { if (metres >= 0) roundIndicationsStep = metres; }
-    void setTimeToIgnoreUnexpectedFloorChanges(int64_t millis) { if (millis >= 0) timeToIgnoreUnexpectedFloorChanges = millis; }
+    void setIndicationsInterval(int64_t millis) {
+        if (millis >= 0) indicationsInterval = millis;
+    }
+    void setTimeToFirstIndication(int64_t millis) {
+        if (millis >= 0) timeToFirstIndication = millis;
+    }
+    void setRoundIndicationsStep(int64_t metres) {
+        if (metres >= 0) roundIndicationsStep = metres;
+    }
+    void setTimeToIgnoreUnexpectedFloorChanges(int64_t millis) {
+        if (millis >= 0) timeToIgnoreUnexpectedFloorChanges = millis;
+    }
 
     std::shared_ptr<OBNRoute> route = std::make_shared<OBNRoute>();
     int64_t distanceToGoalThreshold = 15;

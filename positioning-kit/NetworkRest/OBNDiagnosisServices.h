@@ -15,7 +15,9 @@ public:
     bool explicitPosition() const { return read(&OBNDiagnosisServices::explicitPosition_); }
     bool computeLocationServer() const { return read(&OBNDiagnosisServices::computeLocationServer_); }
     int computeLocationServerType() const { return read(&OBNDiagnosisServices::computeLocationServerType_); }
-    std::optional<std::string> localServerIPAddress() const { return read(&OBNDiagnosisServices::localServerIPAddress_); }
+    std::optional<std::string> localServerIPAddress() const {
+        return read(&OBNDiagnosisServices::localServerIPAddress_);
+    }
     std::optional<std::string> localServerPort() const { return read(&OBNDiagnosisServices::localServerPort_); }
 
     void setConnectToLocalServer(bool value) { write(&OBNDiagnosisServices::connectToLocalServer_, value); }

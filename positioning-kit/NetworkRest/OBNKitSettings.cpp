@@ -34,7 +34,8 @@ constexpr ByteLimit kByteLimits[] = {
 void setByteLimit(OBNKitSettings& settings, const ByteLimit& limit, const std::string& text) {
     const auto bytes = platform::numbers::parseInteger(text);
     if (!bytes || *bytes <= 0) {
-        OBNConsole::write(std::string("Orbena >> ignoring setting ") + limit.key + ": not a whole number of bytes above 0");
+        OBNConsole::write(std::string("Orbena >> ignoring setting ") + limit.key +
+                          ": not a whole number of bytes above 0");
         return;
     }
     settings.*limit.field = *bytes;
@@ -51,9 +52,12 @@ OBNKitSettings OBNKitSettings::loadFromFile(const std::string& path, OBNKitSetti
         std::string key = trimmed(line.substr(0, equals));
         std::string value = trimmed(line.substr(equals + 1));
         if (value.empty()) continue;
-        if (key == "cloud_base_url") settings.cloudBaseURL = value;
-        else if (key == "api_key") settings.apiKey = value;
-        else if (key == "email") settings.email = value;
+        if (key == "cloud_base_url")
+            settings.cloudBaseURL = value;
+        else if (key == "api_key")
+            settings.apiKey = value;
+        else if (key == "email")
+            settings.email = value;
         for (const ByteLimit& limit : kByteLimits) {
             if (key == limit.key) setByteLimit(settings, limit, value);
         }

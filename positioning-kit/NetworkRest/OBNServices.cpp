@@ -137,9 +137,9 @@ void OBNServices::clearAllData() {
 }
 
 #define OBN_SERVICES_READER(type, name, member) \
-    type OBNServices::name() {                   \
-        std::lock_guard lock(stateMutex());      \
-        return state().member;                   \
+    type OBNServices::name() {                  \
+        std::lock_guard lock(stateMutex());     \
+        return state().member;                  \
     }
 OBN_SERVICES_READER(std::optional<std::string>, APIKey, apiKey)
 OBN_SERVICES_READER(std::optional<std::string>, email, email)
@@ -185,8 +185,8 @@ std::optional<std::string> OBNServices::parse(const std::string& token) {
     size_t firstDot = token.find('.');
     if (firstDot == std::string::npos) return std::nullopt;
     size_t secondDot = token.find('.', firstDot + 1);
-    std::string payload = token.substr(firstDot + 1, secondDot == std::string::npos ? std::string::npos
-                                                                                   : secondDot - firstDot - 1);
+    std::string payload =
+        token.substr(firstDot + 1, secondDot == std::string::npos ? std::string::npos : secondDot - firstDot - 1);
     std::string text;
     for (char c : OBNBase64UrlDecodeLenient(payload)) {
         if (c != '\t' && c != '\0') text.push_back(c);

@@ -25,9 +25,14 @@ bool isUpload(std::int64_t operation) {
 bool hasHeaderForCurrentMode() {
     std::optional<std::string> header;
     switch (OBNServices::auth()) {
-        case OBNServices::kAuthNone: return true;
-        case OBNServices::kAuthToken: header = OBNServices::tokenHeader(); break;
-        default: header = OBNServices::authHeader(); break;
+        case OBNServices::kAuthNone:
+            return true;
+        case OBNServices::kAuthToken:
+            header = OBNServices::tokenHeader();
+            break;
+        default:
+            header = OBNServices::authHeader();
+            break;
     }
     return header && !header->empty();
 }
@@ -49,9 +54,12 @@ WKRRequestLimits WKRRequestLimits::fromSettings(const OBNKitSettings& settings) 
 
 std::int64_t WKRRequestLimits::maximumBodyBytesFor(std::int64_t operation) const {
     switch (operation) {
-        case kWKROperationModel: return maximumModelBytes;
-        case kWKROperationIcon: return maximumImageBytes;
-        default: return maximumAnswerBytes;
+        case kWKROperationModel:
+            return maximumModelBytes;
+        case kWKROperationIcon:
+            return maximumImageBytes;
+        default:
+            return maximumAnswerBytes;
     }
 }
 
@@ -87,8 +95,9 @@ std::string WKRCommunicationManager::userAgent() {
 
 platform::Error WKRCommunicationManager::unauthorizedError() {
     return platform::Error("CommunicationError", 401,
-                           {{"info", "Client not authorized. Provide valid credentials on OBNServices "
-                                     "provideAPIKey:forEmail: or provideUser:password"}});
+                           {{"info",
+                             "Client not authorized. Provide valid credentials on OBNServices "
+                             "provideAPIKey:forEmail: or provideUser:password"}});
 }
 
 platform::Error WKRCommunicationManager::unusableTokenError() {
@@ -155,15 +164,13 @@ void WKRCommunicationManager::addTask(const WKRTask& task) {
 
 std::string WKRCommunicationManager::tokenPath() {
     // The kind of credential, not the current mode: after the first token the mode is 3 for both.
-    return OBNServices::credentialKind() == OBNServices::kAuthUserPassword ? kTokenPathUserPassword
-                                                                           : kTokenPathAPIKey;
+    return OBNServices::credentialKind() == OBNServices::kAuthUserPassword ? kTokenPathUserPassword : kTokenPathAPIKey;
 }
 
 std::shared_ptr<WKRTask> WKRCommunicationManager::makeTokenTask(WKRSuccessHandler success,
                                                                 WKRFailureHandler failure) const {
-    platform::Value::Dictionary options{{kWKROperation, std::int64_t{kWKROperationToken}},
-                                        {kWKRMethod, "POST"},
-                                        {kWKRRestOperation, 1}};
+    platform::Value::Dictionary options{
+        {kWKROperation, std::int64_t{kWKROperationToken}}, {kWKRMethod, "POST"}, {kWKRRestOperation, 1}};
     return std::make_shared<WKRTask>(tokenPath(), std::move(options), std::move(success), std::move(failure));
 }
 
@@ -330,7 +337,7 @@ std::string WKRCommunicationManager::absoluteURLWithRelativeURLString(const std:
 }
 
 std::optional<platform::URLRequest> WKRCommunicationManager::urlRequestForTask(const WKRTask& task,
-                                                                              const std::string& boundary) const {
+                                                                               const std::string& boundary) const {
     std::string address = absoluteURLWithRelativeURLString(task.url, WKRBoolForKey(task.options, FILECALL));
     std::int64_t operation = task.operation();
     if (operation == kWKROperationOrganization) {
@@ -340,8 +347,7 @@ std::optional<platform::URLRequest> WKRCommunicationManager::urlRequestForTask(c
     }
     auto url = platform::URL::fromString(address);
     if (!url) return std::nullopt;
-    platform::URLRequest request(*url, platform::URLRequestCachePolicy::reloadIgnoringLocalCacheData,
-                                 requestTimeout());
+    platform::URLRequest request(*url, platform::URLRequestCachePolicy::reloadIgnoringLocalCacheData, requestTimeout());
     request.totalTimeoutInterval = limits_.deadlineSeconds;
     request.maximumBodyBytes = limits_.maximumBodyBytesFor(operation);
     if (operation == kWKROperationOrganization) {

@@ -158,8 +158,8 @@ OBNCustomFields WKRParser::customFieldsAtObject(const json& object) {
 std::shared_ptr<OBNPoint> WKRParser::pointFromPosition(const json& position, const std::string& buildingIdentifier) {
     OBNCoordinate2D coordinate{static_cast<double>(real32(member(position, kLAT))),
                                static_cast<double>(real32(member(position, kLNG)))};
-    auto cartesian = OBNCartesianCoordinate::coordinateWithX(real32(member(position, kX)),
-                                                             real32(member(position, kY)));
+    auto cartesian =
+        OBNCartesianCoordinate::coordinateWithX(real32(member(position, kX)), real32(member(position, kY)));
     return std::make_shared<OBNPoint>(coordinate, buildingIdentifier,
                                       textForm(member(position, kFLOOR_ID)).value_or(""), cartesian);
 }
@@ -288,8 +288,8 @@ WKRList<OBNPOICategory> WKRParser::categoriesFromObject(const json& object) {
         category->createdAt = date(member(element, kCREATED_AT));
         category->updatedAt = date(member(element, kUPDATED_AT));
         const json* isPublic = member(element, kPUBLIC);
-        category->isPublic = isPublic && (isPublic->is_boolean() ? isPublic->get<bool>()
-                                                                  : numberUnchanged(isPublic).boolValue());
+        category->isPublic =
+            isPublic && (isPublic->is_boolean() ? isPublic->get<bool>() : numberUnchanged(isPublic).boolValue());
         category->iconURL = urlOn(textForm(member(element, kICON_URL)));
         category->selectedIconURL = urlOn(textForm(member(element, kSELECTED_ICON_URL)));
         category->code = textOrAbsent(member(element, kCODE));
@@ -319,7 +319,8 @@ WKRList<OBNEvent> WKRParser::eventsFromObject(const json& object) {
         event->updatedAt = date(member(element, kUPDATED_AT));
         event->url = textOrAbsent(member(element, kURL));
 
-        const std::string buildingIdentifier = event->project_identifier.isNil() ? "" : event->project_identifier.text();
+        const std::string buildingIdentifier =
+            event->project_identifier.isNil() ? "" : event->project_identifier.text();
         const json& position = memberOrNull(element, kPOSITION);
         event->trigger = std::make_shared<OBNCircularArea>();
         event->trigger->radius = numberUnchanged(member(position, kRADIUS));
@@ -388,7 +389,8 @@ std::shared_ptr<OBNGraph> WKRParser::graphFromObject(const json& object) {
 WKRList<OBNRealTimeUserLocationAPIResponse> WKRParser::realtimeFromObject(const json& object) {
     static const platform::dates::DateFormatter utcTime("yyyy-MM-dd'T'HH:mm:ss.SSS'Z'", platform::dates::kUtc);
     return listOf<OBNRealTimeUserLocationAPIResponse>(
-        memberOrNull(object, kFEATURES), [](const json& feature) -> std::shared_ptr<OBNRealTimeUserLocationAPIResponse> {
+        memberOrNull(object, kFEATURES),
+        [](const json& feature) -> std::shared_ptr<OBNRealTimeUserLocationAPIResponse> {
             if (!feature.is_object()) return nullptr;
             auto entry = std::make_shared<OBNRealTimeUserLocationAPIResponse>();
             entry->deviceId = textForm(member(feature, kID));
@@ -401,8 +403,8 @@ WKRList<OBNRealTimeUserLocationAPIResponse> WKRParser::realtimeFromObject(const 
             const json& properties = memberOrNull(feature, kPROPERTIES);
             entry->yaw = numberUnchanged(member(properties, kYAW));
             const json* local = member(properties, kLOCAL_COORDINATES);
-            bool hasLocal = local && local->is_array() && local->size() >= 2 && (*local)[0].is_number() &&
-                            (*local)[1].is_number();
+            bool hasLocal =
+                local && local->is_array() && local->size() >= 2 && (*local)[0].is_number() && (*local)[1].is_number();
             entry->x = hasLocal ? numberUnchanged(&(*local)[0]) : OBNNumber(0);
             entry->y = hasLocal ? numberUnchanged(&(*local)[1]) : OBNNumber(0);
             entry->floorID = textForm(member(properties, kFLOOR_ID));
@@ -474,10 +476,10 @@ std::shared_ptr<OBNOrganizationTheme> WKRParser::organizationFromJsonObject(cons
                                                         text(colors, kCOLOR_SUCCESS), text(colors, kCOLOR_WARNING),
                                                         text(colors, kCOLOR_DANGER), text(colors, kCOLOR_INFO),
                                                         text(colors, kCOLOR_DEFAULT));
-    return std::make_shared<OBNOrganizationTheme>(
-        text(object, kID), date(member(object, kCREATED_AT)), date(member(object, kUPDATED_AT)),
-        customFieldsAtObject(object), text(object, kORGANIZATION_NAME), text(object, kORGANIZATION_UUID),
-        themeColors, urlOn(text(object, kLOGO).value_or("")));
+    return std::make_shared<OBNOrganizationTheme>(text(object, kID), date(member(object, kCREATED_AT)),
+                                                  date(member(object, kUPDATED_AT)), customFieldsAtObject(object),
+                                                  text(object, kORGANIZATION_NAME), text(object, kORGANIZATION_UUID),
+                                                  themeColors, urlOn(text(object, kLOGO).value_or("")));
 }
 
 std::shared_ptr<OBNToken> WKRParser::tokenFromObject(const json& object) {
@@ -488,8 +490,10 @@ std::shared_ptr<OBNToken> WKRParser::tokenFromObject(const json& object) {
     json claims = json::object();
     if (auto payload = OBNServices::parse(token->strToken)) {
         json decoded = json::parse(*payload, nullptr, false);
-        if (decoded.is_object()) claims = std::move(decoded);
-        else OBNConsole::write("Problem parsing token: the payload is not a JSON object");
+        if (decoded.is_object())
+            claims = std::move(decoded);
+        else
+            OBNConsole::write("Problem parsing token: the payload is not a JSON object");
     } else {
         OBNConsole::write("Problem parsing token: the token has no payload");
     }
@@ -547,18 +551,12 @@ std::optional<WKRList<OBNPOICategory>> WKRParser::fromPOICategories() const {
     return categoriesFromObject(body());
 }
 
-WKRList<OBNRealTimeUserLocationAPIResponse> WKRParser::fromRealtime() const {
-    return realtimeFromObject(body());
-}
+WKRList<OBNRealTimeUserLocationAPIResponse> WKRParser::fromRealtime() const { return realtimeFromObject(body()); }
 
-WKRList<OBNInternalGeofence> WKRParser::fromGeofences() const {
-    return geofencesArrayFromObject(body());
-}
+WKRList<OBNInternalGeofence> WKRParser::fromGeofences() const { return geofencesArrayFromObject(body()); }
 
 WKRBuildingsAps WKRParser::fromBuildingsAps() const { return buildingsApsFromObject(body()); }
 
-std::shared_ptr<OBNOrganizationTheme> WKRParser::fromOrganization() const {
-    return organizationFromJsonObject(body());
-}
+std::shared_ptr<OBNOrganizationTheme> WKRParser::fromOrganization() const { return organizationFromJsonObject(body()); }
 
 std::shared_ptr<OBNToken> WKRParser::fromToken() const { return tokenFromObject(body()); }

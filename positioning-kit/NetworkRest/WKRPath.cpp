@@ -15,8 +15,8 @@ std::string encodeKeeping(const std::string& text, const std::string& alsoAllowe
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         auto c = static_cast<unsigned char>(text[i]);
-        bool escape = keepEscapes && c == '%' && i + 2 < text.size() && isHexDigit(text[i + 1]) &&
-                      isHexDigit(text[i + 2]);
+        bool escape =
+            keepEscapes && c == '%' && i + 2 < text.size() && isHexDigit(text[i + 1]) && isHexDigit(text[i + 2]);
         if (isUnreserved(c) || alsoAllowed.find(static_cast<char>(c)) != std::string::npos || escape) {
             out.push_back(static_cast<char>(c));
         } else {
@@ -66,7 +66,8 @@ std::string WKRSafeRelativePath(const std::string& link) {
         if (slash < path.size()) encoded.push_back('/');
         start = slash + 1;
     }
-    if (question != std::string::npos) encoded += "?" + encodeKeeping(link.substr(question + 1), "!$&'()*+,;=:@/?", true);
+    if (question != std::string::npos)
+        encoded += "?" + encodeKeeping(link.substr(question + 1), "!$&'()*+,;=:@/?", true);
     return encoded;
 }
 

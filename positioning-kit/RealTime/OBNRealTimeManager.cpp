@@ -39,10 +39,10 @@ void OBNRealTimeManager::requestRealTimeUpdates(const OBNRealTimeRequest& reques
             // Only one timer polls, however often updates are requested.
             if (self->timer_) self->timer_->invalidate();
             std::weak_ptr<OBNRealTimeManager> weak = self;
-            self->timer_ = platform::Timer::scheduled(static_cast<double>(self->updateInterval_), true,
-                                                      [weak](platform::Timer&) {
-                                                          if (auto manager = weak.lock()) manager->queryRealTimeUsers();
-                                                      });
+            self->timer_ =
+                platform::Timer::scheduled(static_cast<double>(self->updateInterval_), true, [weak](platform::Timer&) {
+                    if (auto manager = weak.lock()) manager->queryRealTimeUsers();
+                });
             self->running_ = true;
         },
         [self](const platform::Error&) { self->notifyError(platform::Error(kOBNRealTimeErrorDomain, 1)); });
@@ -64,7 +64,8 @@ void OBNRealTimeManager::queryRealTimeUsers() {
             OBNRealTimeData data;
             const auto building = self->buildingInfo_ ? self->buildingInfo_->building : nullptr;
             OBNCoordinateConverter converter;
-            if (building) converter = OBNCoordinateConverter(building->dimensions(), building->center(), building->rotation);
+            if (building)
+                converter = OBNCoordinateConverter(building->dimensions(), building->center(), building->rotation);
             const auto* entries = OBNMappingValue<WKRList<OBNRealTimeUserLocationAPIResponse>>(answer);
             for (const auto& entry : entries ? *entries : WKRList<OBNRealTimeUserLocationAPIResponse>{}) {
                 OBNCoordinate2D coordinate{entry->latitude.doubleValue(), entry->longitude.doubleValue()};

@@ -22,12 +22,14 @@ bool isRefusedByCloud(const platform::Error& error) {
 
 // Loggers
 
-void OBNLocationsLogger::addLocationToUpload(const std::shared_ptr<OBNLocation>& location, const std::string& sessionId) {
+void OBNLocationsLogger::addLocationToUpload(const std::shared_ptr<OBNLocation>& location,
+                                             const std::string& sessionId) {
     addMultipleLocationsToUpload({location}, sessionId);
 }
 
 void OBNLocationsLogger::addMultipleLocationsToUpload(const OBNLocationBatch& locations, const std::string& sessionId) {
-    auto session = std::find_if(pending_.begin(), pending_.end(), [&](const auto& entry) { return entry.first == sessionId; });
+    auto session =
+        std::find_if(pending_.begin(), pending_.end(), [&](const auto& entry) { return entry.first == sessionId; });
     if (session == pending_.end()) session = pending_.insert(pending_.end(), {sessionId, {}});
     session->second.insert(session->second.end(), locations.begin(), locations.end());
 }
@@ -39,7 +41,8 @@ std::size_t OBNLocationsLogger::pendingCount() const {
 }
 
 OBNLocationBatch OBNLocationsLogger::takeBatch(std::deque<std::shared_ptr<OBNLocation>>& pending) const {
-    const auto count = std::min<std::size_t>(pending.size(), static_cast<std::size_t>(std::max(maxLocationsToUpload, 1)));
+    const auto count =
+        std::min<std::size_t>(pending.size(), static_cast<std::size_t>(std::max(maxLocationsToUpload, 1)));
     OBNLocationBatch batch(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(count));
     pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(count));
     return batch;
@@ -48,8 +51,8 @@ OBNLocationBatch OBNLocationsLogger::takeBatch(std::deque<std::shared_ptr<OBNLoc
 bool OBNLocationsLogger::requeueAfterFailure(const OBNLocationBatch& batch, const std::string& sessionId,
                                              const platform::Error& error) {
     if (isRefusedByCloud(error)) {
-        OBNConsole::write("Dropping " + std::to_string(batch.size()) + " positions the cloud refused. Error code was: " +
-                          codeOf(error));
+        OBNConsole::write("Dropping " + std::to_string(batch.size()) +
+                          " positions the cloud refused. Error code was: " + codeOf(error));
         return false;
     }
     addMultipleLocationsToUpload(batch, sessionId);
@@ -76,7 +79,8 @@ void OBNRealtimeLocationsLogger::uploadLocationsToServer() {
         if (locations.empty()) continue;
         OBNLocationBatch batch = takeBatch(locations);
         networkManager->uploadRealtimeLocations(
-            batch, sessionId, [](const WKRData&, const WKRMapping&) { OBNConsole::write("Success uploading realtime positions."); },
+            batch, sessionId,
+            [](const WKRData&, const WKRMapping&) { OBNConsole::write("Success uploading realtime positions."); },
             [self, batch, sessionId = sessionId](const platform::Error& error) {
                 OBNConsole::write("Failure uploading realtime positions. Error code was: " + codeOf(error));
                 self->requeueAfterFailure(batch, sessionId, error);
@@ -124,7 +128,8 @@ std::shared_ptr<OBNRealtimeUploadManager> OBNRealtimeUploadManager::sharedInstan
     return shared;
 }
 
-std::shared_ptr<OBNRealtimeUploadManager> OBNRealtimeUploadManager::make(std::shared_ptr<OBNNetworkManager> networkManager) {
+std::shared_ptr<OBNRealtimeUploadManager> OBNRealtimeUploadManager::make(
+    std::shared_ptr<OBNNetworkManager> networkManager) {
     return std::make_shared<OBNRealtimeUploadManager>(std::move(networkManager));
 }
 
@@ -145,7 +150,8 @@ void OBNRealtimeUploadManager::startWithUpdateInterval(std::int64_t seconds, boo
     // A negative interval cannot run a timer: it counts as never, like 0.
     if (seconds <= 0) {
         isRealtimeDisabled = true;
-        OBNConsole::write("Orbena >>> Realtime update interval was selected as NEVER. Positions will not be upload to realtime.");
+        OBNConsole::write(
+            "Orbena >>> Realtime update interval was selected as NEVER. Positions will not be upload to realtime.");
         return;
     }
     isRealtimeDisabled = false;
@@ -155,16 +161,22 @@ void OBNRealtimeUploadManager::startWithUpdateInterval(std::int64_t seconds, boo
     removeObservers();
     std::weak_ptr<OBNRealtimeUploadManager> weak = shared_from_this();
     auto& center = platform::NotificationCenter::defaultCenter();
-    center.addObserver(this, [weak](const platform::Notification&) {
-        if (auto self = weak.lock()) self->onNetworkReachabilityChange();
-    }, platform::kReachabilityChangedNotification);
+    center.addObserver(
+        this,
+        [weak](const platform::Notification&) {
+            if (auto self = weak.lock()) self->onNetworkReachabilityChange();
+        },
+        platform::kReachabilityChangedNotification);
     internetReachability_->startNotifier();
     online = internetReachability_->currentStatus() != platform::NetworkStatus::NotReachable;
     historicLogger->stopped = false;
     followingDevices_.clear();
-    center.addObserver(this, [weak](const platform::Notification& notification) {
-        if (auto self = weak.lock()) self->onBeaconLectures(notification.userInfo);
-    }, OBNBeaconMeasuredNotification);
+    center.addObserver(
+        this,
+        [weak](const platform::Notification& notification) {
+            if (auto self = weak.lock()) self->onBeaconLectures(notification.userInfo);
+        },
+        OBNBeaconMeasuredNotification);
     realtimeLogger->startWithInterval(static_cast<double>(seconds));
 }
 
@@ -191,7 +203,8 @@ void OBNRealtimeUploadManager::onBeaconLectures(const platform::Value::Dictionar
         auto major = beacon.find("major");
         auto minor = beacon.find("minor");
         if (!major || !minor) continue;
-        const std::string identifier = beaconIdentifier(major->numberAsInteger().value_or(0), minor->numberAsInteger().value_or(0));
+        const std::string identifier =
+            beaconIdentifier(major->numberAsInteger().value_or(0), minor->numberAsInteger().value_or(0));
         auto device = followingDevices_.find(identifier);
         if (device == followingDevices_.end()) continue;
         auto rssi = beacon.find("rssi");
@@ -212,8 +225,9 @@ void OBNRealtimeUploadManager::storeLocation(const std::shared_ptr<OBNLocation>&
     if (!location) return;
     const bool outdoor = location->position && location->position->isOutdoor;
     if (isRealtimeDisabled || (!enableOutdoorPositions && outdoor)) {
-        OBNConsole::write(std::string("Compute outdoor locations but not sending to cloud. Realtime uploader is enabled?: ") +
-                          (isRealtimeDisabled ? "0" : "1"));
+        OBNConsole::write(
+            std::string("Compute outdoor locations but not sending to cloud. Realtime uploader is enabled?: ") +
+            (isRealtimeDisabled ? "0" : "1"));
         return;
     }
     OBNLocationBatch locations{location};

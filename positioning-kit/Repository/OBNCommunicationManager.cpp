@@ -41,7 +41,8 @@ std::shared_ptr<OBNCommunicationManager> OBNCommunicationManager::sharedManager(
     return shared;
 }
 
-std::shared_ptr<OBNCommunicationManager> OBNCommunicationManager::make(std::shared_ptr<OBNNetworkManager> networkManager) {
+std::shared_ptr<OBNCommunicationManager> OBNCommunicationManager::make(
+    std::shared_ptr<OBNNetworkManager> networkManager) {
     return std::make_shared<OBNCommunicationManager>(std::move(networkManager));
 }
 
@@ -122,20 +123,21 @@ void OBNCommunicationManager::completeBuildingInfo(const std::shared_ptr<OBNInte
                                                    const OBNOptions& options, OBNResultHandler success,
                                                    OBNFailureHandler failure) {
     const bool complete = OBNOptionBool(options, OBNCompleteInformationKey).value_or(false);
-    fetchCategoriesWithOptions(options, [info, complete, success, failure](const WKRList<OBNPOICategory>& categories,
-                                                                           const std::optional<platform::Error>& error) {
-        if (error) {
-            failure(*error);
-            return;
-        }
-        info->indoorPois = completePOIs(info->indoorPois, categories);
-        info->outdoorPois = completePOIs(info->outdoorPois, categories);
-        if (complete) {
-            success({{"results", info}});
-        } else {
-            success({{"results", OBNInternalBuildingInfo::buildingInfoFromInternalBuildingInfo(*info)}});
-        }
-    });
+    fetchCategoriesWithOptions(
+        options, [info, complete, success, failure](const WKRList<OBNPOICategory>& categories,
+                                                    const std::optional<platform::Error>& error) {
+            if (error) {
+                failure(*error);
+                return;
+            }
+            info->indoorPois = completePOIs(info->indoorPois, categories);
+            info->outdoorPois = completePOIs(info->outdoorPois, categories);
+            if (complete) {
+                success({{"results", info}});
+            } else {
+                success({{"results", OBNInternalBuildingInfo::buildingInfoFromInternalBuildingInfo(*info)}});
+            }
+        });
     preloadFloorplans(info->floors, options);
 }
 
@@ -163,7 +165,8 @@ std::optional<platform::Error> OBNCommunicationManager::fetchCompleteBuildingInf
         auto refused = fetchBuildingInfo(
             identifier, options,
             [bulk, group, identifier](const WKRMapping& answer) {
-                if (auto found = answer.find("results"); found != answer.end()) bulk->results[identifier] = found->second;
+                if (auto found = answer.find("results"); found != answer.end())
+                    bulk->results[identifier] = found->second;
                 group.leave();
             },
             failed);
@@ -271,7 +274,8 @@ bool OBNCommunicationManager::fetchSelected(bool selected, const std::shared_ptr
     auto files = fileManager_;
     return networkManager_->fetchSelected(
         selected, category,
-        [files, cacheOptions, completion](const std::optional<WKRData>& bytes, const std::optional<platform::Error>& error) {
+        [files, cacheOptions, completion](const std::optional<WKRData>& bytes,
+                                          const std::optional<platform::Error>& error) {
             if (!error && bytes) files->saveData(*bytes, kOBNResourceCategoryIcon, cacheOptions);
             completion(bytes, error);
         });
@@ -324,11 +328,11 @@ void OBNCommunicationManager::preloadNextIcons(WKRList<OBNPOICategory> categorie
         OBNConsole::write("Orbena >>> Error preloading icon for category: " + name + " selected: " + selected);
     };
     auto selectedIcon = [self, category, next, logFailure] {
-        bool started = self->fetchSelected(true, category,
-                                           [next, logFailure](const auto&, const std::optional<platform::Error>& error) {
-                                               if (error) logFailure("YES");
-                                               next();
-                                           });
+        bool started = self->fetchSelected(
+            true, category, [next, logFailure](const auto&, const std::optional<platform::Error>& error) {
+                if (error) logFailure("YES");
+                next();
+            });
         if (!started) next();
     };
     bool started = fetchSelected(false, category,

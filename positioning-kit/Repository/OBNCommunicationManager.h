@@ -32,7 +32,8 @@ class OBNPositioningBuildingInfo;
 // The success answer: "results" holds the records.
 using OBNResultHandler = std::function<void(const WKRMapping& answer)>;
 template <class T>
-using OBNRecordsCompletion = std::function<void(const WKRList<T>& records, const std::optional<platform::Error>& error)>;
+using OBNRecordsCompletion =
+    std::function<void(const WKRList<T>& records, const std::optional<platform::Error>& error)>;
 using OBNInfoByBuilding = std::map<std::string, std::any>;
 using OBNInternalInfoByBuilding = std::map<std::string, std::shared_ptr<OBNInternalBuildingInfo>>;
 
@@ -91,9 +92,9 @@ public:
     bool prefetchPositioningInfoForBuildings(const std::optional<std::vector<std::string>>& buildingIdentifiers,
                                              const OBNOptions& options,
                                              std::function<void(const std::optional<platform::Error>&)> completion);
-    void fetchBuildingModelAps(const std::vector<std::string>& buildingIdentifiers,
-                               std::function<void(const std::optional<WKRBuildingsAps>&,
-                                                  const std::optional<platform::Error>&)> completion);
+    void fetchBuildingModelAps(
+        const std::vector<std::string>& buildingIdentifiers,
+        std::function<void(const std::optional<WKRBuildingsAps>&, const std::optional<platform::Error>&)> completion);
     std::optional<platform::Error> fetchBuildingModelsForInternalBuildingInfos(
         const OBNInternalInfoByBuilding& infos, std::function<void()> success,
         std::function<void(const std::vector<platform::Error>&)> failure);
@@ -112,14 +113,15 @@ public:
                                                               const OBNOptions& options,
                                                               OBNRecordsCompletion<OBNGeofence> completion);
     static WKRList<OBNGeofence> buildingDetectionGeofencesFromInternalGeofences(
-        const WKRList<OBNInternalGeofence>& geofences, const std::map<std::string, std::shared_ptr<OBNBuilding>>& buildings);
+        const WKRList<OBNInternalGeofence>& geofences,
+        const std::map<std::string, std::shared_ptr<OBNBuilding>>& buildings);
     static std::optional<platform::Error> processPrefetchErrors(const std::vector<platform::Error>& errors);
 
     // The older building model, events, graph, other devices, login.
     bool fetchIndoorBuildingsWithOptions(const OBNOptions& options, OBNRecordsCompletion<OBNIndoorBuilding> completion);
-    bool fetchInfoOfIndoorBuilding(const OBNIndoorBuilding& building, const OBNOptions& options,
-                                   std::function<void(const std::optional<WKRMapping>&,
-                                                      const std::optional<platform::Error>&)> completion);
+    bool fetchInfoOfIndoorBuilding(
+        const OBNIndoorBuilding& building, const OBNOptions& options,
+        std::function<void(const std::optional<WKRMapping>&, const std::optional<platform::Error>&)> completion);
     bool fetchIndoorLevelsFromIndoorBuilding(const OBNIndoorBuilding& building, const OBNOptions& options,
                                              OBNRecordsCompletion<OBNIndoorLevel> completion);
     bool fetchGraphFromIndoorBuilding(const OBNIndoorBuilding& building, const OBNOptions& options,

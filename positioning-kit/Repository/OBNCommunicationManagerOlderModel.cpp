@@ -67,7 +67,8 @@ std::shared_ptr<OBNRealTimeUserLocationAPIResponse> realtimeEntry(const nlohmann
     const nlohmann::json* found = member(feature, kPROPERTIES);
     const nlohmann::json& properties = found ? *found : null;
     if (const auto* time = member(properties, kTIME); time && time->is_string()) {
-        if (auto seconds = utcTime.parse(time->get<std::string>())) entry->timestamp = OBNDateFromSecondsSince1970(*seconds);
+        if (auto seconds = utcTime.parse(time->get<std::string>()))
+            entry->timestamp = OBNDateFromSecondsSince1970(*seconds);
     }
     entry->yaw = numberOf(member(properties, kYAW));
     if (const auto* floor = member(properties, kFLOOR_ID)) {
@@ -84,16 +85,16 @@ std::shared_ptr<OBNRealTimeUserLocationAPIResponse> realtimeEntry(const nlohmann
 }  // namespace
 
 template <class T>
-bool OBNCommunicationManager::fetchOlder(const OBNIndoorBuilding& building, const OBNOptions& options, int resource,
-                                         OBNRecordsCompletion<T> completion,
-                                         std::function<bool(const OBNIndoorBuilding&, OBNTripleCompletion<WKRList<T>>)> network,
-                                         std::function<WKRList<T>(const std::any&)> stored) {
+bool OBNCommunicationManager::fetchOlder(
+    const OBNIndoorBuilding& building, const OBNOptions& options, int resource, OBNRecordsCompletion<T> completion,
+    std::function<bool(const OBNIndoorBuilding&, OBNTripleCompletion<WKRList<T>>)> network,
+    std::function<WKRList<T>(const std::any&)> stored) {
     const OBNOptions cacheOptions = optionsWithIndoorBuilding(building);
     auto files = fileManager_;
     auto fromNetwork = [files, building, resource, cacheOptions, completion, network] {
-        return network(building, [files, resource, cacheOptions, completion](const std::optional<WKRData>& data,
-                                                                             const WKRList<T>& records,
-                                                                             const std::optional<platform::Error>& error) {
+        return network(building, [files, resource, cacheOptions, completion](
+                                     const std::optional<WKRData>& data, const WKRList<T>& records,
+                                     const std::optional<platform::Error>& error) {
             if (!error && data) files->saveData(*data, resource, cacheOptions);
             completion(records, error);
         });
@@ -120,8 +121,9 @@ bool OBNCommunicationManager::fetchIndoorBuildingsWithOptions(const OBNOptions& 
         platform::Error error;
         std::any records = fileManager_->restoreDataForResource(kOBNResourceBuildings, {}, &error);
         const bool failed = !error.domain.empty();
-        completion(OBNInternalBuilding::indoorBuildingsFromInternalBuildings(recordsOr<WKRList<OBNInternalBuilding>>(records)),
-                   failed ? std::optional<platform::Error>(error) : std::nullopt);
+        completion(
+            OBNInternalBuilding::indoorBuildingsFromInternalBuildings(recordsOr<WKRList<OBNInternalBuilding>>(records)),
+            failed ? std::optional<platform::Error>(error) : std::nullopt);
         return !failed;
     }
     auto files = fileManager_;
@@ -145,16 +147,19 @@ bool OBNCommunicationManager::fetchInfoOfIndoorBuilding(
             [self, completion](const std::any& records, const std::optional<platform::Error>& error) {
                 auto info = recordsOr<std::shared_ptr<OBNInternalBuildingInfo>>(records);
                 if (error || !info) {
-                    OBNConsole::write("Orbena >> Internal Error parsing stored information. Hint: Force request to network.");
-                    completion(std::nullopt,
-                               error ? *error : OBNRepositoryErrors::repositoryError(kOBNRepositoryErrorInvalidStoredInfo));
+                    OBNConsole::write(
+                        "Orbena >> Internal Error parsing stored information. Hint: Force request to network.");
+                    completion(
+                        std::nullopt,
+                        error ? *error : OBNRepositoryErrors::repositoryError(kOBNRepositoryErrorInvalidStoredInfo));
                     return;
                 }
                 self->fetchCategoriesWithOptions({}, [info, completion](const WKRList<OBNPOICategory>& categories,
                                                                         const std::optional<platform::Error>& failure) {
                     if (failure) return completion(std::nullopt, failure);
-                    completion(withCategories(OBNNetworkManager::indoorInformationFromInternalBuildingInfo(*info), categories),
-                               std::nullopt);
+                    completion(
+                        withCategories(OBNNetworkManager::indoorInformationFromInternalBuildingInfo(*info), categories),
+                        std::nullopt);
                 });
             });
         if (started) return true;
@@ -166,16 +171,16 @@ bool OBNCommunicationManager::fetchInfoOfIndoorBuilding(
             if (!data || !self->fileManager_->saveData(*data, kOBNResourceBuildingInfo, cacheOptions)) {
                 OBNConsole::write("Orbena >> Failure saving information to file system");
             }
-            self->fetchCategoriesWithCompletion([information, completion](const WKRList<OBNPOICategory>& categories,
-                                                                          const std::optional<platform::Error>& failure) {
-                if (failure) return completion(information, failure);
-                completion(withCategories(information, categories), std::nullopt);
-            });
+            self->fetchCategoriesWithCompletion(
+                [information, completion](const WKRList<OBNPOICategory>& categories,
+                                          const std::optional<platform::Error>& failure) {
+                    if (failure) return completion(information, failure);
+                    completion(withCategories(information, categories), std::nullopt);
+                });
         });
 }
 
-bool OBNCommunicationManager::fetchIndoorLevelsFromIndoorBuilding(const OBNIndoorBuilding& building,
-                                                                  const OBNOptions&,
+bool OBNCommunicationManager::fetchIndoorLevelsFromIndoorBuilding(const OBNIndoorBuilding& building, const OBNOptions&,
                                                                   OBNRecordsCompletion<OBNIndoorLevel> completion) {
     if (!completion) return false;
     // Stored level answers cannot be read back into levels with their images, so levels always
@@ -183,9 +188,9 @@ bool OBNCommunicationManager::fetchIndoorLevelsFromIndoorBuilding(const OBNIndoo
     const OBNOptions cacheOptions = optionsWithIndoorBuilding(building);
     auto files = fileManager_;
     return networkManager_->fetchIndoorLevelsFromIndoorBuilding(
-        building, [files, cacheOptions, completion](const std::optional<WKRData>& data,
-                                                    const WKRList<OBNIndoorLevel>& levels,
-                                                    const std::optional<platform::Error>& error) {
+        building,
+        [files, cacheOptions, completion](const std::optional<WKRData>& data, const WKRList<OBNIndoorLevel>& levels,
+                                          const std::optional<platform::Error>& error) {
             if (!error && data) files->saveData(*data, kOBNResourceLevel, cacheOptions);
             completion(levels, error);
         });
@@ -210,7 +215,8 @@ bool OBNCommunicationManager::fetchGraphFromIndoorBuilding(const OBNIndoorBuildi
         });
 }
 
-bool OBNCommunicationManager::fetchEventsFromIndoorBuilding(const OBNIndoorBuilding& building, const OBNOptions& options,
+bool OBNCommunicationManager::fetchEventsFromIndoorBuilding(const OBNIndoorBuilding& building,
+                                                            const OBNOptions& options,
                                                             OBNRecordsCompletion<OBNEvent> completion) {
     if (!completion || building.identifier.longLongValue() <= 0) return false;
     auto network = networkManager_;
@@ -225,7 +231,8 @@ bool OBNCommunicationManager::fetchEventsFromIndoorBuilding(const OBNIndoorBuild
 bool OBNCommunicationManager::fetchEventsFromBuilding(const OBNBuilding& building, const OBNOptions& options,
                                                       OBNRecordsCompletion<OBNEvent> completion) {
     OBNIndoorBuilding older;
-    older.identifier = OBNNumber(static_cast<long long>(platform::numbers::integerValue(building.identifier.value_or(""))));
+    older.identifier =
+        OBNNumber(static_cast<long long>(platform::numbers::integerValue(building.identifier.value_or(""))));
     return fetchEventsFromIndoorBuilding(older, options, std::move(completion));
 }
 

@@ -24,10 +24,9 @@ std::optional<platform::Error> OBNCommunicationManager::fetchPoisOfBuilding(cons
     return fetchGeneralPois(buildingIdentifier, options, true, std::move(success), std::move(failure));
 }
 
-std::optional<platform::Error> OBNCommunicationManager::fetchOutdoorPoisOfBuilding(const std::string& buildingIdentifier,
-                                                                                   const OBNOptions& options,
-                                                                                   OBNResultHandler success,
-                                                                                   OBNFailureHandler failure) {
+std::optional<platform::Error> OBNCommunicationManager::fetchOutdoorPoisOfBuilding(
+    const std::string& buildingIdentifier, const OBNOptions& options, OBNResultHandler success,
+    OBNFailureHandler failure) {
     return fetchGeneralPois(buildingIdentifier, options, false, std::move(success), std::move(failure));
 }
 
@@ -62,7 +61,7 @@ std::optional<platform::Error> OBNCommunicationManager::fetchGeneralPois(const s
         bool started = fileManager_->fetchDataForResource(
             resource, cacheOptions, nullptr, std::nullopt,
             [self, options, success, failure, fromNetwork](const std::any& records,
-                                                            const std::optional<platform::Error>& error) {
+                                                           const std::optional<platform::Error>& error) {
                 if (error) {
                     // An unreadable stored list: as if nothing had been stored.
                     if (auto refused = fromNetwork()) failure(*refused);
@@ -94,7 +93,7 @@ void OBNCommunicationManager::completePoiList(const WKRList<OBNPOI>& pois, bool 
     fetchCategoriesWithOptions(
         {{OBNForceRequestKey, fromNetwork}},
         [pois, filters, filtering, searchOptions, success, failure](const WKRList<OBNPOICategory>& categories,
-                                                                     const std::optional<platform::Error>& error) {
+                                                                    const std::optional<platform::Error>& error) {
             if (error) {
                 failure(*error);
                 return;

@@ -51,7 +51,8 @@ bool OBNCommunicationManager::prefetchPositioningInfoForBuildings(
         for (const auto& [identifier, info] : infos) {
             if (auto record = recordsOr<std::shared_ptr<OBNInternalBuildingInfo>>(info)) internal[identifier] = record;
         }
-        self->fetchBuildingModelsForInternalBuildingInfos(internal, geofences, [geofences](const Errors&) { geofences(); });
+        self->fetchBuildingModelsForInternalBuildingInfos(internal, geofences,
+                                                          [geofences](const Errors&) { geofences(); });
     };
     auto information = [self, options, errors, models](const std::vector<std::string>& identifiers) {
         self->fetchCompleteBuildingInfoForBuildings(
@@ -62,17 +63,17 @@ bool OBNCommunicationManager::prefetchPositioningInfoForBuildings(
             });
     };
     auto accessPoints = [self, errors, information](const std::vector<std::string>& identifiers) {
-        self->fetchBuildingModelAps(identifiers, [errors, information, identifiers](
-                                                     const std::optional<WKRBuildingsAps>& mapping,
-                                                     const std::optional<platform::Error>& error) {
-            OBNPostNetworkBackgroundProcessing::sharedManager()->storeBuildingModelApsNetworkResult(
-                mapping, error,
-                [errors, information, identifiers](const std::optional<std::vector<std::string>>&,
-                                                   const std::optional<platform::Error>& stored) {
-                    if (stored) errors->push_back(*stored);
-                    information(identifiers);
-                });
-        });
+        self->fetchBuildingModelAps(
+            identifiers, [errors, information, identifiers](const std::optional<WKRBuildingsAps>& mapping,
+                                                            const std::optional<platform::Error>& error) {
+                OBNPostNetworkBackgroundProcessing::sharedManager()->storeBuildingModelApsNetworkResult(
+                    mapping, error,
+                    [errors, information, identifiers](const std::optional<std::vector<std::string>>&,
+                                                       const std::optional<platform::Error>& stored) {
+                        if (stored) errors->push_back(*stored);
+                        information(identifiers);
+                    });
+            });
     };
     if (buildingIdentifiers) {
         accessPoints(*buildingIdentifiers);
@@ -95,7 +96,8 @@ bool OBNCommunicationManager::prefetchPositioningInfoForBuildings(
     return true;
 }
 
-std::optional<platform::Error> OBNCommunicationManager::processPrefetchErrors(const std::vector<platform::Error>& errors) {
+std::optional<platform::Error> OBNCommunicationManager::processPrefetchErrors(
+    const std::vector<platform::Error>& errors) {
     auto error = OBNErrorHelper::orderByPriorityPrefetchErrors(errors);
     OBNConsole::write(error ? "Orbena >> Finished prefetch with error " + error->localizedDescription()
                             : std::string("Orbena >> Finished prefetch"));
@@ -140,13 +142,15 @@ std::optional<platform::Error> OBNCommunicationManager::fetchBuildingModelsForIn
     platform::DispatchGroup group;
     for (const auto& [identifier, info] : infos) {
         if (!info || !info->hasBuildingBeenCalibrated()) {
-            errors->push_back(OBNCommunicationErrorFactory::createNonCalibratedBuildingErrorForBuildingIdentifier(identifier));
+            errors->push_back(
+                OBNCommunicationErrorFactory::createNonCalibratedBuildingErrorForBuildingIdentifier(identifier));
             continue;
         }
         group.enter();
         auto answered = std::make_shared<bool>(false);
         bool started = fetchBuildingModelForBuildingIdentifier(
-            identifier, info->positioningBuildingInfo->modelURL->direction, info->modelGenerationDateJsonFormat, nullptr,
+            identifier, info->positioningBuildingInfo->modelURL->direction, info->modelGenerationDateJsonFormat,
+            nullptr,
             [group, answered] {
                 *answered = true;
                 group.leave();
@@ -196,7 +200,7 @@ bool OBNCommunicationManager::fetchBuildingModelForBuildingIdentifier(
         modelURL,
         [self, buildingIdentifier, generationDate, tell, success, failure](const WKRData& archive) {
             if (self->inPhoneFileUtil_.processDownloadedModelWithBuildingIdentifier(buildingIdentifier, archive,
-                                                                                   generationDate)) {
+                                                                                    generationDate)) {
                 tell(1);
                 success();
             } else {
@@ -262,11 +266,13 @@ std::optional<platform::Error> OBNCommunicationManager::fetchGeofencesWithOption
             self->networkManager_->fetchGeofencesWithOptions(
                 {{"buildingIdentifiers", identifiers}},
                 [files, buildings, success](const WKRData& data, const WKRMapping& mapping) {
-                    OBNConsole::write(files->saveData(data, kOBNResourceGeofences, {}) ? "saved geofences on cache"
-                                                                                       : "unable to save geofences on cache");
+                    OBNConsole::write(files->saveData(data, kOBNResourceGeofences, {})
+                                          ? "saved geofences on cache"
+                                          : "unable to save geofences on cache");
                     const auto* internal = OBNMappingValue<WKRList<OBNInternalGeofence>>(mapping);
-                    WKRMapping result{{"results", buildingDetectionGeofencesFromInternalGeofences(
-                                                      internal ? *internal : WKRList<OBNInternalGeofence>{}, buildings)}};
+                    WKRMapping result{
+                        {"results", buildingDetectionGeofencesFromInternalGeofences(
+                                        internal ? *internal : WKRList<OBNInternalGeofence>{}, buildings)}};
                     platform::onMain([success, result] { success(result); });
                 },
                 failure);
@@ -275,7 +281,8 @@ std::optional<platform::Error> OBNCommunicationManager::fetchGeofencesWithOption
 }
 
 WKRList<OBNGeofence> OBNCommunicationManager::buildingDetectionGeofencesFromInternalGeofences(
-    const WKRList<OBNInternalGeofence>& geofences, const std::map<std::string, std::shared_ptr<OBNBuilding>>& buildings) {
+    const WKRList<OBNInternalGeofence>& geofences,
+    const std::map<std::string, std::shared_ptr<OBNBuilding>>& buildings) {
     WKRList<OBNGeofence> result;
     for (const auto& geofence : geofences) {
         if (!geofence) continue;
@@ -375,14 +382,14 @@ void OBNRetryFetchCommunicationWrapper::attempt(const OBNOptions& options, OBNRe
 
 void OBNApiVersionManager::apiVersionNumberWithCompletion(
     std::function<void(const std::optional<std::int64_t>&, const std::optional<platform::Error>&)> completion) {
-    repository_->fetchBuildingModelAps({}, [completion](const std::optional<WKRBuildingsAps>&,
-                                                        const std::optional<platform::Error>& error) {
-        if (error && error->code != 404) {
-            completion(std::nullopt, error);
-            return;
-        }
-        completion(semanticVersionToNumber(error ? "0.0.1" : "0.0.2"), std::nullopt);
-    });
+    repository_->fetchBuildingModelAps(
+        {}, [completion](const std::optional<WKRBuildingsAps>&, const std::optional<platform::Error>& error) {
+            if (error && error->code != 404) {
+                completion(std::nullopt, error);
+                return;
+            }
+            completion(semanticVersionToNumber(error ? "0.0.1" : "0.0.2"), std::nullopt);
+        });
 }
 
 std::optional<std::int64_t> OBNApiVersionManager::semanticVersionToNumber(const std::optional<std::string>& text) {

@@ -72,7 +72,8 @@ void setError(platform::Error* out, const platform::Error& error) {
 }
 
 bool isLowerHex(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 // The stamp of a file stored under exactly this base name ("<base>_<digest>_<stamp>.json"), or
@@ -103,19 +104,30 @@ std::any recordsFromParser(const WKRParser& parser, int resource) {
         return {};
     };
     switch (resource) {
-        case kOBNResourceBuildings: return unwrap(parser.fromInternalBuildings());
-        case kOBNResourceBuildingInfo: return pointer(parser.fromInternalBuildingInfo());
+        case kOBNResourceBuildings:
+            return unwrap(parser.fromInternalBuildings());
+        case kOBNResourceBuildingInfo:
+            return pointer(parser.fromInternalBuildingInfo());
         case kOBNResourcePoi:
-        case kOBNResourceOutdoorPoi: return unwrap(parser.fromPois());
-        case kOBNResourceGraph: return pointer(parser.fromGraph());
-        case kOBNResourceCategory: return unwrap(parser.fromPOICategories());
-        case kOBNResourceEvent: return unwrap(parser.fromEvents());
-        case kOBNResourceFloor: return unwrap(parser.fromFloors());
+        case kOBNResourceOutdoorPoi:
+            return unwrap(parser.fromPois());
+        case kOBNResourceGraph:
+            return pointer(parser.fromGraph());
+        case kOBNResourceCategory:
+            return unwrap(parser.fromPOICategories());
+        case kOBNResourceEvent:
+            return unwrap(parser.fromEvents());
+        case kOBNResourceFloor:
+            return unwrap(parser.fromFloors());
         case kOBNResourceGeofence:
-        case kOBNResourceGeofences: return parser.fromGeofences();
-        case kOBNResourceApsBuildings: return parser.fromBuildingsAps();
-        case kOBNResourceOrganizationTheme: return pointer(parser.fromOrganization());
-        default: return {};
+        case kOBNResourceGeofences:
+            return parser.fromGeofences();
+        case kOBNResourceApsBuildings:
+            return parser.fromBuildingsAps();
+        case kOBNResourceOrganizationTheme:
+            return pointer(parser.fromOrganization());
+        default:
+            return {};
     }
 }
 
@@ -137,7 +149,8 @@ std::optional<std::string> OBNFileManager::user() const {
 }
 
 std::optional<std::string> OBNFileManager::basenameForResource(int resource, const OBNOptions& options) {
-    if (resource < 0 || resource >= static_cast<int>(kKinds.size()) || resource == kOBNResourceNone) return std::nullopt;
+    if (resource < 0 || resource >= static_cast<int>(kKinds.size()) || resource == kOBNResourceNone)
+        return std::nullopt;
     std::string basename = kKinds[static_cast<std::size_t>(resource)].basename;
     if (resource == kOBNResourceCategoryIcon) {
         auto icon = OBNOptionText(options, kOBNCacheIconName);
@@ -161,8 +174,12 @@ std::vector<std::string> OBNFileManager::urlComponentsForResource(int resource, 
     if (!userDigest || resource < 0 || resource >= static_cast<int>(kKinds.size())) return {};
     std::vector<std::string> components{"orbena", "users", *userDigest, "buildings"};
     switch (kKinds[static_cast<std::size_t>(resource)].folder) {
-        case Folder::userData: components.push_back("data"); break;
-        case Folder::icons: components.push_back("icons"); break;
+        case Folder::userData:
+            components.push_back("data");
+            break;
+        case Folder::icons:
+            components.push_back("icons");
+            break;
         case Folder::buildingData: {
             auto building = OBNOptionText(options, kOBNCacheBuildingID);
             if (!building || !WKRIsDigitsOnly(*building)) return {};
@@ -216,12 +233,13 @@ bool OBNFileManager::saveData(const WKRData& data, int resource, const OBNOption
         if (const OBNDate* date = std::any_cast<OBNDate>(given)) stamp = *date;
     }
     const std::string filename = filenameForResource(location->basename, data, stamp);
-    if (!platform::files::writeAtomically(location->folder / filename, std::span<const std::uint8_t>(data))) return false;
+    if (!platform::files::writeAtomically(location->folder / filename, std::span<const std::uint8_t>(data)))
+        return false;
     platform::Error error;
     auto names = platform::files::contentsOfDirectory(location->folder, &error);
     if (!names) {
-        OBNConsole::write("Orbena>> error: " + error.localizedDescription() + " listing contents of path: " +
-                          location->folder.string());
+        OBNConsole::write("Orbena>> error: " + error.localizedDescription() +
+                          " listing contents of path: " + location->folder.string());
         return true;
     }
     for (const auto& name : *names) {
@@ -277,9 +295,9 @@ std::any OBNFileManager::restoreDataForResource(int resource, const OBNOptions& 
 bool OBNFileManager::fetchDataForResource(int resource, const OBNOptions& options, platform::Error* error,
                                           std::optional<platform::DispatchQueue> returnQueue,
                                           OBNCacheCompletion completion) const {
-    OBNDebugTool::registerTimedEvent("Retrieving " + basenameForResource(resource, options).value_or("") +
-                                         " from cache",
-                                     OBNDebugTool::kFetchInfoEvent);
+    OBNDebugTool::registerTimedEvent(
+        "Retrieving " + basenameForResource(resource, options).value_or("") + " from cache",
+        OBNDebugTool::kFetchInfoEvent);
     if (!completion) {
         setError(error, cacheError(2, errorMessageForErrorCode(2)));
         return false;
@@ -389,9 +407,13 @@ std::optional<std::vector<std::string>> OBNFileManager::contentsAtPath(const std
 
 std::string OBNFileManager::errorMessageForErrorCode(std::int64_t code) {
     switch (code) {
-        case 1: return "Unable to find information. User invalid";
-        case 2: return "One or more parameters are invalid. fe: completion block must not be nil";
-        case 3: return "Not found cache data";
-        default: return "Internal error while performing operation with disk cache";
+        case 1:
+            return "Unable to find information. User invalid";
+        case 2:
+            return "One or more parameters are invalid. fe: completion block must not be nil";
+        case 3:
+            return "Not found cache data";
+        default:
+            return "Internal error while performing operation with disk cache";
     }
 }

@@ -60,7 +60,8 @@ std::optional<platform::Error> OBNInternalCommunicationManager::fetchPositioning
         std::any records = fileManager_->restoreDataForResource(kOBNResourceBuildings, {}, &error);
         const auto* buildings = std::any_cast<WKRList<OBNInternalBuilding>>(&records);
         if (!error.domain.empty() || !buildings) {
-            OBNConsole::write("error parsing buildings.. corrupt file. Maybe I should delete it and go to the network again");
+            OBNConsole::write(
+                "error parsing buildings.. corrupt file. Maybe I should delete it and go to the network again");
             failure(error);
             return std::nullopt;
         }

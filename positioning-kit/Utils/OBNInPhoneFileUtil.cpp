@@ -157,9 +157,8 @@ std::optional<std::string> OBNInPhoneFileUtil::pathForBuilding(const std::string
     return folder.string() + "/";
 }
 
-bool OBNInPhoneFileUtil::processDownloadedModelWithBuildingIdentifier(const std::string& buildingIdentifier,
-                                                                      const WKRData& archive,
-                                                                      const std::optional<std::string>& generationDate) {
+bool OBNInPhoneFileUtil::processDownloadedModelWithBuildingIdentifier(
+    const std::string& buildingIdentifier, const WKRData& archive, const std::optional<std::string>& generationDate) {
     auto number = buildingNumber(buildingIdentifier);
     if (!number) {
         OBNConsole::write("Orbena>> not a building number: " + buildingIdentifier);
@@ -177,7 +176,8 @@ bool OBNInPhoneFileUtil::processDownloadedModelWithBuildingIdentifier(const std:
     auto staged = platform::zip::extractToNewFolder(archivePath, temporary, &error);
     bool stored = false;
     if (!staged) {
-        OBNConsole::write("Orbena>> Error: " + archivePath.string() + " unzipping file: " + error.localizedDescription());
+        OBNConsole::write("Orbena>> Error: " + archivePath.string() +
+                          " unzipping file: " + error.localizedDescription());
     } else if (unpackNestedArchives(*staged)) {
         removeUnneededEntries(*staged);
         // A model is a folder with content; an empty archive is a broken download.
@@ -202,7 +202,8 @@ std::string OBNInPhoneFileUtil::getLastUpdateDateFromModelInCacheWithBuildingIde
     const std::string& buildingIdentifier) const {
     std::string text = readModelFile(buildingIdentifier, kGenerationFile).value_or("");
     const std::string prefix = kGenerationPrefix;
-    for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix)) text.erase(at, prefix.size());
+    for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix))
+        text.erase(at, prefix.size());
     return text;
 }
 

@@ -51,7 +51,8 @@ const char* kUpdated = "2024-03-05T12:00:00.000Z";
 }  // namespace
 
 std::string makeGreyPng(int width, int height, unsigned char grey) {
-    return makeGreyPng(width, height, std::string(static_cast<size_t>(width) * static_cast<size_t>(height), static_cast<char>(grey)));
+    return makeGreyPng(width, height,
+                       std::string(static_cast<size_t>(width) * static_cast<size_t>(height), static_cast<char>(grey)));
 }
 
 std::string makeGreyPng(int width, int height, const std::string& pixels) {
@@ -101,38 +102,59 @@ CloudDataset makeSmallDataset() {
     };
     for (int level = 0; level < 2; ++level) {
         std::string floorId = std::to_string(201 + level);
-        building.floors.push_back({{"id", 201 + level},
-                                   {"project_id", 101},
-                                   {"created_at", kCreated},
-                                   {"updated_at", kUpdated},
-                                   {"custom_fields", json::array()},
-                                   {"level", level},
-                                   {"floor", level},
-                                   {"name", "Level " + std::to_string(level)},
-                                   {"level_height", 5.0 * level},
-                                   {"maps",
-                                    {{"scale", 10.0},
-                                     {"map_url", std::string(kBaseUrlMarker) + floorPlanPath("101", floorId)}}}});
+        building.floors.push_back(
+            {{"id", 201 + level},
+             {"project_id", 101},
+             {"created_at", kCreated},
+             {"updated_at", kUpdated},
+             {"custom_fields", json::array()},
+             {"level", level},
+             {"floor", level},
+             {"name", "Level " + std::to_string(level)},
+             {"level_height", 5.0 * level},
+             {"maps", {{"scale", 10.0}, {"map_url", std::string(kBaseUrlMarker) + floorPlanPath("101", floorId)}}}});
         building.floorPlans[floorId] = makeGreyPng(12, 6, static_cast<unsigned char>(200 - 40 * level));
     }
     building.indoorPois = json::array({
-        {{"id", 301}, {"building_id", 101}, {"name", "Gate A1"}, {"category_id", 1},
-         {"created_at", kCreated}, {"updated_at", kUpdated}, {"info", "Boarding gate"},
-         {"custom_fields", customFields({{"gate", "A1"}})}, {"radius", 3},
+        {{"id", 301},
+         {"building_id", 101},
+         {"name", "Gate A1"},
+         {"category_id", 1},
+         {"created_at", kCreated},
+         {"updated_at", kUpdated},
+         {"info", "Boarding gate"},
+         {"custom_fields", customFields({{"gate", "A1"}})},
+         {"radius", 3},
          {"position", {{"floor_id", 201}, {"x", 20.5}, {"y", 10.25}, {"lat", 43.3013}, {"lng", -2.9104}}}},
-        {{"id", 302}, {"building_id", 101}, {"name", "Cafe"}, {"category_id", 2},
-         {"created_at", kCreated}, {"updated_at", nullptr}, {"info", nullptr},
-         {"custom_fields", json::array()}, {"radius", nullptr},
+        {{"id", 302},
+         {"building_id", 101},
+         {"name", "Cafe"},
+         {"category_id", 2},
+         {"created_at", kCreated},
+         {"updated_at", nullptr},
+         {"info", nullptr},
+         {"custom_fields", json::array()},
+         {"radius", nullptr},
          {"position", {{"floor_id", 202}, {"x", 60.0}, {"y", 30.0}, {"lat", 43.3015}, {"lng", -2.9100}}}},
     });
     building.outdoorPois = json::array({
-        {{"id", 351}, {"building_id", 101}, {"name", "Parking P1"}, {"category_id", 3},
-         {"created_at", kCreated}, {"updated_at", kUpdated}, {"custom_fields", json::array()},
+        {{"id", 351},
+         {"building_id", 101},
+         {"name", "Parking P1"},
+         {"category_id", 3},
+         {"created_at", kCreated},
+         {"updated_at", kUpdated},
+         {"custom_fields", json::array()},
          {"location", {{"lat", 43.3001}, {"lng", -2.9120}}}},
     });
     building.events = json::array({
-        {{"id", 401}, {"project_id", 101}, {"name", "Welcome"}, {"info", "Hello"},
-         {"custom_fields", customFields({{"lang", "en"}})}, {"created_at", kCreated}, {"updated_at", kUpdated},
+        {{"id", 401},
+         {"project_id", 101},
+         {"name", "Welcome"},
+         {"info", "Hello"},
+         {"custom_fields", customFields({{"lang", "en"}})},
+         {"created_at", kCreated},
+         {"updated_at", kUpdated},
          {"url", "https://example.invalid/welcome"},
          {"position", {{"radius", 5}, {"floor_id", 201}, {"x", 10}, {"y", 10}, {"lat", 43.3012}, {"lng", -2.9105}}},
          {"conversion_area", nullptr}},
@@ -147,37 +169,72 @@ CloudDataset makeSmallDataset() {
                                {{"source", 3}, {"target", 4}, {"accessible", 1}, {"origin", 0}}})},
     };
     building.geofences = json::array({
-        {{"id", "gf-1"}, {"created_at", kCreated}, {"updated_at", kUpdated}, {"custom_fields", json::array()},
-         {"name", "Security"}, {"code", "SEC"}, {"building_id", "101"}, {"info", "Security control"},
+        {{"id", "gf-1"},
+         {"created_at", kCreated},
+         {"updated_at", kUpdated},
+         {"custom_fields", json::array()},
+         {"name", "Security"},
+         {"code", "SEC"},
+         {"building_id", "101"},
+         {"info", "Security control"},
          {"floor_id", "201"},
          {"geometric", json::array({{43.3012, -2.9106}, {43.3014, -2.9106}, {43.3014, -2.9103}})}},
     });
     building.realtimeFeatures = json::array({
-        {{"id", "device-7"}, {"geometry", {{"coordinates", {43.3013, -2.9104}}}},
-         {"properties", {{"yaw", 1.5}, {"local_coordinates", {20.0, 10.0}}, {"floor_id", 201},
-                         {"level_height", 0.0}, {"time", "2024-03-05T10:00:00.000Z"}}}},
+        {{"id", "device-7"},
+         {"geometry", {{"coordinates", {43.3013, -2.9104}}}},
+         {"properties",
+          {{"yaw", 1.5},
+           {"local_coordinates", {20.0, 10.0}},
+           {"floor_id", 201},
+           {"level_height", 0.0},
+           {"time", "2024-03-05T10:00:00.000Z"}}}},
     });
     building.accessPoints = {"10001", "10002", "20001"};
     // Floors as "id:folder" lines; the model store writes the generation itself.
-    building.modelArchive = zipEntries({{"floorInfo.txt", "201:201\n202:202\n"}, {"ble_AP.data", "10001 , 10002 , 20001 ,"}});
+    building.modelArchive =
+        zipEntries({{"floorInfo.txt", "201:201\n202:202\n"}, {"ble_AP.data", "10001 , 10002 , 20001 ,"}});
     dataset.buildings.push_back(std::move(building));
 
     dataset.categories = json::array({
-        {{"id", 1}, {"created_at", kCreated}, {"updated_at", kUpdated}, {"public", true},
-         {"icon_url", "/icons/gate.png"}, {"selected_icon_url", "/icons/gate-selected.png"}, {"code", "GATE"},
-         {"name_en", "Gates"}, {"name_es", "Puertas"}},
-        {{"id", 2}, {"created_at", kCreated}, {"updated_at", kUpdated}, {"public", false},
-         {"icon_url", "/icons/food.png"}, {"selected_icon_url", "/icons/food-selected.png"}, {"code", "FOOD"},
-         {"name_en", "Food"}, {"name_es", "Comida"}},
+        {{"id", 1},
+         {"created_at", kCreated},
+         {"updated_at", kUpdated},
+         {"public", true},
+         {"icon_url", "/icons/gate.png"},
+         {"selected_icon_url", "/icons/gate-selected.png"},
+         {"code", "GATE"},
+         {"name_en", "Gates"},
+         {"name_es", "Puertas"}},
+        {{"id", 2},
+         {"created_at", kCreated},
+         {"updated_at", kUpdated},
+         {"public", false},
+         {"icon_url", "/icons/food.png"},
+         {"selected_icon_url", "/icons/food-selected.png"},
+         {"code", "FOOD"},
+         {"name_en", "Food"},
+         {"name_es", "Comida"}},
     });
-    for (const char* icon : {"/icons/gate.png", "/icons/gate-selected.png", "/icons/food.png", "/icons/food-selected.png"}) {
+    for (const char* icon :
+         {"/icons/gate.png", "/icons/gate-selected.png", "/icons/food.png", "/icons/food-selected.png"}) {
         dataset.files[icon] = makeGreyPng(4, 4, 90);
     }
     dataset.organization = {
-        {"id", 1}, {"created_at", kCreated}, {"updated_at", kUpdated}, {"custom_fields", json::array()},
-        {"organization_name", "Sample Airports"}, {"organization_uuid", "0e6f4a52-0000-4000-8000-0000000000aa"},
-        {"colors", {{"primary", "#0044aa"}, {"secondary", "#888888"}, {"success", "#00aa44"},
-                    {"warning", "#ffaa00"}, {"danger", "#cc0000"}, {"info", "#0088cc"}, {"default", "#ffffff"}}},
+        {"id", 1},
+        {"created_at", kCreated},
+        {"updated_at", kUpdated},
+        {"custom_fields", json::array()},
+        {"organization_name", "Sample Airports"},
+        {"organization_uuid", "0e6f4a52-0000-4000-8000-0000000000aa"},
+        {"colors",
+         {{"primary", "#0044aa"},
+          {"secondary", "#888888"},
+          {"success", "#00aa44"},
+          {"warning", "#ffaa00"},
+          {"danger", "#cc0000"},
+          {"info", "#0088cc"},
+          {"default", "#ffffff"}}},
         {"logo_path", nullptr},
     };
     return dataset;

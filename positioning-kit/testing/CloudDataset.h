@@ -14,8 +14,8 @@ inline constexpr const char* kBaseUrlMarker = "${BASE_URL}";
 
 // One building of the kit cloud, as JSON members of its answers plus the files behind its links.
 struct CloudBuilding {
-    std::string identifier;                  // digits only
-    nlohmann::json record;                   // the building object of "projects"
+    std::string identifier;  // digits only
+    nlohmann::json record;   // the building object of "projects"
     nlohmann::json floors = nlohmann::json::array();
     nlohmann::json indoorPois = nlohmann::json::array();
     nlohmann::json outdoorPois = nlohmann::json::array();
@@ -23,8 +23,8 @@ struct CloudBuilding {
     nlohmann::json paths = nlohmann::json::object();
     nlohmann::json geofences = nlohmann::json::array();
     nlohmann::json realtimeFeatures = nlohmann::json::array();
-    std::vector<std::string> accessPoints;   // beacon numbers as decimal text
-    std::string modelArchive;                // zip bytes behind the calibration model's link
+    std::vector<std::string> accessPoints;          // beacon numbers as decimal text
+    std::string modelArchive;                       // zip bytes behind the calibration model's link
     std::map<std::string, std::string> floorPlans;  // floor id -> image bytes
 };
 

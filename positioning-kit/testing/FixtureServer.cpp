@@ -168,8 +168,9 @@ bool FixtureServer::authorizeBearer(const httplib::Request& request, httplib::Re
 void FixtureServer::answerToken(const httplib::Request& request, httplib::Response& response, bool withApiKey) {
     auto credentials = basicCredentials(request.get_header_value("Authorization"));
     const FixtureAccount& account = options_.account;
-    bool accepted = credentials && (withApiKey ? (credentials->first == account.email && credentials->second == account.apiKey)
-                                               : (credentials->first == account.user && credentials->second == account.password));
+    bool accepted =
+        credentials && (withApiKey ? (credentials->first == account.email && credentials->second == account.apiKey)
+                                   : (credentials->first == account.user && credentials->second == account.password));
     std::lock_guard lock(mutex_);
     ++tokenCalls_;
     if (!accepted) {
@@ -178,7 +179,8 @@ void FixtureServer::answerToken(const httplib::Request& request, httplib::Respon
         return;
     }
     int64_t now = serverNow();
-    TokenClaims claims{"account-1", credentials->first, account.organizationUuid, now, now + options_.tokenLifetimeSeconds};
+    TokenClaims claims{"account-1", credentials->first, account.organizationUuid, now,
+                       now + options_.tokenLifetimeSeconds};
     std::string token = rawTokenPayload_ ? minter_.mintWithRawPayload(*rawTokenPayload_) : minter_.mint(claims);
     response.status = 201;
     response.set_content(json{{"access_token", token}, {"token_type", "bearer"}}.dump(), "application/json");
@@ -223,7 +225,8 @@ void FixtureServer::installRoutes() {
     server.set_post_routing_handler([this](const httplib::Request& request, httplib::Response&) { record(request); });
     server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
         if (response.body.empty() && response.status >= 400 && response.status != 401) {
-            response.set_content(json{{"error", "status " + std::to_string(response.status)}}.dump(), "application/json");
+            response.set_content(json{{"error", "status " + std::to_string(response.status)}}.dump(),
+                                 "application/json");
         }
     });
 
@@ -247,12 +250,13 @@ void FixtureServer::installRoutes() {
     };
 
     server.Get("/api/v1/projects", guarded([this](const httplib::Request&, httplib::Response& rs) {
-        json list = json::array();
-        for (const auto& building : options_.dataset.buildings) list.push_back(building.record);
-        answerJson(rs, list);
-    }));
-    server.Get(R"(/api/v1/projects/(\d+))",
-               withBuilding([this](const CloudBuilding& b, httplib::Response& rs) { answerJson(rs, buildingInfo(b)); }));
+                   json list = json::array();
+                   for (const auto& building : options_.dataset.buildings) list.push_back(building.record);
+                   answerJson(rs, list);
+               }));
+    server.Get(R"(/api/v1/projects/(\d+))", withBuilding([this](const CloudBuilding& b, httplib::Response& rs) {
+                   answerJson(rs, buildingInfo(b));
+               }));
     server.Get(R"(/api/v1/projects/(\d+)/floors)",
                withBuilding([this](const CloudBuilding& b, httplib::Response& rs) { answerJson(rs, b.floors); }));
     server.Get(R"(/api/v1/projects/(\d+)/points_of_interest)",
@@ -272,49 +276,51 @@ void FixtureServer::installRoutes() {
                    answerJson(rs, json{{"type", "FeatureCollection"}, {"features", b.realtimeFeatures}});
                }));
     server.Get("/api/v1/poi_categories", guarded([this](const httplib::Request&, httplib::Response& rs) {
-        answerJson(rs, options_.dataset.categories);
-    }));
+                   answerJson(rs, options_.dataset.categories);
+               }));
     server.Get("/api/v1/geofences/search", guarded([this](const httplib::Request& rq, httplib::Response& rs) {
-        json data = json::array();
-        for (const auto& id : splitAtCommas(rq.get_param_value("building_id"))) {
-            if (const CloudBuilding* building = findBuilding(id)) {
-                for (const auto& geofence : building->geofences) data.push_back(geofence);
-            }
-        }
-        answerJson(rs, json{{"data", data}, {"page", 1}, {"total", data.size()}});
-    }));
+                   json data = json::array();
+                   for (const auto& id : splitAtCommas(rq.get_param_value("building_id"))) {
+                       if (const CloudBuilding* building = findBuilding(id)) {
+                           for (const auto& geofence : building->geofences) data.push_back(geofence);
+                       }
+                   }
+                   answerJson(rs, json{{"data", data}, {"page", 1}, {"total", data.size()}});
+               }));
     server.Get("/api/v1/model", guarded([this](const httplib::Request&, httplib::Response& rs) {
-        json list = json::array();
-        for (const auto& building : options_.dataset.buildings) {
-            json aps = json::object();
-            for (const auto& ap : building.accessPoints) aps[ap] = json{{"type", "ble"}};
-            list.push_back({{"building_id", std::stoll(building.identifier)}, {"sensors", {{"ble", {{"aps", aps}}}}}});
-        }
-        answerJson(rs, list);
-    }));
+                   json list = json::array();
+                   for (const auto& building : options_.dataset.buildings) {
+                       json aps = json::object();
+                       for (const auto& ap : building.accessPoints) aps[ap] = json{{"type", "ble"}};
+                       list.push_back(
+                           {{"building_id", std::stoll(building.identifier)}, {"sensors", {{"ble", {{"aps", aps}}}}}});
+                   }
+                   answerJson(rs, list);
+               }));
     server.Get(R"(/api/v1/auth/organizations/([0-9a-fA-F-]+))",
                guarded([this](const httplib::Request& rq, httplib::Response& rs) {
-                   if (rq.matches[1] != options_.account.organizationUuid) return answerError(rs, 404, "no such organization");
+                   if (rq.matches[1] != options_.account.organizationUuid)
+                       return answerError(rs, 404, "no such organization");
                    answerJson(rs, options_.dataset.organization);
                }));
 
     server.Post(R"(/api/v1/buildings/(\d+)/sim_files)", guarded([](const httplib::Request& rq, httplib::Response& rs) {
-        if (!rq.is_multipart_form_data() || !rq.has_file("sim_file[attachment]")) {
-            return answerError(rs, 422, "expected the multipart field sim_file[attachment]");
-        }
-        rs.status = 201;
-        rs.set_content(json{{"received", rq.get_file_value("sim_file[attachment]").content.size()}}.dump(),
-                       "application/json");
-    }));
+                    if (!rq.is_multipart_form_data() || !rq.has_file("sim_file[attachment]")) {
+                        return answerError(rs, 422, "expected the multipart field sim_file[attachment]");
+                    }
+                    rs.status = 201;
+                    rs.set_content(json{{"received", rq.get_file_value("sim_file[attachment]").content.size()}}.dump(),
+                                   "application/json");
+                }));
     server.Post("/api/v1/realtime/positions", guarded([](const httplib::Request& rq, httplib::Response& rs) {
-        if (!json::accept(rq.body)) return answerError(rs, 400, "body is not JSON");
-        rs.status = 204;
-    }));
+                    if (!json::accept(rq.body)) return answerError(rs, 400, "body is not JSON");
+                    rs.status = 204;
+                }));
     server.Post("/api/v1/realtime/metadata", guarded([](const httplib::Request& rq, httplib::Response& rs) {
-        if (!json::accept(rq.body)) return answerError(rs, 400, "body is not JSON");
-        rs.status = 200;
-        rs.set_content("{}", "application/json");
-    }));
+                    if (!json::accept(rq.body)) return answerError(rs, 400, "body is not JSON");
+                    rs.status = 200;
+                    rs.set_content("{}", "application/json");
+                }));
 
     // Plain files (icons, floor plans) need no token.
     server.Get(R"(/maps/(\d+)/floor-(\d+)\.png)", [this](const httplib::Request& rq, httplib::Response& rs) {

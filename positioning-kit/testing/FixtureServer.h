@@ -43,7 +43,7 @@ public:
         int64_t tokenLifetimeSeconds = 3600;
         int64_t serverClockOffsetSeconds = 0;  // the cloud's clock minus the host's
         std::string host = "127.0.0.1";
-        int port = 0;                          // 0: any free port
+        int port = 0;  // 0: any free port
     };
 
     explicit FixtureServer(Options options);

@@ -21,21 +21,20 @@ TokenMinter::TokenMinter(std::string secret, Algorithm algorithm) : secret_(std:
 
 std::string TokenMinter::sign(const std::string& signingInput) const {
     if (algorithm_ == Algorithm::hs512) {
-        return platform::crypto::base64UrlEncode(platform::crypto::hmacSha512(
-            platform::crypto::bytesOf(secret_), platform::crypto::bytesOf(signingInput)));
+        return platform::crypto::base64UrlEncode(
+            platform::crypto::hmacSha512(platform::crypto::bytesOf(secret_), platform::crypto::bytesOf(signingInput)));
     }
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int digestLength = 0;
     HMAC(EVP_sha256(), secret_.data(), static_cast<int>(secret_.size()),
-         reinterpret_cast<const unsigned char*>(signingInput.data()), signingInput.size(), digest,
-         &digestLength);
+         reinterpret_cast<const unsigned char*>(signingInput.data()), signingInput.size(), digest, &digestLength);
     return base64UrlEncode(std::string(reinterpret_cast<char*>(digest), digestLength));
 }
 
 std::string TokenMinter::mintWithRawPayload(const std::string& payloadText) const {
-    std::string signingInput =
-        base64UrlEncode(algorithm_ == Algorithm::hs512 ? R"({"alg":"HS512","typ":"JWT"})" : R"({"alg":"HS256","typ":"JWT"})") +
-        "." + base64UrlEncode(payloadText);
+    std::string signingInput = base64UrlEncode(algorithm_ == Algorithm::hs512 ? R"({"alg":"HS512","typ":"JWT"})"
+                                                                              : R"({"alg":"HS256","typ":"JWT"})") +
+                               "." + base64UrlEncode(payloadText);
     return signingInput + "." + sign(signingInput);
 }
 
@@ -54,8 +53,7 @@ std::optional<TokenMinter::SignedParts> TokenMinter::verifiedParts(const std::st
     if (second == std::string::npos) return std::nullopt;
     std::string expected = sign(token.substr(0, second));
     std::string given = token.substr(second + 1);
-    if (given.size() != expected.size() ||
-        CRYPTO_memcmp(given.data(), expected.data(), given.size()) != 0) {
+    if (given.size() != expected.size() || CRYPTO_memcmp(given.data(), expected.data(), given.size()) != 0) {
         return std::nullopt;
     }
     auto objectAt = [&token](size_t begin, size_t end) {

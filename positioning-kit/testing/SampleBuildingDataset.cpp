@@ -49,9 +49,16 @@ json poi(const SampleBuilding& sample, int id, const std::string& floorId, int c
     position["floor_id"] = std::stoll(floorId);
     position["x"] = x;
     position["y"] = y;
-    return {{"id", id}, {"building_id", std::stoll(kSampleBuildingId)}, {"name", name}, {"category_id", category},
-            {"created_at", kCreated}, {"updated_at", kCreated}, {"info", nullptr}, {"custom_fields", json::array()},
-            {"radius", 2}, {"position", position}};
+    return {{"id", id},
+            {"building_id", std::stoll(kSampleBuildingId)},
+            {"name", name},
+            {"category_id", category},
+            {"created_at", kCreated},
+            {"updated_at", kCreated},
+            {"info", nullptr},
+            {"custom_fields", json::array()},
+            {"radius", 2},
+            {"position", position}};
 }
 
 // Every regular file below a folder, keyed by its path relative to the folder ("1/grid.txt").
@@ -115,17 +122,28 @@ CloudDataset makeSampleBuildingDataset(const SampleBuilding& sample, ModelArchiv
     for (std::size_t index = 0; index < sample.floorIds.size(); ++index) {
         const std::string floorId = std::to_string(sample.floorIds[index].value());
         building.floors.push_back(
-            {{"id", sample.floorIds[index].value()}, {"project_id", std::stoll(kSampleBuildingId)}, {"created_at", kCreated},
-             {"updated_at", kCreated}, {"custom_fields", json::array()}, {"level", index}, {"floor", index},
-             {"name", "Level " + std::to_string(index)}, {"level_height", sample.levelHeights[index]},
-             {"maps", {{"scale", 2.0}, {"map_url", std::string(kBaseUrlMarker) + floorPlanPath(kSampleBuildingId, floorId)}}}});
+            {{"id", sample.floorIds[index].value()},
+             {"project_id", std::stoll(kSampleBuildingId)},
+             {"created_at", kCreated},
+             {"updated_at", kCreated},
+             {"custom_fields", json::array()},
+             {"level", index},
+             {"floor", index},
+             {"name", "Level " + std::to_string(index)},
+             {"level_height", sample.levelHeights[index]},
+             {"maps",
+              {{"scale", 2.0}, {"map_url", std::string(kBaseUrlMarker) + floorPlanPath(kSampleBuildingId, floorId)}}}});
         building.floorPlans[floorId] = renderFloorPlan(sample, static_cast<std::uint32_t>(index));
         const int base = 100 * static_cast<int>(index + 1);
         building.indoorPois.push_back(poi(sample, base + 1, floorId, 1, "Gate " + std::to_string(base + 1), 20, 45));
         building.indoorPois.push_back(poi(sample, base + 2, floorId, 2, "Cafe " + std::to_string(base + 2), 60, 15));
     }
-    building.outdoorPois.push_back({{"id", 900}, {"building_id", std::stoll(kSampleBuildingId)}, {"name", "Parking"},
-                                    {"category_id", 3}, {"created_at", kCreated}, {"custom_fields", json::array()},
+    building.outdoorPois.push_back({{"id", 900},
+                                    {"building_id", std::stoll(kSampleBuildingId)},
+                                    {"name", "Parking"},
+                                    {"category_id", 3},
+                                    {"created_at", kCreated},
+                                    {"custom_fields", json::array()},
                                     {"location", geographic(sample, -20, 30)}});
 
     // The engine's path graph, with stairs marked as not accessible for the kit's routes.
@@ -133,32 +151,43 @@ CloudDataset makeSampleBuildingDataset(const SampleBuilding& sample, ModelArchiv
     building.paths = {{"nodes", json::array()}, {"links", json::array()}};
     json stairs = json::array();
     for (const json& node : paths["nodes"]) {
-        building.paths["nodes"].push_back({{"id", node["id"]}, {"floor_id", node["floor_id"]}, {"x", node["x"]}, {"y", node["y"]}});
+        building.paths["nodes"].push_back(
+            {{"id", node["id"]}, {"floor_id", node["floor_id"]}, {"x", node["x"]}, {"y", node["y"]}});
         if (node.value("kind", "") == "stairs") stairs.push_back(node["id"]);
     }
     for (const json& link : paths["links"]) {
         bool stairsLink = std::find(stairs.begin(), stairs.end(), link["source"]) != stairs.end() &&
                           std::find(stairs.begin(), stairs.end(), link["target"]) != stairs.end();
-        building.paths["links"].push_back(
-            {{"source", link["source"]}, {"target", link["target"]}, {"accessible", stairsLink ? 0 : 1}, {"origin", "both"}});
+        building.paths["links"].push_back({{"source", link["source"]},
+                                           {"target", link["target"]},
+                                           {"accessible", stairsLink ? 0 : 1},
+                                           {"origin", "both"}});
     }
 
     int fenceNumber = 0;
     for (const SampleFence& fence : sample.fences) {
         json corners = json::array();
-        for (auto [x, y] : {std::pair{fence.west, fence.south}, {fence.east, fence.south}, {fence.east, fence.north},
+        for (auto [x, y] : {std::pair{fence.west, fence.south},
+                            {fence.east, fence.south},
+                            {fence.east, fence.north},
                             {fence.west, fence.north}}) {
             GeoPoint point = geographicOf(sample, x, y);
             corners.push_back({point.latitude, point.longitude});
         }
-        building.geofences.push_back({{"id", "fence-" + std::to_string(++fenceNumber)}, {"created_at", kCreated},
-                                      {"updated_at", kCreated}, {"custom_fields", json::array()},
-                                      {"name", fence.role}, {"code", fence.role}, {"building_id", kSampleBuildingId},
-                                      {"info", "Fence " + fence.role}, {"floor_id", std::to_string(fence.floorId.value())},
+        building.geofences.push_back({{"id", "fence-" + std::to_string(++fenceNumber)},
+                                      {"created_at", kCreated},
+                                      {"updated_at", kCreated},
+                                      {"custom_fields", json::array()},
+                                      {"name", fence.role},
+                                      {"code", fence.role},
+                                      {"building_id", kSampleBuildingId},
+                                      {"info", "Fence " + fence.role},
+                                      {"floor_id", std::to_string(fence.floorId.value())},
                                       {"geometric", corners}});
     }
 
-    for (const SampleTransmitter& beacon : sample.beacons) building.accessPoints.push_back(std::to_string(beacon.identifier));
+    for (const SampleTransmitter& beacon : sample.beacons)
+        building.accessPoints.push_back(std::to_string(beacon.identifier));
     building.modelArchive = makeSampleModelArchive(sample, layout);
     dataset.buildings.push_back(std::move(building));
     return dataset;

@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
     if (const char* email = std::getenv("PALVEXA_FIXTURE_EMAIL")) options.account.email = email;
     if (const char* key = std::getenv("PALVEXA_FIXTURE_API_KEY")) options.account.apiKey = key;
     if (const char* secret = std::getenv("PALVEXA_READ_API_SECRET")) readApi.tokenSecret = secret;
-    const std::filesystem::path airports = std::filesystem::path(modelFolder).parent_path() / "palvexa-fixture-airports";
+    const std::filesystem::path airports =
+        std::filesystem::path(modelFolder).parent_path() / "palvexa-fixture-airports";
     writeSampleAirport((airports / "TEST").string(), SampleAirportOptions::standard());
     writeSampleAirport((airports / "SCND").string(), SampleAirportOptions::second());
     readApi.dataset = readapi::ReadApiDataset::fromFolders({airports / "TEST", airports / "SCND"});

@@ -61,8 +61,8 @@ json catalogueAnswer() {
     for (const CatalogueEntry& entry : catalogue()) {
         json subcategories = json::array();
         for (const auto& [id, name] : entry.subcategories) subcategories.push_back({{"name", name}, {"id", id}});
-        json category = {{"name", entry.name}, {"featured", entry.featured}, {"id", entry.id},
-                         {"subcategories", subcategories}};
+        json category = {
+            {"name", entry.name}, {"featured", entry.featured}, {"id", entry.id}, {"subcategories", subcategories}};
         category["featured_order"] = entry.featured ? json(++order) : json(nullptr);
         answer.push_back(category);
     }
@@ -73,8 +73,11 @@ json levelJson(const SampleBuilding& terminal, const BuildingPlan& building, con
     const PlanRect& box = building.outline;
     const json southWest = lonLatOf(terminal, box.west, box.south);
     const json northEast = lonLatOf(terminal, box.east, box.north);
-    return {{"id", level.id},          {"name", level.name},           {"default", level.isDefault},
-            {"orbena_id", level.kitFloorId}, {"arrdep", level.arrdep},
+    return {{"id", level.id},
+            {"name", level.name},
+            {"default", level.isDefault},
+            {"orbena_id", level.kitFloorId},
+            {"arrdep", level.arrdep},
             {"bbox", {southWest[0], southWest[1], northEast[0], northEast[1]}}};
 }
 
@@ -100,8 +103,9 @@ json airportAnswer(const SampleBuilding& terminal, const std::vector<BuildingPla
             {"orbena_id", building.kitBuildingId},
             {"bounds", {{"type", "GeometryCollection"}, {"geometries", json::array({polygon})}}},
             {"geofence", multiPolygonOf(terminal, building.outline)},
-            {"centroid", {{"type", "Point"},
-                          {"coordinates", lonLatOf(terminal, building.outline.centreX(), building.outline.centreY())}}},
+            {"centroid",
+             {{"type", "Point"},
+              {"coordinates", lonLatOf(terminal, building.outline.centreX(), building.outline.centreY())}}},
             {"levels", levels},
             {"order", ++order},
         });
@@ -129,13 +133,16 @@ json airportAnswer(const SampleBuilding& terminal, const std::vector<BuildingPla
 // A walkable spot of a building: the corridor or the hall of the first terminal, anywhere inside
 // the others.
 std::pair<double, double> spotIn(const BuildingPlan& building, bool isFirstTerminal, std::mt19937_64& random) {
-    auto uniform = [&random](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+    auto uniform = [&random](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
     const PlanRect& box = building.outline;
     if (!isFirstTerminal) return {uniform(box.west + 2, box.east - 2), uniform(box.south + 2, box.north - 2)};
     if (random() % 3 == 0) {
         return {uniform(FloorPlan::kHallWest + 1, FloorPlan::kHallEast - 1), uniform(box.south + 2, box.north - 2)};
     }
-    return {uniform(box.west + 2, box.east - 2), uniform(FloorPlan::kCorridorSouth + 0.5, FloorPlan::kCorridorNorth - 0.5)};
+    return {uniform(box.west + 2, box.east - 2),
+            uniform(FloorPlan::kCorridorSouth + 0.5, FloorPlan::kCorridorNorth - 0.5)};
 }
 
 json poiFeature(const std::string& id, const json& coordinates, const BuildingPlan& building, const LevelPlan& level,
@@ -160,8 +167,13 @@ json poiFeature(const std::string& id, const json& coordinates, const BuildingPl
     return {{"type", "Feature"},
             {"geometry", {{"type", "Point"}, {"coordinates", coordinates}}},
             {"properties",
-             {{"id", id}, {"building", building.id}, {"level", level.id}, {"routable", index % 9 != 0},
-              {"priority", static_cast<std::int64_t>(index % 5)}, {"subcategories", subcategories}, {"attrs", attrs}}}};
+             {{"id", id},
+              {"building", building.id},
+              {"level", level.id},
+              {"routable", index % 9 != 0},
+              {"priority", static_cast<std::int64_t>(index % 5)},
+              {"subcategories", subcategories},
+              {"attrs", attrs}}}};
 }
 
 json poisAnswer(const SampleBuilding& terminal, const std::vector<BuildingPlan>& plan,
@@ -191,7 +203,10 @@ json elementFeature(const std::string& id, const json& coordinates, std::int64_t
     return {{"type", "Feature"},
             {"geometry", {{"type", "Point"}, {"coordinates", coordinates}}},
             {"properties",
-             {{"id", id}, {"priority", priority}, {"building", building}, {"level", level},
+             {{"id", id},
+              {"priority", priority},
+              {"building", building},
+              {"level", level},
               {"subcategories", {subcategory}}}}};
 }
 
@@ -208,8 +223,8 @@ json elementsAnswer(const SampleBuilding& terminal, const std::vector<BuildingPl
     const BuildingPlan& first = plan.front();
     for (const LevelPlan& level : first.levels) {
         const std::string suffix = options.icao + "-" + std::to_string(level.id);
-        features.push_back(elementFeature("LIFT-" + suffix, lonLatOf(terminal, FloorPlan::kLiftX, FloorPlan::kCorridorY),
-                                          first.id, level.id, -1, 1));
+        features.push_back(elementFeature(
+            "LIFT-" + suffix, lonLatOf(terminal, FloorPlan::kLiftX, FloorPlan::kCorridorY), first.id, level.id, -1, 1));
         features.push_back(elementFeature("STAIRS-" + suffix,
                                           lonLatOf(terminal, FloorPlan::kStairsX, FloorPlan::kCorridorY), first.id,
                                           level.id, -2, 2));
@@ -226,8 +241,8 @@ json elementsAnswer(const SampleBuilding& terminal, const std::vector<BuildingPl
 
 json geofenceFeature(const SampleBuilding& terminal, std::int64_t id, const std::string& name,
                      const BuildingPlan& building, const LevelPlan& level, const PlanRect& area, const json& poiId,
-                     const json& message, const std::string& category, const std::string& frequency,
-                     const json& dates, const json& times) {
+                     const json& message, const std::string& category, const std::string& frequency, const json& dates,
+                     const json& times) {
     return {{"type", "Feature"},
             {"properties",
              {{"id", id},
@@ -266,8 +281,8 @@ json geofencingAnswer(const SampleBuilding& terminal, const std::vector<Building
                         json::array(), json::array({"21:00:00"})),
         geofenceFeature(terminal, base + 5, "Aparcamiento", plan[2], plan[2].levels[0], plan[2].outline, nullptr,
                         "Recuerde dónde ha aparcado: planta 0.", "commercial-parking", "always", noDates, allDay),
-        geofenceFeature(terminal, base + 6, "Mercado T2", plan[1], plan[1].levels[1], plan[1].outline, nullptr,
-                        nullptr, "commercial-market", "onlyOnceGlobal", noDates, json::array()),
+        geofenceFeature(terminal, base + 6, "Mercado T2", plan[1], plan[1].levels[1], plan[1].outline, nullptr, nullptr,
+                        "commercial-market", "onlyOnceGlobal", noDates, json::array()),
     });
     return {{"type", "FeatureCollection"}, {"features", features}};
 }
@@ -276,9 +291,15 @@ json controlsAnswer(const SampleAirportOptions& options, const std::vector<std::
                     std::vector<std::string>& controlIds) {
     controlIds = {"SEC-" + options.icao + "-1", "PAS-" + options.icao + "-1", "SEC-" + options.icao + "-2"};
     return json::array({
-        {{"id", controlIds[0]}, {"default_wait_s", 300}, {"last_wait_s", 540}, {"expires", "2099-01-01T00:00:00Z"},
+        {{"id", controlIds[0]},
+         {"default_wait_s", 300},
+         {"last_wait_s", 540},
+         {"expires", "2099-01-01T00:00:00Z"},
          {"idpoi", poiIds.at(0)}},
-        {{"id", controlIds[1]}, {"default_wait_s", 420.5}, {"last_wait_s", nullptr}, {"expires", nullptr},
+        {{"id", controlIds[1]},
+         {"default_wait_s", 420.5},
+         {"last_wait_s", nullptr},
+         {"expires", nullptr},
          {"idpoi", poiIds.at(1)}},
         {{"id", controlIds[2]}, {"default_wait_s", 180}},
     });
@@ -291,7 +312,9 @@ json mappingAnswer(const SampleBuilding& terminal, const std::vector<BuildingPla
     for (const LevelPlan& level : first.levels) levels[std::to_string(level.kitFloorId)] = std::to_string(level.id);
     return {{"icao_code", options.icao},
             {"buildings",
-             {{{"id", std::to_string(first.id)}, {"orbena_id", options.kitBuildingId}, {"levels", levels},
+             {{{"id", std::to_string(first.id)},
+               {"orbena_id", options.kitBuildingId},
+               {"levels", levels},
                {"geofence", multiPolygonOf(terminal, first.outline)}}}}};
 }
 

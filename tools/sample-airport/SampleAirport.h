@@ -34,22 +34,22 @@ struct SampleAirportBuilding {
 
 // What was written, so tests can check the answers against it.
 struct SampleAirport {
-    std::string folder;               // ends with "/"
+    std::string folder;  // ends with "/"
     std::string icao;
     std::string kitBuildingId;
-    SampleBuilding terminal;          // the kit model of the first terminal, under folder + "model/"
+    SampleBuilding terminal;  // the kit model of the first terminal, under folder + "model/"
     std::vector<SampleAirportBuilding> buildings;
     std::vector<std::string> poiIds;
     std::vector<std::string> controlIds;
     // The answer bodies, one file each, named after their endpoint.
-    std::string airportFile;          // /v1/airports/{icao}
-    std::string poisFile;             // /v2/pois/{icao}/list
-    std::string catalogFile;          // /v2/pois/catalog
-    std::string geofencingFile;       // /v1/airports/{icao}/geofencing
-    std::string controlsFile;         // /v1/airports/{icao}/accesscontrols
-    std::string elementsFile;         // /v3/elements/{icao}/points
-    std::string mappingFile;          // /v1/airports/orbena/mapping/{kit building id}
-    std::string cartographyFile;      // the archive that "cartography_url" names
+    std::string airportFile;      // /v1/airports/{icao}
+    std::string poisFile;         // /v2/pois/{icao}/list
+    std::string catalogFile;      // /v2/pois/catalog
+    std::string geofencingFile;   // /v1/airports/{icao}/geofencing
+    std::string controlsFile;     // /v1/airports/{icao}/accesscontrols
+    std::string elementsFile;     // /v3/elements/{icao}/points
+    std::string mappingFile;      // /v1/airports/orbena/mapping/{kit building id}
+    std::string cartographyFile;  // the archive that "cartography_url" names
 };
 
 // Writes the airport into `folder` (created when missing). Deterministic for given options.

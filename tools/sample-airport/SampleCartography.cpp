@@ -23,7 +23,8 @@ public:
 
     void addRect(const std::string& layer, const PlanRect& rect, const json& properties) {
         std::vector<platform::NTMapPos> ring;
-        for (const json& position : ringOf(terminal_, rect)) ring.emplace_back(position[0].get<double>(), position[1].get<double>());
+        for (const json& position : ringOf(terminal_, rect))
+            ring.emplace_back(position[0].get<double>(), position[1].get<double>());
         tiles_.addFeature(layer, platform::TileGeometryType::polygon, {ring}, properties, ++lastId_);
     }
     void write(const std::string& path) const { tiles_.write(path, 15, 18, "cartography"); }
@@ -49,7 +50,8 @@ void drawBuilding(TileDrawing& drawing, const BuildingPlan& building, bool isFir
         const PlanRect& box = building.outline;
         json corridor = base;
         corridor["kind"] = "corridor";
-        drawing.addRect("corridors", {box.west + 0.5, FloorPlan::kCorridorSouth, box.east - 0.5, FloorPlan::kCorridorNorth},
+        drawing.addRect("corridors",
+                        {box.west + 0.5, FloorPlan::kCorridorSouth, box.east - 0.5, FloorPlan::kCorridorNorth},
                         corridor);
         corridor["kind"] = "hall";
         drawing.addRect("corridors", {FloorPlan::kHallWest, box.south + 0.5, FloorPlan::kHallEast, box.north - 0.5},
@@ -110,17 +112,20 @@ json navigationGraph(const SampleBuilding& terminal, const std::vector<BuildingP
             graph.edge("elevator", {graph.at(liftX, cy, storey), graph.at(liftX, cy, storey + 1)});
             graph.edge("escalator_o", {graph.at(stairsX, cy, storey), graph.at(stairsX, cy, storey + 1)});
             // Moving stairs run upwards only, from the hall's west side.
-            graph.edge("escalator_m",
-                       {graph.at(FloorPlan::kHallWest + 4, cy + 8, storey), graph.at(FloorPlan::kHallWest + 4, cy + 14, storey + 1)});
-            graph.edge("corridor_link", {graph.at(FloorPlan::kHallWest + 4, cy + 14, storey + 1), graph.at(hallX, cy, storey + 1)});
+            graph.edge("escalator_m", {graph.at(FloorPlan::kHallWest + 4, cy + 8, storey),
+                                       graph.at(FloorPlan::kHallWest + 4, cy + 14, storey + 1)});
+            graph.edge("corridor_link",
+                       {graph.at(FloorPlan::kHallWest + 4, cy + 14, storey + 1), graph.at(hallX, cy, storey + 1)});
         }
     }
     // Controls on the departures level: security, then passports, each entered through its link.
     const std::string& security = controlIds.at(0);
     const std::string& passports = controlIds.at(1);
     graph.edge("control_link", {graph.at(hallX, cy, 1), graph.at(hallX, cy + 6, 1)}, {{"control_id", security}});
-    graph.edge("security_control", {graph.at(hallX, cy + 6, 1), graph.at(hallX, cy + 12, 1)}, {{"control_id", security}});
-    graph.edge("control_link", {graph.at(hallX, cy + 12, 1), graph.at(hallX + 6, cy + 16, 1)}, {{"control_id", passports}});
+    graph.edge("security_control", {graph.at(hallX, cy + 6, 1), graph.at(hallX, cy + 12, 1)},
+               {{"control_id", security}});
+    graph.edge("control_link", {graph.at(hallX, cy + 12, 1), graph.at(hallX + 6, cy + 16, 1)},
+               {{"control_id", passports}});
     graph.edge("passport_control", {graph.at(hallX + 6, cy + 16, 1), graph.at(hallX + 12, cy + 16, 1)},
                {{"control_id", passports}});
     // The way back to the landside hall runs one way only.
@@ -139,11 +144,16 @@ json navigationGraph(const SampleBuilding& terminal, const std::vector<BuildingP
     graph.edge("bus_link", {graph.at(second.outline.west + 10, stopY, 0), graph.at(second.outline.west + 10, 2, 0)});
     const double secondY = second.outline.centreY();
     graph.edge("corridor", {graph.at(second.outline.west + 10, 2, 0), graph.at(second.outline.west + 10, secondY, 0)});
-    graph.edge("elevator_link", {graph.at(second.outline.west + 10, secondY, 0), graph.at(second.outline.west + 12, secondY, 0)});
-    graph.edge("elevator", {graph.at(second.outline.west + 12, secondY, 0), graph.at(second.outline.west + 12, secondY, 1)});
-    graph.edge("train_link", {graph.at(second.outline.west + 10, 2, 0), graph.at(second.outline.east - 10, stopY - 5, 0)});
-    graph.edge("train", {graph.at(second.outline.east - 10, stopY - 5, 0), graph.at(parking.outline.west + 10, stopY - 5, 0)});
-    graph.edge("train_link", {graph.at(parking.outline.west + 10, stopY - 5, 0), graph.at(parking.outline.west + 10, parkY, 0)});
+    graph.edge("elevator_link",
+               {graph.at(second.outline.west + 10, secondY, 0), graph.at(second.outline.west + 12, secondY, 0)});
+    graph.edge("elevator",
+               {graph.at(second.outline.west + 12, secondY, 0), graph.at(second.outline.west + 12, secondY, 1)});
+    graph.edge("train_link",
+               {graph.at(second.outline.west + 10, 2, 0), graph.at(second.outline.east - 10, stopY - 5, 0)});
+    graph.edge("train",
+               {graph.at(second.outline.east - 10, stopY - 5, 0), graph.at(parking.outline.west + 10, stopY - 5, 0)});
+    graph.edge("train_link",
+               {graph.at(parking.outline.west + 10, stopY - 5, 0), graph.at(parking.outline.west + 10, parkY, 0)});
     return graph.collection();
 }
 
@@ -190,5 +200,6 @@ void writeCartographyArchive(const std::string& path, const SampleBuilding& term
     };
     std::filesystem::remove(tilesPath);
     platform::Error error;
-    if (!platform::zip::writeArchive(path, entries, &error)) throw std::runtime_error("cannot write " + path + ": " + error.domain + " " + std::to_string(error.code));
+    if (!platform::zip::writeArchive(path, entries, &error))
+        throw std::runtime_error("cannot write " + path + ": " + error.domain + " " + std::to_string(error.code));
 }

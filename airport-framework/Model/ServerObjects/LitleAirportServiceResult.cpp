@@ -15,14 +15,16 @@ auto listOf(const nlohmann::json& value, Leaf leaf) {
 
 BuildingLite::Geofence geofenceFrom(const nlohmann::json& json) {
     const auto& object = strict::asObject(json, "geofence");
-    const auto position = [](const nlohmann::json& v) { return listOf(v, [](const auto& n) { return strict::asNumber(n, "coordinates"); }); };
+    const auto position = [](const nlohmann::json& v) {
+        return listOf(v, [](const auto& n) { return strict::asNumber(n, "coordinates"); });
+    };
     const auto ring = [&](const nlohmann::json& v) { return listOf(v, position); };
     const auto polygon = [&](const nlohmann::json& v) { return listOf(v, ring); };
-    BuildingLite::Geofence geofence{listOf(strict::member(object, "coordinates"), polygon), strict::string(object, "type"),
-                                    nullptr};
+    BuildingLite::Geofence geofence{listOf(strict::member(object, "coordinates"), polygon),
+                                    strict::string(object, "type"), nullptr};
     const nlohmann::json geometry{{"coordinates", geofence.coordinates}, {"type", geofence.type}};
-    geofence.geometry =
-        std::dynamic_pointer_cast<platform::NTMultiPolygonGeometry>(platform::NTGeoJSONGeometryReader().readGeometry(geometry.dump()));
+    geofence.geometry = std::dynamic_pointer_cast<platform::NTMultiPolygonGeometry>(
+        platform::NTGeoJSONGeometryReader().readGeometry(geometry.dump()));
     return geofence;
 }
 

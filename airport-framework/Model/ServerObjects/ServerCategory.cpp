@@ -13,8 +13,11 @@ std::vector<ServerCategory> ServerCategory::decodeList(const std::string& body) 
 
 ServerCategory ServerCategory::fromJson(const nlohmann::json& json) {
     const auto& object = strict::asObject(json, "category");
-    ServerCategory category{strict::string(object, "name"), strict::boolean(object, "featured"),
-                            strict::optionalInteger(object, "featured_order"), strict::integer(object, "id"), {}};
+    ServerCategory category{strict::string(object, "name"),
+                            strict::boolean(object, "featured"),
+                            strict::optionalInteger(object, "featured_order"),
+                            strict::integer(object, "id"),
+                            {}};
     for (const auto& element : strict::array(object, "subcategories")) {
         const auto& subcategory = strict::asObject(element, "subcategory");
         category.subcategories.push_back({strict::string(subcategory, "name"), strict::integer(subcategory, "id")});

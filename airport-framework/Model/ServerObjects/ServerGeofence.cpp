@@ -20,7 +20,8 @@ std::pair<std::optional<std::string>, std::optional<std::string>> bounds(const n
 nlohmann::json multipolygonCoordinates(const nlohmann::json& value, int depth = 4) {
     if (depth == 0) return strict::asNumber(value, "coordinates");
     nlohmann::json out = nlohmann::json::array();
-    for (const auto& item : strict::asArray(value, "coordinates")) out.push_back(multipolygonCoordinates(item, depth - 1));
+    for (const auto& item : strict::asArray(value, "coordinates"))
+        out.push_back(multipolygonCoordinates(item, depth - 1));
     return out;
 }
 

@@ -33,9 +33,10 @@ class PlainDatabase {
 public:
     explicit PlainDatabase(const std::string& file) {
         if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) throw std::runtime_error("cannot open " + file);
-        exec("CREATE TABLE IF NOT EXISTS poi (pk INTEGER PRIMARY KEY, idPoi INTEGER, idPoiText TEXT, icao TEXT, "
-             "building INTEGER, level INTEGER, lon REAL, lat REAL, routable INTEGER, lastUpdate REAL, "
-             "subcategori_0 INTEGER, subcategori_1 INTEGER, pat_nombre TEXT)");
+        exec(
+            "CREATE TABLE IF NOT EXISTS poi (pk INTEGER PRIMARY KEY, idPoi INTEGER, idPoiText TEXT, icao TEXT, "
+            "building INTEGER, level INTEGER, lon REAL, lat REAL, routable INTEGER, lastUpdate REAL, "
+            "subcategori_0 INTEGER, subcategori_1 INTEGER, pat_nombre TEXT)");
         exec("CREATE INDEX IF NOT EXISTS poi_idPoi ON poi (idPoi)");
         exec("CREATE INDEX IF NOT EXISTS poi_idPoiText ON poi (idPoiText)");
         exec("CREATE INDEX IF NOT EXISTS poi_icao ON poi (icao)");
@@ -100,10 +101,17 @@ public:
             row.clear();
             for (int i = 0; i < sqlite3_column_count(search_); ++i) {
                 switch (sqlite3_column_type(search_, i)) {
-                    case SQLITE_INTEGER: row.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(search_, i))); break;
-                    case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(search_, i)); break;
-                    case SQLITE_TEXT: row.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(search_, i)))); break;
-                    default: row.emplace_back();
+                    case SQLITE_INTEGER:
+                        row.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(search_, i)));
+                        break;
+                    case SQLITE_FLOAT:
+                        row.emplace_back(sqlite3_column_double(search_, i));
+                        break;
+                    case SQLITE_TEXT:
+                        row.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(search_, i))));
+                        break;
+                    default:
+                        row.emplace_back();
                 }
             }
             ++rows;
@@ -119,11 +127,13 @@ public:
 
 private:
     void exec(const char* sql) {
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db_));
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db_));
     }
     sqlite3_stmt* prepare(const char* sql) {
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db_));
+        if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db_));
         return statement;
     }
     void step(sqlite3_stmt* statement) {

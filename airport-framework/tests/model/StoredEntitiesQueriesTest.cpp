@@ -45,7 +45,8 @@ protected:
         return found.value_or(std::vector<std::shared_ptr<T>>{});
     }
 
-    std::vector<std::string> poiIds(std::optional<Predicate> predicate, std::vector<SortDescriptor> sort = {{"idPoiText"}}) {
+    std::vector<std::string> poiIds(std::optional<Predicate> predicate,
+                                    std::vector<SortDescriptor> sort = {{"idPoiText"}}) {
         std::vector<std::string> ids;
         for (const auto& poi : fetch<_Poi>(std::move(predicate), std::move(sort))) ids.push_back(*poi->idPoiText());
         return ids;
@@ -110,7 +111,8 @@ TEST_F(StoredEntityQueries, PoisByIdTextIdListFloorStampAndSiblings) {
     EXPECT_EQ(poiIds(key("idPoi") == 0), Ids{"A12"}) << "a text id with a letter is idPoi 0";
     EXPECT_EQ(poiIds(key("idPoiText").in({Value("7"), Value("A12"), Value("99")})), (Ids{"7", "A12"}));
     EXPECT_EQ(poiIds(key("building") == 10 && key("level") == 100), (Ids{"1", "3", "4", "A12"}));
-    EXPECT_EQ(poiIds(key("building") == 10 && key("level") == 100 && key("lastUpdate") >= 1000.0), (Ids{"1", "4", "A12"}));
+    EXPECT_EQ(poiIds(key("building") == 10 && key("level") == 100 && key("lastUpdate") >= 1000.0),
+              (Ids{"1", "4", "A12"}));
     EXPECT_EQ(poiIds(key("lastUpdate") < 1000.0 && key("icao") == "QXYZ"), Ids{"3"});
     EXPECT_EQ(poiIds(key("idPoi") != 1 && key("icao") == "QABC"), Ids{"7"});
     // Namesakes: same floor, name and first subcategory, another id.

@@ -34,7 +34,7 @@ protected:
 };
 
 TEST_F(StoredEntities, NineEntitiesEachMadeOfItsOwnClass) {
-    const std::vector<std::string> names{"_Airport", "_Building", "_Level", "_Coordinate", "_Poi",
+    const std::vector<std::string> names{"_Airport", "_Building",   "_Level",       "_Coordinate", "_Poi",
                                          "_Plc",     "_AiCategory", "_Subcategory", "_CDGeofence"};
     ASSERT_EQ(storedEntitiesModel()->entities().size(), names.size());
     inImport([&] {
@@ -48,7 +48,8 @@ TEST_F(StoredEntities, NineEntitiesEachMadeOfItsOwnClass) {
         EXPECT_NE(_AiCategory::insertInto(*importContext), nullptr);
         EXPECT_NE(_Subcategory::insertInto(*importContext), nullptr);
         EXPECT_NE(_CDGeofence::insertInto(*importContext), nullptr);
-        for (const auto& name : names) EXPECT_EQ(importContext->fetch(platform::FetchRequest<>{name, {}, {}})->size(), 1u) << name;
+        for (const auto& name : names)
+            EXPECT_EQ(importContext->fetch(platform::FetchRequest<>{name, {}, {}})->size(), 1u) << name;
         ASSERT_TRUE(importContext->save());
     });
 }

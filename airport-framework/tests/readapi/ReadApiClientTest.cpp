@@ -159,12 +159,15 @@ TEST_F(ReadApiClient, EveryGetEndpointAsksItsAddressWithTheLanguageAndNoAuthoriz
     server.answer("POST", "/api/v1/auth/login", ScriptedAnswer(200, R"({"token":"t"})"));
     server.answer("GET", "/api/v1/airports/LEMD", ScriptedAnswer(200, R"({"icao":"LEMD"})"));
     server.answer("GET", "/api/v2/pois/LEMD/list", ScriptedAnswer(200, R"({"features":[]})"));
-    server.answer("GET", "/api/v2/pois/catalog", ScriptedAnswer(200, R"([{"name":"A","featured":true,"id":1,"subcategories":[]}])"));
+    server.answer("GET", "/api/v2/pois/catalog",
+                  ScriptedAnswer(200, R"([{"name":"A","featured":true,"id":1,"subcategories":[]}])"));
     server.answer("GET", "/api/v1/airports/LEMD/geofencing", ScriptedAnswer(200, R"({"type":"FC","features":[]})"));
     server.answer("GET", "/api/v1/airports/LEMD/accesscontrols", ScriptedAnswer(200, "raw bytes"));
     server.answer("GET", "/api/v3/elements/LEMD/points", ScriptedAnswer(200, R"({"type":"FC","features":[]})"));
-    server.answer("GET", "/api/v1/airports/orbena/mapping/kit%2F7", ScriptedAnswer(200, R"({"icao_code":"LEMD","buildings":[]})"));
-    server.answer("GET", "/api/v1/airports/orbena/mapping/kit/7", ScriptedAnswer(200, R"({"icao_code":"LEMD","buildings":[]})"));
+    server.answer("GET", "/api/v1/airports/orbena/mapping/kit%2F7",
+                  ScriptedAnswer(200, R"({"icao_code":"LEMD","buildings":[]})"));
+    server.answer("GET", "/api/v1/airports/orbena/mapping/kit/7",
+                  ScriptedAnswer(200, R"({"icao_code":"LEMD","buildings":[]})"));
 
     auto airport = answer<nlohmann::json>([&](auto done) { client.getAirportInfo("LEMD", done); });
     EXPECT_TRUE(airport.success);
@@ -173,11 +176,14 @@ TEST_F(ReadApiClient, EveryGetEndpointAsksItsAddressWithTheLanguageAndNoAuthoriz
     EXPECT_TRUE(answer<nlohmann::json>([&](auto done) { client.getPoisAirport("LEMD", std::nullopt, done); }).success);
     EXPECT_TRUE(answer<nlohmann::json>([&](auto done) { client.getPoisAirport("LEMD", "es", done); }).success);
     EXPECT_EQ(answer<std::vector<ServerCategory>>([&](auto done) { client.getPoisCatalog(done); }).value->size(), 1u);
-    EXPECT_TRUE(answer<ServerGeofence>([&](auto done) { client.getAirportGeofence("LEMD", std::nullopt, done); }).success);
+    EXPECT_TRUE(
+        answer<ServerGeofence>([&](auto done) { client.getAirportGeofence("LEMD", std::nullopt, done); }).success);
     const auto controls = answer<platform::Data>([&](auto done) { client.getAirportControls("LEMD", done); });
     EXPECT_EQ(std::string(controls.value->begin(), controls.value->end()), "raw bytes");
     EXPECT_TRUE(answer<ServerElements>([&](auto done) { client.getPlcAirport("LEMD", done); }).success);
-    EXPECT_TRUE(answer<LitleAirportServiceResult>([&](auto done) { client.getAirportBuildingFromOrbena("kit/7", done); }).success);
+    EXPECT_TRUE(answer<LitleAirportServiceResult>([&](auto done) {
+                    client.getAirportBuildingFromOrbena("kit/7", done);
+                }).success);
 
     std::multiset<std::string> targets;
     for (const auto& request : server.requests()) {
@@ -270,13 +276,14 @@ TEST_F(ReadApiClient, PostsCarryTheStoredTokenEachTimeAndA403RenewsIt) {
     const std::string batch = R"({"positions":[]})";
     std::promise<int> status[2];
     for (int i = 0; i < 2; ++i) {  // two batches at once: neither is dropped
-        client.postWithAccessToken("/v1/dataingestion/insert", platform::Data(batch.begin(), batch.end()),
-                                   [&, i](auto, auto response, auto) { status[i].set_value(response ? response->statusCode : 0); });
+        client.postWithAccessToken(
+            "/v1/dataingestion/insert", platform::Data(batch.begin(), batch.end()),
+            [&, i](auto, auto response, auto) { status[i].set_value(response ? response->statusCode : 0); });
     }
     EXPECT_EQ(status[0].get_future().get(), 403);
     EXPECT_EQ(status[1].get_future().get(), 403);
     ASSERT_TRUE(server.waitForRequests(4, 20s));  // each 403 started a login
-    EXPECT_TRUE(login());  // queued behind them on the session's queue
+    EXPECT_TRUE(login());                         // queued behind them on the session's queue
     EXPECT_EQ(AccessTokenStore::read(), "Bearer new");
 
     int posts = 0;
@@ -307,14 +314,10 @@ TEST(LanguageValue, Table) {
         std::string expected;
     };
     const std::vector<Case> cases{
-        {{"fr-FR", "gl-ES", "es-ES"}, {"en"}, 1, "gl"},
-        {{"fr-FR", "gl-ES", "es-ES"}, {"en"}, 3, "gl,es"},
-        {{"es-ES", "es-MX"}, {"en"}, 3, "es,es"},
-        {{"fr-FR", "de-DE"}, {"en"}, 3, "en"},
-        {{"es-ES", "en-GB"}, {"en"}, 3, "en,es"},
-        {{"es-ES", "en-GB"}, {"en"}, 1, "en"},
-        {{"es-ES", "en-GB"}, {"es"}, 3, "es,en"},
-        {{}, {"es"}, 3, "en"},
+        {{"fr-FR", "gl-ES", "es-ES"}, {"en"}, 1, "gl"}, {{"fr-FR", "gl-ES", "es-ES"}, {"en"}, 3, "gl,es"},
+        {{"es-ES", "es-MX"}, {"en"}, 3, "es,es"},       {{"fr-FR", "de-DE"}, {"en"}, 3, "en"},
+        {{"es-ES", "en-GB"}, {"en"}, 3, "en,es"},       {{"es-ES", "en-GB"}, {"en"}, 1, "en"},
+        {{"es-ES", "en-GB"}, {"es"}, 3, "es,en"},       {{}, {"es"}, 3, "en"},
     };
     for (const auto& [preferred, app, n, expected] : cases) {
         EXPECT_EQ(Locale::langParameter(n, preferred, app), expected) << expected;
@@ -322,9 +325,10 @@ TEST(LanguageValue, Table) {
 }
 
 TEST_F(ReadApiClient, LightAirportBecomesReadyAndKeepsItsBuildingsAfterAFailure) {
-    server.answerSequence("GET", "/api/v1/airports/orbena/mapping/k1",
-                          {ScriptedAnswer(200, R"({"icao_code":"LEMD","buildings":[{"id":"1","orbena_id":"k1","levels":{"0":"5"}}]})"),
-                           ScriptedAnswer(200, R"({"icao_code":"LEMD","buildings":[{"id":1}]})")});
+    server.answerSequence(
+        "GET", "/api/v1/airports/orbena/mapping/k1",
+        {ScriptedAnswer(200, R"({"icao_code":"LEMD","buildings":[{"id":"1","orbena_id":"k1","levels":{"0":"5"}}]})"),
+         ScriptedAnswer(200, R"({"icao_code":"LEMD","buildings":[{"id":1}]})")});
     auto airport = AirportLite::make();
     EXPECT_EQ(airport->snapshot().status, AirportLite::Status::loading);
     startAndWait(*airport, "k1");

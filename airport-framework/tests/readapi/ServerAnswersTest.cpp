@@ -35,17 +35,21 @@ std::string category(const std::string& members) {
 TEST(CatalogueAnswer, StrictTable) {
     const std::vector<Case> cases{
         {"empty list", "[]", true},
-        {"well formed", category(R"("name":"Shops","featured":false,"featured_order":2,"id":8,"subcategories":[])"), true},
-        {"null featured_order", category(R"("name":"S","featured":false,"featured_order":null,"id":8,"subcategories":[])"), true},
+        {"well formed", category(R"("name":"Shops","featured":false,"featured_order":2,"id":8,"subcategories":[])"),
+         true},
+        {"null featured_order",
+         category(R"("name":"S","featured":false,"featured_order":null,"id":8,"subcategories":[])"), true},
         {"whole float id", category(R"("name":"S","featured":false,"id":8.0,"subcategories":[])"), true},
         {"extra key", category(R"("name":"S","featured":false,"id":8,"subcategories":[],"colour":"red")"), true},
         {"featured as number", category(R"("name":"S","featured":1,"id":8,"subcategories":[])"), false},
         {"id as text", category(R"("name":"S","featured":false,"id":"8","subcategories":[])"), false},
         {"fractional id", category(R"("name":"S","featured":false,"id":8.5,"subcategories":[])"), false},
-        {"id out of range", category(R"("name":"S","featured":false,"id":9223372036854775808,"subcategories":[])"), false},
+        {"id out of range", category(R"("name":"S","featured":false,"id":9223372036854775808,"subcategories":[])"),
+         false},
         {"id as boolean", category(R"("name":"S","featured":false,"id":true,"subcategories":[])"), false},
         {"no subcategories", category(R"("name":"S","featured":false,"id":8)"), false},
-        {"subcategory without name", category(R"("name":"S","featured":false,"id":8,"subcategories":[{"id":3}])"), false},
+        {"subcategory without name", category(R"("name":"S","featured":false,"id":8,"subcategories":[{"id":3}])"),
+         false},
         {"null name", category(R"("name":null,"featured":false,"id":8,"subcategories":[])"), false},
         {"object at top", R"({"categories":[]})", false},
         {"not JSON", "<html>", false},
@@ -83,12 +87,16 @@ TEST(ElementPointsAnswer, StrictTable) {
         {"no coordinates", elements(element(R"({"type":"Point"})", props)), false},
         {"text coordinate", elements(element(R"({"coordinates":["1",2]})", props)), false},
         {"null coordinate", elements(element(R"({"coordinates":[null,2]})", props)), false},
-        {"id as number", elements(element(R"({"coordinates":[1,2]})",
-                                          R"({"id":12,"priority":0,"building":1,"level":1,"subcategories":[]})")), false},
-        {"level as text", elements(element(R"({"coordinates":[1,2]})",
-                                           R"({"id":"1","priority":0,"building":1,"level":"1","subcategories":[]})")), false},
-        {"no subcategories", elements(element(R"({"coordinates":[1,2]})",
-                                              R"({"id":"1","priority":0,"building":1,"level":1})")), false},
+        {"id as number",
+         elements(element(R"({"coordinates":[1,2]})",
+                          R"({"id":12,"priority":0,"building":1,"level":1,"subcategories":[]})")),
+         false},
+        {"level as text",
+         elements(element(R"({"coordinates":[1,2]})",
+                          R"({"id":"1","priority":0,"building":1,"level":"1","subcategories":[]})")),
+         false},
+        {"no subcategories",
+         elements(element(R"({"coordinates":[1,2]})", R"({"id":"1","priority":0,"building":1,"level":1})")), false},
         {"no top-level type", R"({"features":[]})", false},
     };
     expectEachCase(cases, [](const std::string& body) { ServerElements::decode(body); });
@@ -100,7 +108,8 @@ TEST(ElementPointsAnswer, StrictTable) {
     EXPECT_EQ(answer.features[1].coordinates.size(), 3u);
 }
 
-std::string geofence(const std::string& properties, const std::string& geometry =
+std::string geofence(const std::string& properties,
+                     const std::string& geometry =
                          R"({"type":"MultiPolygon","coordinates":[[[[0,0],[1,0],[1,1],[0,0]]]],"bbox":[0,0,1,1]})") {
     return R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":)" + properties +
            R"(,"geometry":)" + geometry + "}]}";
@@ -119,13 +128,17 @@ TEST(GeofencingAnswer, StrictTable) {
     const std::vector<Case> cases{
         {"empty features", R"({"type":"FeatureCollection","features":[]})", true},
         {"well formed", geofence(properties(good)), true},
-        {"no feature type", R"({"type":"FC","features":[{"properties":)" + properties(good) +
-                                R"(,"geometry":{"type":"MultiPolygon","coordinates":[]}}]})", true},
-        {"polygon layout", geofence(properties(good), R"({"type":"Polygon","coordinates":[[[0,0],[1,0],[1,1],[0,0]]]})"), false},
+        {"no feature type",
+         R"({"type":"FC","features":[{"properties":)" + properties(good) +
+             R"(,"geometry":{"type":"MultiPolygon","coordinates":[]}}]})",
+         true},
+        {"polygon layout",
+         geofence(properties(good), R"({"type":"Polygon","coordinates":[[[0,0],[1,0],[1,1],[0,0]]]})"), false},
         {"empty rules", geofence(properties(R"("poi_id":null,"message":null,"rules":[],)" + kPeriod)), false},
         {"no poi_id key", geofence(properties(R"("message":null,)" + kRules + "," + kPeriod)), false},
         {"numeric poi_id", geofence(properties(R"("poi_id":5,"message":null,)" + kRules + "," + kPeriod)), false},
-        {"no date key", geofence(properties(R"("poi_id":null,"message":null,)" + kRules + R"(,"time_period":{"time":null})")), false},
+        {"no date key",
+         geofence(properties(R"("poi_id":null,"message":null,)" + kRules + R"(,"time_period":{"time":null})")), false},
         {"no top-level type", R"({"features":[]})", false},
     };
     expectEachCase(cases, [](const std::string& body) { ServerGeofence::decode(body); });
@@ -135,7 +148,8 @@ TEST(GeofencingAnswer, StrictTable) {
 
 TEST(GeofencingAnswer, FlattensRulesPeriodsAndGeometry) {
     const auto answer = ServerGeofence::decode(
-        geofence(properties(R"("poi_id":"33","message":null,)" + kRules + R"(,"time_period":{"date":["2026-01-01"],"time":["08:00:00","20:00:00","x"]})")));
+        geofence(properties(R"("poi_id":"33","message":null,)" + kRules +
+                            R"(,"time_period":{"date":["2026-01-01"],"time":["08:00:00","20:00:00","x"]})")));
     ASSERT_EQ(answer.features.size(), 1u);
     const auto& feature = answer.features[0];
     EXPECT_EQ(feature.frequency, "once");
@@ -152,9 +166,7 @@ TEST(GeofencingAnswer, FlattensRulesPeriodsAndGeometry) {
     EXPECT_EQ(feature.geometryText().find(' '), std::string::npos);
 }
 
-std::string mapping(const std::string& building) {
-    return R"({"icao_code":"LEMD","buildings":[)" + building + "]}";
-}
+std::string mapping(const std::string& building) { return R"({"icao_code":"LEMD","buildings":[)" + building + "]}"; }
 
 TEST(MappingAnswer, StrictTableAndOutlines) {
     const std::string square = R"({"type":"MultiPolygon","coordinates":[[[[0,0],[1,0],[1,1],[0,1],[0,0]]]]})";
@@ -167,7 +179,8 @@ TEST(MappingAnswer, StrictTableAndOutlines) {
     };
     expectEachCase(cases, [](const std::string& body) { LitleAirportServiceResult::decode(body); });
     const auto answer = LitleAirportServiceResult::decode(
-        mapping(R"({"id":"1","orbena_id":"k","levels":{"0":"10"},"geofence":)" + square + R"(},)"
+        mapping(R"({"id":"1","orbena_id":"k","levels":{"0":"10"},"geofence":)" + square +
+                R"(},)"
                 R"({"id":"2","orbena_id":"k","levels":{},"geofence":{"type":"Polygon","coordinates":[]}},)"
                 R"({"id":"3","orbena_id":"k","levels":{}})"));
     ASSERT_EQ(answer.buildings.size(), 3u);

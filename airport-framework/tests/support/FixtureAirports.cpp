@@ -72,7 +72,8 @@ std::shared_ptr<_Level> level(const std::shared_ptr<_Building>& owner, std::int6
     return made;
 }
 
-std::shared_ptr<_Subcategory> subcategory(const std::shared_ptr<_AiCategory>& owner, std::int64_t id, const std::string& name) {
+std::shared_ptr<_Subcategory> subcategory(const std::shared_ptr<_AiCategory>& owner, std::int64_t id,
+                                          const std::string& name) {
     auto made = _Subcategory::insertInto(*owner->managedObjectContext());
     owner->addSubcategoriesObject(made);
     made->idSubcat = id;
@@ -165,20 +166,22 @@ void insertFixtureAirports(ManagedObjectContext& context) {
 }
 
 SyntheticCatalogue syntheticCatalogue(int poiCount, std::uint32_t seed) {
-    static const std::vector<std::string> nouns{"Café",     "Farmacia", "Librería",   "Tienda",    "Restaurante",
-                                                "Panadería", "Perfumería", "Joyería", "Heladería", "Óptica"};
+    static const std::vector<std::string> nouns{"Café",      "Farmacia",   "Librería", "Tienda",    "Restaurante",
+                                                "Panadería", "Perfumería", "Joyería",  "Heladería", "Óptica"};
     static const std::vector<std::string> words{"Central", "del Norte", "Azul",     "Ñandú",     "Sol",
                                                 "Mar",     "Luna",      "Estación", "Atlántico", "Pirineo"};
     static const std::vector<std::string> subcategoryNames{
-        "Cafeterías", "Restaurantes", "Comida rápida", "Panaderías", "Heladerías", "Moda",      "Calzado",
-        "Joyería",    "Perfumería",   "Electrónica",   "Librerías",  "Farmacias",  "Ópticas",   "Bancos",
+        "Cafeterías", "Restaurantes", "Comida rápida", "Panaderías", "Heladerías", "Moda",       "Calzado",
+        "Joyería",    "Perfumería",   "Electrónica",   "Librerías",  "Farmacias",  "Ópticas",    "Bancos",
         "Cambio",     "Alquiler",     "Información",   "Aseos",      "Puertas",    "Facturación"};
     std::mt19937 random(seed);
     SyntheticCatalogue catalogue;
     for (std::size_t i = 0; i < subcategoryNames.size(); ++i) {
         catalogue.subcategories.emplace_back(static_cast<std::int64_t>(100 + i), subcategoryNames[i]);
     }
-    const auto anySubcategory = [&] { return catalogue.subcategories[random() % catalogue.subcategories.size()].first; };
+    const auto anySubcategory = [&] {
+        return catalogue.subcategories[random() % catalogue.subcategories.size()].first;
+    };
     for (int i = 0; i < poiCount; ++i) {
         SyntheticPoi poi;
         poi.idText = std::to_string(10000 + i);
@@ -195,7 +198,8 @@ SyntheticCatalogue syntheticCatalogue(int poiCount, std::uint32_t seed) {
     return catalogue;
 }
 
-void insertSyntheticCatalogue(ManagedObjectContext& context, const std::string& icao, const SyntheticCatalogue& catalogue) {
+void insertSyntheticCatalogue(ManagedObjectContext& context, const std::string& icao,
+                              const SyntheticCatalogue& catalogue) {
     auto all = category(context, 100, "Todo", false, 0);
     std::map<std::int64_t, std::shared_ptr<_Subcategory>> subcategories;
     for (const auto& [id, name] : catalogue.subcategories) subcategories[id] = subcategory(all, id, name);

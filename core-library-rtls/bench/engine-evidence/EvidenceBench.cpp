@@ -17,13 +17,11 @@ namespace {
 constexpr std::size_t kParticleCount = 20000;
 
 struct Fixture {
-    Fixture()
-    {
+    Fixture() {
         model = assembleBuildingModel(BuildingConfig(building.modelPath, building.floorPaths, 0));
         for (const auto& beacon : building.beacons) {
             const float rssi = kSampleBlePropagation.rssi(beacon, 1, 60.0f, 30.0f);
-            if (rssi <= -100.0f)
-                continue;
+            if (rssi <= -100.0f) continue;
             RadioScanReading reading;
             reading.valid = true;
             reading.identifier = beacon.identifier;
@@ -47,24 +45,20 @@ struct Fixture {
     std::vector<Particle> particles;
 };
 
-Fixture& fixture()
-{
+Fixture& fixture() {
     static Fixture shared;
     return shared;
 }
 
-void BM_PrepareBleLikelihoodMaps(benchmark::State& state)
-{
+void BM_PrepareBleLikelihoodMaps(benchmark::State& state) {
     Fixture& f = fixture();
     FloorValueGrids maps;
     const RadioKind kind{f.model->bleRadioModel, f.model->bleSimilarities};
-    for (auto _ : state)
-        benchmark::DoNotOptimize(prepareLikelihoodMaps(kind, maps, f.scan));
+    for (auto _ : state) benchmark::DoNotOptimize(prepareLikelihoodMaps(kind, maps, f.scan));
 }
 BENCHMARK(BM_PrepareBleLikelihoodMaps)->Unit(benchmark::kMicrosecond);
 
-void BM_FingerprintEveryParticle(benchmark::State& state)
-{
+void BM_FingerprintEveryParticle(benchmark::State& state) {
     Fixture& f = fixture();
     FloorValueGrids maps;
     prepareLikelihoodMaps(RadioKind{f.model->bleRadioModel, f.model->bleSimilarities}, maps, f.scan);
@@ -77,8 +71,7 @@ void BM_FingerprintEveryParticle(benchmark::State& state)
 }
 BENCHMARK(BM_FingerprintEveryParticle)->Unit(benchmark::kMicrosecond);
 
-void BM_WalkStepWithFloorChanges(benchmark::State& state)
-{
+void BM_WalkStepWithFloorChanges(benchmark::State& state) {
     Fixture& f = fixture();
     std::vector<Particle> particles = f.particles;
     MotionModel motion(particles, f.model->pathGraph, f.model->settings().floorsTable, 3);
@@ -91,13 +84,11 @@ void BM_WalkStepWithFloorChanges(benchmark::State& state)
 }
 BENCHMARK(BM_WalkStepWithFloorChanges)->Unit(benchmark::kMicrosecond);
 
-void BM_PositionEstimate(benchmark::State& state)
-{
+void BM_PositionEstimate(benchmark::State& state) {
     Fixture& f = fixture();
     std::vector<Particle> particles = f.particles;
     HypothesisSet hypotheses(particles, f.model->floorMapSet);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(hypotheses.positionEstimate());
+    for (auto _ : state) benchmark::DoNotOptimize(hypotheses.positionEstimate());
 }
 BENCHMARK(BM_PositionEstimate)->Unit(benchmark::kMicrosecond);
 

@@ -198,6 +198,4 @@ void ios_sendMessage(const std::uint8_t* bytes, std::int32_t length) {
     });
 }
 
-void stop() {
-    guarded("could not stop cleanly", "", releaseLoaded);
-}
+void stop() { guarded("could not stop cleanly", "", releaseLoaded); }

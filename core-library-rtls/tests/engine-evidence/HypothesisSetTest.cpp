@@ -12,23 +12,19 @@ namespace {
 // Two 30 m x 30 m floors, passable everywhere: 10 x 10 coarse cells each.
 class HypothesisSetTest : public testing::Test {
 protected:
-    HypothesisSetTest() : grid(FloorGrid::Constant(121, 121, 0xFF))
-    {
+    HypothesisSetTest() : grid(FloorGrid::Constant(121, 121, 0xFF)) {
         floorMaps.addFloorMap(0.25f, grid, 121.0f, 121.0f);
         floorMaps.addFloorMap(0.25f, grid, 121.0f, 121.0f);
         floorMaps.updateExtent();
     }
 
-    void addCluster(std::uint32_t floor, float x, float y, int count, float yaw = 0.0f)
-    {
+    void addCluster(std::uint32_t floor, float x, float y, int count, float yaw = 0.0f) {
         for (int k = 0; k < count; ++k)
             particles.push_back(Particle{1.0f, 1.0f, FloorPose{FloorIndex{floor}, x, y, 0.0f, yaw}});
     }
 
-    void normalise()
-    {
-        for (auto& particle : particles)
-            particle.normalizedWeight = 1.0f / static_cast<float>(particles.size());
+    void normalise() {
+        for (auto& particle : particles) particle.normalizedWeight = 1.0f / static_cast<float>(particles.size());
     }
 
     FloorGrid grid;
@@ -38,8 +34,7 @@ protected:
 
 }  // namespace
 
-TEST_F(HypothesisSetTest, OneCellGivesItsCentreAndTheOneCellSpread)
-{
+TEST_F(HypothesisSetTest, OneCellGivesItsCentreAndTheOneCellSpread) {
     addCluster(1, 10.2f, 4.1f, 100, 0.5f);
     normalise();
     HypothesisSet hypotheses(particles, floorMaps);
@@ -59,8 +54,7 @@ TEST_F(HypothesisSetTest, OneCellGivesItsCentreAndTheOneCellSpread)
     EXPECT_FLOAT_EQ(hypotheses.currentHypotheses()[0].score, 1.0f);
 }
 
-TEST_F(HypothesisSetTest, TwoEqualClustersAreBothKept)
-{
+TEST_F(HypothesisSetTest, TwoEqualClustersAreBothKept) {
     addCluster(0, 4.0f, 4.0f, 100);
     addCluster(0, 22.0f, 4.0f, 100);
     normalise();
@@ -74,8 +68,7 @@ TEST_F(HypothesisSetTest, TwoEqualClustersAreBothKept)
     EXPECT_FLOAT_EQ(estimate.spread[0], 18.0f) << "twice the half distance";
 }
 
-TEST_F(HypothesisSetTest, ClustersUnderTheMinimumScoreAreDropped)
-{
+TEST_F(HypothesisSetTest, ClustersUnderTheMinimumScoreAreDropped) {
     addCluster(0, 4.0f, 4.0f, 20);
     addCluster(0, 22.0f, 22.0f, 20);
     normalise();
@@ -92,8 +85,7 @@ TEST_F(HypothesisSetTest, ClustersUnderTheMinimumScoreAreDropped)
     EXPECT_FLOAT_EQ(enough.rawEstimate().pose.x, 4.5f);
 }
 
-TEST_F(HypothesisSetTest, OnlyTheBestFloorContributes)
-{
+TEST_F(HypothesisSetTest, OnlyTheBestFloorContributes) {
     addCluster(0, 4.0f, 4.0f, 60);
     addCluster(1, 22.0f, 22.0f, 140);
     normalise();
@@ -101,12 +93,10 @@ TEST_F(HypothesisSetTest, OnlyTheBestFloorContributes)
     const PositionEstimate estimate = hypotheses.positionEstimate();
     EXPECT_EQ(estimate.pose.floorIndex, FloorIndex{1});
     EXPECT_FLOAT_EQ(estimate.pose.x, 22.5f);
-    for (const auto& hypothesis : hypotheses.currentHypotheses())
-        EXPECT_EQ(hypothesis.pose.floorIndex, FloorIndex{1});
+    for (const auto& hypothesis : hypotheses.currentHypotheses()) EXPECT_EQ(hypothesis.pose.floorIndex, FloorIndex{1});
 }
 
-TEST_F(HypothesisSetTest, AConnectedRegionIsOneHypothesisAtItsHeaviestCell)
-{
+TEST_F(HypothesisSetTest, AConnectedRegionIsOneHypothesisAtItsHeaviestCell) {
     addCluster(0, 10.0f, 10.0f, 60, 0.0f);
     addCluster(0, 13.0f, 10.0f, 40, std::numbers::pi_v<float> / 2.0f);
     normalise();
@@ -124,15 +114,13 @@ TEST_F(HypothesisSetTest, AConnectedRegionIsOneHypothesisAtItsHeaviestCell)
     EXPECT_NEAR(estimate.spread[0], 2.0 * std::sqrt(6.0 / std::numbers::pi), 1e-5);
 }
 
-TEST_F(HypothesisSetTest, ParticlesOffTheCoarseGridOrWithoutWeightAreNotBinned)
-{
-    addCluster(0, -4.0f, 4.0f, 50);   // beyond the left edge
-    addCluster(0, 4.0f, 31.0f, 50);   // beyond the last whole 3 m cell
-    addCluster(2, 4.0f, 4.0f, 50);    // no such floor
+TEST_F(HypothesisSetTest, ParticlesOffTheCoarseGridOrWithoutWeightAreNotBinned) {
+    addCluster(0, -4.0f, 4.0f, 50);  // beyond the left edge
+    addCluster(0, 4.0f, 31.0f, 50);  // beyond the last whole 3 m cell
+    addCluster(2, 4.0f, 4.0f, 50);   // no such floor
     addCluster(0, 25.0f, 25.0f, 50);
     for (auto& particle : particles)
-        if (particle.pose.x == 25.0f)
-            particle.weight = 0.0f;
+        if (particle.pose.x == 25.0f) particle.weight = 0.0f;
     normalise();
     HypothesisSet hypotheses(particles, floorMaps);
     EXPECT_TRUE(isNoPose(hypotheses.rawEstimate().pose));
@@ -144,8 +132,7 @@ TEST_F(HypothesisSetTest, ParticlesOffTheCoarseGridOrWithoutWeightAreNotBinned)
     EXPECT_FLOAT_EQ(nearEdge.rawEstimate().pose.x, 1.5f);
 }
 
-TEST(BestHypothesis, FirstOfTheGreatestPositiveScore)
-{
+TEST(BestHypothesis, FirstOfTheGreatestPositiveScore) {
     EXPECT_EQ(bestHypothesis({}), -1);
     std::vector<Hypothesis> list(3);
     EXPECT_EQ(bestHypothesis(list), -1);
@@ -157,8 +144,7 @@ TEST(BestHypothesis, FirstOfTheGreatestPositiveScore)
     EXPECT_EQ(bestHypothesis(list), 2);
 }
 
-TEST(FloorValueGrids, ZeroSizesAreReportedAndStillBuildTheFloors)
-{
+TEST(FloorValueGrids, ZeroSizesAreReportedAndStillBuildTheFloors) {
     testing::internal::CaptureStdout();
     const FloorValueGrids grids(3, 0, 4);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Bad arguments");
@@ -172,8 +158,7 @@ TEST(FloorValueGrids, ZeroSizesAreReportedAndStillBuildTheFloors)
     EXPECT_EQ(fine[0].cols(), 3);
 }
 
-TEST(HypothesisSetOnATinyMap, BinsNothingAndSnapsTheZeroPose)
-{
+TEST(HypothesisSetOnATinyMap, BinsNothingAndSnapsTheZeroPose) {
     const FloorGrid grid = FloorGrid::Constant(9, 9, 0xFF);  // 2 m x 2 m
     FloorMapSet floorMaps;
     floorMaps.addFloorMap(0.25f, grid, 9.0f, 9.0f);

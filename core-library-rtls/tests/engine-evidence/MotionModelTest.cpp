@@ -11,13 +11,11 @@ namespace {
 
 constexpr float twoPi = 2.0f * std::numbers::pi_v<float>;
 
-OdometryRecord odometry(std::uint64_t timestamp, float x, float y, float yaw, float motionProbability)
-{
+OdometryRecord odometry(std::uint64_t timestamp, float x, float y, float yaw, float motionProbability) {
     return OdometryRecord{timestamp, true, motionProbability, x, y, yaw};
 }
 
-AltimeterRecord altimeter(std::uint64_t timestamp, float elevation, float probability)
-{
+AltimeterRecord altimeter(std::uint64_t timestamp, float elevation, float probability) {
     AltimeterRecord record;
     record.timestamp = timestamp;
     record.elevation = elevation;
@@ -28,13 +26,12 @@ AltimeterRecord altimeter(std::uint64_t timestamp, float elevation, float probab
 
 // Floor ids 10 (index 0, height 0) and 20 (index 1, height 4), joined by a lift from
 // node 1 at (5, 5) on floor 10 to node 2 at (6, 6) on floor 20.
-FloorsTable twoFloors()
-{
-    return {{FloorId{10}, FloorInfo{0.0f, 0.0f, FloorIndex{0}, FloorId{10}}}, {FloorId{20}, FloorInfo{4.0f, 0.0f, FloorIndex{1}, FloorId{20}}}};
+FloorsTable twoFloors() {
+    return {{FloorId{10}, FloorInfo{0.0f, 0.0f, FloorIndex{0}, FloorId{10}}},
+            {FloorId{20}, FloorInfo{4.0f, 0.0f, FloorIndex{1}, FloorId{20}}}};
 }
 
-PathGraph liftGraph()
-{
+PathGraph liftGraph() {
     PathGraph graph;
     graph.addFloor(FloorId{10});
     graph.addFloor(FloorId{20});
@@ -43,23 +40,19 @@ PathGraph liftGraph()
     return graph;
 }
 
-std::vector<Particle> particlesAt(std::size_t count, FloorPose pose)
-{
+std::vector<Particle> particlesAt(std::size_t count, FloorPose pose) {
     return std::vector<Particle>(count, Particle{1.0f, 1.0f / static_cast<float>(count), pose});
 }
 
-float meanOf(const std::vector<Particle>& particles, float FloorPose::*field)
-{
+float meanOf(const std::vector<Particle>& particles, float FloorPose::*field) {
     double total = 0.0;
-    for (const auto& particle : particles)
-        total += particle.pose.*field;
+    for (const auto& particle : particles) total += particle.pose.*field;
     return static_cast<float>(total / static_cast<double>(particles.size()));
 }
 
 }  // namespace
 
-TEST(MotionModel, WithoutFreshOdometryItOnlyDiffuses)
-{
+TEST(MotionModel, WithoutFreshOdometryItOnlyDiffuses) {
     auto particles = particlesAt(2000, FloorPose{FloorIndex{0}, 10.0f, 10.0f, 0.0f, 1.0f});
     MotionModel motion(particles, PathGraph{}, FloorsTable{}, 1);
     motion.motionStep(0.5f);
@@ -80,8 +73,7 @@ TEST(MotionModel, WithoutFreshOdometryItOnlyDiffuses)
         EXPECT_LE(std::fabs(particles[k].pose.x - afterStep[k].pose.x), 0.3f + 1e-5f);
 }
 
-TEST(MotionModel, InvalidOdometryIsIgnored)
-{
+TEST(MotionModel, InvalidOdometryIsIgnored) {
     auto particles = particlesAt(100, FloorPose{FloorIndex{0}, 10.0f, 10.0f, 0.0f, 0.0f});
     MotionModel motion(particles, PathGraph{}, FloorsTable{}, 1);
     motion.pushOdometry(odometry(1000, 0.0f, 0.0f, 0.0f, 1.0f));
@@ -92,8 +84,7 @@ TEST(MotionModel, InvalidOdometryIsIgnored)
     EXPECT_EQ(motion.latestTimestamp(), 0u);
 }
 
-TEST(MotionModel, WalkWithCertainStepAdvancesAlongTheYaw)
-{
+TEST(MotionModel, WalkWithCertainStepAdvancesAlongTheYaw) {
     auto particles = particlesAt(5000, FloorPose{FloorIndex{0}, 10.0f, 10.0f, 0.0f, 0.0f});
     MotionModel motion(particles, PathGraph{}, FloorsTable{}, 1);
     motion.pushOdometry(odometry(1000, 0.0f, 0.0f, 0.0f, 1.0f));
@@ -111,8 +102,7 @@ TEST(MotionModel, WalkWithCertainStepAdvancesAlongTheYaw)
     EXPECT_NEAR(meanOf(particles, &FloorPose::y) - 10.0f, 0.0f, 0.05f);
 }
 
-TEST(MotionModel, LongJumpsAreIgnoredWalkingAndCappedDriving)
-{
+TEST(MotionModel, LongJumpsAreIgnoredWalkingAndCappedDriving) {
     auto walking = particlesAt(1000, FloorPose{FloorIndex{0}, 10.0f, 10.0f, 0.0f, 0.0f});
     const auto before = walking;
     MotionModel walk(walking, PathGraph{}, FloorsTable{}, 1);
@@ -135,8 +125,7 @@ TEST(MotionModel, LongJumpsAreIgnoredWalkingAndCappedDriving)
     EXPECT_NEAR(meanOf(driving, &FloorPose::x) - 10.0f, 4.0f, 0.2f);
 }
 
-TEST(MotionModel, VehicleOdometryWaitsForFiveReadings)
-{
+TEST(MotionModel, VehicleOdometryWaitsForFiveReadings) {
     auto particles = particlesAt(1000, FloorPose{FloorIndex{0}, 10.0f, 10.0f, 0.0f, 0.0f});
     MotionModel motion(particles, PathGraph{}, FloorsTable{}, 1);
     motion.setMode(MotionMode::vehicleVisualOdometry);
@@ -155,8 +144,7 @@ TEST(MotionModel, VehicleOdometryWaitsForFiveReadings)
     EXPECT_GT(meanOf(particles, &FloorPose::x), 10.5f);
 }
 
-TEST(MotionModel, YawIsFoldedAfterRotation)
-{
+TEST(MotionModel, YawIsFoldedAfterRotation) {
     auto particles = particlesAt(500, FloorPose{FloorIndex{0}, 10.0f, 10.0f, 0.0f, 6.2f});
     MotionModel motion(particles, PathGraph{}, FloorsTable{}, 1);
     motion.pushOdometry(odometry(1000, 0.0f, 0.0f, 0.0f, 1.0f));
@@ -170,13 +158,13 @@ TEST(MotionModel, YawIsFoldedAfterRotation)
     }
 }
 
-TEST(MotionModel, SameInputsGiveTheSameParticles)
-{
+TEST(MotionModel, SameInputsGiveTheSameParticles) {
     const auto run = [] {
         auto particles = particlesAt(300, FloorPose{FloorIndex{0}, 5.0f, 5.0f, 0.0f, 0.3f});
         MotionModel motion(particles, liftGraph(), twoFloors(), 2);
         for (int k = 0; k < 5; ++k) {
-            motion.pushOdometry(odometry(1000 * k, 0.7f * static_cast<float>(k), 0.0f, 0.1f * static_cast<float>(k), 0.8f));
+            motion.pushOdometry(
+                odometry(1000 * k, 0.7f * static_cast<float>(k), 0.0f, 0.1f * static_cast<float>(k), 0.8f));
             motion.motionStep(0.2f);
         }
         return particles;
@@ -190,8 +178,7 @@ TEST(MotionModel, SameInputsGiveTheSameParticles)
     }
 }
 
-TEST(MotionModel, GraphFloorChangeMovesAboutHalfAPercentNearALink)
-{
+TEST(MotionModel, GraphFloorChangeMovesAboutHalfAPercentNearALink) {
     auto particles = particlesAt(20000, FloorPose{FloorIndex{0}, 5.0f, 5.0f, 0.0f, 0.0f});
     MotionModel motion(particles, liftGraph(), twoFloors(), 2);
     motion.pushOdometry(odometry(1000, 0.0f, 0.0f, 0.0f, 0.0f));
@@ -200,8 +187,7 @@ TEST(MotionModel, GraphFloorChangeMovesAboutHalfAPercentNearALink)
 
     int changed = 0;
     for (const auto& particle : particles) {
-        if (particle.pose.floorIndex != FloorIndex{1})
-            continue;
+        if (particle.pose.floorIndex != FloorIndex{1}) continue;
         ++changed;
         EXPECT_LE(std::hypot(particle.pose.x - 6.0f, particle.pose.y - 6.0f), 1.0f * std::sqrt(2.0f) + 0.75f);
     }
@@ -209,8 +195,7 @@ TEST(MotionModel, GraphFloorChangeMovesAboutHalfAPercentNearALink)
     EXPECT_LT(changed, 150);
 }
 
-TEST(MotionModel, BarometerTakesParticlesUpTheLift)
-{
+TEST(MotionModel, BarometerTakesParticlesUpTheLift) {
     auto particles = particlesAt(2000, FloorPose{FloorIndex{0}, 5.0f, 5.0f, 0.0f, 0.0f});
     MotionModel motion(particles, liftGraph(), twoFloors(), 2);
     motion.setUseBarometer(true);
@@ -231,8 +216,7 @@ TEST(MotionModel, BarometerTakesParticlesUpTheLift)
     }
 }
 
-TEST(MotionModel, BarometerWithoutAGraphOnlyTracksAltitude)
-{
+TEST(MotionModel, BarometerWithoutAGraphOnlyTracksAltitude) {
     auto particles = particlesAt(5000, FloorPose{FloorIndex{0}, 5.0f, 5.0f, 0.0f, 0.0f});
     MotionModel motion(particles, PathGraph{}, twoFloors(), 2);
     motion.setUseBarometer(true);
@@ -246,5 +230,6 @@ TEST(MotionModel, BarometerWithoutAGraphOnlyTracksAltitude)
     motion.motionStep(0.5f);
 
     EXPECT_NEAR(meanOf(particles, &FloorPose::z), 1.0f, 0.05f);
-    EXPECT_TRUE(std::all_of(particles.begin(), particles.end(), [](const Particle& p) { return p.pose.floorIndex == FloorIndex{0}; }));
+    EXPECT_TRUE(std::all_of(particles.begin(), particles.end(),
+                            [](const Particle& p) { return p.pose.floorIndex == FloorIndex{0}; }));
 }

@@ -8,14 +8,15 @@ namespace {
 // Two floors of 10 m x 10 m: path grids of 10 x 10 one-metre cells.
 class PathPositionsGridTest : public testing::Test {
 protected:
-    PathPositionsGridTest() : grid(FloorGrid::Constant(41, 41, 0xFF))
-    {
+    PathPositionsGridTest() : grid(FloorGrid::Constant(41, 41, 0xFF)) {
         floorMaps.addFloorMap(0.25f, grid, 41.0f, 41.0f);
         floorMaps.addFloorMap(0.25f, grid, 41.0f, 41.0f);
         floorMaps.updateExtent();
     }
 
-    static PathPoint point(FloorIndex floor, float x, float yDown) { return PathPoint{FloorId{}, floor, x, yDown, 0.0f, 0.0f}; }
+    static PathPoint point(FloorIndex floor, float x, float yDown) {
+        return PathPoint{FloorId{}, floor, x, yDown, 0.0f, 0.0f};
+    }
 
     FloorGrid grid;
     FloorMapSet floorMaps;
@@ -23,8 +24,7 @@ protected:
 
 }  // namespace
 
-TEST_F(PathPositionsGridTest, APathMarksAndBlursItsCells)
-{
+TEST_F(PathPositionsGridTest, APathMarksAndBlursItsCells) {
     PathPositionsGrid path(floorMaps, 1.0f);
     // 3.2 m apart: roundf gives 3, so one point, at the first end, on the second end's floor.
     path.rebuild({point(FloorIndex{0}, 2.0f, 3.0f), point(FloorIndex{1}, 5.2f, 3.0f)});
@@ -44,8 +44,7 @@ TEST_F(PathPositionsGridTest, APathMarksAndBlursItsCells)
     EXPECT_EQ(path.likelihood(FloorIndex{0}, 2.5f, 7.5f), 0.0f) << "floor 0 has no path: 0 / (0 + 1e-6)";
 }
 
-TEST_F(PathPositionsGridTest, ShortSegmentsAddNothingAndLeaveTheGrids)
-{
+TEST_F(PathPositionsGridTest, ShortSegmentsAddNothingAndLeaveTheGrids) {
     PathPositionsGrid path(floorMaps, 1.0f);
     path.rebuild({point(FloorIndex{0}, 2.0f, 3.0f)});
     path.rebuild({point(FloorIndex{0}, 2.0f, 3.0f), point(FloorIndex{0}, 3.4f, 3.0f)});
@@ -58,19 +57,18 @@ TEST_F(PathPositionsGridTest, ShortSegmentsAddNothingAndLeaveTheGrids)
     EXPECT_EQ(path.floorGrids(), before);
 }
 
-TEST_F(PathPositionsGridTest, ARebuildReplacesTheOldPathAndSkipsUnknownFloors)
-{
+TEST_F(PathPositionsGridTest, ARebuildReplacesTheOldPathAndSkipsUnknownFloors) {
     PathPositionsGrid path(floorMaps, 1.0f);
     path.rebuild({point(FloorIndex{0}, 1.0f, 1.0f), point(FloorIndex{0}, 8.0f, 1.0f)});
     EXPECT_GT(path.likelihood(FloorIndex{0}, 1.5f, 9.5f), 0.9f);
 
-    path.rebuild({point(FloorIndex{0}, 1.0f, 5.0f), point(kUnknownFloorIndex, 4.0f, 5.0f), point(FloorIndex{7}, 20.0f, 5.0f), point(FloorIndex{0}, 30.0f, 5.0f)});
+    path.rebuild({point(FloorIndex{0}, 1.0f, 5.0f), point(kUnknownFloorIndex, 4.0f, 5.0f),
+                  point(FloorIndex{7}, 20.0f, 5.0f), point(FloorIndex{0}, 30.0f, 5.0f)});
     EXPECT_EQ(path.likelihood(FloorIndex{0}, 1.5f, 9.5f), 0.0f) << "the old path is gone";
     EXPECT_EQ(path.floorMaxima()[0], 0.0f) << "every new point lies on an unknown floor or off the grid";
 }
 
-TEST(PathPositionsGridOnATinyMap, ZeroSizedGridsScoreTheOutsideValue)
-{
+TEST(PathPositionsGridOnATinyMap, ZeroSizedGridsScoreTheOutsideValue) {
     const FloorGrid grid = FloorGrid::Constant(1, 1, 0xFF);  // extent 0 m x 0 m
     FloorMapSet floorMaps;
     floorMaps.addFloorMap(0.25f, grid, 1.0f, 1.0f);
@@ -78,17 +76,18 @@ TEST(PathPositionsGridOnATinyMap, ZeroSizedGridsScoreTheOutsideValue)
     PathPositionsGrid path(floorMaps, 1.0f);
 
     testing::internal::CaptureStdout();
-    path.rebuild({PathPoint{FloorId{}, FloorIndex{0}, 0.0f, 0.0f, 0, 0}, PathPoint{FloorId{}, FloorIndex{0}, 4.0f, 0.0f, 0, 0}});
+    path.rebuild(
+        {PathPoint{FloorId{}, FloorIndex{0}, 0.0f, 0.0f, 0, 0}, PathPoint{FloorId{}, FloorIndex{0}, 4.0f, 0.0f, 0, 0}});
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Bad arguments");
     EXPECT_EQ(path.likelihood(FloorIndex{0}, 0.0f, 0.0f), PathPositionsGrid::kOutsideLikelihood);
 }
 
-TEST_F(PathPositionsGridTest, CoordinatesFarOffTheMapMarkAndScoreNothing)
-{
+TEST_F(PathPositionsGridTest, CoordinatesFarOffTheMapMarkAndScoreNothing) {
     PathPositionsGrid path(floorMaps, 1.0f);
     constexpr float huge = 1e30f;
     // Densified points run out to 1e30 in both directions; only those on the map are marked.
-    path.rebuild({point(FloorIndex{0}, 5.0f, 3.0f), point(FloorIndex{0}, 5.0f, huge), point(FloorIndex{0}, -huge, 3.0f), point(FloorIndex{0}, 5.0f, 3.0f)});
+    path.rebuild({point(FloorIndex{0}, 5.0f, 3.0f), point(FloorIndex{0}, 5.0f, huge), point(FloorIndex{0}, -huge, 3.0f),
+                  point(FloorIndex{0}, 5.0f, 3.0f)});
     ASSERT_EQ(path.floorGrids().size(), 2u);
     EXPECT_EQ(path.floorMaxima()[0], 255.0f) << "the first point is marked";
     for (const auto& [x, y] : {std::pair{5.0f, huge}, std::pair{5.0f, -huge}, std::pair{huge, 5.0f},

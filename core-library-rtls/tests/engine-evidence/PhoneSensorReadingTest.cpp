@@ -11,8 +11,7 @@ using rtls::inputMessages::OrbenaMessage;
 
 namespace {
 
-OrbenaMessage envelopeAt(std::uint64_t timestamp)
-{
+OrbenaMessage envelopeAt(std::uint64_t timestamp) {
     OrbenaMessage envelope;
     envelope.set_timestamp(timestamp);
     envelope.mutable_set();
@@ -21,8 +20,7 @@ OrbenaMessage envelopeAt(std::uint64_t timestamp)
 
 }  // namespace
 
-TEST(PhoneSensorReading, ConvertsEveryPartOfAFullSet)
-{
+TEST(PhoneSensorReading, ConvertsEveryPartOfAFullSet) {
     OrbenaMessage envelope = envelopeAt(5000);
     envelope.set_timestampsession(77);
     envelope.mutable_gt()->set_floorid(3);
@@ -85,8 +83,7 @@ TEST(PhoneSensorReading, ConvertsEveryPartOfAFullSet)
     EXPECT_FLOAT_EQ(reading.path.points[1].x, 9.0f);
 }
 
-TEST(PhoneSensorReading, AbsentMembersReadAsDefaults)
-{
+TEST(PhoneSensorReading, AbsentMembersReadAsDefaults) {
     OrbenaMessage envelope = envelopeAt(1000);
     envelope.mutable_set()->mutable_visualodometry()->set_timestamp(900);
     envelope.mutable_set()->mutable_visualodometry()->mutable_camerapose()->set_x(4.0f);
@@ -111,8 +108,7 @@ TEST(PhoneSensorReading, AbsentMembersReadAsDefaults)
     EXPECT_FLOAT_EQ(reading.groundTruth.yaw, 0.0f);
 }
 
-TEST(PhoneSensorReading, AnEnvelopeWithoutASetReadsAnEmptySet)
-{
+TEST(PhoneSensorReading, AnEnvelopeWithoutASetReadsAnEmptySet) {
     OrbenaMessage envelope;
     envelope.set_timestamp(42);
     envelope.mutable_config();
@@ -123,8 +119,7 @@ TEST(PhoneSensorReading, AnEnvelopeWithoutASetReadsAnEmptySet)
     EXPECT_FALSE(reading.path.pathActive);
 }
 
-TEST(PhoneSensorReading, NonFiniteNumbersMakeTheirPartAbsent)
-{
+TEST(PhoneSensorReading, NonFiniteNumbersMakeTheirPartAbsent) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     OrbenaMessage envelope = envelopeAt(1000);

@@ -18,8 +18,7 @@
 namespace {
 
 // A grid of 4 rows x 5 columns with the given (row, column, level) cells, in row order.
-SignalGrid signalGrid(const std::vector<std::array<int, 3>>& cells)
-{
+SignalGrid signalGrid(const std::vector<std::array<int, 3>>& cells) {
     SignalGrid grid;
     grid.rows = 4;
     grid.columns = 5;
@@ -27,15 +26,13 @@ SignalGrid signalGrid(const std::vector<std::array<int, 3>>& cells)
     for (const auto& [row, column, level] : cells) {
         grid.levels.push_back(static_cast<std::uint8_t>(level));
         grid.columnIndices.push_back(static_cast<std::int16_t>(column));
-        for (int later = row + 1; later <= 4; ++later)
-            ++grid.rowStarts[later];
+        for (int later = row + 1; later <= 4; ++later) ++grid.rowStarts[later];
     }
     return grid;
 }
 
 // A forest file over `featureCount` ordered features holding the given trees.
-std::vector<std::uint8_t> forestBytes(std::uint64_t featureCount, std::vector<SavedTree> trees)
-{
+std::vector<std::uint8_t> forestBytes(std::uint64_t featureCount, std::vector<SavedTree> trees) {
     SavedForest forest;
     forest.orderedVariables.assign(featureCount, true);
     forest.trees = std::move(trees);
@@ -43,13 +40,9 @@ std::vector<std::uint8_t> forestBytes(std::uint64_t featureCount, std::vector<Sa
 }
 
 // A single-leaf tree: it always votes `vote`.
-SavedTree leaf(double vote)
-{
-    return {{0}, {0}, {0}, {vote}};
-}
+SavedTree leaf(double vote) { return {{0}, {0}, {0}, {vote}}; }
 
-RadioScanReading reading(std::uint64_t identifier, int level)
-{
+RadioScanReading reading(std::uint64_t identifier, int level) {
     RadioScanReading scanned;
     scanned.valid = true;
     scanned.identifier = identifier;
@@ -61,8 +54,7 @@ RadioScanReading reading(std::uint64_t identifier, int level)
 class RadioLikelihoodTest : public testing::Test {
 protected:
     RadioLikelihoodTest()
-        : model({{100}, {200}}, {{signalGrid({{1, 2, 95}, {3, 0, 111}})}, {signalGrid({{0, 4, 95}})}}, 1.0f)
-    {
+        : model({{100}, {200}}, {{signalGrid({{1, 2, 95}, {3, 0, 111}})}, {signalGrid({{0, 4, 95}})}}, 1.0f) {
         similarities.push_back(std::make_unique<PrecomputedGaussianSimilarity>(5.0f));
         similarities.push_back(std::make_unique<PrecomputedGaussianSimilarity>(5.0f));
     }
@@ -75,14 +67,12 @@ protected:
 
 }  // namespace
 
-TEST_F(RadioLikelihoodTest, CountsKnownTransmittersWhateverTheirLevel)
-{
+TEST_F(RadioLikelihoodTest, CountsKnownTransmittersWhateverTheirLevel) {
     EXPECT_EQ(countMatched(model, {reading(100, 255), reading(100, 40), reading(999, 10), reading(200, 0)}), 3);
     EXPECT_EQ(countMatched(model, {}), 0);
 }
 
-TEST_F(RadioLikelihoodTest, AMatchedScanFillsCubesAndNormalisesTheMaps)
-{
+TEST_F(RadioLikelihoodTest, AMatchedScanFillsCubesAndNormalisesTheMaps) {
     ASSERT_TRUE(prepareLikelihoodMaps(kind, maps, {reading(100, 95), reading(999, 10)}));
 
     ASSERT_EQ(maps.size(), 2u);
@@ -99,8 +89,7 @@ TEST_F(RadioLikelihoodTest, AMatchedScanFillsCubesAndNormalisesTheMaps)
     EXPECT_EQ(maps[0].maxCoeff(), 1.0f);
 }
 
-TEST_F(RadioLikelihoodTest, NothingToScoreReturnsFalse)
-{
+TEST_F(RadioLikelihoodTest, NothingToScoreReturnsFalse) {
     EXPECT_FALSE(prepareLikelihoodMaps(kind, maps, {}));
     EXPECT_TRUE(maps.empty()) << "an empty scan leaves the maps as they are";
 
@@ -114,16 +103,14 @@ TEST_F(RadioLikelihoodTest, NothingToScoreReturnsFalse)
     EXPECT_FALSE(prepareLikelihoodMaps(RadioKind{noRadio, none}, maps, {reading(100, 3)}));
 }
 
-TEST_F(RadioLikelihoodTest, MapsOfAnotherShapeAreRebuilt)
-{
+TEST_F(RadioLikelihoodTest, MapsOfAnotherShapeAreRebuilt) {
     maps = FloorValueGrids(2, 1, 1);
     ASSERT_TRUE(prepareLikelihoodMaps(kind, maps, {reading(200, 95)}));
     EXPECT_EQ(maps.rows, 4);
     EXPECT_EQ(maps[1](0, 4), 1.0f);
 }
 
-TEST_F(RadioLikelihoodTest, StoredCellsArePlacedOnTheBuildingGrid)
-{
+TEST_F(RadioLikelihoodTest, StoredCellsArePlacedOnTheBuildingGrid) {
     const TransmitterCells& placed = model.floorCells[0].at(100);
     EXPECT_EQ(placed.cellIndices, (std::vector<std::uint32_t>{1 * 5 + 2, 3 * 5 + 0}));
     EXPECT_EQ(placed.levels, (std::vector<std::uint8_t>{95, 111}));
@@ -133,35 +120,32 @@ TEST_F(RadioLikelihoodTest, StoredCellsArePlacedOnTheBuildingGrid)
     small.rows = 2;
     small.columns = 3;
     small.rowStarts = {0, 0, 0};
-    const RadioModelData clipped({{100}, {300}}, {{signalGrid({{1, 2, 95}, {1, 4, 60}, {3, 0, 111}})}, {small}},
-                                 1.0f);
+    const RadioModelData clipped({{100}, {300}}, {{signalGrid({{1, 2, 95}, {1, 4, 60}, {3, 0, 111}})}, {small}}, 1.0f);
     EXPECT_EQ(clipped.floorCells[0].at(100).cellIndices, (std::vector<std::uint32_t>{1 * 3 + 2}));
     EXPECT_EQ(clipped.floorCells[0].at(100).levels, (std::vector<std::uint8_t>{95}));
     EXPECT_TRUE(clipped.floorCells[1].at(300).cellIndices.empty());
 }
 
-TEST_F(RadioLikelihoodTest, FingerprintReadsTheCellUnderThePose)
-{
+TEST_F(RadioLikelihoodTest, FingerprintReadsTheCellUnderThePose) {
     ASSERT_TRUE(prepareLikelihoodMaps(kind, maps, {reading(100, 95)}));
     const struct {
         FloorPose pose;
         float expected;
     } cases[] = {
-        {{FloorIndex{0}, 2.5f, 2.5f, 0, 0}, 1.0f},              // column 2, row 3 - 2 = 1
-        {{FloorIndex{0}, 2.0f, 2.0f, 0, 0}, maps[0](1, 2)},     // borders belong to the cell above and right
+        {{FloorIndex{0}, 2.5f, 2.5f, 0, 0}, 1.0f},           // column 2, row 3 - 2 = 1
+        {{FloorIndex{0}, 2.0f, 2.0f, 0, 0}, maps[0](1, 2)},  // borders belong to the cell above and right
         {{FloorIndex{0}, 0.9f, 0.2f, 0, 0}, maps[0](3, 0)},
         {{FloorIndex{0}, -0.5f, 2.5f, 0, 0}, kOffMapLikelihood},  // floors to column -1
         {{FloorIndex{0}, 2.5f, 4.0f, 0, 0}, kOffMapLikelihood},   // row -1
         {{FloorIndex{0}, 5.0f, 2.5f, 0, 0}, kOffMapLikelihood},
         {{FloorIndex{0}, std::numeric_limits<float>::quiet_NaN(), 1.0f, 0, 0}, maps[0](2, 0)},  // saturates to column 0
-        {{FloorIndex{7}, 2.5f, 2.5f, 0, 0}, kOffMapLikelihood},   // a floor without a map
+        {{FloorIndex{7}, 2.5f, 2.5f, 0, 0}, kOffMapLikelihood},                                 // a floor without a map
     };
     for (const auto& c : cases)
         EXPECT_EQ(fingerprintLikelihood(model, c.pose, maps), c.expected) << c.pose.x << ", " << c.pose.y;
 }
 
-TEST(FloorClassification, TreeVotesBecomeFloorShares)
-{
+TEST(FloorClassification, TreeVotesBecomeFloorShares) {
     std::vector<SavedTree> trees(7, leaf(1.0));
     trees.insert(trees.end(), 3, leaf(0.0));
     FloorClassifier classifier;
@@ -177,8 +161,7 @@ TEST(FloorClassification, TreeVotesBecomeFloorShares)
     EXPECT_EQ(probabilities[2], 0.0f);
 }
 
-TEST(FloorClassification, VotesForClassesThatAreNoFloorAreIgnored)
-{
+TEST(FloorClassification, VotesForClassesThatAreNoFloorAreIgnored) {
     std::vector<SavedTree> trees;
     for (const double vote : {1.0, 5.0, -1.0, std::numeric_limits<double>::quiet_NaN(), 1e300})
         trees.push_back(leaf(vote));
@@ -195,8 +178,7 @@ TEST(FloorClassification, VotesForClassesThatAreNoFloorAreIgnored)
     EXPECT_EQ(floorProbability(FloorPose{FloorIndex{3}, 0, 0, 0, 0}, probabilities), 0.0f);
 }
 
-TEST(FloorClassification, ScanLevelsFillTheFeatureRow)
-{
+TEST(FloorClassification, ScanLevelsFillTheFeatureRow) {
     // Feature 1 above 100 goes right and votes floor 1; the rest vote floor 0.
     const SavedTree split{{1, 0, 0}, {2, 0, 0}, {1, 0, 0}, {100.0, 0.0, 1.0}};
     FloorClassifier classifier;
@@ -210,10 +192,10 @@ TEST(FloorClassification, ScanLevelsFillTheFeatureRow)
         RadioScan scan;
         std::size_t votedFloor;
     } cases[] = {
-        {{reading(100, 95)}, 0},                    // 95 <= 100 goes left
-        {{}, 1},                                    // no reading: 255 goes right
+        {{reading(100, 95)}, 0},  // 95 <= 100 goes left
+        {{}, 1},                  // no reading: 255 goes right
         {{reading(100, 101)}, 1},
-        {{reading(100, 200), reading(100, 50)}, 0}, // the last level of a repeated identifier
+        {{reading(100, 200), reading(100, 50)}, 0},  // the last level of a repeated identifier
         {{reading(300, 0), reading(999, 0)}, 1},
     };
     for (const auto& c : cases) {
@@ -222,8 +204,7 @@ TEST(FloorClassification, ScanLevelsFillTheFeatureRow)
     }
 }
 
-TEST(CompassLikelihood, PreparedHeadingIsFolded)
-{
+TEST(CompassLikelihood, PreparedHeadingIsFolded) {
     CompassReading compass;
     compass.valid = true;
     compass.angle = 5.0f;
@@ -239,16 +220,20 @@ TEST(CompassLikelihood, PreparedHeadingIsFolded)
         EXPECT_EQ(headingLikelihood(trapezium, FloorPose{FloorIndex{0}, 0, 0, 0, yaw}, unusable), 0.05f);
 }
 
-TEST(CompassLikelihood, TrapeziumOfTheHeadingDifference)
-{
+TEST(CompassLikelihood, TrapeziumOfTheHeadingDifference) {
     const TrapeziumSimilarity trapezium(-1.5707964f, -0.7853982f, 0.7853982f, 1.5707964f, 0.05f);
     constexpr float pi = std::numbers::pi_v<float>;
     const struct {
         float difference;
         float expected;
-    } cases[] = {{pi / 4.0f, 1.0f},        {3.0f * pi / 8.0f, 0.5f}, {-3.0f * pi / 8.0f, 0.5f},
-                 {pi / 2.0f, 0.05f},       {3.0f, 0.05f},            {2.0f * pi - 0.1f, 1.0f},
-                 {-2.0f * pi + 0.1f, 1.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.05f},
+    } cases[] = {{pi / 4.0f, 1.0f},
+                 {3.0f * pi / 8.0f, 0.5f},
+                 {-3.0f * pi / 8.0f, 0.5f},
+                 {pi / 2.0f, 0.05f},
+                 {3.0f, 0.05f},
+                 {2.0f * pi - 0.1f, 1.0f},
+                 {-2.0f * pi + 0.1f, 1.0f},
+                 {std::numeric_limits<float>::quiet_NaN(), 0.05f},
                  {std::numeric_limits<float>::infinity(), 0.05f}};
     for (const auto& c : cases) {
         const FloorPose pose{FloorIndex{0}, 0.0f, 0.0f, 0.0f, 1.0f};

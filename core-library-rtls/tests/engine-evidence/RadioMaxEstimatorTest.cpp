@@ -6,8 +6,7 @@
 
 namespace {
 
-RadioMaxInputs moving(const FloorValueGrids* wifi, std::uint64_t time)
-{
+RadioMaxInputs moving(const FloorValueGrids* wifi, std::uint64_t time) {
     RadioMaxInputs inputs;
     inputs.wifiMaps = wifi;
     inputs.motionProbability = 0.5f;
@@ -15,15 +14,13 @@ RadioMaxInputs moving(const FloorValueGrids* wifi, std::uint64_t time)
     return inputs;
 }
 
-RadioMaxInputs still(const FloorValueGrids* wifi, std::uint64_t time)
-{
+RadioMaxInputs still(const FloorValueGrids* wifi, std::uint64_t time) {
     RadioMaxInputs inputs = moving(wifi, time);
     inputs.motionProbability = 0.1f;
     return inputs;
 }
 
-FloorValueGrids peakAt(std::uint32_t floors, std::uint32_t floor, int row, int column)
-{
+FloorValueGrids peakAt(std::uint32_t floors, std::uint32_t floor, int row, int column) {
     FloorValueGrids maps(floors, 4, 4);
     maps[floor](row, column) = 1.0f;
     return maps;
@@ -31,8 +28,7 @@ FloorValueGrids peakAt(std::uint32_t floors, std::uint32_t floor, int row, int c
 
 }  // namespace
 
-TEST(RadioMaxEstimator, ArgmaxScansColumnsAndPrefersTheLowerFloor)
-{
+TEST(RadioMaxEstimator, ArgmaxScansColumnsAndPrefersTheLowerFloor) {
     RadioMaxEstimator estimator(2.0f);
     FloorValueGrids sum;
     FloorValueGrids maps(2, 3, 3);
@@ -58,8 +54,7 @@ TEST(RadioMaxEstimator, ArgmaxScansColumnsAndPrefersTheLowerFloor)
     EXPECT_TRUE(isNoPose(estimator.step(sum, moving(&negative, 0)).pose)) << "a floor must beat 0";
 }
 
-TEST(RadioMaxEstimator, WifiAndBleMapsAreSummed)
-{
+TEST(RadioMaxEstimator, WifiAndBleMapsAreSummed) {
     RadioMaxEstimator estimator(1.0f);
     FloorValueGrids sum;
     FloorValueGrids wifi(1, 4, 4), ble(1, 4, 4);
@@ -81,8 +76,7 @@ TEST(RadioMaxEstimator, WifiAndBleMapsAreSummed)
     EXPECT_EQ(sum.rows, 0);
 }
 
-TEST(RadioMaxEstimator, AFixWithoutRadioIsReportedOnTheDefaultFloor)
-{
+TEST(RadioMaxEstimator, AFixWithoutRadioIsReportedOnTheDefaultFloor) {
     RadioMaxEstimator estimator(4.0f);
     FloorValueGrids sum;
     RadioMaxInputs inputs = moving(nullptr, 0);
@@ -94,8 +88,7 @@ TEST(RadioMaxEstimator, AFixWithoutRadioIsReportedOnTheDefaultFloor)
     EXPECT_FLOAT_EQ(estimate.pose.yaw, 0.5f);
 }
 
-TEST(RadioMaxEstimator, TheGnssBlobPeaksAroundTheFix)
-{
+TEST(RadioMaxEstimator, TheGnssBlobPeaksAroundTheFix) {
     RadioMaxEstimator estimator(1.0f);
     FloorValueGrids sum;
     FloorValueGrids wifi(2, 20, 20);
@@ -120,8 +113,7 @@ TEST(RadioMaxEstimator, TheGnssBlobPeaksAroundTheFix)
     EXPECT_FLOAT_EQ(sum[0](10, 10), peak);
 }
 
-TEST(RadioMaxEstimator, FreezesOnTheMeanAfterFifteenStillSeconds)
-{
+TEST(RadioMaxEstimator, FreezesOnTheMeanAfterFifteenStillSeconds) {
     RadioMaxEstimator estimator(1.0f);
     FloorValueGrids sum;
     const FloorValueGrids first = peakAt(2, 1, 3, 1);   // x 1, y 1, floor 1
@@ -147,8 +139,7 @@ TEST(RadioMaxEstimator, FreezesOnTheMeanAfterFifteenStillSeconds)
     EXPECT_TRUE(estimator.stillHistory().empty());
 }
 
-TEST(RadioMaxEstimator, AClockGoingBackDoesNotFreeze)
-{
+TEST(RadioMaxEstimator, AClockGoingBackDoesNotFreeze) {
     RadioMaxEstimator estimator(1.0f);
     FloorValueGrids sum;
     const FloorValueGrids first = peakAt(1, 0, 3, 1);

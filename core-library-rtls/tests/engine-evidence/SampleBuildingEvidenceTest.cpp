@@ -22,27 +22,23 @@ namespace {
 // The small sample building (floor ids 1, 2, 3 at 0, 5 and 10 m), generated and loaded once.
 class SampleBuildingEvidenceTest : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         sample = new TemporarySampleBuilding(SampleBuildingOptions::small(), "engine-evidence");
         building = &sample->building();
         model = assembleBuildingModel(BuildingConfig(building->modelPath, building->floorPaths, 0)).release();
     }
 
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         delete model;
         delete sample;
     }
 
     // The BLE scan heard on a floor at a point: every beacon above -100 dBm.
-    static RadioScan bleScanAt(std::uint32_t floorIndex, float x, float y)
-    {
+    static RadioScan bleScanAt(std::uint32_t floorIndex, float x, float y) {
         RadioScan scan;
         for (const auto& beacon : building->beacons) {
             const float rssi = kSampleBlePropagation.rssi(beacon, floorIndex, x, y);
-            if (rssi <= -100.0f)
-                continue;
+            if (rssi <= -100.0f) continue;
             RadioScanReading reading;
             reading.valid = true;
             reading.identifier = beacon.identifier;
@@ -52,8 +48,7 @@ protected:
         return scan;
     }
 
-    static const PathNode& nodeNear(FloorId floorId, float x, float y)
-    {
+    static const PathNode& nodeNear(FloorId floorId, float x, float y) {
         const auto& nodes = model->pathGraph.floors().at(floorId);
         const auto nearest = std::min_element(nodes.begin(), nodes.end(), [&](const auto& a, const auto& b) {
             return std::hypot(a.second.x - x, a.second.y - y) < std::hypot(b.second.x - x, b.second.y - y);
@@ -66,20 +61,17 @@ protected:
     static inline BuildingModel* model = nullptr;
 };
 
-std::vector<Particle> particlesAt(std::size_t count, FloorPose pose)
-{
+std::vector<Particle> particlesAt(std::size_t count, FloorPose pose) {
     return std::vector<Particle>(count, Particle{1.0f, 1.0f / static_cast<float>(count), pose});
 }
 
-OdometryRecord standingStill(std::uint64_t timestamp)
-{
+OdometryRecord standingStill(std::uint64_t timestamp) {
     return OdometryRecord{timestamp, true, 0.0f, 0.0f, 0.0f, 0.0f};
 }
 
 }  // namespace
 
-TEST_F(SampleBuildingEvidenceTest, ABleScanFavoursWhereItWasHeard)
-{
+TEST_F(SampleBuildingEvidenceTest, ABleScanFavoursWhereItWasHeard) {
     const RadioScan scan = bleScanAt(1, 60.0f, 30.0f);
     ASSERT_FALSE(scan.empty());
     EXPECT_EQ(countMatched(model->bleRadioModel, scan), scan.size());
@@ -102,8 +94,7 @@ TEST_F(SampleBuildingEvidenceTest, ABleScanFavoursWhereItWasHeard)
     EXPECT_LT(std::hypot(estimate.pose.x - 60.0f, estimate.pose.y - 30.0f), 5.0f);
 }
 
-TEST_F(SampleBuildingEvidenceTest, TheFloorForestVotesForTheScannedFloor)
-{
+TEST_F(SampleBuildingEvidenceTest, TheFloorForestVotesForTheScannedFloor) {
     ASSERT_TRUE(model->bleClassifier.loaded);
     DataChar table({}, 1, model->bleClassifier.featureColumnCount());
     std::vector<float> probabilities(3, 1.0f);
@@ -114,13 +105,11 @@ TEST_F(SampleBuildingEvidenceTest, TheFloorForestVotesForTheScannedFloor)
     }
 }
 
-TEST_F(SampleBuildingEvidenceTest, TheEstimateFollowsTheHeaviestClusterOntoAPassableCell)
-{
+TEST_F(SampleBuildingEvidenceTest, TheEstimateFollowsTheHeaviestClusterOntoAPassableCell) {
     auto particles = particlesAt(300, FloorPose{FloorIndex{2}, 61.0f, 30.5f, 0.0f, 0.2f});
     auto other = particlesAt(100, FloorPose{FloorIndex{0}, 20.0f, 30.0f, 0.0f, 0.2f});
     particles.insert(particles.end(), other.begin(), other.end());
-    for (auto& particle : particles)
-        particle.normalizedWeight = 1.0f / static_cast<float>(particles.size());
+    for (auto& particle : particles) particle.normalizedWeight = 1.0f / static_cast<float>(particles.size());
     HypothesisSet hypotheses(particles, model->floorMapSet);
 
     const PositionEstimate estimate = hypotheses.positionEstimate();
@@ -132,8 +121,7 @@ TEST_F(SampleBuildingEvidenceTest, TheEstimateFollowsTheHeaviestClusterOntoAPass
     EXPECT_TRUE(plan.isPassable(2, estimate.pose.x, estimate.pose.y));
 }
 
-TEST_F(SampleBuildingEvidenceTest, ParticlesTakeTheLiftThroughThePathGraph)
-{
+TEST_F(SampleBuildingEvidenceTest, ParticlesTakeTheLiftThroughThePathGraph) {
     const PathNode& lift = nodeNear(FloorId{1}, FloorPlan::kLiftX, FloorPlan::kCorridorY);
     const PathNode& upstairs = nodeNear(FloorId{2}, FloorPlan::kLiftX, FloorPlan::kCorridorY);
     auto particles = particlesAt(20000, FloorPose{FloorIndex{0}, lift.x, lift.y, 0.0f, 0.0f});
@@ -155,8 +143,7 @@ TEST_F(SampleBuildingEvidenceTest, ParticlesTakeTheLiftThroughThePathGraph)
     }
 }
 
-TEST_F(SampleBuildingEvidenceTest, TheBarometerLiftsParticlesOneLevelUp)
-{
+TEST_F(SampleBuildingEvidenceTest, TheBarometerLiftsParticlesOneLevelUp) {
     const PathNode& lift = nodeNear(FloorId{1}, FloorPlan::kLiftX, FloorPlan::kCorridorY);
     auto particles = particlesAt(2000, FloorPose{FloorIndex{0}, lift.x, lift.y, 0.0f, 0.0f});
     MotionModel motion(particles, model->pathGraph, model->settings().floorsTable, 3);
@@ -177,14 +164,16 @@ TEST_F(SampleBuildingEvidenceTest, TheBarometerLiftsParticlesOneLevelUp)
     // The altitude noise (±2.5 m and ±5 m for a 5 m rise) leaves half of them nearest level 5 m;
     // those nearest level 10 m find no link from the ground floor's lift to it.
     EXPECT_GT(upstairs, 850);
-    EXPECT_EQ(std::count_if(particles.begin(), particles.end(), [](const Particle& p) { return p.pose.floorIndex == FloorIndex{2}; }), 0);
+    EXPECT_EQ(std::count_if(particles.begin(), particles.end(),
+                            [](const Particle& p) { return p.pose.floorIndex == FloorIndex{2}; }),
+              0);
 }
 
-TEST_F(SampleBuildingEvidenceTest, APathAlongTheCorridorFavoursTheCorridor)
-{
+TEST_F(SampleBuildingEvidenceTest, APathAlongTheCorridorFavoursTheCorridor) {
     PathPositionsGrid path(model->floorMapSet, model->settings().railWidth);
     const float yDown = building->height - FloorPlan::kCorridorY;
-    path.rebuild({PathPoint{FloorId{}, FloorIndex{1}, 10.0f, yDown, 0, 0}, PathPoint{FloorId{}, FloorIndex{1}, 110.0f, yDown, 0, 0}});
+    path.rebuild({PathPoint{FloorId{}, FloorIndex{1}, 10.0f, yDown, 0, 0},
+                  PathPoint{FloorId{}, FloorIndex{1}, 110.0f, yDown, 0, 0}});
 
     EXPECT_GT(path.likelihood(FloorIndex{1}, 60.5f, FloorPlan::kCorridorY + 0.5f), 0.9f);
     EXPECT_EQ(path.likelihood(FloorIndex{1}, 60.5f, 45.5f), 0.0f);

@@ -165,8 +165,7 @@ TEST_F(EntryTest, StopThenLoadAnswersThroughTheEarlierCallback) {
     ASSERT_EQ(buildingsInfo().size(), 1u);
     EXPECT_EQ(buildingsInfo().at(0).floorCount, 3);
     EXPECT_EQ(buildingsInfo().at(0).bleFeatureCount, static_cast<std::int32_t>(sample->building.beacons.size()));
-    EXPECT_EQ(buildingsInfo().at(0).wifiFeatureCount,
-              static_cast<std::int32_t>(sample->building.accessPoints.size()));
+    EXPECT_EQ(buildingsInfo().at(0).wifiFeatureCount, static_cast<std::int32_t>(sample->building.accessPoints.size()));
     stop();
     send(bleSet(1000, {}));
     EXPECT_TRUE(answers.empty());

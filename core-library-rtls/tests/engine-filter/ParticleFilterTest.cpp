@@ -205,7 +205,8 @@ TEST(HeadingCheckTest, BitTStandsForHeadingTQuarterTurnsPlusAQuarter) {
         {-3.0f, 1.5f, pi, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(headingAllowedOn(map, FloorPose{FloorIndex{0}, c.x, c.y, 0.0f, c.yaw}), c.allowed) << c.x << ", " << c.y << ", " << c.yaw;
+        EXPECT_EQ(headingAllowedOn(map, FloorPose{FloorIndex{0}, c.x, c.y, 0.0f, c.yaw}), c.allowed)
+            << c.x << ", " << c.y << ", " << c.yaw;
     }
 }
 

@@ -38,9 +38,9 @@ PhoneSensorReading scanOf(std::initializer_list<std::pair<std::uint64_t, std::ui
 }
 
 TEST(PowerProximityTest, ReadsUsableBeaconsAndKeepsTheFirstOfEachMac) {
-    const auto model = modelOf(json::array({beacon(1, "1010001", 5.0f, 6.0f, 2), beacon(2, "", 1, 1, 2),
-                                            beacon(3, "1010002", 7.0f, 8.0f, -1, "other"),
-                                            beacon(4, "1010001", 9.0f, 9.0f, 3)}));
+    const auto model =
+        modelOf(json::array({beacon(1, "1010001", 5.0f, 6.0f, 2), beacon(2, "", 1, 1, 2),
+                             beacon(3, "1010002", 7.0f, 8.0f, -1, "other"), beacon(4, "1010001", 9.0f, 9.0f, 3)}));
     ASSERT_EQ(model.beacons.size(), 2u);
     ASSERT_EQ(model.byMac.size(), 1u);
     EXPECT_EQ(model.byMac.at(1010001).id, 1);

@@ -29,7 +29,6 @@ protected:
         return envelope;
     }
 
-
     std::unique_ptr<WorkerParticleFilter> worker;
     std::vector<Response> answers;
 };

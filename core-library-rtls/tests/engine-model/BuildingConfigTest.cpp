@@ -40,8 +40,8 @@ TEST(BuildingConfigTest, ConfigTextReadsThreeLinesAndBoundsTheRailWidth) {
     } cases[] = {
         {"1.5\n0.3\n0.2\n", 1.5f, 0.3f, 1.0f},
         {"1.5\n0.3\n2.5", 1.5f, 0.3f, 2.5f},
-        {"2\n3", 2.0f, 3.0f, 3.0f},       // no final line break: the last value repeats
-        {"2\n3\n", 2.0f, 3.0f, 1.0f},     // final line break: the missing line reads as 0
+        {"2\n3", 2.0f, 3.0f, 3.0f},    // no final line break: the last value repeats
+        {"2\n3\n", 2.0f, 3.0f, 1.0f},  // final line break: the missing line reads as 0
         {"abc\n0.5xyz\n", 0.0f, 0.5f, 1.0f},
     };
     for (const auto& c : cases) {
@@ -82,12 +82,12 @@ TEST(BuildingConfigTest, OptionalMembersKeepTheirDefaultsAndRequiredOnesFail) {
     EXPECT_EQ(settings.latitude, 0.0f);
     EXPECT_TRUE(settings.floorsTable.empty());
 
-    for (const char* text : {R"({"railWidth": 1})", R"({"orientation": 1})", R"({"orientation": "1", "railWidth": 1})",
-                             R"({"orientation": 1, "railWidth": 1, "dimensions": {"width": 1}})",
-                             R"({"orientation": 1, "railWidth": 1, "floors": {"a": {"id": 1}}})",
-                             R"({"orientation": 1, "railWidth": 1, "floors": [{"id": 1}]})",
-                             R"({"orientation": 1, "railWidth": 1, "floors": [{"id": 1e12, "level_height": 0}]})",
-                             "{not json"}) {
+    for (const char* text :
+         {R"({"railWidth": 1})", R"({"orientation": 1})", R"({"orientation": "1", "railWidth": 1})",
+          R"({"orientation": 1, "railWidth": 1, "dimensions": {"width": 1}})",
+          R"({"orientation": 1, "railWidth": 1, "floors": {"a": {"id": 1}}})",
+          R"({"orientation": 1, "railWidth": 1, "floors": [{"id": 1}]})",
+          R"({"orientation": 1, "railWidth": 1, "floors": [{"id": 1e12, "level_height": 0}]})", "{not json"}) {
         TestFolder broken;
         broken.write("config.json", text);
         EXPECT_ANY_THROW(loadConfig(broken)) << text;
@@ -100,7 +100,9 @@ TEST(BuildingConfigTest, FloorsTableKeepsExactlyTheListedFloors) {
         const char* floors;
         std::vector<std::int32_t> kept;
     } cases[] = {
-        {"1:a 2:b", R"([{"id": 1, "level_height": 0}, {"id": 2, "level_height": 5}, {"id": 3, "level_height": 9}])", {1, 2}},
+        {"1:a 2:b",
+         R"([{"id": 1, "level_height": 0}, {"id": 2, "level_height": 5}, {"id": 3, "level_height": 9}])",
+         {1, 2}},
         // Equal counts but different members: only the listed floor stays.
         {"1:a 2:b", R"([{"id": 1, "level_height": 0}, {"id": 5, "level_height": 5}])", {1}},
         {"", R"([{"id": 1, "level_height": 0}])", {}},
@@ -207,7 +209,8 @@ TEST(MapTransformTest, CentreAndNorthEdgeOfAnUnrotatedBuilding) {
 
 TEST(MapTransformTest, RotatesAboutTheCentreAndReducesLargeRotations) {
     MapTransform transform;
-    transform.setParameters(10.0f, 20.0f, 100.0f, 50.0f, static_cast<float>(std::numbers::pi / 2 + std::numbers::pi / 2));
+    transform.setParameters(10.0f, 20.0f, 100.0f, 50.0f,
+                            static_cast<float>(std::numbers::pi / 2 + std::numbers::pi / 2));
     transform.prepare();
     // A point east of the centre turns a quarter counter-clockwise: it ends north of it.
     const double eastDegrees = 10.0 / transform.metresPerDegreeLongitude();
@@ -216,6 +219,7 @@ TEST(MapTransformTest, RotatesAboutTheCentreAndReducesLargeRotations) {
     EXPECT_NEAR(turned.y, transform.centreOffsetY() + 10.0, 1e-3);
 
     transform.setParameters(0, 0, 1, 1, 9.0f);
-    EXPECT_NEAR(transform.parameters().rotation(), std::fmod(9.0f - static_cast<float>(std::numbers::pi / 2), 6.2831855f), 1e-6);
+    EXPECT_NEAR(transform.parameters().rotation(),
+                std::fmod(9.0f - static_cast<float>(std::numbers::pi / 2), 6.2831855f), 1e-6);
     EXPECT_LT(transform.parameters().rotation(), 6.2831855f);
 }

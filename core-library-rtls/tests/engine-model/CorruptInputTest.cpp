@@ -69,7 +69,8 @@ void expectEveryTruncationFails(const std::vector<std::uint8_t>& bytes, Decode d
     ASSERT_NO_THROW(decode(bytes));
     for (std::size_t length = 0; length < bytes.size(); ++length) {
         if (wholeLengths.contains(length)) {
-            EXPECT_NO_THROW(decode(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(length))));
+            EXPECT_NO_THROW(
+                decode(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(length))));
             continue;
         }
         const std::vector<std::uint8_t> prefix(bytes.begin(), bytes.begin() + static_cast<long>(length));
@@ -90,16 +91,16 @@ TEST(CorruptInputTest, InconsistentMapFilesFail) {
     const auto valid = validMapFile();
     // Layout: rows@0, columns@4, cell size@8, N@12, 3 values@16, 3 columns@19, 6 row starts@31.
     const std::vector<std::vector<std::uint8_t>> cases = {
-        patched(valid, 0, 0xFFFFFFFF, 4),  // negative rows
-        patched(valid, 12, 0x7FFFFFFF, 4), // count past the end
-        patched(valid, 0, 0x7FFFFFFF, 4),  // huge grid
-        patched(valid, 8, 0, 4),           // zero cell size
-        patched(valid, 8, 0x7FC00000, 4),  // NaN cell size
-        patched(valid, 8, 0x358637BD, 4),  // 1e-6 m cells: every nearest-cell search would be endless
-        patched(valid, 19, 5, 4),          // column index outside the grid
-        patched(valid, 19, 0xFFFFFFFF, 4), // negative column index
-        patched(valid, 31 + 4, 7, 4),      // row start past N
-        patched(valid, 31 + 8, 0, 4),      // row starts going backwards
+        patched(valid, 0, 0xFFFFFFFF, 4),   // negative rows
+        patched(valid, 12, 0x7FFFFFFF, 4),  // count past the end
+        patched(valid, 0, 0x7FFFFFFF, 4),   // huge grid
+        patched(valid, 8, 0, 4),            // zero cell size
+        patched(valid, 8, 0x7FC00000, 4),   // NaN cell size
+        patched(valid, 8, 0x358637BD, 4),   // 1e-6 m cells: every nearest-cell search would be endless
+        patched(valid, 19, 5, 4),           // column index outside the grid
+        patched(valid, 19, 0xFFFFFFFF, 4),  // negative column index
+        patched(valid, 31 + 4, 7, 4),       // row start past N
+        patched(valid, 31 + 8, 0, 4),       // row starts going backwards
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         EXPECT_THROW(decodeMapFile(cases[i]), ModelLoadError) << "case " << i;
@@ -194,8 +195,12 @@ TEST(CorruptInputTest, RandomDamageNeverEscapesAsAnythingButAnException) {
         }
         try {
             switch (round % 3) {
-                case 0: decodeMapFile(bytes); break;
-                case 1: RadioMapFile(bytes, "mu.ble"); break;
+                case 0:
+                    decodeMapFile(bytes);
+                    break;
+                case 1:
+                    RadioMapFile(bytes, "mu.ble");
+                    break;
                 default: {
                     ForestClassification forest;
                     forest.loadForestBytes(bytes, "ble.forest");

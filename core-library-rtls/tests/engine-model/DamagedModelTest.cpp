@@ -84,7 +84,8 @@ TEST_F(DamagedModelTest, EachDamageLoadsWithADiagnosticOrFailsClearly) {
          },
          "radio maps cover 120.000000 x 60.000000 m but the grid of floor number 1 covers 120.000000 x 30.000000 m",
          nullptr},
-        {"a floor id that is not whole", [](const ModelCopy& m) { m.editConfig([](json& c) { c["floors"][1]["id"] = 1.5; }); },
+        {"a floor id that is not whole",
+         [](const ModelCopy& m) { m.editConfig([](json& c) { c["floors"][1]["id"] = 1.5; }); },
          "config.json: floor id 1.5 is not a whole number", nullptr},
         {"an orientation beyond single precision",
          [](const ModelCopy& m) { m.editConfig([](json& c) { c["orientation"] = 1e39; }); },
@@ -102,8 +103,9 @@ TEST_F(DamagedModelTest, EachDamageLoadsWithADiagnosticOrFailsClearly) {
              EXPECT_TRUE(model.settings().floorsTable.empty());
              EXPECT_EQ(model.floorMapCount, 3u);
          }},
-        {"a forest without its feature index", [](const ModelCopy& m) { std::filesystem::remove(m.path("ble_AP.data")); },
-         nullptr, "the floor classifier is not used: ",
+        {"a forest without its feature index",
+         [](const ModelCopy& m) { std::filesystem::remove(m.path("ble_AP.data")); }, nullptr,
+         "the floor classifier is not used: ",
          [](const BuildingModel& model) {
              EXPECT_FALSE(model.hasBleForest);
              EXPECT_TRUE(model.bleClassifier.forest->trees().empty());

@@ -13,7 +13,9 @@ using nlohmann::json;
 namespace {
 
 json fenceWith(const json& metadata, std::int32_t floor = 1) {
-    return {{"trainer_metadata", metadata}, {"geometric", {{43.0, -2.0}, {43.001, -2.0}, {43.001, -2.001}}}, {"floor_id", floor}};
+    return {{"trainer_metadata", metadata},
+            {"geometric", {{43.0, -2.0}, {43.001, -2.0}, {43.001, -2.001}}},
+            {"floor_id", floor}};
 }
 
 Fence square(double west, double south, double east, double north) {
@@ -167,7 +169,8 @@ TEST(FencesTest, WeightFactorIsTheLastStatedOneOnTheParticlesFloor) {
 
 TEST(FencesTest, VertexAtTheCentreOfAnUnrotatedBuildingLandsMidway) {
     FenceSet set;
-    readFences(set, json::array({{{"trainer_metadata", json::object()}, {"geometric", {{43.3, -2.9}}}, {"floor_id", 1}}}));
+    readFences(set,
+               json::array({{{"trainer_metadata", json::object()}, {"geometric", {{43.3, -2.9}}}, {"floor_id", 1}}}));
     BuildingSettings settings;
     settings.latitude = 43.3f;
     settings.longitude = -2.9f;

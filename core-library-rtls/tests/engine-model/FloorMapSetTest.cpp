@@ -189,7 +189,7 @@ TEST(FloorMapSetTest, NearPassableUsesDownwardY) {
     set.addFloorMap(1.0f, blocked, 11.0f, 11.0f);
     set.addFloorMap(1.0f, grid, 11.0f, 11.0f);
     set.updateExtent();
-    EXPECT_TRUE(set.isNearPassable(5.5f, 0.5f, 1.0f));   // yDown 0.5 is y 9.5: row 0
+    EXPECT_TRUE(set.isNearPassable(5.5f, 0.5f, 1.0f));  // yDown 0.5 is y 9.5: row 0
     EXPECT_FALSE(set.isNearPassable(5.5f, 9.5f, 1.0f));
     EXPECT_TRUE(set.isNearPassable(5.5f, 2.0f, 5.0f));
 }

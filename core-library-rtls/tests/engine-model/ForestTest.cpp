@@ -138,8 +138,8 @@ TEST(DataTest, ByteCellsFlagValuesThatDoNotFit) {
         double value;
         double stored;
         bool flagged;
-    } cases[] = {{0, 0, false}, {254, 254, false}, {255, 255, true}, {-1, 255, true}, {3.5, 3, true},
-                 {256, 0, true}, {std::nan(""), 0, true}, {1e12, 255, true}};
+    } cases[] = {{0, 0, false},  {254, 254, false}, {255, 255, true},        {-1, 255, true},
+                 {3.5, 3, true}, {256, 0, true},    {std::nan(""), 0, true}, {1e12, 255, true}};
     for (const auto& c : cases) {
         DataChar table({}, 2, 2);
         bool error = false;

@@ -101,8 +101,9 @@ TEST_F(ModelFilesTest, SpreadChoosesTheSimilarityWidthAlikeForBothKinds) {
     const struct {
         float spread;
         float sigma;
-    } cases[] = {{2.4f, 5.0f}, {2.5f, 5.0f}, {4.0f, 8.0f}, {std::nanf(""), 5.0f},
-                 {std::numeric_limits<float>::infinity(), 5.0f}, {-3.0f, 5.0f}};
+    } cases[] = {
+        {2.4f, 5.0f}, {2.5f, 5.0f}, {4.0f, 8.0f}, {std::nanf(""), 5.0f}, {std::numeric_limits<float>::infinity(), 5.0f},
+        {-3.0f, 5.0f}};
     for (const auto& c : cases) {
         EXPECT_EQ(similaritySpreadFor(c.spread), c.sigma) << c.spread;
     }

@@ -93,9 +93,9 @@ TEST_F(PathGraphTest, MalformedContentFailsTheLoad) {
         {{"nodes", 5}},
         {{"nodes", {node(1, 1), "node"}}},
         {{"nodes", {{{"x", 1}, {"y", 1}, {"floor_id", 1}}}}},                      // node without id
-        {{"nodes", {node(1, 1), node(2, 2)}}, {"links", {{{"source", 1}}}}},          // link without target
-        {{"nodes", {node(1, 1)}}, {"links", {link(1, 99)}}},                         // dangling end
-        {{"nodes", {node(1, 1), node(2, 2)}}, {"links", {link(1, 2)}}, {"x", 0}},    // fine: control case below
+        {{"nodes", {node(1, 1), node(2, 2)}}, {"links", {{{"source", 1}}}}},       // link without target
+        {{"nodes", {node(1, 1)}}, {"links", {link(1, 99)}}},                       // dangling end
+        {{"nodes", {node(1, 1), node(2, 2)}}, {"links", {link(1, 2)}}, {"x", 0}},  // fine: control case below
         {{"nodes", {node(1, 1), {{"id", 2}, {"x", "far"}, {"y", 0}, {"floor_id", 2}}}}, {"links", {link(1, 2)}}},
         {{"nodes", {{{"id", 1e30}, {"x", 0}, {"y", 0}, {"floor_id", 1}}}}},
         {{"nodes", {node(1, 1), node(2, 5e9)}}, {"links", {link(1, 2)}}},

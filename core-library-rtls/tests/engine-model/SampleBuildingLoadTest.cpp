@@ -64,9 +64,10 @@ TEST_F(SampleBuildingLoadTest, FloorsAndGridsMatchThePlan) {
     }
     EXPECT_EQ(model.settings().floorsTable.at(FloorId{1}).levelHeight, 0.0f);  // lowest floor at height 0
     // A point in the corridor is passable; one inside the outer wall is not.
-    EXPECT_FALSE(isNoPose(model.floorMapSet.snapToPassable(model.floorMapSet.floors()[1],
-                                                           {FloorIndex{1}, 60.0f, 30.0f, 0, 0.5f}, 0.1f)));
-    EXPECT_TRUE(isNoPose(model.floorMapSet.snapToPassable(model.floorMapSet.floors()[1], {FloorIndex{1}, 0.1f, 30.0f, 0, 0.5f}, 0.1f)));
+    EXPECT_FALSE(isNoPose(
+        model.floorMapSet.snapToPassable(model.floorMapSet.floors()[1], {FloorIndex{1}, 60.0f, 30.0f, 0, 0.5f}, 0.1f)));
+    EXPECT_TRUE(isNoPose(
+        model.floorMapSet.snapToPassable(model.floorMapSet.floors()[1], {FloorIndex{1}, 0.1f, 30.0f, 0, 0.5f}, 0.1f)));
     EXPECT_GT(model.floorMapSet.countPassableCells(), 3u * 400u * 200u);
 }
 

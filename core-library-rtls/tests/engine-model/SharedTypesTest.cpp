@@ -35,8 +35,18 @@ TEST(SignalLevelTest, MapsRssiOntoTheLevelScale) {
     const struct {
         std::int32_t rssi;
         int level;
-    } cases[] = {{-20, 0}, {-10, 0}, {-21, 3}, {-50, 95}, {-60, 127}, {-75, 175}, {-99, 251},
-                 {-100, 255}, {-120, 255}, {50, 95}, {0, 0}, {std::numeric_limits<std::int32_t>::min(), 255},
+    } cases[] = {{-20, 0},
+                 {-10, 0},
+                 {-21, 3},
+                 {-50, 95},
+                 {-60, 127},
+                 {-75, 175},
+                 {-99, 251},
+                 {-100, 255},
+                 {-120, 255},
+                 {50, 95},
+                 {0, 0},
+                 {std::numeric_limits<std::int32_t>::min(), 255},
                  {std::numeric_limits<std::int32_t>::max(), 255}};
     for (const auto& c : cases) {
         EXPECT_EQ(signalLevel(c.rssi), c.level) << "rssi " << c.rssi;

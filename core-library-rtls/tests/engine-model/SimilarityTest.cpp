@@ -27,9 +27,9 @@ TEST(TrapeziumSimilarityTest, BuildingCompassTrapezium) {
     const struct {
         float difference;
         float expected;
-    } cases[] = {{0.0f, 1.0f}, {pi / 4, 1.0f}, {-pi / 4, 1.0f}, {3 * pi / 8, 0.5f}, {-3 * pi / 8, 0.5f},
-                 {pi / 2, 0.05f}, {-pi / 2, 0.05f}, {3.0f, 0.05f}, {87.75f * pi / 180, 0.05f},
-                 {std::nanf(""), 0.05f}};
+    } cases[] = {
+        {0.0f, 1.0f},    {pi / 4, 1.0f},   {-pi / 4, 1.0f}, {3 * pi / 8, 0.5f},         {-3 * pi / 8, 0.5f},
+        {pi / 2, 0.05f}, {-pi / 2, 0.05f}, {3.0f, 0.05f},   {87.75f * pi / 180, 0.05f}, {std::nanf(""), 0.05f}};
     for (const auto& c : cases) {
         EXPECT_NEAR(similarity.similarity(c.difference, 0.0f), c.expected, 1e-5f) << c.difference;
     }

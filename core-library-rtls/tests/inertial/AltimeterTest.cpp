@@ -70,7 +70,10 @@ TEST(InertialAltimeter, SteadyClimbReportsUpFromTheSixteenthSample) {
 }
 
 TEST(InertialAltimeter, PressureDropIsUpAndRiseIsDown) {
-    struct Case { float step; float direction; };
+    struct Case {
+        float step;
+        float direction;
+    };
     for (const Case c : {Case{-0.001f, 1.0f}, Case{0.001f, 2.0f}}) {
         orbena::Altimeter a;
         bool reported = false;

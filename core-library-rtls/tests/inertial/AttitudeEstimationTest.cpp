@@ -108,8 +108,8 @@ TEST(InertialQualityKFmag, DisagreementSetsQualityAndUnstableState) {
     q.handleWKFmag(0.0f, 0.5f);
     q.handleWKFag(0.2f, 0.5f);
     EXPECT_FALSE(q.isKFmagStable());
-    q.handleWKFag(0.0f, 0.5f);  // hold-off 2 -> 1
-    q.handleWKFag(0.0f, 0.5f);  // hold-off 1 -> 0
+    q.handleWKFag(0.0f, 0.5f);   // hold-off 2 -> 1
+    q.handleWKFag(0.0f, 0.5f);   // hold-off 1 -> 0
     q.handleWKFmag(0.0f, 0.5f);  // perfect agreement leaves the state as it is
     EXPECT_FALSE(q.isKFmagStable());
     EXPECT_EQ(q.quality(), 1.0f);

@@ -120,9 +120,15 @@ TEST(InertialAttitudeFilter, WithoutMagnetometerBiasNeverMovesAndIsNotSubtracted
 
 TEST(InertialAttitudeFilter, InvertUsesPartialPivoting) {
     mat33 a;
-    a[0][0] = 0; a[0][1] = 2; a[0][2] = 1;
-    a[1][0] = 1; a[1][1] = 0; a[1][2] = 0;
-    a[2][0] = 3; a[2][1] = 1; a[2][2] = 4;
+    a[0][0] = 0;
+    a[0][1] = 2;
+    a[0][2] = 1;
+    a[1][0] = 1;
+    a[1][1] = 0;
+    a[1][2] = 0;
+    a[2][0] = 3;
+    a[2][1] = 1;
+    a[2][2] = 4;
     const mat33 product = a * invert(a);
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) EXPECT_NEAR(product[i][j], i == j ? 1.0f : 0.0f, 1e-5f);

@@ -97,8 +97,8 @@ TEST(InertialMotionClassifierPipeline, LabelsOncePerSecondOnceTheWindowSpansTwoP
 TEST(InertialMotionClassifierPipeline, WindowFeaturesAreWhatTheCommitteeClassifies) {
     orbena::Controller labelling, tapping;
     for (int i = 1; i <= 80; ++i) {
-        std::array<float, 7> sample{0.3f * std::sin(0.9f * i), 0.2f * std::cos(0.7f * i), 9.81f + std::sin(1.3f * i),
-                                    0.05f, 0, 0.1f, 0.0625f};
+        std::array<float, 7> sample{
+            0.3f * std::sin(0.9f * i), 0.2f * std::cos(0.7f * i), 9.81f + std::sin(1.3f * i), 0.05f, 0, 0.1f, 0.0625f};
         const float label = labelling.receiveNewData(sample, identity());
         std::optional<std::vector<float>> features = tapping.windowFeatures(sample, identity());
         ASSERT_EQ(features.has_value(), label != -1) << i;

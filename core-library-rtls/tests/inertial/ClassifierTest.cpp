@@ -25,10 +25,16 @@ const char* kTinyModel =
 TEST(InertialMotionClassifier, ScalingTableHasFiftySixRowsWithTheFixedRanges) {
     Classifier c;
     ASSERT_EQ(c.lowValues().size(), 56u);
-    struct Row { int index; double low, high; };
-    const Row rows[] = {{1, 0.0246059763197, 7.13900754516}, {5, -0.945822144317, 0.919117128468},
-                        {9, -1.33760254, 1.345688676},       {19, 0, 120.091804533},
-                        {21, 0.000131852871326, 106.020731799}, {51, 0.554828964372, 3.58204316139},
+    struct Row {
+        int index;
+        double low, high;
+    };
+    const Row rows[] = {{1, 0.0246059763197, 7.13900754516},
+                        {5, -0.945822144317, 0.919117128468},
+                        {9, -1.33760254, 1.345688676},
+                        {19, 0, 120.091804533},
+                        {21, 0.000131852871326, 106.020731799},
+                        {51, 0.554828964372, 3.58204316139},
                         {56, 0, 10.8012538289}};
     for (const auto& r : rows) {
         EXPECT_DOUBLE_EQ(c.lowValues()[r.index - 1], static_cast<float>(r.low)) << r.index;
@@ -121,14 +127,10 @@ TEST(InertialSvmModelText, RejectsBrokenTexts) {
         return s;
     };
     const std::string broken[] = {
-        replaced("c_svc", "d_svc"),
-        replaced("rbf", "wavelet"),
-        replaced("gamma", "gammma"),
-        replaced("total_sv 2", "total_sv 3"),
-        replaced("nr_sv 1 1", "nr_sv 1 2"),
-        replaced("1:1 2:1", "2:1 1:1"),
-        replaced("1:1 2:1", "1:x"),
-        "",
+        replaced("c_svc", "d_svc"),         replaced("rbf", "wavelet"),
+        replaced("gamma", "gammma"),        replaced("total_sv 2", "total_sv 3"),
+        replaced("nr_sv 1 1", "nr_sv 1 2"), replaced("1:1 2:1", "2:1 1:1"),
+        replaced("1:1 2:1", "1:x"),         "",
     };
     testing::internal::CaptureStderr();
     for (const auto& text : broken) EXPECT_EQ(svmModelFromText(text), nullptr) << text;

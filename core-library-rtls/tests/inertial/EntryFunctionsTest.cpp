@@ -50,7 +50,10 @@ TEST_F(InertialEntryFunctions, DataRightAfterThePedometerIsBuilt) {
 }
 
 TEST_F(InertialEntryFunctions, PoseIsDeliveredEveryFourthSampleAtFiftyHertzAndSeventhAtHundred) {
-    struct Case { float dt; size_t every; };
+    struct Case {
+        float dt;
+        size_t every;
+    };
     for (const Case c : {Case{0.02f, 4}, Case{0.01f, 7}}) {
         delivered.clear();
         for (size_t i = 1; i <= 3 * c.every; ++i) {

@@ -15,8 +15,7 @@ Eigen::MatrixXf window(int cycles0, int cycles1, int cycles2, float dt = 0.0625f
     Eigen::MatrixXf m = Eigen::MatrixXf::Zero(40, 7);
     const int cycles[3] = {cycles0, cycles1, cycles2};
     for (int i = 0; i < 40; ++i) {
-        for (int c = 0; c < 3; ++c)
-            m(i, c) = cycles[c] == 0 ? 0.5f : std::cos(2 * kPi * cycles[c] * i / 40.0f);
+        for (int c = 0; c < 3; ++c) m(i, c) = cycles[c] == 0 ? 0.5f : std::cos(2 * kPi * cycles[c] * i / 40.0f);
         m(i, 3) = 0.1f * i;
         m(i, 6) = dt;
     }
@@ -34,7 +33,7 @@ std::vector<float> features(const Eigen::MatrixXf& m) {
 TEST(InertialMotionFeatures, DominantFrequencyCountsItsBinOneLow) {
     const auto f = features(window(3, 2, 4));
     ASSERT_EQ(f.size(), 56u);
-    EXPECT_NEAR(f[53], 0.8f, 1e-5f);   // k = 3, T = 2.5 s
+    EXPECT_NEAR(f[53], 0.8f, 1e-5f);  // k = 3, T = 2.5 s
     EXPECT_NEAR(f[54], 0.4f, 1e-5f);
     EXPECT_NEAR(f[55], 1.2f, 1e-5f);
     EXPECT_NEAR(f[18], 2.0f, 1e-5f);

@@ -54,7 +54,10 @@ TEST(InertialMotionProbability, PostureVoteSwitchesOnTheThirtyFirstCall) {
 }
 
 TEST(InertialMotionProbability, VehicleSpreadTable) {
-    struct Case { float spread; float membership; };
+    struct Case {
+        float spread;
+        float membership;
+    };
     const Case cases[] = {{0.3f, 0.5f}, {0.5f, 1.0f}, {10.0f, 0.0f}, {0.05f, 0.0f}};
     for (const auto& c : cases) {
         // Alternating +s, -s vertical acceleration: once the window is full its spread is s.

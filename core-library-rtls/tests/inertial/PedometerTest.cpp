@@ -34,7 +34,10 @@ TEST(InertialStepCounter, PeakThenValleyCountsAStepAndTheFirstPeriodIsCapped) {
 }
 
 TEST(InertialStepCounter, ValleyTooSoonAfterTheLastStepCountsNothing) {
-    struct Case { float gap; int steps; };
+    struct Case {
+        float gap;
+        int steps;
+    };
     // The gap is the quiet time between two bounces: 0.2 s (valleys 0.25 s apart) and 0.3 s (0.35 s).
     for (const Case c : {Case{0.05f, 1}, Case{0.15f, 2}}) {
         orbena::StepCounter counter;
@@ -122,7 +125,7 @@ TEST(InertialVehicleSpeed, NegativeSpeedIsPulledToZeroAndNeverReported) {
 TEST(InertialVehicleSpeed, ForwardAccelerationIntegratesIntoDistance) {
     orbena::DisplacementByCar car;
     car.setMProb(1.0f);
-    for (int i = 0; i < 100; ++i) car.handleAcc({0, 0, 9.81f}, 0.05f);  // settle gravity
+    for (int i = 0; i < 100; ++i) car.handleAcc({0, 0, 9.81f}, 0.05f);    // settle gravity
     for (int i = 0; i < 40; ++i) car.handleAcc({0, 1.0f, 9.81f}, 0.05f);  // forward along device y
     EXPECT_GT(car.getSpeed(), 1.0f);
     EXPECT_GT(car.getTotalDisplacement(), 0.5f);

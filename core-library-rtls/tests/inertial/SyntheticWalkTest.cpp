@@ -19,8 +19,8 @@ namespace {
 // Drives a pedometer the way the entry functions do; records what the tests need.
 struct WalkRun {
     int steps = 0;
-    std::vector<float> yawAt;          // pedometer yaw after each sample
-    int agreeing = 0, judged = 0;      // still-or-moving agreement after settling
+    std::vector<float> yawAt;      // pedometer yaw after each sample
+    int agreeing = 0, judged = 0;  // still-or-moving agreement after settling
 };
 
 WalkRun runPedometer(const std::vector<motionsynth::Sample>& stream, double settleSeconds = 3.0) {
@@ -55,9 +55,16 @@ motionsynth::Scenario walkScenario(double rate, Carry carry, std::uint64_t seed,
 }  // namespace
 
 TEST(InertialSyntheticWalks, StepCountsWithinFivePercent) {
-    struct Case { double rate; Carry carry; double frequency; };
-    const Case cases[] = {{50, Carry::InHand, 1.8}, {100, Carry::InHand, 2.1}, {200, Carry::InHand, 1.6},
-                          {100, Carry::InPocket, 1.9}, {50, Carry::InPocket, 1.7}};
+    struct Case {
+        double rate;
+        Carry carry;
+        double frequency;
+    };
+    const Case cases[] = {{50, Carry::InHand, 1.8},
+                          {100, Carry::InHand, 2.1},
+                          {200, Carry::InHand, 1.6},
+                          {100, Carry::InPocket, 1.9},
+                          {50, Carry::InPocket, 1.7}};
     std::uint64_t seed = 900;
     for (const auto& c : cases) {
         const auto stream = motionsynth::synthesize(walkScenario(c.rate, c.carry, ++seed, c.frequency));
@@ -102,7 +109,10 @@ TEST(InertialSyntheticWalks, StillAndMovingAreToldApartNineTimesInTen) {
 }
 
 TEST(InertialSyntheticWalks, FloorChangesOnStairsAndLift) {
-    struct Case { const char* scenario; float direction; };
+    struct Case {
+        const char* scenario;
+        float direction;
+    };
     for (const Case c : {Case{"stairs-up", 1.0f}, Case{"lift-down", 2.0f}}) {
         const auto stream = motionsynth::synthesize(motionsynth::presetScenario(c.scenario, 100, 5));
         ios_Altimeter();

@@ -33,8 +33,8 @@ protected:
 };
 
 std::size_t setCount(const Session& session) {
-    return static_cast<std::size_t>(
-        std::count_if(session.begin(), session.end(), [](const OrbenaMessage& envelope) { return envelope.has_set(); }));
+    return static_cast<std::size_t>(std::count_if(session.begin(), session.end(),
+                                                  [](const OrbenaMessage& envelope) { return envelope.has_set(); }));
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ TEST(FoundationDeviceState, BatteryIsUnknownUntilMonitoredAndChangesAreAnnounced
     EXPECT_EQ(device.batteryLevel(), 0.5f);
     device.setBatteryLevel(0.42f);
     device.setLowPowerModeEnabled(!device.isLowPowerModeEnabled());
-    EXPECT_EQ(recorder.seen, (std::vector<std::string>{kBatteryLevelDidChangeNotification, kPowerStateDidChangeNotification}));
+    EXPECT_EQ(recorder.seen,
+              (std::vector<std::string>{kBatteryLevelDidChangeNotification, kPowerStateDidChangeNotification}));
     device.setBatteryMonitoringEnabled(false);
     device.setLowPowerModeEnabled(false);
 }
@@ -77,8 +78,9 @@ TEST(FoundationDeviceState, AppTransitionsPostTheirNotificationsInOrder) {
     app.setState(Application::State::Active);
     app.setState(Application::State::Active);
     EXPECT_EQ(recorder.seen,
-              (std::vector<std::string>{kApplicationWillResignActiveNotification, kApplicationDidEnterBackgroundNotification,
-                                        kApplicationWillEnterForegroundNotification, kApplicationDidBecomeActiveNotification}));
+              (std::vector<std::string>{
+                  kApplicationWillResignActiveNotification, kApplicationDidEnterBackgroundNotification,
+                  kApplicationWillEnterForegroundNotification, kApplicationDidBecomeActiveNotification}));
 }
 
 TEST(FoundationReachability, StartedMonitorsAnnounceChangesOnTheMainQueue) {

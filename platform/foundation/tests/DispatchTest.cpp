@@ -110,7 +110,10 @@ TEST_F(FoundationVirtualTime, GroupNotifiesOnMainOnceAllWorkLeft) {
     int done = 0;
     bool notified = false;
     group.enter();
-    worker.asyncAfter(2.0, [&] { ++done; group.leave(); });
+    worker.asyncAfter(2.0, [&] {
+        ++done;
+        group.leave();
+    });
     group.async(worker, [&] { ++done; });
     group.notify(DispatchQueue::main(), [&] {
         EXPECT_EQ(done, 2);
@@ -150,7 +153,10 @@ TEST(FoundationRealThreads, RunLoopRunsMainTasksPostedFromAnotherQueue) {
 
 TEST(FoundationRealThreads, ReleasedQueueStillRunsItsTasks) {
     std::atomic<int> ran{0};
-    DispatchQueue::serial("temporary").async([&] { ++ran; onMain([] {}); });
+    DispatchQueue::serial("temporary").async([&] {
+        ++ran;
+        onMain([] {});
+    });
     EXPECT_TRUE(RunLoop::main().runUntil([&] { return ran.load() == 1; }, 5.0));
 }
 

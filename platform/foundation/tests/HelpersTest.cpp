@@ -17,18 +17,23 @@ TEST(FoundationCrypto, DigestsMatchKnownVectors) {
     EXPECT_EQ(crypto::md5HexLower(""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(crypto::md5HexUpper("user@example.com"), "B58996C504C5638798EB6B511E6F49AF");
     // RFC 4231, test case 2.
-    EXPECT_EQ(crypto::hexLower(crypto::hmacSha512(crypto::bytesOf("Jefe"), crypto::bytesOf("what do ya want for nothing?"))),
-              "164b7a7bfcf819e2e395fbe73b56e0a387bd64222e831fd610270cd7ea250554"
-              "9758bf75c05a994a6d034f65f8f0e6fdcaeab1a34d4a6b4b636e070a38bce737");
+    EXPECT_EQ(
+        crypto::hexLower(crypto::hmacSha512(crypto::bytesOf("Jefe"), crypto::bytesOf("what do ya want for nothing?"))),
+        "164b7a7bfcf819e2e395fbe73b56e0a387bd64222e831fd610270cd7ea250554"
+        "9758bf75c05a994a6d034f65f8f0e6fdcaeab1a34d4a6b4b636e070a38bce737");
 }
 
 TEST(FoundationCrypto, Base64RoundTripsAndRejectsMalformedText) {
     struct Case {
         std::string plain, standard, url;
     };
-    for (const auto& [plain, standard, url] : std::vector<Case>{
-             {"", "", ""}, {"f", "Zg==", "Zg"}, {"fo", "Zm8=", "Zm8"}, {"foo", "Zm9v", "Zm9v"},
-             {"user:pässword", "dXNlcjpww6Rzc3dvcmQ=", "dXNlcjpww6Rzc3dvcmQ"}, {"\xfb\xff", "+/8=", "-_8"}}) {
+    for (const auto& [plain, standard, url] :
+         std::vector<Case>{{"", "", ""},
+                           {"f", "Zg==", "Zg"},
+                           {"fo", "Zm8=", "Zm8"},
+                           {"foo", "Zm9v", "Zm9v"},
+                           {"user:pässword", "dXNlcjpww6Rzc3dvcmQ=", "dXNlcjpww6Rzc3dvcmQ"},
+                           {"\xfb\xff", "+/8=", "-_8"}}) {
         const Bytes bytes(plain.begin(), plain.end());
         EXPECT_EQ(crypto::base64Encode(plain), standard);
         EXPECT_EQ(crypto::base64Decode(standard), bytes) << standard;
@@ -45,7 +50,8 @@ TEST(FoundationDates, Iso8601WritesUtcAndReadsOffsets) {
     EXPECT_EQ(dates::iso8601String(1709633730.9), "2024-03-05T10:15:30Z");
     EXPECT_EQ(dates::parseIso8601("2024-03-05T10:15:30Z"), 1709633730.0);
     EXPECT_EQ(dates::parseIso8601("2024-03-05T11:15:30+01:00"), 1709633730.0);
-    for (const char* bad : {"", "2024-03-05", "2024-03-05T10:15:30", "2024-13-05T10:15:30Z", "2024-03-05T10:15:30Zjunk"}) {
+    for (const char* bad :
+         {"", "2024-03-05", "2024-03-05T10:15:30", "2024-13-05T10:15:30Z", "2024-03-05T10:15:30Zjunk"}) {
         EXPECT_FALSE(dates::parseIso8601(bad).has_value()) << bad;
     }
 }

@@ -12,7 +12,8 @@ TEST(FoundationNotificationCenter, DeliversByNameAndObjectWithUserInfoInRegistra
     NotificationCenter center;
     int sender = 0, otherSender = 0;
     std::vector<std::string> seen;
-    center.addObserver(&seen, [&](const Notification& n) { seen.push_back("selector:" + n.name); }, "moved");
+    center.addObserver(
+        &seen, [&](const Notification& n) { seen.push_back("selector:" + n.name); }, "moved");
     const auto token = center.addObserver("moved", &sender, [&](const Notification& n) {
         seen.push_back("block:" + *n.userInfo.at("floor").asString());
     });

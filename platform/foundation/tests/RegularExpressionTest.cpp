@@ -28,7 +28,12 @@ TEST(FoundationRegularExpression, RangesAreUtf8ByteOffsetsAndGroupsMayBeAbsent) 
     EXPECT_EQ(pattern.numberOfCaptureGroups(), 3u);
     EXPECT_EQ(pattern.replacingMatches(subject, "<$1>"), "aa<éé> <éé>");
     // An invalid byte reads as one replacement character and keeps later offsets right.
-    EXPECT_EQ(RegularExpression("b+").firstMatch("a\xff" "bb")->range().location, 2u);
+    EXPECT_EQ(RegularExpression("b+")
+                  .firstMatch("a\xff"
+                              "bb")
+                  ->range()
+                  .location,
+              2u);
 }
 
 TEST(FoundationRegularExpression, WholeMatchAndInvalidPattern) {

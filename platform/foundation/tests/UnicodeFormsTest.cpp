@@ -40,7 +40,8 @@ TEST(FoundationUnicodeForms, CommonCharactersFoldAsICUFoldsThemInAText) {
             text += static_cast<char>(0x80 | (c & 0x3F));
         }
         text += "e\xCC\x81";  // a combining accent after it
-        ASSERT_EQ(foldedForSearch(text + euro), foldedForSearch(text) + euro) << "U+" << std::hex << static_cast<std::uint32_t>(c);
+        ASSERT_EQ(foldedForSearch(text + euro), foldedForSearch(text) + euro)
+            << "U+" << std::hex << static_cast<std::uint32_t>(c);
     }
 }
 

@@ -79,13 +79,26 @@ TEST_F(ZipArchiveTest, RefusesEveryBadArchiveWholeAndLeavesNothingBehind) {
         std::int64_t code;
     };
     const Case cases[] = {
-        {"absolute name", [](auto& path) { zip::writeArchive(path, {{"ok.txt", "1"}, {"/etc/evil", "x"}}); },
+        {"absolute name",
+         [](auto& path) {
+             zip::writeArchive(path, {{"ok.txt", "1"}, {"/etc/evil", "x"}});
+         },
          zip::kUnsafeEntryError},
-        {"climbing name", [](auto& path) { zip::writeArchive(path, {{"ok.txt", "1"}, {"a/../../evil", "x"}}); },
+        {"climbing name",
+         [](auto& path) {
+             zip::writeArchive(path, {{"ok.txt", "1"}, {"a/../../evil", "x"}});
+         },
          zip::kUnsafeEntryError},
-        {"bare dots", [](auto& path) { zip::writeArchive(path, {{"..", "x"}}); }, zip::kUnsafeEntryError},
+        {"bare dots",
+         [](auto& path) {
+             zip::writeArchive(path, {{"..", "x"}});
+         },
+         zip::kUnsafeEntryError},
         {"link", [](auto& path) { writeLinkArchive(path, "/etc/passwd"); }, zip::kUnsafeEntryError},
-        {"oversized entry", [](auto& path) { zip::writeArchive(path, {{"big", std::string(5000, 'b')}}); },
+        {"oversized entry",
+         [](auto& path) {
+             zip::writeArchive(path, {{"big", std::string(5000, 'b')}});
+         },
          zip::kTooLargeError},
         {"truncated", [&](auto& path) { writeText(path, good.substr(0, good.size() / 2)); }, zip::kNotAnArchiveError},
         {"not a zip", [](auto& path) { writeText(path, "{\"json\": true}"); }, zip::kNotAnArchiveError},

@@ -34,19 +34,28 @@ std::vector<uint8_t> gzipped(const std::string& bytes) {
 
 vectortile::Tile::GeomType protoType(TileGeometryType type) {
     switch (type) {
-        case TileGeometryType::point: return vectortile::Tile::POINT;
-        case TileGeometryType::line: return vectortile::Tile::LINESTRING;
-        case TileGeometryType::polygon: return vectortile::Tile::POLYGON;
-        default: return vectortile::Tile::UNKNOWN;
+        case TileGeometryType::point:
+            return vectortile::Tile::POINT;
+        case TileGeometryType::line:
+            return vectortile::Tile::LINESTRING;
+        case TileGeometryType::polygon:
+            return vectortile::Tile::POLYGON;
+        default:
+            return vectortile::Tile::UNKNOWN;
     }
 }
 
 void setValue(vectortile::Tile::Value& value, const nlohmann::json& json) {
-    if (json.is_string()) value.set_string_value(json.get<std::string>());
-    else if (json.is_boolean()) value.set_bool_value(json.get<bool>());
-    else if (json.is_number_integer()) value.set_sint_value(json.get<int64_t>());
-    else if (json.is_number()) value.set_double_value(json.get<double>());
-    else throw std::invalid_argument("vector tile: a property is not text, number or boolean");
+    if (json.is_string())
+        value.set_string_value(json.get<std::string>());
+    else if (json.is_boolean())
+        value.set_bool_value(json.get<bool>());
+    else if (json.is_number_integer())
+        value.set_sint_value(json.get<int64_t>());
+    else if (json.is_number())
+        value.set_double_value(json.get<double>());
+    else
+        throw std::invalid_argument("vector tile: a property is not text, number or boolean");
 }
 }  // namespace
 
@@ -123,9 +132,10 @@ MBTilesWriter::MBTilesWriter(const std::string& path) : db_(new Database) {
         delete db_;
         throw std::runtime_error("MBTiles: cannot create " + path);
     }
-    db_->run("CREATE TABLE metadata (name TEXT, value TEXT);"
-             "CREATE TABLE tiles (zoom_level INTEGER, tile_column INTEGER, tile_row INTEGER, tile_data BLOB);"
-             "CREATE UNIQUE INDEX tile_index ON tiles (zoom_level, tile_column, tile_row);");
+    db_->run(
+        "CREATE TABLE metadata (name TEXT, value TEXT);"
+        "CREATE TABLE tiles (zoom_level INTEGER, tile_column INTEGER, tile_row INTEGER, tile_data BLOB);"
+        "CREATE UNIQUE INDEX tile_index ON tiles (zoom_level, tile_column, tile_row);");
 }
 
 MBTilesWriter::~MBTilesWriter() {
@@ -145,9 +155,9 @@ void MBTilesWriter::setMetaData(const std::string& name, const std::string& valu
 
 void MBTilesWriter::putTile(const NTMapTile& tile, const std::vector<uint8_t>& bytes) {
     sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db_->handle,
-                       "INSERT OR REPLACE INTO tiles (zoom_level, tile_column, tile_row, tile_data) VALUES (?, ?, ?, ?)",
-                       -1, &statement, nullptr);
+    sqlite3_prepare_v2(
+        db_->handle, "INSERT OR REPLACE INTO tiles (zoom_level, tile_column, tile_row, tile_data) VALUES (?, ?, ?, ?)",
+        -1, &statement, nullptr);
     sqlite3_bind_int(statement, 1, tile.zoom);
     sqlite3_bind_int64(statement, 2, tile.x);
     sqlite3_bind_int64(statement, 3, (int64_t{1} << tile.zoom) - 1 - tile.y);

@@ -54,8 +54,9 @@ private:
 // Features given in WGS84 degrees, written into every tile of each zoom that their bounds meet.
 class VectorTileSetBuilder {
 public:
-    void addFeature(const std::string& layer, TileGeometryType type, const std::vector<std::vector<NTMapPos>>& wgs84Parts,
-                    const nlohmann::json& properties, uint64_t id = 0);
+    void addFeature(const std::string& layer, TileGeometryType type,
+                    const std::vector<std::vector<NTMapPos>>& wgs84Parts, const nlohmann::json& properties,
+                    uint64_t id = 0);
     // Writes the tiles of zooms `minZoom` to `maxZoom` and the metadata (name, format, zooms, bounds).
     void write(const std::string& path, int minZoom, int maxZoom, const std::string& name = "indoor") const;
 

@@ -16,14 +16,17 @@ namespace {
 
 class MapClicks : public NTMapEventListener {
 public:
-    void onMapClicked(const std::shared_ptr<NTMapClickInfo>& info) override { positions.push_back(info->getClickPos()); }
+    void onMapClicked(const std::shared_ptr<NTMapClickInfo>& info) override {
+        positions.push_back(info->getClickPos());
+    }
     std::vector<NTMapPos> positions;
 };
 
 class CountingBuilder : public NTClusterElementBuilder {
 public:
     explicit CountingBuilder(const NTMapView& view) : view_(view) {}
-    std::shared_ptr<NTVectorElement> buildClusterElement(const NTMapPos& pos, const NTVectorElementVector& elements) override {
+    std::shared_ptr<NTVectorElement> buildClusterElement(const NTMapPos& pos,
+                                                         const NTVectorElementVector& elements) override {
         onKitQueue = view_.kitQueue().isCurrent();
         NTMarkerStyleBuilder style;
         style.setSize(30);
@@ -124,7 +127,8 @@ TEST_F(ClickFixture, ClustersGatherCloseMarkersAndSplitWhenZoomedIn) {
     source->add(marker(at(300, 300), "far"));
 
     std::vector<ShownElement> shown;
-    view.kitQueue().sync([&] { shown = shownElements(*layer, view.camera(), *view.getOptions()->getBaseProjection()); });
+    view.kitQueue().sync(
+        [&] { shown = shownElements(*layer, view.camera(), *view.getOptions()->getBaseProjection()); });
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].element->getMetaDataElement("name").getString(), "cluster of 3");
     EXPECT_EQ(shown[0].members.size(), 3u);

@@ -42,7 +42,8 @@ protected:
         map->getLayers()->add(layer);
     }
 
-    std::shared_ptr<NTMarker> marker(const NTScreenPos& at, const std::string& name, std::shared_ptr<NTBitmap> bitmap = {}) {
+    std::shared_ptr<NTMarker> marker(const NTScreenPos& at, const std::string& name,
+                                     std::shared_ptr<NTBitmap> bitmap = {}) {
         NTMarkerStyleBuilder style;
         style.setSize(20);
         style.setBitmap(std::move(bitmap));

@@ -30,7 +30,8 @@ TEST(MapCamera, ScreenToMapToScreenComesBackForEveryTurnOffsetAndScale) {
     struct Case {
         double zoom, rotation, scale, offsetX, offsetY;
     };
-    for (Case c : {Case{17.3, 0, 1, 0, 0}, Case{18, 37, 2, 0, 0}, Case{5.5, -120, 3, 40, -25}, Case{20, 180, 1, 0, 90}}) {
+    for (Case c :
+         {Case{17.3, 0, 1, 0, 0}, Case{18, 37, 2, 0, 0}, Case{5.5, -120, 3, 40, -25}, Case{20, 180, 1, 0, 90}}) {
         ui::ScreenScale screen(c.scale);
         NTMapView view({0, 0, 640 / c.scale, 480 / c.scale});
         view.getOptions()->setFocusPointOffset({c.offsetX, c.offsetY});

@@ -24,7 +24,8 @@ constexpr double kLon0 = 2.0, kLat0 = 41.0;
 constexpr double kMetresPerDegree = NTEPSG3857::kEarthRadius * std::numbers::pi / 180;
 
 NTMapPos wgs84(double east, double north) {
-    return {kLon0 + east / (kMetresPerDegree * std::cos(kLat0 * std::numbers::pi / 180)), kLat0 + north / kMetresPerDegree};
+    return {kLon0 + east / (kMetresPerDegree * std::cos(kLat0 * std::numbers::pi / 180)),
+            kLat0 + north / kMetresPerDegree};
 }
 std::vector<NTMapPos> box(double west, double south, double east, double north) {
     return {wgs84(west, south), wgs84(east, south), wgs84(east, north), wgs84(west, north), wgs84(west, south)};
@@ -48,7 +49,8 @@ std::string writeFloor(const std::filesystem::path& folder) {
         tiles.addFeature("rooms", TileGeometryType::polygon, {box(5 + 30 * gate, 40, 30 + 30 * gate, 58)},
                          {{"level", 0}, {"kind", "gate"}, {"name", name}}, 10 + gate);
     }
-    tiles.addFeature("rooms", TileGeometryType::polygon, {box(5, 2, 55, 20)}, {{"level", 0}, {"kind", "shop"}, {"name", "Duty free"}}, 20);
+    tiles.addFeature("rooms", TileGeometryType::polygon, {box(5, 2, 55, 20)},
+                     {{"level", 0}, {"kind", "shop"}, {"name", "Duty free"}}, 20);
     tiles.addFeature("rooms", TileGeometryType::polygon, {box(65, 2, 115, 20)}, {{"level", 1}, {"name", "Lounge"}}, 30);
     std::string path = (folder / "cartography.mbtiles").string();
     tiles.write(path, 15, 19);
@@ -65,7 +67,8 @@ NTVariant navigationGraph() {
                               {"geometry", {{"type", "LineString"}, {"coordinates", positions}}},
                               {"properties", {{"type", "corridor"}, {"building_id", "1"}}}};
     };
-    nlohmann::json features = {line({at(2, 30), at(30, 30), at(100, 30), at(118, 30)}), line({at(30, 30), at(30, 11)}), line({at(100, 30), at(100, 49)})};
+    nlohmann::json features = {line({at(2, 30), at(30, 30), at(100, 30), at(118, 30)}), line({at(30, 30), at(30, 11)}),
+                               line({at(100, 30), at(100, 49)})};
     return NTVariant(nlohmann::json{{"type", "FeatureCollection"}, {"features", features}});
 }
 
@@ -103,7 +106,8 @@ TEST(MapRenderer, DrawsAnAirportFloorWithARouteAndMarkers) {
     auto base = view.getOptions()->getBaseProjection();
 
     auto decoder = std::make_shared<NTMBVectorTileDecoder>(std::make_shared<NTCartoCSSStyleSet>(kStyle));
-    view.getLayers()->add(std::make_shared<NTVectorTileLayer>(std::make_shared<NTMBTilesTileDataSource>(writeFloor(folder.path())), decoder));
+    view.getLayers()->add(std::make_shared<NTVectorTileLayer>(
+        std::make_shared<NTMBTilesTileDataSource>(writeFloor(folder.path())), decoder));
 
     // From the duty-free shop to gate A4.
     NTSGREOfflineRoutingService router(navigationGraph());
@@ -133,7 +137,8 @@ TEST(MapRenderer, DrawsAnAirportFloorWithARouteAndMarkers) {
     auto pois = std::make_shared<NTLocalVectorDataSource>(base);
     NTMarkerStyleBuilder poiStyle;
     poiStyle.setColor(NTColor(0, 0, 0, 255));
-    for (double east : {80.0, 81.0}) pois->add(std::make_shared<NTMarker>(base->fromWgs84(wgs84(east, 10)), poiStyle.buildStyle()));
+    for (double east : {80.0, 81.0})
+        pois->add(std::make_shared<NTMarker>(base->fromWgs84(wgs84(east, 10)), poiStyle.buildStyle()));
     NTTextStyleBuilder textStyle;
     textStyle.setFontSize(14);
     textStyle.setColor(NTColor(40, 40, 40, 255));
@@ -149,14 +154,14 @@ TEST(MapRenderer, DrawsAnAirportFloorWithARouteAndMarkers) {
     EXPECT_TRUE(std::filesystem::exists("airport-floor.png"));
 
     auto screenOf = [&](double east, double north) { return view.mapToScreen(base->fromWgs84(wgs84(east, north))); };
-    EXPECT_EQ(pixel(*picture, {5, 5}), NTColor(255, 255, 255, 255));            // outside the terminal
-    EXPECT_EQ(pixel(*picture, screenOf(60, 35)), NTColor(216, 216, 216, 255));   // floor, off the route
+    EXPECT_EQ(pixel(*picture, {5, 5}), NTColor(255, 255, 255, 255));               // outside the terminal
+    EXPECT_EQ(pixel(*picture, screenOf(60, 35)), NTColor(216, 216, 216, 255));     // floor, off the route
     EXPECT_EQ(pixel(*picture, screenOf(10, 55)), NTColor(0x4a, 0x90, 0xd9, 255));  // gate A1
     EXPECT_EQ(pixel(*picture, screenOf(10, 5)), NTColor(0xe0, 0xa0, 0x30, 255));   // the shop
-    EXPECT_EQ(pixel(*picture, screenOf(110, 5)), NTColor(216, 216, 216, 255));  // upstairs lounge not drawn
-    EXPECT_EQ(pixel(*picture, screenOf(65, 30)), NTColor(220, 0, 0, 255));      // the route
-    EXPECT_EQ(pixel(*picture, view.mapToScreen(from)), NTColor(0, 160, 0, 255));  // start marker
-    EXPECT_EQ(pixel(*picture, screenOf(80.5, 10)), NTColor(128, 0, 160, 255));  // the cluster
+    EXPECT_EQ(pixel(*picture, screenOf(110, 5)), NTColor(216, 216, 216, 255));     // upstairs lounge not drawn
+    EXPECT_EQ(pixel(*picture, screenOf(65, 30)), NTColor(220, 0, 0, 255));         // the route
+    EXPECT_EQ(pixel(*picture, view.mapToScreen(from)), NTColor(0, 160, 0, 255));   // start marker
+    EXPECT_EQ(pixel(*picture, screenOf(80.5, 10)), NTColor(128, 0, 160, 255));     // the cluster
     NTScreenPos end = view.mapToScreen(to);
     EXPECT_EQ(pixel(*picture, {end.getX(), end.getY() - 12}), NTColor(255, 128, 0, 255));  // the bitmap above its foot
 }

@@ -28,12 +28,15 @@ struct GraphText {
                             {"properties", properties}});
         return *this;
     }
-    NTVariant variant() const { return NTVariant(nlohmann::json{{"type", "FeatureCollection"}, {"features", features}}); }
+    NTVariant variant() const {
+        return NTVariant(nlohmann::json{{"type", "FeatureCollection"}, {"features", features}});
+    }
 };
 
 nlohmann::json edge(const char* type) { return {{"type", type}, {"building_id", "7"}}; }
 
-std::shared_ptr<NTRoutingResult> route(const NTSGREOfflineRoutingService& router, nlohmann::json from, nlohmann::json to) {
+std::shared_ptr<NTRoutingResult> route(const NTSGREOfflineRoutingService& router, nlohmann::json from,
+                                       nlohmann::json to) {
     auto projection = std::make_shared<NTEPSG3857>();
     NTMapPosVector points;
     for (const auto& end : {from, to})
@@ -108,7 +111,8 @@ TEST(OfflineRouter, ChangesOfEdgeKindWithoutJunctionGoOnWithoutTurn) {
     auto result = route(router, at(0, 0), at(0, 40));
     ASSERT_TRUE(result);
     EXPECT_EQ(actions(*result), (std::vector<A>{A::headOn, A::noTurn, A::finish}));
-    EXPECT_EQ(result->getInstructions().get(1)->getGeometryTag().getObjectElement("type").getString(), "oneway_opening");
+    EXPECT_EQ(result->getInstructions().get(1)->getGeometryTag().getObjectElement("type").getString(),
+              "oneway_opening");
 }
 
 TEST(OfflineRouter, OneWayOpeningIsPassedOnlyInItsDirection) {
@@ -186,8 +190,8 @@ TEST(OfflineRouter, ProfileThatClosesTheLiftFindsNoWayWhenTheLiftIsTheOnlyOne) {
     graph.line({at(0, 0), at(10, 0)}, edge("corridor"))
         .line({at(10, 0), at(10, 0, 1)}, edge("elevator"))
         .line({at(10, 0, 1), at(20, 0, 1)}, edge("corridor"));
-    NTVariant config(nlohmann::json{
-        {"rules", {{{"profiles", {"no_lifts"}}, {"filters", {{{"type", "elevator"}}}}, {"speed", 0}}}}});
+    NTVariant config(
+        nlohmann::json{{"rules", {{{"profiles", {"no_lifts"}}, {"filters", {{{"type", "elevator"}}}}, {"speed", 0}}}}});
     NTSGREOfflineRoutingService router(graph.variant(), config);
     auto ride = route(router, at(0, 0), at(20, 0, 1));
     ASSERT_TRUE(ride);
@@ -211,8 +215,8 @@ TEST(OfflineRouter, ControlDelaysBecomeWaitsBeforeTheLinksThatCarryThem) {
     auto result = route(router, at(0, 0), at(0, 40));
     ASSERT_TRUE(result);
 
-    EXPECT_EQ(actions(*result), (std::vector<A>{A::headOn, A::wait, A::noTurn, A::noTurn, A::wait, A::noTurn,
-                                                A::noTurn, A::finish}));
+    EXPECT_EQ(actions(*result),
+              (std::vector<A>{A::headOn, A::wait, A::noTurn, A::noTurn, A::wait, A::noTurn, A::noTurn, A::finish}));
     const auto wait = *result->getInstructions().get(1);
     EXPECT_EQ(wait.getTime(), 90);
     EXPECT_EQ(wait.getDistance(), 0);
@@ -224,9 +228,10 @@ TEST(OfflineRouter, ControlDelaysBecomeWaitsBeforeTheLinksThatCarryThem) {
     // A later rule for the same control replaces the delay; a number in the graph matches its text.
     graph.features[1]["properties"]["control_id"] = 7;
     graph.features[3]["properties"]["control_id"] = 7;
-    NTVariant twoRules(nlohmann::json{
-        {"rules", {{{"filters", {{{"control_id", "7"}, {"type", "control_link"}}}}, {"delay", 90}},
-                   {{"filters", {{{"control_id", "7"}, {"type", "control_link"}}}}, {"delay", 30}}}}});
+    NTVariant twoRules(
+        nlohmann::json{{"rules",
+                        {{{"filters", {{{"control_id", "7"}, {"type", "control_link"}}}}, {"delay", 90}},
+                         {{"filters", {{{"control_id", "7"}, {"type", "control_link"}}}}, {"delay", 30}}}}});
     auto later = route(NTSGREOfflineRoutingService(graph.variant(), twoRules), at(0, 0), at(0, 40));
     ASSERT_TRUE(later);
     EXPECT_NEAR(later->getTotalTime(), 40 + 2 * 30, 0.05);
@@ -256,7 +261,8 @@ TEST(OfflineRouter, RefusesBrokenInputWithClearErrors) {
     EXPECT_THROW(NTSGREOfflineRoutingService{broken.variant()}, NTException);
     GraphText fine;
     fine.line({at(0, 0), at(0, 10)}, edge("corridor"));
-    EXPECT_THROW(NTSGREOfflineRoutingService(fine.variant(), NTVariant(nlohmann::json{{"rules", "none"}})), NTException);
+    EXPECT_THROW(NTSGREOfflineRoutingService(fine.variant(), NTVariant(nlohmann::json{{"rules", "none"}})),
+                 NTException);
     EXPECT_THROW(NTSGREOfflineRoutingService(fine.variant(), *NTVariant::fromString(R"({"rules":[{"delay":-1}]})")),
                  NTException);
 
@@ -264,12 +270,13 @@ TEST(OfflineRouter, RefusesBrokenInputWithClearErrors) {
     EXPECT_THROW(router.setProfile(std::string("pmr_9")), NTException);
     router.setProfile(std::string(""));
     auto projection = std::make_shared<NTEPSG3857>();
-    EXPECT_THROW(router.calculateRoute(std::make_shared<NTRoutingRequest>(projection, NTMapPosVector{{0, 0}})), NTException);
+    EXPECT_THROW(router.calculateRoute(std::make_shared<NTRoutingRequest>(projection, NTMapPosVector{{0, 0}})),
+                 NTException);
     EXPECT_THROW(router.calculateRoute(std::make_shared<NTRoutingRequest>(nullptr, NTMapPosVector{{0, 0}, {1, 1}})),
                  NTException);
-    EXPECT_THROW(router.calculateRoute(
-                     std::make_shared<NTRoutingRequest>(projection, NTMapPosVector{{0, 0}, {NAN, 1}})),
-                 NTException);
+    EXPECT_THROW(
+        router.calculateRoute(std::make_shared<NTRoutingRequest>(projection, NTMapPosVector{{0, 0}, {NAN, 1}})),
+        NTException);
 }
 
 }  // namespace

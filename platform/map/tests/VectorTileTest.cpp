@@ -71,11 +71,12 @@ TEST(VectorTiles, BrokenBytesFailWithClearErrors) {
         return std::vector<uint8_t>(copy.begin(), copy.end());
     };
     // geometry [MoveTo 1, 0, 0, LineTo 1, 2, 2]: make the LineTo count 5
-    EXPECT_THROW(NTMBVectorTileDecoder::decodeTile(patched(std::string("\x09\x00\x00\x0a\x02\x02", 6),
-                                                           std::string("\x09\x00\x00\x2a\x02\x02", 6))),
+    EXPECT_THROW(NTMBVectorTileDecoder::decodeTile(
+                     patched(std::string("\x09\x00\x00\x0a\x02\x02", 6), std::string("\x09\x00\x00\x2a\x02\x02", 6))),
                  NTException);
     // tags [0, 0]: point the value at 3
-    EXPECT_THROW(NTMBVectorTileDecoder::decodeTile(patched(std::string("\x12\x02\x00\x00", 4), std::string("\x12\x02\x00\x03", 4))),
+    EXPECT_THROW(NTMBVectorTileDecoder::decodeTile(
+                     patched(std::string("\x12\x02\x00\x00", 4), std::string("\x12\x02\x00\x03", 4))),
                  NTException);
 }
 
@@ -161,7 +162,8 @@ TEST(CartoCSS, NamesTheLineOfWhatItCannotRead) {
 class TileClicks : public NTVectorTileEventListener {
 public:
     bool onVectorTileClicked(const std::shared_ptr<NTVectorTileClickInfo>& info) override {
-        names.push_back(info->getFeatureLayerName() + ":" + info->getFeatureData().getObjectElement("name").getString());
+        names.push_back(info->getFeatureLayerName() + ":" +
+                        info->getFeatureData().getObjectElement("name").getString());
         return true;
     }
     std::vector<std::string> names;
@@ -171,14 +173,15 @@ TEST(VectorTileLayer, ClickedFeaturesReachTheTileListener) {
     platform::testing::ScratchFolder folder;
     std::string path = (folder.path() / "floor.mbtiles").string();
     testing::VectorTileSetBuilder builder;
-    builder.addFeature("rooms", TileGeometryType::polygon, {{{2.0, 41.0}, {2.001, 41.0}, {2.001, 41.001}, {2.0, 41.001}}},
-                       {{"name", "Lounge"}}, 1);
+    builder.addFeature("rooms", TileGeometryType::polygon,
+                       {{{2.0, 41.0}, {2.001, 41.0}, {2.001, 41.001}, {2.0, 41.001}}}, {{"name", "Lounge"}}, 1);
     builder.write(path, 16, 18);
 
     ManualExecutor executor;
     ui::ScreenScale screen(1);
     NTMapView view({0, 0, 300, 300});
-    auto decoder = std::make_shared<NTMBVectorTileDecoder>(std::make_shared<NTCartoCSSStyleSet>("#rooms { polygon-fill: red; }"));
+    auto decoder =
+        std::make_shared<NTMBVectorTileDecoder>(std::make_shared<NTCartoCSSStyleSet>("#rooms { polygon-fill: red; }"));
     auto layer = std::make_shared<NTVectorTileLayer>(std::make_shared<NTMBTilesTileDataSource>(path), decoder);
     auto listener = std::make_shared<TileClicks>();
     layer->setVectorTileEventListener(listener);

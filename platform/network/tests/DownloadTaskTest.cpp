@@ -61,7 +61,8 @@ protected:
 
 TEST_F(DownloadTaskTest, ReportsProgressThenHandsTheFileOnlyInsideTheCallback) {
     const std::string archive = patternedText(300'000);
-    server.answer("GET", "/LEMD.zip", ScriptedAnswer(200, archive).withContentType("application/zip").inChunksOf(16'384));
+    server.answer("GET", "/LEMD.zip",
+                  ScriptedAnswer(200, archive).withContentType("application/zip").inChunksOf(16'384));
     auto task = background->downloadTask(request("/LEMD.zip"));
     task->setTaskDescription("LEMD");
     task->resume();

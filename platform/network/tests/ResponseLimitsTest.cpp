@@ -72,8 +72,10 @@ TEST_F(ResponseLimitsTest, AnswersUpToTheCapArriveWhole) {
         }
         ASSERT_TRUE(fetched.body);
         EXPECT_EQ(static_cast<std::int64_t>(fetched.body->size()), task->countOfBytesReceived());
-        if (c.answer.headers.empty()) EXPECT_TRUE(fetched.text() == c.answer.body);
-        else EXPECT_EQ(fetched.text(), std::string(kCap, '\0'));
+        if (c.answer.headers.empty())
+            EXPECT_TRUE(fetched.text() == c.answer.body);
+        else
+            EXPECT_EQ(fetched.text(), std::string(kCap, '\0'));
     }
 }
 
@@ -93,9 +95,12 @@ TEST_F(ResponseLimitsTest, RequestsWithoutAMaximumTakeTheSessionsLimitForTheirKi
 
     server.answer("GET", "/1001", ScriptedAnswer(200, patternedText(1001)));
     Fetched fetched;
-    limited->dataTask(request("/1001"), [&](auto body, auto response, auto error) {
-        fetched = Fetched{true, std::move(body), std::move(response), std::move(error)};
-    })->resume();
+    limited
+        ->dataTask(request("/1001"),
+                   [&](auto body, auto response, auto error) {
+                       fetched = Fetched{true, std::move(body), std::move(response), std::move(error)};
+                   })
+        ->resume();
     ASSERT_TRUE(executor.runUntil([&] { return fetched.done; }));
     expectTooLarge(fetched);
 }
@@ -104,7 +109,7 @@ TEST_F(ResponseLimitsTest, TrickleFailsAtTheDeadlineThoughBytesKeepMoving) {
     const std::string body = patternedText(200);
     server.answer("GET", "/trickle", ScriptedAnswer(200, body).trickling(50ms));
     URLRequest trickle = request("/trickle");
-    trickle.timeoutInterval = 5;     // never idle that long
+    trickle.timeoutInterval = 5;         // never idle that long
     trickle.totalTimeoutInterval = 0.5;  // stands for the cloud's 20 s, in short real time
     const auto [fetched, task] = fetchWithTask(trickle);
     ASSERT_TRUE(fetched.error);

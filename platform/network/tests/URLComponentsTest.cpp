@@ -12,8 +12,7 @@ TEST(URLComponents, OutsideValuesStayOnePieceOfTheAddress) {
     components.pathSegments = {"v1", "airports", "../LE MD?x=1#f"};
     components.queryItems = {{"lang", "es,en"}, {"q", "a&b=c"}, {"flag", std::nullopt}};
     const std::string text = components.string();
-    EXPECT_EQ(text,
-              "https://api.example.invalid/v1/airports/..%2FLE%20MD%3Fx%3D1%23f?lang=es%2Cen&q=a%26b%3Dc&flag");
+    EXPECT_EQ(text, "https://api.example.invalid/v1/airports/..%2FLE%20MD%3Fx%3D1%23f?lang=es%2Cen&q=a%26b%3Dc&flag");
 
     const auto parsed = URLComponents::fromString(text);
     ASSERT_TRUE(parsed);
@@ -43,8 +42,7 @@ TEST(URLComponents, PercentEncodingRoundTripsEveryByte) {
     std::string all;
     for (int c = 0; c < 256; ++c) all.push_back(static_cast<char>(c));
     const std::string encoded = percentEncode(all);
-    EXPECT_EQ(encoded.find_first_not_of(
-                  "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~%"),
+    EXPECT_EQ(encoded.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~%"),
               std::string::npos);
     EXPECT_EQ(percentDecode(encoded), all);
 }

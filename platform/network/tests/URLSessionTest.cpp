@@ -22,7 +22,8 @@ TEST_F(URLSessionTest, HandsStatusBodyAndHeadersOfEveryAnswerWithoutError) {
         int status;
         std::string body;
     };
-    const std::vector<Case> cases{{200, "{\"ok\":true}"}, {204, ""}, {403, "forbidden"}, {404, "missing"}, {500, "boom"}};
+    const std::vector<Case> cases{
+        {200, "{\"ok\":true}"}, {204, ""}, {403, "forbidden"}, {404, "missing"}, {500, "boom"}};
     for (const auto& c : cases) {
         const std::string path = "/status/" + std::to_string(c.status);
         server.answer("GET", path, ScriptedAnswer(c.status, c.body).withHeader("X-Kind", "test"));
@@ -43,11 +44,14 @@ TEST_F(URLSessionTest, SharedSessionCompletesOnItsOwnQueueNotTheMainOne) {
     bool done = false;
     bool onSessionQueue = false;
     bool onMain = true;
-    shared->dataTask(request("/v2/pois/catalog"), [&](auto body, auto, auto) {
-        onSessionQueue = shared->delegateQueue().isCurrent();
-        onMain = DispatchQueue::main().isCurrent();
-        done = body.has_value();
-    })->resume();
+    shared
+        ->dataTask(request("/v2/pois/catalog"),
+                   [&](auto body, auto, auto) {
+                       onSessionQueue = shared->delegateQueue().isCurrent();
+                       onMain = DispatchQueue::main().isCurrent();
+                       done = body.has_value();
+                   })
+        ->resume();
     ASSERT_TRUE(executor.runUntil([&] { return done; }));
     EXPECT_TRUE(onSessionQueue);
     EXPECT_FALSE(onMain);
@@ -104,9 +108,10 @@ TEST_F(URLSessionTest, TransportFailuresMapToTheirURLErrorCodes) {
         std::string url;
         std::int64_t code;
     };
-    const std::vector<Case> cases{{"http://127.0.0.1:" + std::to_string(closedPort) + "/x", URLErrorCode::cannotConnectToHost},
-                                  {server.url("/dropped"), URLErrorCode::networkConnectionLost},
-                                  {"ftp://127.0.0.1/file", URLErrorCode::unsupportedURL}};
+    const std::vector<Case> cases{
+        {"http://127.0.0.1:" + std::to_string(closedPort) + "/x", URLErrorCode::cannotConnectToHost},
+        {server.url("/dropped"), URLErrorCode::networkConnectionLost},
+        {"ftp://127.0.0.1/file", URLErrorCode::unsupportedURL}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
         const Fetched fetched = fetch(URLRequest(*URL::fromString(c.url)));
@@ -169,9 +174,12 @@ TEST_F(URLSessionTest, MultipartUploadArrivesByteForByte) {
     upload.setValue(form.contentType(), "Content-Type");
     upload.setValue(std::to_string(body.size()), "Content-Length");
     Fetched fetched;
-    session->uploadTask(upload, body, [&](auto, auto response, auto error) {
-        fetched = Fetched{true, std::nullopt, response, error};
-    })->resume();
+    session
+        ->uploadTask(upload, body,
+                     [&](auto, auto response, auto error) {
+                         fetched = Fetched{true, std::nullopt, response, error};
+                     })
+        ->resume();
     ASSERT_TRUE(executor.runUntil([&] { return fetched.done; }));
     ASSERT_EQ(fetched.response->statusCode, 200);
 
@@ -197,9 +205,8 @@ TEST_F(URLSessionTest, ListsUnfinishedTasksUntilTheyComplete) {
 
     auto listed = session->allTasks();
     EXPECT_EQ(listed.size(), 3u);
-    EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [&](auto& t) {
-        return t->currentRequest().url.absoluteString() == server.url("/never");
-    }));
+    EXPECT_TRUE(std::any_of(listed.begin(), listed.end(),
+                            [&](auto& t) { return t->currentRequest().url.absoluteString() == server.url("/never"); }));
     EXPECT_EQ(suspended->state(), URLSessionTask::State::suspended);
 
     ASSERT_TRUE(server.waitForRequests(2, 5s));  // both are on the wire, waiting for answers

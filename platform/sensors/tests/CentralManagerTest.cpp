@@ -43,9 +43,9 @@ TEST_F(CentralManagerTest, EveryScriptedStateReachesTheDelegateInOrderOnTheMainQ
         adapter.setState(state);
     }
     executor.runUntilIdle();
-    EXPECT_EQ(delegate->states,
-              (std::vector<ManagerState>{ManagerState::poweredOn, ManagerState::resetting, ManagerState::poweredOff,
-                                         ManagerState::unauthorized, ManagerState::unsupported, ManagerState::poweredOn}));
+    EXPECT_EQ(delegate->states, (std::vector<ManagerState>{ManagerState::poweredOn, ManagerState::resetting,
+                                                           ManagerState::poweredOff, ManagerState::unauthorized,
+                                                           ManagerState::unsupported, ManagerState::poweredOn}));
     EXPECT_TRUE(delegate->allOnMain);
     EXPECT_EQ(adapter.powerAlertsShown(), 1);
 }

@@ -148,7 +148,7 @@ TEST_F(LocationManagerTest, DistanceAndHeadingFiltersDropSmallChanges) {
     authorize();
     manager->setDistanceFilter(50.0);
     manager->startUpdatingLocation();
-    manager->startUpdatingHeading();  // default filter: 1 degree
+    manager->startUpdatingHeading();                                   // default filter: 1 degree
     hardware.updateLocations({fix(40.0), fix(40.0002), fix(40.001)});  // 22 m, then 111 m from the first
     for (double degrees : {10.0, 10.5, 11.5, 359.0, 0.5}) hardware.updateHeading(compass(degrees));
     manager->setHeadingFilter(kHeadingFilterNone);

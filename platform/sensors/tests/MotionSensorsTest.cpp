@@ -121,8 +121,8 @@ TEST_F(MotionSensorsTest, SensorFailuresReachOnlyTheirOwnStreamsAsErrors) {
 }
 
 TEST_F(MotionSensorsTest, StreamsOfMissingSensorsDoNotStart) {
-    hardware.setAvailability(MotionAvailability{.deviceMotion = false, .gyro = false, .accelerometer = true,
-                                                .magnetometer = false, .relativeAltitude = false});
+    hardware.setAvailability(MotionAvailability{
+        .deviceMotion = false, .gyro = false, .accelerometer = true, .magnetometer = false, .relativeAltitude = false});
     int heard = 0;
     manager->startDeviceMotionUpdates(AttitudeReferenceFrame::xArbitraryZVertical, DispatchQueue::main(),
                                       [&](auto, auto) { ++heard; });
@@ -156,7 +156,8 @@ TEST_F(MotionSensorsTest, AltimeterHandsPressureInKilopascalWithItsTimestamp) {
     hardware.setAltitudeSimulation([start = executor.clock().secondsSinceBoot()](double t) {
         return AltitudeData{0.0, (t - start) * 0.5, 101.325 - (t - start) * 0.006};
     });
-    altimeter->startRelativeAltitudeUpdates(DispatchQueue::main(), [&](auto sample, auto) { heard.push_back(*sample); });
+    altimeter->startRelativeAltitudeUpdates(DispatchQueue::main(),
+                                            [&](auto sample, auto) { heard.push_back(*sample); });
     executor.advanceBy(4.0);
     ASSERT_EQ(heard.size(), 6u);
     EXPECT_NEAR(heard.back().relativeAltitude, 2.0, 1e-9);

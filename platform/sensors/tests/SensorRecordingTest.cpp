@@ -24,7 +24,9 @@ public:
     void didUpdateLocations(LocationManager&, const std::vector<Location>& fixes) override {
         note("location", fixes.front().coordinate.latitude);
     }
-    void didUpdateHeading(LocationManager&, const Heading& heading) override { note("heading", heading.magneticHeading); }
+    void didUpdateHeading(LocationManager&, const Heading& heading) override {
+        note("heading", heading.magneticHeading);
+    }
     void didRangeBeacons(LocationManager&, const std::vector<Beacon>& beacons, const BeaconRegion&) override {
         note("beacons", beacons.size());
     }
@@ -87,7 +89,7 @@ TEST_F(SensorRecordingTest, PlaysEveryKindAtItsTimeAndInOrder) {
     recording->play();
     executor.advanceBy(3.0);
     EXPECT_EQ(listener->heard, (std::vector<std::string>{"0.5 location 40.47", "0.5 heading 270", "1 beacons 1",
-                                                        "1.25 motion 0.3", "1.5 pressure 101.3", "2 bluetooth 4"}));
+                                                         "1.25 motion 0.3", "1.5 pressure 101.3", "2 bluetooth 4"}));
 }
 
 TEST_F(SensorRecordingTest, MalformedLinesFailTheLoadNamingTheLine) {
@@ -100,7 +102,8 @@ TEST_F(SensorRecordingTest, MalformedLinesFailTheLoadNamingTheLine) {
         {R"({"t": 0, "kind": "teleport"})", "unknown kind"},
         {R"({"kind": "heading", "magneticHeading": 1, "headingAccuracy": 1})", "missing \"t\""},
         {R"([1, 2, 3])", "not a JSON object"},
-        {R"({"t": 0, "kind": "beacons", "beacons": [{"uuid": "A", "major": 70000, "minor": 1, "rssi": -60}]})", "major"},
+        {R"({"t": 0, "kind": "beacons", "beacons": [{"uuid": "A", "major": 70000, "minor": 1, "rssi": -60}]})",
+         "major"},
         {"{\"t\": 0, \"kind\": ", "parse"},
     };
     for (const auto& [line, reason] : cases) {
@@ -110,7 +113,8 @@ TEST_F(SensorRecordingTest, MalformedLinesFailTheLoadNamingTheLine) {
         EXPECT_NE(problem.find("line 2"), std::string::npos) << problem;
         EXPECT_NE(problem.find(reason), std::string::npos) << problem;
     }
-    std::istringstream backwards("{\"t\": 2, \"kind\": \"bluetooth\", \"state\": 5}\n{\"t\": 1, \"kind\": \"bluetooth\", \"state\": 4}\n");
+    std::istringstream backwards(
+        "{\"t\": 2, \"kind\": \"bluetooth\", \"state\": 5}\n{\"t\": 1, \"kind\": \"bluetooth\", \"state\": 4}\n");
     std::string problem;
     EXPECT_FALSE(SensorRecording::read(backwards, &problem));
     EXPECT_NE(problem.find("backwards"), std::string::npos);

@@ -191,9 +191,8 @@ TEST_F(StoreContexts, AFailedSaveWritesNothingAndKeepsEveryPendingChange) {
 TEST_F(StoreContexts, ASaveWritesOnlyWhatChangedSoConcurrentChangesBothStay) {
     const auto book = storedBook("Dune");
     const auto other = container->newBackgroundContext();
-    background->performAndWait([&] {
-        std::dynamic_pointer_cast<Book>(background->existingObject(book->objectID()))->title = "Dune (1965)";
-    });
+    background->performAndWait(
+        [&] { std::dynamic_pointer_cast<Book>(background->existingObject(book->objectID()))->title = "Dune (1965)"; });
     other->performAndWait([&] {
         std::dynamic_pointer_cast<Book>(other->existingObject(book->objectID()))->pages = 412;
         ASSERT_TRUE(other->save());

@@ -88,11 +88,16 @@ TEST_F(StoreFetch, PredicateFormsSelectTheSameBooksInTheStoreAndInMemory) {
         {"CONTAINS[cd] folds the search text too", key("title").containsIgnoringCaseAndDiacritics("ÑAN"), {"Ñandú"}},
         {"CONTAINS[cd] of an empty text", key("title").containsIgnoringCaseAndDiacritics(""), {}},
         {"through a to-one", key("shelf.name") == "Ensayos", {"Marginalia", "Ñandú"}},
-        {"!= through a to-one that is empty", key("shelf.name") != "Ensayos", {"<none>", "CAFE SOCIETY", "Café de Flore"}},
+        {"!= through a to-one that is empty",
+         key("shelf.name") != "Ensayos",
+         {"<none>", "CAFE SOCIETY", "Café de Flore"}},
         {"ANY over a many-to-many", anyKey("tags.name") == "Firmado", {"Marginalia"}},
-        {"ANY CONTAINS[cd]", anyKey("tags.name").containsIgnoringCaseAndDiacritics("clasico"), {"Café de Flore", "Marginalia"}},
+        {"ANY CONTAINS[cd]",
+         anyKey("tags.name").containsIgnoringCaseAndDiacritics("clasico"),
+         {"Café de Flore", "Marginalia"}},
         {"ANY over a to-many and back", anyKey("shelf.books.pages") == 300, {"CAFE SOCIETY", "Café de Flore"}},
-        {"AND, OR", key("pages") > 100 && (key("shelf.name") == "Novelas" || key("title") == "Ñandú"),
+        {"AND, OR",
+         key("pages") > 100 && (key("shelf.name") == "Novelas" || key("title") == "Ñandú"),
          {"CAFE SOCIETY", "Café de Flore", "Ñandú"}},
         {"NOT", !(key("pages") > 100), {"<none>", "Marginalia"}},
         {"NOT ANY", !anyKey("tags.name").in({Value("Clásico")}), {"<none>", "CAFE SOCIETY", "Ñandú"}},
@@ -102,7 +107,8 @@ TEST_F(StoreFetch, PredicateFormsSelectTheSameBooksInTheStoreAndInMemory) {
 
 TEST_F(StoreFetch, SearchTextWithQuotesPercentAndUnderscoreMatchesLiterally) {
     view->performAndWait([&] {
-        for (const char* title : {"100% Natural", "100 Natural", "snake_case", "snakeXcase", "O'Brien \"Bar\"", "OBrien Bar"}) {
+        for (const char* title :
+             {"100% Natural", "100 Natural", "snake_case", "snakeXcase", "O'Brien \"Bar\"", "OBrien Bar"}) {
             Book::insertInto(*view)->title = title;
         }
         ASSERT_TRUE(view->save());

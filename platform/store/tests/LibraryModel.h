@@ -63,8 +63,11 @@ inline std::shared_ptr<const ManagedObjectModel> libraryModel() {
     return std::make_shared<const ManagedObjectModel>(std::vector<EntityDescription>{
         EntityDescription::of<Shelf>({{"name", T::text, true}, {"position", T::integer}},
                                      {{"books", "Book", true, "shelf", DeleteRule::cascade}}),
-        EntityDescription::of<Book>({{"title", T::text}, {"pages", T::integer}, {"price", T::floatingPoint},
-                                     {"available", T::flag}, {"cover", T::data}},
+        EntityDescription::of<Book>({{"title", T::text},
+                                     {"pages", T::integer},
+                                     {"price", T::floatingPoint},
+                                     {"available", T::flag},
+                                     {"cover", T::data}},
                                     {{"shelf", "Shelf", false, "books"},
                                      {"tags", "Tag", true, "books"},
                                      {"note", "Note", false, "", DeleteRule::cascade}}),

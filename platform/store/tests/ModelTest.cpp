@@ -90,7 +90,8 @@ TEST_F(StoreFile, AnOlderFileGainsTheColumnsAndEntitiesOfANewerModel) {
     });
     const auto file = container->persistentStoreDescription().url;
     const auto newer = std::make_shared<const ManagedObjectModel>(std::vector<EntityDescription>{
-        EntityDescription("Book", {{"title", T::text}, {"isbn", T::text}, {"edition", T::integer}}, {{"shelf", "Shelf", false, ""}}),
+        EntityDescription("Book", {{"title", T::text}, {"isbn", T::text}, {"edition", T::integer}},
+                          {{"shelf", "Shelf", false, ""}}),
         EntityDescription("Shelf", {{"name", T::text}}, {})});
     background.reset();
     view.reset();

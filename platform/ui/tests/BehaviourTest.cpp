@@ -18,7 +18,9 @@ public:
         ++escapes;
         return true;
     }
-    void traitCollectionDidChange(const TraitCollection& previous) override { previousSizes.push_back(previous.verticalSizeClass); }
+    void traitCollectionDidChange(const TraitCollection& previous) override {
+        previousSizes.push_back(previous.verticalSizeClass);
+    }
     int escapes = 0;
     std::vector<SizeClass> previousSizes;
 };
@@ -50,7 +52,8 @@ TEST_F(BehaviourTest, TheReaderVisitsShownElementsInOrderAndStaysInsideAModalVie
     auto cell = std::make_shared<TableViewCell>();
     cell->textLabel().setText("Gate 12");
     cell->detailTextLabel();
-    for (const auto& view : std::vector<std::shared_ptr<View>>{title, hiddenLabel, badge, share, cell}) root->addSubview(view);
+    for (const auto& view : std::vector<std::shared_ptr<View>>{title, hiddenLabel, badge, share, cell})
+        root->addSubview(view);
 
     std::vector<std::string> spoken;
     for (View* element : Accessibility::elements(*window)) spoken.push_back(Accessibility::spokenText(*element));
@@ -87,8 +90,9 @@ TEST_F(BehaviourTest, AnimationsSetValuesAtOnceAndCompleteOnVirtualTimeUnlessSto
     auto banner = std::make_shared<View>(Rect(0, -100, 300, 80));
     root->addSubview(banner);
     std::vector<bool> completions;
-    View::animate(0.4, 0, {}, [&] { banner->setFrame(Rect(0, 20, 300, 80)); },
-                  [&](bool finished) { completions.push_back(finished); });
+    View::animate(
+        0.4, 0, {}, [&] { banner->setFrame(Rect(0, 20, 300, 80)); },
+        [&](bool finished) { completions.push_back(finished); });
     EXPECT_EQ(banner->frame().minY(), 20);
     EXPECT_TRUE(View::isAnimating(*banner));
     executor.advanceBy(0.39);
@@ -96,10 +100,13 @@ TEST_F(BehaviourTest, AnimationsSetValuesAtOnceAndCompleteOnVirtualTimeUnlessSto
     executor.advanceBy(0.01);
     EXPECT_EQ(completions, std::vector<bool>{true});
 
-    View::animateKeyframes(0.7, 0, [&] {
-        View::addKeyframe(0, 0.5, [&] { banner->setAlpha(0); });
-        View::addKeyframe(0.5, 0.5, [&] { banner->setCenter({150, 400}); });
-    }, [&](bool finished) { completions.push_back(finished); });
+    View::animateKeyframes(
+        0.7, 0,
+        [&] {
+            View::addKeyframe(0, 0.5, [&] { banner->setAlpha(0); });
+            View::addKeyframe(0.5, 0.5, [&] { banner->setCenter({150, 400}); });
+        },
+        [&](bool finished) { completions.push_back(finished); });
     EXPECT_EQ(banner->alpha(), 0);
     banner->layer().removeAllAnimations();
     EXPECT_FALSE(View::isAnimating(*banner));
@@ -208,7 +215,8 @@ TEST_F(BehaviourTest, AnInteractivePresentationFollowsTheDragAndGoesBackWhenCanc
 }
 
 TEST_F(BehaviourTest, TheShareSheetRecordsItsItemsAndReportsAfterClosing) {
-    auto sheet = std::make_shared<ActivityViewController>(std::vector<std::string>{"https://example.invalid/position?lid=3"});
+    auto sheet =
+        std::make_shared<ActivityViewController>(std::vector<std::string>{"https://example.invalid/position?lid=3"});
     std::vector<std::string> outcomes;
     sheet->setCompletionWithItemsHandler([&](std::optional<std::string> activity, bool completed) {
         outcomes.push_back(activity.value_or("none") + (completed ? " shared" : " cancelled"));

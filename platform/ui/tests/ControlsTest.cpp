@@ -18,9 +18,7 @@ public:
     void pressed() { ++presses; }
     void pressedBy(Button& button) { senders.push_back(button.currentTitle().value_or("")); }
     void tapped() { ++taps; }
-    void panned(PanGestureRecognizer& pan) {
-        steps.push_back({pan.state(), pan.translation(nullptr).y});
-    }
+    void panned(PanGestureRecognizer& pan) { steps.push_back({pan.state(), pan.translation(nullptr).y}); }
     void swiped() { ++swipes; }
     int presses = 0, taps = 0, swipes = 0;
     std::vector<std::string> senders;
@@ -124,7 +122,9 @@ TEST_F(ControlsTest, TypingGoesThroughTheDelegateAndTheKeyboardComesAndGoes) {
     field->setDelegate(&delegate);
     std::vector<std::string> keyboard;
     auto token = NotificationCenter::defaultCenter().addObserver("", &Keyboard::shared(), [&](const Notification& n) {
-        keyboard.push_back(n.name + " " + std::to_string(static_cast<int>(Keyboard::frame(n.userInfo, kKeyboardFrameEndUserInfoKey)->minY())));
+        keyboard.push_back(
+            n.name + " " +
+            std::to_string(static_cast<int>(Keyboard::frame(n.userInfo, kKeyboardFrameEndUserInfoKey)->minY())));
     });
 
     EXPECT_FALSE(SimulatedUser::pressReturn(*field)) << "not editing yet";

@@ -18,7 +18,8 @@ using Log = std::shared_ptr<std::vector<std::string>>;
 
 class DetailController : public LoggingController {
 public:
-    DetailController(std::string airport, Log log) : LoggingController("detail", std::move(log)), airport_(std::move(airport)) {}
+    DetailController(std::string airport, Log log)
+        : LoggingController("detail", std::move(log)), airport_(std::move(airport)) {}
 
     void loadView() override {
         auto root = std::make_shared<View>(Screen::main().bounds());
@@ -55,12 +56,12 @@ public:
             incoming->setFrame(context.containerView()->bounds());
             incoming->setAlpha(0);
             context.containerView()->addSubview(incoming->viewController()->view());
-            View::animate(0.5, [incoming] { incoming->setAlpha(1); },
-                          [shared](bool) { shared->completeTransition(true); });
+            View::animate(
+                0.5, [incoming] { incoming->setAlpha(1); }, [shared](bool) { shared->completeTransition(true); });
         } else {
             View* outgoing = context.view(TransitionKey::from);
-            View::animate(0.5, [outgoing] { outgoing->setAlpha(0); },
-                          [shared](bool) { shared->completeTransition(true); });
+            View::animate(
+                0.5, [outgoing] { outgoing->setAlpha(0); }, [shared](bool) { shared->completeTransition(true); });
         }
     }
     int runs = 0;
@@ -187,15 +188,18 @@ TEST_F(SampleScreen, ARowTapPushesTheDetailAndBackPopsItInThePlatformsOrder) {
                                                    "list.viewWillDisappear", "detail.viewWillAppear"}));
     EXPECT_EQ(navigation->topViewController(), list->detail.get());
     executor.advanceBy(NavigationController::kSlideDuration);
-    EXPECT_EQ(takeLog(), (std::vector<std::string>{"list.viewDidDisappear", "detail.viewDidAppear", "detail.didMove(parent)"}));
+    EXPECT_EQ(takeLog(),
+              (std::vector<std::string>{"list.viewDidDisappear", "detail.viewDidAppear", "detail.didMove(parent)"}));
     EXPECT_EQ(list->detail->name->text(), "Madrid");
     EXPECT_FALSE(list->table->indexPathForSelectedRow());
     EXPECT_FALSE(SimulatedUser::isReachable(*list->help)) << "the list left the window";
 
     ASSERT_TRUE(SimulatedUser::tap(*list->detail->back));
-    EXPECT_EQ(takeLog(), (std::vector<std::string>{"detail.willMove(nil)", "detail.viewWillDisappear", "list.viewWillAppear"}));
+    EXPECT_EQ(takeLog(),
+              (std::vector<std::string>{"detail.willMove(nil)", "detail.viewWillDisappear", "list.viewWillAppear"}));
     executor.advanceBy(NavigationController::kSlideDuration);
-    EXPECT_EQ(takeLog(), (std::vector<std::string>{"detail.viewDidDisappear", "list.viewDidAppear", "detail.didMove(nil)"}));
+    EXPECT_EQ(takeLog(),
+              (std::vector<std::string>{"detail.viewDidDisappear", "list.viewDidAppear", "detail.didMove(nil)"}));
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
     EXPECT_EQ(list->detail->parent(), nullptr);
 }

@@ -104,9 +104,12 @@ platform::Error OBNLocationErrorFactory::userNotInBuildingError() {
 
 platform::Error OBNLocationErrorFactory::createErrorForCLAuthorizationStatus(std::int32_t status) {
     switch (status) {
-        case 0: return locationAuthStatusNotDetermined();
-        case 1: return locationRestrictedError();
-        default: return locationDisabledError();
+        case 0:
+            return locationAuthStatusNotDetermined();
+        case 1:
+            return locationRestrictedError();
+        default:
+            return locationDisabledError();
     }
 }
 

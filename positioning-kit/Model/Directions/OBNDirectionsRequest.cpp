@@ -6,5 +6,6 @@ OBNDirectionsRequest::OBNDirectionsRequest(int64_t requestID, const OBNLocation&
                                            std::shared_ptr<OBNPoint> destination,
                                            std::map<std::string, OBNNumber> options)
     : OBNDirectionsRequest(requestID, location.position, std::move(destination), std::move(options)) {
-    this->options[kInitialBearingKey] = OBNNumber(location.cartesianBearing ? location.cartesianBearing->radians() : 0.0f);
+    this->options[kInitialBearingKey] =
+        OBNNumber(location.cartesianBearing ? location.cartesianBearing->radians() : 0.0f);
 }

@@ -28,8 +28,11 @@ public:
         : OBNDirectionsRequest(0, std::move(origin), std::move(destination), {}) {}
     OBNDirectionsRequest(int64_t requestID, std::shared_ptr<OBNPoint> origin, std::shared_ptr<OBNPoint> destination,
                          std::map<std::string, OBNNumber> options, std::optional<OBNFloorList> floors = std::nullopt)
-        : requestID(requestID), origin(std::move(origin)), destination(std::move(destination)),
-          options(std::move(options)), floors(std::move(floors)) {}
+        : requestID(requestID),
+          origin(std::move(origin)),
+          destination(std::move(destination)),
+          options(std::move(options)),
+          floors(std::move(floors)) {}
     // From the user's location: its position is the origin and its cartesian bearing the initial bearing.
     OBNDirectionsRequest(int64_t requestID, const OBNLocation& location, std::shared_ptr<OBNPoint> destination,
                          std::map<std::string, OBNNumber> options);
@@ -38,7 +41,9 @@ public:
     void setMinimizeFloorChanges(bool minimize) { options[kMinimizeFloorChangesKey] = OBNNumber(minimize); }
     // 1 accessible links only, 2 the not-accessible selection, any other value all links.
     int64_t accessibility() const { return option(kAccessibleKey).longLongValue(); }
-    void setAccessibility(int32_t accessibility) { options[kAccessibleKey] = OBNNumber(static_cast<long long>(accessibility)); }
+    void setAccessibility(int32_t accessibility) {
+        options[kAccessibleKey] = OBNNumber(static_cast<long long>(accessibility));
+    }
     void setAccessible(bool accessible) { setAccessibility(accessible ? 1 : 0); }
     float initialBearing() const { return option(kInitialBearingKey).floatValue(); }
 

@@ -17,8 +17,11 @@ long wholeMetres(float distance) { return static_cast<long>(std::ceil(distance))
 
 OBNIndication::OBNIndication(int64_t stepIndex, int64_t destinationStepIndex, float orientationChange,
                              float horizontalDistance, float verticalDistance, std::optional<int64_t> nextLevel)
-    : originStepIndex(stepIndex), destinationStepIndex(destinationStepIndex), orientationChange(orientationChange),
-      horizontalDistance(horizontalDistance), verticalDistance(verticalDistance),
+    : originStepIndex(stepIndex),
+      destinationStepIndex(destinationStepIndex),
+      orientationChange(orientationChange),
+      horizontalDistance(horizontalDistance),
+      verticalDistance(verticalDistance),
       needLevelChange(verticalDistance != 0.0f) {
     if (needLevelChange) this->nextLevel = nextLevel;
     orientation = orientationTypeFromAngle(orientationChange);
@@ -28,9 +31,15 @@ OBNIndication::OBNIndication(int64_t stepIndex, int64_t destinationStepIndex, fl
 OBNIndication::OBNIndication(int64_t originStepIndex, int64_t destinationStepIndex, int64_t action,
                              float horizontalDistance, int64_t orientation, float orientationChange,
                              float verticalDistance, std::optional<int64_t> nextLevel)
-    : originStepIndex(originStepIndex), destinationStepIndex(destinationStepIndex), action(action),
-      orientation(orientation), orientationChange(orientationChange), horizontalDistance(horizontalDistance),
-      verticalDistance(verticalDistance), needLevelChange(verticalDistance != 0.0f), nextLevel(nextLevel) {}
+    : originStepIndex(originStepIndex),
+      destinationStepIndex(destinationStepIndex),
+      action(action),
+      orientation(orientation),
+      orientationChange(orientationChange),
+      horizontalDistance(horizontalDistance),
+      verticalDistance(verticalDistance),
+      needLevelChange(verticalDistance != 0.0f),
+      nextLevel(nextLevel) {}
 
 OBNIndication OBNIndication::indicationWithCalculatingAction() {
     OBNIndication indication;
@@ -77,13 +86,15 @@ OBNIndication OBNIndication::chuckWithIndication(const OBNIndication& other) con
 }
 
 std::string OBNIndication::generateHumanReadableMessageWithLanguageCode(const std::string& languageCode) const {
-    if (languageCode.find("es") != std::string::npos) return OBNSpanishIndicationParser().humanReadableMessageFromIndication(*this);
+    if (languageCode.find("es") != std::string::npos)
+        return OBNSpanishIndicationParser().humanReadableMessageFromIndication(*this);
     return OBNEnglishIndicationParser().humanReadableMessageFromIndication(*this);
 }
 
 std::string OBNIndication::humanReadableMessageWithLocale(const std::string& localeIdentifier) const {
     // The language code is the part before the region.
-    return generateHumanReadableMessageWithLanguageCode(localeIdentifier.substr(0, localeIdentifier.find_first_of("-_")));
+    return generateHumanReadableMessageWithLanguageCode(
+        localeIdentifier.substr(0, localeIdentifier.find_first_of("-_")));
 }
 
 std::string OBNIndication::humanReadableMessage() const {
@@ -93,15 +104,37 @@ std::string OBNIndication::humanReadableMessage() const {
 
 namespace {
 
-constexpr OBNIndicationWords kEnglish{
-    "Calculating directions...", "You will arrive to the destination", "Turn around", "Turn left", "Turn right",
-    " and go ahead for %ld %s", "Go ahead for %ld %s", "meter", "meters", "Go up to floor", "Go down to floor",
-    "Go up", "Go down", "floor", "floors"};
+constexpr OBNIndicationWords kEnglish{"Calculating directions...",
+                                      "You will arrive to the destination",
+                                      "Turn around",
+                                      "Turn left",
+                                      "Turn right",
+                                      " and go ahead for %ld %s",
+                                      "Go ahead for %ld %s",
+                                      "meter",
+                                      "meters",
+                                      "Go up to floor",
+                                      "Go down to floor",
+                                      "Go up",
+                                      "Go down",
+                                      "floor",
+                                      "floors"};
 
-constexpr OBNIndicationWords kSpanish{
-    "Calculando indicaciones...", "Llegarás al destino", "Da la vuelta", "Gira a la izquierda", "Gira a la derecha",
-    " y avanza %ld %s", "Avanza %ld %s", "metro", "metros", "Sube al piso", "Baja al piso",
-    "Sube", "Baja", "planta", "plantas"};
+constexpr OBNIndicationWords kSpanish{"Calculando indicaciones...",
+                                      "Llegarás al destino",
+                                      "Da la vuelta",
+                                      "Gira a la izquierda",
+                                      "Gira a la derecha",
+                                      " y avanza %ld %s",
+                                      "Avanza %ld %s",
+                                      "metro",
+                                      "metros",
+                                      "Sube al piso",
+                                      "Baja al piso",
+                                      "Sube",
+                                      "Baja",
+                                      "planta",
+                                      "plantas"};
 
 }  // namespace
 
@@ -111,12 +144,18 @@ OBNSpanishIndicationParser::OBNSpanishIndicationParser() : OBNIndicationParser(k
 
 std::string OBNIndicationParser::humanReadableMessageFromIndication(const OBNIndication& indication) const {
     switch (indication.action) {
-        case OBNIndicationActionCalculating: return words_.calculating;
-        case OBNIndicationActionTurn: return turnMessageFromIndication(indication);
-        case OBNIndicationActionGoAhead: return goAheadMessageFromIndication(indication);
-        case OBNIndicationActionChangeFloor: return changeFloorMessageFromIndication(indication);
-        case OBNIndicationActionEnd: return words_.end;
-        default: return "";
+        case OBNIndicationActionCalculating:
+            return words_.calculating;
+        case OBNIndicationActionTurn:
+            return turnMessageFromIndication(indication);
+        case OBNIndicationActionGoAhead:
+            return goAheadMessageFromIndication(indication);
+        case OBNIndicationActionChangeFloor:
+            return changeFloorMessageFromIndication(indication);
+        case OBNIndicationActionEnd:
+            return words_.end;
+        default:
+            return "";
     }
 }
 
@@ -128,10 +167,17 @@ std::string OBNIndicationParser::goAheadMessageFromIndication(const OBNIndicatio
 std::string OBNIndicationParser::turnMessageFromIndication(const OBNIndication& indication) const {
     std::string turn;
     switch (indication.orientation) {
-        case OBNIndicationOrientationBackward: turn = words_.turnAround; break;
-        case OBNIndicationOrientationLeft: turn = words_.turnLeft; break;
-        case OBNIndicationOrientationRight: turn = words_.turnRight; break;
-        default: return "";
+        case OBNIndicationOrientationBackward:
+            turn = words_.turnAround;
+            break;
+        case OBNIndicationOrientationLeft:
+            turn = words_.turnLeft;
+            break;
+        case OBNIndicationOrientationRight:
+            turn = words_.turnRight;
+            break;
+        default:
+            return "";
     }
     const long metres = wholeMetres(indication.horizontalDistance);
     return metres > 1 ? turn + formatText(words_.andGoAheadFormat, metres, words_.meters) : turn;

@@ -6,11 +6,14 @@ float OBNRoute::timeToGoalSeconds() const { return std::ceil(timeToGoal); }
 
 OBNPointList OBNRoute::points() const { return OBNRouteHelper::routeStepsToPoints(routeSteps); }
 
-std::vector<OBNRouteSegment> OBNRoute::segments() const { return OBNRouteHelper::routePointsToSegmentsByFloor(points()); }
+std::vector<OBNRouteSegment> OBNRoute::segments() const {
+    return OBNRouteHelper::routePointsToSegmentsByFloor(points());
+}
 
 std::optional<OBNIndication> OBNRoute::indicationForStep(const OBNRouteStep& step) const {
     for (const auto& indication : indications) {
-        if (indication.originStepIndex <= step.index && step.index <= indication.destinationStepIndex) return indication;
+        if (indication.originStepIndex <= step.index && step.index <= indication.destinationStepIndex)
+            return indication;
     }
     return std::nullopt;
 }
@@ -54,7 +57,8 @@ std::vector<OBNRouteSegment> OBNRouteHelper::routePointsToSegmentsByFloor(const 
     return segments;
 }
 
-std::optional<std::string> OBNFloorUtils::floorIdentifierFromLevel(int64_t level, const OBNFloorsDictionary* floorsDict) {
+std::optional<std::string> OBNFloorUtils::floorIdentifierFromLevel(int64_t level,
+                                                                   const OBNFloorsDictionary* floorsDict) {
     if (!floorsDict) return std::nullopt;
     for (const auto& [identifier, floor] : *floorsDict) {
         if (floor && floor->level() == level) return floor->identifier;

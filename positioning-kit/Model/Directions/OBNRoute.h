@@ -37,8 +37,13 @@ public:
     OBNRoute() = default;
     OBNRoute(std::shared_ptr<OBNPoint> origin, std::shared_ptr<OBNPoint> destination, OBNRouteStepList routeSteps,
              std::vector<OBNIndication> indications, float distance, OBNRouteOptions options = {})
-        : origin(std::move(origin)), destination(std::move(destination)), routeSteps(std::move(routeSteps)),
-          indications(std::move(indications)), distance(distance), timeToGoal(distance), options(std::move(options)) {}
+        : origin(std::move(origin)),
+          destination(std::move(destination)),
+          routeSteps(std::move(routeSteps)),
+          indications(std::move(indications)),
+          distance(distance),
+          timeToGoal(distance),
+          options(std::move(options)) {}
 
     // Whole seconds, rounded up.
     float timeToGoalSeconds() const;
@@ -63,8 +68,8 @@ public:
     // The closest point (when given), then the start of every step after the current one (every
     // step without a current one), then the end of the last step.
     static OBNPointList routeStepsToPoints(const OBNRouteStepList& steps,
-                                          const std::shared_ptr<OBNRouteStep>& currentStep,
-                                          const std::shared_ptr<OBNPoint>& closestPoint);
+                                           const std::shared_ptr<OBNRouteStep>& currentStep,
+                                           const std::shared_ptr<OBNPoint>& closestPoint);
     static std::vector<OBNRouteSegment> routePointsToSegmentsByFloor(const OBNPointList& points);
 };
 

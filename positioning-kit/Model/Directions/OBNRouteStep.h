@@ -12,13 +12,20 @@ class OBNRouteStep {
 public:
     OBNRouteStep() : from(std::make_shared<OBNPoint>()), to(std::make_shared<OBNPoint>()) {}
     // A step distance that is not above 0 is replaced by the distance between the two points.
-    OBNRouteStep(int64_t index, std::shared_ptr<OBNPoint> from, std::shared_ptr<OBNPoint> to, bool isFirst,
-                 bool isLast, int64_t nextStepIndex, float stepDistance = 0.0f, float distanceToGoal = 0.0f,
+    OBNRouteStep(int64_t index, std::shared_ptr<OBNPoint> from, std::shared_ptr<OBNPoint> to, bool isFirst, bool isLast,
+                 int64_t nextStepIndex, float stepDistance = 0.0f, float distanceToGoal = 0.0f,
                  std::optional<float> distanceToFloorChange = std::nullopt)
-        : index(index), from(std::move(from)), to(std::move(to)), isFirst(isFirst), isLast(isLast),
-          nextStepIndex(nextStepIndex), stepDistance(stepDistance), distanceToGoal(distanceToGoal),
+        : index(index),
+          from(std::move(from)),
+          to(std::move(to)),
+          isFirst(isFirst),
+          isLast(isLast),
+          nextStepIndex(nextStepIndex),
+          stepDistance(stepDistance),
+          distanceToGoal(distanceToGoal),
           distanceToFloorChange(distanceToFloorChange) {
-        if (this->stepDistance <= 0.0f && this->from && this->to) this->stepDistance = this->from->distanceToPoint(*this->to);
+        if (this->stepDistance <= 0.0f && this->from && this->to)
+            this->stepDistance = this->from->distanceToPoint(*this->to);
     }
 
     bool hasNext() const { return nextStepIndex != -1; }

@@ -2,10 +2,6 @@
 
 #include "Model/OBNGraph.h"
 
-const OBNNodeList& ModifiedGraph::nodesIncludingProyectionsFromSourceAndDestination() const {
-    return prepared_->nodes;
-}
+const OBNNodeList& ModifiedGraph::nodesIncludingProyectionsFromSourceAndDestination() const { return prepared_->nodes; }
 
-const OBNLinkList& ModifiedGraph::linksIncludingProyectionsFromSourceAndDestination() const {
-    return prepared_->links;
-}
+const OBNLinkList& ModifiedGraph::linksIncludingProyectionsFromSourceAndDestination() const { return prepared_->links; }

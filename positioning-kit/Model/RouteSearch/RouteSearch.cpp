@@ -72,7 +72,7 @@ ModifiedGraph RouteSearch::attachedGraph(const OBNIndoorPoint& sourcePoint, cons
     OBNNodeList addedNodes;
     OBNLinkList addedLinks;
     const std::pair<const std::optional<PointAttachment>*, int64_t> points[] = {{&source, kVirtualSource},
-                                                                                 {&destination, kVirtualDestination}};
+                                                                                {&destination, kVirtualDestination}};
     for (const auto& [attachment, identifier] : points) {
         if (!*attachment) continue;
         AttachedNode attached = (*attachment)->attachedNode(identifier);

@@ -130,7 +130,7 @@ std::optional<float> SearchGraph::weightOfEdge(const std::string& from, const st
 }
 
 std::optional<std::vector<std::string>> SearchGraph::shortestRoute(const std::string& from,
-                                                                      const std::string& to) const {
+                                                                   const std::string& to) const {
     auto start = findVertex(from);
     auto destination = findVertex(to);
     if (!start || !destination) return std::nullopt;
@@ -168,8 +168,8 @@ std::optional<std::vector<std::string>> SearchGraph::shortestRoute(
 }
 
 std::optional<std::vector<std::string>> SearchGraph::shortestRouteWith(const std::vector<std::string>& extraNodes,
-                                                                          const std::vector<ExtraEdge>& extraEdges,
-                                                                          Vertex from, Vertex to) {
+                                                                       const std::vector<ExtraEdge>& extraEdges,
+                                                                       Vertex from, Vertex to) {
     while (vertexCount() < firstSpare_ + extraNodes.size()) {
         names_.emplace_back();
         inGraph_.push_back(false);

@@ -36,7 +36,7 @@ public:
     // in one go.
     template <class EdgeIterator>
     SearchGraph(size_t nodeCount, NameOf nameOf, size_t spareNodes, WeightRule rule, EdgeIterator first,
-                   EdgeIterator last)
+                EdgeIterator last)
         : SearchGraph(nodeCount, std::move(nameOf), spareNodes, std::move(rule)) {
         adoptEdges(std::make_shared<const CompactSearchGraph>(
             vertexCount(), first, last, [this](Vertex from, Vertex to) { return rule_ ? rule_(from, to) : 0.0f; }));
@@ -96,8 +96,8 @@ private:
     // The editable graph, rebuilt from the frozen copy when it was built in one go.
     const Graph& adjacency() const;
     Graph& editableGraph();
-    std::optional<std::vector<std::string>> shortestRoute(Vertex from, Vertex to,
-                                                          const std::vector<CompactSearchGraph::Edge>& extraEdges) const;
+    std::optional<std::vector<std::string>> shortestRoute(
+        Vertex from, Vertex to, const std::vector<CompactSearchGraph::Edge>& extraEdges) const;
 
     mutable Graph graph_;
     mutable bool graphIsCurrent_ = true;  // false while only the frozen copy holds the edges

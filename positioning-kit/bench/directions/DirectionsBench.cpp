@@ -46,8 +46,9 @@ std::shared_ptr<OBNBuilding> building() {
 }
 
 std::shared_ptr<OBNPoint> pointOf(const OBNIndoorPoint& point) {
-    return std::make_shared<OBNPoint>(OBNCoordinate2D{40.0, -3.0}, "1", point.level_identifier.text(),
-                                      OBNCartesianCoordinate::coordinateWithX(point.x.floatValue(), point.y.floatValue()));
+    return std::make_shared<OBNPoint>(
+        OBNCoordinate2D{40.0, -3.0}, "1", point.level_identifier.text(),
+        OBNCartesianCoordinate::coordinateWithX(point.x.floatValue(), point.y.floatValue()));
 }
 
 OBNDirectionsRequest requestOf(const SyntheticPathGraph& graph) {
@@ -68,8 +69,8 @@ void BM_DirectionsRouteAndNavigationUpdate500Steps(benchmark::State& state) {
     auto calculator = OBNIndoorRouteCalculator::initWithBuilding(building(), graph);
     platform::ManualExecutor executor;
     auto navigation = OBNNavigationManager::make();
-    auto location = std::make_shared<OBNLocation>(0.0, pointOf(OBNIndoorPoint(OBNNumber(501.0f), OBNNumber(1.0f), OBNNumber(1))),
-                                                  0.0f, 0.0f, 1, 2.0f, "phone");
+    auto location = std::make_shared<OBNLocation>(
+        0.0, pointOf(OBNIndoorPoint(OBNNumber(501.0f), OBNNumber(1.0f), OBNNumber(1))), 0.0f, 0.0f, 1, 2.0f, "phone");
     for (auto _ : state) {
         auto route = std::make_shared<OBNRoute>(calculator->calculateRouteWithRequest(request));
         if (route->routeSteps.size() < 500) state.SkipWithError("short route");
@@ -85,7 +86,8 @@ void BM_PlainDijkstraRoute500Steps(benchmark::State& state) {
     const SyntheticPathGraph corridor = zigzagCorridor();
     PlainDijkstra plain(corridor, kFloorChangeCost);
     for (auto _ : state)
-        benchmark::DoNotOptimize(plain.route(plain.closestNode(corridor.source), plain.closestNode(corridor.destination)));
+        benchmark::DoNotOptimize(
+            plain.route(plain.closestNode(corridor.source), plain.closestNode(corridor.destination)));
 }
 BENCHMARK(BM_PlainDijkstraRoute500Steps)->Unit(benchmark::kMicrosecond);
 
@@ -112,7 +114,8 @@ void BM_PlainDijkstraRouteOn10000Nodes(benchmark::State& state) {
     const auto& synthetic = largeBuilding();
     PlainDijkstra plain(synthetic, kFloorChangeCost);
     for (auto _ : state)
-        benchmark::DoNotOptimize(plain.route(plain.closestNode(synthetic.source), plain.closestNode(synthetic.destination)));
+        benchmark::DoNotOptimize(
+            plain.route(plain.closestNode(synthetic.source), plain.closestNode(synthetic.destination)));
 }
 BENCHMARK(BM_PlainDijkstraRouteOn10000Nodes)->Unit(benchmark::kMillisecond);
 

@@ -40,8 +40,10 @@ BENCHMARK(BM_PlainDijkstraBuildAndRoute)->Unit(benchmark::kMillisecond);
 // A route on a graph prepared once, as the kit's directions ask for several routes.
 void BM_KitRouteOnPreparedGraph(benchmark::State& state) {
     const auto& synthetic = building();
-    OBNGraph graph(synthetic.nodes, synthetic.links, std::make_shared<const OBNEdgeCostCalculator>(kFloorChangeCost, 6));
-    for (auto _ : state) benchmark::DoNotOptimize(graph.shortestRouteFromIndoorPoint(synthetic.source, synthetic.destination, 0));
+    OBNGraph graph(synthetic.nodes, synthetic.links,
+                   std::make_shared<const OBNEdgeCostCalculator>(kFloorChangeCost, 6));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(graph.shortestRouteFromIndoorPoint(synthetic.source, synthetic.destination, 0));
 }
 BENCHMARK(BM_KitRouteOnPreparedGraph)->Unit(benchmark::kMillisecond);
 
@@ -49,7 +51,8 @@ void BM_PlainDijkstraRouteOnly(benchmark::State& state) {
     const auto& synthetic = building();
     PlainDijkstra plain(synthetic, kFloorChangeCost);
     for (auto _ : state)
-        benchmark::DoNotOptimize(plain.route(plain.closestNode(synthetic.source), plain.closestNode(synthetic.destination)));
+        benchmark::DoNotOptimize(
+            plain.route(plain.closestNode(synthetic.source), plain.closestNode(synthetic.destination)));
 }
 BENCHMARK(BM_PlainDijkstraRouteOnly)->Unit(benchmark::kMillisecond);
 }  // namespace

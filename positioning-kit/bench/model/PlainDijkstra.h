@@ -26,10 +26,13 @@ public:
             const OBNNode& a = *nodes_[source->second];
             const OBNNode& b = *nodes_[target->second];
             float weight = std::hypot(b.x.floatValue() - a.x.floatValue(), b.y.floatValue() - a.y.floatValue());
-            if (a.indoorLevelIdentifier.intValue() != b.indoorLevelIdentifier.intValue()) weight += static_cast<float>(floorChangeCost);
+            if (a.indoorLevelIdentifier.intValue() != b.indoorLevelIdentifier.intValue())
+                weight += static_cast<float>(floorChangeCost);
             const auto& origin = link->origin;
-            if (!origin || *origin == "both" || *origin == "source") adjacency_[source->second].push_back({target->second, weight});
-            if (!origin || *origin == "both" || *origin == "target") adjacency_[target->second].push_back({source->second, weight});
+            if (!origin || *origin == "both" || *origin == "source")
+                adjacency_[source->second].push_back({target->second, weight});
+            if (!origin || *origin == "both" || *origin == "target")
+                adjacency_[target->second].push_back({source->second, weight});
         }
     }
 

@@ -39,16 +39,20 @@ SyntheticPathGraph makeSyntheticPathGraph(size_t nodeCount, size_t linkCount, un
         link->sourceNodeIdentifier = OBNNumber(source);
         link->destinationNodeIdentifier = OBNNumber(target);
         int draw = percent(random);
-        if (draw < 5) link->origin = "source";
-        else if (draw < 8) link->origin = "target";
-        else if (draw < 40) link->origin = "both";
+        if (draw < 5)
+            link->origin = "source";
+        else if (draw < 8)
+            link->origin = "target";
+        else if (draw < 40)
+            link->origin = "both";
         if (percent(random) < 10) link->accessible = false;
         graph.links.push_back(link);
     };
     for (size_t floor = 0; floor < 2; ++floor)
         for (size_t row = 0; row < rows; ++row)
             for (size_t column = 0; column < columns; ++column) {
-                if (column + 1 < columns) addLink(identifierOf(floor, row, column), identifierOf(floor, row, column + 1));
+                if (column + 1 < columns)
+                    addLink(identifierOf(floor, row, column), identifierOf(floor, row, column + 1));
                 if (row + 1 < rows) addLink(identifierOf(floor, row, column), identifierOf(floor, row + 1, column));
             }
     // The remaining links join the floors at random places.
@@ -58,7 +62,7 @@ SyntheticPathGraph makeSyntheticPathGraph(size_t nodeCount, size_t linkCount, un
         addLink(identifierOf(0, row, column), identifierOf(1, row, column));
     }
     graph.source = OBNIndoorPoint(OBNNumber(1.3f), OBNNumber(0.7f), OBNNumber(1));
-    graph.destination = OBNIndoorPoint(OBNNumber((columns - 1) * spacing - 0.6f), OBNNumber((rows - 1) * spacing - 1.1f),
-                                       OBNNumber(2));
+    graph.destination =
+        OBNIndoorPoint(OBNNumber((columns - 1) * spacing - 0.6f), OBNNumber((rows - 1) * spacing - 1.1f), OBNNumber(2));
     return graph;
 }

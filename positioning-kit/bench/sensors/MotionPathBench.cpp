@@ -42,8 +42,8 @@ void BM_MotionPath200Hz(benchmark::State& state) {
     manager->stop();
     executor.runUntilIdle();
     state.SetItemsProcessed(state.iterations());
-    state.counters["samples/s"] = benchmark::Counter(3.0 * static_cast<double>(state.iterations()),
-                                                     benchmark::Counter::kIsRate);
+    state.counters["samples/s"] =
+        benchmark::Counter(3.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MotionPath200Hz);
 

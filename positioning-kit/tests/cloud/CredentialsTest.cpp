@@ -174,8 +174,8 @@ TEST(Diagnosis, EverySwitchIsOffByDefault) {
 }
 
 TEST(DebugTool, EventNamesAndSilentLowLevelLogs) {
-    const std::pair<int, const char*> names[] = {{0, "Timed loc event"}, {1, "fetch_info"}, {2, "unknown"},
-                                                 {3, "App"},             {4, "unknown"},    {-1, "unknown"}};
+    const std::pair<int, const char*> names[] = {{0, "Timed loc event"}, {1, "fetch_info"}, {2, "unknown"}, {3, "App"},
+                                                 {4, "unknown"},         {-1, "unknown"}};
     for (const auto& [type, name] : names) EXPECT_EQ(OBNDebugTool::getEventTypeString(type), name);
 
     std::vector<std::string> lines;

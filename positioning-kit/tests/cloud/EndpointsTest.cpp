@@ -121,10 +121,12 @@ TEST_F(EndpointsTest, EveryOperationCallsOneHandlerWithItsResults) {
         {"pois", [&](Calls& c) { return !network->fetchPoisOfBuilding("101", c.success(), c.failure()); }, "GET",
          "/api/v1/projects/101/points_of_interest",
          [](const Calls& c) { EXPECT_EQ(OBNMappingValue<WKRList<OBNPOI>>(c.mapping)->size(), 2u); }},
-        {"pois of older building", [&](Calls& c) { return network->fetchPOIsFromIndoorBuilding(building, c.triple(pois)); },
-         "GET", "/api/v1/projects/101/points_of_interest", [&](const Calls&) { EXPECT_EQ(pois.size(), 2u); }},
-        {"outdoor pois", [&](Calls& c) { return !network->fetchOutdoorPoisForBuilding("101", c.success(), c.failure()); },
-         "GET", "/api/v1/projects/101/exterior_pois",
+        {"pois of older building",
+         [&](Calls& c) { return network->fetchPOIsFromIndoorBuilding(building, c.triple(pois)); }, "GET",
+         "/api/v1/projects/101/points_of_interest", [&](const Calls&) { EXPECT_EQ(pois.size(), 2u); }},
+        {"outdoor pois",
+         [&](Calls& c) { return !network->fetchOutdoorPoisForBuilding("101", c.success(), c.failure()); }, "GET",
+         "/api/v1/projects/101/exterior_pois",
          [](const Calls& c) { EXPECT_EQ(OBNMappingValue<WKRList<OBNPOI>>(c.mapping)->size(), 1u); }},
         {"graph", [&](Calls& c) { return network->fetchGraphFromIndoorBuilding(building, c.triple(graphs)); }, "GET",
          "/api/v1/projects/101/paths",
@@ -134,8 +136,8 @@ TEST_F(EndpointsTest, EveryOperationCallsOneHandlerWithItsResults) {
          }},
         {"events", [&](Calls& c) { return network->fetchEventsFromIndoorBuilding(building, c.triple(events)); }, "GET",
          "/api/v1/projects/101/events", [&](const Calls&) { EXPECT_EQ(events.size(), 1u); }},
-        {"building info", [&](Calls& c) { return !network->fetchBuildingInfo("101", c.success(), c.failure()); },
-         "GET", "/api/v1/projects/101",
+        {"building info", [&](Calls& c) { return !network->fetchBuildingInfo("101", c.success(), c.failure()); }, "GET",
+         "/api/v1/projects/101",
          [](const Calls& c) {
              auto info = *OBNMappingValue<std::shared_ptr<OBNInternalBuildingInfo>>(c.mapping);
              EXPECT_EQ(info->floors.size(), 2u);
@@ -144,7 +146,8 @@ TEST_F(EndpointsTest, EveryOperationCallsOneHandlerWithItsResults) {
          }},
         {"categories", [&](Calls& c) { return network->fetchCategoriesWithCompletion(c.triple(categories)); }, "GET",
          "/api/v1/poi_categories", [&](const Calls&) { EXPECT_EQ(categories.size(), 2u); }},
-        {"icon", [&](Calls& c) {
+        {"icon",
+         [&](Calls& c) {
              return network->fetchSelected(true, category, [&c](const std::optional<WKRData>& bytes, const auto& e) {
                  c.note();
                  e ? ++c.failures : ++c.successes;
@@ -152,43 +155,49 @@ TEST_F(EndpointsTest, EveryOperationCallsOneHandlerWithItsResults) {
              });
          },
          "GET", "/icons/gate-selected.png", [](const Calls& c) { EXPECT_EQ(c.data->at(1), 'P'); }},
-        {"realtime users", [&](Calls& c) { return !network->fetchRealTimeUsersForBuilding("101", c.success(), c.failure()); },
-         "GET", "/api/v1/realtime/building/101",
+        {"realtime users",
+         [&](Calls& c) { return !network->fetchRealTimeUsersForBuilding("101", c.success(), c.failure()); }, "GET",
+         "/api/v1/realtime/building/101",
          [](const Calls& c) {
              auto users = *OBNMappingValue<WKRList<OBNRealTimeUserLocationAPIResponse>>(c.mapping);
              ASSERT_EQ(users.size(), 1u);
              EXPECT_EQ(users[0]->deviceId, "device-7");
          }},
-        {"model", [&](Calls& c) {
-             return network->retrieveModelWithModelInfo(modelInfo, [&c](const WKRData& zip) { c.success()(zip, {}); },
-                                                        c.failure());
+        {"model",
+         [&](Calls& c) {
+             return network->retrieveModelWithModelInfo(
+                 modelInfo, [&c](const WKRData& zip) { c.success()(zip, {}); }, c.failure());
          },
-         "GET", "/api/v1/projects/101/calibration_model/download", [](const Calls& c) { EXPECT_EQ(c.data->at(0), 'P'); }},
-        {"geofences", [&](Calls& c) {
+         "GET", "/api/v1/projects/101/calibration_model/download",
+         [](const Calls& c) { EXPECT_EQ(c.data->at(0), 'P'); }},
+        {"geofences",
+         [&](Calls& c) {
              return !network->fetchGeofencesWithOptions({{"buildingIdentifiers", "101,102"}}, c.success(), c.failure());
          },
          "GET", "/api/v1/geofences/search?building_id=101,102&page=1&size=1000000",
          [](const Calls& c) { EXPECT_EQ(OBNMappingValue<WKRList<OBNInternalGeofence>>(c.mapping)->size(), 1u); }},
-        {"access points", [&](Calls& c) {
+        {"access points",
+         [&](Calls& c) {
              network->retrieveModelApsForBuildings({"101"}, c.success(), c.failure());
              return true;
          },
          "GET", "/api/v1/model",
-         [](const Calls& c) {
-             EXPECT_EQ(OBNMappingValue<WKRBuildingsAps>(c.mapping)->at("101").size(), 3u);
-         }},
-        {"organization", [&](Calls& c) { return !network->fetchOrganizationThemeWithOptions({}, c.success(), c.failure()); },
-         "GET", "/api/v1/auth/organizations/" + server.account().organizationUuid,
+         [](const Calls& c) { EXPECT_EQ(OBNMappingValue<WKRBuildingsAps>(c.mapping)->at("101").size(), 3u); }},
+        {"organization",
+         [&](Calls& c) { return !network->fetchOrganizationThemeWithOptions({}, c.success(), c.failure()); }, "GET",
+         "/api/v1/auth/organizations/" + server.account().organizationUuid,
          [](const Calls& c) {
              EXPECT_EQ((*OBNMappingValue<std::shared_ptr<OBNOrganizationTheme>>(c.mapping))->organizationName,
                        "Sample Airports");
          }},
-        {"sim files", [&](Calls& c) {
+        {"sim files",
+         [&](Calls& c) {
              network->updloadSimFiles(WKRData{'P', 'K'}, "101", c.success(), c.failure());
              return true;
          },
          "POST", "/api/v1/buildings/101/sim_files", nullptr},
-        {"realtime positions", [&](Calls& c) {
+        {"realtime positions",
+         [&](Calls& c) {
              auto point = std::make_shared<OBNPoint>(OBNCoordinate2D{43.3, -2.9}, "101", "201",
                                                      OBNCartesianCoordinate::coordinateWithX(20, 10));
              auto location = std::make_shared<OBNLocation>(1709640000000.0, point, 90.0f, 0.5f, 2, 3.0f, "engine");
@@ -202,7 +211,8 @@ TEST_F(EndpointsTest, EveryOperationCallsOneHandlerWithItsResults) {
              EXPECT_TRUE(OBNMappingValue<WKRMapping>(c.mapping)->empty());
              EXPECT_TRUE(nlohmann::json::parse(server.requests().back().body).contains("indoor_position"));
          }},
-        {"metadata", [&](Calls& c) {
+        {"metadata",
+         [&](Calls& c) {
              network->uploadMetadataWithJson({{"session", "s1"}}, c.success(), c.failure());
              return true;
          },
@@ -214,7 +224,8 @@ TEST_F(EndpointsTest, EveryOperationCallsOneHandlerWithItsResults) {
         Calls calls;
         ASSERT_TRUE(c.call(calls));
         waitForOneCall(calls);
-        EXPECT_EQ(calls.successes, 1) << (calls.error ? calls.error->domain + " " + std::to_string(calls.error->code) : "");
+        EXPECT_EQ(calls.successes, 1) << (calls.error ? calls.error->domain + " " + std::to_string(calls.error->code)
+                                                      : "");
         EXPECT_EQ(server.requests().back().method, c.method);
         EXPECT_EQ(lastTarget(), c.target);
         if (c.check && calls.successes == 1) c.check(calls);
@@ -279,7 +290,8 @@ TEST_F(EndpointsTest, OutsideValuesCannotChangeTheShapeOfTheAddress) {
     EXPECT_EQ(server.requests().back().target, "/api/v1/projects/1%2F..%2Fx%3Fy/floors");
 
     Calls geofences;
-    network->fetchGeofencesWithOptions({{"buildingIdentifiers", "101,1&size=1"}}, geofences.success(), geofences.failure());
+    network->fetchGeofencesWithOptions({{"buildingIdentifiers", "101,1&size=1"}}, geofences.success(),
+                                       geofences.failure());
     waitForOneCall(geofences);
     EXPECT_EQ(server.requests().back().query, "building_id=101,1%26size%3D1&page=1&size=1000000");
 
@@ -294,8 +306,9 @@ TEST_F(EndpointsTest, OutsideValuesCannotChangeTheShapeOfTheAddress) {
 
     // A model link with the API segment is asked with that segment once.
     Calls model;
-    ASSERT_TRUE(network->retrieveModelWithURL(std::string("/api/v1/projects/101/calibration_model/download"),
-                                              [&model](const WKRData& zip) { model.success()(zip, {}); }, model.failure()));
+    ASSERT_TRUE(network->retrieveModelWithURL(
+        std::string("/api/v1/projects/101/calibration_model/download"),
+        [&model](const WKRData& zip) { model.success()(zip, {}); }, model.failure()));
     waitForOneCall(model);
     EXPECT_EQ(lastPath(), "/api/v1/projects/101/calibration_model/download");
 }
@@ -317,8 +330,8 @@ TEST_F(EndpointsTest, OlderModelAdapters) {
     EXPECT_EQ(buildings[0]->identifier.longLongValue(), 101);
 
     Calls model;
-    ASSERT_TRUE(network->retrieveModelForBuilding(building, [&model](const WKRData& zip) { model.success()(zip, {}); },
-                                                  model.failure()));
+    ASSERT_TRUE(network->retrieveModelForBuilding(
+        building, [&model](const WKRData& zip) { model.success()(zip, {}); }, model.failure()));
     waitForOneCall(model);
     EXPECT_EQ(model.successes, 1);
 

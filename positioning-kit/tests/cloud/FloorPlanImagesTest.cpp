@@ -46,7 +46,8 @@ TEST_F(FloorPlanImagesTest, DownloadsOnceThenAnswersFromDisk) {
 
     // From disk: answered before the call returns, no request.
     bool fromDisk = false;
-    EXPECT_TRUE(network->fetchMapFromFloor(*first, [&](const std::optional<WKRData>& bytes) { fromDisk = bytes == image; }));
+    EXPECT_TRUE(
+        network->fetchMapFromFloor(*first, [&](const std::optional<WKRData>& bytes) { fromDisk = bytes == image; }));
     EXPECT_TRUE(fromDisk);
     EXPECT_EQ(requestsTo("/maps/").size(), 1u);
     EXPECT_FALSE(network->fetchMapFromFloor(*first, nullptr));
@@ -56,7 +57,8 @@ TEST_F(FloorPlanImagesTest, EmptyFileIsDownloadedAgain) {
     std::filesystem::create_directories(imageFile("202").parent_path());
     std::ofstream(imageFile("202")).flush();
     bool called = false;
-    ASSERT_TRUE(network->fetchMapFromFloor(*floor("202"), [&](const std::optional<WKRData>& bytes) { called = bytes.has_value(); }));
+    ASSERT_TRUE(network->fetchMapFromFloor(*floor("202"),
+                                           [&](const std::optional<WKRData>& bytes) { called = bytes.has_value(); }));
     runUntil([&] { return called; });
     EXPECT_GT(std::filesystem::file_size(imageFile("202")), 0u);
 }
@@ -77,7 +79,8 @@ TEST_F(FloorPlanImagesTest, PreloadGoesFromTheLastFloorToTheFirst) {
 
 TEST_F(FloorPlanImagesTest, ChainJoinsADownloadAlreadyInFlight) {
     bool single = false;
-    ASSERT_TRUE(network->fetchMapFromFloor(*floor("201"), [&](const std::optional<WKRData>& bytes) { single = bytes.has_value(); }));
+    ASSERT_TRUE(network->fetchMapFromFloor(*floor("201"),
+                                           [&](const std::optional<WKRData>& bytes) { single = bytes.has_value(); }));
     ASSERT_TRUE(network->preloadImagesFromFloors({floor("201")}));
     runUntil([&] { return single; });
     executor.runUntil([] { return false; }, 0.2);
@@ -129,7 +132,8 @@ TEST_F(FloorPlanImagesTest, UnsafeNamesAreNeverWritten) {
     auto unsafe = floor("201", "101");
     unsafe->buildingIdentifier = "../../101";
     bool called = false;
-    ASSERT_TRUE(network->fetchMapFromFloor(*unsafe, [&](const std::optional<WKRData>& bytes) { called = bytes.has_value(); }));
+    ASSERT_TRUE(
+        network->fetchMapFromFloor(*unsafe, [&](const std::optional<WKRData>& bytes) { called = bytes.has_value(); }));
     runUntil([&] { return called; });
     EXPECT_FALSE(std::filesystem::exists(root / "Library" / "buildings"));
 }

@@ -78,10 +78,13 @@ TEST(Parser, BuildingMembers) {
                      {"picture_url", nullptr},
                      {"rotation", 0.5},
                      {"created_at", "2024-03-05T12:00:00.000Z"},
-                     {"custom_fields", json::array({{{"key", "a"}, {"value", "1"}}, {{"key", "a"}, {"value", "2"}},
-                                                    {{"key", nullptr}, {"value", "x"}}, {{"key", "n"}, {"value", 5}}})},
+                     {"custom_fields", json::array({{{"key", "a"}, {"value", "1"}},
+                                                    {{"key", "a"}, {"value", "2"}},
+                                                    {{"key", nullptr}, {"value", "x"}},
+                                                    {{"key", "n"}, {"value", 5}}})},
                      {"server_url", "https://positioning.example.test"},
-                     {"calibration_model", {{"id", 12}, {"download", "/api/v1/m.zip"}, {"updated_at", "2024-03-05T12:00:00.000+01:00"}}}};
+                     {"calibration_model",
+                      {{"id", 12}, {"download", "/api/v1/m.zip"}, {"updated_at", "2024-03-05T12:00:00.000+01:00"}}}};
     auto internal = WKRParser::internalBuildingFromObject(building);
     const OBNBuilding& b = *internal->building;
     EXPECT_EQ(b.identifier, "7");
@@ -108,15 +111,16 @@ TEST(Parser, BuildingMembers) {
 }
 
 TEST(Parser, CompleteBuildingInformation) {
-    json info = {{"id", 7},
-                 {"floors", json::array({{{"id", 1}, {"level", 0}}})},
-                 {"indoor_pois", json::array({{{"id", 2}, {"building_id", 7}}})},
-                 {"outdoor_pois", json::array()},
-                 {"events", json::array()},
-                 {"paths", {{"nodes", json::array({{{"id", 1}, {"floor_id", 1}, {"x", 1}, {"y", 2}}})},
-                            {"links", json::array()}}},
-                 {"geofences", nullptr},
-                 {"calibration_model", nullptr}};
+    json info = {
+        {"id", 7},
+        {"floors", json::array({{{"id", 1}, {"level", 0}}})},
+        {"indoor_pois", json::array({{{"id", 2}, {"building_id", 7}}})},
+        {"outdoor_pois", json::array()},
+        {"events", json::array()},
+        {"paths",
+         {{"nodes", json::array({{{"id", 1}, {"floor_id", 1}, {"x", 1}, {"y", 2}}})}, {"links", json::array()}}},
+        {"geofences", nullptr},
+        {"calibration_model", nullptr}};
     auto parsed = WKRParser::initWithJson(info).fromInternalBuildingInfo();
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->floors.size(), 1u);
@@ -141,8 +145,12 @@ TEST(Parser, FloorNumberComesFromFloorThenLevel) {
         int64_t expected;
     };
     const Case cases[] = {
-        {{{"floor", 0}, {"level", 3}}, 0},  {{{"level", 3}}, 3},          {{{"level", 2.7}, {"floor", 1}}, 1},
-        {{{"level", -1.5}}, -1},            {{{"floor", "2"}, {"level", 4}}, 4}, {{{"floor", nullptr}}, 0},
+        {{{"floor", 0}, {"level", 3}}, 0},
+        {{{"level", 3}}, 3},
+        {{{"level", 2.7}, {"floor", 1}}, 1},
+        {{{"level", -1.5}}, -1},
+        {{{"floor", "2"}, {"level", 4}}, 4},
+        {{{"floor", nullptr}}, 0},
         {json::object(), 0},
     };
     for (const Case& c : cases) {
@@ -150,8 +158,12 @@ TEST(Parser, FloorNumberComesFromFloorThenLevel) {
         ASSERT_EQ(floors.size(), 1u);
         EXPECT_EQ(floors[0]->floor, c.expected) << c.floor;
     }
-    auto floor = WKRParser::floorsFromObject(json::array(
-        {{{"id", 5}, {"project_id", "7"}, {"name", 2}, {"level_height", 4.5}, {"maps", {{"scale", 10}, {"map_url", "https://x.test/f.png"}}}}}))[0];
+    auto floor =
+        WKRParser::floorsFromObject(json::array({{{"id", 5},
+                                                  {"project_id", "7"},
+                                                  {"name", 2},
+                                                  {"level_height", 4.5},
+                                                  {"maps", {{"scale", 10}, {"map_url", "https://x.test/f.png"}}}}}))[0];
     EXPECT_EQ(floor->identifier, "5");
     EXPECT_EQ(floor->buildingIdentifier, "7");
     EXPECT_EQ(floor->name, "2");
@@ -161,7 +173,10 @@ TEST(Parser, FloorNumberComesFromFloorThenLevel) {
 }
 
 TEST(Parser, PoiPositions) {
-    json poi = {{"id", 1}, {"building_id", 7}, {"category_id", 3}, {"radius", 2.5},
+    json poi = {{"id", 1},
+                {"building_id", 7},
+                {"category_id", 3},
+                {"radius", 2.5},
                 {"position", {{"floor_id", 10}, {"x", 1.5}, {"y", 2.5}, {"lat", 43.1}, {"lng", -2.1}}},
                 {"location", {{"lat", 43.2}, {"lng", -2.2}}}};
     auto parsed = WKRParser::poisFromObject(json::array({poi}))[0];
@@ -197,8 +212,13 @@ TEST(Parser, PoiPositions) {
 }
 
 TEST(Parser, CategoriesFollowThePreferredLanguage) {
-    json categories = json::array({{{"id", 1}, {"public", true}, {"icon_url", "/i.png"}, {"selected_icon_url", nullptr},
-                                    {"code", "GATE"}, {"name_en", "Gates"}, {"name_es", "Puertas"}},
+    json categories = json::array({{{"id", 1},
+                                    {"public", true},
+                                    {"icon_url", "/i.png"},
+                                    {"selected_icon_url", nullptr},
+                                    {"code", "GATE"},
+                                    {"name_en", "Gates"},
+                                    {"name_es", "Puertas"}},
                                    {{"id", 2}, {"public", nullptr}, {"name_en", "Food"}}});
     platform::setPreferredLanguages({"es-ES", "en"});
     auto spanish = *WKRParser::initWithJson(categories).fromPOICategories();
@@ -215,14 +235,22 @@ TEST(Parser, CategoriesFollowThePreferredLanguage) {
 }
 
 TEST(Parser, EventsWithAndWithoutConversionArea) {
-    json area = {{"radius", 4}, {"floor_id", 10}, {"georeferences", {{"lat", 43.123456789}, {"lng", -2.5}}},
-                 {"cartesians", {{"x", 1.25}, {"y", 2.5}}}, {"topleft", {{"x", 0}, {"y", 10}}},
-                 {"topright", {{"x", 10}, {"y", 10}}}, {"bottomleft", {{"x", 0}, {"y", 0}}},
+    json area = {{"radius", 4},
+                 {"floor_id", 10},
+                 {"georeferences", {{"lat", 43.123456789}, {"lng", -2.5}}},
+                 {"cartesians", {{"x", 1.25}, {"y", 2.5}}},
+                 {"topleft", {{"x", 0}, {"y", 10}}},
+                 {"topright", {{"x", 10}, {"y", 10}}},
+                 {"bottomleft", {{"x", 0}, {"y", 0}}},
                  {"bottomright", {{"x", 10}, {"y", 0}}}};
-    json events = json::array({{{"id", 1}, {"project_id", 7}, {"custom_fields", json::array()},
+    json events = json::array({{{"id", 1},
+                                {"project_id", 7},
+                                {"custom_fields", json::array()},
                                 {"position", {{"radius", 3}, {"floor_id", 10}, {"x", 1}, {"y", 1}}},
                                 {"conversion_area", area}},
-                               {{"id", 2}, {"project_id", 7}, {"custom_fields", json::array({{{"key", "k"}, {"value", "v"}}})},
+                               {{"id", 2},
+                                {"project_id", 7},
+                                {"custom_fields", json::array({{{"key", "k"}, {"value", "v"}}})},
                                 {"conversion_area", nullptr}}});
     auto parsed = *WKRParser::initWithJson(events).fromEvents();
     ASSERT_EQ(parsed.size(), 2u);
@@ -273,7 +301,9 @@ TEST(Parser, GeofenceDescriptionAndFloorChoices) {
         EXPECT_EQ(parsed[0]->geofence->infoHtml, c.description) << c.name;
         EXPECT_EQ(parsed[0]->geofence->floorIdentifier, c.floor) << c.name;
     }
-    json fence = {{"id", "g1"}, {"building_id", 7}, {"name", "N"},
+    json fence = {{"id", "g1"},
+                  {"building_id", 7},
+                  {"name", "N"},
                   {"geometric", json::array({{1.5, 2.5}, {3.5}, "x", {4.5, 5.5}})}};
     auto parsed = WKRParser::geofenceFromObject(fence);
     EXPECT_EQ(parsed->geofence->buildingIdentifier, "7");
@@ -291,10 +321,12 @@ TEST(Parser, BuildingsAccessPoints) {
     const Case cases[] = {
         {"empty aps", json::array({{{"building_id", 7}, {"sensors", {{"ble", {{"aps", json::object()}}}}}}}), {}},
         {"null step", json::array({{{"building_id", 7}, {"sensors", {{"ble", nullptr}}}}}), {}},
-        {"two", json::array({{{"building_id", 7}, {"sensors", {{"ble", {{"aps", {{"1", 0}, {"2", 0}}}}}}}}}),
+        {"two",
+         json::array({{{"building_id", 7}, {"sensors", {{"ble", {{"aps", {{"1", 0}, {"2", 0}}}}}}}}}),
          {{"7", {"1", "2"}}}},
-        {"later wins", json::array({{{"building_id", 7}, {"sensors", {{"ble", {{"aps", {{"1", 0}}}}}}}},
-                                    {{"building_id", "7"}, {"sensors", {{"ble", {{"aps", {{"3", 0}}}}}}}}}),
+        {"later wins",
+         json::array({{{"building_id", 7}, {"sensors", {{"ble", {{"aps", {{"1", 0}}}}}}}},
+                      {{"building_id", "7"}, {"sensors", {{"ble", {{"aps", {{"3", 0}}}}}}}}}),
          {{"7", {"3"}}}},
         {"not a list", json::object(), {}},
     };
@@ -302,8 +334,11 @@ TEST(Parser, BuildingsAccessPoints) {
 }
 
 TEST(Parser, OrganizationTheme) {
-    json organization = {{"id", 1}, {"organization_name", "Airports"}, {"organization_uuid", "u-1"},
-                         {"colors", {{"primary", "#111"}, {"default", "#fff"}}}, {"logo_path", nullptr}};
+    json organization = {{"id", 1},
+                         {"organization_name", "Airports"},
+                         {"organization_uuid", "u-1"},
+                         {"colors", {{"primary", "#111"}, {"default", "#fff"}}},
+                         {"logo_path", nullptr}};
     auto theme = WKRParser::initWithJson(organization).fromOrganization();
     EXPECT_EQ(theme->organizationName, "Airports");
     EXPECT_EQ(theme->themeColors->primary, "#111");
@@ -313,13 +348,20 @@ TEST(Parser, OrganizationTheme) {
 }
 
 TEST(Parser, RealtimeFeatures) {
-    json answer = {{"features", json::array({
-        {{"id", "d1"}, {"geometry", {{"coordinates", {43.5, -2.5}}}},
-         {"properties", {{"yaw", 1.25}, {"local_coordinates", {1.5, 2.5}}, {"floor_id", 201}, {"level_height", 5},
-                         {"time", "2020-01-01T10:00:00.000Z"}}}},
-        {{"id", 8}, {"properties", {{"local_coordinates", {1.5}}, {"time", "2020-01-01T10:00:00.000+01:00"}}}},
-        {{"id", "d3"}, {"properties", {{"local_coordinates", {"a", 2}}}}},
-        "junk"})}};
+    json answer = {
+        {"features",
+         json::array(
+             {{{"id", "d1"},
+               {"geometry", {{"coordinates", {43.5, -2.5}}}},
+               {"properties",
+                {{"yaw", 1.25},
+                 {"local_coordinates", {1.5, 2.5}},
+                 {"floor_id", 201},
+                 {"level_height", 5},
+                 {"time", "2020-01-01T10:00:00.000Z"}}}},
+              {{"id", 8}, {"properties", {{"local_coordinates", {1.5}}, {"time", "2020-01-01T10:00:00.000+01:00"}}}},
+              {{"id", "d3"}, {"properties", {{"local_coordinates", {"a", 2}}}}},
+              "junk"})}};
     platform::dates::setDeviceTimeZone("America/New_York");
     auto users = WKRParser::initWithJson(answer).fromRealtime();
     platform::dates::setDeviceTimeZone("UTC");
@@ -337,7 +379,8 @@ TEST(Parser, RealtimeFeatures) {
     EXPECT_EQ(users[2]->x.doubleValue(), 0);
     EXPECT_TRUE(WKRParser::initWithJson(json::object()).fromRealtime().empty());
 
-    json farFuture = {{"features", json::array({{{"id", "d"}, {"properties", {{"time", "9999-01-01T00:00:00.000Z"}}}}})}};
+    json farFuture = {
+        {"features", json::array({{{"id", "d"}, {"properties", {{"time", "9999-01-01T00:00:00.000Z"}}}}})}};
     EXPECT_FALSE(WKRParser::initWithJson(farFuture).fromRealtime().at(0)->timestamp);
 }
 

@@ -205,8 +205,10 @@ TEST_F(RequestLimitsTest, PasswordInTheCloudAddressNeverReachesALog) {
     std::ofstream(file) << "cloud_base_url = " << address << "\n";
     for (const bool fromFile : {true, false}) {
         SCOPED_TRACE(fromFile ? "config file" : "environment");
-        if (fromFile) ::setenv("PALVEXA_KIT_CONFIG", file.c_str(), 1);
-        else ::setenv("PALVEXA_KIT_CLOUD_URL", address.c_str(), 1);
+        if (fromFile)
+            ::setenv("PALVEXA_KIT_CONFIG", file.c_str(), 1);
+        else
+            ::setenv("PALVEXA_KIT_CLOUD_URL", address.c_str(), 1);
         const OBNKitSettings settings = OBNKitSettings::load();
         ::unsetenv("PALVEXA_KIT_CONFIG");
         ::unsetenv("PALVEXA_KIT_CLOUD_URL");

@@ -124,8 +124,8 @@ TEST_F(RestQueueTest, TokenIsRenewedWhenLessThanTenSecondsRemain) {
 
 TEST_F(RestQueueTest, TokenTaskIsSentWithoutRenewalCheck) {
     configureWithApiKey();
-    auto outcome = add(WKRCommunicationManager::tokenPath(), kWKROperationToken,
-                       {{kWKRRestOperation, 1}, {kWKRMethod, "POST"}});
+    auto outcome =
+        add(WKRCommunicationManager::tokenPath(), kWKROperationToken, {{kWKRRestOperation, 1}, {kWKRMethod, "POST"}});
     waitFor({outcome});
     EXPECT_TRUE(outcome->succeeded);
     EXPECT_EQ(server.tokenCalls(), 1);
@@ -134,10 +134,12 @@ TEST_F(RestQueueTest, TokenTaskIsSentWithoutRenewalCheck) {
 
 TEST_F(RestQueueTest, AddressesJoinWithSingleSlashesAndFileCallsSkipTheApiSegment) {
     auto manager = WKRCommunicationManager::make("https://cloud.example.test/", session);
-    EXPECT_EQ(manager->absoluteURLWithRelativeURLString("/projects/", false), "https://cloud.example.test/api/v1/projects");
+    EXPECT_EQ(manager->absoluteURLWithRelativeURLString("/projects/", false),
+              "https://cloud.example.test/api/v1/projects");
     EXPECT_EQ(manager->absoluteURLWithRelativeURLString("projects//x", false),
               "https://cloud.example.test/api/v1/projects//x");
-    EXPECT_EQ(manager->absoluteURLWithRelativeURLString("/icons/a.png", true), "https://cloud.example.test/icons/a.png");
+    EXPECT_EQ(manager->absoluteURLWithRelativeURLString("/icons/a.png", true),
+              "https://cloud.example.test/icons/a.png");
 
     configureWithApiKey();
     platform::Value::Dictionary file{{FILECALL, true}};
@@ -170,10 +172,11 @@ TEST_F(RestQueueTest, MultipartUploadBytes) {
     EXPECT_EQ(boundary.rfind(std::string(27, '-'), 0), 0u);
     EXPECT_EQ(boundary.size(), 27u + 36u);
     WKRData body = WKRCommunicationManager::httpBodyForTask(task, boundary);
-    std::string expected = "\r\n--" + boundary +
-                           "\r\nContent-Disposition: form-data; name=\"sim_file[attachment]\"; filename=\"sims.zip\"\r\n"
-                           "Content-Type: application/octet-stream\r\n\r\n" +
-                           std::string(zip.begin(), zip.end()) + "\r\n--" + boundary + "--\r\n";
+    std::string expected =
+        "\r\n--" + boundary +
+        "\r\nContent-Disposition: form-data; name=\"sim_file[attachment]\"; filename=\"sims.zip\"\r\n"
+        "Content-Type: application/octet-stream\r\n\r\n" +
+        std::string(zip.begin(), zip.end()) + "\r\n--" + boundary + "--\r\n";
     EXPECT_EQ(std::string(body.begin(), body.end()), expected);
     auto request = queue->urlRequestForTask(task, boundary);
     ASSERT_TRUE(request);

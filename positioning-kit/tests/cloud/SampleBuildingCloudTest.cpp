@@ -33,10 +33,13 @@ TEST_F(SampleBuildingCloudTest, BuildingInformationModelAndAccessPoints) {
         ADD_FAILURE() << error.domain << " " << error.code;
         ++answered;
     };
-    ASSERT_FALSE(network->fetchBuildingInfo(fixture::kSampleBuildingId, [&](const WKRData&, const WKRMapping& mapping) {
-        info = *OBNMappingValue<std::shared_ptr<OBNInternalBuildingInfo>>(mapping);
-        ++answered;
-    }, failure));
+    ASSERT_FALSE(network->fetchBuildingInfo(
+        fixture::kSampleBuildingId,
+        [&](const WKRData&, const WKRMapping& mapping) {
+            info = *OBNMappingValue<std::shared_ptr<OBNInternalBuildingInfo>>(mapping);
+            ++answered;
+        },
+        failure));
     runUntil([&] { return answered == 1; });
     ASSERT_TRUE(info);
     ASSERT_TRUE(info->hasBuildingBeenCalibrated());
@@ -46,14 +49,20 @@ TEST_F(SampleBuildingCloudTest, BuildingInformationModelAndAccessPoints) {
     ASSERT_TRUE(info->graph());
     EXPECT_EQ(info->graph()->nodes.size(), 9u);
 
-    ASSERT_TRUE(network->retrieveModelWithModelInfo(*info->positioningBuildingInfo, [&](const WKRData& zip) {
-        archive = zip;
-        ++answered;
-    }, failure));
-    network->retrieveModelApsForBuildings({fixture::kSampleBuildingId}, [&](const WKRData&, const WKRMapping& mapping) {
-        accessPoints = *OBNMappingValue<WKRBuildingsAps>(mapping);
-        ++answered;
-    }, failure);
+    ASSERT_TRUE(network->retrieveModelWithModelInfo(
+        *info->positioningBuildingInfo,
+        [&](const WKRData& zip) {
+            archive = zip;
+            ++answered;
+        },
+        failure));
+    network->retrieveModelApsForBuildings(
+        {fixture::kSampleBuildingId},
+        [&](const WKRData&, const WKRMapping& mapping) {
+            accessPoints = *OBNMappingValue<WKRBuildingsAps>(mapping);
+            ++answered;
+        },
+        failure);
     runUntil([&] { return answered == 3; });
     ASSERT_GT(archive.size(), 4u);
     EXPECT_EQ(std::string(archive.begin(), archive.begin() + 2), "PK");
@@ -63,7 +72,8 @@ TEST_F(SampleBuildingCloudTest, BuildingInformationModelAndAccessPoints) {
     EXPECT_EQ(accessPoints.at(fixture::kSampleBuildingId).size(), 42u);
 
     std::optional<WKRData> plan;
-    ASSERT_TRUE(network->fetchMapFromFloor(*info->floors[0], [&](const std::optional<WKRData>& bytes) { plan = bytes; }));
+    ASSERT_TRUE(
+        network->fetchMapFromFloor(*info->floors[0], [&](const std::optional<WKRData>& bytes) { plan = bytes; }));
     runUntil([&] { return plan.has_value(); });
     EXPECT_EQ(std::string(plan->begin() + 1, plan->begin() + 4), "PNG");
 }

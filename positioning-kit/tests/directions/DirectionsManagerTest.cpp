@@ -38,8 +38,10 @@ struct Recorder : OBNDirectionsDelegate {
 
 // The sample building: floors "1", "2", "3" at levels 0 to 2; on each a lift at x 6, a corridor
 // node at x 60 and stairs at x 114 along y 30; stairs are not accessible.
-std::shared_ptr<OBNPoint> at(double x, const std::string& floor, const std::string& building = fixture::kSampleBuildingId) {
-    return std::make_shared<OBNPoint>(OBNCoordinate2D{}, building, floor, OBNCartesianCoordinate::coordinateWithX(x, 30));
+std::shared_ptr<OBNPoint> at(double x, const std::string& floor,
+                             const std::string& building = fixture::kSampleBuildingId) {
+    return std::make_shared<OBNPoint>(OBNCoordinate2D{}, building, floor,
+                                      OBNCartesianCoordinate::coordinateWithX(x, 30));
 }
 
 class KitDirectionsManager : public CloudTest {
@@ -68,7 +70,8 @@ protected:
 
 std::vector<std::string> texts(const OBNRoute& route, const std::string& language) {
     std::vector<std::string> found;
-    for (const auto& indication : route.indications) found.push_back(indication.generateHumanReadableMessageWithLanguageCode(language));
+    for (const auto& indication : route.indications)
+        found.push_back(indication.generateHumanReadableMessageWithLanguageCode(language));
     return found;
 }
 

@@ -92,8 +92,10 @@ TEST(KitIndication, TextsInEnglishAndSpanish) {
         EXPECT_EQ(c.indication.generateHumanReadableMessageWithLanguageCode("en"), c.english);
         EXPECT_EQ(c.indication.generateHumanReadableMessageWithLanguageCode("es"), c.spanish);
     }
-    for (const char* code : {"es", "es-ES"}) EXPECT_EQ(goAhead(2).humanReadableMessageWithLocale(code), "Avanza 2 metros");
-    for (const char* code : {"en", "fr", "de"}) EXPECT_EQ(goAhead(2).humanReadableMessageWithLocale(code), "Go ahead for 2 meters");
+    for (const char* code : {"es", "es-ES"})
+        EXPECT_EQ(goAhead(2).humanReadableMessageWithLocale(code), "Avanza 2 metros");
+    for (const char* code : {"en", "fr", "de"})
+        EXPECT_EQ(goAhead(2).humanReadableMessageWithLocale(code), "Go ahead for 2 meters");
 }
 
 TEST(KitIndication, AStraightCorridorIsOneGoAheadThenTheEnd) {
@@ -111,10 +113,11 @@ TEST(KitIndication, ARouteWithALeftTurnAndAFloorChange) {
     // East 10 m, north 10 m, stairs up to level 1 at the same place, east 10 m.
     OBNNodeList nodes{node(1, 10, 0, 0), node(2, 10, 10, 0), node(3, 10, 10, 10), node(4, 11, 10, 10),
                       node(5, 11, 20, 10)};
-    const OBNRoute found = route(nodes, {link(1, 2), link(2, 3), link(3, 4), link(4, 5)}, point(0, 0, "10"),
-                                 point(20, 10, "11"));
+    const OBNRoute found =
+        route(nodes, {link(1, 2), link(2, 3), link(3, 4), link(4, 5)}, point(0, 0, "10"), point(20, 10, "11"));
     std::vector<std::string> texts;
-    for (const auto& indication : found.indications) texts.push_back(indication.generateHumanReadableMessageWithLanguageCode("en"));
+    for (const auto& indication : found.indications)
+        texts.push_back(indication.generateHumanReadableMessageWithLanguageCode("en"));
     EXPECT_EQ(texts, (std::vector<std::string>{"Go ahead for 10 meters", "Turn left and go ahead for 10 meters",
                                                "Go up to floor 1", "Go ahead for 10 meters",
                                                "You will arrive to the destination"}));

@@ -16,7 +16,9 @@ struct Recorder : OBNNavigationDelegate {
         events.push_back("progress");
         progresses.push_back(progress);
     }
-    void userOutsideRoute(OBNNavigationManager&, const std::shared_ptr<OBNRoute>&) override { events.push_back("outside"); }
+    void userOutsideRoute(OBNNavigationManager&, const std::shared_ptr<OBNRoute>&) override {
+        events.push_back("outside");
+    }
     void destinationReachedOnRoute(OBNNavigationManager&, const std::shared_ptr<OBNRoute>&) override {
         events.push_back("reached");
     }
@@ -36,8 +38,8 @@ protected:
 
     void start(std::function<void(OBNNavigationRequest&)> configure = {}) {
         OBNNodeList nodes{node(1, 10, 0, 0), node(2, 10, 40, 0), node(3, 12, 40, 0), node(4, 12, 40, 40)};
-        route = std::make_shared<OBNRoute>(
-            directions_test::route(nodes, {link(1, 2), link(2, 3), link(3, 4)}, point(0, 0, "10"), point(40, 40, "12")));
+        route = std::make_shared<OBNRoute>(directions_test::route(nodes, {link(1, 2), link(2, 3), link(3, 4)},
+                                                                  point(0, 0, "10"), point(40, 40, "12")));
         auto request = std::make_shared<OBNNavigationRequest>(route);
         if (configure) configure(*request);
         manager->requestNavigationUpdates(request);
@@ -89,7 +91,8 @@ TEST_F(KitNavigation, RoutesNotMadeByTheDirectionsManagerAndLocationsWhileIdleAr
     ASSERT_EQ(recorder->errors.size(), 2u);
     EXPECT_EQ(recorder->errors[0].domain, kOBNNavigationErrorDomain);
     EXPECT_EQ(recorder->errors[0].code, 2);
-    EXPECT_EQ(recorder->errors[0].userInfo.at("info"), platform::Value("Verify the route object has been provided by OBNDirectionsManager."));
+    EXPECT_EQ(recorder->errors[0].userInfo.at("info"),
+              platform::Value("Verify the route object has been provided by OBNDirectionsManager."));
     EXPECT_EQ(recorder->errors[1].userInfo.at("info"), platform::Value("Route object must not be nil."));
     EXPECT_FALSE(manager->isRunning());
 }
@@ -152,7 +155,8 @@ TEST_F(KitNavigation, AFloorChangeDownToTheGroundFloorInstallsATransition) {
         directions_test::route(nodes, {link(1, 2), link(2, 3), link(3, 4)}, point(0, 0, "12"), point(40, 40, "10")));
     manager->requestNavigationUpdates(std::make_shared<OBNNavigationRequest>(route));
     EXPECT_EQ(walkTo(36, 0, "12"), "progress");
-    EXPECT_EQ(lastProgress()->currentIndication->generateHumanReadableMessageWithLanguageCode("en"), "Go down to floor 0");
+    EXPECT_EQ(lastProgress()->currentIndication->generateHumanReadableMessageWithLanguageCode("en"),
+              "Go down to floor 0");
     auto transition = std::dynamic_pointer_cast<OBNFloorTransition>(manager->navigationAction());
     ASSERT_TRUE(transition);
     EXPECT_EQ(transition->destinationFloor, "10");
@@ -179,7 +183,9 @@ TEST_F(KitNavigation, IndicationsWaitForTheFirstDelayAndAreRenewedByInterval) {
 }
 
 TEST(KitFloorTransition, StaysOnIntermediateFloorsAreHeldBackUpToTheLimit) {
-    auto at = [](const std::string& floor) { return OBNLocation(0.0, point(0, 0, floor), 0.0f, 0.0f, 1, 1.0f, "phone"); };
+    auto at = [](const std::string& floor) {
+        return OBNLocation(0.0, point(0, 0, floor), 0.0f, 0.0f, 1, 1.0f, "phone");
+    };
     OBNFloorTransition immediate("1", "2", 0);
     immediate.updateLocation(at("3"), 1000.0);
     EXPECT_FALSE(immediate.shouldUpdateNavigation());

@@ -9,7 +9,7 @@ namespace {
 
 // Floor "10": 1 (0,0) - 2 (10,0) - 3 (10,10) - 4 (20,10); stairs from 4 up to 5 (24,10) on floor "11",
 // then 6 (24,20) on floor "11".
-OBNNodeList nodes{node(1, 10, 0, 0), node(2, 10, 10, 0), node(3, 10, 10, 10),
+OBNNodeList nodes{node(1, 10, 0, 0),   node(2, 10, 10, 0),  node(3, 10, 10, 10),
                   node(4, 10, 20, 10), node(5, 11, 24, 10), node(6, 11, 24, 20)};
 OBNLinkList links{link(1, 2), link(2, 3), link(3, 4), link(4, 5), link(5, 6)};
 

@@ -37,9 +37,9 @@ TEST(KitMultilanguageString, DefaultLocaleIsEnglishOrSpanish) {
         std::optional<std::string> locale;
         std::string expected;
     };
-    for (const Case& c : {Case{"en_GB", "en"}, Case{"en", "en"}, Case{"es_ES", "es"}, Case{"es-419", "es"},
-                          Case{"fr_FR", "en"}, Case{"de", "en"}, Case{"gl_ES", "en"}, Case{"es_en", "en"},
-                          Case{std::nullopt, "en"}}) {
+    for (const Case& c :
+         {Case{"en_GB", "en"}, Case{"en", "en"}, Case{"es_ES", "es"}, Case{"es-419", "es"}, Case{"fr_FR", "en"},
+          Case{"de", "en"}, Case{"gl_ES", "en"}, Case{"es_en", "en"}, Case{std::nullopt, "en"}}) {
         OBNMultilanguageString text(c.locale);
         EXPECT_EQ(text.defaultLocale, c.expected) << c.locale.value_or("absent");
     }

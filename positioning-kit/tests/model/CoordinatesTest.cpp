@@ -127,10 +127,9 @@ TEST(KitPoint, OutdoorDistanceIsGeodesic) {
 }
 
 TEST(KitPoint, BuildingPointsConvertThroughTheBuilding) {
-    auto building = std::make_shared<OBNBuilding>(std::string("7"), std::nullopt, std::nullopt, std::nullopt,
-                                                  std::nullopt, std::nullopt, OBNCoordinate2D{40, -3}, std::nullopt,
-                                                  OBNDimensions(100, 50), OBNAngle::initWithDegrees(0), nullptr,
-                                                  nullptr);
+    auto building = std::make_shared<OBNBuilding>(
+        std::string("7"), std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, OBNCoordinate2D{40, -3},
+        std::nullopt, OBNDimensions(100, 50), OBNAngle::initWithDegrees(0), nullptr, nullptr);
     OBNPoint fromMetres(building, "2", OBNCartesianCoordinate::coordinateWithX(50, 25));
     EXPECT_EQ(fromMetres.buildingIdentifier, "7");
     EXPECT_EQ(fromMetres.floorIdentifier, "2");

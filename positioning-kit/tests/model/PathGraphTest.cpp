@@ -48,9 +48,9 @@ std::shared_ptr<const OBNEdgeCostCalculator> calculator(long long algorithmCost 
 // Floor 2: 5 (0,0) - 4 (10,0) - 6 (10,10). Not-accessible stairs 1 -> 5, accessible elevator 3 -> 6.
 class KitTwoFloorBuilding : public ::testing::Test {
 protected:
-    OBNNodeList nodes{node(1, 1, 0, 0),  node(2, 1, 10, 0), node(3, 1, 10, 10), node(7, 1, 0, 10),
-                      node(5, 2, 0, 0),  node(4, 2, 10, 0), node(6, 2, 10, 10), node(8, 3, 5, 5)};
-    OBNLinkList links{link(1, 2), link(2, 3), link(1, 7, false), link(1, 5, false),
+    OBNNodeList nodes{node(1, 1, 0, 0), node(2, 1, 10, 0), node(3, 1, 10, 10), node(7, 1, 0, 10),
+                      node(5, 2, 0, 0), node(4, 2, 10, 0), node(6, 2, 10, 10), node(8, 3, 5, 5)};
+    OBNLinkList links{link(1, 2),       link(2, 3), link(1, 7, false), link(1, 5, false),
                       link(3, 6, true), link(5, 4), link(4, 6)};
 
     std::shared_ptr<OBNIndoorRoute> route(OBNIndoorPoint from, OBNIndoorPoint to, int64_t accessibility,
@@ -73,8 +73,9 @@ TEST(KitEdgeCost, FloorChangesCostSixOrAThousandInTheSearch) {
         std::shared_ptr<OBNNode> to;
         float expected;
     };
-    for (const Case& c : {Case{OBNEdgeCostCalculator(plain), upper, 11}, Case{OBNEdgeCostCalculator(minimizing), upper, 1005},
-                          Case{OBNEdgeCostCalculator(minimizing), sameFloor, 5}, Case{OBNEdgeCostCalculator(plain), sameFloor, 5}}) {
+    for (const Case& c :
+         {Case{OBNEdgeCostCalculator(plain), upper, 11}, Case{OBNEdgeCostCalculator(minimizing), upper, 1005},
+          Case{OBNEdgeCostCalculator(minimizing), sameFloor, 5}, Case{OBNEdgeCostCalculator(plain), sameFloor, 5}}) {
         EXPECT_FLOAT_EQ(*OBNEdge(lower, c.to, std::nullopt, 0, &c.calculator).cost, c.expected);
         EXPECT_FLOAT_EQ(c.calculator.calculateRouteCostFromNode(*lower, *c.to), c.expected > 1000 ? 11 : c.expected);
     }
@@ -158,8 +159,8 @@ TEST(KitPathGraph, EndsAreFoundByIdentifierText) {
         {OBNNumber(2.5), OBNNumber(2.5), true},
         {OBNNumber(2.5), OBNNumber(2LL), false},
         {OBNNumber(-7LL), OBNNumber(-7.0), true},
-        {OBNNumber(0LL), OBNNumber(-0.0), true},  // both "0"
-        {OBNNumber(), OBNNumber(), true},  // both "(null)"
+        {OBNNumber(0LL), OBNNumber(-0.0), true},                  // both "0"
+        {OBNNumber(), OBNNumber(), true},                         // both "(null)"
         {OBNNumber(1e15), OBNNumber(1000000000000000LL), false},  // "1e+15" and "1000000000000000"
         {OBNNumber(INT64_MIN), OBNNumber(INT64_MIN), true},
     };
@@ -300,8 +301,8 @@ TEST_F(KitTwoFloorBuilding, RouteInPlaceMatchesTheAttachedGraph) {
         auto route = modified.graph().shortestRoute(start->stringID, end->stringID);
         return modified.preparedGraph().indoorRouteFromSearchRoute(route, end);
     };
-    const OBNIndoorPoint places[] = {point(1, 0.5f, 1), point(11, 10, 2), point(12, 4, 1), point(-3, 0, 1),
-                                     point(4, 9, 1), point(0.5f, 6, 2)};
+    const OBNIndoorPoint places[] = {point(1, 0.5f, 1), point(11, 10, 2), point(12, 4, 1),
+                                     point(-3, 0, 1),   point(4, 9, 1),   point(0.5f, 6, 2)};
     for (int64_t accessibility : {0, 1}) {
         for (const auto& from : places) {
             for (const auto& to : places) {

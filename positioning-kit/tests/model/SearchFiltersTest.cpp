@@ -39,10 +39,10 @@ protected:
         OBNSearchOptions options;
         options.filterMode = mode;
         bool started = OBNSearchManager::filterCustomFieldsOfElements(pois, filters, error, options,
-                                                                       [&](std::optional<OBNPOIList> result) {
-                                                                           completed = true;
-                                                                           received = std::move(result);
-                                                                       });
+                                                                      [&](std::optional<OBNPOIList> result) {
+                                                                          completed = true;
+                                                                          received = std::move(result);
+                                                                      });
         executor->runUntilIdle();
         EXPECT_EQ(completed, started);
         return {started, received};

@@ -13,9 +13,9 @@
 
 namespace {
 std::shared_ptr<OBNBuilding> buildingAt40(const std::string& identifier) {
-    return std::make_shared<OBNBuilding>(identifier, std::nullopt, std::nullopt, OBNCustomFields{},
-                                         std::string("3"), std::string("Terminal"), OBNCoordinate2D{40, -3},
-                                         std::nullopt, OBNDimensions(100, 50), OBNAngle::initWithDegrees(30),
+    return std::make_shared<OBNBuilding>(identifier, std::nullopt, std::nullopt, OBNCustomFields{}, std::string("3"),
+                                         std::string("Terminal"), OBNCoordinate2D{40, -3}, std::nullopt,
+                                         OBNDimensions(100, 50), OBNAngle::initWithDegrees(30),
                                          std::make_shared<OBNURL>("https://pictures.example/t.png"), nullptr);
 }
 
@@ -34,8 +34,8 @@ TEST(KitNumberUtils, RoundsUpToTheInterval) {
         double value;
         int64_t interval, expected;
     };
-    for (const Case& c : {Case{12.7, 5, 15}, Case{10.0, 5, 10}, Case{10.5, 5, 10}, Case{3.0, 5, 5}, Case{5.0, 5, 5},
-                          Case{2.1, 0, 3}}) {
+    for (const Case& c :
+         {Case{12.7, 5, 15}, Case{10.0, 5, 10}, Case{10.5, 5, 10}, Case{3.0, 5, 5}, Case{5.0, 5, 5}, Case{2.1, 0, 3}}) {
         EXPECT_EQ(OBNNumberUtils::normalizeUpWithIntervalNonZeroWithValue(c.value, c.interval), c.expected)
             << c.value << " " << c.interval;
     }

@@ -20,8 +20,8 @@ static_assert(std::is_same_v<OBNMnParticlesByFloor, rtls::analytics::nParticlesB
 static_assert(std::is_same_v<OBNMCalibration, rtls::calibration::Calibration>);
 
 TEST(SchemaKitNames, DelimitedRecordsAreTheSchemasOwn) {
-  EXPECT_EQ(&delimitedData, &rtls::delimitedData);
-  EXPECT_EQ(&readDelimited, &rtls::readDelimited);
+    EXPECT_EQ(&delimitedData, &rtls::delimitedData);
+    EXPECT_EQ(&readDelimited, &rtls::readDelimited);
 }
 
 }  // namespace

@@ -92,8 +92,8 @@ TEST_F(DiskCacheTest, FilesMatchTheirBaseNameExactlyAndAreStampedInUtc) {
     ASSERT_TRUE(cache->saveData(bytesOf("{}"), kOBNResourcePoi, five));
     EXPECT_EQ(cache->existDataForResource(kOBNResourcePoi, fiftyOne), kOBNCacheFresh);
 
-    const auto folder = OBNInPhoneFileUtil::pathToLibrary() / "orbena" / "users" / OBNMD5("user@example.com") /
-                        "buildings" / "icons";
+    const auto folder =
+        OBNInPhoneFileUtil::pathToLibrary() / "orbena" / "users" / OBNMD5("user@example.com") / "buildings" / "icons";
     const auto names = filesIn(folder);
     ASSERT_EQ(names.size(), 3u);
     const std::string stamp = platform::dates::DateFormatter("yyyy-MM-dd-HH-mm-ss", platform::dates::kUtc)
@@ -111,8 +111,8 @@ TEST_F(DiskCacheTest, FilesMatchTheirBaseNameExactlyAndAreStampedInUtc) {
 }
 
 TEST_F(DiskCacheTest, PathPartsFromOutsideMustBeOneSafeComponent) {
-    for (const OBNOptions& options : {OBNOptions{{kOBNCacheBuildingID, "../5"}}, OBNOptions{{kOBNCacheBuildingID, "5/x"}},
-                                      OBNOptions{}}) {
+    for (const OBNOptions& options :
+         {OBNOptions{{kOBNCacheBuildingID, "../5"}}, OBNOptions{{kOBNCacheBuildingID, "5/x"}}, OBNOptions{}}) {
         EXPECT_FALSE(cache->saveData(bytesOf("{}"), kOBNResourcePoi, options));
         EXPECT_EQ(cache->existDataForResource(kOBNResourcePoi, options), kOBNCacheUnlisted);
     }
@@ -133,7 +133,8 @@ TEST_F(CacheRestartTest, StoredAnswersSurviveARestart) {
     {
         auto repository = OBNCommunicationManager::make(network);
         bool answered = false;
-        repository->fetchBuildingsWithOptions({}, [&](const WKRMapping&) { answered = true; }, [](const auto&) {});
+        repository->fetchBuildingsWithOptions(
+            {}, [&](const WKRMapping&) { answered = true; }, [](const auto&) {});
         runUntil([&] { return answered; });
     }
     server.stop();
@@ -141,9 +142,9 @@ TEST_F(CacheRestartTest, StoredAnswersSurviveARestart) {
     auto restartedQueue = WKRCommunicationManager::make(server.baseUrl(), session);
     auto restarted = OBNCommunicationManager::make(OBNNetworkManager::make(restartedQueue, session));
     std::optional<WKRList<OBNBuilding>> buildings;
-    restarted->fetchBuildingsWithOptions({}, [&](const WKRMapping& answer) {
-        buildings = *OBNMappingValue<WKRList<OBNBuilding>>(answer);
-    }, [](const platform::Error& error) { ADD_FAILURE() << error.domain; });
+    restarted->fetchBuildingsWithOptions(
+        {}, [&](const WKRMapping& answer) { buildings = *OBNMappingValue<WKRList<OBNBuilding>>(answer); },
+        [](const platform::Error& error) { ADD_FAILURE() << error.domain; });
     ASSERT_TRUE(buildings);  // answered from disk before the call returned
     EXPECT_EQ(buildings->size(), 1u);
     EXPECT_EQ(*(*buildings)[0]->identifier, "101");

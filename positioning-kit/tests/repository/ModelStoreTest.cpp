@@ -35,7 +35,9 @@ const SampleBuilding& sampleBuilding() {
 
 class ModelStoreTest : public ::testing::Test {
 protected:
-    std::string modelFolder(const std::string& building) { return *OBNInPhoneFileUtil::pathForBuilding(building, false); }
+    std::string modelFolder(const std::string& building) {
+        return *OBNInPhoneFileUtil::pathForBuilding(building, false);
+    }
 
     platform::testing::ScratchFolder scratch;
     OBNInPhoneFileUtil store;
@@ -91,15 +93,16 @@ TEST_F(ModelStoreTest, FloorPathsFollowFloorNumbersAndSkipLinesThatNameNoSafeFol
 
 TEST_F(ModelStoreTest, KeepsOnlyWhatBelongsToAModelAndReadsAccessPoints) {
     const std::string nested = fixture::zipEntries({{"grid.bin", "g"}, {"wifi_inside.txt", "stays"}});
-    const std::string archive = fixture::zipEntries(
-        {{"2.zip", nested}, {"wifi_ap.data", "w"}, {"ble_AP.data", " 10001 ,10002 , 20001 ,\n"}});
+    const std::string archive =
+        fixture::zipEntries({{"2.zip", nested}, {"wifi_ap.data", "w"}, {"ble_AP.data", " 10001 ,10002 , 20001 ,\n"}});
     ASSERT_TRUE(store.processDownloadedModelWithBuildingIdentifier("012", bytesOf(archive), "g1"));
     const std::string folder = modelFolder("12");
     EXPECT_EQ(readText(folder + "2/grid.bin"), "g");
     EXPECT_EQ(readText(folder + "2/wifi_inside.txt"), "stays");
     EXPECT_FALSE(platform::files::exists(folder + "wifi_ap.data"));
     EXPECT_FALSE(platform::files::exists(folder + "2.zip"));
-    EXPECT_EQ(store.parseBLEApsFromModelWithBuildingIdentifier("12"), (std::vector<std::string>{"10001", "10002", "20001"}));
+    EXPECT_EQ(store.parseBLEApsFromModelWithBuildingIdentifier("12"),
+              (std::vector<std::string>{"10001", "10002", "20001"}));
 }
 
 TEST_F(ModelStoreTest, ABadDownloadLeavesTheStoredModelInPlace) {
@@ -133,7 +136,8 @@ TEST_F(ModelStoreTest, IdentifiersThatAreNotWholeNumbersNameNoFolder) {
     const std::string archive = fixture::zipEntries({{"floorInfo.txt", "1:1\n"}});
     for (const char* identifier : {"../5", "5/..", "", "-5", "5.5", "abc"}) {
         EXPECT_FALSE(OBNInPhoneFileUtil::pathForBuilding(identifier, false)) << identifier;
-        EXPECT_FALSE(store.processDownloadedModelWithBuildingIdentifier(identifier, bytesOf(archive), "d")) << identifier;
+        EXPECT_FALSE(store.processDownloadedModelWithBuildingIdentifier(identifier, bytesOf(archive), "d"))
+            << identifier;
         EXPECT_TRUE(store.shouldUpdateModelWithBuildingId(identifier, "d"));
     }
 }
@@ -146,7 +150,8 @@ TEST_F(ModelStoreTest, AModelIsCurrentOnlyWithItsGenerationDate) {
     EXPECT_FALSE(store.existModelForBuilding(building));
     EXPECT_FALSE(store.existModelForBuildingIdentifier("7"));
     EXPECT_TRUE(store.shouldUpdateModelWithBuildingId("7", "2024"));
-    ASSERT_TRUE(store.processDownloadedModelWithBuildingIdentifier("7", bytesOf(fixture::zipEntries({{"a", "b"}})), "2024"));
+    ASSERT_TRUE(
+        store.processDownloadedModelWithBuildingIdentifier("7", bytesOf(fixture::zipEntries({{"a", "b"}})), "2024"));
     EXPECT_TRUE(store.existModelForBuilding(building));
     EXPECT_TRUE(store.shouldUpdateModelWithBuildingId("7", ""));
     EXPECT_TRUE(store.shouldUpdateModelWithBuildingId("7", std::nullopt));

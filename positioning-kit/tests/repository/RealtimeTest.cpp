@@ -103,9 +103,10 @@ TEST_F(RealtimeUploadTest, ABatchTheCloudRefusesIsDroppedInsteadOfRetriedForever
     server.failNext(kPositionsPath, 400);
     executor.advanceBy(10);
     runUntil([&] { return requestsTo(kPositionsPath).size() == 1u; });
-    runUntil([&] { return std::any_of(consoleLines.begin(), consoleLines.end(), [](const std::string& line) {
-        return line.rfind("Dropping 3 positions", 0) == 0;
-    }); });
+    runUntil([&] {
+        return std::any_of(consoleLines.begin(), consoleLines.end(),
+                           [](const std::string& line) { return line.rfind("Dropping 3 positions", 0) == 0; });
+    });
     EXPECT_EQ(uploader->realtimeLogger->pendingCount(), 0u);
     executor.advanceBy(30);
     EXPECT_EQ(requestsTo(kPositionsPath).size(), 1u);

@@ -66,30 +66,45 @@ TEST_F(RepositoryTest, CachePolicyAnswersFreshDataFromDiskAndEverythingElseFromT
     };
     const Case cases[] = {
         {"buildings", "/api/v1/projects",
-         [](auto& r, auto& o, auto& a, auto& done) { r.fetchBuildingsWithOptions(o, succeeded(a, done), failedWith(a, done)); },
+         [](auto& r, auto& o, auto& a, auto& done) {
+             r.fetchBuildingsWithOptions(o, succeeded(a, done), failedWith(a, done));
+         },
          true},
         {"building information", "/api/v1/projects/101",
-         [](auto& r, auto& o, auto& a, auto& done) { r.fetchBuildingInfo("101", o, succeeded(a, done), failedWith(a, done)); },
+         [](auto& r, auto& o, auto& a, auto& done) {
+             r.fetchBuildingInfo("101", o, succeeded(a, done), failedWith(a, done));
+         },
          false},
         {"floors", "/api/v1/projects/101/floors",
-         [](auto& r, auto& o, auto& a, auto& done) { r.fetchFloorsForBuilding("101", o, succeeded(a, done), failedWith(a, done)); },
+         [](auto& r, auto& o, auto& a, auto& done) {
+             r.fetchFloorsForBuilding("101", o, succeeded(a, done), failedWith(a, done));
+         },
          false},
         {"categories", "/api/v1/poi_categories",
          [](auto& r, auto& o, auto& a, auto& done) {
-             r.fetchCategoriesWithOptions(o, [&](const auto&, const auto& error) { arrive(a, done, error.has_value()); });
+             r.fetchCategoriesWithOptions(o,
+                                          [&](const auto&, const auto& error) { arrive(a, done, error.has_value()); });
          },
          false},
         {"indoor POIs", "/api/v1/projects/101/points_of_interest",
-         [](auto& r, auto& o, auto& a, auto& done) { r.fetchPoisOfBuilding("101", o, succeeded(a, done), failedWith(a, done)); },
+         [](auto& r, auto& o, auto& a, auto& done) {
+             r.fetchPoisOfBuilding("101", o, succeeded(a, done), failedWith(a, done));
+         },
          false},
         {"outdoor POIs", "/api/v1/projects/101/exterior_pois",
-         [](auto& r, auto& o, auto& a, auto& done) { r.fetchOutdoorPoisOfBuilding("101", o, succeeded(a, done), failedWith(a, done)); },
+         [](auto& r, auto& o, auto& a, auto& done) {
+             r.fetchOutdoorPoisOfBuilding("101", o, succeeded(a, done), failedWith(a, done));
+         },
          false},
         {"organization theme", "/api/v1/auth/organizations/0e6f4a52-0000-4000-8000-0000000000aa",
-         [](auto& r, auto& o, auto& a, auto& done) { r.fetchOrganizationThemeWithOptions(o, succeeded(a, done), failedWith(a, done)); },
+         [](auto& r, auto& o, auto& a, auto& done) {
+             r.fetchOrganizationThemeWithOptions(o, succeeded(a, done), failedWith(a, done));
+         },
          true},
         {"account geofences", "/api/v1/geofences/search",
-         [](auto& r, auto& o, auto& a, auto& done) { r.fetchGeofencesWithOptions(o, succeeded(a, done), failedWith(a, done)); },
+         [](auto& r, auto& o, auto& a, auto& done) {
+             r.fetchGeofencesWithOptions(o, succeeded(a, done), failedWith(a, done));
+         },
          true},
     };
     for (const Case& c : cases) {
@@ -137,7 +152,8 @@ TEST_F(RepositoryTest, RefusedRequestsAnswerAtOnceAndSendNothing) {
     EXPECT_EQ(info(repository->fetchFloorsForBuilding("12a", {}, nullptr, nullptr)),
               "Building Identifier must contain an integer value");
     EXPECT_EQ(info(repository->fetchPoisOfBuilding("12a", {}, nullptr, nullptr)), "Success handler must not be nil");
-    EXPECT_EQ(info(repository->fetchPoisOfBuilding("101", {{OBNCustomFiltersKey, OBNOptions{}}}, [](auto&) {}, [](auto&) {})),
+    EXPECT_EQ(info(repository->fetchPoisOfBuilding(
+                  "101", {{OBNCustomFiltersKey, OBNOptions{}}}, [](auto&) {}, [](auto&) {})),
               "Filters configuration is not valid.");
     EXPECT_FALSE(repository->fetchCategoriesWithOptions({}, nullptr));
     EXPECT_TRUE(server.requests().empty());
@@ -146,25 +162,28 @@ TEST_F(RepositoryTest, RefusedRequestsAnswerAtOnceAndSendNothing) {
 TEST_F(RepositoryTest, BuildingInformationCarriesCategoriesAndFiltersApply) {
     std::shared_ptr<OBNInternalBuildingInfo> complete;
     std::shared_ptr<OBNBuildingInfo> publicForm;
-    repository->fetchBuildingInfo("101", {{OBNCompleteInformationKey, true}, {OBNPreloadImagesKey, false}},
-                                  [&](const WKRMapping& answer) {
-                                      complete = *OBNMappingValue<std::shared_ptr<OBNInternalBuildingInfo>>(answer);
-                                  },
-                                  [](const platform::Error& error) { ADD_FAILURE() << error.domain; });
+    repository->fetchBuildingInfo(
+        "101", {{OBNCompleteInformationKey, true}, {OBNPreloadImagesKey, false}},
+        [&](const WKRMapping& answer) {
+            complete = *OBNMappingValue<std::shared_ptr<OBNInternalBuildingInfo>>(answer);
+        },
+        [](const platform::Error& error) { ADD_FAILURE() << error.domain; });
     runUntil([&] { return complete != nullptr; });
     for (const auto& poi : complete->indoorPois) ASSERT_TRUE(poi->category);
     EXPECT_EQ(requestsTo("/maps/").size(), 0u);  // no floor plans without preloading
-    repository->fetchBuildingInfo("101", {}, [&](const WKRMapping& answer) {
-        publicForm = *OBNMappingValue<std::shared_ptr<OBNBuildingInfo>>(answer);
-    }, [](const platform::Error&) {});
+    repository->fetchBuildingInfo(
+        "101", {},
+        [&](const WKRMapping& answer) { publicForm = *OBNMappingValue<std::shared_ptr<OBNBuildingInfo>>(answer); },
+        [](const platform::Error&) {});
     runUntil([&] { return publicForm != nullptr; });
 
     std::optional<WKRList<OBNPOI>> filtered;
-    OBNOptions filters{{OBNCustomFiltersKey, std::vector<std::shared_ptr<OBNKeyValueFilter>>{
-                                                 std::make_shared<OBNKeyValueFilter>("^A1$", OBNKeyValueFilter::kFilterByValue)}}};
-    repository->fetchPoisOfBuilding("101", filters, [&](const WKRMapping& answer) {
-        filtered = *OBNMappingValue<WKRList<OBNPOI>>(answer);
-    }, [](const platform::Error& error) { ADD_FAILURE() << error.domain; });
+    OBNOptions filters{
+        {OBNCustomFiltersKey, std::vector<std::shared_ptr<OBNKeyValueFilter>>{
+                                  std::make_shared<OBNKeyValueFilter>("^A1$", OBNKeyValueFilter::kFilterByValue)}}};
+    repository->fetchPoisOfBuilding(
+        "101", filters, [&](const WKRMapping& answer) { filtered = *OBNMappingValue<WKRList<OBNPOI>>(answer); },
+        [](const platform::Error& error) { ADD_FAILURE() << error.domain; });
     runUntil([&] { return filtered.has_value(); });
     ASSERT_EQ(filtered->size(), 1u);
     EXPECT_EQ(*(*filtered)[0]->name, "Gate A1");
@@ -209,7 +228,8 @@ TEST_F(RepositoryTest, AnIconWalkSkipsCategoriesWithoutAnIconAndGoesOn) {
 
     std::vector<WKRData> icons;
     ASSERT_FALSE(repository->fetchSelected(false, withoutIcons, [](const auto&, const auto&) {}));
-    ASSERT_TRUE(repository->fetchSelected(true, withIcons, [&](const auto& bytes, const auto&) { icons.push_back(*bytes); }));
+    ASSERT_TRUE(
+        repository->fetchSelected(true, withIcons, [&](const auto& bytes, const auto&) { icons.push_back(*bytes); }));
     runUntil([&] { return icons.size() == 1u; });
     EXPECT_EQ(requestsTo("/icons/").size(), 4u);  // stored icons are never downloaded again
 }
@@ -224,7 +244,8 @@ TEST_F(RepositoryTest, PrefetchChainsAccessPointsInformationModelAndGeofences) {
     std::optional<std::optional<platform::Error>> finished;
     ASSERT_FALSE(repository->prefetchPositioningInfoForBuildings(std::nullopt, {}, nullptr));
     ASSERT_TRUE(repository->prefetchPositioningInfoForBuildings(
-        std::nullopt, {{OBNPreloadImagesKey, false}}, [&](const std::optional<platform::Error>& error) { finished = error; }));
+        std::nullopt, {{OBNPreloadImagesKey, false}},
+        [&](const std::optional<platform::Error>& error) { finished = error; }));
     runUntil([&] { return finished.has_value(); });
     EXPECT_FALSE(finished->has_value());
     const std::vector<std::string> order{"/api/v1/projects", "/api/v1/model", "/api/v1/projects/101",
@@ -247,17 +268,17 @@ TEST_F(RepositoryTest, PrefetchChainsAccessPointsInformationModelAndGeofences) {
     auto recorder = std::make_shared<StatusRecorder>();
     bool ok = false;
     const std::string link = fixture::modelDownloadPath("101");
-    ASSERT_TRUE(repository->fetchBuildingModelForBuildingIdentifier("101", link, "2024-03-05T12:00:00.000Z", recorder,
-                                                                    [&] { ok = true; }, [](const auto&) {}));
+    ASSERT_TRUE(repository->fetchBuildingModelForBuildingIdentifier(
+        "101", link, "2024-03-05T12:00:00.000Z", recorder, [&] { ok = true; }, [](const auto&) {}));
     EXPECT_TRUE(ok);
     std::optional<platform::Error> failure;
     server.failNext("/api/v1/projects/101/calibration_model", 503);
-    ASSERT_TRUE(repository->fetchBuildingModelForBuildingIdentifier("101", link, "newer", recorder, [] {},
-                                                                    [&](const auto& error) { failure = error; }));
+    ASSERT_TRUE(repository->fetchBuildingModelForBuildingIdentifier(
+        "101", link, "newer", recorder, [] {}, [&](const auto& error) { failure = error; }));
     runUntil([&] { return failure.has_value(); });
     bool downloaded = false;
-    ASSERT_TRUE(repository->fetchBuildingModelForBuildingIdentifier("101", link, "newer", recorder,
-                                                                    [&] { downloaded = true; }, [](const auto&) {}));
+    ASSERT_TRUE(repository->fetchBuildingModelForBuildingIdentifier(
+        "101", link, "newer", recorder, [&] { downloaded = true; }, [](const auto&) {}));
     runUntil([&] { return downloaded; });
     EXPECT_EQ(recorder->statuses, (std::vector<std::int64_t>{1, 2, 2, 4, 2, 1}));
     EXPECT_EQ(store.getLastUpdateDateFromModelInCacheWithBuildingIdentifier("101"), "newer");
@@ -268,15 +289,18 @@ TEST_F(RepositoryTest, RetryWrapperTriesTheGivenNumberOfTimesAndOneFetchAtATime)
     auto wrapper = std::make_shared<OBNRetryFetchCommunicationWrapper>(repository);
     int failures = 0;
     int successes = 0;
-    wrapper->fetchBuildingsWithOptions({}, [&](const auto&) { ++successes; }, [&](const auto&) { ++failures; }, 3);
-    wrapper->fetchBuildingsWithOptions({}, [&](const auto&) { ++successes; }, [&](const auto&) { ++failures; }, 3);
+    wrapper->fetchBuildingsWithOptions(
+        {}, [&](const auto&) { ++successes; }, [&](const auto&) { ++failures; }, 3);
+    wrapper->fetchBuildingsWithOptions(
+        {}, [&](const auto&) { ++successes; }, [&](const auto&) { ++failures; }, 3);
     runUntil([&] { return failures == 1; });
     executor.runUntilIdle();
     EXPECT_EQ(requestCount("/api/v1/projects"), 3);
     EXPECT_EQ(successes, 0);
     EXPECT_FALSE(wrapper->isRunning());
 
-    wrapper->fetchBuildingsWithOptions({}, [&](const auto&) { ++successes; }, [&](const auto&) { ++failures; }, 1);
+    wrapper->fetchBuildingsWithOptions(
+        {}, [&](const auto&) { ++successes; }, [&](const auto&) { ++failures; }, 1);
     wrapper->stop();
     runUntil([&] { return requestCount("/api/v1/projects") == 4; });
     executor.runUntilIdle();
@@ -294,7 +318,8 @@ TEST_F(RepositoryTest, ApiVersionFollowsHowTheAccessPointMappingAnswers) {
     for (const Case& c : cases) {
         if (c.status) server.failNext("/api/v1/model", c.status);
         std::optional<std::pair<std::optional<std::int64_t>, std::optional<platform::Error>>> answer;
-        probe.apiVersionNumberWithCompletion([&](const auto& version, const auto& error) { answer.emplace(version, error); });
+        probe.apiVersionNumberWithCompletion(
+            [&](const auto& version, const auto& error) { answer.emplace(version, error); });
         runUntil([&] { return answer.has_value(); });
         EXPECT_EQ(answer->first, c.version) << c.status;
         EXPECT_EQ(answer->second ? std::optional<std::int64_t>(answer->second->code) : std::nullopt, c.errorCode);
@@ -334,10 +359,12 @@ TEST_F(RepositoryTest, OlderLevelsComeFromTheCloudEvenWhenAnAnswerIsStored) {
         EXPECT_EQ(requestCount("/api/v1/projects/101/floors"), round);
     }
     std::optional<WKRList<OBNGraph>> graphs;
-    ASSERT_TRUE(repository->fetchGraphFromIndoorBuilding(building, {}, [&](const auto& answer, const auto&) { graphs = answer; }));
+    ASSERT_TRUE(repository->fetchGraphFromIndoorBuilding(building, {},
+                                                         [&](const auto& answer, const auto&) { graphs = answer; }));
     runUntil([&] { return graphs.has_value(); });
     graphs.reset();
-    ASSERT_TRUE(repository->fetchGraphFromIndoorBuilding(building, {}, [&](const auto& answer, const auto&) { graphs = answer; }));
+    ASSERT_TRUE(repository->fetchGraphFromIndoorBuilding(building, {},
+                                                         [&](const auto& answer, const auto&) { graphs = answer; }));
     runUntil([&] { return graphs.has_value(); });
     ASSERT_EQ(graphs->size(), 1u);  // the stored graph, prepared again
     EXPECT_EQ(requestCount("/api/v1/projects/101/paths"), 1);

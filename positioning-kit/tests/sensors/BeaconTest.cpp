@@ -21,7 +21,8 @@ TEST(Beacon, NumbersAndByteForms) {
     EXPECT_EQ(uuid.size(), 16u);
     EXPECT_EQ(uuid[0], 0xf7);
     EXPECT_EQ(uuid[15], 0x3e);
-    EXPECT_EQ(OBNBeacon(makeBeacon(1, 1, 0, "f7826da6-4fa2-4e98-8024-bc5b71e0893e")).proximityUUIDBytesBigEndian(), uuid);
+    EXPECT_EQ(OBNBeacon(makeBeacon(1, 1, 0, "f7826da6-4fa2-4e98-8024-bc5b71e0893e")).proximityUUIDBytesBigEndian(),
+              uuid);
     EXPECT_EQ(OBNBeacon(makeBeacon(1, 1, 0, "not a uuid")).proximityUUIDBytesBigEndian(), OBNBytes(16, 0));
     EXPECT_TRUE(beacon.containsBeacon(makeBeacon(30000, 5, -50, "f7826da6-4fa2-4e98-8024-bc5b71e0893e")));
     EXPECT_FALSE(beacon.containsBeacon(makeBeacon(30000, 6, -50)));
@@ -49,8 +50,7 @@ TEST(Beacon, ByteRecordsOfMeasures) {
     beacon.didReceivedRssi(makeBeacon(0, 1, -60), 2);
     EXPECT_EQ(beacon.beaconMeasuresInfoForIndex(-1).size(), 16u);
     // The newest non-positive measure since the date: number 1, then RSSI -60.
-    EXPECT_EQ(beacon.lastUpdatedDataSince(start),
-              (OBNBytes{0, 0, 0, 0, 0, 0, 0, 1, 0xff, 0xff, 0xff, 0xc4}));
+    EXPECT_EQ(beacon.lastUpdatedDataSince(start), (OBNBytes{0, 0, 0, 0, 0, 0, 0, 1, 0xff, 0xff, 0xff, 0xc4}));
     executor.advanceBy(1);
     EXPECT_FALSE(beacon.lastUpdatedDataSince(OBNCurrentDate()).has_value());
 }

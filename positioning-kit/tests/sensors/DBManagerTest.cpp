@@ -16,8 +16,8 @@ protected:
         sqlite3* db = nullptr;
         sqlite3_open((folder / "orbena_aps.db").c_str(), &db);
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT BUILDING_IDENTIFIER, AP_IDENTIFIER FROM BLE_APS", -1, &statement,
-                               nullptr) == SQLITE_OK) {
+        if (sqlite3_prepare_v2(db, "SELECT BUILDING_IDENTIFIER, AP_IDENTIFIER FROM BLE_APS", -1, &statement, nullptr) ==
+            SQLITE_OK) {
             while (sqlite3_step(statement) == SQLITE_ROW) {
                 result.emplace(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
                                reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)));
@@ -35,7 +35,8 @@ protected:
 TEST_F(DBManagerTest, StoresEveryPairOnceAndKeepsTextExactly) {
     OBNDBManager manager(folder / "orbena_aps.db");
     // A quote in an identifier is bound as data and cannot change the statement.
-    OBNBuildingApsMapping mapping{{"12", {"10002", "300000005"}}, {"13", {"10002"}}, {"x'); DROP TABLE BLE_APS;--", {"1"}}, {"14", {}}};
+    OBNBuildingApsMapping mapping{
+        {"12", {"10002", "300000005"}}, {"13", {"10002"}}, {"x'); DROP TABLE BLE_APS;--", {"1"}}, {"14", {}}};
     EXPECT_TRUE(manager.storeInDatabaseBuildindApsMapping(mapping, false));
     EXPECT_TRUE(manager.storeInDatabaseBuildindApsMapping(mapping, false));
     std::set<std::pair<std::string, std::string>> expected{

@@ -135,9 +135,10 @@ TEST_F(FrequencyGpsManagerTest, AccuracyCodes) {
         std::int64_t code;
         double accuracy;
     };
-    for (Case c : {Case{0, platform::kLocationAccuracyBestForNavigation}, Case{1, platform::kLocationAccuracyBest},
-                   Case{2, platform::kLocationAccuracyHundredMeters}, Case{3, platform::kLocationAccuracyThreeKilometers},
-                   Case{7, platform::kLocationAccuracyBest}, Case{-1, platform::kLocationAccuracyBest}}) {
+    for (Case c :
+         {Case{0, platform::kLocationAccuracyBestForNavigation}, Case{1, platform::kLocationAccuracyBest},
+          Case{2, platform::kLocationAccuracyHundredMeters}, Case{3, platform::kLocationAccuracyThreeKilometers},
+          Case{7, platform::kLocationAccuracyBest}, Case{-1, platform::kLocationAccuracyBest}}) {
         EXPECT_EQ(OBNConfigurableFrecuencyGpsManager::transformToCoreLocationAccuracy(c.code), c.accuracy) << c.code;
     }
 }

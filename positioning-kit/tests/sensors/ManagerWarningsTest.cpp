@@ -16,7 +16,9 @@ namespace {
 
 class ManagerWarningsTest : public SensorTest {
 protected:
-    ManagerWarningsTest() { OBNConsole::setSink([this](const std::string& line) { lines.push_back(line); }); }
+    ManagerWarningsTest() {
+        OBNConsole::setSink([this](const std::string& line) { lines.push_back(line); });
+    }
     ~ManagerWarningsTest() override { OBNConsole::setSink(nullptr); }
 
     bool wrote(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }

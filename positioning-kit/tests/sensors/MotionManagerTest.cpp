@@ -52,8 +52,8 @@ TEST_F(MotionManagerTest, HeadingAccuracyLevels) {
         float accuracy;
         std::int32_t level;
     };
-    for (Case c : {Case{-1, -1}, Case{0, 3}, Case{30, 3}, Case{30.5f, 2}, Case{45, 2}, Case{60, 1}, Case{90, 0},
-                   Case{95, -1}}) {
+    for (Case c :
+         {Case{-1, -1}, Case{0, 3}, Case{30, 3}, Case{30.5f, 2}, Case{45, 2}, Case{60, 1}, Case{90, 0}, Case{95, -1}}) {
         EXPECT_EQ(OBNMotionManager::calculateAccuracyRangeFromAccuracy(c.accuracy), c.level) << c.accuracy;
     }
 }

@@ -14,7 +14,8 @@
 
 namespace {
 
-const char* kScript = R"({"t":0.1,"kind":"heading","magneticHeading":90,"trueHeading":92,"headingAccuracy":15,"field":[20,-5,40]}
+const char* kScript =
+    R"({"t":0.1,"kind":"heading","magneticHeading":90,"trueHeading":92,"headingAccuracy":15,"field":[20,-5,40]}
 {"t":0.2,"kind":"altitude","pressure":101.3}
 {"t":0.3,"kind":"location","latitude":40.0001,"longitude":-3.0002,"horizontalAccuracy":6}
 {"t":0.5,"kind":"beacons","beacons":[{"uuid":"F7826DA6-4FA2-4E98-8024-BC5B71E0893E","major":3,"minor":7,"rssi":-65}]}

@@ -78,10 +78,10 @@ TEST_F(ReadApiFixture, LoginAcceptsOnlyDeviceTokensSignedWithTheSecret) {
     ASSERT_EQ(server_->issuedTokens().size(), 1u);
     json extraClaim = kDeviceClaims;
     extraClaim["exp"] = 1;
-    for (const std::string& refused : {deviceToken("another secret", kDeviceClaims),
-                                       deviceToken(kSecret, kDeviceClaims, fixture::TokenMinter::Algorithm::hs256),
-                                       deviceToken(kSecret, extraClaim), deviceToken(kSecret, {{"device_id", "x"}}),
-                                       std::string("not.a.token")}) {
+    for (const std::string& refused :
+         {deviceToken("another secret", kDeviceClaims),
+          deviceToken(kSecret, kDeviceClaims, fixture::TokenMinter::Algorithm::hs256), deviceToken(kSecret, extraClaim),
+          deviceToken(kSecret, {{"device_id", "x"}}), std::string("not.a.token")}) {
         EXPECT_EQ(login(refused), 401) << refused;
     }
     EXPECT_EQ(server_->issuedTokens().size(), 1u);
@@ -110,8 +110,8 @@ TEST_F(ReadApiFixture, EveryEndpointAnswersEachAirportInTheProductsFormats) {
                          .features.empty());
         EXPECT_FALSE(palvexa::ServerElements::decode(get("/v3/elements/" + icao + "/points")->body).features.empty());
         EXPECT_TRUE(json::parse(get("/v1/airports/" + icao + "/accesscontrols")->body).is_array());
-        const auto mapping =
-            palvexa::LitleAirportServiceResult::decode(get("/v1/airports/orbena/mapping/" + airport->kitBuildingId)->body);
+        const auto mapping = palvexa::LitleAirportServiceResult::decode(
+            get("/v1/airports/orbena/mapping/" + airport->kitBuildingId)->body);
         EXPECT_EQ(mapping.icao_code, icao);
     }
     EXPECT_EQ(get("/v1/airports/NONE/geofencing")->status, 404);
@@ -125,8 +125,9 @@ TEST_F(ReadApiFixture, UploadsNeedTheAccessTokenOfALogin) {
     const std::string batch = R"({"positions":[]})";
     for (const char* path : {"/api/v1/dataingestion/insert", "/api/v1/issues/TEST"}) {
         EXPECT_EQ(client_->Post(path, batch, "application/json")->status, 403) << path;
-        EXPECT_EQ(client_->Post(path, {{"Authorization", "Bearer forged.token.value"}}, batch, "application/json")->status,
-                  403);
+        EXPECT_EQ(
+            client_->Post(path, {{"Authorization", "Bearer forged.token.value"}}, batch, "application/json")->status,
+            403);
     }
     ASSERT_EQ(login(deviceToken(kSecret, kDeviceClaims)), 200);
     const httplib::Headers authorized = {{"Authorization", "Bearer " + server_->issuedTokens().front()}};

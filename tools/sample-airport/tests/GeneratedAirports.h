@@ -14,8 +14,8 @@
 
 // Removed when the test program ends.
 struct GeneratedAirports {
-    std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                 ("palvexa-sample-airport-" + std::to_string(::getpid()));
+    std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("palvexa-sample-airport-" + std::to_string(::getpid()));
     SampleAirport standard = writeSampleAirport((root / "standard").string(), SampleAirportOptions::standard());
     SampleAirport second = writeSampleAirport((root / "second").string(), SampleAirportOptions::second());
     ~GeneratedAirports() {

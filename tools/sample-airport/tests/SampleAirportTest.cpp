@@ -29,7 +29,9 @@ const Check kBox = [](const json& v) { return v.is_array() && v.size() == 4; };
 const Check kIntegers = [](const json& v) {
     return v.is_array() && std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_number_integer(); });
 };
-const Check kColour = [](const json& v) { return v.is_string() && v.get<std::string>().size() == 7 && v.get<std::string>()[0] == '#'; };
+const Check kColour = [](const json& v) {
+    return v.is_string() && v.get<std::string>().size() == 7 && v.get<std::string>()[0] == '#';
+};
 
 void expectKeys(const json& object, const std::vector<std::pair<const char*, Check>>& table, const std::string& what) {
     for (const auto& [key, check] : table) {
@@ -96,24 +98,46 @@ TEST(SampleAirportAnswers, MappingOutlineStandsOnTheKitBuilding) {
 TEST(SampleAirportAnswers, AirportAnswerHoldsEveryImportedKey) {
     const json answer = readJson(generatedAirport().airportFile);
     expectKeys(answer,
-               {{"icao_code", kText}, {"iata_code", kText}, {"has_graph", kFlag}, {"name", kText},
-                {"cartography_version_date", kText}, {"lang", kText}, {"bbox", kBox},
-                {"access_controls_has_wait_info", kFlag}, {"access_controls_default_wait_s", kNumber},
-                {"pois_version_date", kText}, {"pois_catalog_version_date", kText}, {"cartography_url", kText}},
+               {{"icao_code", kText},
+                {"iata_code", kText},
+                {"has_graph", kFlag},
+                {"name", kText},
+                {"cartography_version_date", kText},
+                {"lang", kText},
+                {"bbox", kBox},
+                {"access_controls_has_wait_info", kFlag},
+                {"access_controls_default_wait_s", kNumber},
+                {"pois_version_date", kText},
+                {"pois_catalog_version_date", kText},
+                {"cartography_url", kText}},
                "airport");
     ASSERT_EQ(answer["buildings"].size(), 3u);
     std::set<std::string> arrdeps;
     for (const json& building : answer["buildings"]) {
         expectKeys(building,
-                   {{"id", kInteger}, {"name", kText}, {"category", kText}, {"short_name", kText}, {"color", kColour},
-                    {"font_color", kColour}, {"poi_search_group_ids", kIntegers}, {"orbena_id", kInteger},
-                    {"bounds", kObject}, {"geofence", kObject}, {"centroid", kObject}, {"order", kInteger}},
+                   {{"id", kInteger},
+                    {"name", kText},
+                    {"category", kText},
+                    {"short_name", kText},
+                    {"color", kColour},
+                    {"font_color", kColour},
+                    {"poi_search_group_ids", kIntegers},
+                    {"orbena_id", kInteger},
+                    {"bounds", kObject},
+                    {"geofence", kObject},
+                    {"centroid", kObject},
+                    {"order", kInteger}},
                    "building");
         EXPECT_EQ(building["bounds"]["type"], "GeometryCollection");
         EXPECT_EQ(building["geofence"]["type"], "MultiPolygon");
         for (const json& level : building["levels"]) {
-            expectKeys(level, {{"id", kInteger}, {"name", kText}, {"default", kFlag}, {"orbena_id", kInteger},
-                               {"arrdep", kText}, {"bbox", kBox}},
+            expectKeys(level,
+                       {{"id", kInteger},
+                        {"name", kText},
+                        {"default", kFlag},
+                        {"orbena_id", kInteger},
+                        {"arrdep", kText},
+                        {"bbox", kBox}},
                        "level");
             arrdeps.insert(level["arrdep"].get<std::string>());
         }
@@ -133,8 +157,13 @@ TEST(SampleAirportAnswers, PoiListHoldsEveryImportedKeyAndKnownPlaces) {
     for (const json& feature : answer["features"]) {
         const json& properties = feature["properties"];
         expectKeys(properties,
-                   {{"id", kText}, {"building", kInteger}, {"level", kInteger}, {"routable", kFlag},
-                    {"priority", kInteger}, {"subcategories", kIntegers}, {"attrs", kObject}},
+                   {{"id", kText},
+                    {"building", kInteger},
+                    {"level", kInteger},
+                    {"routable", kFlag},
+                    {"priority", kInteger},
+                    {"subcategories", kIntegers},
+                    {"attrs", kObject}},
                    "POI");
         EXPECT_EQ(feature["geometry"]["coordinates"].size(), 2u);
         EXPECT_TRUE(levels.count(properties["level"].get<std::int64_t>()));

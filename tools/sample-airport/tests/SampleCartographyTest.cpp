@@ -52,7 +52,8 @@ std::filesystem::path SampleCartography::folder_;
 
 TEST_F(SampleCartography, TilesOpenInTheSqliteShellAndDecode) {
     const std::string tiles = (folder_ / "cartography.mbtiles").string();
-    const CommandResult listed = run("sqlite3 -separator ' ' '" + tiles + "' 'SELECT zoom_level, tile_column, tile_row FROM tiles'");
+    const CommandResult listed =
+        run("sqlite3 -separator ' ' '" + tiles + "' 'SELECT zoom_level, tile_column, tile_row FROM tiles'");
     ASSERT_EQ(listed.status, 0) << listed.output;
     platform::NTMBTilesTileDataSource source(tiles);
     std::istringstream rows(listed.output);
@@ -64,7 +65,8 @@ TEST_F(SampleCartography, TilesOpenInTheSqliteShellAndDecode) {
         ASSERT_TRUE(bytes) << zoom << "/" << column << "/" << row;
         for (const auto& layer : platform::NTMBVectorTileDecoder::decodeTile(*bytes).layers) {
             layers.insert(layer.name);
-            for (const auto& feature : layer.features) levels.insert(feature.properties.json().at("level").get<std::int64_t>());
+            for (const auto& feature : layer.features)
+                levels.insert(feature.properties.json().at("level").get<std::int64_t>());
         }
     }
     EXPECT_GT(count, 4);
@@ -82,10 +84,10 @@ TEST_F(SampleCartography, NavigationGraphIsGeoJsonToOgrinfoWithEveryEdgeType) {
         << info.output;
     std::set<std::string> types;
     for (const json& feature : graph["features"]) types.insert(feature["properties"]["type"].get<std::string>());
-    EXPECT_EQ(types, (std::set<std::string>{"corridor", "bus", "train", "passport_control", "security_control",
-                                            "escalator_o", "escalator_m", "elevator", "ramp", "oneway_opening",
-                                            "corridor_link", "elevator_link", "bus_link", "train_link",
-                                            "control_link"}));
+    EXPECT_EQ(types,
+              (std::set<std::string>{"corridor", "bus", "train", "passport_control", "security_control", "escalator_o",
+                                     "escalator_m", "elevator", "ramp", "oneway_opening", "corridor_link",
+                                     "elevator_link", "bus_link", "train_link", "control_link"}));
     EXPECT_GT(platform::routing::RoutingGraph::fromGeoJSON(graph).edges().size(), graph["features"].size() - 1);
 }
 

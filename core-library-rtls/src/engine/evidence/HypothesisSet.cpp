@@ -13,37 +13,29 @@ namespace {
 
 constexpr float twoPi = 2.0f * std::numbers::pi_v<float>;
 
-float intoPositiveTurn(float angle)
-{
-    return angle < 0.0f ? angle + twoPi : angle;
-}
+float intoPositiveTurn(float angle) { return angle < 0.0f ? angle + twoPi : angle; }
 
 // Coarse cell index of a coordinate, or nothing when it lies beyond the binned cells.
-std::optional<std::uint32_t> coarseIndex(float metres, std::uint32_t cellCount)
-{
+std::optional<std::uint32_t> coarseIndex(float metres, std::uint32_t cellCount) {
     const auto index = truncatedIndex(metres / HypothesisSet::cellSize, cellCount);
     return index ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(*index)) : std::nullopt;
 }
 
-bool nearlyEqual(float a, float b)
-{
+bool nearlyEqual(float a, float b) {
     const float difference = std::fabs(a - b);
     return difference <= 1e-5f || difference < 1e-5f * std::max(std::fabs(a), std::fabs(b));
 }
 
-bool sameHypothesis(const Hypothesis& a, const Hypothesis& b)
-{
+bool sameHypothesis(const Hypothesis& a, const Hypothesis& b) {
     return a.pose.x == b.pose.x && a.pose.y == b.pose.y && nearlyEqual(a.weightSum, b.weightSum) &&
            nearlyEqual(a.peakWeight, b.peakWeight) && nearlyEqual(a.cosSum, b.cosSum) &&
-           nearlyEqual(a.sinSum, b.sinSum) && nearlyEqual(a.score, b.score) &&
-           a.particleCount == b.particleCount && a.cellCount == b.cellCount &&
-           a.pose.floorIndex == b.pose.floorIndex;
+           nearlyEqual(a.sinSum, b.sinSum) && nearlyEqual(a.score, b.score) && a.particleCount == b.particleCount &&
+           a.cellCount == b.cellCount && a.pose.floorIndex == b.pose.floorIndex;
 }
 
 }  // namespace
 
-int bestHypothesis(const std::vector<Hypothesis>& hypotheses)
-{
+int bestHypothesis(const std::vector<Hypothesis>& hypotheses) {
     int best = -1;
     float bestScore = 0.0f;
     for (std::size_t k = 0; k < hypotheses.size(); ++k) {
@@ -65,8 +57,7 @@ HypothesisSet::HypothesisSet(std::vector<Particle>& particles, const FloorMapSet
       sinGrids_(floorCount_, static_cast<std::int32_t>(coarseWidth_), static_cast<std::int32_t>(coarseHeight_)),
       countGrids_(floorCount_, static_cast<std::int32_t>(coarseWidth_), static_cast<std::int32_t>(coarseHeight_)),
       topCells_(topCellCount),
-      floorMaps_(floorMaps)
-{
+      floorMaps_(floorMaps) {
     const std::size_t coarseCells = std::size_t{coarseWidth_} * coarseHeight_;
     hypotheses_.reserve(topCellCount);
     keptHypotheses_.reserve(topCellCount);
@@ -76,15 +67,13 @@ HypothesisSet::HypothesisSet(std::vector<Particle>& particles, const FloorMapSet
     growStack_.reserve(8 * coarseCells + 1);
 }
 
-PositionEstimate HypothesisSet::positionEstimate()
-{
+PositionEstimate HypothesisSet::positionEstimate() {
     PositionEstimate estimate = rawEstimate();
     estimate.pose = floorMaps_.snapOnOwnFloor(estimate.pose);
     return estimate;
 }
 
-PositionEstimate HypothesisSet::rawEstimate()
-{
+PositionEstimate HypothesisSet::rawEstimate() {
     accumulateParticles();
     selectTopCells();
     if (!topCells_.empty()) {
@@ -96,14 +85,12 @@ PositionEstimate HypothesisSet::rawEstimate()
 
     PositionEstimate estimate;
     const int best = bestHypothesis(hypotheses_);
-    if (hypotheses_.empty() || best < 0)
-        return estimate;
+    if (hypotheses_.empty() || best < 0) return estimate;
 
     const FloorIndex floor = hypotheses_[static_cast<std::size_t>(best)].pose.floorIndex;
     float x = 0.0f, y = 0.0f, sinTotal = 0.0f, cosTotal = 0.0f, weightTotal = 0.0f;
     for (const auto& hypothesis : hypotheses_) {
-        if (hypothesis.pose.floorIndex != floor)
-            continue;
+        if (hypothesis.pose.floorIndex != floor) continue;
         x += hypothesis.score * hypothesis.pose.x;
         y += hypothesis.score * hypothesis.pose.y;
         sinTotal += hypothesis.sinSum;
@@ -115,12 +102,12 @@ PositionEstimate HypothesisSet::rawEstimate()
     estimate.pose.y = y;
     estimate.pose.z = 0.0f;
     estimate.pose.yaw = intoPositiveTurn(std::atan2(sinTotal / weightTotal, cosTotal / weightTotal));
-    estimate.spread = makeEstimateSpread(computePositionSpread(), hypotheses_[static_cast<std::size_t>(best)].yawSpread);
+    estimate.spread =
+        makeEstimateSpread(computePositionSpread(), hypotheses_[static_cast<std::size_t>(best)].yawSpread);
     return estimate;
 }
 
-void HypothesisSet::accumulateParticles()
-{
+void HypothesisSet::accumulateParticles() {
     hypotheses_.clear();
     weightGrids_.fill(0.0f);
     cosGrids_.fill(0.0f);
@@ -130,13 +117,11 @@ void HypothesisSet::accumulateParticles()
     // One pass in list order adds to each cell in the same order as a pass per floor would.
     for (const auto& particle : particles_) {
         const FloorIndex floorIndex = particle.pose.floorIndex;
-        if (particle.weight == 0.0f || !floorIndex.isBelow(floorCount_))
-            continue;
+        if (particle.weight == 0.0f || !floorIndex.isBelow(floorCount_)) continue;
         const std::uint32_t floor = floorIndex.value();
         const auto i = coarseIndex(particle.pose.x, coarseWidth_);
         const auto j = coarseIndex(particle.pose.y, coarseHeight_);
-        if (!i || !j)
-            continue;
+        if (!i || !j) continue;
         // The yaw read once, before any grid is written, so one call gives its cosine and sine.
         const float yaw = particle.pose.yaw;
         const float cosine = std::cos(yaw);
@@ -149,16 +134,14 @@ void HypothesisSet::accumulateParticles()
     }
 }
 
-void HypothesisSet::selectTopCells()
-{
+void HypothesisSet::selectTopCells() {
     topCells_.assign(topCellCount, TopCell{});
     const std::size_t cellCount = static_cast<std::size_t>(coarseWidth_) * coarseHeight_;
     for (std::uint32_t floor = 0; floor < floorCount_; ++floor) {
         const float* cells = weightGrids_[floor].data();
         for (std::size_t c = 0; c < cellCount; ++c) {
             const float value = cells[c];
-            if (!(value > topCells_.back().value))
-                continue;
+            if (!(value > topCells_.back().value)) continue;
             const auto position = std::find_if(topCells_.begin(), topCells_.end(),
                                                [value](const TopCell& cell) { return cell.value < value; });
             topCells_.insert(position, TopCell{FloorIndex{floor}, static_cast<std::uint32_t>(c), value});
@@ -168,31 +151,26 @@ void HypothesisSet::selectTopCells()
     std::erase_if(topCells_, [](const TopCell& cell) { return cell.value == 0.0f; });
 }
 
-void HypothesisSet::setGrowThreshold()
-{
+void HypothesisSet::setGrowThreshold() {
     std::vector<float>& values = peakValues_;
     values.clear();
-    for (const auto& cell : topCells_)
-        values.push_back(cell.value);
+    for (const auto& cell : topCells_) values.push_back(cell.value);
     std::sort(values.begin(), values.end());
     const std::size_t middle = values.size() / 2;
     medianPeak_ = values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0f;
     growThreshold_ = medianPeak_ * growFraction_;
 }
 
-void HypothesisSet::growHypotheses()
-{
+void HypothesisSet::growHypotheses() {
     for (const auto& cell : topCells_) {
         const std::uint32_t i = coarseHeight_ == 0 ? 0 : cell.cellIndex / coarseHeight_;
         const std::uint32_t j = coarseHeight_ == 0 ? cell.cellIndex : cell.cellIndex % coarseHeight_;
         const Hypothesis hypothesis = growHypothesis(i, j, cell.floorIndex);
-        if (hypothesis.cellCount != 0)
-            hypotheses_.push_back(hypothesis);
+        if (hypothesis.cellCount != 0) hypotheses_.push_back(hypothesis);
     }
 }
 
-Hypothesis HypothesisSet::growHypothesis(std::uint32_t i, std::uint32_t j, FloorIndex floorIndex)
-{
+Hypothesis HypothesisSet::growHypothesis(std::uint32_t i, std::uint32_t j, FloorIndex floorIndex) {
     const FloatGrid& weights = weightGrids_[floorIndex.value()];
     const FloatGrid& cosines = cosGrids_[floorIndex.value()];
     const FloatGrid& sines = sinGrids_[floorIndex.value()];
@@ -212,8 +190,7 @@ Hypothesis HypothesisSet::growHypothesis(std::uint32_t i, std::uint32_t j, Floor
         const auto [a, b] = stack.back();
         stack.pop_back();
         const float weight = weights(a, b);
-        if (!(weight > growThreshold_) || visited_[linear(a, b)])
-            continue;
+        if (!(weight > growThreshold_) || visited_[linear(a, b)]) continue;
         result.weightSum += weight;
         result.cosSum += cosines(a, b);
         result.sinSum += sines(a, b);
@@ -228,21 +205,17 @@ Hypothesis HypothesisSet::growHypothesis(std::uint32_t i, std::uint32_t j, Floor
         grownCells_.push_back(linear(a, b));
         for (int da = -1; da <= 1; ++da) {
             for (int db = -1; db <= 1; ++db) {
-                if (da == 0 && db == 0)
-                    continue;
+                if (da == 0 && db == 0) continue;
                 const std::int64_t na = std::int64_t{a} + da;
                 const std::int64_t nb = std::int64_t{b} + db;
-                if (na < 0 || na >= coarseWidth_ || nb < 0 || nb >= coarseHeight_)
-                    continue;
+                if (na < 0 || na >= coarseWidth_ || nb < 0 || nb >= coarseHeight_) continue;
                 const auto ua = static_cast<std::uint32_t>(na);
                 const auto ub = static_cast<std::uint32_t>(nb);
-                if (!visited_[linear(ua, ub)])
-                    stack.emplace_back(ua, ub);
+                if (!visited_[linear(ua, ub)]) stack.emplace_back(ua, ub);
             }
         }
     }
-    if (result.cellCount == 0)
-        return Hypothesis{};
+    if (result.cellCount == 0) return Hypothesis{};
 
     result.pose = FloorPose{floorIndex, cellSize * static_cast<float>(peakI) + 1.5f,
                             cellSize * static_cast<float>(peakJ) + 1.5f, 0.0f, 0.0f};
@@ -255,8 +228,7 @@ Hypothesis HypothesisSet::growHypothesis(std::uint32_t i, std::uint32_t j, Floor
 }
 
 float HypothesisSet::computeYawSpread(FloorIndex floorIndex, const std::vector<std::size_t>& cells,
-                                      std::uint64_t cellCount)
-{
+                                      std::uint64_t cellCount) {
     const float* cosines = cosGrids_[floorIndex.value()].data();
     const float* sines = sinGrids_[floorIndex.value()].data();
     const float* counts = countGrids_[floorIndex.value()].data();
@@ -274,74 +246,60 @@ float HypothesisSet::computeYawSpread(FloorIndex floorIndex, const std::vector<s
     float accumulated = 0.0f;
     for (const float heading : headings_) {
         float d = std::fmod(std::fabs(heading - mean), twoPi);
-        if (d > std::numbers::pi_v<float>)
-            d = twoPi - d;
+        if (d > std::numbers::pi_v<float>) d = twoPi - d;
         accumulated += d * d;
     }
     return accumulated / n;
 }
 
-void HypothesisSet::removeDuplicates()
-{
+void HypothesisSet::removeDuplicates() {
     stableSortInPlace(hypotheses_, [](const Hypothesis& a, const Hypothesis& b) {
-        if (a.weightSum != b.weightSum)
-            return a.weightSum < b.weightSum;
-        if (a.cellCount != b.cellCount)
-            return a.cellCount < b.cellCount;
-        if (a.pose.floorIndex != b.pose.floorIndex)
-            return a.pose.floorIndex < b.pose.floorIndex;
-        if (a.pose.x != b.pose.x)
-            return a.pose.x < b.pose.x;
+        if (a.weightSum != b.weightSum) return a.weightSum < b.weightSum;
+        if (a.cellCount != b.cellCount) return a.cellCount < b.cellCount;
+        if (a.pose.floorIndex != b.pose.floorIndex) return a.pose.floorIndex < b.pose.floorIndex;
+        if (a.pose.x != b.pose.x) return a.pose.x < b.pose.x;
         return a.pose.y < b.pose.y;
     });
     std::vector<Hypothesis>& kept = keptHypotheses_;
     kept.clear();
     for (const auto& hypothesis : hypotheses_) {
-        if (kept.empty() || !sameHypothesis(kept.back(), hypothesis))
-            kept.push_back(hypothesis);
+        if (kept.empty() || !sameHypothesis(kept.back(), hypothesis)) kept.push_back(hypothesis);
     }
     hypotheses_.swap(kept);
 }
 
-void HypothesisSet::scoreAndSelect()
-{
+void HypothesisSet::scoreAndSelect() {
     for (auto& hypothesis : hypotheses_)
         hypothesis.score = static_cast<float>(0.6 * static_cast<double>(hypothesis.weightSum) +
                                               0.4 * static_cast<double>(hypothesis.particleCount));
     std::erase_if(hypotheses_, [this](const Hypothesis& h) { return h.score < minScore_; });
-    if (hypotheses_.empty())
-        return;
+    if (hypotheses_.empty()) return;
 
     const FloorIndex bestFloor = hypotheses_[static_cast<std::size_t>(bestHypothesis(hypotheses_))].pose.floorIndex;
     std::erase_if(hypotheses_, [bestFloor](const Hypothesis& h) { return h.pose.floorIndex != bestFloor; });
 
     float total = 0.0f;
-    for (const auto& hypothesis : hypotheses_)
-        total += hypothesis.score;
+    for (const auto& hypothesis : hypotheses_) total += hypothesis.score;
     stableSortInPlace(hypotheses_, [](const Hypothesis& a, const Hypothesis& b) { return a.score > b.score; });
     float share = 0.0f;
     std::size_t keep = 0;
     while (keep < hypotheses_.size()) {
         share += hypotheses_[keep].score / total;
         ++keep;
-        if (share >= massShare_)
-            break;
+        if (share >= massShare_) break;
     }
     hypotheses_.resize(keep);
 
     // Every kept hypothesis is on one floor, so the floor's total is the total of all kept.
     float keptTotal = 0.0f;
-    for (const auto& hypothesis : hypotheses_)
-        keptTotal += hypothesis.score;
-    for (auto& hypothesis : hypotheses_)
-        hypothesis.score /= keptTotal;
+    for (const auto& hypothesis : hypotheses_) keptTotal += hypothesis.score;
+    for (auto& hypothesis : hypotheses_) hypothesis.score /= keptTotal;
 }
 
-float HypothesisSet::computePositionSpread() const
-{
+float HypothesisSet::computePositionSpread() const {
     if (hypotheses_.size() == 1)
-        return static_cast<float>(2.0 * std::sqrt(3.0 * static_cast<double>(hypotheses_.front().cellCount) /
-                                                  std::numbers::pi));
+        return static_cast<float>(
+            2.0 * std::sqrt(3.0 * static_cast<double>(hypotheses_.front().cellCount) / std::numbers::pi));
     float meanX = 0.0f, meanY = 0.0f;
     for (const auto& hypothesis : hypotheses_) {
         meanX += hypothesis.pose.x;

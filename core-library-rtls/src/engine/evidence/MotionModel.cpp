@@ -20,38 +20,29 @@ constexpr float kLnLinkChance = -0.051293294f;
 
 MotionModel::MotionModel(std::vector<Particle>& particles, PathGraph graph, FloorsTable floorsTable,
                          std::uint32_t floorCount)
-    : particles_(particles), graph_(std::move(graph)), floorsTable_(std::move(floorsTable)), floorCount_(floorCount)
-{
-    for (const auto& [id, info] : floorsTable_)
-        floorsInIdOrder_.push_back(info);
+    : particles_(particles), graph_(std::move(graph)), floorsTable_(std::move(floorsTable)), floorCount_(floorCount) {
+    for (const auto& [id, info] : floorsTable_) floorsInIdOrder_.push_back(info);
     for (std::uint32_t floorIndex = 0; floorIndex < floorCount_; ++floorIndex) {
         auto& nodes = linkNodesByFloor_.emplace_back();
         const auto floorInfo = floorInfoByIndex(floorsTable_, FloorIndex{floorIndex});
-        if (!floorInfo)
-            continue;
+        if (!floorInfo) continue;
         const auto floor = graph_.floors().find(floorInfo->id);
-        if (floor == graph_.floors().end())
-            continue;
+        if (floor == graph_.floors().end()) continue;
         nodes.emplace();
-        for (const auto& [id, node] : floor->second)
-            nodes->push_back(&node);
+        for (const auto& [id, node] : floor->second) nodes->push_back(&node);
     }
 }
 
-void MotionModel::setMode(MotionMode newMode)
-{
+void MotionModel::setMode(MotionMode newMode) {
     mode_ = newMode;
     odometryDepth_ = mode_ == MotionMode::vehicleVisualOdometry ? 5 : 2;
 }
 
-void MotionModel::pushOdometry(const OdometryRecord& record)
-{
-    if (!record.valid)
-        return;
+void MotionModel::pushOdometry(const OdometryRecord& record) {
+    if (!record.valid) return;
     odometryQueue_.push_back(record);
     // After a change to a shallower mode the queue may hold more than the depth; one pair per push.
-    if (odometryQueue_.size() < std::max<std::size_t>(odometryDepth_, 2))
-        return;
+    if (odometryQueue_.size() < std::max<std::size_t>(odometryDepth_, 2)) return;
     previous_ = odometryQueue_[0];
     latest_ = odometryQueue_[1];
     odometryQueue_.erase(odometryQueue_.begin());
@@ -59,21 +50,17 @@ void MotionModel::pushOdometry(const OdometryRecord& record)
     stepLength_ = std::hypot(latest_.x - previous_.x, latest_.y - previous_.y);
 }
 
-void MotionModel::pushAltimeter(const AltimeterRecord& record)
-{
-    if (!record.valid)
-        return;
+void MotionModel::pushAltimeter(const AltimeterRecord& record) {
+    if (!record.valid) return;
     altimeterQueue_.push_back(record);
-    if (altimeterQueue_.size() < std::max<std::size_t>(altimeterDepth_, 2))
-        return;
+    if (altimeterQueue_.size() < std::max<std::size_t>(altimeterDepth_, 2)) return;
     previousAltimeter_ = altimeterQueue_.front();
     latestAltimeter_ = record;
     altimeterQueue_.erase(altimeterQueue_.begin());
     elevationChange_ = latestAltimeter_.elevation - previousAltimeter_.elevation;
 }
 
-void MotionModel::motionStep(float ratio)
-{
+void MotionModel::motionStep(float ratio) {
     if (noFreshMotion_) {
         spread(stillMotionSpread, stillYawSpread);
         return;
@@ -81,23 +68,22 @@ void MotionModel::motionStep(float ratio)
     noFreshMotion_ = true;
     injectionRatio_ = ratio;
     switch (mode_) {
-    case MotionMode::walk:
-    case MotionMode::walkVisualOdometry:
-        walk();
-        break;
-    case MotionMode::drive:
-        drive();
-        break;
-    case MotionMode::vehicleVisualOdometry:
-        vehicle();
-        break;
-    case MotionMode::radioMax:
-        break;
+        case MotionMode::walk:
+        case MotionMode::walkVisualOdometry:
+            walk();
+            break;
+        case MotionMode::drive:
+            drive();
+            break;
+        case MotionMode::vehicleVisualOdometry:
+            vehicle();
+            break;
+        case MotionMode::radioMax:
+            break;
     }
 }
 
-void MotionModel::spread(float radius, float yawSpread)
-{
+void MotionModel::spread(float radius, float yawSpread) {
     // Draw order per particle: x, y, yaw.
     for (auto& particle : particles_) {
         particle.pose.x += uniformNoise(radius);
@@ -106,18 +92,14 @@ void MotionModel::spread(float radius, float yawSpread)
     }
 }
 
-float MotionModel::uncertainty() const
-{
+float MotionModel::uncertainty() const {
     const float r = injectionRatio_;
-    if (r <= 0.0f || r >= 1.0f)
-        return 1e-7f;
-    if (r < 0.3f)
-        return std::max(r * 3.3333333f, 1e-7f);
+    if (r <= 0.0f || r >= 1.0f) return 1e-7f;
+    if (r < 0.3f) return std::max(r * 3.3333333f, 1e-7f);
     return 1.0f;
 }
 
-void MotionModel::rotate(float change, float changeFactor, float noise)
-{
+void MotionModel::rotate(float change, float changeFactor, float noise) {
     // Draw order per particle: the change-proportional noise, then the fixed noise.
     for (auto& particle : particles_) {
         const float changeNoise = uniformNoise(changeFactor * std::fabs(change));
@@ -126,15 +108,13 @@ void MotionModel::rotate(float change, float changeFactor, float noise)
     }
 }
 
-void MotionModel::advance(Particle& particle, float distance)
-{
+void MotionModel::advance(Particle& particle, float distance) {
     particle.pose.x += std::cos(particle.pose.yaw) * distance;
     particle.pose.y += std::sin(particle.pose.yaw) * distance;
 }
 
 // Draw order: the step chance, the step noise (only when the particle steps), the along-track noise.
-void MotionModel::move(Particle& particle, float alongNoise, float stepNoise, float stepChance)
-{
+void MotionModel::move(Particle& particle, float alongNoise, float stepNoise, float stepChance) {
     const float m = stepLength_;
     // Both advances run along the same yaw: one cosine and one sine serve them.
     const float cosine = std::cos(particle.pose.yaw);
@@ -149,22 +129,18 @@ void MotionModel::move(Particle& particle, float alongNoise, float stepNoise, fl
     particle.pose.y += sine * along;
 }
 
-MotionModel::FloorAction MotionModel::walkFloorAction() const
-{
+MotionModel::FloorAction MotionModel::walkFloorAction() const {
     const bool hasGraph = !graph_.empty();
     const bool hasFloors = !floorsTable_.empty();
     if (useBarometer_) {
-        if (!hasGraph)
-            return FloorAction::altitudeA;
+        if (!hasGraph) return FloorAction::altitudeA;
         return hasFloors ? FloorAction::barometric : FloorAction::none;
     }
     return hasGraph && hasFloors ? FloorAction::graph : FloorAction::none;
 }
 
-void MotionModel::walk()
-{
-    if (stepLength_ > maxWalkStep)
-        return;
+void MotionModel::walk() {
+    if (stepLength_ > maxWalkStep) return;
     const float p = latest_.motionProbability;
     headingChange_ = latest_.yaw - previous_.yaw;
     rotate(headingChange_, 0.1f, 0.2f * p);
@@ -180,40 +156,36 @@ void MotionModel::walk()
     for (auto& particle : particles_) {
         move(particle, a, stepNoise, 1.0f);
         switch (action) {
-        case FloorAction::altitudeA:
-            particle.pose.z += uniformNoise((d + 0.5f) * e) + e + uniformNoise(0.2f * e * e);
-            break;
-        case FloorAction::barometric:
-            particle.pose.z += uniformNoise(d * e) + e + uniformNoise(0.2f * e * e);
-            barometricFloorChange(particle);
-            break;
-        case FloorAction::graph:
-            graphFloorChange(particle);
-            break;
-        case FloorAction::none:
-            break;
+            case FloorAction::altitudeA:
+                particle.pose.z += uniformNoise((d + 0.5f) * e) + e + uniformNoise(0.2f * e * e);
+                break;
+            case FloorAction::barometric:
+                particle.pose.z += uniformNoise(d * e) + e + uniformNoise(0.2f * e * e);
+                barometricFloorChange(particle);
+                break;
+            case FloorAction::graph:
+                graphFloorChange(particle);
+                break;
+            case FloorAction::none:
+                break;
         }
     }
     spread(0.2f * a + 0.2f, 0.0f);
 }
 
-void MotionModel::drive()
-{
+void MotionModel::drive() {
     const float p = latest_.motionProbability;
     stepLength_ = std::min(stepLength_, maxDriveStep);
     headingChange_ = latest_.yaw - previous_.yaw;
     rotate(headingChange_, 0.2f, 0.1f);
     const float b = uncertainty();
-    for (auto& particle : particles_)
-        move(particle, b * (1.0f - p) + 0.5f, 2.0f * b + 1.0f, 0.8f * p);
+    for (auto& particle : particles_) move(particle, b * (1.0f - p) + 0.5f, 2.0f * b + 1.0f, 0.8f * p);
     spread(0.3f, 0.01f);
 }
 
-void MotionModel::vehicle()
-{
+void MotionModel::vehicle() {
     const float m = stepLength_;
-    if (m > maxWalkStep)
-        return;
+    if (m > maxWalkStep) return;
     float change = 0.0f;
     if (m >= 0.1f) {
         const float vx = latest_.x - previous_.x;
@@ -231,18 +203,15 @@ void MotionModel::vehicle()
     const float reach = 0.99f * std::min(m, 1.0f);
     // Draw order per particle: the step chance, the step noise when it steps, the along-track noise.
     for (auto& particle : particles_) {
-        if (generator_.uniform() < 0.97f * reach)
-            advance(particle, m + uniformNoise(0.2f * b * m));
+        if (generator_.uniform() < 0.97f * reach) advance(particle, m + uniformNoise(0.2f * b * m));
         advance(particle, uniformNoise(b * reach * m));
     }
     spread(0.2f * b * reach + 0.2f, 0.0f);
 }
 
-const PathNode* MotionModel::candidateLinkNode(const Particle& particle)
-{
+const PathNode* MotionModel::candidateLinkNode(const Particle& particle) {
     const std::vector<const PathNode*>* nodes = linkNodesOf(particle.pose.floorIndex);
-    if (nodes == nullptr)
-        return nullptr;
+    if (nodes == nullptr) return nullptr;
 
     // A nearer node replaces the candidate with probability 0.95^distance; the nearest
     // distance seen moves on whether or not the node was taken.
@@ -252,17 +221,14 @@ const PathNode* MotionModel::candidateLinkNode(const Particle& particle)
         const float dx = node->x - particle.pose.x;
         const float dy = node->y - particle.pose.y;
         const float distance = std::sqrt(dx * dx + dy * dy);
-        if (!(distance < nearest))
-            continue;
-        if (generator_.uniform() < std::exp(kLnLinkChance * distance))
-            candidate = node;
+        if (!(distance < nearest)) continue;
+        if (generator_.uniform() < std::exp(kLnLinkChance * distance)) candidate = node;
         nearest = distance;
     }
     return candidate != nullptr && !candidate->neighbours.empty() ? candidate : nullptr;
 }
 
-void MotionModel::placeAtNode(Particle& particle, const PathNode& node, FloorIndex floorIndex)
-{
+void MotionModel::placeAtNode(Particle& particle, const PathNode& node, FloorIndex floorIndex) {
     particle.pose.floorIndex = floorIndex;
     particle.pose.x = node.x + uniformNoise(floorChangeNoise_);
     particle.pose.y = node.y + uniformNoise(floorChangeNoise_);
@@ -270,11 +236,9 @@ void MotionModel::placeAtNode(Particle& particle, const PathNode& node, FloorInd
 
 // Draw order: the link-node search, the change draw, then per target its acceptance draw and,
 // when accepted, the x and y noise.
-void MotionModel::graphFloorChange(Particle& particle)
-{
+void MotionModel::graphFloorChange(Particle& particle) {
     const PathNode* candidate = candidateLinkNode(particle);
-    if (candidate == nullptr || !(generator_.uniform() <= graphChangeChance))
-        return;
+    if (candidate == nullptr || !(generator_.uniform() <= graphChangeChance)) return;
     // The candidate exists only for a particle whose floor the table has.
     const float ownHeight = floorInfoByIndex(floorsTable_, particle.pose.floorIndex)->levelHeight;
 
@@ -288,28 +252,23 @@ void MotionModel::graphFloorChange(Particle& particle)
     float total = 0.0f;
     for (const auto& [neighbourId, neighbourFloor] : candidate->neighbours) {
         const auto info = floorInfoById(floorsTable_, neighbourFloor);
-        if (!info)
-            continue;
+        if (!info) continue;
         const float heightDifference = ownHeight - info->levelHeight;
-        if (heightDifference == 0.0f)
-            continue;
+        if (heightDifference == 0.0f) continue;
         const float weight = 1.0f / std::fabs(heightDifference);
         targets.push_back({neighbourId, info->index, weight});
         total += weight;
     }
     for (const auto& target : targets) {
-        if (!(target.weight / total > generator_.uniform()))
-            continue;
+        if (!(target.weight / total > generator_.uniform())) continue;
         const PathNode node = graph_.findNode(target.node);
         placeAtNode(particle, node, target.floorIndex);
     }
 }
 
-void MotionModel::barometricFloorChange(Particle& particle)
-{
+void MotionModel::barometricFloorChange(Particle& particle) {
     const PathNode* candidate = candidateLinkNode(particle);
-    if (candidate == nullptr || !(particle.pose.z > 0.0f))
-        return;
+    if (candidate == nullptr || !(particle.pose.z > 0.0f)) return;
     // The floor whose level height is nearest the particle's altitude; the first one on ties.
     std::optional<FloorInfo> target;
     float nearest = std::numeric_limits<float>::infinity();
@@ -325,11 +284,9 @@ void MotionModel::barometricFloorChange(Particle& particle)
         return;
     const auto& targetNodes = graph_.floors().at(target->id);
     for (const auto& [neighbourId, neighbourFloor] : candidate->neighbours) {
-        if (neighbourFloor != target->id)
-            continue;
+        if (neighbourFloor != target->id) continue;
         const auto node = targetNodes.find(neighbourId);
-        if (node == targetNodes.end())
-            continue;
+        if (node == targetNodes.end()) continue;
         placeAtNode(particle, node->second, target->index);
         return;
     }

@@ -25,8 +25,7 @@ enum class MotionMode : std::int32_t {
 class MotionModel {
 public:
     // floorCount is the number of floor grids: a floor index at or above it is never a target.
-    MotionModel(std::vector<Particle>& particles, PathGraph graph, FloorsTable floorsTable,
-                std::uint32_t floorCount);
+    MotionModel(std::vector<Particle>& particles, PathGraph graph, FloorsTable floorsTable, std::uint32_t floorCount);
     // It keeps pointers into its own copy of the graph.
     MotionModel(const MotionModel&) = delete;
     MotionModel& operator=(const MotionModel&) = delete;
@@ -65,8 +64,7 @@ private:
 
     inline const PathNode* candidateLinkNode(const Particle& particle);
     // The graph nodes of a floor index in node-id order; null when the floor has none.
-    const std::vector<const PathNode*>* linkNodesOf(FloorIndex floorIndex) const
-    {
+    const std::vector<const PathNode*>* linkNodesOf(FloorIndex floorIndex) const {
         const auto* nodes =
             floorIndex.isBelow(linkNodesByFloor_.size()) ? &linkNodesByFloor_[floorIndex.value()] : nullptr;
         return nodes != nullptr && *nodes ? &**nodes : nullptr;

@@ -11,13 +11,11 @@ namespace {
 using rtls::inputMessages::RadioReadingSet;
 using rtls::inputMessages::Set;
 
-bool allFinite(std::initializer_list<float> values)
-{
+bool allFinite(std::initializer_list<float> values) {
     return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
 }
 
-void fillScan(const RadioReadingSet& scan, std::uint64_t partTimestamp, RadioScanReadings& result)
-{
+void fillScan(const RadioReadingSet& scan, std::uint64_t partTimestamp, RadioScanReadings& result) {
     result.readings.clear();
     result.readings.reserve(static_cast<std::size_t>(scan.readings_size()));
     for (const auto& radio : scan.readings()) {
@@ -32,13 +30,11 @@ void fillScan(const RadioReadingSet& scan, std::uint64_t partTimestamp, RadioSca
     result.timestamp = partTimestamp;
 }
 
-OdometryRecord makePedometer(const Set& set, std::uint64_t setTime)
-{
+OdometryRecord makePedometer(const Set& set, std::uint64_t setTime) {
     const auto& pedometer = set.pedometer();
     OdometryRecord record;
     record.timestamp = setTime;
-    if (!allFinite({pedometer.motionprob(), pedometer.x(), pedometer.y(), pedometer.yaw()}))
-        return record;
+    if (!allFinite({pedometer.motionprob(), pedometer.x(), pedometer.y(), pedometer.yaw()})) return record;
     record.valid = true;
     record.motionProbability = pedometer.motionprob();
     record.x = pedometer.x();
@@ -47,14 +43,12 @@ OdometryRecord makePedometer(const Set& set, std::uint64_t setTime)
     return record;
 }
 
-OdometryRecord makeVisualOdometry(const Set& set)
-{
+OdometryRecord makeVisualOdometry(const Set& set) {
     const auto& odometry = set.visualodometry();
     const auto& pose = odometry.camerapose();
     OdometryRecord record;
     record.timestamp = odometry.timestamp();
-    if (!allFinite({set.pedometer().motionprob(), pose.x(), pose.y(), pose.yaw()}))
-        return record;
+    if (!allFinite({set.pedometer().motionprob(), pose.x(), pose.y(), pose.yaw()})) return record;
     record.valid = true;
     record.motionProbability = set.pedometer().motionprob();
     record.x = pose.x();
@@ -63,8 +57,7 @@ OdometryRecord makeVisualOdometry(const Set& set)
     return record;
 }
 
-CompassReading makeCompass(const Set& set, std::uint64_t setTime)
-{
+CompassReading makeCompass(const Set& set, std::uint64_t setTime) {
     CompassReading compass;
     compass.timestamp = setTime;
     if (set.has_compass() && std::isfinite(set.compass().angle())) {
@@ -74,8 +67,7 @@ CompassReading makeCompass(const Set& set, std::uint64_t setTime)
     return compass;
 }
 
-LocationReading makeLocation(const Set& set)
-{
+LocationReading makeLocation(const Set& set) {
     const auto& earth = set.gnsslocation().earthlocation();
     const auto& pose = set.gnsslocation().pose();
     LocationReading location;
@@ -92,14 +84,12 @@ LocationReading makeLocation(const Set& set)
     return location;
 }
 
-void fillSatellites(const Set& set, std::uint64_t setTime, SatellitesReadings& result)
-{
+void fillSatellites(const Set& set, std::uint64_t setTime, SatellitesReadings& result) {
     const auto& gnss = set.gnsssatellites();
     result.readings.clear();
     result.readings.reserve(static_cast<std::size_t>(gnss.satellite_size()));
     for (const auto& satellite : gnss.satellite()) {
-        if (!std::isfinite(satellite.snr()))
-            continue;
+        if (!std::isfinite(satellite.snr())) continue;
         SatellitesReading reading;
         reading.valid = true;
         reading.timestamp = gnss.timestamp();
@@ -111,12 +101,10 @@ void fillSatellites(const Set& set, std::uint64_t setTime, SatellitesReadings& r
     result.timestamp = setTime;
 }
 
-IndoorOutdoorClassificationReading makeIndoorOutdoor(const Set& set)
-{
+IndoorOutdoorClassificationReading makeIndoorOutdoor(const Set& set) {
     const auto& classification = set.gnsssatellites().indooroutdoorclassification();
     IndoorOutdoorClassificationReading reading;
-    if (!allFinite({classification.averagesnr(), classification.probabilityoutdoor(),
-                    classification.snrthreshold()}))
+    if (!allFinite({classification.averagesnr(), classification.probabilityoutdoor(), classification.snrthreshold()}))
         return reading;
     reading.valid = true;
     reading.timestamp = set.gnsssatellites().timestamp();
@@ -126,8 +114,7 @@ IndoorOutdoorClassificationReading makeIndoorOutdoor(const Set& set)
     return reading;
 }
 
-BarometerReading makeBarometer(const Set& set, std::uint64_t setTime)
-{
+BarometerReading makeBarometer(const Set& set, std::uint64_t setTime) {
     BarometerReading barometer;
     barometer.timestamp = setTime;
     if (std::isfinite(set.barometer().pressure())) {
@@ -137,8 +124,7 @@ BarometerReading makeBarometer(const Set& set, std::uint64_t setTime)
     return barometer;
 }
 
-void fillPath(const Set& set, PathReading& result)
-{
+void fillPath(const Set& set, PathReading& result) {
     const auto& path = set.pathpositions();
     result.points.clear();
     result.valid = true;
@@ -147,8 +133,7 @@ void fillPath(const Set& set, PathReading& result)
     result.points.reserve(static_cast<std::size_t>(path.points_size()));
     for (const auto& point : path.points()) {
         const auto& position = point.cartesiancoordinate();
-        if (!allFinite({position.x(), position.y()}))
-            continue;
+        if (!allFinite({position.x(), position.y()})) continue;
         PathPoint converted;
         converted.floorId = FloorId{static_cast<std::int32_t>(static_cast<std::uint32_t>(point.flooridentifier()))};
         converted.x = position.x();
@@ -157,35 +142,32 @@ void fillPath(const Set& set, PathReading& result)
     }
 }
 
-AltimeterRecord makeAltimeter(const Set& set, std::uint64_t setTime)
-{
+AltimeterRecord makeAltimeter(const Set& set, std::uint64_t setTime) {
     const auto& altimeter = set.altimeter();
     AltimeterRecord record;
     record.timestamp = setTime;
-    if (!allFinite({altimeter.elevation(), altimeter.probability()}))
-        return record;
+    if (!allFinite({altimeter.elevation(), altimeter.probability()})) return record;
     record.valid = true;
     record.elevation = altimeter.elevation();
     record.probability = altimeter.probability();
     record.statusChange = altimeter.statuschange();
     switch (altimeter.direction()) {
-    case rtls::inputMessages::AltimeterReading::UP:
-        record.direction = 1;
-        break;
-    case rtls::inputMessages::AltimeterReading::DOWN:
-        record.direction = 2;
-        break;
-    default:
-        record.direction = 0;
-        break;
+        case rtls::inputMessages::AltimeterReading::UP:
+            record.direction = 1;
+            break;
+        case rtls::inputMessages::AltimeterReading::DOWN:
+            record.direction = 2;
+            break;
+        default:
+            record.direction = 0;
+            break;
     }
     return record;
 }
 
 }  // namespace
 
-void fillPhoneSensorReading(const rtls::inputMessages::OrbenaMessage& envelope, PhoneSensorReading& reading)
-{
+void fillPhoneSensorReading(const rtls::inputMessages::OrbenaMessage& envelope, PhoneSensorReading& reading) {
     const Set& set = envelope.has_set() ? envelope.set() : Set::default_instance();
     const std::uint64_t setTime = envelope.timestamp();
 
@@ -211,8 +193,7 @@ void fillPhoneSensorReading(const rtls::inputMessages::OrbenaMessage& envelope, 
     reading.altimeter = makeAltimeter(set, setTime);
 }
 
-PhoneSensorReading makePhoneSensorReading(const rtls::inputMessages::OrbenaMessage& envelope)
-{
+PhoneSensorReading makePhoneSensorReading(const rtls::inputMessages::OrbenaMessage& envelope) {
     PhoneSensorReading reading;
     fillPhoneSensorReading(envelope, reading);
     return reading;

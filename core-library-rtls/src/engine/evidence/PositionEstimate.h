@@ -9,8 +9,7 @@
 // Row-major 3 x 3: entries 0 and 4 are the x and y spreads, entry 8 the heading spread.
 using EstimateSpread = std::array<float, 9>;
 
-inline EstimateSpread makeEstimateSpread(float positionSpread, float yawSpread)
-{
+inline EstimateSpread makeEstimateSpread(float positionSpread, float yawSpread) {
     return {positionSpread, 0.01f, 0.01f, 0.01f, positionSpread, 0.01f, 0.01f, 0.01f, yawSpread};
 }
 

@@ -20,16 +20,14 @@ namespace {
 
 constexpr float kUnreachedCell = 1e-9f;
 
-bool hasAnyTransmitter(const RadioModelData& model)
-{
+bool hasAnyTransmitter(const RadioModelData& model) {
     return std::any_of(model.floorMaps.begin(), model.floorMaps.end(),
                        [](const RadioModelData::FloorRadioMap& floor) { return !floor.empty(); });
 }
 
 // Adds weight × similarity to every cell the transmitter reaches.
 void addTransmitter(FloatGrid& map, const TransmitterCells& transmitter,
-                    const PrecomputedGaussianSimilarity& similarity, std::uint8_t level, float weight)
-{
+                    const PrecomputedGaussianSimilarity& similarity, std::uint8_t level, float weight) {
     // The weighted similarity per stored level, so each cell costs two reads and an add;
     // filled in two runs (below and from the scanned level) that read the table in order.
     const std::array<float, 256>& byDifference = similarity.table();
@@ -44,29 +42,24 @@ void addTransmitter(FloatGrid& map, const TransmitterCells& transmitter,
     const std::size_t count = transmitter.cellIndices.size();
     // Unrolled, as this is the innermost loop of a scan; the cells still add in stored order.
 #pragma GCC unroll 4
-    for (std::size_t k = 0; k < count; ++k)
-        cells[cellIndices[k]] += byStoredLevel[levels[k]];
+    for (std::size_t k = 0; k < count; ++k) cells[cellIndices[k]] += byStoredLevel[levels[k]];
 }
 
 }  // namespace
 
-std::uint16_t countMatched(const RadioModelData& model, const RadioScan& scan)
-{
+std::uint16_t countMatched(const RadioModelData& model, const RadioScan& scan) {
     std::uint32_t count = 0;
     for (const auto& reading : scan) {
         const bool known = std::any_of(model.floorMaps.begin(), model.floorMaps.end(),
                                        [&](const auto& floor) { return floor.contains(reading.identifier); });
-        if (known)
-            ++count;
+        if (known) ++count;
     }
     return static_cast<std::uint16_t>(std::min<std::uint32_t>(count, std::numeric_limits<std::uint16_t>::max()));
 }
 
-bool prepareLikelihoodMaps(const RadioKind& kind, FloorValueGrids& maps, const RadioScan& scan)
-{
+bool prepareLikelihoodMaps(const RadioKind& kind, FloorValueGrids& maps, const RadioScan& scan) {
     const RadioModelData& model = kind.model;
-    if (scan.empty() || model.floorMaps.empty() || !hasAnyTransmitter(model))
-        return false;
+    if (scan.empty() || model.floorMaps.empty() || !hasAnyTransmitter(model)) return false;
     // A map set of another size (an earlier building) is rebuilt, so no write can leave it.
     if (maps.size() != model.floorCount || maps.rows != model.rows || maps.columns != model.columns)
         maps = FloorValueGrids(model.floorCount, model.rows, model.columns);
@@ -75,36 +68,30 @@ bool prepareLikelihoodMaps(const RadioKind& kind, FloorValueGrids& maps, const R
     for (std::size_t floor = 0; floor < model.floorCells.size() && floor < maps.size(); ++floor) {
         FloatGrid& map = maps[floor];
         map.setConstant(kUnreachedCell);
-        if (floor >= kind.similarities.size() || !kind.similarities[floor])
-            continue;
+        if (floor >= kind.similarities.size() || !kind.similarities[floor]) continue;
         const auto& transmitters = model.floorCells[floor];
         for (const auto& reading : scan) {
             const auto transmitter = transmitters.find(reading.identifier);
-            if (transmitter == transmitters.end() || reading.level == kNoSignalLevel)
-                continue;
+            if (transmitter == transmitters.end() || reading.level == kNoSignalLevel) continue;
             matched = true;
             const float t = 1.0f - static_cast<float>(reading.level) / 255.0f;
             const float weight = t * t * t * t;
             addTransmitter(map, transmitter->second, *kind.similarities[floor], reading.level, weight);
         }
     }
-    if (!matched)
-        return false;
+    if (!matched) return false;
 
     float best = 0.0f;
     for (auto& map : maps.grids) {
         map = map.array().cube().matrix();
-        if (map.size() > 0)
-            best = std::max(best, map.maxCoeff());
+        if (map.size() > 0) best = std::max(best, map.maxCoeff());
     }
-    for (auto& map : maps.grids)
-        map /= best;
+    for (auto& map : maps.grids) map /= best;
     return true;
 }
 
 void classifyFloors(const FloorClassifier& classifier, const RadioScan& scan, DataChar& table,
-                    std::vector<float>& probabilities)
-{
+                    std::vector<float>& probabilities) {
     bool flagged = false;  // 255 is flagged by the byte table; the flag carries no meaning here
     for (std::uint64_t column = 0; column < table.columnCount(); ++column)
         table.set(column, 0, kNoSignalLevel, flagged);
@@ -119,66 +106,52 @@ void classifyFloors(const FloorClassifier& classifier, const RadioScan& scan, Da
     }
 
     const auto& trees = classifier.forest->trees();
-    if (trees.empty())
-        return;
+    if (trees.empty()) return;
     const float vote = 1.0f / static_cast<float>(trees.size());
     for (const auto& tree : trees) {
         tree->classifyRows(table);
         const double prediction = std::trunc(tree->predictionOf(0));
         // A class that is not a floor index of this building casts no vote.
-        if (!(prediction >= 0.0) || !(prediction < static_cast<double>(probabilities.size())))
-            continue;
+        if (!(prediction >= 0.0) || !(prediction < static_cast<double>(probabilities.size()))) continue;
         probabilities[static_cast<std::size_t>(prediction)] += vote;
     }
 }
 
-float prepareCompass(float orientation, const CompassReading& reading)
-{
+float prepareCompass(float orientation, const CompassReading& reading) {
     // A reading that was not usable gives NaN, which every particle scores alike.
-    if (!reading.valid)
-        return std::numeric_limits<float>::quiet_NaN();
+    if (!reading.valid) return std::numeric_limits<float>::quiet_NaN();
     return foldYaw(reading.angle + orientation);
 }
 
-float fingerprintLikelihood(const RadioModelData& model, const FloorPose& pose, const FloorValueGrids& maps)
-{
-    if (!pose.floorIndex.isBelow(maps.size()))
-        return kOffMapLikelihood;
+float fingerprintLikelihood(const RadioModelData& model, const FloorPose& pose, const FloorValueGrids& maps) {
+    if (!pose.floorIndex.isBelow(maps.size())) return kOffMapLikelihood;
     const FloatGrid& map = maps[pose.floorIndex.value()];
     // The cell of a coordinate, when it lies on the map. Range tests on the floats themselves,
     // so no cast can overflow; a value in range is not negative, so its floor is its truncation.
     // NaN reads as cell 0, as a saturating conversion would give it.
     const auto cellOf = [&](float metres, Eigen::Index count) -> std::optional<Eigen::Index> {
         const float cell = metres * model.cellsPerMetre;
-        if (std::isnan(cell))
-            return count > 0 ? std::optional<Eigen::Index>(0) : std::nullopt;
-        if (!(cell >= 0.0f && cell < static_cast<float>(count)))
-            return std::nullopt;
+        if (std::isnan(cell)) return count > 0 ? std::optional<Eigen::Index>(0) : std::nullopt;
+        if (!(cell >= 0.0f && cell < static_cast<float>(count))) return std::nullopt;
         return static_cast<Eigen::Index>(cell);
     };
     const auto column = cellOf(pose.x, map.cols());
     const auto rowFromBottom = cellOf(pose.y, map.rows());
-    if (!column || !rowFromBottom)
-        return kOffMapLikelihood;
+    if (!column || !rowFromBottom) return kOffMapLikelihood;
     return map(map.rows() - 1 - *rowFromBottom, *column);
 }
 
-float floorProbability(const FloorPose& pose, const std::vector<float>& probabilities)
-{
+float floorProbability(const FloorPose& pose, const std::vector<float>& probabilities) {
     return pose.floorIndex.isBelow(probabilities.size()) ? probabilities[pose.floorIndex.value()] : 0.0f;
 }
 
-float headingLikelihood(const TrapeziumSimilarity& similarity, const FloorPose& pose, float heading)
-{
+float headingLikelihood(const TrapeziumSimilarity& similarity, const FloorPose& pose, float heading) {
     constexpr double pi = std::numbers::pi;
     double d = static_cast<double>(heading - pose.yaw);
     // Headings are folded into (-2π, 2π), so the loops run at most twice; a wild value is
     // reduced first so they always end.
-    if (std::fabs(d) > 8.0 * pi)
-        d = std::fmod(d, 2.0 * pi);
-    while (d < -pi)
-        d += 2.0 * pi;
-    while (d > pi)
-        d -= 2.0 * pi;
+    if (std::fabs(d) > 8.0 * pi) d = std::fmod(d, 2.0 * pi);
+    while (d < -pi) d += 2.0 * pi;
+    while (d > pi) d -= 2.0 * pi;
     return similarity.similarity(0.0f, static_cast<float>(d));
 }

@@ -8,25 +8,20 @@
 
 RadioMaxEstimator::RadioMaxEstimator(float cellsPerMetre) : cellsPerMetre_(cellsPerMetre) {}
 
-PositionEstimate RadioMaxEstimator::step(FloorValueGrids& sum, const RadioMaxInputs& inputs)
-{
+PositionEstimate RadioMaxEstimator::step(FloorValueGrids& sum, const RadioMaxInputs& inputs) {
     sum.grids.clear();
     sum.rows = -1;
     sum.columns = -1;
-    if (inputs.wifiMaps != nullptr)
-        addMaps(sum, *inputs.wifiMaps);
-    if (inputs.bleMaps != nullptr)
-        addMaps(sum, *inputs.bleMaps);
-    if (inputs.fix)
-        addGnssBlob(sum, *inputs.fix);
+    if (inputs.wifiMaps != nullptr) addMaps(sum, *inputs.wifiMaps);
+    if (inputs.bleMaps != nullptr) addMaps(sum, *inputs.bleMaps);
+    if (inputs.fix) addGnssBlob(sum, *inputs.fix);
 
     const FloorPose best = sum.empty() ? lastPose_ : bestCell(sum);
     const FloorPose reported = applyStillRule(best, inputs.motionProbability, inputs.odometryTimestamp);
     return PositionEstimate{reported, spread_};
 }
 
-void RadioMaxEstimator::addMaps(FloorValueGrids& sum, const FloorValueGrids& maps)
-{
+void RadioMaxEstimator::addMaps(FloorValueGrids& sum, const FloorValueGrids& maps) {
     if (sum.empty()) {
         sum = maps;
         return;
@@ -38,12 +33,10 @@ void RadioMaxEstimator::addMaps(FloorValueGrids& sum, const FloorValueGrids& map
         sum.columns = 0;
         return;
     }
-    for (std::size_t floor = 0; floor < sum.size(); ++floor)
-        sum[floor] += maps[floor];
+    for (std::size_t floor = 0; floor < sum.size(); ++floor) sum[floor] += maps[floor];
 }
 
-void RadioMaxEstimator::addGnssBlob(FloorValueGrids& sum, const RadioMaxFix& fix)
-{
+void RadioMaxEstimator::addGnssBlob(FloorValueGrids& sum, const RadioMaxFix& fix) {
     if (sum.empty()) {
         lastPose_ = FloorPose{fix.defaultFloorIndex, fix.x, fix.y, 0.0f, fix.yaw};
         return;
@@ -52,8 +45,7 @@ void RadioMaxEstimator::addGnssBlob(FloorValueGrids& sum, const RadioMaxFix& fix
     const std::int64_t c0 = saturatingCast<std::int32_t>(s * fix.x);
     const std::int64_t r0 = saturatingCast<std::int32_t>(static_cast<float>(sum.rows) - s * fix.y);
     const std::int64_t g = saturatingCast<std::int32_t>(s * fix.accuracy);
-    if (g <= 0)
-        return;
+    if (g <= 0) return;
     const std::int64_t firstColumn = std::max<std::int64_t>(c0 - g, 0);
     const std::int64_t endColumn = std::min<std::int64_t>(c0 + g, sum.columns - 1);
     const std::int64_t firstRow = std::max<std::int64_t>(r0 - g, 0);
@@ -73,24 +65,20 @@ void RadioMaxEstimator::addGnssBlob(FloorValueGrids& sum, const RadioMaxFix& fix
         }
     };
     if (fix.onDefaultFloor) {
-        if (fix.defaultFloorIndex.isBelow(sum.size()))
-            addTo(sum[fix.defaultFloorIndex.value()]);
+        if (fix.defaultFloorIndex.isBelow(sum.size())) addTo(sum[fix.defaultFloorIndex.value()]);
         return;
     }
-    for (auto& grid : sum.grids)
-        addTo(grid);
+    for (auto& grid : sum.grids) addTo(grid);
 }
 
-FloorPose RadioMaxEstimator::bestCell(const FloorValueGrids& sum) const
-{
+FloorPose RadioMaxEstimator::bestCell(const FloorValueGrids& sum) const {
     // Column by column, each from the top row down; only a strictly larger cell wins, and a
     // floor must beat 0 and every earlier floor.
     float best = 0.0f;
     std::optional<FloorPose> pose;
     for (std::size_t floor = 0; floor < sum.size(); ++floor) {
         const FloatGrid& grid = sum[floor];
-        if (grid.size() == 0)
-            continue;
+        if (grid.size() == 0) continue;
         Eigen::Index bestRow = 0, bestColumn = 0;
         float floorBest = grid(0, 0);
         for (Eigen::Index column = 0; column < grid.cols(); ++column) {
@@ -104,7 +92,8 @@ FloorPose RadioMaxEstimator::bestCell(const FloorValueGrids& sum) const
         }
         if (floorBest > best) {
             best = floorBest;
-            pose = FloorPose{FloorIndex{static_cast<std::uint32_t>(floor)}, static_cast<float>(bestColumn) / cellsPerMetre_,
+            pose = FloorPose{FloorIndex{static_cast<std::uint32_t>(floor)},
+                             static_cast<float>(bestColumn) / cellsPerMetre_,
                              static_cast<float>(sum.rows - bestRow) / cellsPerMetre_, 0.0f, 0.0f};
         }
     }
@@ -112,8 +101,7 @@ FloorPose RadioMaxEstimator::bestCell(const FloorValueGrids& sum) const
 }
 
 FloorPose RadioMaxEstimator::applyStillRule(const FloorPose& pose, float motionProbability,
-                                            std::uint64_t odometryTimestamp)
-{
+                                            std::uint64_t odometryTimestamp) {
     if (!(motionProbability < stillMotionProbability)) {
         lastMovingTime_ = odometryTimestamp;
         if (!history_.empty()) {
@@ -126,19 +114,16 @@ FloorPose RadioMaxEstimator::applyStillRule(const FloorPose& pose, float motionP
     // A clock that went back counts as no time still, not as a very long one.
     const std::uint64_t stillFor = odometryTimestamp > lastMovingTime_ ? odometryTimestamp - lastMovingTime_ : 0;
     if (stillFor > freezeAfterMs && !history_.empty()) {
-        if (isNoPose(frozenPose_))
-            frozenPose_ = modeAndMean();
+        if (isNoPose(frozenPose_)) frozenPose_ = modeAndMean();
         lastPose_ = frozenPose_;
         return lastPose_;
     }
-    if (!isNoPose(pose))
-        history_.push_back(pose);
+    if (!isNoPose(pose)) history_.push_back(pose);
     lastPose_ = pose;
     return lastPose_;
 }
 
-FloorPose RadioMaxEstimator::modeAndMean() const
-{
+FloorPose RadioMaxEstimator::modeAndMean() const {
     std::map<FloorIndex, std::size_t> floorCounts;
     float xTotal = 0.0f, yTotal = 0.0f;
     for (const auto& pose : history_) {

@@ -50,6 +50,4 @@ InfoThread& infoThreadFor(std::thread::id thread, std::uint64_t buildingKey, con
     return *buildings.emplace(buildingKey, std::make_unique<InfoThread>(sizes)).first->second;
 }
 
-void clearInfoThreads() {
-    threadStates().clear();
-}
+void clearInfoThreads() { threadStates().clear(); }

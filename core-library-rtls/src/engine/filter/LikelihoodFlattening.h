@@ -16,7 +16,7 @@ struct LikelihoodFlattening {
     float ble = 0.6f;
     std::uint64_t lastBleTime = 0;
     std::uint64_t lastWifiTime = 0;
-    float bleInterval = 0.0f;   // seconds between the last two sets with a new scan
+    float bleInterval = 0.0f;  // seconds between the last two sets with a new scan
     float wifiInterval = 0.0f;
     float gnssMaxConstant = 25.0f;
     float gnssMinConstant = 3.5f;
@@ -34,9 +34,7 @@ struct LikelihoodFlattening {
 };
 
 // (likelihood + c) / (c + 1) in float.
-inline float flatten(float likelihood, float constant) {
-    return (likelihood + constant) / (constant + 1.0f);
-}
+inline float flatten(float likelihood, float constant) { return (likelihood + constant) / (constant + 1.0f); }
 
 // The same in double, for the floor classifiers.
 inline float flattenDouble(float likelihood, float constant) {

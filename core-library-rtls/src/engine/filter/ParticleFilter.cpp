@@ -34,7 +34,7 @@ ParticleFilter::ParticleFilter(const BuildingModel* model, std::uint64_t buildin
       injector_(particles_, stats_, model->floorMapSet, particleCount_, model->settings().floorsTable),
       hypotheses_(particles_, model->floorMapSet),
       motion_(particles_, model->pathGraph, model->settings().floorsTable,
-             static_cast<std::uint32_t>(model->floorMapSet.floors().size())),
+              static_cast<std::uint32_t>(model->floorMapSet.floors().size())),
       radioMax_(radioMaxCellsPerMetre(*model)),
       ownSizes_(buildingInfoOf(*model)),
       gpsFenceList_(gpsFences(model->fenceSet)),
@@ -95,9 +95,7 @@ void ParticleFilter::setUseWifiFloorClassifier(bool use) {
     switches_.wifiFloorClassifier = use && model_->hasWifiForest;
 }
 
-void ParticleFilter::setUseBleFloorClassifier(bool use) {
-    switches_.bleFloorClassifier = use && model_->hasBleForest;
-}
+void ParticleFilter::setUseBleFloorClassifier(bool use) { switches_.bleFloorClassifier = use && model_->hasBleForest; }
 
 void ParticleFilter::applyLimitedScanThreshold() {
     if (!switches_.ble) {
@@ -169,8 +167,7 @@ void ParticleFilter::reinitialise() {
     normaliseAndOrder(particles_);
 }
 
-void ParticleFilter::startAtPose(FloorIndex floorIndex, bool yawKnown, float x, float y, float yaw,
-                                 float radius) {
+void ParticleFilter::startAtPose(FloorIndex floorIndex, bool yawKnown, float x, float y, float yaw, float radius) {
     const FloorPose pose{floorIndex, x, y, 0.0f, yaw};
     // On a floor the building lacks the particles weigh nothing and the estimate is no pose,
     // as after a step; a step that is skipped (a vehicle standing still) must not report it.

@@ -40,14 +40,14 @@ void ParticleFilter::processReadings(const PhoneSensorReading& reading) {
 
     updateFlattening(reading);
     injector_.quality = {qualityOf(flattening_.wifi), qualityOf(flattening_.ble), qualityOf(flattening_.wifiForest),
-                        qualityOf(flattening_.bleForest), qualityOf(flattening_.gnss)};
+                         qualityOf(flattening_.bleForest), qualityOf(flattening_.gnss)};
 
     if (active_.gnss) {
         prepareGnss(reading, info);
     }
     if (active_.wifi) {
         active_.wifi = prepareLikelihoodMaps({model_->wifiRadioModel, model_->wifiSimilarities}, info.wifiMaps,
-                                            reading.wifi.readings);
+                                             reading.wifi.readings);
     }
     if (active_.wifiForest) {
         if (estimateInside(noWifiFenceList_)) {
@@ -58,8 +58,8 @@ void ParticleFilter::processReadings(const PhoneSensorReading& reading) {
         }
     }
     if (active_.ble) {
-        active_.ble = prepareLikelihoodMaps({model_->bleRadioModel, model_->bleSimilarities}, info.bleMaps,
-                                           reading.ble.readings);
+        active_.ble =
+            prepareLikelihoodMaps({model_->bleRadioModel, model_->bleSimilarities}, info.bleMaps, reading.ble.readings);
     }
     if (active_.bleForest) {
         if (estimateInside(noBleFenceList_)) {
@@ -88,7 +88,8 @@ void ParticleFilter::processReadings(const PhoneSensorReading& reading) {
 
 void ParticleFilter::updateFlattening(const PhoneSensorReading& reading) {
     if (active_.ble) {
-        flattening_.ble = flattening_.radioConstant(reading.timestamp, flattening_.lastBleTime, flattening_.bleInterval);
+        flattening_.ble =
+            flattening_.radioConstant(reading.timestamp, flattening_.lastBleTime, flattening_.bleInterval);
     }
     if (active_.wifi) {
         flattening_.wifi =
@@ -121,8 +122,7 @@ void ParticleFilter::prepareGnss(const PhoneSensorReading& reading, InfoThread& 
     const auto& floors = model_->floorMapSet.floors();
     if (gpsDefaultFloorIndex_.isBelow(floors.size())) {
         const FloorPose pose{gpsDefaultFloorIndex_, fix.x, mapHeight - fix.y, 0.0f, fix.yaw};
-        onDefaultFloor =
-            isFound(model_->floorMapSet.snapToPassable(floors[gpsDefaultFloorIndex_.value()], pose, 5.0f));
+        onDefaultFloor = isFound(model_->floorMapSet.snapToPassable(floors[gpsDefaultFloorIndex_.value()], pose, 5.0f));
     }
     info.gnssOnDefaultFloor = onDefaultFloor && (!converged || !radioPresent);
     gnssHistory_.record(fix.x, fix.y, fix.yaw, fix.accuracy);
@@ -136,12 +136,8 @@ void ParticleFilter::step() {
         inputs.wifiMaps = active_.wifi ? &info.wifiMaps : nullptr;
         inputs.bleMaps = active_.ble ? &info.bleMaps : nullptr;
         if (active_.gnss && gnssHistory_.isFixUsable()) {
-            inputs.fix = RadioMaxFix{info.gnssFix.x,
-                                     info.gnssFix.y,
-                                     info.gnssFix.yaw,
-                                     info.gnssFix.accuracy,
-                                     gpsDefaultFloorIndex_,
-                                     info.gnssOnDefaultFloor};
+            inputs.fix = RadioMaxFix{info.gnssFix.x,        info.gnssFix.y,        info.gnssFix.yaw,
+                                     info.gnssFix.accuracy, gpsDefaultFloorIndex_, info.gnssOnDefaultFloor};
         }
         inputs.motionProbability = motion_.motionProbability();
         inputs.odometryTimestamp = motion_.latestTimestamp();
@@ -249,7 +245,8 @@ void ParticleFilter::computeWeights(const InfoThread& info) {
                   flattenDouble(floorProbability(pose, info.wifiFloorProbabilities), flattening_.wifiForest));
         }
         if (active_.ble) {
-            score(stats_.ble, flatten(fingerprintLikelihood(model_->bleRadioModel, pose, info.bleMaps), flattening_.ble));
+            score(stats_.ble,
+                  flatten(fingerprintLikelihood(model_->bleRadioModel, pose, info.bleMaps), flattening_.ble));
         }
         if (active_.bleForest) {
             score(stats_.bleForest,

@@ -45,8 +45,8 @@ void ParticleInjector::inject(float wifiInterval, float bleInterval) {
     const float gnssDegradation = adapt(gnss_, stats_.gnss, gain(1.0f, radioTau_.first), gain(1.0f, radioTau_.second));
 
     const float worst = std::max({wifiDegradation * quality.wifi, bleDegradation * quality.ble, mapDegradation,
-                                  bleForestDegradation * quality.bleForest,
-                                  wifiForestDegradation * quality.wifiForest, gnssDegradation * quality.gnss});
+                                  bleForestDegradation * quality.bleForest, wifiForestDegradation * quality.wifiForest,
+                                  gnssDegradation * quality.gnss});
     injectionRatio = 0.3 * std::max(worst, 0.03f) + 0.7 * injectionRatio;
 
     if (particles_.empty()) {

@@ -95,8 +95,8 @@ void WorkerParticleFilter::markNewReadings(const OrbenaMessage& envelope) {
     if (set.has_gnsslocation()) {
         const auto& location = set.gnsslocation();
         const std::uint64_t fixTime = location.has_earthlocation() ? location.earthlocation().timestamp() : 0;
-        if (last_.gnss < fixTime &&
-            model_->floorMapSet.isNearPassable(location.pose().x(), location.pose().y(), engine_.nearBuildingRadius())) {
+        if (last_.gnss < fixTime && model_->floorMapSet.isNearPassable(location.pose().x(), location.pose().y(),
+                                                                       engine_.nearBuildingRadius())) {
             gnssNew = true;
             last_.gnss = fixTime;
         }
@@ -216,27 +216,60 @@ void WorkerParticleFilter::readInitialPose(const OrbenaMessage& envelope, Initia
 void WorkerParticleFilter::runCommand(std::int32_t command, InitialPose pose) {
     const std::lock_guard lock(workerMutex);
     switch (command) {
-        case kCommandReinitialise: reinitPending_ = true; break;
-        case kCommandToggleWifi: engine_.toggleWifi(); break;
-        case kCommandToggleBle: engine_.toggleBle(); break;
-        case kCommandToggleCompass: engine_.toggleCompass(); break;
-        case kCommandToggleGps: engine_.toggleGps(); break;
-        case kCommandToggleBarometer: engine_.toggleBarometer(); break;
-        case kCommandTogglePathPositions: engine_.togglePathPositions(); break;
-        case kCommandToggleMapCheck: engine_.toggleMapCheck(); break;
+        case kCommandReinitialise:
+            reinitPending_ = true;
+            break;
+        case kCommandToggleWifi:
+            engine_.toggleWifi();
+            break;
+        case kCommandToggleBle:
+            engine_.toggleBle();
+            break;
+        case kCommandToggleCompass:
+            engine_.toggleCompass();
+            break;
+        case kCommandToggleGps:
+            engine_.toggleGps();
+            break;
+        case kCommandToggleBarometer:
+            engine_.toggleBarometer();
+            break;
+        case kCommandTogglePathPositions:
+            engine_.togglePathPositions();
+            break;
+        case kCommandToggleMapCheck:
+            engine_.toggleMapCheck();
+            break;
         case kCommandStartAtPose:
             engine_.startAtPose(pose.floorIndex, pose.yawKnown, pose.x, pose.y, pose.yaw, pose.radius);
             reinitPending_ = false;
             break;
-        case kCommandDriveMode: engine_.setDriveMode(); break;
-        case kCommandWalkMode: engine_.setWalkMode(); break;
-        case kCommandRadioMaxMode: engine_.setRadioMaxMode(); break;
-        case kCommandVehicleVisualOdometryMode: engine_.setVehicleVisualOdometryMode(); break;
-        case kCommandWalkVisualOdometryMode: engine_.setWalkVisualOdometryMode(); break;
-        case kCommandWifiScanLimitations: engine_.enableWifiScanLimitations(); break;
+        case kCommandDriveMode:
+            engine_.setDriveMode();
+            break;
+        case kCommandWalkMode:
+            engine_.setWalkMode();
+            break;
+        case kCommandRadioMaxMode:
+            engine_.setRadioMaxMode();
+            break;
+        case kCommandVehicleVisualOdometryMode:
+            engine_.setVehicleVisualOdometryMode();
+            break;
+        case kCommandWalkVisualOdometryMode:
+            engine_.setWalkVisualOdometryMode();
+            break;
+        case kCommandWifiScanLimitations:
+            engine_.enableWifiScanLimitations();
+            break;
         case kCommandGnssOutdoor:
-        case kCommandGnssOutdoorWithGps: engine_.enableGnssOutdoor(); break;
-        case kCommandPedometer: engine_.enablePedometer(); break;
-        default: break;
+        case kCommandGnssOutdoorWithGps:
+            engine_.enableGnssOutdoor();
+            break;
+        case kCommandPedometer:
+            engine_.enablePedometer();
+            break;
+        default:
+            break;
     }
 }

@@ -21,8 +21,7 @@ bool hasAnyTransmitter(const RadioModelData& radioModel) {
 // A radio map must cover what the floor grids cover, give or take one of its cells: its
 // rows count from the top while positions count from the bottom, so any other extent puts
 // every expected signal in the wrong place.
-void checkRadioMapFitsFloors(const RadioModelData& radioModel, const FloorMapSet& floorMaps,
-                             const std::string& kind) {
+void checkRadioMapFitsFloors(const RadioModelData& radioModel, const FloorMapSet& floorMaps, const std::string& kind) {
     if (radioModel.floorCount == 0) {
         return;
     }

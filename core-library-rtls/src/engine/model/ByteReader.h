@@ -16,8 +16,7 @@ static_assert(std::endian::native == std::endian::little, "model files are littl
 // read past the end throws ModelLoadError naming the file and the field.
 class ByteReader {
 public:
-    ByteReader(std::span<const std::uint8_t> bytes, std::string label)
-        : bytes_(bytes), label_(std::move(label)) {}
+    ByteReader(std::span<const std::uint8_t> bytes, std::string label) : bytes_(bytes), label_(std::move(label)) {}
 
     template <typename T>
     T read(const char* field) {

@@ -22,13 +22,9 @@ DataChar::DataChar(std::vector<std::string> variableNames, std::uint64_t rowCoun
     DataChar::allocateCells();
 }
 
-double DataChar::get(std::uint64_t row, std::uint64_t column) const {
-    return cells_[cellPosition(row, column)];
-}
+double DataChar::get(std::uint64_t row, std::uint64_t column) const { return cells_[cellPosition(row, column)]; }
 
-void DataChar::allocateCells() {
-    cells_.resize(rowCount() * columnCount());
-}
+void DataChar::allocateCells() { cells_.resize(rowCount() * columnCount()); }
 
 void DataChar::set(std::uint64_t column, std::uint64_t row, double value, bool& error) {
     const std::uint64_t position = cellPosition(row, column);
@@ -45,13 +41,9 @@ DataDouble::DataDouble(std::vector<std::string> variableNames, std::uint64_t row
     DataDouble::allocateCells();
 }
 
-double DataDouble::get(std::uint64_t row, std::uint64_t column) const {
-    return cells_[cellPosition(row, column)];
-}
+double DataDouble::get(std::uint64_t row, std::uint64_t column) const { return cells_[cellPosition(row, column)]; }
 
-void DataDouble::allocateCells() {
-    cells_.resize(rowCount() * columnCount());
-}
+void DataDouble::allocateCells() { cells_.resize(rowCount() * columnCount()); }
 
 void DataDouble::set(std::uint64_t column, std::uint64_t row, double value, bool&) {
     cells_[cellPosition(row, column)] = value;

@@ -102,9 +102,8 @@ std::vector<Fence> fencesWithRadioMetadata(const FenceSet& set) {
 }
 
 std::vector<Fence> gpsFences(const FenceSet& set) {
-    return select(set, [](const TrainerMetadata& m) {
-        return m.passable == TriState::Yes && m.useGps == TriState::Yes;
-    });
+    return select(set,
+                  [](const TrainerMetadata& m) { return m.passable == TriState::Yes && m.useGps == TriState::Yes; });
 }
 
 std::vector<Fence> wifiFences(const FenceSet& set) {

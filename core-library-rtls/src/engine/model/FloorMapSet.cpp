@@ -67,8 +67,8 @@ void FloorMapSet::addFloorMap(float cellSize, const FloorGrid& grid, float colum
     for (Eigen::Index row = 0; row < rows; ++row) {
         for (Eigen::Index column = 0; column < grid.cols(); ++column) {
             if (grid(row, column) != 0) {
-                passableCells_.push_back({static_cast<std::uint16_t>(column),
-                                          static_cast<std::uint16_t>(rows - 1 - row), floorIndex});
+                passableCells_.push_back(
+                    {static_cast<std::uint16_t>(column), static_cast<std::uint16_t>(rows - 1 - row), floorIndex});
             }
         }
     }
@@ -103,9 +103,7 @@ void FloorMapSet::updateExtent() {
     heightCells_ = saturatingCast<std::int16_t>(first.yMax / first.cellSize);
 }
 
-float FloorMapSet::firstCellSize() const {
-    return floors_.empty() ? -1.0f : floors_.front().cellSize;
-}
+float FloorMapSet::firstCellSize() const { return floors_.empty() ? -1.0f : floors_.front().cellSize; }
 
 std::uint64_t FloorMapSet::countPassableCells() const {
     std::uint64_t count = 0;

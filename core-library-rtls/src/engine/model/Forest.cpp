@@ -99,7 +99,6 @@ void ForestClassification::readBody(ByteReader& reader) {
         }
         checkTree(reader, treeNumber, children, splitVariables, orderedVariables_.size());
         trees_.push_back(std::make_unique<TreeClassification>(std::move(children), std::move(splitVariables),
-                                                              std::move(splitValues), orderedVariables_,
-                                                              classValues_));
+                                                              std::move(splitValues), orderedVariables_, classValues_));
     }
 }

@@ -15,9 +15,7 @@ constexpr float kMaxCellSize = 1000.0f;
 
 MapFile::MapFile(const std::string& path) : path_(path), bytes_(readFileBytes(path)) {}
 
-void MapFile::readGrid(FloorGrid& grid) {
-    grid = bytes_ ? decode(*bytes_, false, path_, nullptr) : FloorGrid();
-}
+void MapFile::readGrid(FloorGrid& grid) { grid = bytes_ ? decode(*bytes_, false, path_, nullptr) : FloorGrid(); }
 
 void MapFile::readGridWithCellSize(FloorGrid& grid, float& cellSize) {
     grid = bytes_ ? decode(*bytes_, true, path_, &cellSize) : FloorGrid();

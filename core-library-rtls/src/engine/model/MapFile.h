@@ -21,8 +21,8 @@ public:
     void readGridWithCellSize(FloorGrid& grid, float& cellSize);
 
     // The same decoding over bytes already in memory; `label` names the file in errors.
-    static FloorGrid decode(std::span<const std::uint8_t> bytes, bool withCellSize,
-                            const std::string& label, float* cellSize);
+    static FloorGrid decode(std::span<const std::uint8_t> bytes, bool withCellSize, const std::string& label,
+                            float* cellSize);
 
 private:
     std::string path_;

@@ -26,9 +26,7 @@ struct RadioFiles {
     std::int16_t columns = 0;
 };
 
-std::string pathIn(const std::string& folder, std::string_view name) {
-    return folder + std::string(name);
-}
+std::string pathIn(const std::string& folder, std::string_view name) { return folder + std::string(name); }
 
 void loadRadioMap(const std::string& path, RadioFiles& files,
                   std::vector<std::unique_ptr<PrecomputedGaussianSimilarity>>& similarities) {

@@ -2,17 +2,11 @@
 
 #include "engine/model/FloorMapSet.h"
 
-bool PathGraph::hasFloor(FloorId floorId) const {
-    return floors_.contains(floorId);
-}
+bool PathGraph::hasFloor(FloorId floorId) const { return floors_.contains(floorId); }
 
-bool PathGraph::hasNode(PathNodeId nodeId, FloorId floorId) const {
-    return floors_.at(floorId).contains(nodeId);
-}
+bool PathGraph::hasNode(PathNodeId nodeId, FloorId floorId) const { return floors_.at(floorId).contains(nodeId); }
 
-PathGraph::FloorNodes PathGraph::floorNodes(FloorId floorId) const {
-    return floors_.at(floorId);
-}
+PathGraph::FloorNodes PathGraph::floorNodes(FloorId floorId) const { return floors_.at(floorId); }
 
 PathNode PathGraph::findNode(PathNodeId nodeId) const {
     for (const auto& [floorId, nodes] : floors_) {
@@ -24,13 +18,9 @@ PathNode PathGraph::findNode(PathNodeId nodeId) const {
     return {};
 }
 
-void PathGraph::addFloor(FloorId floorId) {
-    floors_.try_emplace(floorId);
-}
+void PathGraph::addFloor(FloorId floorId) { floors_.try_emplace(floorId); }
 
-void PathGraph::addNode(const PathNode& node) {
-    floors_[node.floor].try_emplace(node.id, node);
-}
+void PathGraph::addNode(const PathNode& node) { floors_[node.floor].try_emplace(node.id, node); }
 
 void PathGraph::snapPathNodes(const FloorMapSet& floorGrids, const FloorsTable& floorsTable) {
     for (auto& [floorId, nodes] : floors_) {

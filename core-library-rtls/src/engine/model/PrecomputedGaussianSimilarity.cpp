@@ -20,6 +20,4 @@ float PrecomputedGaussianSimilarity::similarity(std::uint32_t a, std::uint32_t b
     return table_[std::min<std::uint32_t>(difference, table_.size() - 1)];
 }
 
-float PrecomputedGaussianSimilarity::similarity(float, float) const {
-    return -1.0f;
-}
+float PrecomputedGaussianSimilarity::similarity(float, float) const { return -1.0f; }

@@ -28,9 +28,7 @@ RadioMapFile::RadioMapFile(const std::string& path) {
     }
 }
 
-RadioMapFile::RadioMapFile(std::span<const std::uint8_t> bytes, const std::string& label) {
-    parse(bytes, label);
-}
+RadioMapFile::RadioMapFile(std::span<const std::uint8_t> bytes, const std::string& label) { parse(bytes, label); }
 
 void RadioMapFile::parse(std::span<const std::uint8_t> bytes, const std::string& label) {
     ByteReader reader(bytes, label);

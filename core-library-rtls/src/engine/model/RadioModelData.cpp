@@ -10,15 +10,14 @@ TransmitterCells placeOnGrid(const SignalGrid& grid, std::int32_t rows, std::int
     const std::size_t storedCount = std::min(grid.levels.size(), grid.columnIndices.size());
     placed.cellIndices.reserve(storedCount);
     placed.levels.reserve(storedCount);
-    for (std::int32_t row = 0; row < grid.rows && row < rows && row + 1 < static_cast<std::int32_t>(grid.rowStarts.size());
-         ++row) {
+    for (std::int32_t row = 0;
+         row < grid.rows && row < rows && row + 1 < static_cast<std::int32_t>(grid.rowStarts.size()); ++row) {
         const auto begin = static_cast<std::size_t>(std::max<std::int16_t>(grid.rowStarts[row], 0));
         const auto end =
             std::min(static_cast<std::size_t>(std::max<std::int16_t>(grid.rowStarts[row + 1], 0)), storedCount);
         for (std::size_t k = begin; k < end; ++k) {
             const std::int32_t column = grid.columnIndices[k];
-            if (column < 0 || column >= columns)
-                continue;
+            if (column < 0 || column >= columns) continue;
             placed.cellIndices.push_back(static_cast<std::uint32_t>(row) * static_cast<std::uint32_t>(columns) +
                                          static_cast<std::uint32_t>(column));
             placed.levels.push_back(grid.levels[k]);
@@ -44,7 +43,6 @@ RadioModelData::RadioModelData(const std::vector<std::vector<std::uint64_t>>& id
     floorCount = static_cast<std::uint32_t>(floorMaps.size());
     for (const FloorRadioMap& floorMap : floorMaps) {
         FloorCellMap& placed = floorCells.emplace_back();
-        for (const auto& [identifier, grid] : floorMap)
-            placed.emplace(identifier, placeOnGrid(grid, rows, columns));
+        for (const auto& [identifier, grid] : floorMap) placed.emplace(identifier, placeOnGrid(grid, rows, columns));
     }
 }

@@ -33,8 +33,8 @@ public:
 
     std::vector<FloorRadioMap> floorMaps;
     std::vector<FloorCellMap> floorCells;  // floorMaps' grids placed on the rows × columns grid
-    float cellsPerMetre = 0.0f;  // 0 when no file was accepted
-    std::int32_t rows = 0;       // shared by every grid of the building
+    float cellsPerMetre = 0.0f;            // 0 when no file was accepted
+    std::int32_t rows = 0;                 // shared by every grid of the building
     std::int32_t columns = 0;
     std::uint32_t floorCount = 0;
 };

@@ -15,7 +15,7 @@ float Altimeter::calculateAbsoluteElevation(float pressure) {
 }
 
 std::pair<unsigned long long, float> Altimeter::handleBarometerData(unsigned long long timestamp, float pressure,
-                                                                     float dt) {
+                                                                    float dt) {
     timeAccum += dt;
     if (timeAccum < 1.0f) return {0, 0.0f};
     timeAccum = 0;
@@ -65,7 +65,8 @@ void Altimeter::calculateProbabilityStatus() {
     statusWindow.push_back(direction);
     if (static_cast<int>(statusWindow.size()) != windowSize) return;
     const auto n = std::count(statusWindow.begin(), statusWindow.end(), direction);
-    probability = std::min(1.35f * static_cast<float>(n), static_cast<float>(windowSize)) / static_cast<float>(windowSize);
+    probability =
+        std::min(1.35f * static_cast<float>(n), static_cast<float>(windowSize)) / static_cast<float>(windowSize);
     statusWindow.pop_front();
 }
 

@@ -168,8 +168,7 @@ void Fusion::update(const vec<float, 3>& z, const vec<float, 3>& Bi, float sigma
         for (int j = i; j < 3; ++j) {
             double s = 0;
             for (int k = 0; k < 3; ++k)
-                for (int l = 0; l < 3; ++l)
-                    s += static_cast<double>(L[i][k]) * P[0][0][k][l] * L[j][l];
+                for (int l = 0; l < 3; ++l) s += static_cast<double>(L[i][k]) * P[0][0][k][l] * L[j][l];
             S[i][j] = S[j][i] = static_cast<float>(s);
         }
     for (int i = 0; i < 3; ++i) S[i][i] += sigma * sigma;

@@ -6,8 +6,7 @@
 
 namespace orbena {
 
-float MotionProbOnFoot::receiveNewData(std::array<float, 3> acc, std::array<float, 3>, float,
-                                       std::array<float, 4>) {
+float MotionProbOnFoot::receiveNewData(std::array<float, 3> acc, std::array<float, 3>, float, std::array<float, 4>) {
     accXWindow[windowIndex] = acc[0];
     accYWindow[windowIndex] = acc[1];
     accZWindow[windowIndex] = acc[2];

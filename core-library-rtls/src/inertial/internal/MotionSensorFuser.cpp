@@ -4,9 +4,7 @@
 
 namespace orbena {
 
-void MotionSensorFuser::handlePredictions(float onFootProb, float label, float) {
-    updatePrediction(onFootProb, label);
-}
+void MotionSensorFuser::handlePredictions(float onFootProb, float label, float) { updatePrediction(onFootProb, label); }
 
 void MotionSensorFuser::updatePrediction(float onFootProb, float label) {
     // A committee split five to five counts as moving; a label that is not a number as still.

@@ -98,8 +98,17 @@ void Podometro::handleMagneticField(const std::array<float, 3>& field, int accur
 }
 
 std::vector<float> Podometro::getDataMessage() {
-    return {posX, posY, orientation->getYaw(), motionProb, orientation->getNorth(),
-            orientation->isCompassCorrect() ? 1.0f : 0.0f, 0, 0, 0, 0, vehicleSpeedEstimator.getSpeed()};
+    return {posX,
+            posY,
+            orientation->getYaw(),
+            motionProb,
+            orientation->getNorth(),
+            orientation->isCompassCorrect() ? 1.0f : 0.0f,
+            0,
+            0,
+            0,
+            0,
+            vehicleSpeedEstimator.getSpeed()};
 }
 
 Pose Podometro::getPose() { return {posX, posY, orientation->getYaw()}; }

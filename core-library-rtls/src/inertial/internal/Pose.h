@@ -6,7 +6,11 @@ struct Pose {
     float y = 0;
     float yaw = 0;
 
-    void SetPos(float newX, float newY, float newYaw) { x = newX; y = newY; yaw = newYaw; }
+    void SetPos(float newX, float newY, float newYaw) {
+        x = newX;
+        y = newY;
+        yaw = newYaw;
+    }
     void SetX(float v) { x = v; }
     void SetY(float v) { y = v; }
     void SetYaw(float v) { yaw = v; }

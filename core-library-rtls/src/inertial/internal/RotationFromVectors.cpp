@@ -4,8 +4,7 @@
 
 namespace orbena {
 
-bool rotationFromGravityAndField(std::vector<float>& R, const std::array<float, 3>& g,
-                                 const std::array<float, 3>& m) {
+bool rotationFromGravityAndField(std::vector<float>& R, const std::array<float, 3>& g, const std::array<float, 3>& m) {
     const float g2 = g[0] * g[0] + g[1] * g[1] + g[2] * g[2];
     if (g2 < 0.96236104f) return false;
     float h[3] = {m[1] * g[2] - m[2] * g[1], m[2] * g[0] - m[0] * g[2], m[0] * g[1] - m[1] * g[0]};

@@ -15,14 +15,41 @@ struct vec {
     T& operator[](int i) { return v[i]; }
     const T& operator[](int i) const { return v[i]; }
 
-    vec operator+(const vec& o) const { vec r; for (int i = 0; i < N; ++i) r.v[i] = v[i] + o.v[i]; return r; }
-    vec operator-(const vec& o) const { vec r; for (int i = 0; i < N; ++i) r.v[i] = v[i] - o.v[i]; return r; }
-    vec operator*(T s) const { vec r; for (int i = 0; i < N; ++i) r.v[i] = v[i] * s; return r; }
-    vec operator/(T s) const { vec r; for (int i = 0; i < N; ++i) r.v[i] = v[i] / s; return r; }
-    vec& operator+=(const vec& o) { for (int i = 0; i < N; ++i) v[i] += o.v[i]; return *this; }
-    vec operator-() const { vec r; for (int i = 0; i < N; ++i) r.v[i] = -v[i]; return r; }
+    vec operator+(const vec& o) const {
+        vec r;
+        for (int i = 0; i < N; ++i) r.v[i] = v[i] + o.v[i];
+        return r;
+    }
+    vec operator-(const vec& o) const {
+        vec r;
+        for (int i = 0; i < N; ++i) r.v[i] = v[i] - o.v[i];
+        return r;
+    }
+    vec operator*(T s) const {
+        vec r;
+        for (int i = 0; i < N; ++i) r.v[i] = v[i] * s;
+        return r;
+    }
+    vec operator/(T s) const {
+        vec r;
+        for (int i = 0; i < N; ++i) r.v[i] = v[i] / s;
+        return r;
+    }
+    vec& operator+=(const vec& o) {
+        for (int i = 0; i < N; ++i) v[i] += o.v[i];
+        return *this;
+    }
+    vec operator-() const {
+        vec r;
+        for (int i = 0; i < N; ++i) r.v[i] = -v[i];
+        return r;
+    }
 
-    T dot(const vec& o) const { T s = 0; for (int i = 0; i < N; ++i) s += v[i] * o.v[i]; return s; }
+    T dot(const vec& o) const {
+        T s = 0;
+        for (int i = 0; i < N; ++i) s += v[i] * o.v[i];
+        return s;
+    }
     T length() const { return std::sqrt(dot(*this)); }
     T length2() const { return dot(*this); }
 };
@@ -43,8 +70,18 @@ struct mat {
     T* operator[](int r) { return m[r]; }
     const T* operator[](int r) const { return m[r]; }
 
-    mat operator+(const mat& o) const { mat r; for (int i = 0; i < R; ++i) for (int j = 0; j < C; ++j) r.m[i][j] = m[i][j] + o.m[i][j]; return r; }
-    mat operator-(const mat& o) const { mat r; for (int i = 0; i < R; ++i) for (int j = 0; j < C; ++j) r.m[i][j] = m[i][j] - o.m[i][j]; return r; }
+    mat operator+(const mat& o) const {
+        mat r;
+        for (int i = 0; i < R; ++i)
+            for (int j = 0; j < C; ++j) r.m[i][j] = m[i][j] + o.m[i][j];
+        return r;
+    }
+    mat operator-(const mat& o) const {
+        mat r;
+        for (int i = 0; i < R; ++i)
+            for (int j = 0; j < C; ++j) r.m[i][j] = m[i][j] - o.m[i][j];
+        return r;
+    }
     mat& operator+=(const mat& o) { return *this = *this + o; }
     mat& operator-=(const mat& o) { return *this = *this - o; }
 };
@@ -52,7 +89,11 @@ struct mat {
 using mat33 = mat<float, 3, 3>;
 using mat66 = mat<mat33, 2, 2>;  // 2x2 blocks: [0][0] attitude, [1][1] bias
 
-inline mat33 identity33() { mat33 r; r[0][0] = r[1][1] = r[2][2] = 1.0f; return r; }
+inline mat33 identity33() {
+    mat33 r;
+    r[0][0] = r[1][1] = r[2][2] = 1.0f;
+    return r;
+}
 
 inline mat33 operator*(const mat33& a, const mat33& b) {
     mat33 r;
@@ -67,7 +108,8 @@ inline mat33 operator*(const mat33& a, const mat33& b) {
 
 inline mat33 operator*(const mat33& a, float s) {
     mat33 r;
-    for (int i = 0; i < 3; ++i) for (int j = 0; j < 3; ++j) r[i][j] = a[i][j] * s;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) r[i][j] = a[i][j] * s;
     return r;
 }
 
@@ -79,16 +121,20 @@ inline vec3 operator*(const mat33& a, const vec3& x) {
 
 inline mat33 transpose(const mat33& a) {
     mat33 r;
-    for (int i = 0; i < 3; ++i) for (int j = 0; j < 3; ++j) r[i][j] = a[j][i];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) r[i][j] = a[j][i];
     return r;
 }
 
 // Cross-product matrix: crossMatrix(a) * b == cross(a, b).
 inline mat33 crossMatrix(const vec3& a) {
     mat33 r;
-    r[0][1] = -a[2]; r[0][2] = a[1];
-    r[1][0] = a[2];  r[1][2] = -a[0];
-    r[2][0] = -a[1]; r[2][1] = a[0];
+    r[0][1] = -a[2];
+    r[0][2] = a[1];
+    r[1][0] = a[2];
+    r[1][2] = -a[0];
+    r[2][0] = -a[1];
+    r[2][1] = a[0];
     return r;
 }
 
@@ -116,11 +162,17 @@ inline mat33 invert(const mat33& in) {
                 std::swap(inv[pivot][j], inv[col][j]);
             }
         const float scale = 1.0f / a[col][col];
-        for (int j = 0; j < 3; ++j) { a[col][j] *= scale; inv[col][j] *= scale; }
+        for (int j = 0; j < 3; ++j) {
+            a[col][j] *= scale;
+            inv[col][j] *= scale;
+        }
         for (int r = 0; r < 3; ++r) {
             if (r == col) continue;
             const float f = a[r][col];
-            for (int j = 0; j < 3; ++j) { a[r][j] -= f * a[col][j]; inv[r][j] -= f * inv[col][j]; }
+            for (int j = 0; j < 3; ++j) {
+                a[r][j] -= f * a[col][j];
+                inv[r][j] -= f * inv[col][j];
+            }
         }
     }
     return inv;

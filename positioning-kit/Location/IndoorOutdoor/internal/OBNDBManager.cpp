@@ -15,8 +15,7 @@ constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS BLE_APS (BUILDING_IDENTIFIER TEXT, AP_IDENTIFIER TEXT, "
     "UNIQUE(BUILDING_IDENTIFIER, AP_IDENTIFIER))";
 constexpr const char* kDeleteRows = "DELETE FROM BLE_APS";
-constexpr const char* kInsertPair =
-    "INSERT OR IGNORE INTO BLE_APS (BUILDING_IDENTIFIER, AP_IDENTIFIER) VALUES (?, ?)";
+constexpr const char* kInsertPair = "INSERT OR IGNORE INTO BLE_APS (BUILDING_IDENTIFIER, AP_IDENTIFIER) VALUES (?, ?)";
 
 void logDatabaseErrorMessage(const char* stepName) { OBNConsole::write(std::string("SQL Error in ") + stepName); }
 
@@ -83,7 +82,9 @@ bool OBNDBManager::execute(const char* sql, const char* stepName) {
     return true;
 }
 
-bool OBNDBManager::createAPSBuildingsTableIfNotExists() { return execute(kCreateTable, "DB aps-buildings create table"); }
+bool OBNDBManager::createAPSBuildingsTableIfNotExists() {
+    return execute(kCreateTable, "DB aps-buildings create table");
+}
 
 bool OBNDBManager::deleteAPSBuildingsTable() { return execute(kDeleteRows, "DB aps-buildings delete table"); }
 

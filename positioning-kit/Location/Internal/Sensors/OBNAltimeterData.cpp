@@ -19,5 +19,5 @@ void OBNAltimeterData::populateCoreMessage(OBNMAltimeterReading* message) const 
 
 std::string OBNAltimeterData::description() const {
     return formatText("AltimeterData{\ntimestamp=%ld, elevation=%f, probability=%f, floorChange=%s, direction=%.7g\n",
-                     static_cast<long>(timestamp), elevation, probability, floorChange ? "YES" : "NO", direction);
+                      static_cast<long>(timestamp), elevation, probability, floorChange ? "YES" : "NO", direction);
 }

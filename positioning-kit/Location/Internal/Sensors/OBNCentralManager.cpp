@@ -7,8 +7,8 @@ std::shared_ptr<OBNCentralManager> OBNCentralManager::sharedManager() {
     static const std::shared_ptr<OBNCentralManager> shared = [] {
         auto watcher = std::make_shared<OBNCentralManager>();
         // Not its delegate yet: states reach the watcher only while it watches.
-        watcher->centralManager = platform::CentralManager::make({}, platform::DispatchQueue::main(),
-                                                                 platform::CentralManagerOptions{.showPowerAlert = true});
+        watcher->centralManager = platform::CentralManager::make(
+            {}, platform::DispatchQueue::main(), platform::CentralManagerOptions{.showPowerAlert = true});
         return watcher;
     }();
     return shared;

@@ -24,10 +24,14 @@ bool OBNConfigurableFrecuencyGpsManager::configureToWorkInBackgroundWithAccuracy
 
 double OBNConfigurableFrecuencyGpsManager::transformToCoreLocationAccuracy(std::int64_t accuracyCode) {
     switch (accuracyCode) {
-        case 0: return platform::kLocationAccuracyBestForNavigation;
-        case 2: return platform::kLocationAccuracyHundredMeters;
-        case 3: return platform::kLocationAccuracyThreeKilometers;
-        default: return platform::kLocationAccuracyBest;
+        case 0:
+            return platform::kLocationAccuracyBestForNavigation;
+        case 2:
+            return platform::kLocationAccuracyHundredMeters;
+        case 3:
+            return platform::kLocationAccuracyThreeKilometers;
+        default:
+            return platform::kLocationAccuracyBest;
     }
 }
 
@@ -82,10 +86,12 @@ void OBNConfigurableFrecuencyGpsManager::requestOneGpsLocation() {
 void OBNConfigurableFrecuencyGpsManager::registerToAppActiveUnactiveNotifications() {
     auto& center = platform::NotificationCenter::defaultCenter();
     center.removeObserver(this);  // a second start must not observe twice
-    center.addObserver(this, [this](const platform::Notification&) { appWillResignActive(); },
-                       platform::kApplicationWillResignActiveNotification);
-    center.addObserver(this, [this](const platform::Notification&) { appWillBecomeActive(); },
-                       platform::kApplicationDidBecomeActiveNotification);
+    center.addObserver(
+        this, [this](const platform::Notification&) { appWillResignActive(); },
+        platform::kApplicationWillResignActiveNotification);
+    center.addObserver(
+        this, [this](const platform::Notification&) { appWillBecomeActive(); },
+        platform::kApplicationDidBecomeActiveNotification);
 }
 
 void OBNConfigurableFrecuencyGpsManager::unRegisterToAppActiveUnactiveNotifications() {

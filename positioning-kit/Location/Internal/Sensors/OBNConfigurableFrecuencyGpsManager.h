@@ -37,7 +37,9 @@ public:
     void startRangingBeaconsInRegion(const platform::BeaconRegion& region) { gpsManager->startRangingBeacons(region); }
     void stopRangingBeaconsInRegion(const platform::BeaconRegion& region) { gpsManager->stopRangingBeacons(region); }
     void setDistanceFilter(double metres) { gpsManager->setDistanceFilter(metres); }
-    void setDelegate(std::weak_ptr<platform::LocationManagerDelegate> delegate) { gpsManager->setDelegate(std::move(delegate)); }
+    void setDelegate(std::weak_ptr<platform::LocationManagerDelegate> delegate) {
+        gpsManager->setDelegate(std::move(delegate));
+    }
     std::shared_ptr<platform::LocationManagerDelegate> delegate() const { return gpsManager->delegate(); }
     void setForegroundAccuracy(double accuracy) { foregroundAccuracy = accuracy; }
     void setBackgroundAccuracy(double accuracy) { backgroundAccuracy = accuracy; }

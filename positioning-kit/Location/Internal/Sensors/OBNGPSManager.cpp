@@ -31,8 +31,7 @@ bool OBNGPSManager::stopReportingGPSLocation() {
     return true;
 }
 
-void OBNGPSManager::didUpdateLocations(platform::LocationManager&,
-                                                      const std::vector<platform::Location>& locations) {
+void OBNGPSManager::didUpdateLocations(platform::LocationManager&, const std::vector<platform::Location>& locations) {
     if (locations.empty()) return;
     auto& buffer = OBNSensorsBuffer::sharedBuffer();
     auto reading = std::make_shared<OBNGpsData>();
@@ -77,8 +76,10 @@ void OBNGPSManager::completeDataInMessage(OBNMOrbenaMessage* message) const {
     earth->set_speed(static_cast<float>(fix.speed));
     earth->set_altitude(fix.altitude);
     earth->set_verticalaccuracy(static_cast<float>(fix.verticalAccuracy));
-    const double stampSeconds = shouldUpdateLastLocationTimestamp() ? platform::clock().secondsSince1970() : fix.timestamp;
-    earth->set_timestamp(static_cast<std::uint64_t>(OBNMillisecondsSince1970(OBNDateFromSecondsSince1970(stampSeconds))));
+    const double stampSeconds =
+        shouldUpdateLastLocationTimestamp() ? platform::clock().secondsSince1970() : fix.timestamp;
+    earth->set_timestamp(
+        static_cast<std::uint64_t>(OBNMillisecondsSince1970(OBNDateFromSecondsSince1970(stampSeconds))));
 
     auto cartesian = coordinateConverter->toCartesianCoordinate({fix.coordinate.latitude, fix.coordinate.longitude});
     OBNMPose* pose = gnss->mutable_pose();

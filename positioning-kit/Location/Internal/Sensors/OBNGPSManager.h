@@ -8,8 +8,7 @@
 #include "platform/sensors/LocationManager.h"
 #include "protobuf/Positioning/OBNPositioningMessages.h"
 
-class OBNGPSManager : public platform::LocationManagerDelegate,
-                      public std::enable_shared_from_this<OBNGPSManager> {
+class OBNGPSManager : public platform::LocationManagerDelegate, public std::enable_shared_from_this<OBNGPSManager> {
 public:
     // A fix younger than this is sent with the tick's time instead of its own.
     static constexpr double kFreshFixSeconds = 30.0;
@@ -24,7 +23,7 @@ public:
     void completeDataInMessage(OBNMOrbenaMessage* message) const;
 
     void didUpdateLocations(platform::LocationManager& manager,
-                                           const std::vector<platform::Location>& locations) override;
+                            const std::vector<platform::Location>& locations) override;
     void didUpdateHeading(platform::LocationManager& manager, const platform::Heading& heading) override;
     void didFailWithError(platform::LocationManager& manager, const platform::Error& error) override;
 

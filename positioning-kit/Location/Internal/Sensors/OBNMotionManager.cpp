@@ -90,10 +90,11 @@ void OBNMotionManager::startDeviceMotionUpdates() {
     gyroMeasureDate = now();
     auto main = platform::DispatchQueue::main();
     std::weak_ptr<OBNMotionManager> weak = weak_from_this();
-    motionManager->startGyroUpdates(main, [weak](std::optional<platform::GyroData> data, std::optional<platform::Error> error) {
-        auto self = weak.lock();
-        if (self && data && !error) self->handleGyro(*data);
-    });
+    motionManager->startGyroUpdates(
+        main, [weak](std::optional<platform::GyroData> data, std::optional<platform::Error> error) {
+            auto self = weak.lock();
+            if (self && data && !error) self->handleGyro(*data);
+        });
     motionManager->startAccelerometerUpdates(
         main, [weak](std::optional<platform::AccelerometerData> data, std::optional<platform::Error> error) {
             auto self = weak.lock();
@@ -177,7 +178,8 @@ void OBNMotionManager::handleDeviceMotion(const platform::DeviceMotion& motion) 
     while (deviceMotionMeasures.size() > kDeviceMotionRecordsKept) deviceMotionMeasures.pop_front();
     const float dt = stepSince(deviceMotionDate_);
     const double pitch = motion.attitude.pitch;
-    sentYaw += static_cast<float>(dt * (motion.rotationRate.z * std::cos(pitch) + motion.rotationRate.y * std::sin(pitch)));
+    sentYaw +=
+        static_cast<float>(dt * (motion.rotationRate.z * std::cos(pitch) + motion.rotationRate.y * std::sin(pitch)));
 }
 
 void OBNMotionManager::handleAltitude(const platform::AltitudeData& data) {
@@ -202,10 +204,11 @@ void OBNMotionManager::didUpdateHeading(platform::LocationManager&, const platfo
     if (level == -1) {
         if (delegate) delegate->updateState(kCompassNeedsCalibrationState);
     } else {
-        ios_sendMagneticField({static_cast<float>(heading.x), static_cast<float>(heading.y), static_cast<float>(heading.z)},
-                              level, dt);
+        ios_sendMagneticField(
+            {static_cast<float>(heading.x), static_cast<float>(heading.y), static_cast<float>(heading.z)}, level, dt);
     }
-    OBNSensorsBuffer::sharedBuffer().magnetometerReading = std::make_shared<const OBNMagnetometerData>(OBNMagnetometerData{heading});
+    OBNSensorsBuffer::sharedBuffer().magnetometerReading =
+        std::make_shared<const OBNMagnetometerData>(OBNMagnetometerData{heading});
     double radians = heading.trueHeading * std::numbers::pi / 180.0;
     if (radians > std::numbers::pi) radians -= 2.0 * std::numbers::pi;
     yaw = static_cast<float>(radians);

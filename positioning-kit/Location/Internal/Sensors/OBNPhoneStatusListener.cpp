@@ -8,10 +8,12 @@ OBNPhoneStatusListener::~OBNPhoneStatusListener() { stop(); }
 void OBNPhoneStatusListener::start() {
     platform::Device::current().setBatteryMonitoringEnabled(true);
     auto& center = platform::NotificationCenter::defaultCenter();
-    center.addObserver(this, [this](const platform::Notification&) { batteryLevelChanged(); },
-                       platform::kBatteryLevelDidChangeNotification);
-    center.addObserver(this, [this](const platform::Notification&) { reachabilityChanged(); },
-                       platform::kReachabilityChangedNotification);
+    center.addObserver(
+        this, [this](const platform::Notification&) { batteryLevelChanged(); },
+        platform::kBatteryLevelDidChangeNotification);
+    center.addObserver(
+        this, [this](const platform::Notification&) { reachabilityChanged(); },
+        platform::kReachabilityChangedNotification);
     internetReachability = platform::Reachability::forInternetConnection();
     internetReachability->startNotifier();
     batteryLevelChanged();
@@ -35,8 +37,12 @@ void OBNPhoneStatusListener::reachabilityChanged() {
     if (!subscriber) return;
     platform::NetworkStatus status = platform::Reachability::forInternetConnection()->currentStatus();
     switch (status) {
-        case platform::NetworkStatus::ReachableViaWiFi: subscriber->onNetworkReachabilityChanged(true, "WIFI"); break;
-        case platform::NetworkStatus::ReachableViaWWAN: subscriber->onNetworkReachabilityChanged(false, "MOBILE"); break;
+        case platform::NetworkStatus::ReachableViaWiFi:
+            subscriber->onNetworkReachabilityChanged(true, "WIFI");
+            break;
+        case platform::NetworkStatus::ReachableViaWWAN:
+            subscriber->onNetworkReachabilityChanged(false, "MOBILE");
+            break;
         case platform::NetworkStatus::NotReachable:
             subscriber->onNetworkReachabilityChanged(false, "NOT_CONNECTED");
             break;

@@ -27,8 +27,8 @@ std::optional<std::vector<CompactSearchGraph::Vertex>> CompactSearchGraph::short
 
     using DistanceMap = boost::iterator_property_map<float*, boost::identity_property_map>;
     using IndexMap = boost::iterator_property_map<uint32_t*, boost::identity_property_map>;
-    boost::d_ary_heap_indirect<Vertex, 4, IndexMap, DistanceMap, std::less<float>> queue(
-        DistanceMap(distance.data()), IndexMap(indexInHeap.data()));
+    boost::d_ary_heap_indirect<Vertex, 4, IndexMap, DistanceMap, std::less<float>> queue(DistanceMap(distance.data()),
+                                                                                         IndexMap(indexInHeap.data()));
 
     // The same steps, in the same order, as Boost's search, so ties fall the same way.
     auto examine = [&](Vertex from, Vertex to, float weight) {

@@ -35,12 +35,11 @@ public:
     // with no list of them in between.
     template <class EdgeIterator>
     CompactSearchGraph(size_t vertexCount, EdgeIterator first, EdgeIterator last, const WeightOf& weightOf)
-        : graph_(boost::edges_are_unsorted_multi_pass, first, last,
-                 boost::make_transform_iterator(first,
-                                                [&](const std::pair<uint32_t, uint32_t>& edge) {
-                                                    return weightOf(edge.first, edge.second);
-                                                }),
-                 vertexCount) {}
+        : graph_(
+              boost::edges_are_unsorted_multi_pass, first, last,
+              boost::make_transform_iterator(
+                  first, [&](const std::pair<uint32_t, uint32_t>& edge) { return weightOf(edge.first, edge.second); }),
+              vertexCount) {}
 
     size_t vertexCount() const { return boost::num_vertices(graph_); }
     template <class Visit>  // visit(from, to, weight) for every edge in search order

@@ -29,8 +29,8 @@ std::shared_ptr<OBNIndoorRoute> routeFromSearchRoute(const std::optional<std::ve
         auto next = last ? destinationNode : nodeFor((*route)[i + 1]);
         OBNNumber cost;
         if (costs) cost = costs->calculateRouteCostFromNode(*node, next ? *next : absentNode);
-        indoorRoute->steps.push_back(std::make_shared<OBNIndoorRouteStep>(
-            node->indoorPoint(), next ? next->indoorPoint() : nullptr, cost));
+        indoorRoute->steps.push_back(
+            std::make_shared<OBNIndoorRouteStep>(node->indoorPoint(), next ? next->indoorPoint() : nullptr, cost));
     }
     return indoorRoute;
 }

@@ -131,6 +131,7 @@ int main(int argc, char** argv) {
         pool.insert(pool.end(), std::make_move_iterator(inputs.begin()), std::make_move_iterator(inputs.end()));
     }
     if (pool.empty()) pool.emplace_back();
+    std::cout << target << ": " << pool.size() << " seeds, then mutations with seed " << options.seed << std::endl;
     for (const auto& input : pool) watch.run(input);
 
     const auto deadline = options.seconds ? started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(

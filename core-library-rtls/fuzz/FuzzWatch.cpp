@@ -36,6 +36,7 @@ std::atomic<const std::uint8_t*> currentData{nullptr};
 std::atomic<std::size_t> currentSize{0};
 std::atomic<bool> saved{false};
 std::atomic<std::int64_t> startedAtNanoseconds{0};
+std::atomic<std::uint64_t> inputsStarted{0};
 pthread_t mainThread;
 
 std::int64_t nowNanoseconds() {
@@ -88,9 +89,21 @@ void saveCurrentInput(const char* kind) {
         written += static_cast<std::size_t>(n);
     }
     if (file >= 0) ::close(file);
+    // Targets that keep state from input to input fail only after the inputs before: the number
+    // lets `--seed` and `--runs` replay the whole sequence.
+    char number[24];
+    int digits = 0;
+    for (std::uint64_t n = inputsStarted.load(); digits == 0 || n > 0; n /= 10) {
+        number[digits++] = static_cast<char>('0' + n % 10);
+    }
+    char ordinal[24];
+    for (int i = 0; i < digits; ++i) ordinal[i] = number[digits - 1 - i];
+    ordinal[digits] = '\0';
     say("fuzz: ");
     say(kind);
-    say(file >= 0 && written == size ? ": the input is saved as " : ": could not save the input as ");
+    say(" at input ");
+    say(ordinal);
+    say(file >= 0 && written == size ? "; the input is saved as " : "; could not save the input as ");
     say(path);
     say("\n");
 }
@@ -167,6 +180,7 @@ void FuzzWatch::run(const FuzzInput& input) {
     currentData = input.data();
     currentSize = input.size();
     startedAtNanoseconds = nowNanoseconds();
+    ++inputsStarted;
     running = true;
     try {
         LLVMFuzzerTestOneInput(input.data(), input.size());

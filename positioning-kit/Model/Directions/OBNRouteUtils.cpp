@@ -28,8 +28,8 @@ int64_t OBNRouteUtils::calculateFloorChangesWithRoute(const OBNRoute* route) {
 }
 
 std::shared_ptr<OBNLink> OBNRouteUtils::getFirstFloorChangeGraphLinkWithRoute(const OBNRoute* route,
-                                                                             const OBNGraph* graph,
-                                                                             int64_t accessibility) {
+                                                                              const OBNGraph* graph,
+                                                                              int64_t accessibility) {
     if (!route || !graph || !route->origin) return nullptr;
     const OBNLinkList& links = graph->getLinksWithAccessibility(accessibility);
     for (const auto& step : route->routeSteps) {

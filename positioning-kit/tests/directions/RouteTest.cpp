@@ -180,9 +180,9 @@ TEST(KitRouteCalculator, TheBestOfTwoRoutesIsTheShorterOneThatArrives) {
         const OBNRoute* second;
         const OBNRoute* best;
     };
-    for (const Case& c : {Case{&shorter, &longer, &shorter}, Case{&longer, &shorter, &shorter},
-                          Case{&nowhere, &longer, &longer}, Case{&longer, &nowhere, &longer},
-                          Case{&nowhere, &nowhere, nullptr}}) {
+    for (const Case& c :
+         {Case{&shorter, &longer, &shorter}, Case{&longer, &shorter, &shorter}, Case{&nowhere, &longer, &longer},
+          Case{&longer, &nowhere, &longer}, Case{&nowhere, &nowhere, nullptr}}) {
         const auto best = calculator.getBestOptimizationWithRoute(*c.first, *c.second);
         ASSERT_EQ(best.has_value(), c.best != nullptr);
         if (best) EXPECT_FLOAT_EQ(best->distance, c.best->distance);

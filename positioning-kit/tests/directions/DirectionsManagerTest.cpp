@@ -110,6 +110,11 @@ TEST_F(KitDirectionsManager, RoutesOnTheSampleBuildingTakeStairsOrTheLiftByAcces
     EXPECT_TRUE(stairs.options.internalBuilding);
     EXPECT_EQ(stairs.options.internalFloors->size(), 3u);
     EXPECT_EQ(stairs.segments().front().floorIdentifier, "1");
+    // The points end at the destination's node twice: the start and end of the last, zero-length step.
+    const auto points = stairs.points();
+    ASSERT_EQ(points.size(), stairs.routeSteps.size() + 1);
+    EXPECT_EQ(points.back()->cartesianCoordinate->x, points[points.size() - 2]->cartesianCoordinate->x);
+    EXPECT_EQ(points.back()->cartesianCoordinate->y, points[points.size() - 2]->cartesianCoordinate->y);
     EXPECT_EQ(stairs.segments().back().floorIdentifier, "3");
     const auto english = texts(lift, "en");
     const auto spanish = texts(lift, "es");

@@ -128,10 +128,15 @@ TEST_F(KitDirectionsManager, RoutesOnTheSampleBuildingTakeStairsOrTheLiftByAcces
     const auto& known = *stairs.routeSteps.back()->to;
     auto geographic = std::make_shared<OBNPoint>(known.coordinate(), fixture::kSampleBuildingId, "3",
                                                  OBNCartesianCoordinate::coordinateWithX(0, 0));
-    ask(at(110, "3"), geographic);
+    // Only exactly (0, 0) counts as missing: a point on an axis keeps its metres.
+    auto onAxis = std::make_shared<OBNPoint>(known.coordinate(), fixture::kSampleBuildingId, "3",
+                                             OBNCartesianCoordinate::coordinateWithX(0, 5));
+    ask(geographic, onAxis);
     waitForAnswers(3);
     EXPECT_NEAR(geographic->cartesianCoordinate->x, known.cartesianCoordinate->x, 0.01);
     EXPECT_NEAR(geographic->cartesianCoordinate->y, known.cartesianCoordinate->y, 0.01);
+    EXPECT_EQ(onAxis->cartesianCoordinate->x, 0.0);
+    EXPECT_EQ(onAxis->cartesianCoordinate->y, 5.0);
 }
 
 TEST_F(KitDirectionsManager, RequestsGetIdentifiersAndBadRequestsFailWithCodeTwo) {

@@ -29,6 +29,8 @@ std::int64_t urlErrorCodeFor(CURLcode code) {
         case CURLE_HTTP2:
         case CURLE_HTTP2_STREAM:
             return URLErrorCode::networkConnectionLost;
+        case CURLE_WEIRD_SERVER_REPLY:
+            return URLErrorCode::badServerResponse;
         case CURLE_TOO_MANY_REDIRECTS:
             return URLErrorCode::httpTooManyRedirects;
         case CURLE_BAD_CONTENT_ENCODING:

@@ -26,6 +26,8 @@ const char* describe(std::int64_t code) {
             return "too many HTTP redirects";
         case URLErrorCode::notConnectedToInternet:
             return "The Internet connection appears to be offline.";
+        case URLErrorCode::badServerResponse:
+            return "The server's reply could not be read.";
         case URLErrorCode::cannotDecodeContentData:
             return "cannot decode raw data";
         case URLErrorCode::dataLengthExceedsMaximum:

@@ -19,6 +19,7 @@ inline constexpr std::int64_t cannotConnectToHost = -1004;
 inline constexpr std::int64_t networkConnectionLost = -1005;
 inline constexpr std::int64_t httpTooManyRedirects = -1007;
 inline constexpr std::int64_t notConnectedToInternet = -1009;
+inline constexpr std::int64_t badServerResponse = -1011;
 inline constexpr std::int64_t cannotDecodeContentData = -1016;
 inline constexpr std::int64_t dataLengthExceedsMaximum = -1103;
 inline constexpr std::int64_t secureConnectionFailed = -1200;

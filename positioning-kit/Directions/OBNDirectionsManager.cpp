@@ -120,7 +120,8 @@ void OBNDirectionsManager::processRequest(const std::shared_ptr<OBNDirectionsReq
                 information ? OBNMappingValue<std::shared_ptr<OBNIndoorBuilding>>(*information, "indoorBuilding")
                             : nullptr;
             const auto* floors = information ? OBNMappingValue<OBNFloorList>(*information, "floors") : nullptr;
-            if (!indoorBuilding || !*indoorBuilding || !floors) {
+            // A building without floors cannot be routed on: no floor gives a level to the route.
+            if (!indoorBuilding || !*indoorBuilding || !floors || floors->empty()) {
                 OBNConsole::write("Orbena >> Could not find floors");
                 return self->reportFailure(request, 0, {{"info", "Could not find floors"}});
             }

@@ -45,6 +45,22 @@ OBNRoute OBNBaseRouteCalculator::calculateRouteWithRequest(const OBNDirectionsRe
     return route;
 }
 
+OBNRoute OBNBaseRouteCalculator::calculateRouteWithRequest(const OBNDirectionsRequest& request,
+                                                           const OBNRouteOptionTable& options) {
+    OBNDirectionsRequest withOptions = request;
+    for (const auto& [key, value] : options) withOptions.options[key] = value;
+    return calculateRouteWithRequest(withOptions);
+}
+
+std::optional<OBNRoute> OBNBaseRouteCalculator::getBestOptimizationWithRoute(const OBNRoute& route,
+                                                                             const OBNRoute& otherRoute) const {
+    const bool reaches = !route.routeSteps.empty();
+    const bool otherReaches = !otherRoute.routeSteps.empty();
+    if (reaches && (!otherReaches || route.distance <= otherRoute.distance)) return route;
+    if (otherReaches) return otherRoute;
+    return std::nullopt;
+}
+
 std::shared_ptr<OBNIndoorRoute> OBNBaseRouteCalculator::calculateIndoorRouteWithRequest(
     const OBNDirectionsRequest& request) const {
     auto graph = this->graph();
@@ -93,7 +109,12 @@ std::shared_ptr<OBNRouteCalculatorProtocol> OBNIndoorRouteCalculator::getRouteCa
 }
 
 OBNRoute OBNIndoorRouteCalculator::calculateRouteWithRequest(const OBNDirectionsRequest& request) {
-    OBNRoute route = getRouteCalculatorForRequest(request)->calculateRouteWithRequest(request);
+    return calculateRouteWithRequest(request, {});
+}
+
+OBNRoute OBNIndoorRouteCalculator::calculateRouteWithRequest(const OBNDirectionsRequest& request,
+                                                             const OBNRouteOptionTable& options) {
+    OBNRoute route = getRouteCalculatorForRequest(request)->calculateRouteWithRequest(request, options);
     route.options.internalBuilding = building;
     return route;
 }

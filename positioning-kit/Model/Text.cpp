@@ -2,21 +2,23 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <vector>
 
 std::string formatText(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    va_list measuring;
-    va_copy(measuring, arguments);
-    int length = std::vsnprintf(nullptr, 0, format, measuring);
-    va_end(measuring);
+    va_list retry;
+    va_copy(retry, arguments);
+    // Most texts fit the small buffer and are formatted once; longer ones a second time.
+    char small[256];
+    const int length = std::vsnprintf(small, sizeof small, format, arguments);
     std::string text;
-    if (length > 0) {
-        std::vector<char> buffer(static_cast<size_t>(length) + 1);
-        std::vsnprintf(buffer.data(), buffer.size(), format, arguments);
-        text.assign(buffer.data(), static_cast<size_t>(length));
+    if (length > 0 && static_cast<size_t>(length) < sizeof small) {
+        text.assign(small, static_cast<size_t>(length));
+    } else if (length > 0) {
+        text.resize(static_cast<size_t>(length));
+        std::vsnprintf(text.data(), text.size() + 1, format, retry);
     }
+    va_end(retry);
     va_end(arguments);
     return text;
 }

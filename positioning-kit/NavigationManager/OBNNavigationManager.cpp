@@ -33,6 +33,13 @@ void roundInPlace(std::optional<OBNIndication>& indication, int64_t step) {
     }
 }
 
+// "%@" of a list of steps: one step per line between parentheses.
+std::string describe(const OBNRouteStepList& steps) {
+    std::string text = "(";
+    for (size_t i = 0; i < steps.size(); ++i) text += (i ? ",\n    " : "\n    ") + steps[i]->description();
+    return text + "\n)";
+}
+
 }  // namespace
 
 std::shared_ptr<OBNNavigationManager> OBNNavigationManager::sharedManager() {
@@ -244,6 +251,7 @@ OBNNavigationManager::Outcome OBNNavigationManager::progressOnRoute(const OBNRou
     progress.nextIndication = estimateNextIndicationFromCurrentIndication(route, current);
     const OBNRouteStepList rest(steps.begin() + currentIndex, steps.end());
     progress.points = OBNRouteHelper::routeStepsToPoints(rest, currentStep, point);
+    OBNConsole::write("route steps: " + describe(rest));
     OBNConsole::write("latest step: " + currentStep->description());
     OBNConsole::write("closes point to route: " + point->description());
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "SessionFixture.h"
+#include "platform/testing/MalformedReplyServer.h"
 #include "platform/network/MultipartFormData.h"
 #include "platform/network/URLError.h"
 #include "platform/network/URLLog.h"
@@ -104,6 +105,7 @@ TEST_F(URLSessionTest, TransportFailuresMapToTheirURLErrorCodes) {
         closedPort = gone.port();
     }
     server.answer("GET", "/dropped", ScriptedAnswer(200, "never sent").dropped());
+    MalformedReplyServer malformed;
     struct Case {
         std::string url;
         std::int64_t code;
@@ -111,6 +113,7 @@ TEST_F(URLSessionTest, TransportFailuresMapToTheirURLErrorCodes) {
     const std::vector<Case> cases{
         {"http://127.0.0.1:" + std::to_string(closedPort) + "/x", URLErrorCode::cannotConnectToHost},
         {server.url("/dropped"), URLErrorCode::networkConnectionLost},
+        {malformed.baseUrl() + "/x", URLErrorCode::badServerResponse},
         {"ftp://127.0.0.1/file", URLErrorCode::unsupportedURL}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);

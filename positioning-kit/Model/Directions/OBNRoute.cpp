@@ -65,19 +65,3 @@ std::optional<std::string> OBNFloorUtils::floorIdentifierFromLevel(int64_t level
     }
     return std::nullopt;
 }
-
-int64_t OBNRouteUtils::calculateFloorChangesWithRoute(const OBNRoute* route) {
-    if (!route) return -1;
-    int64_t runs = 0;
-    bool inRun = false;
-    for (const auto& step : route->routeSteps) {
-        if (step->hasFloorChange() && !inRun) ++runs;
-        inRun = step->hasFloorChange();
-    }
-    return runs;
-}
-
-bool OBNRouteUtils::isFloorChangeFromOriginFloorWithStep(const OBNRouteStep& step, const std::string& levelIdentifier) {
-    return step.hasFloorChange() &&
-           (step.from->floorIdentifier == levelIdentifier || step.to->floorIdentifier == levelIdentifier);
-}

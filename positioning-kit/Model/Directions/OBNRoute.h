@@ -78,10 +78,3 @@ public:
     // The identifier of the first floor of that level; level 0 is an ordinary level.
     static std::optional<std::string> floorIdentifierFromLevel(int64_t level, const OBNFloorsDictionary* floorsDict);
 };
-
-class OBNRouteUtils {
-public:
-    // Runs of consecutive floor-changing steps; -1 without a route.
-    static int64_t calculateFloorChangesWithRoute(const OBNRoute* route);
-    static bool isFloorChangeFromOriginFloorWithStep(const OBNRouteStep& step, const std::string& levelIdentifier);
-};

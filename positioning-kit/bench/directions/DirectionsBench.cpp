@@ -2,6 +2,7 @@
 // a route request on the 10,000-node graph, each beside the plain Dijkstra of the same graph.
 #include <benchmark/benchmark.h>
 
+#include "DebugTool/OBNConsole.h"
 #include "Directions/OBNRouteCalculator.h"
 #include "NavigationManager/OBNNavigationManager.h"
 #include "PlainDijkstra.h"
@@ -71,6 +72,8 @@ void BM_DirectionsRouteAndNavigationUpdate500Steps(benchmark::State& state) {
     auto navigation = OBNNavigationManager::make();
     auto location = std::make_shared<OBNLocation>(
         0.0, pointOf(OBNIndoorPoint(OBNNumber(501.0f), OBNNumber(1.0f), OBNNumber(1))), 0.0f, 0.0f, 1, 2.0f, "phone");
+    // The update's log lines are written as in a host, but not shown.
+    OBNConsole::setSink([](const std::string&) {});
     for (auto _ : state) {
         auto route = std::make_shared<OBNRoute>(calculator->calculateRouteWithRequest(request));
         if (route->routeSteps.size() < 500) state.SkipWithError("short route");
@@ -79,6 +82,7 @@ void BM_DirectionsRouteAndNavigationUpdate500Steps(benchmark::State& state) {
         executor.runUntilIdle();
         benchmark::DoNotOptimize(navigation->lastNavigationProgress());
     }
+    OBNConsole::setSink(nullptr);
 }
 BENCHMARK(BM_DirectionsRouteAndNavigationUpdate500Steps)->Unit(benchmark::kMicrosecond);
 

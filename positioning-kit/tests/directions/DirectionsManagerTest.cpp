@@ -2,9 +2,11 @@
 // their floors and indications, the request queue, its identifiers and its errors.
 #include "CloudTestFixture.h"
 #include "Directions/OBNDirectionsManager.h"
+#include "Model/Directions/OBNRouteUtils.h"
 #include "Repository/OBNCommunicationManager.h"
 #include "SampleBuildingDataset.h"
 #include "TemporarySampleBuilding.h"
+#include "platform/testing/MalformedReplyServer.h"
 
 namespace {
 
@@ -44,9 +46,16 @@ std::shared_ptr<OBNPoint> at(double x, const std::string& floor,
                                       OBNCartesianCoordinate::coordinateWithX(x, 30));
 }
 
+fixture::FixtureServer::Options sampleWithoutFloors() {
+    fixture::FixtureServer::Options options = sampleOptions();
+    options.dataset.buildings.front().floors = nlohmann::json::array();
+    return options;
+}
+
 class KitDirectionsManager : public CloudTest {
 protected:
-    KitDirectionsManager() : CloudTest(sampleOptions()) {}
+    explicit KitDirectionsManager(fixture::FixtureServer::Options options = sampleOptions())
+        : CloudTest(std::move(options)) {}
     void SetUp() override {
         configureWithApiKey();
         manager->setDelegate(recorder);
@@ -66,6 +75,11 @@ protected:
     std::shared_ptr<OBNCommunicationManager> repository = OBNCommunicationManager::make(network);
     std::shared_ptr<OBNDirectionsManager> manager = OBNDirectionsManager::make(repository);
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+};
+
+class KitDirectionsManagerWithoutFloors : public KitDirectionsManager {
+protected:
+    KitDirectionsManagerWithoutFloors() : KitDirectionsManager(sampleWithoutFloors()) {}
 };
 
 std::vector<std::string> texts(const OBNRoute& route, const std::string& language) {
@@ -96,6 +110,11 @@ TEST_F(KitDirectionsManager, RoutesOnTheSampleBuildingTakeStairsOrTheLiftByAcces
     EXPECT_TRUE(stairs.options.internalBuilding);
     EXPECT_EQ(stairs.options.internalFloors->size(), 3u);
     EXPECT_EQ(stairs.segments().front().floorIdentifier, "1");
+    // The points end at the destination's node twice: the start and end of the last, zero-length step.
+    const auto points = stairs.points();
+    ASSERT_EQ(points.size(), stairs.routeSteps.size() + 1);
+    EXPECT_EQ(points.back()->cartesianCoordinate->x, points[points.size() - 2]->cartesianCoordinate->x);
+    EXPECT_EQ(points.back()->cartesianCoordinate->y, points[points.size() - 2]->cartesianCoordinate->y);
     EXPECT_EQ(stairs.segments().back().floorIdentifier, "3");
     const auto english = texts(lift, "en");
     const auto spanish = texts(lift, "es");
@@ -109,10 +128,15 @@ TEST_F(KitDirectionsManager, RoutesOnTheSampleBuildingTakeStairsOrTheLiftByAcces
     const auto& known = *stairs.routeSteps.back()->to;
     auto geographic = std::make_shared<OBNPoint>(known.coordinate(), fixture::kSampleBuildingId, "3",
                                                  OBNCartesianCoordinate::coordinateWithX(0, 0));
-    ask(at(110, "3"), geographic);
+    // Only exactly (0, 0) counts as missing: a point on an axis keeps its metres.
+    auto onAxis = std::make_shared<OBNPoint>(known.coordinate(), fixture::kSampleBuildingId, "3",
+                                             OBNCartesianCoordinate::coordinateWithX(0, 5));
+    ask(geographic, onAxis);
     waitForAnswers(3);
     EXPECT_NEAR(geographic->cartesianCoordinate->x, known.cartesianCoordinate->x, 0.01);
     EXPECT_NEAR(geographic->cartesianCoordinate->y, known.cartesianCoordinate->y, 0.01);
+    EXPECT_EQ(onAxis->cartesianCoordinate->x, 0.0);
+    EXPECT_EQ(onAxis->cartesianCoordinate->y, 5.0);
 }
 
 TEST_F(KitDirectionsManager, RequestsGetIdentifiersAndBadRequestsFailWithCodeTwo) {
@@ -170,4 +194,33 @@ TEST_F(KitDirectionsManager, ABuildingTheRepositoryRefusesOrCannotDeliverEndsThe
     ask(at(60, "1"), at(6, "1"));
     waitForAnswers(3);
     EXPECT_TRUE(recorder->answers[2].route);
+}
+
+TEST_F(KitDirectionsManager, ABadServerResponseFailsWithCodeOne) {
+    platform::MalformedReplyServer broken;
+    auto brokenNetwork = OBNNetworkManager::make(WKRCommunicationManager::make(broken.baseUrl(), session), session);
+    auto brokenManager = OBNDirectionsManager::make(OBNCommunicationManager::make(brokenNetwork));
+    brokenManager->setDelegate(recorder);
+    brokenManager->requestDirections(std::make_shared<OBNDirectionsRequest>(at(60, "1"), at(6, "1")));
+    runUntil([&] { return !recorder->answers.empty() && !brokenManager->processing(); });
+    ASSERT_TRUE(recorder->answers[0].error);
+    EXPECT_EQ(recorder->answers[0].error->domain, kOBNDirectionsErrorDomain);
+    EXPECT_EQ(recorder->answers[0].error->code, 1);
+    EXPECT_TRUE(recorder->answers[0].error->userInfo.empty());
+    EXPECT_GE(broken.connections(), 1);
+}
+
+TEST_F(KitDirectionsManagerWithoutFloors, ABuildingWithoutFloorsEndsTheRequestWithAnError) {
+    ask(at(60, "1"), at(6, "1"));
+    ask(at(60, "1"), at(114, "1"));
+    waitForAnswers(2);
+    ASSERT_EQ(recorder->answers.size(), 2u);
+    for (const auto& answer : recorder->answers) {
+        ASSERT_TRUE(answer.error);
+        EXPECT_EQ(answer.error->code, 0);
+        EXPECT_EQ(answer.error->userInfo.at("info"), platform::Value("Could not find floors"));
+    }
+    EXPECT_NE(std::find(consoleLines.begin(), consoleLines.end(), "Orbena >> Could not find floors"),
+              consoleLines.end());
+    EXPECT_FALSE(manager->processing());
 }

@@ -2,6 +2,7 @@
 // reached, indications over time, and floor transitions held back on intermediate floors.
 #include <gtest/gtest.h>
 
+#include "DebugTool/OBNConsole.h"
 #include "DirectionsTestSupport.h"
 #include "NavigationManager/OBNNavigationManager.h"
 #include "platform/foundation/ManualExecutor.h"
@@ -34,7 +35,11 @@ struct Recorder : OBNNavigationDelegate {
 // Level 0 corridor from (0,0) east to (40,0), a lift straight up to level 2, then north to (40,40).
 class KitNavigation : public ::testing::Test {
 protected:
-    void SetUp() override { manager->setDelegate(recorder); }
+    void SetUp() override {
+        manager->setDelegate(recorder);
+        OBNConsole::setSink([this](const std::string& line) { consoleLines.push_back(line); });
+    }
+    void TearDown() override { OBNConsole::setSink(nullptr); }
 
     void start(std::function<void(OBNNavigationRequest&)> configure = {}) {
         OBNNodeList nodes{node(1, 10, 0, 0), node(2, 10, 40, 0), node(3, 12, 40, 0), node(4, 12, 40, 40)};
@@ -57,12 +62,26 @@ protected:
     }
 
     std::shared_ptr<OBNNavigationProgress> lastProgress() const { return recorder->progresses.back(); }
+    // The last logged list of the steps ahead; empty when none was logged.
+    std::string lastLoggedSteps() const {
+        for (auto line = consoleLines.rbegin(); line != consoleLines.rend(); ++line) {
+            if (line->rfind("route steps: (", 0) == 0) return *line;
+        }
+        return {};
+    }
 
     platform::ManualExecutor executor;
     std::shared_ptr<OBNNavigationManager> manager = OBNNavigationManager::make();
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
     std::shared_ptr<OBNRoute> route;
+    std::vector<std::string> consoleLines;
 };
+
+size_t occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
 
 }  // namespace
 
@@ -107,6 +126,8 @@ TEST_F(KitNavigation, AWalkAlongTheRouteReportsProgressOutsideAndArrival) {
     ASSERT_TRUE(lastProgress()->currentIndication);
     EXPECT_EQ(lastProgress()->currentIndication->action, OBNIndicationActionGoAhead);
     EXPECT_EQ(lastProgress()->segments().size(), 2u);
+    // The log lists the steps still ahead, the current one first.
+    EXPECT_EQ(occurrences(lastLoggedSteps(), "from: "), 4u);
 
     EXPECT_EQ(walkTo(10, 5, "10"), "progress");
     EXPECT_NEAR(lastProgress()->distanceToClosestPointInRoute, 5, 0.01);
@@ -117,6 +138,7 @@ TEST_F(KitNavigation, AWalkAlongTheRouteReportsProgressOutsideAndArrival) {
     // (the zero-length final step does not pull the user onto the route).
     EXPECT_EQ(walkTo(50, 20, "12"), "outside");
     EXPECT_EQ(walkTo(40, 20, "12"), "progress");
+    EXPECT_EQ(occurrences(lastLoggedSteps(), "from: "), 2u);
     EXPECT_EQ(lastProgress()->nextIndication->action, OBNIndicationActionEnd);
     EXPECT_EQ(walkTo(40, 30, "12"), "reached");
     EXPECT_EQ(walkTo(41, 31, "12"), "reached");

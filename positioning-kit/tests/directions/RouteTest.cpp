@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "DirectionsTestSupport.h"
+#include "Model/Directions/OBNRouteUtils.h"
 
 using namespace directions_test;
 
@@ -118,4 +119,72 @@ TEST(KitRoute, FloorByLevelFindsEveryLevelIncludingTheGroundFloor) {
     EXPECT_EQ(OBNFloorUtils::floorIdentifierFromLevel(2, &floors), "12");
     EXPECT_FALSE(OBNFloorUtils::floorIdentifierFromLevel(7, &floors));
     EXPECT_FALSE(OBNFloorUtils::floorIdentifierFromLevel(0, nullptr));
+}
+
+TEST(KitRouteUtils, TheFirstFloorChangeLinkIsLookedUpOnTheRoutesGraph) {
+    const OBNGraph graph(nodes, links, OBNDirectionsRequest());
+    const OBNRoute upstairs = route(nodes, links, point(0, 0, "10"), point(24, 20, "11"));
+    auto stairs = OBNRouteUtils::getFirstFloorChangeGraphLinkWithRoute(&upstairs, &graph, 0);
+    ASSERT_TRUE(stairs);
+    EXPECT_EQ(stairs, links[3]);  // 4 to 5
+    // The same link going down: it joins the two nodes in either direction.
+    const OBNRoute downstairs = route(nodes, links, point(24, 20, "11"), point(0, 0, "10"));
+    EXPECT_EQ(OBNRouteUtils::getFirstFloorChangeGraphLinkWithRoute(&downstairs, &graph, 0), links[3]);
+
+    const OBNRoute level = route(nodes, links, point(0, 0, "10"), point(20, 10, "10"));
+    EXPECT_FALSE(OBNRouteUtils::getFirstFloorChangeGraphLinkWithRoute(&level, &graph, 0));
+    EXPECT_FALSE(OBNRouteUtils::getFirstFloorChangeGraphLinkWithRoute(nullptr, &graph, 0));
+    EXPECT_FALSE(OBNRouteUtils::getFirstFloorChangeGraphLinkWithRoute(&upstairs, nullptr, 0));
+    // A floor change that neither leaves nor reaches the origin's floor is not the one asked for.
+    OBNRoute elsewhere = upstairs;
+    elsewhere.origin = point(0, 0, "12");
+    EXPECT_FALSE(OBNRouteUtils::getFirstFloorChangeGraphLinkWithRoute(&elsewhere, &graph, 0));
+}
+
+TEST(KitRouteUtils, NodesAreFoundByFloorAndLinksJoinNodesEitherWay) {
+    const OBNGraph graph(nodes, links, OBNDirectionsRequest());
+    EXPECT_EQ(OBNRouteUtils::getNodeWithPoint(*point(23, 12, "11"), graph, 0), nodes[4]);
+    EXPECT_EQ(OBNRouteUtils::getNodeWithPoint(*point(23, 12, "10"), graph, 0), nodes[3]);
+    EXPECT_FALSE(OBNRouteUtils::getNodeWithPoint(*point(23, 12, "12"), graph, 0));
+    EXPECT_FALSE(OBNRouteUtils::getNodeWithPoint(*point(23, 12, "ground"), graph, 0));
+
+    EXPECT_TRUE(OBNRouteUtils::isConnectedToNodesWithLink(*links[3], *nodes[3], *nodes[4]));
+    EXPECT_TRUE(OBNRouteUtils::isConnectedToNodesWithLink(*links[3], *nodes[4], *nodes[3]));
+    EXPECT_FALSE(OBNRouteUtils::isConnectedToNodesWithLink(*links[3], *nodes[3], *nodes[5]));
+}
+
+TEST(KitRouteCalculator, OptionsGivenWithTheRequestOverrideItsOwn) {
+    // 1 to 2 directly is 10 m but not accessible; through 8 it is about 14.1 m.
+    OBNNodeList square{node(1, 10, 0, 0), node(2, 10, 10, 0), node(8, 10, 5, 5)};
+    auto direct = link(1, 2);
+    direct->accessible = false;
+    OBNDirectionsRequest request(1, point(0, 0, "10"), point(10, 0, "10"), {}, floors());
+    auto graph = std::make_shared<OBNGraph>(square, OBNLinkList{direct, link(1, 8), link(8, 2)}, request);
+    auto calculator = OBNIndoorRouteCalculator::initWithBuilding(building(), graph);
+    const OBNRoute any = calculator->calculateRouteWithRequest(request);
+    const OBNRoute accessible =
+        calculator->calculateRouteWithRequest(request, {{OBNDirectionsRequest::kAccessibleKey, OBNNumber(1)}});
+    EXPECT_FLOAT_EQ(any.distance, 10.0f);
+    EXPECT_NEAR(accessible.distance, 14.142f, 0.01f);
+    EXPECT_TRUE(accessible.options.internalBuilding);
+    EXPECT_EQ(request.accessibility(), 0);  // the caller's request is left as it was
+}
+
+TEST(KitRouteCalculator, TheBestOfTwoRoutesIsTheShorterOneThatArrives) {
+    const OBNRoute shorter = route(nodes, links, point(0, 0, "10"), point(10, 10, "10"));
+    const OBNRoute longer = route(nodes, links, point(0, 0, "10"), point(24, 20, "11"));
+    const OBNRoute nowhere = route(nodes, {}, point(0, 0, "10"), point(24, 20, "11"));
+    const OBNShortestRouteCalculator calculator(building(), nullptr);
+    struct Case {
+        const OBNRoute* first;
+        const OBNRoute* second;
+        const OBNRoute* best;
+    };
+    for (const Case& c :
+         {Case{&shorter, &longer, &shorter}, Case{&longer, &shorter, &shorter}, Case{&nowhere, &longer, &longer},
+          Case{&longer, &nowhere, &longer}, Case{&nowhere, &nowhere, nullptr}}) {
+        const auto best = calculator.getBestOptimizationWithRoute(*c.first, *c.second);
+        ASSERT_EQ(best.has_value(), c.best != nullptr);
+        if (best) EXPECT_FLOAT_EQ(best->distance, c.best->distance);
+    }
 }

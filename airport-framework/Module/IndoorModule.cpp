@@ -1,5 +1,6 @@
 #include "Module/IndoorModule.h"
 
+#include <stdexcept>
 #include <utility>
 
 #include "Common/Constants.h"
@@ -44,6 +45,17 @@ std::shared_ptr<T> firstFound(platform::ManagedObjectContext& context, const cha
 
 }  // namespace
 
+template <typename T>
+const std::shared_ptr<T>& IndoorModule::connected(const std::shared_ptr<T>& neighbour, const char* name) {
+    if (!neighbour) throw std::logic_error(std::string("IndoorModule: no ") + name + " is connected");
+    return neighbour;
+}
+
+ModuleDataManager& IndoorModule::dataManager() const { return *connected(neighbours_.dataManager, "data manager"); }
+ModuleLocationService& IndoorModule::locationService() const { return *connected(neighbours_.location, "location service"); }
+ModuleFlightTickets& IndoorModule::flightTickets() const { return *connected(neighbours_.flightTickets, "flight tickets"); }
+ModuleScreens& IndoorModule::screens() const { return *connected(neighbours_.screens, "screens"); }
+
 IndoorModule& IndoorModule::shared() {
     // Never destroyed: queued work may reach the module until the process ends.
     static IndoorModule* module = [] {
@@ -72,20 +84,20 @@ std::optional<OutdoorTransitionPoint> IndoorModule::_forceOutdoorTransitionPoint
 
 void IndoorModule::start(bool requestIfNeed) {
     auto& defaults = platform::UserDefaults::standard();
-    if (!defaults.boolValue(catalogueReadyKey)) neighbours_.dataManager->requestCatalogIfIdle();
+    if (!defaults.boolValue(catalogueReadyKey)) dataManager().requestCatalogIfIdle();
 
-    auto& location = *neighbours_.location;
+    auto& location = locationService();
     location.becomeLocationManagerDelegate();
     location.setRequestIfNeed(requestIfNeed);
     if (requestIfNeed) location.startServices();
 
     // Stored airport texts are in the language of the last request; a new language refetches them.
     const auto lastLanguage = defaults.string(DownloadProtocol::kLastLanguageKey);
-    if (lastLanguage && *lastLanguage != Locale::langParameter(3)) neighbours_.dataManager->invalidateLocalizedDatas();
+    if (lastLanguage && *lastLanguage != Locale::langParameter(3)) dataManager().invalidateLocalizedDatas();
 }
 
 void IndoorModule::requestAirportsInfoFromIcaos(const std::vector<std::string>& icaos) {
-    const auto dataManager = neighbours_.dataManager;
+    const auto dataManager = connected(neighbours_.dataManager, "data manager");
     for (const auto& icao : icaos) dataManager->getOrUpdateAirportInfo(icao);
     // The airport open in the map keeps its data.
     if (dataManager->crtAirport()) return;
@@ -93,7 +105,7 @@ void IndoorModule::requestAirportsInfoFromIcaos(const std::vector<std::string>& 
 }
 
 std::optional<platform::Value::Dictionary> IndoorModule::getUserPosition() const {
-    return neighbours_.location->userLastPos();
+    return locationService().userLastPos();
 }
 
 void IndoorModule::setFlightInfo(const platform::Value::Dictionary& flightInfo) {
@@ -106,11 +118,11 @@ std::optional<CreateFlightError> IndoorModule::setFlight(const std::optional<pla
         flight_ = nullptr;
         return std::nullopt;
     }
-    const auto read = neighbours_.flightTickets->flightFromDict(*flightInfo);
+    const auto read = flightTickets().flightFromDict(*flightInfo);
     if (const auto* error = std::get_if<CreateFlightError>(&read)) return *error;
     auto flight = std::get<std::shared_ptr<Flight>>(read);
     if (!flight) return std::nullopt;
-    neighbours_.dataManager->backMOC()->perform([this, tickets = neighbours_.flightTickets, flight] {
+    dataManager().backMOC()->perform([this, tickets = connected(neighbours_.flightTickets, "flight tickets"), flight] {
         tickets->completeFlight(flight, [this](std::shared_ptr<Flight> completed) {
             storeCompletedFlight(std::move(completed));
         });
@@ -124,11 +136,11 @@ void IndoorModule::storeCompletedFlight(std::shared_ptr<Flight> flight) {
         flight_ = std::move(flight);
     }
     platform::NotificationCenter::defaultCenter().post(FlightUpdateInfoNotification);
-    platform::onMain([screens = neighbours_.screens] { screens->ensureSharedMapController(); });
+    platform::onMain([screens = connected(neighbours_.screens, "screens")] { screens->ensureSharedMapController(); });
 }
 
 std::shared_ptr<_Airport> IndoorModule::fullyStoredAirport(const std::string& icao) const {
-    auto airport = firstFound<_Airport>(*neighbours_.dataManager->viewContext(), "icao", icao);
+    auto airport = firstFound<_Airport>(*dataManager().viewContext(), "icao", icao);
     if (!airport || !airport->poisCached() || !airport->fileDownload()) return nullptr;
     return airport;
 }
@@ -146,7 +158,7 @@ void IndoorModule::userActiveNotifications(UserNotificationKind kinds) {
     auto& defaults = platform::UserDefaults::standard();
     defaults.setInteger(UserNotificationKind::userDefaultsKey, kinds.rawValue);
     defaults.synchronize();
-    neighbours_.location->filterGeofencesByUserNotification();
+    locationService().filterGeofencesByUserNotification();
 }
 
 void IndoorModule::present(const std::shared_ptr<platform::ui::NavigationController>& navigationController,
@@ -163,10 +175,10 @@ bool IndoorModule::manageUserActivity(const platform::UserActivity& activity,
     if (activity.activityType != platform::kUserActivityTypeBrowsingWeb || !activity.webpageURL) return false;
     const auto link = SharedPositionLink::read(*activity.webpageURL, platform::Bundle::main().identifier());
     if (!link) return false;
-    auto sharedLocation = neighbours_.screens->customLocationWithParams(link->queryItems);
+    auto sharedLocation = screens().customLocationWithParams(link->queryItems);
     if (!sharedLocation) return false;
 
-    const auto map = neighbours_.screens->makeIndoorMapViewController();
+    const auto map = screens().makeIndoorMapViewController();
     map->setStartSharedLocation(std::move(sharedLocation));
     map->_loadAirport(link->icao, false);
     present(navigationController, after, map->viewController(), prepareToPresent);
@@ -189,7 +201,7 @@ bool IndoorModule::manageNotificationResponse(const platform::Value::Dictionary&
     const std::string icao = *userInfo.at("icao").asString();
     if (!isIcaoCode(icao)) return false;
 
-    const auto map = neighbours_.screens->makeIndoorMapViewController();
+    const auto map = screens().makeIndoorMapViewController();
     map->_loadAirport(icao, false);
     present(navigationController, after, map->viewController(), prepareToPresent);
     return true;
@@ -201,11 +213,11 @@ std::optional<OpenCategoryListError> IndoorModule::loadCategory(
     std::function<void(const std::vector<std::string>& idPois)> action) {
     auto airport = fullyStoredAirport(icao);
     if (!airport) return OpenCategoryListError::airportNotReady;
-    auto category = firstFound<_AiCategory>(*neighbours_.dataManager->viewContext(), "idCat", idCat);
+    auto category = firstFound<_AiCategory>(*dataManager().viewContext(), "idCat", idCat);
     if (!category) return OpenCategoryListError::categoryNotFound;
 
-    neighbours_.dataManager->setCrtAirport(std::move(airport));
-    const auto search = neighbours_.screens->makeMainSearchViewController();
+    dataManager().setCrtAirport(std::move(airport));
+    const auto search = screens().makeMainSearchViewController();
     search->setCat(std::move(category));
 
     const std::weak_ptr<platform::ui::NavigationController> weakNavigation = navigationController;

@@ -51,7 +51,7 @@ public:
     // Told each due geofence message while no map is shown; true when the host showed it.
     std::function<bool(const GeofenceNew&)> enterInGeofenceAction;
 
-    ModuleLocationService& location() { return *neighbours_.location; }
+    ModuleLocationService& location() { return locationService(); }
     std::shared_ptr<Flight> flight() const;
     std::optional<OutdoorTransitionPoint> _forceOutdoorTransitionPoint() const;
 
@@ -96,6 +96,14 @@ public:
     void _removeForceOT();
 
 private:
+    // A neighbour that is not connected is a wiring fault of the host program: std::logic_error.
+    template <typename T>
+    static const std::shared_ptr<T>& connected(const std::shared_ptr<T>& neighbour, const char* name);
+    ModuleDataManager& dataManager() const;
+    ModuleLocationService& locationService() const;
+    ModuleFlightTickets& flightTickets() const;
+    ModuleScreens& screens() const;
+
     std::shared_ptr<_Airport> fullyStoredAirport(const std::string& icao) const;
     void storeCompletedFlight(std::shared_ptr<Flight> flight);
     static void present(const std::shared_ptr<platform::ui::NavigationController>& navigationController,

@@ -1,5 +1,6 @@
 // The module facade against recording neighbours and a stored sample of airports.
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,13 @@ TEST_F(Facade, PositionVersionAndDebugHooks) {
     EXPECT_EQ(module._forceOutdoorTransitionPoint(), (OutdoorTransitionPoint{-3.5, 40.4}));
     module._removeForceOT();
     EXPECT_FALSE(module._forceOutdoorTransitionPoint());
+}
+
+TEST(UnconnectedFacade, RefusesWorkThatNeedsItsNeighbours) {
+    IndoorModule bare{{}};
+    EXPECT_THROW(bare.start(true), std::logic_error);
+    EXPECT_THROW(bare.airportIsCached("QXYZ"), std::logic_error);
+    EXPECT_FALSE(bare.version().empty());
 }
 
 TEST_F(Facade, ASharedPositionLinkOpensTheMapOnTheHostsStack) {

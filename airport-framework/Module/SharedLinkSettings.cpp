@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
-#include <sstream>
+
+#include "Common/SettingsText.h"
 
 namespace palvexa {
 namespace {
@@ -18,12 +19,6 @@ std::optional<SharedLinkSettings>& installed() {
     return settings;
 }
 
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 }  // namespace
 
 SharedLinkSettings::SharedLinkSettings() : allowedHosts{"share.palvexa.invalid"} {}
@@ -31,11 +26,7 @@ SharedLinkSettings::SharedLinkSettings() : allowedHosts{"share.palvexa.invalid"}
 SharedLinkSettings SharedLinkSettings::load() {
     SharedLinkSettings settings;
     if (const char* hosts = std::getenv("PALVEXA_SHARED_LINK_HOSTS")) {
-        settings.allowedHosts.clear();
-        std::istringstream list(hosts);
-        for (std::string host; std::getline(list, host, ',');) {
-            if (auto name = trimmed(host); !name.empty()) settings.allowedHosts.push_back(std::move(name));
-        }
+        settings.allowedHosts = commaSeparated(hosts);
     }
     return settings;
 }

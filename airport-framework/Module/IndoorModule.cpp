@@ -52,8 +52,12 @@ const std::shared_ptr<T>& IndoorModule::connected(const std::shared_ptr<T>& neig
 }
 
 ModuleDataManager& IndoorModule::dataManager() const { return *connected(neighbours_.dataManager, "data manager"); }
-ModuleLocationService& IndoorModule::locationService() const { return *connected(neighbours_.location, "location service"); }
-ModuleFlightTickets& IndoorModule::flightTickets() const { return *connected(neighbours_.flightTickets, "flight tickets"); }
+ModuleLocationService& IndoorModule::locationService() const {
+    return *connected(neighbours_.location, "location service");
+}
+ModuleFlightTickets& IndoorModule::flightTickets() const {
+    return *connected(neighbours_.flightTickets, "flight tickets");
+}
 ModuleScreens& IndoorModule::screens() const { return *connected(neighbours_.screens, "screens"); }
 
 IndoorModule& IndoorModule::shared() {
@@ -97,20 +101,18 @@ void IndoorModule::start(bool requestIfNeed) {
 }
 
 void IndoorModule::requestAirportsInfoFromIcaos(const std::vector<std::string>& icaos) {
-    const auto dataManager = connected(neighbours_.dataManager, "data manager");
-    for (const auto& icao : icaos) dataManager->getOrUpdateAirportInfo(icao);
+    const auto manager = connected(neighbours_.dataManager, "data manager");
+    for (const auto& icao : icaos) manager->getOrUpdateAirportInfo(icao);
     // The airport open in the map keeps its data.
-    if (dataManager->crtAirport()) return;
-    dataManager->backMOC()->perform([dataManager, icaos] { dataManager->deleteNotUseAirport(icaos); });
+    if (manager->crtAirport()) return;
+    manager->backMOC()->perform([manager, icaos] { manager->deleteNotUseAirport(icaos); });
 }
 
 std::optional<platform::Value::Dictionary> IndoorModule::getUserPosition() const {
     return locationService().userLastPos();
 }
 
-void IndoorModule::setFlightInfo(const platform::Value::Dictionary& flightInfo) {
-    (void)setFlight(flightInfo);
-}
+void IndoorModule::setFlightInfo(const platform::Value::Dictionary& flightInfo) { (void)setFlight(flightInfo); }
 
 std::optional<CreateFlightError> IndoorModule::setFlight(const std::optional<platform::Value::Dictionary>& flightInfo) {
     if (!flightInfo) {
@@ -123,9 +125,8 @@ std::optional<CreateFlightError> IndoorModule::setFlight(const std::optional<pla
     auto flight = std::get<std::shared_ptr<Flight>>(read);
     if (!flight) return std::nullopt;
     dataManager().backMOC()->perform([this, tickets = connected(neighbours_.flightTickets, "flight tickets"), flight] {
-        tickets->completeFlight(flight, [this](std::shared_ptr<Flight> completed) {
-            storeCompletedFlight(std::move(completed));
-        });
+        tickets->completeFlight(
+            flight, [this](std::shared_ptr<Flight> completed) { storeCompletedFlight(std::move(completed)); });
     });
     return std::nullopt;
 }
@@ -192,10 +193,10 @@ bool IndoorModule::isIndoorResponse(const platform::Value::Dictionary& userInfo)
            icao->second.isString();
 }
 
-bool IndoorModule::manageNotificationResponse(const platform::Value::Dictionary& userInfo,
-                                              const std::shared_ptr<platform::ui::NavigationController>& navigationController,
-                                              const ViewControllers& after,
-                                              const std::function<void()>& prepareToPresent) {
+bool IndoorModule::manageNotificationResponse(
+    const platform::Value::Dictionary& userInfo,
+    const std::shared_ptr<platform::ui::NavigationController>& navigationController, const ViewControllers& after,
+    const std::function<void()>& prepareToPresent) {
     // Only the module's own notifications, and only airports the read API can name.
     if (!isIndoorResponse(userInfo)) return false;
     const std::string icao = *userInfo.at("icao").asString();
@@ -227,17 +228,18 @@ std::optional<OpenCategoryListError> IndoorModule::loadCategory(
             action(idPois);
         });
     } else {
-        search->setSelectionAction([weakNavigation, screens = neighbours_.screens, icao](const std::vector<std::string>& idPois) {
-            const auto idPoi = idPois.empty() ? 0 : platform::numbers::parseInteger(idPois.front()).value_or(0);
-            const auto map = screens->makeIndoorMapViewController();
-            map->_loadPoi(idPoi, icao, [](bool, std::optional<platform::Error>) {});
-            const auto navigation = weakNavigation.lock();
-            if (!navigation) return;
-            auto stack = navigation->viewControllers();
-            if (!stack.empty()) stack.pop_back();
-            stack.push_back(map->viewController());
-            navigation->setViewControllers(std::move(stack), false);
-        });
+        search->setSelectionAction(
+            [weakNavigation, screens = neighbours_.screens, icao](const std::vector<std::string>& idPois) {
+                const auto idPoi = idPois.empty() ? 0 : platform::numbers::parseInteger(idPois.front()).value_or(0);
+                const auto map = screens->makeIndoorMapViewController();
+                map->_loadPoi(idPoi, icao, [](bool, std::optional<platform::Error>) {});
+                const auto navigation = weakNavigation.lock();
+                if (!navigation) return;
+                auto stack = navigation->viewControllers();
+                if (!stack.empty()) stack.pop_back();
+                stack.push_back(map->viewController());
+                navigation->setViewControllers(std::move(stack), false);
+            });
     }
     navigationController->pushViewController(search->viewController(), true);
     return std::nullopt;

@@ -69,7 +69,8 @@ protected:
         return navigation;
     }
 
-    std::shared_ptr<testing::FakeDataManager> dataManager = std::make_shared<testing::FakeDataManager>(view, importContext);
+    std::shared_ptr<testing::FakeDataManager> dataManager =
+        std::make_shared<testing::FakeDataManager>(view, importContext);
     std::shared_ptr<testing::FakeLocationService> location = std::make_shared<testing::FakeLocationService>();
     std::shared_ptr<testing::FakeFlightTickets> flightTickets = std::make_shared<testing::FakeFlightTickets>();
     std::shared_ptr<testing::FakeScreens> screens = std::make_shared<testing::FakeScreens>();
@@ -218,10 +219,12 @@ TEST_F(Facade, ASharedPositionLinkOpensTheMapOnTheHostsStack) {
     // Refused: another kind of activity, no address, a refused link, a position the record refuses.
     const auto before = navigation->viewControllers();
     const std::string noBuilding = "https://share.example.test/position?icao=qxyz&lon=1.5&lat=2.5";
-    for (const auto& activity : {platform::UserActivity{"handoff", kLink},
-                                 platform::UserActivity{platform::kUserActivityTypeBrowsingWeb, std::nullopt},
-                                 platform::UserActivity{platform::kUserActivityTypeBrowsingWeb, "http://share.example.test/position?icao=qxyz&lon=1&lat=2&bid=1"},
-                                 platform::UserActivity{platform::kUserActivityTypeBrowsingWeb, noBuilding}}) {
+    for (const auto& activity :
+         {platform::UserActivity{"handoff", kLink},
+          platform::UserActivity{platform::kUserActivityTypeBrowsingWeb, std::nullopt},
+          platform::UserActivity{platform::kUserActivityTypeBrowsingWeb,
+                                 "http://share.example.test/position?icao=qxyz&lon=1&lat=2&bid=1"},
+          platform::UserActivity{platform::kUserActivityTypeBrowsingWeb, noBuilding}}) {
         EXPECT_FALSE(module.manageUserActivity(activity, navigation, {}, prepare)) << activity.activityType;
     }
     EXPECT_EQ(stackSizesWhenPrepared.size(), 1u);

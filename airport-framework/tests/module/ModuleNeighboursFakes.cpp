@@ -32,7 +32,8 @@ std::shared_ptr<ModuleSearchScreen> FakeScreens::makeMainSearchViewController() 
     return search;
 }
 
-std::shared_ptr<CustomLocation> FakeScreens::customLocationWithParams(const std::vector<platform::URLQueryItem>& items) {
+std::shared_ptr<CustomLocation> FakeScreens::customLocationWithParams(
+    const std::vector<platform::URLQueryItem>& items) {
     const bool hasBuilding =
         std::any_of(items.begin(), items.end(), [](const auto& item) { return item.name == "bid"; });
     if (!hasBuilding) return nullptr;

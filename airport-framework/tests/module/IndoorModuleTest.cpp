@@ -158,6 +158,13 @@ TEST_F(Facade, AnAirportIsCachedOnlyWithItsPoisAndItsArchive) {
     EXPECT_FALSE(module.airportIsCached("QABC")) << "archive still downloading";
     EXPECT_FALSE(module.airportIsCached("qxyz")) << "codes are compared as given";
     EXPECT_FALSE(module.airportIsCached("LEMD"));
+
+    importContext->performAndWait([&] {
+        markAirport("QXYZ", false, true);  // its POIs are being fetched again
+        ASSERT_TRUE(importContext->save());
+    });
+    executor.runUntilIdle();
+    EXPECT_FALSE(module.airportIsCached("QXYZ"));
 }
 
 TEST_F(Facade, NotificationKindsPersistAndNarrowTheGeofences) {

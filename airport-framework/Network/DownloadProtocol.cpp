@@ -4,6 +4,7 @@
 
 #include "Common/Console.h"
 #include "Common/Constants.h"
+#include "Common/IcaoCode.h"
 #include "Network/AccessTokenStore.h"
 #include "Network/DeviceToken.h"
 #include "Network/LangParameter.h"
@@ -27,14 +28,6 @@ struct GetsInFlight {
 GetsInFlight& getsInFlight() {
     static auto* gets = new GetsInFlight;  // never destroyed: completions may run until exit
     return *gets;
-}
-
-bool isIcaoCode(const std::string& text) {
-    if (text.size() < 3 || text.size() > 4) return false;
-    for (const char c : text) {
-        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
-    }
-    return true;
 }
 
 // Comma-separated language codes of two or three small letters; each stays one query value.

@@ -1,11 +1,12 @@
-// A host built against the installed package: it drives the engine's entry functions and uses
-// one of the kit's value types, as an app linking the framework would.
+// A host built against the installed package: it drives the engine's entry functions, uses one of
+// the kit's value types and asks the module its version, as an app linking the framework would.
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "Messages.pb.h"
 #include "Model/OBNPoint.h"
+#include "Module/IndoorModule.h"
 #include "engine/EngineEntry.h"
 
 namespace {
@@ -28,7 +29,9 @@ int main() {
     const OBNPoint desk(OBNCoordinate2D{40.4010, -3.6});
     const float metres = gate.distanceToPoint(desk);
 
-    std::printf("answers: %d, missing model refused: %s, points %.0f m apart\n", answers, refused ? "yes" : "no",
-                metres);
-    return answers == 0 && refused && metres > 100.0f && metres < 120.0f ? 0 : 1;
+    const std::string version = palvexa::IndoorModule::shared().version();
+
+    std::printf("answers: %d, missing model refused: %s, points %.0f m apart, module %s\n", answers,
+                refused ? "yes" : "no", metres, version.c_str());
+    return answers == 0 && refused && metres > 100.0f && metres < 120.0f && !version.empty() ? 0 : 1;
 }

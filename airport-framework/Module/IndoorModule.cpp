@@ -1,0 +1,260 @@
+#include "Module/IndoorModule.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include "Common/Constants.h"
+#include "Common/IcaoCode.h"
+#include "Model/_AiCategory.h"
+#include "Model/_Airport.h"
+#include "Module/SharedPositionLink.h"
+#include "Network/DownloadProtocol.h"
+#include "Network/LangParameter.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Dates.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Numbers.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/ui/NavigationController.h"
+
+namespace palvexa {
+namespace {
+
+std::mutex& neighboursMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+ModuleNeighbours& connectedNeighbours() {
+    static ModuleNeighbours neighbours;
+    return neighbours;
+}
+
+// The first stored object a fetch finds, null when the fetch fails or finds none.
+template <typename T>
+std::shared_ptr<T> firstFound(platform::ManagedObjectContext& context, const char* key, platform::Value value) {
+    auto request = T::fetchRequest();
+    request.predicate = platform::Predicate::comparison(key, platform::ComparisonOperator::equal, std::move(value));
+    const auto found = context.fetch(request);
+    if (!found || found->empty()) return nullptr;
+    return found->front();
+}
+
+}  // namespace
+
+template <typename T>
+const std::shared_ptr<T>& IndoorModule::connected(const std::shared_ptr<T>& neighbour, const char* name) {
+    if (!neighbour) throw std::logic_error(std::string("IndoorModule: no ") + name + " is connected");
+    return neighbour;
+}
+
+ModuleDataManager& IndoorModule::dataManager() const { return *connected(neighbours_.dataManager, "data manager"); }
+ModuleLocationService& IndoorModule::locationService() const {
+    return *connected(neighbours_.location, "location service");
+}
+ModuleFlightTickets& IndoorModule::flightTickets() const {
+    return *connected(neighbours_.flightTickets, "flight tickets");
+}
+ModuleScreens& IndoorModule::screens() const { return *connected(neighbours_.screens, "screens"); }
+
+IndoorModule& IndoorModule::shared() {
+    // Never destroyed: queued work may reach the module until the process ends.
+    static IndoorModule* module = [] {
+        std::lock_guard lock(neighboursMutex());
+        return new IndoorModule(connectedNeighbours());
+    }();
+    return *module;
+}
+
+void IndoorModule::connectNeighbours(ModuleNeighbours neighbours) {
+    std::lock_guard lock(neighboursMutex());
+    connectedNeighbours() = std::move(neighbours);
+}
+
+IndoorModule::IndoorModule(ModuleNeighbours neighbours) : neighbours_(std::move(neighbours)) {}
+
+std::shared_ptr<Flight> IndoorModule::flight() const {
+    std::lock_guard lock(mutex_);
+    return flight_;
+}
+
+std::optional<OutdoorTransitionPoint> IndoorModule::_forceOutdoorTransitionPoint() const {
+    std::lock_guard lock(mutex_);
+    return forcedTransitionPoint_;
+}
+
+void IndoorModule::start(bool requestIfNeed) {
+    auto& defaults = platform::UserDefaults::standard();
+    if (!defaults.boolValue(catalogueReadyKey)) dataManager().requestCatalogIfIdle();
+
+    auto& location = locationService();
+    location.becomeLocationManagerDelegate();
+    location.setRequestIfNeed(requestIfNeed);
+    if (requestIfNeed) location.startServices();
+
+    // Stored airport texts are in the language of the last request; a new language refetches them.
+    const auto lastLanguage = defaults.string(DownloadProtocol::kLastLanguageKey);
+    if (lastLanguage && *lastLanguage != Locale::langParameter(3)) dataManager().invalidateLocalizedDatas();
+}
+
+void IndoorModule::requestAirportsInfoFromIcaos(const std::vector<std::string>& icaos) {
+    const auto manager = connected(neighbours_.dataManager, "data manager");
+    for (const auto& icao : icaos) manager->getOrUpdateAirportInfo(icao);
+    // The airport open in the map keeps its data.
+    if (manager->crtAirport()) return;
+    manager->backMOC()->perform([manager, icaos] { manager->deleteNotUseAirport(icaos); });
+}
+
+std::optional<platform::Value::Dictionary> IndoorModule::getUserPosition() const {
+    return locationService().userLastPos();
+}
+
+void IndoorModule::setFlightInfo(const platform::Value::Dictionary& flightInfo) { (void)setFlight(flightInfo); }
+
+std::optional<CreateFlightError> IndoorModule::setFlight(const std::optional<platform::Value::Dictionary>& flightInfo) {
+    if (!flightInfo) {
+        std::lock_guard lock(mutex_);
+        flight_ = nullptr;
+        return std::nullopt;
+    }
+    const auto read = flightTickets().flightFromDict(*flightInfo);
+    if (const auto* error = std::get_if<CreateFlightError>(&read)) return *error;
+    auto flight = std::get<std::shared_ptr<Flight>>(read);
+    if (!flight) return std::nullopt;
+    dataManager().backMOC()->perform([this, tickets = connected(neighbours_.flightTickets, "flight tickets"), flight] {
+        tickets->completeFlight(
+            flight, [this](std::shared_ptr<Flight> completed) { storeCompletedFlight(std::move(completed)); });
+    });
+    return std::nullopt;
+}
+
+void IndoorModule::storeCompletedFlight(std::shared_ptr<Flight> flight) {
+    {
+        std::lock_guard lock(mutex_);
+        flight_ = std::move(flight);
+    }
+    platform::NotificationCenter::defaultCenter().post(FlightUpdateInfoNotification);
+    platform::onMain([screens = connected(neighbours_.screens, "screens")] { screens->ensureSharedMapController(); });
+}
+
+std::shared_ptr<_Airport> IndoorModule::fullyStoredAirport(const std::string& icao) const {
+    auto airport = firstFound<_Airport>(*dataManager().viewContext(), "icao", icao);
+    if (!airport || !airport->poisCached() || !airport->fileDownload()) return nullptr;
+    return airport;
+}
+
+bool IndoorModule::airportIsCached(const std::string& icao) const { return fullyStoredAirport(icao) != nullptr; }
+
+std::string IndoorModule::version() const {
+    auto text = Constants::SDK_BUNDLE().version();
+    return text.empty() ? "1.2" : text;
+}
+
+std::string IndoorModule::build() const { return Constants::SDK_BUNDLE().build(); }
+
+void IndoorModule::userActiveNotifications(UserNotificationKind kinds) {
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setInteger(UserNotificationKind::userDefaultsKey, kinds.rawValue);
+    defaults.synchronize();
+    locationService().filterGeofencesByUserNotification();
+}
+
+void IndoorModule::present(const std::shared_ptr<platform::ui::NavigationController>& navigationController,
+                           ViewControllers stack, const std::shared_ptr<platform::ui::ViewController>& top,
+                           const std::function<void()>& prepareToPresent) {
+    stack.push_back(top);
+    if (prepareToPresent) prepareToPresent();
+    navigationController->setViewControllers(std::move(stack), false);
+}
+
+bool IndoorModule::manageUserActivity(const platform::UserActivity& activity,
+                                      const std::shared_ptr<platform::ui::NavigationController>& navigationController,
+                                      const ViewControllers& after, const std::function<void()>& prepareToPresent) {
+    if (activity.activityType != platform::kUserActivityTypeBrowsingWeb || !activity.webpageURL) return false;
+    const auto link = SharedPositionLink::read(*activity.webpageURL, platform::Bundle::main().identifier());
+    if (!link) return false;
+    auto sharedLocation = screens().customLocationWithParams(link->queryItems);
+    if (!sharedLocation) return false;
+
+    const auto map = screens().makeIndoorMapViewController();
+    map->setStartSharedLocation(std::move(sharedLocation));
+    map->_loadAirport(link->icao, false);
+    present(navigationController, after, map->viewController(), prepareToPresent);
+    return true;
+}
+
+bool IndoorModule::isIndoorResponse(const platform::Value::Dictionary& userInfo) {
+    const auto marker = userInfo.find("IndoorM");
+    const auto icao = userInfo.find("icao");
+    return marker != userInfo.end() && marker->second.asBool() && *marker->second.asBool() && icao != userInfo.end() &&
+           icao->second.isString();
+}
+
+bool IndoorModule::manageNotificationResponse(
+    const platform::Value::Dictionary& userInfo,
+    const std::shared_ptr<platform::ui::NavigationController>& navigationController, const ViewControllers& after,
+    const std::function<void()>& prepareToPresent) {
+    // Only the module's own notifications, and only airports the read API can name.
+    if (!isIndoorResponse(userInfo)) return false;
+    const std::string icao = *userInfo.at("icao").asString();
+    if (!isIcaoCode(icao)) return false;
+
+    const auto map = screens().makeIndoorMapViewController();
+    map->_loadAirport(icao, false);
+    present(navigationController, after, map->viewController(), prepareToPresent);
+    return true;
+}
+
+std::optional<OpenCategoryListError> IndoorModule::loadCategory(
+    std::int64_t idCat, const std::string& icao,
+    const std::shared_ptr<platform::ui::NavigationController>& navigationController,
+    std::function<void(const std::vector<std::string>& idPois)> action) {
+    auto airport = fullyStoredAirport(icao);
+    if (!airport) return OpenCategoryListError::airportNotReady;
+    auto category = firstFound<_AiCategory>(*dataManager().viewContext(), "idCat", idCat);
+    if (!category) return OpenCategoryListError::categoryNotFound;
+
+    dataManager().setCrtAirport(std::move(airport));
+    const auto search = screens().makeMainSearchViewController();
+    search->setCat(std::move(category));
+
+    const std::weak_ptr<platform::ui::NavigationController> weakNavigation = navigationController;
+    if (action) {
+        search->setSelectionAction([weakNavigation, action](const std::vector<std::string>& idPois) {
+            if (const auto navigation = weakNavigation.lock()) navigation->popViewController(true);
+            action(idPois);
+        });
+    } else {
+        search->setSelectionAction(
+            [weakNavigation, screens = neighbours_.screens, icao](const std::vector<std::string>& idPois) {
+                const auto idPoi = idPois.empty() ? 0 : platform::numbers::parseInteger(idPois.front()).value_or(0);
+                const auto map = screens->makeIndoorMapViewController();
+                map->_loadPoi(idPoi, icao, [](bool, std::optional<platform::Error>) {});
+                const auto navigation = weakNavigation.lock();
+                if (!navigation) return;
+                auto stack = navigation->viewControllers();
+                if (!stack.empty()) stack.pop_back();
+                stack.push_back(map->viewController());
+                navigation->setViewControllers(std::move(stack), false);
+            });
+    }
+    navigationController->pushViewController(search->viewController(), true);
+    return std::nullopt;
+}
+
+void IndoorModule::_forceOutdoorTransitionIn(double lon, double lat) {
+    // A debug aid that expired with 2021.
+    if (platform::dates::iso8601String(platform::clock().secondsSince1970()) >= "2022") return;
+    std::lock_guard lock(mutex_);
+    forcedTransitionPoint_ = OutdoorTransitionPoint{lon, lat};
+}
+
+void IndoorModule::_removeForceOT() {
+    std::lock_guard lock(mutex_);
+    forcedTransitionPoint_.reset();
+}
+
+}  // namespace palvexa

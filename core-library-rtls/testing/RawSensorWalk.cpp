@@ -67,8 +67,8 @@ public:
     std::vector<HeardBeacon> scan(const TruthPose& pose) {
         std::vector<HeardBeacon> heard;
         for (const SampleTransmitter& beacon : building.beacons) {
-            const float level = kSampleBlePropagation.rssi(beacon, pose.floorIndex, pose.x, pose.y) +
-                                normal(options.bleNoise);
+            const float level =
+                kSampleBlePropagation.rssi(beacon, pose.floorIndex, pose.x, pose.y) + normal(options.bleNoise);
             if (level <= -100.0f || chance(options.dropRate)) continue;
             const int rssi = std::clamp(static_cast<int>(std::lround(level)), -127, -1);
             heard.push_back({beacon.major, beacon.minor, rssi, distanceFor(rssi)});

@@ -40,8 +40,8 @@ double number(const json& object, const char* key) {
 std::int64_t whole(const json& object, const char* key, std::int64_t low, std::int64_t high) {
     const double value = number(object, key);
     if (value != std::floor(value) || value < static_cast<double>(low) || value > static_cast<double>(high)) {
-        throw BadGeography(std::string("\"") + key + "\" must be a whole number from " + std::to_string(low) +
-                           " to " + std::to_string(high));
+        throw BadGeography(std::string("\"") + key + "\" must be a whole number from " + std::to_string(low) + " to " +
+                           std::to_string(high));
     }
     return static_cast<std::int64_t>(value);
 }
@@ -62,7 +62,8 @@ BuildingGeography parseGeography(const json& root) {
     BuildingGeography geography;
     geography.identifier = text(root, "identifier");
     if (geography.identifier.empty() || geography.identifier.size() > 18 ||
-        !std::all_of(geography.identifier.begin(), geography.identifier.end(), ::isdigit)) {
+        !std::all_of(geography.identifier.begin(), geography.identifier.end(),
+                     [](char c) { return c >= '0' && c <= '9'; })) {
         throw BadGeography("\"identifier\" must be 1 to 18 digits");
     }
     geography.name = text(root, "name");
@@ -80,8 +81,9 @@ BuildingGeography parseGeography(const json& root) {
         throw BadGeography("the outline's width and length must be above 0 and at most 10 km");
     }
     for (const json& entry : list(root, "floors")) {
-        geography.floors.push_back({whole(entry, "id", 0, 999'999'999), static_cast<int>(whole(entry, "level", -99, 999)),
-                                    text(entry, "name"), number(entry, "height")});
+        geography.floors.push_back({whole(entry, "id", 0, 999'999'999),
+                                    static_cast<int>(whole(entry, "level", -99, 999)), text(entry, "name"),
+                                    number(entry, "height")});
     }
     if (geography.floors.empty()) throw BadGeography("\"floors\" is empty");
     const json& beacons = member(root, "beacons");
@@ -119,7 +121,8 @@ void writeGeography(const std::filesystem::path& file, const BuildingGeography& 
         floors.push_back({{"id", floor.id}, {"level", floor.level}, {"name", floor.name}, {"height", floor.height}});
     }
     json identifiers = json::array();
-    for (const auto& beacon : geography.beacons) identifiers.push_back({{"major", beacon.major}, {"minor", beacon.minor}});
+    for (const auto& beacon : geography.beacons)
+        identifiers.push_back({{"major", beacon.major}, {"minor", beacon.minor}});
     const json root = {
         {"identifier", geography.identifier},
         {"name", geography.name},
@@ -214,9 +217,8 @@ CloudDataset makeModelFolderDataset(const std::filesystem::path& modelFolder, co
         {"id", std::stoll(id)},
         {"created_at", kCreated},
         {"updated_at", kModelUpdated},
-        {"custom_fields",
-         json::array({{{"key", "use_gps"}, {"value", "true"}},
-                      {{"key", "beacons_uuids"}, {"value", geography.proximityUuid}}})},
+        {"custom_fields", json::array({{{"key", "use_gps"}, {"value", "true"}},
+                                       {{"key", "beacons_uuids"}, {"value", geography.proximityUuid}}})},
         {"name", geography.name},
         {"user_uuid", "b7c1b1d2-0000-4000-8000-000000000003"},
         {"info", nullptr},

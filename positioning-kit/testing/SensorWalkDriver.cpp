@@ -33,8 +33,9 @@ void SensorWalkDriver::start() {
     run_->startBoot = platform::clock().secondsSinceBoot();
     const double startBoot = run_->startBoot;
     auto& hardware = platform::MotionHardware::shared();
-    hardware.setMotionSimulation(
-        [walk = walk_, startBoot](double secondsSinceBoot) { return deviceMotionAt(*walk, secondsSinceBoot - startBoot); });
+    hardware.setMotionSimulation([walk = walk_, startBoot](double secondsSinceBoot) {
+        return deviceMotionAt(*walk, secondsSinceBoot - startBoot);
+    });
     hardware.setAltitudeSimulation(
         [walk = walk_, startBoot](double secondsSinceBoot) { return altitudeAt(*walk, secondsSinceBoot - startBoot); });
     scheduleReport(run_, 0);
@@ -48,9 +49,7 @@ void SensorWalkDriver::stop() {
     platform::MotionHardware::shared().setAltitudeSimulation(nullptr);
 }
 
-double SensorWalkDriver::elapsed() const {
-    return run_ ? platform::clock().secondsSinceBoot() - run_->startBoot : 0.0;
-}
+double SensorWalkDriver::elapsed() const { return run_ ? platform::clock().secondsSinceBoot() - run_->startBoot : 0.0; }
 
 bool SensorWalkDriver::isFinished() const { return elapsed() >= walk_->duration(); }
 

@@ -106,8 +106,10 @@ TruthLine truthOf(const json& line) {
 
 void writeSensorRecording(std::ostream& out, const RawSensorWalk& walk, const std::string& proximityUuid,
                           bool withTruth) {
-    const auto motionPerHeading = static_cast<std::uint64_t>(std::lround(kHeadingIntervalSeconds / kRecordedMotionIntervalSeconds));
-    const auto motionPerSecond = static_cast<std::uint64_t>(std::lround(kScanIntervalSeconds / kRecordedMotionIntervalSeconds));
+    const auto motionPerHeading =
+        static_cast<std::uint64_t>(std::lround(kHeadingIntervalSeconds / kRecordedMotionIntervalSeconds));
+    const auto motionPerSecond =
+        static_cast<std::uint64_t>(std::lround(kScanIntervalSeconds / kRecordedMotionIntervalSeconds));
     const auto ticks = static_cast<std::uint64_t>(std::lround(walk.duration() / kRecordedMotionIntervalSeconds));
     for (std::uint64_t tick = 0; tick < ticks; ++tick) {
         // A division, not a running sum, keeps the times exact to the printed digit.
@@ -132,7 +134,8 @@ std::optional<RecordedWalk> readRecordedWalk(std::istream& input, std::string* p
                 try {
                     walk.truth.push_back(truthOf(line));
                 } catch (const BadTruth& failure) {
-                    if (problem) *problem = "sensor recording line " + std::to_string(lineNumber) + ": " + failure.what();
+                    if (problem)
+                        *problem = "sensor recording line " + std::to_string(lineNumber) + ": " + failure.what();
                     return std::nullopt;
                 }
                 text.clear();

@@ -98,9 +98,8 @@ int main(int argc, char** argv) {
             writeSessionWalk(building, *arguments);
         }
         if (!arguments->geography.empty()) {
-            fixture::writeGeography(arguments->geography,
-                                    fixture::geographyOf(building, fixture::kSampleBuildingId,
-                                                         sensorwalk::kSampleBeaconProximityUuid));
+            fixture::writeGeography(arguments->geography, fixture::geographyOf(building, fixture::kSampleBuildingId,
+                                                                               sensorwalk::kSampleBeaconProximityUuid));
         }
     } catch (const std::exception& error) {
         std::cerr << "walk-simulator: " << error.what() << "\n";

@@ -18,8 +18,8 @@ fixture::FixtureServer::Options folderOptions() {
     static const fixture::CloudDataset dataset = [] {
         TemporarySampleBuilding sample(SampleBuildingOptions::small(), "model-folder");
         const auto file = sample.folder() / "geography.json";
-        fixture::writeGeography(file, fixture::geographyOf(sample.building(), kIdentifier,
-                                                           sensorwalk::kSampleBeaconProximityUuid));
+        fixture::writeGeography(
+            file, fixture::geographyOf(sample.building(), kIdentifier, sensorwalk::kSampleBeaconProximityUuid));
         return fixture::makeModelFolderDataset(sample.building().modelPath, fixture::readGeography(file));
     }();
     fixture::FixtureServer::Options options;

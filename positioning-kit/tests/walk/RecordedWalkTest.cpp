@@ -77,7 +77,8 @@ TEST(RecordedWalkTest, BadLinesAreRefusedWithTheirLineNumber) {
                   "sensor recording line 1: truth needs a whole \"floor\""},
              Case{"\n{\"t\": 0, \"kind\": \"truth\", \"floor\": 1, \"y\": 2}\n",
                   "sensor recording line 2: truth needs a finite number \"x\""},
-             Case{"{\"t\": 0, \"kind\": \"truth\", \"floor\": 1, \"x\": 1, \"y\": 2}\n{\"t\": 1, \"kind\": \"nothing\"}\n",
+             Case{"{\"t\": 0, \"kind\": \"truth\", \"floor\": 1, \"x\": 1, \"y\": 2}\n{\"t\": 1, \"kind\": "
+                  "\"nothing\"}\n",
                   "sensor recording line 2: unknown kind \"nothing\""},
          }) {
         std::stringstream input(c.lines);

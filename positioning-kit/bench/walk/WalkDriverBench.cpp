@@ -9,9 +9,9 @@
 #include "Location/Internal/Sensors/OBNGPSManager.h"
 #include "Location/Internal/Sensors/OBNMotionManager.h"
 #include "ModelFolderDataset.h"
+#include "SampleSensorWalk.h"
 #include "SensorWalkDriver.h"
 #include "SensorWalkFeeds.h"
-#include "TemporarySampleBuilding.h"
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/sensors/Altimeter.h"
 #include "platform/sensors/LocationHardware.h"
@@ -22,19 +22,8 @@ namespace {
 
 constexpr std::uint32_t kWalkSeconds = 120;
 
-struct SampleWalk {
-    SampleBuilding building;
-    std::shared_ptr<const RawSensorWalk> walk;
-};
-
-const SampleWalk& sampleWalk() {
-    static const SampleWalk sample = [] {
-        TemporarySampleBuilding folder(SampleBuildingOptions::small(), "walk-bench");
-        RawWalkOptions options;
-        options.seconds = kWalkSeconds;
-        return SampleWalk{folder.building(),
-                          std::make_shared<const RawSensorWalk>(simulateRawSensorWalk(folder.building(), options))};
-    }();
+const sensorwalk::SampleSensorWalk& sampleWalk() {
+    static const sensorwalk::SampleSensorWalk sample = sensorwalk::makeSampleSensorWalk(kWalkSeconds, "walk-bench");
     return sample;
 }
 
@@ -52,10 +41,10 @@ void reportSpeed(benchmark::State& state) {
 std::shared_ptr<OBNBuilding> sampleBuildingRecord() {
     const SampleBuilding& sample = sampleWalk().building;
     const GeoPoint center = geographicOf(sample, sample.width / 2, sample.height / 2);
-    return std::make_shared<OBNBuilding>(std::string("1"), std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                         std::nullopt, OBNCoordinate2D{center.latitude, center.longitude},
-                                         std::nullopt, OBNDimensions(sample.width, sample.height),
-                                         OBNAngle::initWithRadians(static_cast<float>(fixture::cloudRotationOf(sample))), nullptr, nullptr);
+    return std::make_shared<OBNBuilding>(
+        std::string("1"), std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+        OBNCoordinate2D{center.latitude, center.longitude}, std::nullopt, OBNDimensions(sample.width, sample.height),
+        OBNAngle::initWithRadians(static_cast<float>(fixture::cloudRotationOf(sample))), nullptr, nullptr);
 }
 
 void BM_WalkThroughKitSensorManagers(benchmark::State& state) {

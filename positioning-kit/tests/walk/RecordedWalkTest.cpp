@@ -3,22 +3,17 @@
 
 #include <sstream>
 
+#include "SampleSensorWalk.h"
 #include "SensorWalkFeeds.h"
 #include "SensorWalkRecording.h"
-#include "TemporarySampleBuilding.h"
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/sensors/LocationHardware.h"
 
 namespace {
 
 const RawSensorWalk& shortWalk() {
-    static const RawSensorWalk walk = [] {
-        TemporarySampleBuilding folder(SampleBuildingOptions::small(), "recorded-walk");
-        RawWalkOptions options;
-        options.seconds = 6;
-        return simulateRawSensorWalk(folder.building(), options);
-    }();
-    return walk;
+    static const sensorwalk::SampleSensorWalk sample = sensorwalk::makeSampleSensorWalk(6, "recorded-walk");
+    return *sample.walk;
 }
 
 std::string written(bool withTruth) {

@@ -11,27 +11,16 @@
 #include "Location/Internal/Sensors/OBNMotionManager.h"
 #include "ModelFolderDataset.h"
 #include "SensorTestSupport.h"
+#include "SampleSensorWalk.h"
 #include "SensorWalkDriver.h"
 #include "SensorWalkFeeds.h"
-#include "TemporarySampleBuilding.h"
 
 namespace {
 
 constexpr std::uint32_t kWalkSeconds = 20;
 
-struct SampleWalk {
-    SampleBuilding building;
-    std::shared_ptr<const RawSensorWalk> walk;
-};
-
-const SampleWalk& sampleWalk() {
-    static const SampleWalk sample = [] {
-        TemporarySampleBuilding folder(SampleBuildingOptions::small(), "sensor-walk");
-        RawWalkOptions options;
-        options.seconds = kWalkSeconds;
-        return SampleWalk{folder.building(),
-                          std::make_shared<const RawSensorWalk>(simulateRawSensorWalk(folder.building(), options))};
-    }();
+const sensorwalk::SampleSensorWalk& sampleWalk() {
+    static const sensorwalk::SampleSensorWalk sample = sensorwalk::makeSampleSensorWalk(kWalkSeconds, "sensor-walk");
     return sample;
 }
 

@@ -1,10 +1,9 @@
 #include "SampleBuildingDataset.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "FloorPlan.h"
+#include "ModelFolderDataset.h"
 
 namespace fixture {
 
@@ -14,13 +13,6 @@ namespace {
 
 const char* kCreated = "2024-02-01T09:30:00.000Z";
 const char* kModelUpdated = "2024-03-05T12:00:00.000Z";
-
-json readJsonFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return json::parse(text.str());
-}
 
 json geographic(const SampleBuilding& sample, double x, double yNorth) {
     GeoPoint point = geographicOf(sample, x, yNorth);
@@ -59,19 +51,6 @@ json poi(const SampleBuilding& sample, int id, const std::string& floorId, int c
             {"custom_fields", json::array()},
             {"radius", 2},
             {"position", position}};
-}
-
-// Every regular file below a folder, keyed by its path relative to the folder ("1/grid.txt").
-std::map<std::string, std::string> readFolderEntries(const std::filesystem::path& folder) {
-    std::map<std::string, std::string> entries;
-    for (const auto& item : std::filesystem::recursive_directory_iterator(folder)) {
-        if (!item.is_regular_file()) continue;
-        std::ifstream in(item.path(), std::ios::binary);
-        std::stringstream content;
-        content << in.rdbuf();
-        entries[std::filesystem::relative(item.path(), folder).generic_string()] = content.str();
-    }
-    return entries;
 }
 
 }  // namespace
@@ -113,7 +92,7 @@ CloudDataset makeSampleBuildingDataset(const SampleBuilding& sample, ModelArchiv
         {"picture_url", nullptr},
         {"picture_thumb_url", nullptr},
         {"description", "Sample terminal of the loopback cloud"},
-        {"rotation", sample.orientation},
+        {"rotation", cloudRotationOf(sample)},
         {"server_url", std::string(kBaseUrlMarker) + "/positioning"},
         {"calibration_model",
          {{"id", 1}, {"download", modelDownloadPath(kSampleBuildingId)}, {"updated_at", kModelUpdated}}},
@@ -146,23 +125,7 @@ CloudDataset makeSampleBuildingDataset(const SampleBuilding& sample, ModelArchiv
                                     {"custom_fields", json::array()},
                                     {"location", geographic(sample, -20, 30)}});
 
-    // The engine's path graph, with stairs marked as not accessible for the kit's routes.
-    json paths = readJsonFile(sample.modelPath + "paths.json");
-    building.paths = {{"nodes", json::array()}, {"links", json::array()}};
-    json stairs = json::array();
-    for (const json& node : paths["nodes"]) {
-        building.paths["nodes"].push_back(
-            {{"id", node["id"]}, {"floor_id", node["floor_id"]}, {"x", node["x"]}, {"y", node["y"]}});
-        if (node.value("kind", "") == "stairs") stairs.push_back(node["id"]);
-    }
-    for (const json& link : paths["links"]) {
-        bool stairsLink = std::find(stairs.begin(), stairs.end(), link["source"]) != stairs.end() &&
-                          std::find(stairs.begin(), stairs.end(), link["target"]) != stairs.end();
-        building.paths["links"].push_back({{"source", link["source"]},
-                                           {"target", link["target"]},
-                                           {"accessible", stairsLink ? 0 : 1},
-                                           {"origin", "both"}});
-    }
+    building.paths = cloudPathGraphOf(sample.modelPath);
 
     int fenceNumber = 0;
     for (const SampleFence& fence : sample.fences) {

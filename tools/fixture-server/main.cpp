@@ -1,9 +1,11 @@
 // Serves the kit cloud fixture and the airport read API on loopback, each on its own port, until
 // interrupted.
-//   fixture-server [--port N] [--read-api-port N] [--model-folder DIR [--nested-model] | --small]
+//   fixture-server [--port N] [--read-api-port N]
+//                  [--model-folder DIR [--nested-model] | --small | --serve-model DIR --geography FILE]
 // By default it generates the small sample building into DIR (a temporary folder when not
 // given) and serves it; --nested-model packs each floor folder of its model archive as an
-// archive of its own; --small serves the hand-made protocol dataset instead.
+// archive of its own; --small serves the hand-made protocol dataset instead; --serve-model serves
+// any model folder as it is, with the building's geography (outline, floors, beacons) from FILE.
 // The read API serves the sample airport and a second airport, generated beside DIR.
 // Accepted credentials come from PALVEXA_FIXTURE_EMAIL / PALVEXA_FIXTURE_API_KEY when set, and
 // the device-token secret of the read API from PALVEXA_READ_API_SECRET.
@@ -15,6 +17,7 @@
 #include <unistd.h>
 
 #include "FixtureServer.h"
+#include "ModelFolderDataset.h"
 #include "ReadApiFixtureServer.h"
 #include "SampleAirport.h"
 #include "SampleBuildingDataset.h"
@@ -30,7 +33,10 @@ int main(int argc, char** argv) {
     bool small = false;
     auto layout = fixture::ModelArchiveLayout::flat;
     std::string modelFolder = (std::filesystem::temp_directory_path() / "palvexa-fixture-sample-building").string();
-    for (int i = 1; i < argc; ++i) {
+    std::string servedModel;
+    std::string geography;
+    bool understood = true;
+    for (int i = 1; i < argc && understood; ++i) {
         std::string flag = argv[i];
         if (flag == "--small") {
             small = true;
@@ -42,11 +48,18 @@ int main(int argc, char** argv) {
             readApi.port = std::atoi(argv[++i]);
         } else if (flag == "--model-folder" && i + 1 < argc) {
             modelFolder = argv[++i];
+        } else if (flag == "--serve-model" && i + 1 < argc) {
+            servedModel = argv[++i];
+        } else if (flag == "--geography" && i + 1 < argc) {
+            geography = argv[++i];
         } else {
-            std::cerr << "usage: fixture-server [--port N] [--read-api-port N] [--model-folder DIR [--nested-model] | "
-                         "--small]\n";
-            return 2;
+            understood = false;
         }
+    }
+    if (!understood || servedModel.empty() != geography.empty() || (!servedModel.empty() && small)) {
+        std::cerr << "usage: fixture-server [--port N] [--read-api-port N]\n"
+                     "         [--model-folder DIR [--nested-model] | --small | --serve-model DIR --geography FILE]\n";
+        return 2;
     }
     if (const char* email = std::getenv("PALVEXA_FIXTURE_EMAIL")) options.account.email = email;
     if (const char* key = std::getenv("PALVEXA_FIXTURE_API_KEY")) options.account.apiKey = key;
@@ -56,7 +69,14 @@ int main(int argc, char** argv) {
     writeSampleAirport((airports / "TEST").string(), SampleAirportOptions::standard());
     writeSampleAirport((airports / "SCND").string(), SampleAirportOptions::second());
     readApi.dataset = readapi::ReadApiDataset::fromFolders({airports / "TEST", airports / "SCND"});
-    if (!small) {
+    if (!servedModel.empty()) {
+        try {
+            options.dataset = fixture::makeModelFolderDataset(servedModel, fixture::readGeography(geography));
+        } catch (const std::exception& error) {
+            std::cerr << "fixture-server: " << error.what() << "\n";
+            return 1;
+        }
+    } else if (!small) {
         options.dataset = fixture::makeSampleBuildingDataset(
             writeSampleBuilding(modelFolder, SampleBuildingOptions::small()), layout);
     }

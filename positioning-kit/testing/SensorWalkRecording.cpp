@@ -1,0 +1,161 @@
+#include "SensorWalkRecording.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "SensorWalkFeeds.h"
+
+namespace sensorwalk {
+
+namespace {
+
+using nlohmann::json;
+
+// Readings keep five decimals, well below any sensor's noise, so lines stay short.
+double rounded(double value) { return std::round(value * 1e5) / 1e5; }
+json vector3(const platform::Vector3& v) { return json::array({rounded(v.x), rounded(v.y), rounded(v.z)}); }
+
+void writeLine(std::ostream& out, double t, const char* kind, json fields) {
+    fields["t"] = t;
+    fields["kind"] = kind;
+    out << fields.dump() << '\n';
+}
+
+void writeMotion(std::ostream& out, const RawSensorWalk& walk, double t) {
+    const platform::DeviceMotion motion = deviceMotionAt(walk, t);
+    const auto& q = motion.attitude.quaternion;
+    writeLine(out, t, "deviceMotion",
+              {{"rotationRate", vector3(motion.rotationRate)},
+               {"gravity", vector3(motion.gravity)},
+               {"userAcceleration", vector3(motion.userAcceleration)},
+               {"magneticField", vector3(motion.magneticField.field)},
+               {"magneticFieldAccuracy", static_cast<int>(motion.magneticField.accuracy)},
+               {"roll", rounded(motion.attitude.roll)},
+               {"pitch", rounded(motion.attitude.pitch)},
+               {"yaw", rounded(motion.attitude.yaw)},
+               {"quaternion", json::array({rounded(q.x), rounded(q.y), rounded(q.z), rounded(q.w)})}});
+    writeLine(out, t, "gyro", {{"rotationRate", vector3(motion.rotationRate)}});
+    const platform::Vector3 total{motion.gravity.x + motion.userAcceleration.x,
+                                  motion.gravity.y + motion.userAcceleration.y,
+                                  motion.gravity.z + motion.userAcceleration.z};
+    writeLine(out, t, "accelerometer", {{"acceleration", vector3(total)}});
+}
+
+void writeHeading(std::ostream& out, const RawSensorWalk& walk, double t) {
+    const platform::Heading heading = headingAt(walk, t);
+    writeLine(out, t, "heading",
+              {{"magneticHeading", rounded(heading.magneticHeading)},
+               {"trueHeading", rounded(heading.trueHeading)},
+               {"headingAccuracy", heading.headingAccuracy},
+               {"field", vector3({heading.x, heading.y, heading.z})}});
+}
+
+void writeSecond(std::ostream& out, const RawSensorWalk& walk, double t, const std::string& proximityUuid,
+                 bool withTruth) {
+    const platform::AltitudeData altitude = altitudeAt(walk, t);
+    writeLine(out, t, "altitude",
+              {{"relativeAltitude", rounded(altitude.relativeAltitude)}, {"pressure", rounded(altitude.pressure)}});
+    json beacons = json::array();
+    for (const platform::Beacon& beacon : beaconsAt(walk, t, proximityUuid)) {
+        beacons.push_back({{"uuid", beacon.uuid},
+                           {"major", beacon.major},
+                           {"minor", beacon.minor},
+                           {"rssi", beacon.rssi},
+                           {"accuracy", rounded(beacon.accuracy)},
+                           {"proximity", static_cast<int>(beacon.proximity)}});
+    }
+    writeLine(out, t, "beacons", {{"beacons", beacons}});
+    if (const auto fix = fixAt(walk, t)) {
+        writeLine(out, t, "location",
+                  {{"latitude", fix->coordinate.latitude},
+                   {"longitude", fix->coordinate.longitude},
+                   {"horizontalAccuracy", fix->horizontalAccuracy}});
+    }
+    if (withTruth) {
+        const RawWalkSecond& second = walk.secondAt(t);
+        writeLine(out, t, "truth",
+                  {{"floor", second.floorId}, {"x", rounded(second.pose.x)}, {"y", rounded(second.pose.y)}});
+    }
+}
+
+struct BadTruth : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+double finite(const json& line, const char* key) {
+    const auto found = line.find(key);
+    if (found == line.end() || !found->is_number() || !std::isfinite(found->get<double>())) {
+        throw BadTruth(std::string("truth needs a finite number \"") + key + "\"");
+    }
+    return found->get<double>();
+}
+
+TruthLine truthOf(const json& line) {
+    TruthLine truth{finite(line, "t"), 0, finite(line, "x"), finite(line, "y")};
+    const double floor = finite(line, "floor");
+    if (floor != std::floor(floor) || std::abs(floor) > 9.0e15) throw BadTruth("truth needs a whole \"floor\"");
+    truth.floorId = static_cast<std::int64_t>(floor);
+    return truth;
+}
+
+}  // namespace
+
+void writeSensorRecording(std::ostream& out, const RawSensorWalk& walk, const std::string& proximityUuid,
+                          bool withTruth) {
+    const auto motionPerHeading =
+        static_cast<std::uint64_t>(std::lround(kHeadingIntervalSeconds / kRecordedMotionIntervalSeconds));
+    const auto motionPerSecond =
+        static_cast<std::uint64_t>(std::lround(kScanIntervalSeconds / kRecordedMotionIntervalSeconds));
+    const auto ticks = static_cast<std::uint64_t>(std::lround(walk.duration() / kRecordedMotionIntervalSeconds));
+    for (std::uint64_t tick = 0; tick < ticks; ++tick) {
+        // A division, not a running sum, keeps the times exact to the printed digit.
+        const double t = static_cast<double>(tick) / static_cast<double>(motionPerSecond);
+        writeMotion(out, walk, t);
+        if (tick % motionPerHeading == 0) writeHeading(out, walk, t);
+        if (tick % motionPerSecond == 0) writeSecond(out, walk, t, proximityUuid, withTruth);
+    }
+}
+
+std::optional<RecordedWalk> readRecordedWalk(std::istream& input, std::string* problem) {
+    // Truth lines become blank lines for the platform's reader, so its line numbers stay right.
+    RecordedWalk walk;
+    std::stringstream sensors;
+    std::string text;
+    std::size_t lineNumber = 0;
+    while (std::getline(input, text)) {
+        ++lineNumber;
+        if (text.find("truth") != std::string::npos) {
+            const json line = json::parse(text, nullptr, false);
+            if (line.is_object() && line.value("kind", json()) == "truth") {
+                try {
+                    walk.truth.push_back(truthOf(line));
+                } catch (const BadTruth& failure) {
+                    if (problem)
+                        *problem = "sensor recording line " + std::to_string(lineNumber) + ": " + failure.what();
+                    return std::nullopt;
+                }
+                text.clear();
+            }
+        }
+        sensors << text << '\n';
+    }
+    auto recording = platform::SensorRecording::read(sensors, problem);
+    if (!recording) return std::nullopt;
+    walk.recording = std::move(*recording);
+    return walk;
+}
+
+std::optional<RecordedWalk> loadRecordedWalk(const std::filesystem::path& file, std::string* problem) {
+    std::ifstream input(file);
+    if (!input) {
+        if (problem) *problem = "cannot open sensor recording " + file.string();
+        return std::nullopt;
+    }
+    return readRecordedWalk(input, problem);
+}
+
+}  // namespace sensorwalk

@@ -6,6 +6,7 @@
 
 #include "Common/ReadApiSettings.h"
 #include "Network/AccessTokenStore.h"
+#include "ReadApiFixtureServer.h"
 #include "Position/PositionCollection.h"
 #include "platform/foundation/DeviceState.h"
 #include "platform/foundation/Files.h"
@@ -111,6 +112,32 @@ TEST_F(PositionUpload, BatchesOf31ReachTheIngestionEndpointOverVerifiedTls) {
     for (int i = 0; i < 31; ++i) expected.push_back(record(i));
     EXPECT_EQ(endpoint.received(), expected);  // in order of arrival
     EXPECT_EQ(unsentCount(*collection), 0u);
+}
+
+TEST_F(PositionUpload, ARefusedTokenIsRenewedAndTheNextBatchCarriesTheRefusedOne) {
+    readapi::ReadApiFixtureServer readApi({});
+    readApi.start();
+    ReadApiSettings settings;
+    settings.development = {readApi.baseUrl(), readapi::ReadApiFixtureServer::Options().tokenSecret};
+    ReadApiSettings::use(settings);
+
+    append(31);  // with a token the read API never issued
+    awaitAnswer();
+    EXPECT_EQ(collection->pendingData().size(), 31u);
+    ASSERT_TRUE(executor.runUntil([&] { return !readApi.issuedTokens().empty(); }, 30));
+    ASSERT_TRUE(executor.runUntil([&] { return AccessTokenStore::read() == "Bearer " + readApi.issuedTokens()[0]; }, 30));
+
+    executor.advanceBy(PositionCollection::kFirstRetryPauseSeconds);
+    append(31);
+    awaitAnswer();
+    EXPECT_EQ(unsentCount(*collection), 0u);
+    std::vector<platform::RecordedRequest> uploads;
+    for (const auto& request : readApi.requests()) {
+        if (request.path == kIngestion) uploads.push_back(request);
+    }
+    ASSERT_EQ(uploads.size(), 2u);
+    EXPECT_EQ(uploads[1].header("Authorization"), "Bearer " + readApi.issuedTokens()[0]);
+    expectAllOnce(decodePositionList(uploads[1].body));
 }
 
 TEST_F(PositionUpload, AnUntrustedCertificateIsRefusedAndItsRecordsKept) {

@@ -23,13 +23,16 @@ using platform::ScriptedAnswer;
 using Records = PositionCollection::Records;
 constexpr const char* kIngestion = "/api/v1/dataingestion/insert";
 
-// A loopback HTTPS ingestion endpoint with a fresh identity of its own.
+// A loopback HTTPS ingestion endpoint with a fresh identity of its own, made the read API.
 struct IngestionServer {
     platform::TlsIdentity identity;
     platform::TestServer server;
 
-    explicit IngestionServer(const std::filesystem::path& folder)
-        : identity(platform::TlsIdentity::selfSigned(folder)), server(identity) {}
+    IngestionServer(const std::filesystem::path& folder, std::vector<ScriptedAnswer> answers, bool trusted = true)
+        : identity(platform::TlsIdentity::selfSigned(folder)), server(identity) {
+        server.answerSequence("POST", kIngestion, std::move(answers));
+        useAsReadApi(trusted);
+    }
 
     void useAsReadApi(bool trusted) const {
         ReadApiSettings settings;
@@ -94,9 +97,7 @@ protected:
 };
 
 TEST_F(PositionUpload, BatchesOf31ReachTheIngestionEndpointOverVerifiedTls) {
-    IngestionServer endpoint(newFolder("tls"));
-    endpoint.useAsReadApi(true);
-    endpoint.server.answer("POST", kIngestion, ScriptedAnswer(200));
+    IngestionServer endpoint(newFolder("tls"), {ScriptedAnswer(200)});
 
     append(30);
     EXPECT_FALSE(collection->isUploading());
@@ -141,9 +142,7 @@ TEST_F(PositionUpload, ARefusedTokenIsRenewedAndTheNextBatchCarriesTheRefusedOne
 }
 
 TEST_F(PositionUpload, AnUntrustedCertificateIsRefusedAndItsRecordsKept) {
-    IngestionServer endpoint(newFolder("tls"));
-    endpoint.useAsReadApi(/*trusted=*/false);
-    endpoint.server.answer("POST", kIngestion, ScriptedAnswer(200));
+    IngestionServer endpoint(newFolder("tls"), {ScriptedAnswer(200)}, /*trusted=*/false);
 
     append(31);
     awaitAnswer();
@@ -159,21 +158,12 @@ TEST_F(PositionUpload, AnUntrustedCertificateIsRefusedAndItsRecordsKept) {
 }
 
 TEST_F(PositionUpload, NothingIsLostWhileTheServerIsDownOrFailing) {
-    std::string downAddress;
-    {
-        IngestionServer gone(newFolder("gone"));
-        downAddress = gone.server.baseUrl();
-    }
-    ReadApiSettings settings;
-    settings.development = {downAddress + "/api", "loopback-signing-secret"};
-    ReadApiSettings::use(settings);
+    { IngestionServer gone(newFolder("gone"), {ScriptedAnswer(200)}); }  // the read API's address leads nowhere now
     append(31);
     awaitAnswer();
     EXPECT_EQ(collection->pendingData().size(), 31u);
 
-    IngestionServer endpoint(newFolder("tls"));
-    endpoint.useAsReadApi(true);
-    endpoint.server.answerSequence("POST", kIngestion, {ScriptedAnswer(500), ScriptedAnswer(200)});
+    IngestionServer endpoint(newFolder("tls"), {ScriptedAnswer(500), ScriptedAnswer(200)});
     executor.advanceBy(PositionCollection::kFirstRetryPauseSeconds);
     append(31);
     awaitAnswer();
@@ -192,9 +182,7 @@ TEST_F(PositionUpload, NothingIsLostWhileTheServerIsDownOrFailing) {
 }
 
 TEST_F(PositionUpload, ABatchDueWhileOneIsInFlightIsSentAfterIt) {
-    IngestionServer endpoint(newFolder("tls"));
-    endpoint.useAsReadApi(true);
-    endpoint.server.answer("POST", kIngestion, ScriptedAnswer(200));
+    IngestionServer endpoint(newFolder("tls"), {ScriptedAnswer(200)});
 
     append(31);
     ASSERT_TRUE(collection->isUploading());
@@ -208,9 +196,7 @@ TEST_F(PositionUpload, ABatchDueWhileOneIsInFlightIsSentAfterIt) {
 }
 
 TEST_F(PositionUpload, FailuresBackOffLongerEachTimeAndTheBacklogStaysCapped) {
-    IngestionServer endpoint(newFolder("tls"));
-    endpoint.useAsReadApi(true);
-    endpoint.server.answer("POST", kIngestion, ScriptedAnswer(500));
+    IngestionServer endpoint(newFolder("tls"), {ScriptedAnswer(500)});
     const auto requestCount = [&] { return endpoint.server.requests().size(); };
 
     append(31);
@@ -235,9 +221,7 @@ TEST_F(PositionUpload, FailuresBackOffLongerEachTimeAndTheBacklogStaysCapped) {
 }
 
 TEST_F(PositionUpload, GoingToTheBackgroundSavesUnsentRecordsForTheNextStart) {
-    IngestionServer endpoint(newFolder("tls"));
-    endpoint.useAsReadApi(true);
-    endpoint.server.answer("POST", kIngestion, ScriptedAnswer(200));
+    IngestionServer endpoint(newFolder("tls"), {ScriptedAnswer(200)});
     const auto file = *PositionCollection::urlInDisk();
 
     append(31);
@@ -267,9 +251,7 @@ TEST_F(PositionUpload, GoingToTheBackgroundSavesUnsentRecordsForTheNextStart) {
 }
 
 TEST_F(PositionUpload, RecoveredRecordsComeBeforeThisRunsAndSendAtOnce) {
-    IngestionServer endpoint(newFolder("tls"));
-    endpoint.useAsReadApi(true);
-    endpoint.server.answer("POST", kIngestion, ScriptedAnswer(200));
+    IngestionServer endpoint(newFolder("tls"), {ScriptedAnswer(200)});
     Records earlier;
     for (int i = 0; i < 40; ++i) earlier.push_back(record(1000 + i));
     ASSERT_TRUE(platform::files::writeAtomically(*PositionCollection::urlInDisk(), positionListJson(earlier)));
@@ -305,9 +287,7 @@ TEST_F(PositionUpload, AFileThatDoesNotReadIsLeftUntouched) {
 }
 
 TEST_F(PositionUpload, EndingSavesAFailedBatchAndAPreviousRunsFileTogether) {
-    IngestionServer endpoint(newFolder("tls"));
-    endpoint.useAsReadApi(true);
-    endpoint.server.answer("POST", kIngestion, ScriptedAnswer(500));
+    IngestionServer endpoint(newFolder("tls"), {ScriptedAnswer(500)});
     Records earlier{record(1000), record(1001)};
     ASSERT_TRUE(platform::files::writeAtomically(*PositionCollection::urlInDisk(), positionListJson(earlier)));
 

@@ -42,6 +42,8 @@ ReadApiFixtureServer::ReadApiFixtureServer(Options options)
       // Access tokens are the server's own; nobody else needs to check them.
       accessTokens_(randomSecret()),
       server_(std::make_unique<httplib::Server>()) {
+    // Stopping waits for idle kept-alive connections; a short wait keeps tests quick.
+    server_->set_keep_alive_timeout(1);
     installRoutes();
 }
 

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "platform/network/TrustedCertificates.h"
 #include "platform/network/URLError.h"
 
 namespace platform::detail {
@@ -95,6 +96,10 @@ void CurlTransfer::configure(const URLRequest& request) {
     // Server certificates are always checked; nothing in this layer can turn that off.
     curl_easy_setopt(handle_, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle_, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (const auto anchors = TrustedCertificates::file()) {
+        curl_easy_setopt(handle_, CURLOPT_CAINFO, anchors->c_str());
+        curl_easy_setopt(handle_, CURLOPT_CAPATH, static_cast<char*>(nullptr));
+    }
     curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle_, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(handle_, CURLOPT_CONNECTTIMEOUT_MS,

@@ -8,6 +8,7 @@
 #include "SessionFixture.h"
 #include "platform/testing/MalformedReplyServer.h"
 #include "platform/network/MultipartFormData.h"
+#include "platform/network/TrustedCertificates.h"
 #include "platform/network/URLError.h"
 #include "platform/network/URLLog.h"
 
@@ -140,14 +141,25 @@ TEST_F(URLSessionTest, WithoutAnyNetworkTasksFailAsNotConnectedAndSendNothing) {
 
 TEST_F(URLSessionTest, ServerCertificatesAreAlwaysVerified) {
     const auto folder = std::filesystem::temp_directory_path() / ("palvexa-tls-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    TestServer secure(TlsIdentity::selfSigned(folder));
+    std::filesystem::create_directories(folder / "other");
+    const TlsIdentity identity = TlsIdentity::selfSigned(folder);
+    TestServer secure(identity);
     secure.answer("GET", "/v1/airports/LEMD", ScriptedAnswer(200, "{}"));
 
     const Fetched fetched = fetch(URLRequest(*URL::fromString(secure.url("/v1/airports/LEMD"))));
     ASSERT_TRUE(fetched.error);
     EXPECT_EQ(fetched.error->code, URLErrorCode::serverCertificateUntrusted);
     EXPECT_TRUE(secure.requests().empty());
+
+    // Trusting the server's own certificate lets the same request through, still verified.
+    TrustedCertificates::useFileForTesting(identity.certificate);
+    EXPECT_EQ(fetch(URLRequest(*URL::fromString(secure.url("/v1/airports/LEMD")))).text(), "{}");
+    TestServer other(TlsIdentity::selfSigned(folder / "other"));
+    other.answer("GET", "/v1/airports/LEMD", ScriptedAnswer(200, "{}"));
+    const Fetched stranger = fetch(URLRequest(*URL::fromString(other.url("/v1/airports/LEMD"))));
+    ASSERT_TRUE(stranger.error);
+    EXPECT_EQ(stranger.error->code, URLErrorCode::serverCertificateUntrusted);
+    TrustedCertificates::useFileForTesting(std::nullopt);
     std::filesystem::remove_all(folder);
 }
 

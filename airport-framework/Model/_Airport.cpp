@@ -2,9 +2,30 @@
 
 #include <algorithm>
 
+#include "Common/Console.h"
+#include "Model/ServerObjects/StrictJson.h"
+#include "Model/ServiceValues.h"
 #include "Model/_Building.h"
+#include "Model/_Coordinate.h"
+#include "platform/sensors/Geodesy.h"
+#include "platform/store/ManagedObjectContext.h"
 
 namespace palvexa {
+namespace {
+
+// Required keys write the console line when missing; the caller then stops.
+template <typename T>
+std::optional<T> required(std::optional<T> value, const char* key) {
+    if (!value) ErrorFromServer::errorFromBodyService(key);
+    return value;
+}
+
+// Corners change in place, and only where they differ, so an unchanged box writes nothing.
+void setIfDifferent(platform::Attribute<double>& attribute, double value) {
+    if (attribute() != value) attribute = value;
+}
+
+}  // namespace
 
 void _Airport::addBuildingsObject(const std::shared_ptr<_Building>& building) { buildings.add(building); }
 
@@ -12,6 +33,97 @@ std::shared_ptr<_Building> _Airport::buildingFrom(std::int64_t id) const {
     const auto all = buildings();
     const auto found = std::ranges::find(all, id, [](const auto& building) { return building->idBuilding(); });
     return found == all.end() ? nullptr : *found;
+}
+
+void _Airport::saveOrUpdateFromService(const nlohmann::json& answer) {
+    const auto code = required(service::text(answer, "icao_code"), "icao_code");
+    if (!code) return;
+    icao = *code;
+    const auto iataCode = required(service::text(answer, "iata_code"), "iata_code");
+    if (!iataCode) return;
+    const auto graph = required(service::flag(answer, "has_graph"), "has_graph");
+    if (!graph) return;
+    hasGraph = *graph;
+    iata = *iataCode;
+    const auto airportName = required(service::text(answer, "name"), "name");
+    if (!airportName) return;
+    name = *airportName;
+    const auto cartography = required(service::text(answer, "cartography_version_date"), "cartography_version_date");
+    if (!cartography) return;
+    cartographyVerDate = *cartography;
+    if (auto language = service::text(answer, "lang")) lang = *language;
+
+    auto context = managedObjectContext();
+    if (!context) return;
+    if (const auto box = service::numbers(answer, "bbox"); box && box->size() == 4) {
+        const auto lowerLeft = llbbox();
+        const auto upperRight = urbbox();
+        if (lowerLeft && upperRight) {
+            setIfDifferent(lowerLeft->lon, (*box)[0]);
+            setIfDifferent(lowerLeft->lat, (*box)[1]);
+            setIfDifferent(upperRight->lon, (*box)[2]);
+            setIfDifferent(upperRight->lat, (*box)[3]);
+        } else {
+            auto newLowerLeft = _Coordinate::insertInto(*context);
+            newLowerLeft->lon = (*box)[0];
+            newLowerLeft->lat = (*box)[1];
+            auto newUpperRight = _Coordinate::insertInto(*context);
+            newUpperRight->lon = (*box)[2];
+            newUpperRight->lat = (*box)[3];
+            llbbox = newLowerLeft;
+            urbbox = newUpperRight;
+        }
+    }
+    controlHasInfo = service::flag(answer, "access_controls_has_wait_info").value_or(false);
+    if (auto wait = service::number(answer, "access_controls_default_wait_s")) controlDefaultTime = *wait;
+
+    const auto* list = service::array(answer, "buildings");
+    if (!list) {
+        ErrorFromServer::errorFromBodyService("buildings");
+        return;
+    }
+    auto leftOver = buildings();
+    for (const auto& object : *list) {
+        const auto id = service::integer(object, "id");
+        if (!id) {
+            ErrorFromServer::errorFromBodyService("id Building");
+            return;
+        }
+        std::shared_ptr<_Building> building;
+        if (auto stored = buildingFrom(*id)) {
+            building = stored;
+            std::erase(leftOver, stored);
+        } else {
+            building = _Building::insertInto(*context);
+            addBuildingsObject(building);
+        }
+        building->saveOrUpdateFromService(object);
+    }
+    for (const auto& gone : leftOver) context->deleteObject(gone);
+    (void)context->save();
+}
+
+std::optional<AirportControls> _Airport::airportControls() const {
+    const auto bytes = controls();
+    if (!bytes) return std::nullopt;
+    try {
+        return AirportControls::decode(*bytes);
+    } catch (const DecodingError& error) {
+        Console::write(std::string("Waiting times do not decode: ") + error.what());
+        return std::nullopt;
+    }
+}
+
+std::optional<_Airport::CenterAndRadius> _Airport::centerAndRadius() const {
+    const auto lowerLeft = llbbox();
+    const auto upperRight = urbbox();
+    if (!lowerLeft || !upperRight) return std::nullopt;
+    const double south = lowerLeft->lat();
+    const double west = lowerLeft->lon();
+    const double north = upperRight->lat();
+    const double east = upperRight->lon();
+    const double diagonal = platform::geodesicDistance({south, west}, {north, east});
+    return CenterAndRadius{south + (north - south) / 2, west + (east - west) / 2, diagonal / 2};
 }
 
 }  // namespace palvexa

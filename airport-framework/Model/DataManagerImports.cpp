@@ -1,4 +1,6 @@
 // The data manager's bulk imports: POI lists, element points and the POI catalogue.
+#include <unordered_map>
+
 #include "Common/Console.h"
 #include "Model/DataManager.h"
 #include "Model/ServiceValues.h"
@@ -28,22 +30,34 @@ void DataManager::importPois(const nlohmann::json& answer, const std::string& ic
     const auto* features = service::array(answer, "features");
     if (!features || !std::ranges::all_of(*features, [](const auto& f) { return f.is_object(); })) return;
     auto& context = *backMOC_;
+    // POIs are keyed by airport and id: another airport's POI with the same id stays its own. One
+    // fetch of the airport's POIs serves every lookup of the import.
+    std::unordered_map<std::int64_t, std::shared_ptr<_Poi>> byNumber;
+    std::unordered_map<std::string, std::shared_ptr<_Poi>> byText;
+    auto ofAirport = _Poi::fetchRequest();
+    ofAirport.predicate = KeyPath("icao") == icao;
+    for (const auto& poi : context.fetch(ofAirport).value_or(std::vector<std::shared_ptr<_Poi>>{})) {
+        byNumber.emplace(poi->idPoi(), poi);
+        if (auto text = poi->idPoiText()) byText.emplace(*text, poi);
+    }
     for (const auto& feature : *features) {
         const auto* properties = service::object(feature, "properties");
         const auto id = properties ? service::text(*properties, "id") : std::nullopt;
         if (!id) continue;
         const auto number = service::decimalInteger(*id);
-        // POIs are keyed by airport and id: another airport's POI with the same id stays its own.
-        auto request = _Poi::fetchRequest();
-        request.predicate = KeyPath("icao") == icao &&
-                            (number ? KeyPath("idPoi") == *number : KeyPath("idPoiText") == *id);
-        const auto found = context.fetch(request);
-        std::shared_ptr<_Poi> poi = found && !found->empty() ? found->front() : nullptr;
+        std::shared_ptr<_Poi> poi;
+        if (number) {
+            if (auto found = byNumber.find(*number); found != byNumber.end()) poi = found->second;
+        } else if (auto found = byText.find(*id); found != byText.end()) {
+            poi = found->second;
+        }
         if (!poi) {
             poi = _Poi::insertInto(context);
             poi->idPoiText = *id;
             poi->idPoi = number.value_or(0);
             poi->icao = icao;
+            byNumber.emplace(poi->idPoi(), poi);
+            byText.emplace(*id, poi);
         }
         poi->lastUpdate = stamp;
         poi->saveOrUpdateFromService(feature);

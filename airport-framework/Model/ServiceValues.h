@@ -2,6 +2,7 @@
 // Lenient reading of the read API's airport and POI answers, key by key: a null, an absent key and a
 // value of another JSON type all read as missing, so each importer decides what a missing key means.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,7 +10,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/store/ManagedProperties.h"
+
 namespace palvexa {
+
+// The console line of an answer that lacks a key the importers need.
+struct ErrorFromServer {
+    static void errorFromBodyService(const std::string& key);
+};
 
 namespace service {
 
@@ -35,11 +44,39 @@ std::optional<std::int64_t> asInteger(const Json& value);
 std::optional<std::int64_t> decimalInteger(std::string_view text);
 std::optional<double> asNumber(const Json& value);
 
-}  // namespace service
+// Writes a required value into its attribute; when it is missing, writes the console line naming
+// `key` instead and answers false, so the importer stops there.
+template <typename T, typename V>
+bool copyRequired(platform::Attribute<T>& attribute, const std::optional<V>& value, const char* key) {
+    if (!value) {
+        ErrorFromServer::errorFromBodyService(key);
+        return false;
+    }
+    attribute = T(*value);
+    return true;
+}
 
-// The console line of an answer that lacks a key the importers need.
-struct ErrorFromServer {
-    static void errorFromBodyService(const std::string& key);
-};
+// Imports each object of an answer list into the member with the same "id" (`find`), or into a new
+// one (`insert`), then deletes the members of `current` that the list no longer names. Answers false
+// at the first object without an id, having deleted nothing.
+template <typename Member, typename Find, typename Insert>
+bool importMembersById(const Json& list, std::vector<std::shared_ptr<Member>> current, Find find, Insert insert,
+                       platform::ManagedObjectContext& context) {
+    for (const auto& object : list) {
+        const auto id = integer(object, "id");
+        if (!id) return false;
+        auto member = find(*id);
+        if (member) {
+            std::erase(current, member);
+        } else {
+            member = insert();
+        }
+        member->saveOrUpdateFromService(object);
+    }
+    for (const auto& gone : current) context.deleteObject(gone);
+    return true;
+}
+
+}  // namespace service
 
 }  // namespace palvexa

@@ -13,13 +13,6 @@
 namespace palvexa {
 namespace {
 
-// Required keys write the console line when missing; the caller then stops.
-template <typename T>
-std::optional<T> required(std::optional<T> value, const char* key) {
-    if (!value) ErrorFromServer::errorFromBodyService(key);
-    return value;
-}
-
 // Corners change in place, and only where they differ, so an unchanged box writes nothing.
 void setIfDifferent(platform::Attribute<double>& attribute, double value) {
     if (attribute() != value) attribute = value;
@@ -36,21 +29,15 @@ std::shared_ptr<_Building> _Airport::buildingFrom(std::int64_t id) const {
 }
 
 void _Airport::saveOrUpdateFromService(const nlohmann::json& answer) {
-    const auto code = required(service::text(answer, "icao_code"), "icao_code");
-    if (!code) return;
-    icao = *code;
-    const auto iataCode = required(service::text(answer, "iata_code"), "iata_code");
-    if (!iataCode) return;
-    const auto graph = required(service::flag(answer, "has_graph"), "has_graph");
-    if (!graph) return;
-    hasGraph = *graph;
+    using service::copyRequired;
+    if (!copyRequired(icao, service::text(answer, "icao_code"), "icao_code")) return;
+    const auto iataCode = service::text(answer, "iata_code");
+    if (!iataCode) return ErrorFromServer::errorFromBodyService("iata_code");
+    if (!copyRequired(hasGraph, service::flag(answer, "has_graph"), "has_graph")) return;
     iata = *iataCode;
-    const auto airportName = required(service::text(answer, "name"), "name");
-    if (!airportName) return;
-    name = *airportName;
-    const auto cartography = required(service::text(answer, "cartography_version_date"), "cartography_version_date");
-    if (!cartography) return;
-    cartographyVerDate = *cartography;
+    if (!copyRequired(name, service::text(answer, "name"), "name")) return;
+    if (!copyRequired(cartographyVerDate, service::text(answer, "cartography_version_date"), "cartography_version_date"))
+        return;
     if (auto language = service::text(answer, "lang")) lang = *language;
 
     auto context = managedObjectContext();
@@ -82,24 +69,15 @@ void _Airport::saveOrUpdateFromService(const nlohmann::json& answer) {
         ErrorFromServer::errorFromBodyService("buildings");
         return;
     }
-    auto leftOver = buildings();
-    for (const auto& object : *list) {
-        const auto id = service::integer(object, "id");
-        if (!id) {
-            ErrorFromServer::errorFromBodyService("id Building");
-            return;
-        }
-        std::shared_ptr<_Building> building;
-        if (auto stored = buildingFrom(*id)) {
-            building = stored;
-            std::erase(leftOver, stored);
-        } else {
-            building = _Building::insertInto(*context);
+    const bool complete = service::importMembersById<_Building>(
+        *list, buildings(), [this](std::int64_t id) { return buildingFrom(id); },
+        [&] {
+            auto building = _Building::insertInto(*context);
             addBuildingsObject(building);
-        }
-        building->saveOrUpdateFromService(object);
-    }
-    for (const auto& gone : leftOver) context->deleteObject(gone);
+            return building;
+        },
+        *context);
+    if (!complete) return ErrorFromServer::errorFromBodyService("id Building");
     (void)context->save();
 }
 

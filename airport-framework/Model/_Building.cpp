@@ -62,16 +62,12 @@ nlohmann::json _Building::geometryCollectionToMultiPolygon(const nlohmann::json&
 }
 
 void _Building::saveOrUpdateFromService(const nlohmann::json& building) {
-    const auto id = service::integer(building, "id");
-    if (!id) return ErrorFromServer::errorFromBodyService("id");
-    idBuilding = *id;
-    for (const char* key : {"name", "category", "short_name"}) {
-        const auto value = service::text(building, key);
-        if (!value) return ErrorFromServer::errorFromBodyService(key);
-        const std::string_view which = key;
-        if (which == "name") name = *value;
-        if (which == "category") category = *value;
-        if (which == "short_name") shortName = *value;
+    using service::copyRequired;
+    if (!copyRequired(idBuilding, service::integer(building, "id"), "id") ||
+        !copyRequired(name, service::text(building, "name"), "name") ||
+        !copyRequired(category, service::text(building, "category"), "category") ||
+        !copyRequired(shortName, service::text(building, "short_name"), "short_name")) {
+        return;
     }
     const auto fill = service::text(building, "color");
     if (!fill) return ErrorFromServer::errorFromBodyService("color");
@@ -113,21 +109,15 @@ void _Building::saveOrUpdateFromService(const nlohmann::json& building) {
 
     const auto* list = service::array(building, "levels");
     if (!list) return ErrorFromServer::errorFromBodyService("levels");
-    auto leftOver = levels();
-    for (const auto& object : *list) {
-        const auto levelId = service::integer(object, "id");
-        if (!levelId) return ErrorFromServer::errorFromBodyService("id level");
-        std::shared_ptr<_Level> level;
-        if (auto stored = levelFrom(*levelId)) {
-            level = stored;
-            std::erase(leftOver, stored);
-        } else {
-            level = _Level::insertInto(*context);
+    const bool complete = service::importMembersById<_Level>(
+        *list, levels(), [this](std::int64_t id) { return levelFrom(id); },
+        [&] {
+            auto level = _Level::insertInto(*context);
             addLevelsObject(level);
-        }
-        level->saveOrUpdateFromService(object);
-    }
-    for (const auto& gone : leftOver) context->deleteObject(gone);
+            return level;
+        },
+        *context);
+    if (!complete) return ErrorFromServer::errorFromBodyService("id level");
     if (const auto position = service::integer(building, "order")) {
         order = *position;
     } else {

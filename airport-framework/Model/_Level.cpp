@@ -8,19 +8,14 @@
 namespace palvexa {
 
 void _Level::saveOrUpdateFromService(const nlohmann::json& level) {
-    const auto id = service::integer(level, "id");
-    if (!id) return ErrorFromServer::errorFromBodyService("id");
-    idLevel = *id;
-    const auto levelName = service::text(level, "name");
-    if (!levelName) return ErrorFromServer::errorFromBodyService("name");
-    name = *levelName;
-    const auto isDefaultLevel = service::flag(level, "default");
-    if (!isDefaultLevel) return ErrorFromServer::errorFromBodyService("default");
-    isDefault = *isDefaultLevel;
-    if (auto owner = building(); *isDefaultLevel && owner) owner->defaultLevel = *id;
-    const auto kitFloor = service::integer(level, "orbena_id");
-    if (!kitFloor) return ErrorFromServer::errorFromBodyService("orbena_id");
-    orbenaID = *kitFloor;
+    using service::copyRequired;
+    if (!copyRequired(idLevel, service::integer(level, "id"), "id") ||
+        !copyRequired(name, service::text(level, "name"), "name") ||
+        !copyRequired(isDefault, service::flag(level, "default"), "default")) {
+        return;
+    }
+    if (auto owner = building(); isDefault() && owner) owner->defaultLevel = idLevel();
+    if (!copyRequired(orbenaID, service::integer(level, "orbena_id"), "orbena_id")) return;
     if (auto kind = service::text(level, "arrdep")) kindOfLevel = *kind;
 
     const auto box = service::numbers(level, "bbox");

@@ -52,18 +52,13 @@ void _Poi::saveOrUpdateFromService(const nlohmann::json& feature) {
     lat = coordinates->empty() ? 0.0 : coordinates->back();
     const auto* properties = service::object(feature, "properties");
     if (!properties) return ErrorFromServer::errorFromBodyService("properties");
-    const auto buildingId = service::integer(*properties, "building");
-    if (!buildingId) return ErrorFromServer::errorFromBodyService("building");
-    building = *buildingId;
-    const auto levelId = service::integer(*properties, "level");
-    if (!levelId) return ErrorFromServer::errorFromBodyService("level");
-    level = *levelId;
-    const auto canRoute = service::flag(*properties, "routable");
-    if (!canRoute) return ErrorFromServer::errorFromBodyService("routable");
-    routable = *canRoute;
-    const auto rank = service::integer(*properties, "priority");
-    if (!rank) return ErrorFromServer::errorFromBodyService("priority");
-    priority = *rank;
+    using service::copyRequired;
+    if (!copyRequired(building, service::integer(*properties, "building"), "building") ||
+        !copyRequired(level, service::integer(*properties, "level"), "level") ||
+        !copyRequired(routable, service::flag(*properties, "routable"), "routable") ||
+        !copyRequired(priority, service::integer(*properties, "priority"), "priority")) {
+        return;
+    }
     const auto ids = service::integers(*properties, "subcategories");
     if (!ids) return ErrorFromServer::errorFromBodyService("subcategories");
     // The answer's list replaces the earlier one, links included.

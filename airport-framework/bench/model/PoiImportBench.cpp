@@ -1,6 +1,8 @@
 // Importing an airport's POI list through the data manager into a fresh store, for the sample
 // airport (400 POIs) and a 5,000-POI airport, beside the plain baseline of decoding the same answer
 // and reading every feature's id. The ratio import / decoding is the store's share.
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -23,7 +25,8 @@ const std::string& poiAnswer(std::uint32_t poiCount) {
     static std::map<std::uint32_t, std::string> answers;
     auto& answer = answers[poiCount];
     if (answer.empty()) {
-        const auto folder = std::filesystem::temp_directory_path() / ("palvexa-bench-airport-" + std::to_string(poiCount));
+        const auto folder = std::filesystem::temp_directory_path() / ("palvexa-bench-airport-" + std::to_string(poiCount) + "-" +
+                                                                       std::to_string(::getpid()));
         auto options = SampleAirportOptions::standard();
         options.poiCount = poiCount;
         writeSampleAirport(folder.string(), options);
@@ -51,7 +54,7 @@ void decodeOnly(benchmark::State& state) {
 void importIntoFreshStore(benchmark::State& state) {
     const auto& body = poiAnswer(static_cast<std::uint32_t>(state.range(0)));
     Console::setSink([](const std::string&) {});
-    const auto root = std::filesystem::temp_directory_path() / "palvexa-bench-store";
+    const auto root = std::filesystem::temp_directory_path() / ("palvexa-bench-store-" + std::to_string(::getpid()));
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove_all(root);

@@ -1,7 +1,10 @@
 // The data manager against the loopback read API serving the generated sample airport, on virtual
 // time: refresh by version dates, the archive, failures, language change, waiting times, geofences.
+#include <unistd.h>
+
 #include <algorithm>
 #include <fstream>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -55,8 +58,9 @@ class SampleAnswers {
 public:
     static const readapi::ReadApiDataset& dataset() {
         static const auto* sample = [] {
-            const auto folder = std::filesystem::temp_directory_path() / "palvexa-data-manager-sample";
-            std::filesystem::remove_all(folder);
+            // One folder per process: test runners start the cases side by side.
+            const auto folder = std::filesystem::temp_directory_path() /
+                                ("palvexa-data-manager-sample-" + std::to_string(::getpid()));
             writeSampleAirport(folder.string(), SampleAirportOptions::standard());
             auto* read = new readapi::ReadApiDataset(readapi::ReadApiDataset::fromFolders({folder}));
             std::filesystem::remove_all(folder);
@@ -99,7 +103,7 @@ protected:
         for (const auto& token : tokens) platform::NotificationCenter::defaultCenter().removeObserver(token);
         manager.reset();
         executor.reset();
-        server->stop();
+        if (server) server->stop();
         ReadApiSettings::use(ReadApiSettings());
         Console::setSink(nullptr);
     }
@@ -239,6 +243,14 @@ struct ArchiveFault {
 TEST_F(DataManagerRefresh, AFailedArchiveIsReportedAndLeavesTheOldFolder) {
     downloadSample();
     std::ofstream(airportFolder() / "kept.txt") << "from the archive in use";
+    const auto libraryEntries = [] {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(platform::FileLocations::libraryFolder())) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    };
+    const auto before = libraryEntries();
     for (const auto& [name, fault] : {ArchiveFault{"error page", readapi::ReadApiFault::withStatus(500)},
                                       ArchiveFault{"cut transfer", readapi::ReadApiFault::cut()},
                                       ArchiveFault{"truncated archive", readapi::ReadApiFault::truncatedBody()}}) {
@@ -254,12 +266,7 @@ TEST_F(DataManagerRefresh, AFailedArchiveIsReportedAndLeavesTheOldFolder) {
         waitFor([&] { return !observer->failures.empty() && manager->airportRequesting().empty(); });
         EXPECT_TRUE(std::filesystem::exists(airportFolder() / "kept.txt"));
         EXPECT_FALSE(airport()->fileDownload()) << "so the next refresh downloads again";
-        for (const auto& entry : std::filesystem::directory_iterator(platform::FileLocations::libraryFolder())) {
-            const auto name = entry.path().filename().string();
-            EXPECT_TRUE(name == "TEST" || name == "Application Support" || name == "Preferences" ||
-                        name == "Credentials")
-                << name << " stayed behind";
-        }
+        EXPECT_EQ(libraryEntries(), before) << "no temporary folder stays behind";
     }
 }
 

@@ -393,6 +393,32 @@ TEST_F(DataManagerRefresh, PoisAreKeyedByAirportAndElementPointsKeepTheirInteger
     });
 }
 
+TEST_F(DataManagerRefresh, UnusedAirportsGoWithTheirPoisAndElementPointsButNotTheCurrentOne) {
+    manager->backMOC()->performAndWait([&] {
+        auto& context = *manager->backMOC();
+        for (const char* code : {"AAAA", "BBBB", "CCCC"}) {
+            _Airport::insertInto(context)->icao = code;
+            _Poi::insertInto(context)->icao = code;
+            _Plc::insertInto(context)->icao = code;
+        }
+        ASSERT_TRUE(context.save());
+    });
+    platform::DispatchQueue::main().sync([&] {
+        auto request = _Airport::fetchRequest();
+        request.predicate = platform::KeyPath("icao") == "BBBB";
+        manager->setCrtAirport(manager->container().viewContext()->fetch(request)->front());
+    });
+    manager->backMOC()->performAndWait([&] { manager->deleteNotUseAirport({"AAAA"}); });
+    std::vector<std::string> left;
+    for (const auto& row : stored<_Airport>()) left.push_back(*row->icao());
+    std::ranges::sort(left);
+    EXPECT_EQ(left, (std::vector<std::string>{"AAAA", "BBBB"}));
+    EXPECT_TRUE(stored<_Poi>(platform::KeyPath("icao") == "CCCC").empty());
+    EXPECT_TRUE(stored<_Plc>(platform::KeyPath("icao") == "CCCC").empty());
+    EXPECT_EQ(stored<_Poi>().size(), 2u);
+    EXPECT_EQ(announced, (std::vector<AirportsDBCache>{{AirportsDBCache::Kind::delete_, "CCCC"}}));
+}
+
 TEST_F(DataManagerRefresh, ThePoiCheckFindsAListedPoiAndStoresTheList) {
     std::vector<std::pair<bool, std::optional<std::int64_t>>> results;
     PoiServerCheck check(manager);

@@ -1,12 +1,14 @@
 #include "Model/_Airport.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "Common/Console.h"
 #include "Model/ServerObjects/StrictJson.h"
 #include "Model/ServiceValues.h"
 #include "Model/_Building.h"
 #include "Model/_Coordinate.h"
+#include "Model/_Plc.h"
 #include "platform/sensors/Geodesy.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -102,6 +104,20 @@ std::optional<_Airport::CenterAndRadius> _Airport::centerAndRadius() const {
     const double east = upperRight->lon();
     const double diagonal = platform::geodesicDistance({south, west}, {north, east});
     return CenterAndRadius{south + (north - south) / 2, west + (east - west) / 2, diagonal / 2};
+}
+
+std::optional<_Airport::TransitionPoint> _Airport::transitionPointForBuilding(std::int64_t buildingId) const {
+    const auto building = buildingFrom(buildingId);
+    auto context = managedObjectContext();
+    if (!building || !context) return std::nullopt;
+    std::string id = "OIT" + icao().value_or("") + building->shortName().value_or("") + "A";
+    std::ranges::transform(id, id.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    auto request = _Plc::fetchRequest();
+    request.predicate = platform::KeyPath("idPlcS") == id;
+    const auto found = context->fetch(request);
+    if (!found || found->empty()) return std::nullopt;
+    const auto& point = found->front();
+    return TransitionPoint{point->lon(), point->lat(), point->level()};
 }
 
 }  // namespace palvexa

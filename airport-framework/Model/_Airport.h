@@ -59,6 +59,15 @@ public:
     };
     // The middle of the airport's box and half its diagonal, or none without both corners.
     std::optional<CenterAndRadius> centerAndRadius() const;
+
+    struct TransitionPoint {
+        double lon = 0;
+        double lat = 0;
+        std::int64_t level = 0;
+    };
+    // The outdoor transition point of one of the airport's buildings: the element point
+    // "OIT" + ICAO code + building short name + "A", in capitals. None without the building or point.
+    std::optional<TransitionPoint> transitionPointForBuilding(std::int64_t buildingId) const;
 };
 
 }  // namespace palvexa

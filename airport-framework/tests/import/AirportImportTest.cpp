@@ -17,7 +17,7 @@ namespace {
 using Json = nlohmann::json;
 
 Json level(std::int64_t id, bool isDefault, Json box = nullptr) {
-    Json object{{"id", id}, {"name", "L" + std::to_string(id)}, {"default", isDefault}, {"orbena_id", id % 10},
+    Json object{{"id", id}, {"name", std::string("L") + std::to_string(id)}, {"default", isDefault}, {"orbena_id", id % 10},
                 {"arrdep", "B"}};
     if (!box.is_null()) object["bbox"] = box;
     return object;
@@ -25,9 +25,9 @@ Json level(std::int64_t id, bool isDefault, Json box = nullptr) {
 
 Json building(std::int64_t id, Json levels) {
     return {{"id", id},
-            {"name", "Terminal " + std::to_string(id)},
+            {"name", std::string("Terminal ") + std::to_string(id)},
             {"category", "terminal"},
-            {"short_name", "T" + std::to_string(id)},
+            {"short_name", std::string("T") + std::to_string(id)},
             {"color", "#1E88E5"},
             {"order", id},
             {"poi_search_group_ids", {3, 7}},

@@ -5,7 +5,9 @@
 #include "FixtureAirports.h"
 #include "Model/ServerObjects/StrictJson.h"
 #include "Model/_Airport.h"
+#include "Model/_Building.h"
 #include "Model/_Coordinate.h"
+#include "Model/_Plc.h"
 #include "platform/foundation/ManualExecutor.h"
 
 namespace palvexa {
@@ -61,6 +63,28 @@ TEST_F(AirportHelpers, StoredTimesAndCentreReadBackOrGiveNone) {
         EXPECT_NEAR(centre->radiusMeters, 555.0, 2.0) << "half of 0.01 degree of latitude";
     });
     Console::setSink(nullptr);
+}
+
+TEST_F(AirportHelpers, TheTransitionPointIsTheElementPointNamedAfterAirportAndBuilding) {
+    importContext->performAndWait([&] {
+        auto airport = _Airport::insertInto(*importContext);
+        airport->icao = "QXYZ";
+        auto building = _Building::insertInto(*importContext);
+        building->idBuilding = 2;
+        building->shortName = "t2";
+        airport->addBuildingsObject(building);
+        EXPECT_FALSE(airport->transitionPointForBuilding(2)) << "no element point yet";
+        auto point = _Plc::insertInto(*importContext);
+        point->idPlcS = "OITQXYZT2A";
+        point->lon = -2.9;
+        point->lat = 43.3;
+        point->level = 201;
+        const auto transition = airport->transitionPointForBuilding(2);
+        ASSERT_TRUE(transition);
+        EXPECT_EQ(transition->level, 201);
+        EXPECT_DOUBLE_EQ(transition->lat, 43.3);
+        EXPECT_FALSE(airport->transitionPointForBuilding(3));
+    });
 }
 
 }  // namespace

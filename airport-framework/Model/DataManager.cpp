@@ -209,7 +209,12 @@ void DataManager::refreshAirport(const std::string& icao, bool success, std::opt
 
     const auto code = airport->icao();
     if (cartographyChanged) {
-        if (const auto url = service::text(*answer, "cartography_url")) downloadFile(airport, *url);
+        if (const auto url = service::text(*answer, "cartography_url")) {
+            downloadFile(airport, *url);
+        } else {
+            // Without an archive the airport could never become complete: end the refresh visibly.
+            failed(icao, "the answer names no cartography archive");
+        }
         (void)context.save();
         if (code) catchPlc(*code);
     }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "Model/ServerObjects/ServerCategory.h"
 #include "platform/store/ManagedProperties.h"
 
 namespace palvexa {
@@ -26,6 +27,9 @@ public:
     platform::ToMany<_Subcategory> subcategories{*this, "subcategories"};
 
     void addSubcategoriesObject(const std::shared_ptr<_Subcategory>& subcategory);
+
+    // Copies the catalogue's category and inserts or updates its subcategories; does not save.
+    void saveOrUpdateFromService(const ServerCategory& category);
 };
 
 }  // namespace palvexa

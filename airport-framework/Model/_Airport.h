@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "Model/Controls.h"
 #include "platform/store/ManagedProperties.h"
 
 namespace palvexa {
@@ -40,6 +43,31 @@ public:
 
     // The airport's building with that id, or none.
     std::shared_ptr<_Building> buildingFrom(std::int64_t id) const;
+
+    // Copies the read API's airport answer into this airport, its buildings and their levels, deletes
+    // the buildings the answer no longer lists, and saves the context. A missing required key writes
+    // the console line and stops; the caller learns nothing of it.
+    void saveOrUpdateFromService(const nlohmann::json& answer);
+
+    // The stored waiting times, or none (no bytes, or bytes that do not decode).
+    std::optional<AirportControls> airportControls() const;
+
+    struct CenterAndRadius {
+        double lat = 0;
+        double lon = 0;
+        double radiusMeters = 0;
+    };
+    // The middle of the airport's box and half its diagonal, or none without both corners.
+    std::optional<CenterAndRadius> centerAndRadius() const;
+
+    struct TransitionPoint {
+        double lon = 0;
+        double lat = 0;
+        std::int64_t level = 0;
+    };
+    // The outdoor transition point of one of the airport's buildings: the element point
+    // "OIT" + ICAO code + building short name + "A", in capitals. None without the building or point.
+    std::optional<TransitionPoint> transitionPointForBuilding(std::int64_t buildingId) const;
 };
 
 }  // namespace palvexa

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "Model/EntityOrdering.h"
 #include "platform/store/ManagedProperties.h"
 
@@ -50,6 +52,12 @@ public:
     // The ids of the buildings searched together with this one, as `searchGroup` lists them
     // (parts that are not decimal integers are skipped).
     std::vector<std::int64_t> associatedBuilding() const;
+
+    // Copies one building object of the airport answer and its levels; does not save.
+    void saveOrUpdateFromService(const nlohmann::json& building);
+    // One MultiPolygon geometry holding the polygons of every geometry of a GeoJSON collection, or an
+    // empty object when the collection has none.
+    static nlohmann::json geometryCollectionToMultiPolygon(const nlohmann::json& geoColl);
 };
 
 // Buildings order by `order` (the other comparisons: EntityOrdering.h).

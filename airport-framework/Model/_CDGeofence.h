@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "Model/ServerObjects/ServerGeofence.h"
 #include "platform/store/ManagedProperties.h"
 
 namespace palvexa {
@@ -31,6 +32,9 @@ public:
     platform::Attribute<std::optional<platform::Value::Data>> geometry{*this, "geometry"};  // GeoJSON text
     platform::Attribute<bool> noShowAgain{*this, "noShowAgain"};
     Text lastShow{*this, "lastShow"};
+
+    // Copies one geofence of the airport `icao`; what the user chose (`noShowAgain`, `lastShow`) stays.
+    void saveOrUpdateFrom(const std::string& icao, const ServerGeofence::GeofenceFromServer& geof);
 };
 
 }  // namespace palvexa

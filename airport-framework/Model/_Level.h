@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "Model/EntityOrdering.h"
 #include "platform/store/ManagedProperties.h"
 
@@ -28,6 +30,9 @@ public:
     platform::ToOne<_Building> building{*this, "building"};
     platform::ToOne<_Coordinate> llbbox{*this, "llbbox"};
     platform::ToOne<_Coordinate> urbbox{*this, "urbbox"};
+
+    // Copies one level object of the airport answer; does not save.
+    void saveOrUpdateFromService(const nlohmann::json& level);
 };
 
 // Levels order by `idLevel` (the other comparisons: EntityOrdering.h).

@@ -4,7 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "Model/ServerObjects/ServerElements.h"
 #include "platform/store/ManagedProperties.h"
+#include "platform/ui/Image.h"
 
 namespace palvexa {
 
@@ -24,6 +26,13 @@ public:
     platform::Attribute<double> lat{*this, "lat"};
     platform::Attribute<std::int64_t> priority{*this, "priority"};
     platform::Attribute<std::int64_t> subCat{*this, "subCat"};  // -1 to -5 pick pictograms
+
+    // Copies the element's place and kind; the ids and the airport are the importer's.
+    void saveOrUpdateFromService(const ServerElements::Element& element);
+    // The pictogram's name for the kind and the marker variant ("-mk", "-selmk").
+    std::string imageName(const std::string& suffix) const;
+    // That pictogram from the framework's resources, or none.
+    platform::ui::ImageRef image(const std::string& suffix) const;
 };
 
 }  // namespace palvexa

@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+#include <vector>
+
 #include "Model/EntityOrdering.h"
 #include "platform/store/ManagedProperties.h"
 
@@ -62,6 +65,16 @@ public:
     platform::ToMany<_Subcategory> subcategories{*this, "subcategories"};
 
     void addSubcategoriesObject(const std::shared_ptr<_Subcategory>& subcategory);
+
+    // Copies one feature of the POI-list answer and links the POI to its subcategories, replacing
+    // earlier links; does not save. "attrs" may fill only the detail attributes, each with its type.
+    void saveOrUpdateFromService(const nlohmann::json& feature);
+    // Links the POI to the stored subcategory with that id, when there is one.
+    void addInSubcategory(std::int64_t idSubcat);
+    // POIs of the same floor, name and first subcategory, other than this one.
+    std::vector<std::shared_ptr<_Poi>> fetchMyBrothers() const;
+    // Whether the attribute is one that the answer's "attrs" may write.
+    static bool isDetailAttribute(std::string_view name);
 };
 
 // POIs order by building, then level, then name (Unicode scalar order after NFC; a POI without a

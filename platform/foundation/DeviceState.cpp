@@ -105,12 +105,13 @@ bool Device::isLowPowerModeEnabled() const {
     return lowPowerMode_;
 }
 
-void Device::setBatteryLevel(float level) {
+void Device::setBatteryLevel(std::optional<float> level) {
     bool notify;
     {
         std::lock_guard lock(mutex_);
-        notify = batteryMonitoring_ && level != batteryLevel_.value_or(hostBatteryLevel(sysfsRoot_));
+        const float before = batteryLevel_.value_or(hostBatteryLevel(sysfsRoot_));
         batteryLevel_ = level;
+        notify = batteryMonitoring_ && before != batteryLevel_.value_or(hostBatteryLevel(sysfsRoot_));
     }
     if (notify) NotificationCenter::defaultCenter().post(kBatteryLevelDidChangeNotification, this);
 }

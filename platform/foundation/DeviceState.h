@@ -39,8 +39,9 @@ public:
     void setBatteryMonitoringEnabled(bool enabled);
     bool isLowPowerModeEnabled() const;
 
-    // From then on the host's battery is no longer read.
-    void setBatteryLevel(float level);  // posts the battery notification when monitoring is on
+    // A level replaces the host's battery until none is given. Posts the battery notification when
+    // monitoring is on and the level changed.
+    void setBatteryLevel(std::optional<float> level);
     void setLowPowerModeEnabled(bool enabled);
     // An empty identifier drops the override: the install's stored one is read again.
     void setIdentifierForVendor(std::string identifier);

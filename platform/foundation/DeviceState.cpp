@@ -35,9 +35,10 @@ float hostBatteryLevel(const std::filesystem::path& sysfs) {
 // A wireless interface (one with a "wireless" folder) whose flags say it is up.
 bool hostWiFiUp(const std::filesystem::path& sysfs) {
     std::error_code failed;
-    for (const auto& entry : std::filesystem::directory_iterator(sysfs / "class/net", failed)) {
-        if (!std::filesystem::exists(entry.path() / "wireless", failed)) continue;
-        auto flags = firstLine(entry.path() / "flags");
+    for (std::filesystem::directory_iterator entry(sysfs / "class/net", failed), end; !failed && entry != end;
+         entry.increment(failed)) {
+        if (!std::filesystem::exists(entry->path() / "wireless", failed)) continue;
+        auto flags = firstLine(entry->path() / "flags");
         if (flags && (std::strtoul(flags->c_str(), nullptr, 16) & 0x1u)) return true;
     }
     return false;

@@ -44,6 +44,16 @@ protected:
         manager->completeDataInMessage(&message);
         return message.set();
     }
+    // Device motion from `simulation`, with the gyroscope, accelerometer and altimeter absent.
+    template <typename Simulation>
+    void simulateDeviceMotionOnly(Simulation simulation) {
+        platform::MotionAvailability availability;
+        availability.gyro = false;
+        availability.accelerometer = false;
+        availability.relativeAltitude = false;
+        platform::MotionHardware::shared().setAvailability(availability);
+        platform::MotionHardware::shared().setMotionSimulation(std::move(simulation));
+    }
 
     std::shared_ptr<OBNMotionManager> manager = OBNMotionManager::sharedManager();
     std::shared_ptr<MotionDelegate> delegate = std::make_shared<MotionDelegate>();
@@ -139,12 +149,7 @@ TEST_F(MotionManagerTest, DeadReckonedPosesReachTheDelegateEveryFourthSampleAt50
 }
 
 TEST_F(MotionManagerTest, DeviceMotionRecordsStayBoundedOverAnHourAt200Hz) {
-    platform::MotionAvailability availability;
-    availability.gyro = false;
-    availability.accelerometer = false;
-    availability.relativeAltitude = false;
-    platform::MotionHardware::shared().setAvailability(availability);
-    platform::MotionHardware::shared().setMotionSimulation([](double secondsSinceBoot) {
+    simulateDeviceMotionOnly([](double secondsSinceBoot) {
         platform::DeviceMotion motion;
         motion.timestamp = secondsSinceBoot;
         motion.userAcceleration = {0.01 * std::sin(secondsSinceBoot), 0.0, 0.0};
@@ -160,12 +165,7 @@ TEST_F(MotionManagerTest, DeviceMotionRecordsStayBoundedOverAnHourAt200Hz) {
 }
 
 TEST_F(MotionManagerTest, DeviceMotionIsPublishedOnlyWhileTheDiagnosisSwitchesAreOn) {
-    platform::MotionAvailability availability;
-    availability.gyro = false;
-    availability.accelerometer = false;
-    availability.relativeAltitude = false;
-    platform::MotionHardware::shared().setAvailability(availability);
-    platform::MotionHardware::shared().setMotionSimulation([](double secondsSinceBoot) {
+    simulateDeviceMotionOnly([](double secondsSinceBoot) {
         platform::DeviceMotion motion;
         motion.timestamp = secondsSinceBoot;
         return motion;

@@ -50,7 +50,7 @@ public:
     bool isDeadReckoningActivated = false;
     bool intervalValueIsDefault = false;
     bool smallestDisplacementValueIsDefault = false;
-    std::int32_t intervalToUpdate = 0;        // ms
+    std::int32_t intervalToUpdate = 0;          // ms
     float smallestDisplacementToUpdate = 0.0f;  // metres
     std::shared_ptr<OBNLocation> lastNotifiedLocation;
     platform::DispatchQueue notificationQueue = platform::DispatchQueue::main();

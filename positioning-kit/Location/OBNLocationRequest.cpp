@@ -112,10 +112,9 @@ bool OBNLocationRequest::isEqualToLocationRequest(const OBNLocationRequest* othe
         return request.outdoorLocationOptions ? std::optional(request.outdoorLocationOptions->buildingDetector)
                                               : std::nullopt;
     };
-    return realtimeUpdateInterval_ == other->realtimeUpdateInterval_ &&
-           useDeadReckoning_ == other->useDeadReckoning_ && useGps == other->useGps &&
-           buildingID == other->buildingID && operationQueue == other->operationQueue && options == other->options &&
-           beaconFilters == other->beaconFilters && interval_ == other->interval_ &&
+    return realtimeUpdateInterval_ == other->realtimeUpdateInterval_ && useDeadReckoning_ == other->useDeadReckoning_ &&
+           useGps == other->useGps && buildingID == other->buildingID && operationQueue == other->operationQueue &&
+           options == other->options && beaconFilters == other->beaconFilters && interval_ == other->interval_ &&
            smallestDisplacement_ == other->smallestDisplacement_ && useBarometer == other->useBarometer &&
            useGlobalLocation == other->useGlobalLocation && detectorOf(*this) == detectorOf(*other) &&
            preloadInfo == other->preloadInfo;

@@ -63,10 +63,11 @@ void OBNOutdoorPositioningManager::startPositioningWithLocationRequest(
     updateInterval = options.updateInterval / 1000;
     if (updateInterval > 0) {
         std::weak_ptr<OBNOutdoorPositioningManager> weak = weak_from_this();
-        frecuencyTimer = platform::Timer::scheduled(static_cast<double>(updateInterval), true, [weak](platform::Timer&) {
-            auto self = weak.lock();
-            if (self && self->lastLocation) self->deliverLocation(self->lastLocation);
-        });
+        frecuencyTimer =
+            platform::Timer::scheduled(static_cast<double>(updateInterval), true, [weak](platform::Timer&) {
+                auto self = weak.lock();
+                if (self && self->lastLocation) self->deliverLocation(self->lastLocation);
+            });
         frecuencyTimer->setTolerance(kTimerTolerance);
     }
     locationRequest = request;
@@ -172,9 +173,8 @@ void OBNOutdoorPositioningManager::completeAndReturnPendingLocations() {
     for (const auto& pending : pendingLocationsToReturn) {
         auto completed = pending->copy();
         const OBNCoordinate2D coordinate = pending->position ? pending->position->coordinate() : OBNCoordinate2D{};
-        completed->position =
-            std::make_shared<OBNPoint>(coordinate, pending->position ? closestBuildingIdentifier(*pending->position)
-                                                                     : std::string("-1"));
+        completed->position = std::make_shared<OBNPoint>(
+            coordinate, pending->position ? closestBuildingIdentifier(*pending->position) : std::string("-1"));
         completed->timestamp = static_cast<double>(OBNMillisecondsSince1970(OBNCurrentDate()));
         if (locationListener) locationListener->onOutdoorLocationCompletedWithBuildingId(completed);
     }

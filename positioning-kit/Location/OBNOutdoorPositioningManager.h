@@ -55,7 +55,8 @@ public:
 
     std::shared_ptr<OBNLocationRequest> locationRequest = std::make_shared<OBNLocationRequest>();
     std::shared_ptr<OBNLocationListenerInterface> locationListener;
-    std::shared_ptr<OBNConfigurableFrecuencyGpsManager> frequencyGpsManager = OBNConfigurableFrecuencyGpsManager::make();
+    std::shared_ptr<OBNConfigurableFrecuencyGpsManager> frequencyGpsManager =
+        OBNConfigurableFrecuencyGpsManager::make();
     std::shared_ptr<OBNLocation> lastLocation;
     std::optional<platform::Heading> lastHeadingReceived;
     std::vector<std::shared_ptr<OBNBuilding>> candidateBuildings;

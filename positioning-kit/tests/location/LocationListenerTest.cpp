@@ -41,7 +41,9 @@ std::shared_ptr<OBNLocation> outdoorAt(double milliseconds, double latitude = 40
 
 class LocationListenerTest : public ::testing::Test {
 protected:
-    OBNLocationListener listenerFor(const OBNLocationRequest& request) { return OBNLocationListener(request, delegate); }
+    OBNLocationListener listenerFor(const OBNLocationRequest& request) {
+        return OBNLocationListener(request, delegate);
+    }
     // The timestamps of the locations that reached the delegate.
     std::vector<double> delivered() const {
         std::vector<double> stamps;

@@ -104,8 +104,9 @@ TEST_F(OutdoorPositioningManagerTest, DeliversAccurateFixesWithTheLastHeading) {
     EXPECT_TRUE(logged("Orbena >>> Location permissions are correct for outdoor positioning."));
 
     feed(fix(40.0001, -3.0001, 12));
-    EXPECT_TRUE(logged("Orbena >> Outdoor position discarded for not meeting the minimum required precision. It "
-                       "wont be sent to the delegate."));
+    EXPECT_TRUE(
+        logged("Orbena >> Outdoor position discarded for not meeting the minimum required precision. It "
+               "wont be sent to the delegate."));
     EXPECT_FALSE(manager->lastLocation);
 
     feed(fix(40.0002, -3.0002, 10));  // before any heading: bearing 0
@@ -146,8 +147,9 @@ TEST_F(OutdoorPositioningManagerTest, DropsOnlyInvalidFixesWhereverTheyAre) {
     start(disabled);
     feed(fix(40.0, -3.0, 5));
     EXPECT_EQ(listener->locations.size(), 2u);
-    EXPECT_TRUE(logged("Orbena >> Usage of outdoor locations is disabled by request. Activate "
-                       "enableOutdoorPositions to change this."));
+    EXPECT_TRUE(
+        logged("Orbena >> Usage of outdoor locations is disabled by request. Activate "
+               "enableOutdoorPositions to change this."));
 }
 
 TEST_F(OutdoorPositioningManagerTest, RepeatsTheLastFixEveryUpdateInterval) {
@@ -209,9 +211,8 @@ TEST_F(OutdoorPositioningManagerTest, FailuresStopPositioningAndAllButLocationUn
 }
 
 TEST_F(OutdoorPositioningManagerTest, CompletesOutdoorLocationsWithTheClosestBuildingAfterOneDownload) {
-    manager->completeOutdoorLocationForRealtime(listener->locations.emplace_back(
-        std::make_shared<OBNLocation>(1.0, std::make_shared<OBNPoint>(OBNCoordinate2D{40.0005, -3.0}), 0.0f, 0.0f, 1,
-                                      5.0f, "phone")));
+    manager->completeOutdoorLocationForRealtime(listener->locations.emplace_back(std::make_shared<OBNLocation>(
+        1.0, std::make_shared<OBNPoint>(OBNCoordinate2D{40.0005, -3.0}), 0.0f, 0.0f, 1, 5.0f, "phone")));
     manager->completeOutdoorLocationForRealtime(std::make_shared<OBNLocation>(
         2.0, std::make_shared<OBNPoint>(OBNCoordinate2D{43.3, -2.91}), 0.0f, 0.0f, 1, 5.0f, "phone"));
     EXPECT_EQ(manager->pendingLocationsToReturn.size(), 2u);
@@ -239,8 +240,9 @@ TEST_F(OutdoorPositioningManagerTest, PendingLocationsAreCappedAndAFailedDownloa
     EXPECT_DOUBLE_EQ(manager->pendingLocationsToReturn.front()->timestamp, 1.0);
     runUntil([&] { return !listener->errors.empty(); });
     EXPECT_EQ(kindOf(listener->errors[0]), "critical");
-    EXPECT_TRUE(logged("Orbena >>> Failure downloading buildings. Realtime will not work properly for outdoor "
-                       "positioning."));
+    EXPECT_TRUE(
+        logged("Orbena >>> Failure downloading buildings. Realtime will not work properly for outdoor "
+               "positioning."));
     EXPECT_TRUE(listener->completed.empty());
     EXPECT_EQ(requestsTo("/api/v1/projects").size(), 1u);
 }

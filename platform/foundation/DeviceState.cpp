@@ -1,5 +1,6 @@
 #include "platform/foundation/DeviceState.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sys/utsname.h>
 #include <vector>
@@ -14,16 +15,33 @@
 namespace platform {
 namespace {
 
-// The first battery's charge from sysfs, or -1 on hosts without one.
-float hostBatteryLevel() {
-    std::ifstream capacity("/sys/class/power_supply/BAT0/capacity");
+std::optional<std::string> firstLine(const std::filesystem::path& file) {
+    std::ifstream stream(file);
     std::string text;
-    if (capacity && std::getline(capacity, text)) {
-        if (auto percent = numbers::parseInteger(text); percent && *percent >= 0 && *percent <= 100) {
+    if (stream && std::getline(stream, text)) return text;
+    return std::nullopt;
+}
+
+// The first battery's charge, or -1 on hosts without one.
+float hostBatteryLevel(const std::filesystem::path& sysfs) {
+    if (auto text = firstLine(sysfs / "class/power_supply/BAT0/capacity")) {
+        if (auto percent = numbers::parseInteger(*text); percent && *percent >= 0 && *percent <= 100) {
             return static_cast<float>(*percent) / 100.0f;
         }
     }
     return -1.0f;
+}
+
+// A wireless interface (one with a "wireless" folder) whose flags say it is up.
+bool hostWiFiUp(const std::filesystem::path& sysfs) {
+    std::error_code failed;
+    for (std::filesystem::directory_iterator entry(sysfs / "class/net", failed), end; !failed && entry != end;
+         entry.increment(failed)) {
+        if (!std::filesystem::exists(entry->path() / "wireless", failed)) continue;
+        auto flags = firstLine(entry->path() / "flags");
+        if (flags && (std::strtoul(flags->c_str(), nullptr, 16) & 0x1u)) return true;
+    }
+    return false;
 }
 
 utsname hostName() {
@@ -39,7 +57,7 @@ Device& Device::current() {
     return *device;
 }
 
-Device::Device() : model_(hostName().machine), systemVersion_(hostName().release), batteryLevel_(hostBatteryLevel()) {}
+Device::Device() : model_(hostName().machine), systemVersion_(hostName().release) {}
 
 std::string Device::identifierForVendor() {
     std::lock_guard lock(mutex_);
@@ -64,7 +82,18 @@ std::string Device::systemVersion() const { return systemVersion_; }
 
 float Device::batteryLevel() const {
     std::lock_guard lock(mutex_);
-    return batteryMonitoring_ ? batteryLevel_ : -1.0f;
+    if (!batteryMonitoring_) return -1.0f;
+    return batteryLevel_ ? *batteryLevel_ : hostBatteryLevel(sysfsRoot_);
+}
+
+bool Device::isWiFiEnabled() const {
+    std::lock_guard lock(mutex_);
+    return hostWiFiUp(sysfsRoot_);
+}
+
+void Device::setSysfsRoot(std::filesystem::path root) {
+    std::lock_guard lock(mutex_);
+    sysfsRoot_ = std::move(root);
 }
 
 void Device::setBatteryMonitoringEnabled(bool enabled) {
@@ -77,12 +106,13 @@ bool Device::isLowPowerModeEnabled() const {
     return lowPowerMode_;
 }
 
-void Device::setBatteryLevel(float level) {
+void Device::setBatteryLevel(std::optional<float> level) {
     bool notify;
     {
         std::lock_guard lock(mutex_);
-        notify = batteryMonitoring_ && level != batteryLevel_;
+        const float before = batteryLevel_.value_or(hostBatteryLevel(sysfsRoot_));
         batteryLevel_ = level;
+        notify = batteryMonitoring_ && before != batteryLevel_.value_or(hostBatteryLevel(sysfsRoot_));
     }
     if (notify) NotificationCenter::defaultCenter().post(kBatteryLevelDidChangeNotification, this);
 }

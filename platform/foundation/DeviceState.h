@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -18,9 +19,9 @@ inline constexpr const char* kApplicationWillResignActiveNotification = "platfor
 inline constexpr const char* kApplicationDidEnterBackgroundNotification = "platform.applicationDidEnterBackground";
 inline constexpr const char* kApplicationWillEnterForegroundNotification = "platform.applicationWillEnterForeground";
 
-// The device: identity, battery and power mode. Values come from the host (sysfs, uname); battery,
-// power mode and identifier can be set by tests and the demo host, and setters post the platform's
-// change notifications.
+// The device: identity, battery, Wi-Fi radio and power mode. Values come from the host (sysfs,
+// uname), battery and Wi-Fi read afresh at each call; battery, power mode and identifier can be set
+// by tests and the demo host, and setters post the platform's change notifications.
 class Device {
 public:
     static Device& current();
@@ -33,13 +34,19 @@ public:
 
     // 0..1, or -1 while monitoring is off or the level is unknown.
     float batteryLevel() const;
+    // Whether a wireless network interface is up.
+    bool isWiFiEnabled() const;
     void setBatteryMonitoringEnabled(bool enabled);
     bool isLowPowerModeEnabled() const;
 
-    void setBatteryLevel(float level);  // posts the battery notification when monitoring is on
+    // A level replaces the host's battery until none is given. Posts the battery notification when
+    // monitoring is on and the level changed.
+    void setBatteryLevel(std::optional<float> level);
     void setLowPowerModeEnabled(bool enabled);
     // An empty identifier drops the override: the install's stored one is read again.
     void setIdentifierForVendor(std::string identifier);
+    // Where the host's battery and network interfaces are read ("/sys"; tests point it elsewhere).
+    void setSysfsRoot(std::filesystem::path root);
 
 private:
     Device();
@@ -47,7 +54,8 @@ private:
     std::optional<std::string> identifierForVendor_;
     const std::string model_;
     const std::string systemVersion_;
-    float batteryLevel_;
+    std::filesystem::path sysfsRoot_ = "/sys";
+    std::optional<float> batteryLevel_;
     bool batteryMonitoring_ = false;
     bool lowPowerMode_ = false;
 };

@@ -6,6 +6,7 @@
 #include "APIModels/OBNNumberUtils.h"
 #include "APIModels/OBNPositioningBuildingInfo.h"
 #include "APIModels/OldVersionConversionUtils.h"
+#include "Location/Utils/OBNCustomFieldsReader.h"
 #include "Model/Text.h"
 
 namespace {
@@ -43,16 +44,6 @@ std::shared_ptr<OBNIndoorBuilding> indoorBuildingFrom(const std::shared_ptr<OBNB
         indoor->model->relativeLinkToDownload = textOf(positioning->modelURL);
     }
     return indoor;
-}
-
-// GPS may be used in a building unless its custom field "use_gps" says "false" in any case.
-bool buildingUsesGps(const OBNBuilding& building) {
-    if (!building.customFields) return true;
-    auto found = building.customFields->find("use_gps");
-    if (found == building.customFields->end()) return true;
-    std::string lowered = found->second;
-    for (char& character : lowered) character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
-    return lowered != "false";
 }
 }  // namespace
 
@@ -138,7 +129,7 @@ bool OBNInternalGeofence::isBuildingDetectionGeofence() const {
 }
 
 bool OBNInternalGeofence::isValidBuildingDetectionGeofenceForBuilding(const OBNBuilding& building) const {
-    return isBuildingDetectionGeofence() && buildingUsesGps(building);
+    return isBuildingDetectionGeofence() && OBNCustomFieldsReader::readCFUseGpsWithBuilding(building);
 }
 
 std::string OBNInternalGeofence::description() const { return geofence ? geofence->description() : "(null)"; }

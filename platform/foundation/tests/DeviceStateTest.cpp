@@ -51,6 +51,39 @@ TEST(FoundationDeviceState, BatteryIsUnknownUntilMonitoredAndChangesAreAnnounced
     device.setLowPowerModeEnabled(false);
 }
 
+TEST(FoundationDeviceState, BatteryAndWiFiAreReadFromTheHostAtEachCall) {
+    testing::ScratchFolder sysfs;
+    const auto battery = sysfs.path() / "class/power_supply/BAT0";
+    const auto wireless = sysfs.path() / "class/net/wlan0";
+    std::filesystem::create_directories(battery);
+    std::filesystem::create_directories(wireless / "wireless");
+    std::filesystem::create_directories(sysfs.path() / "class/net/eth0");
+    auto write = [](const std::filesystem::path& file, const std::string& text) {
+        ASSERT_TRUE(files::writeAtomically(file, text));
+    };
+    write(sysfs.path() / "class/net/eth0/flags", "0x1003\n");  // up, but not wireless
+    write(wireless / "flags", "0x1002\n");
+    write(battery / "capacity", "57\n");
+    auto& device = Device::current();
+    device.setSysfsRoot(sysfs.path());
+    device.setBatteryLevel(std::nullopt);
+    device.setBatteryMonitoringEnabled(true);
+    EXPECT_FLOAT_EQ(device.batteryLevel(), 0.57f);
+    EXPECT_FALSE(device.isWiFiEnabled());
+
+    write(battery / "capacity", "40\n");
+    write(wireless / "flags", "0x1003\n");
+    EXPECT_FLOAT_EQ(device.batteryLevel(), 0.40f);
+    EXPECT_TRUE(device.isWiFiEnabled());
+
+    device.setBatteryLevel(0.9f);
+    EXPECT_FLOAT_EQ(device.batteryLevel(), 0.9f);
+    device.setBatteryLevel(std::nullopt);
+    EXPECT_FLOAT_EQ(device.batteryLevel(), 0.40f);
+    device.setBatteryMonitoringEnabled(false);
+    device.setSysfsRoot("/sys");
+}
+
 TEST(FoundationDeviceState, VendorIdentifierIsStableForTheInstall) {
     testing::ScratchFolder scratch;
     auto& device = Device::current();

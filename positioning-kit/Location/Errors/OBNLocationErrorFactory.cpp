@@ -29,7 +29,10 @@ platform::Error OBNLocationErrorFactory::networkErrorWhileGlobalLocation() {
                     "Try to restart positioning when you have network connection");
 }
 
-platform::Error OBNLocationErrorFactory::locationUnauthorizedError() { return {kOBNLocationErrorDomain, 1}; }
+// Critical, so a run that could not fetch its building stops instead of waiting in state 1.
+platform::Error OBNLocationErrorFactory::locationUnauthorizedError() {
+    return {kOBNLocationErrorDomain, 1, {{OBNIndoorLocationErrorKindOfKey, "critical"}}};
+}
 
 platform::Error OBNLocationErrorFactory::badRequestError() { return {kOBNLocationErrorDomain, 2}; }
 

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "Location/Internal/Sensors/OBNMotionManager.h"
+#include "NetworkRest/OBNDiagnosisServices.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "SensorTestSupport.h"
 
 namespace {
@@ -41,6 +43,16 @@ protected:
         OBNMOrbenaMessage message;
         manager->completeDataInMessage(&message);
         return message.set();
+    }
+    // Device motion from `simulation`, with the gyroscope, accelerometer and altimeter absent.
+    template <typename Simulation>
+    void simulateDeviceMotionOnly(Simulation simulation) {
+        platform::MotionAvailability availability;
+        availability.gyro = false;
+        availability.accelerometer = false;
+        availability.relativeAltitude = false;
+        platform::MotionHardware::shared().setAvailability(availability);
+        platform::MotionHardware::shared().setMotionSimulation(std::move(simulation));
     }
 
     std::shared_ptr<OBNMotionManager> manager = OBNMotionManager::sharedManager();
@@ -137,12 +149,7 @@ TEST_F(MotionManagerTest, DeadReckonedPosesReachTheDelegateEveryFourthSampleAt50
 }
 
 TEST_F(MotionManagerTest, DeviceMotionRecordsStayBoundedOverAnHourAt200Hz) {
-    platform::MotionAvailability availability;
-    availability.gyro = false;
-    availability.accelerometer = false;
-    availability.relativeAltitude = false;
-    platform::MotionHardware::shared().setAvailability(availability);
-    platform::MotionHardware::shared().setMotionSimulation([](double secondsSinceBoot) {
+    simulateDeviceMotionOnly([](double secondsSinceBoot) {
         platform::DeviceMotion motion;
         motion.timestamp = secondsSinceBoot;
         motion.userAcceleration = {0.01 * std::sin(secondsSinceBoot), 0.0, 0.0};
@@ -155,6 +162,28 @@ TEST_F(MotionManagerTest, DeviceMotionRecordsStayBoundedOverAnHourAt200Hz) {
     EXPECT_NEAR(manager->lastDeviceMotionData()->timestamp, executor.clock().secondsSinceBoot(), 0.01);
     manager->removeDataSince(manager->deviceMotionMeasures.back()->timestamp);
     EXPECT_TRUE(manager->deviceMotionMeasures.empty());
+}
+
+TEST_F(MotionManagerTest, DeviceMotionIsPublishedOnlyWhileTheDiagnosisSwitchesAreOn) {
+    simulateDeviceMotionOnly([](double secondsSinceBoot) {
+        platform::DeviceMotion motion;
+        motion.timestamp = secondsSinceBoot;
+        return motion;
+    });
+    int published = 0;
+    auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        "OBNDeviceMotionMeasuredNotification", nullptr, [&](const platform::Notification&) { ++published; });
+    auto& diagnosis = OBNDiagnosisServices::sharedManager();
+    manager->start();
+    diagnosis.setStoreInternalData(true);  // without diagnosis mode: still off
+    advance(1);
+    EXPECT_EQ(published, 0);
+    diagnosis.setDiagnosisMode(true);
+    advance(1);
+    EXPECT_GT(published, 0);
+    diagnosis.setDiagnosisMode(false);
+    diagnosis.setStoreInternalData(false);
+    platform::NotificationCenter::defaultCenter().removeObserver(token);
 }
 
 }  // namespace

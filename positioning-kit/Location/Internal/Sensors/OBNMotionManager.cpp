@@ -8,6 +8,7 @@
 #include "Location/Internal/Sensors/OBNAltimeterData.h"
 #include "Location/Internal/Sensors/OBNSensorTime.h"
 #include "Location/Internal/Sensors/OBNSensorsBuffer.h"
+#include "NetworkRest/OBNDiagnosisServices.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace {
@@ -165,9 +166,13 @@ void OBNMotionManager::handleAccelerometer(const platform::AccelerometerData& da
                 stepSince(accMeasureDate));
 }
 
+bool OBNMotionManager::isStoreInternalDataAvailable() {
+    return OBNDiagnosisServices::sharedManager().isStoreInternalDataAvailable();
+}
+
 void OBNMotionManager::handleDeviceMotion(const platform::DeviceMotion& motion) {
     auto record = std::make_shared<const OBNDeviceMotion>(motion);
-    if (isStoreInternalDataAvailable && isStoreInternalDataAvailable()) {
+    if (isStoreInternalDataAvailable()) {
         platform::NotificationCenter::defaultCenter().post(
             "OBNDeviceMotionMeasuredNotification", nullptr,
             {{"deviceMotion", deviceMotionValue(motion)},

@@ -5,7 +5,6 @@
 // magnetometer, barometer and altimeter fields of each tick's set.
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <memory>
 
 #include "Location/Internal/Sensors/OBNDeviceMotion.h"
@@ -51,8 +50,8 @@ public:
 
     void didUpdateHeading(platform::LocationManager& manager, const platform::Heading& heading) override;
 
-    // Whether internal sensor data is to be published (the kit's diagnosis switch); off by default.
-    std::function<bool()> isStoreInternalDataAvailable = [] { return false; };
+    // Whether internal sensor data is to be published: the kit's diagnosis switch.
+    static bool isStoreInternalDataAvailable();
 
     std::shared_ptr<platform::MotionManager> motionManager;
     std::shared_ptr<platform::Altimeter> altimeter;

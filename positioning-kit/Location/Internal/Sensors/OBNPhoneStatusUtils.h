@@ -8,7 +8,7 @@ public:
     static bool gyro() { return true; }
     static bool compass() { return true; }
     static std::string activeLocationProvider() { return "HIGH_ACCURACY"; }
-    // "WIFI_STATE_ENABLED" when at least two up interface addresses are named "awdl0".
+    // "WIFI_STATE_ENABLED" while the device's Wi-Fi radio is on.
     static std::string wifiSensorState();
     // "CONNECTED" when the internet is reached through Wi-Fi.
     static std::string wifiConnectedToNetwork();

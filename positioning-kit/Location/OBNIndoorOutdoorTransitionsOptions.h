@@ -1,0 +1,5 @@
+#pragma once
+// Options for crossing between indoor and outdoor positioning.
+struct OBNIndoorOutdoorTransitionsOptions {
+    bool shouldUseGPSLocationToImproveIndoorTransitions = false;
+};

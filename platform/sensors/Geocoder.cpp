@@ -1,9 +1,8 @@
 #include "platform/sensors/Geocoder.h"
 
-#include <memory>
 #include <mutex>
 
-#include "platform/foundation/DispatchQueue.h"
+#include "platform/sensors/internal/OnceOnMain.h"
 
 namespace platform {
 
@@ -18,16 +17,7 @@ void Geocoder::reverseGeocodeLocation(const Location& location, Completion compl
         std::lock_guard lock(serviceMutex);
         service = installedService;
     }
-    // A service that answers twice is heard once.
-    auto once = std::make_shared<std::once_flag>();
-    Completion onMain = [once, completion = std::move(completion)](std::vector<Placemark> places,
-                                                                  std::optional<Error> error) {
-        std::call_once(*once, [&] {
-            DispatchQueue::main().async([completion, places = std::move(places), error = std::move(error)] {
-                completion(places, error);
-            });
-        });
-    };
+    const auto onMain = detail::onceOnMain<std::vector<Placemark>, std::optional<Error>>(std::move(completion));
     if (service)
         service(location, onMain);
     else

@@ -1,9 +1,8 @@
 #include "platform/sensors/OutdoorDirections.h"
 
-#include <memory>
 #include <mutex>
 
-#include "platform/foundation/DispatchQueue.h"
+#include "platform/sensors/internal/OnceOnMain.h"
 
 namespace platform {
 
@@ -27,16 +26,8 @@ void Directions::calculate(Completion completion) const {
         std::lock_guard lock(serviceMutex);
         service = installedService;
     }
-    // A service that answers twice is heard once.
-    auto once = std::make_shared<std::once_flag>();
-    Completion onMain = [once, completion = std::move(completion)](std::optional<DirectionsResponse> response,
-                                                                  std::optional<Error> error) {
-        std::call_once(*once, [&] {
-            DispatchQueue::main().async([completion, response = std::move(response), error = std::move(error)] {
-                completion(response, error);
-            });
-        });
-    };
+    const auto onMain =
+        detail::onceOnMain<std::optional<DirectionsResponse>, std::optional<Error>>(std::move(completion));
     if (service)
         service(request_, onMain);
     else

@@ -8,17 +8,6 @@ NTMapBounds boundsOf(const NTMapPosVector& poses) {
     for (const auto& pos : poses) bounds.expandToContain(pos);
     return bounds;
 }
-
-bool ringContains(const NTMapPosVector& ring, double x, double y) {
-    const auto& p = ring.items();
-    bool inside = false;
-    for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
-        if ((p[i].getY() > y) != (p[j].getY() > y) &&
-            x < (p[j].getX() - p[i].getX()) * (y - p[i].getY()) / (p[j].getY() - p[i].getY()) + p[i].getX())
-            inside = !inside;
-    }
-    return inside;
-}
 }  // namespace
 
 NTMapBounds NTLineGeometry::getBounds() const { return boundsOf(poses_); }
@@ -33,6 +22,17 @@ NTMapBounds NTMultiPolygonGeometry::getBounds() const {
     NTMapBounds bounds;
     for (const auto& polygon : polygons_) bounds.expandToContain(polygon->getBounds());
     return bounds;
+}
+
+bool ringContains(const NTMapPosVector& ring, double x, double y) {
+    const auto& p = ring.items();
+    bool inside = false;
+    for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+        if ((p[i].getY() > y) != (p[j].getY() > y) &&
+            x < (p[j].getX() - p[i].getX()) * (y - p[i].getY()) / (p[j].getY() - p[i].getY()) + p[i].getX())
+            inside = !inside;
+    }
+    return inside;
 }
 
 bool polygonContains(const NTPolygonGeometry& polygon, double x, double y) {

@@ -65,6 +65,8 @@ private:
     std::vector<std::shared_ptr<NTPolygonGeometry>> polygons_;
 };
 
+// Whether the point lies inside the ring (even-odd rule); needs at least three points.
+bool ringContains(const NTMapPosVector& ring, double x, double y);
 // Whether the point lies inside the polygon's outer ring and outside its holes (even-odd rule).
 bool polygonContains(const NTPolygonGeometry& polygon, double x, double y);
 

@@ -31,13 +31,15 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
 
 }  // namespace
 
-std::string percentEncode(std::string_view text) {
+std::string percentEncode(std::string_view text) { return percentEncode(text, {}); }
+
+std::string percentEncode(std::string_view text, std::string_view alsoAllowed) {
     static constexpr char digits[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
     for (const char byte : text) {
         const auto c = static_cast<unsigned char>(byte);
-        if (isUnreserved(c)) {
+        if (isUnreserved(c) || alsoAllowed.find(byte) != std::string_view::npos) {
             out.push_back(byte);
         } else {
             out.push_back('%');

@@ -10,6 +10,8 @@ namespace platform {
 // Percent-encodes every byte outside the unreserved set (letters, digits, "-", ".", "_", "~"), so an
 // outside value stays one path segment and cannot add segments, a query or a fragment.
 std::string percentEncode(std::string_view text);
+// The same, leaving also the bytes of `alsoAllowed` as they are.
+std::string percentEncode(std::string_view text, std::string_view alsoAllowed);
 // "%XX" escapes back to bytes; nothing when an escape is cut short or not hexadecimal.
 std::optional<std::string> percentDecode(std::string_view text);
 

@@ -161,10 +161,64 @@ std::vector<BeaconRegion> LocationManager::monitoredRegions() const { return har
 
 void LocationManager::stopMonitoring(const BeaconRegion& region) { hardware().stopMonitoring(region); }
 
+void LocationManager::startMonitoring(const CircularRegion& region) {
+    if (!authorized()) {
+        const Error error(kLocationErrorDomain, LocationErrorCode::regionMonitoringDenied,
+                          {{kLocalizedDescriptionKey, Value("Region monitoring needs location access.")}});
+        tellDelegate([region, error](LocationManager& self, LocationManagerDelegate& d) {
+            d.monitoringDidFail(self, region, error);
+        });
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    std::erase_if(watched_, [&](const WatchedRegion& watched) { return watched.region == region; });
+    watched_.push_back({region, false});
+}
+
+void LocationManager::stopMonitoring(const CircularRegion& region) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(watched_, [&](const WatchedRegion& watched) { return watched.region == region; });
+}
+
+std::vector<CircularRegion> LocationManager::monitoredCircularRegions() const {
+    std::lock_guard lock(mutex_);
+    std::vector<CircularRegion> regions;
+    for (const auto& watched : watched_) regions.push_back(watched.region);
+    return regions;
+}
+
+void LocationManager::crossRegions(const std::vector<Location>& fixes) {
+    std::vector<std::pair<CircularRegion, bool>> crossings;  // region, entered
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& fix : fixes) {
+            for (auto& watched : watched_) {
+                const bool inside = watched.region.contains(fix.coordinate);
+                if (inside == watched.inside) continue;
+                watched.inside = inside;
+                if (inside ? watched.region.notifyOnEntry : watched.region.notifyOnExit)
+                    crossings.emplace_back(watched.region, inside);
+            }
+        }
+    }
+    for (const auto& [region, entered] : crossings) {
+        tellDelegate([region, entered](LocationManager& self, LocationManagerDelegate& d) {
+            // A region stopped meanwhile reports nothing more.
+            const auto monitored = self.monitoredCircularRegions();
+            if (std::find(monitored.begin(), monitored.end(), region) == monitored.end()) return;
+            if (entered)
+                d.didEnterRegion(self, region);
+            else
+                d.didExitRegion(self, region);
+        });
+    }
+}
+
 std::optional<Location> LocationManager::location() const { return hardware().lastLocation(); }
 
 void LocationManager::receiveLocations(const std::vector<Location>& fixes) {
     if (!authorized()) return;
+    crossRegions(fixes);
     std::vector<Location> reported;
     bool single = false;
     {

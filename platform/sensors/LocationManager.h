@@ -24,6 +24,9 @@ public:
     virtual void didChangeAuthorization(LocationManager& manager) {}
     virtual void didRangeBeacons(LocationManager& manager, const std::vector<Beacon>& beacons,
                                  const BeaconRegion& region) {}
+    virtual void didEnterRegion(LocationManager& manager, const CircularRegion& region) {}
+    virtual void didExitRegion(LocationManager& manager, const CircularRegion& region) {}
+    virtual void monitoringDidFail(LocationManager& manager, const CircularRegion& region, const Error& error) {}
 };
 
 // Location, heading and beacon ranging from the device's LocationHardware. Locations and ranging
@@ -65,6 +68,14 @@ public:
     std::vector<BeaconRegion> monitoredRegions() const;
     void stopMonitoring(const BeaconRegion& region);
 
+    // Circular regions of this manager: each fix, updating or not, is checked against them, and a
+    // fix inside a region the last one was outside of (every region starts outside) is an entry;
+    // the reverse an exit. Needs permission; without it the delegate hears monitoringDidFail.
+    // Starting a region again under its identifier replaces it and starts it outside.
+    void startMonitoring(const CircularRegion& region);
+    void stopMonitoring(const CircularRegion& region);
+    std::vector<CircularRegion> monitoredCircularRegions() const;
+
     // The latest fix the hardware produced, if any.
     std::optional<Location> location() const;
 
@@ -74,6 +85,7 @@ private:
 
     // Called by the hardware, on the feeding thread.
     void receiveLocations(const std::vector<Location>& fixes);
+    void crossRegions(const std::vector<Location>& fixes);
     void receiveHeading(const Heading& heading);
     void receiveBeacons(const std::vector<Beacon>& heard);
     void receiveError(const Error& error);
@@ -98,6 +110,11 @@ private:
     std::optional<Location> lastReported_;
     std::optional<double> lastReportedHeading_;
     std::vector<BeaconRegion> ranged_;
+    struct WatchedRegion {
+        CircularRegion region;
+        bool inside = false;
+    };
+    std::vector<WatchedRegion> watched_;
 };
 
 }  // namespace platform

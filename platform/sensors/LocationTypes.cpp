@@ -20,6 +20,10 @@ BeaconRegion::BeaconRegion(std::string uuid, std::string identifier, std::option
                            std::optional<std::uint16_t> minor)
     : uuid(upperCased(std::move(uuid))), identifier(std::move(identifier)), major(major), minor(minor) {}
 
+bool CircularRegion::contains(const LocationCoordinate2D& coordinate) const {
+    return geodesicDistance(center, coordinate) <= radius;
+}
+
 bool Beacon::belongsTo(const BeaconRegion& region) const {
     return upperCased(uuid) == region.uuid && (!region.major || *region.major == major) &&
            (!region.minor || *region.minor == minor);

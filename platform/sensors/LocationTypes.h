@@ -20,6 +20,7 @@ inline constexpr const char* kLocationErrorDomain = "kCLErrorDomain";
 namespace LocationErrorCode {
 inline constexpr std::int64_t locationUnknown = 0;
 inline constexpr std::int64_t denied = 1;
+inline constexpr std::int64_t regionMonitoringDenied = 4;
 }  // namespace LocationErrorCode
 
 enum class AuthorizationStatus : int {
@@ -76,6 +77,20 @@ struct BeaconRegion {
     BeaconRegion(std::string uuid, std::string identifier, std::optional<std::uint16_t> major = std::nullopt,
                  std::optional<std::uint16_t> minor = std::nullopt);
     bool operator==(const BeaconRegion& other) const { return identifier == other.identifier; }
+};
+
+// A circle on the ground, monitored for entry and exit. Regions are the same region when their
+// identifiers are equal.
+struct CircularRegion {
+    LocationCoordinate2D center;
+    double radius = 0.0;  // metres
+    std::string identifier;
+    bool notifyOnEntry = true;
+    bool notifyOnExit = true;
+
+    // True when the coordinate lies within `radius` metres of the centre (the rim included).
+    bool contains(const LocationCoordinate2D& coordinate) const;
+    bool operator==(const CircularRegion& other) const { return identifier == other.identifier; }
 };
 
 enum class Proximity : int { unknown = 0, immediate = 1, near = 2, far = 3 };

@@ -41,6 +41,11 @@ public:
         }
         note(text);
     }
+    void didEnterRegion(LocationManager&, const CircularRegion& region) override { note("enter " + region.identifier); }
+    void didExitRegion(LocationManager&, const CircularRegion& region) override { note("exit " + region.identifier); }
+    void monitoringDidFail(LocationManager&, const CircularRegion& region, const Error& error) override {
+        note("failed " + region.identifier + " " + std::to_string(error.code));
+    }
 
 private:
     void note(std::string text) {
@@ -212,6 +217,35 @@ TEST_F(LocationManagerTest, MonitoredRegionsLeftByAnEarlierInstallCanBeStopped) 
     ASSERT_EQ(manager->monitoredRegions().size(), 1u);
     manager->stopMonitoring(manager->monitoredRegions().front());
     EXPECT_TRUE(manager->monitoredRegions().empty());
+}
+
+TEST_F(LocationManagerTest, CircularRegionsReportEntryAndExitAsFixesCrossTheirRim) {
+    authorize();
+    // Both around (40, -3.7); 0.001 degrees of latitude is about 111 m.
+    manager->startMonitoring({{40.0, -3.7}, 150, "gate"});
+    manager->startMonitoring({{40.0, -3.7}, 500, "area", true, false});  // entry only
+    manager->startMonitoring({{40.0, -3.7}, 50, "stopped"});
+    manager->stopMonitoring(CircularRegion{{}, 0, "stopped"});
+    ASSERT_EQ(manager->monitoredCircularRegions().size(), 2u);
+
+    // Not updating: monitoring still hears every fix.
+    hardware.updateLocations({fix(40.01), fix(40.003), fix(40.001), fix(40.0), fix(40.002), fix(40.01)});
+    hardware.updateLocations({fix(40.001)});
+    executor.runUntilIdle();
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"enter area", "enter gate", "exit gate", "enter gate",
+                                                         "enter area"}));
+    EXPECT_TRUE(delegate->allOnMain);
+}
+
+TEST_F(LocationManagerTest, CircularRegionsWithoutPermissionFailAndAreNotMonitored) {
+    hardware.setAuthorization(AuthorizationStatus::denied);
+    manager->setDelegate(delegate);
+    executor.runUntilIdle();
+    delegate->calls.clear();
+    manager->startMonitoring({{40.0, -3.7}, 150, "gate"});
+    executor.runUntilIdle();
+    EXPECT_EQ(delegate->calls, std::vector<std::string>{"failed gate 4"});
+    EXPECT_TRUE(manager->monitoredCircularRegions().empty());
 }
 
 }  // namespace

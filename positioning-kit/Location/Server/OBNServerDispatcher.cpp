@@ -38,6 +38,7 @@ void OBNServerDispatcher::startReportingLocationWithBuildingInfo(
     const std::shared_ptr<OBNLocation>& estimatedInitialLocation, const OBNOptions& options,
     std::function<void()> completion, std::function<void()> failure) {
     running_ = true;
+    ++run_;
     engineStartedOrFailed_ = false;
     buildingInfo_ = buildingInfo;
     completionCallback_ = std::move(completion);
@@ -83,8 +84,9 @@ void OBNServerDispatcher::didChangeConfigurationStatus(OBNPhoneServer*, std::uin
                 "There was an unexpected error and the building model couldn't be correctly downloaded.");
             // A stored current model follows at once as status 4; without one the run cannot start.
             std::weak_ptr<OBNServerDispatcher> weak = weak_from_this();
-            platform::onMain([weak] {
-                if (auto self = weak.lock()) self->fail();
+            platform::onMain([weak, run = run_] {
+                auto self = weak.lock();
+                if (self && self->run_ == run) self->fail();
             });
             break;
         }

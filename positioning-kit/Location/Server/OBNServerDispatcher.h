@@ -70,6 +70,7 @@ private:
     void fail();
 
     bool running_ = false;
+    std::uint64_t run_ = 0;  // tells a late check of one run from the next run
     bool engineStartedOrFailed_ = false;
     std::shared_ptr<OBNInternalBuildingInfo> buildingInfo_;
     std::shared_ptr<OBNServerMessageLogger> serverMessageLogger_;

@@ -215,6 +215,8 @@ TEST_F(EngineBridge, ARunDownloadsTheModelStartsTheEngineTicksEverySecondAndReco
     EXPECT_TRUE(recorded.at(1).has_init());
     EXPECT_TRUE(recorded.at(2).has_config());
     EXPECT_EQ(std::count_if(recorded.begin(), recorded.end(), [](const auto& e) { return e.has_set(); }), ticks);
+    // The status listener's first battery and network reports are recorded, never sent.
+    EXPECT_EQ(std::count_if(recorded.begin(), recorded.end(), [](const auto& e) { return e.has_status(); }), 3);
 
     auto modelPath = *OBNInPhoneFileUtil::pathForBuilding(fixture::kSampleBuildingId, false);
     std::vector<ReplayAnswer> replayed;

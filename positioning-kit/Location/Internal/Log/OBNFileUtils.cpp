@@ -28,11 +28,6 @@ std::filesystem::path OBNFileUtils::getLogsPathWithBuilding(const std::string& b
     return getLogsPathWithBuilding(building) / file;
 }
 
-std::filesystem::path OBNFileUtils::getTemporaryLogsPathWithFile(const std::string& file) {
-    if (file.empty()) return {};
-    return getTemporaryLogsPath() / file;
-}
-
 bool OBNFileUtils::createDirectoryIfItDoesNotExist(const std::filesystem::path& path) {
     if (platform::files::createDirectory(path)) return true;
     OBNConsole::write("Orbena>> error creating folder " + path.string() + " ");

@@ -14,7 +14,6 @@ public:
     // Empty when no building is given.
     static std::filesystem::path getLogsPathWithBuilding(const std::string& building);
     static std::filesystem::path getLogsPathWithBuilding(const std::string& building, const std::string& file);
-    static std::filesystem::path getTemporaryLogsPathWithFile(const std::string& file);
     // Writes a console line when the folder cannot be made.
     static bool createDirectoryIfItDoesNotExist(const std::filesystem::path& path);
 };

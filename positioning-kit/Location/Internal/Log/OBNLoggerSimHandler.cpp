@@ -116,10 +116,6 @@ std::vector<fs::path> OBNLoggerSimHandler::getSimFilePathsPendingToUpload(const 
     return found;
 }
 
-bool OBNLoggerSimHandler::areThereSimFilesPendingToUpload(const fs::path& folder) const {
-    return !getSimFilePathsPendingToUpload(folder).empty();
-}
-
 bool OBNLoggerSimHandler::zipSimFiles(const std::vector<fs::path>& paths, const fs::path& archive) {
     platform::zip::Entries entries;
     for (const auto& path : paths) {
@@ -189,8 +185,6 @@ std::vector<fs::path> OBNLoggerSimHandler::getZipPathsToUpload() const {
     }
     return found;
 }
-
-bool OBNLoggerSimHandler::areThereZipFilesPendingToUpload() const { return !getZipPathsToUpload().empty(); }
 
 std::string OBNLoggerSimHandler::getBuildingFromPath(const fs::path& path) {
     return path.parent_path().filename().string();

@@ -39,12 +39,10 @@ public:
     // Packs the recordings of this run and those left by earlier runs, each into its own
     // building's folder, and removes the packed recordings.
     void compressSimFilesForUploading();
-    bool areThereSimFilesPendingToUpload(const std::filesystem::path& runFolder) const;
     std::vector<std::filesystem::path> getSimFilePathsPendingToUpload(const std::filesystem::path& runFolder) const;
     bool zipSimFiles(const std::vector<std::filesystem::path>& files, const std::filesystem::path& archive);
     void deleteSimsFilesFromTempLogsDirectory(const std::vector<std::filesystem::path>& files);
 
-    bool areThereZipFilesPendingToUpload() const;
     std::vector<std::filesystem::path> getZipPathsToUpload() const;
     void uploadZipAtPath(const std::filesystem::path& path);
 

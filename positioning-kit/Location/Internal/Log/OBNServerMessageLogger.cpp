@@ -56,9 +56,13 @@ void OBNServerMessageLogger::setStartEnvelopes(const OBNMOrbenaMessage& config,
 void OBNServerMessageLogger::startLoggingServerMessages() {
     running_ = true;
     auto self = shared_from_this();
+    // The metadata file belongs to the queue, which reads it at each roll and at stop.
     simHandler_->uploadMetadataWithJson(
         metadataMessageJson_, [self] { self->hasSentSession_ = true; },
-        [self](const platform::Error&) { self->simHandler_->writeMetadataToFileWithJson(self->metadataMessageJson_); });
+        [self](const platform::Error&) {
+            self->messageLoggerQueue_.async(
+                [self] { self->simHandler_->writeMetadataToFileWithJson(self->metadataMessageJson_); });
+        });
     messageLoggerQueue_.async([self] {
         self->uploadPendingFiles();
         self->prepareNextLoggerSessionSetup();
@@ -111,7 +115,7 @@ void OBNServerMessageLogger::uploadPendingFiles() {
         simHandler_->uploadMetadataFromFileWithSuccess(
             [self] {
                 self->hasSentSession_ = true;
-                self->simHandler_->deleteMetadataFile();
+                self->messageLoggerQueue_.async([self] { self->simHandler_->deleteMetadataFile(); });
             },
             [](const platform::Error&) { OBNConsole::write("There was an error uploading metadata."); });
     }

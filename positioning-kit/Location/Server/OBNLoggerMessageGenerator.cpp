@@ -57,7 +57,10 @@ OBNMOrbenaMessage OBNLoggerMessageGenerator::generateLocationRequestMessageWithR
     const OBNLocationRequest& request, const std::string& modelID, const std::string& modelGenerationDate,
     OBNDate currentSessionDate) {
     OBNMOrbenaMessage message;
-    message.set_mac(static_cast<std::uint64_t>(integerOfText(OBNServices::deviceID())));
+    const std::string device = OBNServices::deviceID();
+    std::uint64_t mac = 0;
+    std::from_chars(device.data(), device.data() + device.size(), mac);
+    message.set_mac(mac);
     message.set_timestamp(static_cast<std::uint64_t>(platform::clock().millisecondsSince1970()));
     message.set_timestampsession(static_cast<std::uint64_t>(OBNMillisecondsSince1970(currentSessionDate)));
     *message.mutable_locationrequest() = generateLocationRequestMessageWithRequest(request, modelID, modelGenerationDate);

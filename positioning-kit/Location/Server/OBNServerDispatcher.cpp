@@ -58,6 +58,9 @@ void OBNServerDispatcher::startReportingLocationWithBuildingInfo(
         return;
     }
 
+    // A run started over another one ends that one's recording and status messages first.
+    if (serverMessageLogger_ && serverMessageLogger_->isLoggerRunning()) serverMessageLogger_->stopLoggingServerMessages();
+    if (statusListener_) statusListener_->stop();
     auto simHandler = std::make_shared<OBNLoggerSimHandler>(sessionDate, building->identifier.text(), uploads);
     serverMessageLogger_ = std::make_shared<OBNServerMessageLogger>(*buildingInfo, sessionDate, request,
                                                                     estimatedInitialLocation, simHandler);

@@ -94,9 +94,13 @@ protected:
         runUntil([&] { return info != nullptr; });
     }
 
+    // Every request of the run (icons, uploads) has its answer before the cloud goes away.
     void TearDown() override {
         dispatcher->stop();
-        executor.runUntilIdle();
+        runUntil([&] {
+            executor.runUntilIdle();
+            return queue->queuedTaskCount() == 0;
+        });
     }
 
     // The walk's initial pose as the caller's estimate.

@@ -56,18 +56,24 @@ void OBNServerMessageLogger::setStartEnvelopes(const OBNMOrbenaMessage& config,
 void OBNServerMessageLogger::startLoggingServerMessages() {
     running_ = true;
     auto self = shared_from_this();
+    // Upload outcomes hold the recorder weakly: a pending upload must not keep a finished run alive.
     // The metadata file belongs to the queue, which reads it at each roll and at stop.
+    std::weak_ptr<OBNServerMessageLogger> weak = self;
     simHandler_->uploadMetadataWithJson(
-        metadataMessageJson_, [self] { self->hasSentSession_ = true; },
-        [self](const platform::Error&) {
-            self->messageLoggerQueue_.async(
-                [self] { self->simHandler_->writeMetadataToFileWithJson(self->metadataMessageJson_); });
+        metadataMessageJson_,
+        [weak] {
+            if (auto logger = weak.lock()) logger->hasSentSession_ = true;
+        },
+        [weak](const platform::Error&) {
+            auto logger = weak.lock();
+            if (!logger) return;
+            logger->messageLoggerQueue_.async(
+                [logger] { logger->simHandler_->writeMetadataToFileWithJson(logger->metadataMessageJson_); });
         });
     messageLoggerQueue_.async([self] {
         self->uploadPendingFiles();
         self->prepareNextLoggerSessionSetup();
     });
-    std::weak_ptr<OBNServerMessageLogger> weak = self;
     messageUploadTimer_ = platform::Timer::scheduled(kRollIntervalSeconds, true, [weak](platform::Timer&) {
         if (auto logger = weak.lock()) logger->rollCurrentSessionAndStartNextSession();
     });
@@ -111,11 +117,13 @@ void OBNServerMessageLogger::writeHeadRecords() {
 
 void OBNServerMessageLogger::uploadPendingFiles() {
     if (!hasSentSession_ && simHandler_->hasMetadataFile()) {
-        auto self = shared_from_this();
+        std::weak_ptr<OBNServerMessageLogger> weak = shared_from_this();
         simHandler_->uploadMetadataFromFileWithSuccess(
-            [self] {
-                self->hasSentSession_ = true;
-                self->messageLoggerQueue_.async([self] { self->simHandler_->deleteMetadataFile(); });
+            [weak] {
+                auto logger = weak.lock();
+                if (!logger) return;
+                logger->hasSentSession_ = true;
+                logger->messageLoggerQueue_.async([logger] { logger->simHandler_->deleteMetadataFile(); });
             },
             [](const platform::Error&) { OBNConsole::write("There was an error uploading metadata."); });
     }

@@ -1,0 +1,142 @@
+#include "Location/BuildingDetection/OBNBuildingDetectorManager.h"
+
+#include "DebugTool/OBNConsole.h"
+#include "Location/BuildingDetection/OBNGPSBasedBuildingDetector.h"
+#include "Location/BuildingDetection/OBNGPSDetectorDownloader.h"
+#include "Location/IndoorOutdoor/OBNScansBasedBuildingDetector.h"
+#include "Location/IndoorOutdoor/OBNScansDetectorBuildingFactory.h"
+
+namespace {
+
+// Without a connection the cloud's version cannot be asked; the default downloader is used.
+constexpr std::int64_t kNoInternetConnection = -1009;
+
+}  // namespace
+
+void OBNBuildingDetectorManager::detectWithLocationRequest(const OBNLocationRequest& request) {
+    isRunning = true;
+    const auto& options = request.outdoorLocationOptions;
+    const std::int64_t wanted = options ? options->buildingDetector : OBNOutdoorLocationOptions::kOBNGPS;
+    if (buildingDetector_ && !buildingDetector_->shouldBeRestarted() &&
+        buildingDetector_->buildingDetectorType() == wanted) {
+        locationRequest = request;
+        goOn(std::nullopt);
+        return;
+    }
+    locationRequest = request;
+    initialize();
+}
+
+void OBNBuildingDetectorManager::initialize() {
+    const auto& options = locationRequest->outdoorLocationOptions;
+    if (!options) {
+        OBNConsole::write("Orbena>>> Outdoor options were not configured. Building detector will be GPS.");
+        return initializeGpsDetector();
+    }
+    if (options->buildingDetector == OBNOutdoorLocationOptions::kOBNBLE) return initializeScansDetector();
+    if (options->buildingDetector != OBNOutdoorLocationOptions::kOBNGPS) {
+        OBNConsole::write("Orbena>>> Unknown value selected as building detector. Building detector will be GPS.");
+    }
+    initializeGpsDetector();
+}
+
+void OBNBuildingDetectorManager::initializeGpsDetector() {
+    auto gpsDownloader = std::make_shared<OBNGPSDetectorDownloader>(repository_);
+    downloader = gpsDownloader;
+    std::weak_ptr<OBNBuildingDetectorManager> weakSelf = weak_from_this();
+    gpsDownloader->downloadWithCompletion(
+        [weakSelf](const std::vector<std::shared_ptr<OBNBuilding>>& buildings,
+                   const std::optional<platform::Error>& error) {
+            auto self = weakSelf.lock();
+            if (!self) return;
+            if (error) {
+                OBNConsole::write(
+                    "Orbena >>> Failed to bulk download buildings for gps detector. Building detector can not be "
+                    "started.");
+            } else {
+                self->buildingDetector_ = std::make_shared<OBNGPSBasedBuildingDetector>(buildings);
+            }
+            self->goOn(error);
+        });
+}
+
+void OBNBuildingDetectorManager::initializeScansDetector() {
+    startRetrievingSensorInfoForIndoorOutdoorDetection();
+    std::weak_ptr<OBNBuildingDetectorManager> weakSelf = weak_from_this();
+    OBNApiVersionManager(repository_).apiVersionNumberWithCompletion(
+        [weakSelf](const std::optional<std::int64_t>& version, const std::optional<platform::Error>& error) {
+            auto self = weakSelf.lock();
+            if (!self) return;
+            if (error && error->code != kNoInternetConnection) return self->goOn(error);
+            auto scansDownloader = OBNScansDetectorBuildingFactory::dowloaderForVersion(version.value_or(0),
+                                                                                        self->repository_);
+            self->downloader = scansDownloader;
+            scansDownloader->downloadWithCompletion(
+                [weakSelf](const std::vector<std::string>& buildings, const std::optional<platform::Error>& failed) {
+                    auto self = weakSelf.lock();
+                    if (!self) return;
+                    if (!failed || !buildings.empty()) {
+                        self->buildingDetector_ = std::make_shared<OBNScansBasedBuildingDetector>(
+                            buildings, self->locationRequest->beaconFilters.value_or(std::vector<OBNBeaconFilter>{}));
+                    }
+                    self->goOn(failed);
+                });
+        });
+}
+
+void OBNBuildingDetectorManager::goOn(const std::optional<platform::Error>& error) {
+    if (!isRunning) {
+        stopDetecting();
+        return;
+    }
+    if (error) reportError(*error);
+    if (!buildingDetector_) return;
+    buildingDetector_->setDelegate(weak_from_this());
+    buildingDetector_->detectWithLocationRequest(*locationRequest);
+}
+
+void OBNBuildingDetectorManager::startRetrievingSensorInfoForIndoorOutdoorDetection() {
+    std::vector<OBNBeaconFilter> filters;
+    if (auto scans = std::dynamic_pointer_cast<OBNScansBasedBuildingDetector>(buildingDetector_)) {
+        filters = scans->customBeaconFilters;
+    } else if (locationRequest && locationRequest->beaconFilters) {
+        filters = *locationRequest->beaconFilters;
+    }
+    startRetrievingSensorInfoWithCustomBeaconFilters(filters);
+}
+
+void OBNBuildingDetectorManager::startRetrievingSensorInfoWithCustomBeaconFilters(
+    const std::vector<OBNBeaconFilter>& filters) {
+    if (!locationRequest || !bleManager) return;
+    const auto& options = locationRequest->outdoorLocationOptions;
+    if (options && options->buildingDetector == OBNOutdoorLocationOptions::kOBNBLE) {
+        bleManager->startReportingBeaconMeasuresWithLocationRequest(*locationRequest, filters);
+    }
+}
+
+void OBNBuildingDetectorManager::stopDetecting() {
+    if (downloader) downloader->cancelDownload();
+    if (buildingDetector_) {
+        buildingDetector_->setDelegate({});
+        buildingDetector_->stopDetecting();
+    }
+    isRunning = false;
+}
+
+void OBNBuildingDetectorManager::buildingDetector(OBNBuildingDetectorInterface&, std::int64_t environment,
+                                                  const std::optional<std::string>& buildingIdentifier) {
+    if (!isRunning) {
+        stopDetecting();
+        return;
+    }
+    if (auto listener = delegate.lock()) listener->buildingDetector(*this, environment, buildingIdentifier);
+}
+
+void OBNBuildingDetectorManager::buildingDetector(OBNBuildingDetectorInterface&, const platform::Error& error) {
+    stopDetecting();
+    reportError(error);
+}
+
+void OBNBuildingDetectorManager::reportError(const platform::Error& error) {
+    if (auto listener = delegate.lock()) listener->buildingDetector(*this, error);
+}

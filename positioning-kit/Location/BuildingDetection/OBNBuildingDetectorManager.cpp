@@ -77,7 +77,8 @@ void OBNBuildingDetectorManager::initializeScansDetector() {
                     if (!self) return;
                     if (!failed || !buildings.empty()) {
                         self->buildingDetector_ = std::make_shared<OBNScansBasedBuildingDetector>(
-                            buildings, self->locationRequest->beaconFilters.value_or(std::vector<OBNBeaconFilter>{}));
+                            buildings, self->locationRequest->beaconFilters.value_or(std::vector<OBNBeaconFilter>{}),
+                            std::make_shared<OBNDBManager>(), self->repository_);
                     }
                     self->goOn(failed);
                 });

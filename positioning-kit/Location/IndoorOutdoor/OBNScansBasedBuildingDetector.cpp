@@ -7,10 +7,12 @@
 
 OBNScansBasedBuildingDetector::OBNScansBasedBuildingDetector(std::vector<std::string> candidateBuildingsIds,
                                                              std::vector<OBNBeaconFilter> filters,
-                                                             std::shared_ptr<OBNDBManager> database)
+                                                             std::shared_ptr<OBNDBManager> database,
+                                                             std::shared_ptr<OBNCommunicationManager> repository)
     : candidateBuildings(std::move(candidateBuildingsIds)),
       customBeaconFilters(std::move(filters)),
-      dbManager(std::move(database)) {}
+      dbManager(std::move(database)),
+      repository_(std::move(repository)) {}
 
 bool OBNScansBasedBuildingDetector::shouldBeRestarted() const {
     return !dbManager->existsValidDatabaseWithBuildingIds(candidateBuildings);
@@ -24,7 +26,7 @@ void OBNScansBasedBuildingDetector::detectWithLocationRequest(const OBNLocationR
         });
     }
     if (OBNGeofenceBuildingDetector::shouldBeActivated(request)) {
-        if (!geofenceBuildingDetector) geofenceBuildingDetector = std::make_shared<OBNGeofenceBuildingDetector>();
+        if (!geofenceBuildingDetector) geofenceBuildingDetector = std::make_shared<OBNGeofenceBuildingDetector>(repository_);
         geofenceBuildingDetector->startWithLocationRequest(request);
     } else if (geofenceBuildingDetector) {
         geofenceBuildingDetector->stop();

@@ -21,7 +21,9 @@ public:
 
     OBNScansBasedBuildingDetector(std::vector<std::string> candidateBuildingsIds,
                                   std::vector<OBNBeaconFilter> customBeaconFilters,
-                                  std::shared_ptr<OBNDBManager> dbManager = std::make_shared<OBNDBManager>());
+                                  std::shared_ptr<OBNDBManager> dbManager = std::make_shared<OBNDBManager>(),
+                                  std::shared_ptr<OBNCommunicationManager> repository =
+                                      OBNCommunicationManager::sharedManager());
 
     void detectWithLocationRequest(const OBNLocationRequest& request) override;
     void stopDetecting() override;
@@ -36,7 +38,7 @@ public:
     static std::vector<std::string> recentlyScannedAps();
     OBNBuildingDetectorResult detectOnce();
 
-    // Made when geofences first take part; tests may put one with its own repository here first.
+    // Made when geofences first take part.
     std::shared_ptr<OBNGeofenceBuildingDetector> geofenceBuildingDetector;
     std::vector<std::string> candidateBuildings;
     std::vector<OBNBeaconFilter> customBeaconFilters;
@@ -46,4 +48,6 @@ public:
 
 private:
     void runDetection();
+
+    std::shared_ptr<OBNCommunicationManager> repository_;  // where the geofences come from
 };

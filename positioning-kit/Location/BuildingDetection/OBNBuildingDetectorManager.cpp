@@ -5,13 +5,7 @@
 #include "Location/BuildingDetection/OBNGPSDetectorDownloader.h"
 #include "Location/IndoorOutdoor/OBNScansBasedBuildingDetector.h"
 #include "Location/IndoorOutdoor/OBNScansDetectorBuildingFactory.h"
-
-namespace {
-
-// Without a connection the cloud's version cannot be asked; the default downloader is used.
-constexpr std::int64_t kNoInternetConnection = -1009;
-
-}  // namespace
+#include "platform/network/URLError.h"
 
 void OBNBuildingDetectorManager::detectWithLocationRequest(const OBNLocationRequest& request) {
     isRunning = true;
@@ -67,7 +61,8 @@ void OBNBuildingDetectorManager::initializeScansDetector() {
         [weakSelf](const std::optional<std::int64_t>& version, const std::optional<platform::Error>& error) {
             auto self = weakSelf.lock();
             if (!self) return;
-            if (error && error->code != kNoInternetConnection) return self->goOn(error);
+            // Offline, the version cannot be asked: the default downloader is tried.
+            if (error && error->code != platform::URLErrorCode::notConnectedToInternet) return self->goOn(error);
             auto scansDownloader = OBNScansDetectorBuildingFactory::dowloaderForVersion(version.value_or(0),
                                                                                         self->repository_);
             self->downloader = scansDownloader;

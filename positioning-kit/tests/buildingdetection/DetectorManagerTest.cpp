@@ -126,12 +126,21 @@ TEST_F(DetectorManagerTest, AFailedBuildingDownloadIsReportedAndNoDetectorStarts
         "Orbena >>> Failed to bulk download buildings for gps detector. Building detector can not be started."));
 }
 
+TEST_F(DetectorManagerTest, AnApiVersionFailureIsReportedAndNoScansDetectorStarts) {
+    server.failNext("/api/v1/model", 500);
+    manager->detectWithLocationRequest(requestFor(OBNOutdoorLocationOptions::kOBNBLE));
+    runUntil([&] { return !recorder->errors.empty(); });
+    EXPECT_EQ(recorder->errors[0].code, 500);
+    EXPECT_EQ(manager->buildingDetector_, nullptr);
+}
+
 TEST_F(DetectorManagerTest, BeaconScansAgainstTheCloudsMappingFindTheBuilding) {
     manager->detectWithLocationRequest(requestFor(OBNOutdoorLocationOptions::kOBNBLE));
     EXPECT_TRUE(manager->bleManager->isRunning());
     auto detector = preparedDetector<OBNScansBasedBuildingDetector>();
     EXPECT_EQ(detector->candidateBuildings, std::vector<std::string>{"101"});
     EXPECT_TRUE(OBNDBManager().existsValidDatabaseWithBuildingIds({"101"}));
+    EXPECT_TRUE(saidOnConsole("Orbena >> Finished downloading mapping buildings-aps"));
 
     executor.advanceBy(5.0);
     hear(2, 1);

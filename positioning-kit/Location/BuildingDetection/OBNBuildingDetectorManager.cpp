@@ -11,8 +11,8 @@ void OBNBuildingDetectorManager::detectWithLocationRequest(const OBNLocationRequ
     isRunning = true;
     const auto& options = request.outdoorLocationOptions;
     const std::int64_t wanted = options ? options->buildingDetector : OBNOutdoorLocationOptions::kOBNGPS;
-    if (buildingDetector_ && !buildingDetector_->shouldBeRestarted() &&
-        buildingDetector_->buildingDetectorType() == wanted) {
+    if (currentDetector && !currentDetector->shouldBeRestarted() &&
+        currentDetector->buildingDetectorType() == wanted) {
         locationRequest = request;
         goOn(std::nullopt);
         return;
@@ -48,7 +48,7 @@ void OBNBuildingDetectorManager::initializeGpsDetector() {
                     "Orbena >>> Failed to bulk download buildings for gps detector. Building detector can not be "
                     "started.");
             } else {
-                self->buildingDetector_ = std::make_shared<OBNGPSBasedBuildingDetector>(buildings);
+                self->currentDetector = std::make_shared<OBNGPSBasedBuildingDetector>(buildings);
             }
             self->goOn(error);
         });
@@ -71,7 +71,7 @@ void OBNBuildingDetectorManager::initializeScansDetector() {
                     auto self = weakSelf.lock();
                     if (!self) return;
                     if (!failed || !buildings.empty()) {
-                        self->buildingDetector_ = std::make_shared<OBNScansBasedBuildingDetector>(
+                        self->currentDetector = std::make_shared<OBNScansBasedBuildingDetector>(
                             buildings, self->locationRequest->beaconFilters.value_or(std::vector<OBNBeaconFilter>{}),
                             std::make_shared<OBNDBManager>(), self->repository_);
                     }
@@ -86,14 +86,14 @@ void OBNBuildingDetectorManager::goOn(const std::optional<platform::Error>& erro
         return;
     }
     if (error) reportError(*error);
-    if (!buildingDetector_) return;
-    buildingDetector_->setDelegate(weak_from_this());
-    buildingDetector_->detectWithLocationRequest(*locationRequest);
+    if (!currentDetector) return;
+    currentDetector->setDelegate(weak_from_this());
+    currentDetector->detectWithLocationRequest(*locationRequest);
 }
 
 void OBNBuildingDetectorManager::startRetrievingSensorInfoForIndoorOutdoorDetection() {
     std::vector<OBNBeaconFilter> filters;
-    if (auto scans = std::dynamic_pointer_cast<OBNScansBasedBuildingDetector>(buildingDetector_)) {
+    if (auto scans = std::dynamic_pointer_cast<OBNScansBasedBuildingDetector>(currentDetector)) {
         filters = scans->customBeaconFilters;
     } else if (locationRequest && locationRequest->beaconFilters) {
         filters = *locationRequest->beaconFilters;
@@ -112,9 +112,9 @@ void OBNBuildingDetectorManager::startRetrievingSensorInfoWithCustomBeaconFilter
 
 void OBNBuildingDetectorManager::stopDetecting() {
     if (downloader) downloader->cancelDownload();
-    if (buildingDetector_) {
-        buildingDetector_->setDelegate({});
-        buildingDetector_->stopDetecting();
+    if (currentDetector) {
+        currentDetector->setDelegate({});
+        currentDetector->stopDetecting();
     }
     isRunning = false;
 }

@@ -23,7 +23,7 @@ public:
     void stopDetecting() override;
     // The current detector's type; GPS before there is one.
     std::int64_t buildingDetectorType() const override {
-        return buildingDetector_ ? buildingDetector_->buildingDetectorType() : kGPS;
+        return currentDetector ? currentDetector->buildingDetectorType() : kGPS;
     }
     void startRetrievingSensorInfoForIndoorOutdoorDetection();
     void startRetrievingSensorInfoWithCustomBeaconFilters(const std::vector<OBNBeaconFilter>& filters);
@@ -40,7 +40,7 @@ public:
     std::weak_ptr<OBNBuildingDetectorDelegate> delegate;  // the location manager, which owns this one
     std::shared_ptr<OBNBeaconManager> bleManager;
     std::shared_ptr<OBNDetectorDownloaderInterface> downloader;
-    std::shared_ptr<OBNBuildingDetectorInterface> buildingDetector_;
+    std::shared_ptr<OBNBuildingDetectorInterface> currentDetector;  // kept after a stop
     std::optional<OBNLocationRequest> locationRequest;
     bool isRunning = false;
 

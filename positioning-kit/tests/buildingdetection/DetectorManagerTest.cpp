@@ -76,9 +76,9 @@ protected:
     }
     template <class Detector>
     std::shared_ptr<Detector> preparedDetector() {
-        runUntil([&] { return std::dynamic_pointer_cast<Detector>(manager->buildingDetector_) != nullptr; });
+        runUntil([&] { return std::dynamic_pointer_cast<Detector>(manager->currentDetector) != nullptr; });
         executor.runUntilIdle();
-        return std::dynamic_pointer_cast<Detector>(manager->buildingDetector_);
+        return std::dynamic_pointer_cast<Detector>(manager->currentDetector);
     }
     bool saidOnConsole(const std::string& line) const {
         return std::find(consoleLines.begin(), consoleLines.end(), line) != consoleLines.end();
@@ -105,7 +105,7 @@ TEST_F(DetectorManagerTest, GpsDetectionDownloadsTheBuildingsOnceAndReportsAsThe
     manager->stopDetecting();
     manager->detectWithLocationRequest(requestFor(OBNOutdoorLocationOptions::kOBNGPS));
     executor.runUntilIdle();
-    EXPECT_EQ(manager->buildingDetector_, detector);
+    EXPECT_EQ(manager->currentDetector, detector);
     EXPECT_EQ(requestsTo("/api/v1/projects").size(), buildingRequests);
     feed(kInGeofence);
     EXPECT_EQ(recorder->detections.back(), indoorIn("101"));
@@ -121,7 +121,7 @@ TEST_F(DetectorManagerTest, AFailedBuildingDownloadIsReportedAndNoDetectorStarts
     server.failNext("/api/v1/projects", 500);
     manager->detectWithLocationRequest(OBNLocationRequest());
     runUntil([&] { return !recorder->errors.empty(); });
-    EXPECT_EQ(manager->buildingDetector_, nullptr);
+    EXPECT_EQ(manager->currentDetector, nullptr);
     EXPECT_TRUE(saidOnConsole(
         "Orbena >>> Failed to bulk download buildings for gps detector. Building detector can not be started."));
 }
@@ -131,7 +131,7 @@ TEST_F(DetectorManagerTest, AnApiVersionFailureIsReportedAndNoScansDetectorStart
     manager->detectWithLocationRequest(requestFor(OBNOutdoorLocationOptions::kOBNBLE));
     runUntil([&] { return !recorder->errors.empty(); });
     EXPECT_EQ(recorder->errors[0].code, 500);
-    EXPECT_EQ(manager->buildingDetector_, nullptr);
+    EXPECT_EQ(manager->currentDetector, nullptr);
 }
 
 TEST_F(DetectorManagerTest, BeaconScansAgainstTheCloudsMappingFindTheBuilding) {

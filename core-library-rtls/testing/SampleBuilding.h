@@ -57,6 +57,7 @@ struct SampleBuilding {
     float latitude = 0.0f;
     float longitude = 0.0f;
     std::vector<SampleTransmitter> beacons;
+    std::string beaconProximityUuid = "6A3F2C10-5B7D-4E21-9C84-1D0E7F3A2B56";  // shared by all its beacons
     std::vector<SampleTransmitter> accessPoints;
     std::vector<SampleFence> fences;
     std::vector<SampleLink> floorLinks;

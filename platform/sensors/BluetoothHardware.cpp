@@ -47,9 +47,12 @@ void BluetoothHardware::showPowerAlert() {
 }
 
 void BluetoothHardware::reset() {
-    std::lock_guard lock(mutex_);
-    state_ = ManagerState::poweredOn;
-    powerAlerts_ = 0;
+    {
+        std::lock_guard lock(mutex_);
+        powerAlerts_ = 0;
+    }
+    // Central managers alive across a reset must hear the adapter come back on.
+    setState(ManagerState::poweredOn);
 }
 
 }  // namespace platform

@@ -29,7 +29,7 @@ public:
     // How often the system would have asked the user to turn Bluetooth on.
     int powerAlertsShown() const;
 
-    // Back to a powered-on adapter with no alert shown.
+    // Back to a powered-on adapter with no alert shown; live central managers hear the change.
     void reset();
 
 private:

@@ -63,5 +63,15 @@ TEST_F(CentralManagerTest, WithoutADelegateChangesAreOnlyKeptInTheState) {
     EXPECT_EQ(delegate->states, (std::vector<ManagerState>{ManagerState::poweredOn}));
 }
 
+TEST_F(CentralManagerTest, ResetTellsLiveManagersTheAdapterIsOnAgain) {
+    auto manager = CentralManager::make(delegate);
+    adapter.setState(ManagerState::poweredOff);
+    executor.runUntilIdle();
+    adapter.reset();
+    executor.runUntilIdle();
+    EXPECT_EQ(manager->state(), ManagerState::poweredOn);
+    EXPECT_EQ(delegate->states.back(), ManagerState::poweredOn);
+}
+
 }  // namespace
 }  // namespace platform

@@ -15,8 +15,6 @@ protected:
         platform::LocationHardware::shared().reset();
         platform::LocationHardware::shared().setAuthorization(platform::AuthorizationStatus::authorizedAlways);
         platform::MotionHardware::shared().reset();
-        // reset() does not tell existing central managers; a state change does.
-        platform::BluetoothHardware::shared().setState(platform::ManagerState::poweredOn);
         platform::BluetoothHardware::shared().reset();
         OBNSensorsBuffer::sharedBuffer() = OBNSensorsBuffer();
     }

@@ -11,7 +11,7 @@ namespace palvexa {
 struct PositionKey {
     static constexpr const char* longitude = "PalvexaPositionKeyLongitude";
     static constexpr const char* latitude = "PalvexaPositionKeyLatitude";
-    static constexpr const char* accuracy = "PalvexaPositionKeyAccuracy";
+    static constexpr const char* accuracy = "PalvexaPositionKeyAccuracy";  // declared for hosts, never filled
     static constexpr const char* buildingId = "PalvexaPositionKeyBuildingId";
     static constexpr const char* floorId = "PalvexaPositionKeyFloorId";
     static constexpr const char* bearing = "PalvexaPositionKeyBearing";

@@ -1,6 +1,6 @@
 // A host program drives the process's module with the real data manager, against the loopback read
-// API serving the generated sample airport, on virtual time. One case only: the module and the data
-// manager live for the whole process.
+// API serving the generated sample airport and the loopback kit cloud, on virtual time. One case
+// only: the module, the data manager and the kit's repository live for the whole process.
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,11 +11,13 @@
 #include "Common/Console.h"
 #include "Common/ModuleNotifications.h"
 #include "Common/ReadApiSettings.h"
+#include "FixtureServer.h"
 #include "Model/DataManager.h"
 #include "Model/_AiCategory.h"
 #include "Model/_Airport.h"
 #include "Module/IndoorModule.h"
 #include "ModuleNeighboursFakes.h"
+#include "NetworkRest/OBNServices.h"
 #include "ReadApiFixtureServer.h"
 #include "SampleAirport.h"
 #include "platform/foundation/Localization.h"
@@ -42,6 +44,7 @@ class SharedModuleHost : public ::testing::Test {
 protected:
     platform::testing::ScratchFolder folder;
     std::unique_ptr<readapi::ReadApiFixtureServer> server;
+    fixture::FixtureServer kitCloud;
     std::unique_ptr<platform::ManualExecutor> executor;
     std::vector<AirportsDBCache> announced;
     platform::ObserverToken token;
@@ -57,6 +60,9 @@ protected:
         ReadApiSettings settings;
         settings.development = {server->baseUrl(), "read-api-fixture-secret"};
         ReadApiSettings::use(settings);
+        kitCloud.start();
+        OBNServices::setDashboardURL(kitCloud.baseUrl());
+        ASSERT_TRUE(OBNServices::provideAPIKey(kitCloud.account().apiKey, kitCloud.account().email));
         executor = std::make_unique<platform::ManualExecutor>();
         executor->clock().setSecondsSince1970(1'797'000'000.0);  // after the catalogue's version date
         token = platform::NotificationCenter::defaultCenter().addObserver(
@@ -69,6 +75,7 @@ protected:
         executor->runUntilIdle();
         executor.reset();
         server->stop();
+        kitCloud.stop();
         ReadApiSettings::use(ReadApiSettings());
         Console::setSink(nullptr);
     }
@@ -78,21 +85,25 @@ protected:
         executor->runUntilIdle();
     }
 
+    std::size_t kitCloudRequestsTo(const std::string& path) const {
+        return std::ranges::count_if(kitCloud.requests(), [&](const auto& r) { return r.path == path; });
+    }
+
     std::size_t requestsTo(const std::string& part) const {
         const auto all = server->requests();
         return std::ranges::count_if(all, [&](const auto& r) { return r.path.find(part) != std::string::npos; });
     }
 
-    std::shared_ptr<_Airport> storedAirport() {
+    bool poisStored() {
         auto& context = *DataManager::shared().backMOC();
-        std::shared_ptr<_Airport> airport;
+        bool cached = false;
         context.performAndWait([&] {
             auto request = _Airport::fetchRequest();
             request.predicate = platform::KeyPath("icao") == "TEST";
             const auto rows = context.fetch(request);
-            if (rows && !rows->empty()) airport = rows->front();
+            cached = rows && !rows->empty() && rows->front()->poisCached();
         });
-        return airport;
+        return cached;
     }
 };
 
@@ -101,18 +112,17 @@ TEST_F(SharedModuleHost, StartFetchesTheMissingCatalogueAndAnAirportIsCachedOnce
     IndoorModule::connectNeighbours({nullptr, std::make_shared<testing::FakeLocationService>(),
                                      std::make_shared<testing::FakeFlightTickets>(),
                                      std::make_shared<testing::FakeScreens>()});
-    std::vector<std::string> prefetched;
-    DataManager::shared().setKitPrefetch([&](const auto& ids) { prefetched = ids; });
     auto& module = IndoorModule::shared();
     auto& defaults = platform::UserDefaults::standard();
 
     ASSERT_FALSE(defaults.boolValue(IndoorModule::catalogueReadyKey));
     module.start(false);
-    waitFor([&] { return defaults.boolValue(IndoorModule::catalogueReadyKey) && !DataManager::shared().updatingCatalog(); });
-    EXPECT_EQ(requestsTo("/pois/catalog"), 1u);
-    DataManager::shared().backMOC()->performAndWait([] {
-        EXPECT_FALSE(DataManager::shared().backMOC()->fetch(_AiCategory::fetchRequest())->empty());
+    waitFor([&] {
+        return defaults.boolValue(IndoorModule::catalogueReadyKey) && !DataManager::shared().updatingCatalog();
     });
+    EXPECT_EQ(requestsTo("/pois/catalog"), 1u);
+    DataManager::shared().backMOC()->performAndWait(
+        [] { EXPECT_FALSE(DataManager::shared().backMOC()->fetch(_AiCategory::fetchRequest())->empty()); });
 
     server->clearRequests();
     module.start(false);  // the stored catalogue is not asked again
@@ -122,9 +132,7 @@ TEST_F(SharedModuleHost, StartFetchesTheMissingCatalogueAndAnAirportIsCachedOnce
     server->failNext("/api/v1/airports/TEST/cartography", readapi::ReadApiFault::withStatus(500));
     module.requestAirportsInfoFromIcaos({"TEST"});
     waitFor([&] {
-        const auto airport = storedAirport();
-        return airport && airport->poisCached() && requestsTo("/cartography") == 1 &&
-               DataManager::shared().airportRequesting().empty();
+        return poisStored() && requestsTo("/cartography") == 1 && DataManager::shared().airportRequesting().empty();
     });
     EXPECT_FALSE(module.airportIsCached("TEST")) << "POIs stored, archive missing";
     EXPECT_TRUE(announced.empty());
@@ -134,7 +142,9 @@ TEST_F(SharedModuleHost, StartFetchesTheMissingCatalogueAndAnAirportIsCachedOnce
     EXPECT_TRUE(module.airportIsCached("TEST"));
     EXPECT_FALSE(module.airportIsCached("test")) << "codes are compared as given";
     EXPECT_EQ(requestsTo("/pois/catalog"), 0u) << "not by the second start, nor by the refreshes";
-    EXPECT_EQ(prefetched, (std::vector<std::string>{"1", "-1"}));
+    // Each refresh has the kit's repository prefetch the airport's kit buildings.
+    waitFor([&] { return kitCloudRequestsTo("/api/v1/projects/-1") == 2; });
+    EXPECT_EQ(kitCloudRequestsTo("/api/v1/projects/1"), 2u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "Model/_Plc.h"
 #include "Model/_Poi.h"
 #include "Model/_Subcategory.h"
+#include "Repository/OBNCommunicationManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/map/NTGeoJSONGeometryReader.h"
 
@@ -73,6 +74,12 @@ std::shared_ptr<platform::ManagedObjectContext> DataManager::drawBackMoc() { ret
 void DataManager::setDownloadDelegate(std::weak_ptr<DownloadObserver> observer) {
     std::lock_guard lock(mutex_);
     downloadDelegate_ = std::move(observer);
+}
+
+void DataManager::prefetchFromKit(const std::vector<std::string>& kitBuildingIds) {
+    // The kit reports its own failures; the airport does not wait for it.
+    OBNCommunicationManager::sharedManager()->prefetchPositioningInfoForBuildings(kitBuildingIds, {},
+                                                                                  [](const auto&) {});
 }
 
 void DataManager::setKitPrefetch(KitPrefetch prefetch) {

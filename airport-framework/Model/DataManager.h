@@ -39,7 +39,7 @@ public:
 
     using GeofencesCompletion =
         std::function<void(bool success, std::optional<std::vector<std::shared_ptr<_CDGeofence>>> rows)>;
-    // Hands the kit building ids to the positioning kit's prefetch.
+    // Asks the positioning kit to prefetch what it positions with in these buildings.
     using KitPrefetch = std::function<void(const std::vector<std::string>& kitBuildingIds)>;
 
     // The process's manager, made on first use.
@@ -63,6 +63,7 @@ public:
     std::vector<std::int64_t>& terminalFilter() { return terminalFilter_; }
 
     void setDownloadDelegate(std::weak_ptr<DownloadObserver> observer);
+    // Replaces the kit's own prefetch, which reaches the kit's cloud (tests stay on loopback).
     void setKitPrefetch(KitPrefetch prefetch);
     AirportRequests airportRequesting() const;
     bool updatingCatalog() const;
@@ -105,6 +106,7 @@ public:
     DataManager();
 
 private:
+    static void prefetchFromKit(const std::vector<std::string>& kitBuildingIds);
     class ArchiveDelegate;
 
     void setRecord(const std::string& icao, RequestRecord record, bool report);
@@ -135,7 +137,7 @@ private:
     bool updatingCatalog_ = false;
     bool lastPoisHasBeenDelete_ = false;
     std::weak_ptr<DownloadObserver> downloadDelegate_;
-    KitPrefetch kitPrefetch_;
+    KitPrefetch kitPrefetch_ = prefetchFromKit;
     std::string currentIcao_;                  // the current airport's code and language, for other queues
     std::optional<std::string> currentLang_;
 

@@ -5,8 +5,10 @@
 
 #include "Common/Constants.h"
 #include "Common/IcaoCode.h"
+#include "Model/DataManager.h"
 #include "Model/_AiCategory.h"
 #include "Model/_Airport.h"
+#include "Module/DataManagerNeighbour.h"
 #include "Module/SharedPositionLink.h"
 #include "Network/DownloadProtocol.h"
 #include "Network/LangParameter.h"
@@ -64,7 +66,11 @@ IndoorModule& IndoorModule::shared() {
     // Never destroyed: queued work may reach the module until the process ends.
     static IndoorModule* module = [] {
         std::lock_guard lock(neighboursMutex());
-        return new IndoorModule(connectedNeighbours());
+        auto neighbours = connectedNeighbours();
+        if (!neighbours.dataManager) {
+            neighbours.dataManager = std::make_shared<DataManagerNeighbour>(DataManager::shared().shared_from_this());
+        }
+        return new IndoorModule(std::move(neighbours));
     }();
     return *module;
 }

@@ -37,7 +37,8 @@ public:
 
     // The process's module, made on first use with the neighbours connected by then.
     static IndoorModule& shared();
-    // The services and screens shared() is made with; connect them before its first use.
+    // The services and screens shared() is made with; connect them before its first use. Without
+    // a data manager of its own choosing, shared() uses the process's DataManager.
     static void connectNeighbours(ModuleNeighbours neighbours);
 
     explicit IndoorModule(ModuleNeighbours neighbours);

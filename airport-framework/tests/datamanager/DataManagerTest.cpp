@@ -81,6 +81,7 @@ protected:
     std::vector<AirportsDBCache> announced;
     int controlsChanged = 0;
     std::vector<platform::ObserverToken> tokens;
+    std::vector<std::string> prefetched;  // the kit building ids last handed to the kit
 
     void SetUp() override {
         if (!getenv("PALVEXA_TEST_CONSOLE")) Console::setSink([](const std::string&) {});
@@ -92,6 +93,7 @@ protected:
         executor->clock().setSecondsSince1970(1'797'000'000.0);
         manager = DataManager::make();
         manager->setDownloadDelegate(observer);
+        manager->setKitPrefetch([this](const auto& ids) { prefetched = ids; });
         auto& centre = platform::NotificationCenter::defaultCenter();
         tokens.push_back(centre.addObserver(AirportsDBCache::changed, nullptr, [this](const auto& notification) {
             if (auto payload = AirportsDBCache::from(notification)) announced.push_back(*payload);
@@ -161,8 +163,6 @@ protected:
 };
 
 TEST_F(DataManagerRefresh, TheSampleAirportDownloadsEverythingOnceAndThenNothing) {
-    std::vector<std::string> prefetched;
-    manager->setKitPrefetch([&](const auto& ids) { prefetched = ids; });
     manager->getOrUpdateAirportInfo("TEST");
     manager->getOrUpdateAirportInfo("TEST");  // joins the running refresh
     downloadSample();

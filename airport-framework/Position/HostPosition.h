@@ -7,20 +7,11 @@
 #include <string>
 
 #include "Model/ServerObjects/LitleAirportServiceResult.h"
+#include "Module/ModuleHostTypes.h"
 #include "Position/InLocation.h"
 #include "platform/foundation/Value.h"
 
 namespace palvexa {
-
-namespace PositionKey {
-inline constexpr const char* longitude = "PalvexaPositionKeyLongitude";
-inline constexpr const char* latitude = "PalvexaPositionKeyLatitude";
-inline constexpr const char* floorId = "PalvexaPositionKeyFloorId";
-inline constexpr const char* buildingId = "PalvexaPositionKeyBuildingId";
-inline constexpr const char* isIndoor = "PalvexaPositionKeyIsIndoor";
-inline constexpr const char* bearing = "PalvexaPositionKeyBearing";
-inline constexpr const char* accuracy = "PalvexaPositionKeyAccuracy";  // declared for hosts, never filled
-}  // namespace PositionKey
 
 using HostPosition = platform::Value::Dictionary;
 

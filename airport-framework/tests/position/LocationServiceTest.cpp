@@ -5,15 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include "Common/ReadApiSettings.h"
 #include "Model/ServerObjects/LitleAirportServiceResult.h"
 #include "NetworkRest/OBNServices.h"
 #include "Position/MultisourceLocation.h"
 #include "SampleAirport.h"
 #include "platform/foundation/DeviceState.h"
 #include "platform/foundation/ManualExecutor.h"
+#include "platform/foundation/Reachability.h"
 #include "platform/map/NTMapBounds.h"
 #include "platform/sensors/LocationHardware.h"
 #include "platform/testing/ScratchFolder.h"
+#include "platform/testing/TestServer.h"
 
 namespace palvexa {
 namespace {
@@ -89,6 +92,7 @@ protected:
     std::shared_ptr<RecordingMap> shownMap = map;
     int geofenceAsks = 0;
     int liteRecords = 0;
+    std::shared_ptr<AirportLite> liteRecord;
     OBNKitSettings kitSettings;
     std::shared_ptr<MultisourceLocation> service;
 
@@ -116,7 +120,7 @@ protected:
         neighbours.kitSettings = [this] { return kitSettings; };
         neighbours.makeAirportLite = [this] {
             ++liteRecords;
-            return AirportLite::make();
+            return liteRecord = AirportLite::make();
         };
         service = MultisourceLocation::make(neighbours);
     }
@@ -384,6 +388,42 @@ TEST_F(LocationServiceTest, WithoutAnOpenAirportAFixOutsideTheKitBuildingsOnlyRe
     EXPECT_FALSE(service->userPosition());
     ASSERT_TRUE(service->userLastPos());
     EXPECT_EQ(service->userLastPos()->at(PositionKey::buildingId), platform::Value("-1"));
+}
+
+TEST_F(LocationServiceTest, WithoutAnOpenAirportTheLightRecordMapsKitFixesForTheHostAndTheUploads) {
+    platform::TestServer readApi;
+    readApi.answer("GET", "/api/v1/airports/orbena/mapping/" + sample.kitBuildingId,
+                   platform::ScriptedAnswer(200, readFile(sample.mappingFile)));
+    platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
+    ReadApiSettings settings;
+    settings.development = {readApi.url("/api"), "loopback-signing-secret"};
+    ReadApiSettings::use(settings);
+    const auto [lon, lat] = centreOf(terminal().id);
+    const auto [levelId, kitFloor] = kitLevel();
+    airport.reset();
+    start();
+
+    // The first fix asks for the mapping; until it is in, the host gets the kit's values.
+    kit->deliver(lon, lat, sample.kitBuildingId, kitFloor);
+    ASSERT_EQ(liteRecords, 1);
+    EXPECT_EQ(service->userLastPos()->at(PositionKey::buildingId), platform::Value(sample.kitBuildingId));
+    ASSERT_TRUE(executor.runUntil([&] { return liteRecord->snapshot().status == AirportLite::Status::ready; }, 20));
+
+    kit->deliver(lon, lat, sample.kitBuildingId, kitFloor);
+    const auto host = service->userLastPos();
+    EXPECT_EQ(host->at(PositionKey::buildingId), platform::Value(std::to_string(terminal().id)));
+    EXPECT_EQ(host->at(PositionKey::floorId), platform::Value(std::to_string(levelId)));
+    ASSERT_EQ(service->postObjec()->data().size(), 1u);
+    EXPECT_EQ(service->postObjec()->data()[0].airport_code, sample.icao);
+    EXPECT_EQ(service->postObjec()->data()[0].level, std::to_string(levelId));
+    EXPECT_FALSE(service->userPosition());  // the map's position waits for an open airport
+    executor.runUntilIdle();
+    EXPECT_TRUE(service->geofenceManager());
+
+    kit->deliver(lon, lat, sample.kitBuildingId, "999999");  // a floor the mapping does not know
+    EXPECT_EQ(service->userLastPos()->at(PositionKey::floorId), platform::Value(std::string(kUnmappedFloorId)));
+    EXPECT_EQ(liteRecords, 1);
+    ReadApiSettings::use(ReadApiSettings());
 }
 
 // Squares one degree wide; the two buildings of a shared kit building stand on the same square.

@@ -1,0 +1,82 @@
+#include "Position/AirportBuildings.h"
+
+#include "platform/foundation/Numbers.h"
+
+namespace palvexa {
+namespace {
+
+// One airport's two terminals share a kit building; a kit floor of the one sits under the other.
+constexpr const char* kSharedKitBuildingAirport = "LEBL";
+constexpr std::int64_t kFirstTerminal = 17;
+constexpr std::int64_t kSecondTerminal = 19;
+constexpr std::int64_t kFirstTerminalKitFloor = 16698;
+
+bool sharedTerminalMatches(const AirportBuilding& building, std::optional<std::int64_t> kitFloor) {
+    if (!kitFloor || !building.levelOnKitFloor(*kitFloor)) return false;
+    if (building.idBuilding == kSecondTerminal) return *kitFloor != kFirstTerminalKitFloor;
+    if (building.idBuilding == kFirstTerminal) return *kitFloor == kFirstTerminalKitFloor;
+    return false;
+}
+
+}  // namespace
+
+std::optional<AirportLevel> AirportBuilding::levelOnKitFloor(std::int64_t kitFloor) const {
+    for (const auto& level : levels) {
+        if (level.orbenaID == kitFloor) return level;
+    }
+    return std::nullopt;
+}
+
+bool outlineContains(const platform::NTMultiPolygonGeometry& outline, double lon, double lat) {
+    for (int i = 0; i < outline.getGeometryCount(); ++i) {
+        const auto polygon = outline.getGeometry(i);
+        // Holes do not count: a courtyard is still the building's.
+        if (polygon && platform::ringContains(polygon->getPoses(), lon, lat)) return true;
+    }
+    return false;
+}
+
+std::optional<std::int64_t> kitNumber(const std::string& identifier) {
+    return platform::numbers::parseInteger(identifier);
+}
+
+std::optional<AirportBuilding> OpenAirport::resolveBuildingIn(const std::vector<AirportBuilding>& candidates,
+                                                              double lon, double lat,
+                                                              std::optional<std::int64_t> kitFloor) const {
+    const bool shared = icao == std::string(kSharedKitBuildingAirport);
+    std::optional<AirportBuilding> fallback;
+    for (const auto& building : candidates) {
+        const auto outline = outlines.find(building.idBuilding);
+        if (outline == outlines.end() || !outline->second || !outlineContains(*outline->second, lon, lat)) continue;
+        if (!shared || sharedTerminalMatches(building, kitFloor)) return building;
+        if (!fallback) fallback = building;
+    }
+    return fallback;
+}
+
+std::optional<AirportBuilding> OpenAirport::buildingContainsPoint(double lon, double lat) const {
+    for (const auto& [idBuilding, outline] : outlines) {
+        if (!outline || !outlineContains(*outline, lon, lat)) continue;
+        if (auto building = buildingWithId(idBuilding)) return building;
+    }
+    return std::nullopt;
+}
+
+std::optional<AirportBuilding> OpenAirport::buildingWithId(std::int64_t idBuilding) const {
+    if (!buildings) return std::nullopt;
+    for (const auto& building : *buildings) {
+        if (building.idBuilding == idBuilding) return building;
+    }
+    return std::nullopt;
+}
+
+std::vector<AirportBuilding> OpenAirport::buildingsOfKitBuilding(std::int64_t kitBuilding) const {
+    std::vector<AirportBuilding> found;
+    if (!buildings) return found;
+    for (const auto& building : *buildings) {
+        if (building.orbenaID == kitBuilding) found.push_back(building);
+    }
+    return found;
+}
+
+}  // namespace palvexa

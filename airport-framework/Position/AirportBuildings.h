@@ -1,0 +1,52 @@
+#pragma once
+// The open airport as the kit-fix processing reads it, and the choice of the airport building a
+// kit fix lies in.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/map/NTGeometry.h"
+
+namespace palvexa {
+
+struct AirportLevel {
+    std::int64_t idLevel = 0;
+    std::int64_t orbenaID = 0;  // the kit's floor
+};
+
+struct AirportBuilding {
+    std::int64_t idBuilding = 0;
+    std::int64_t orbenaID = -1;  // the kit's building, -1 for none
+    std::vector<AirportLevel> levels;
+
+    // The first level on the kit floor, if any.
+    std::optional<AirportLevel> levelOnKitFloor(std::int64_t kitFloor) const;
+};
+
+using BuildingOutlines = std::map<std::int64_t, std::shared_ptr<platform::NTMultiPolygonGeometry>>;
+
+struct OpenAirport {
+    std::optional<std::string> icao;
+    std::optional<std::vector<AirportBuilding>> buildings;  // none while the set is not loaded
+    BuildingOutlines outlines;                              // keyed by idBuilding
+
+    // Among buildings sharing a kit building id, the first whose outline holds the point; at the
+    // airport whose two terminals share one kit building, the kit floor decides between them.
+    std::optional<AirportBuilding> resolveBuildingIn(const std::vector<AirportBuilding>& candidates, double lon,
+                                                     double lat, std::optional<std::int64_t> kitFloor) const;
+    // The building whose outline holds the point.
+    std::optional<AirportBuilding> buildingContainsPoint(double lon, double lat) const;
+    std::optional<AirportBuilding> buildingWithId(std::int64_t idBuilding) const;
+    std::vector<AirportBuilding> buildingsOfKitBuilding(std::int64_t kitBuilding) const;
+};
+
+// Whether an outer ring of the outline holds the point (x longitude, y latitude); holes are ignored.
+bool outlineContains(const platform::NTMultiPolygonGeometry& outline, double lon, double lat);
+
+// A kit identifier read as a whole base-10 number; none when it is not one.
+std::optional<std::int64_t> kitNumber(const std::string& identifier);
+
+}  // namespace palvexa

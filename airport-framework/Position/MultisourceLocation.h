@@ -1,0 +1,145 @@
+#pragma once
+// The framework's one location service: it starts and stops the positioning kit and the platform's
+// location manager, follows the location permission, keeps the compass heading, and turns the
+// kit's fixes into the framework's position, the host's position dictionary, upload records and
+// geofence checks. Everything runs on the main queue.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Model/Geofence/GeofenceManager.h"
+#include "NetworkRest/OBNKitSettings.h"
+#include "Network/AirportLite.h"
+#include "Position/AirportBuildings.h"
+#include "Position/HostPosition.h"
+#include "Position/InLocation.h"
+#include "Position/KitLocationSource.h"
+#include "Position/LocationService.h"
+#include "Position/OutdoorNavigationMode.h"
+#include "Position/PositionCollection.h"
+#include "platform/sensors/LocationManager.h"
+
+namespace palvexa {
+
+// What the service tells the shared map controller while it exists.
+class LocationMapScreen {
+public:
+    virtual ~LocationMapScreen() = default;
+    virtual void userNewLocation(const InLocation& location) = 0;
+    virtual void userNewHeading(float heading) = 0;
+    virtual void messageNeedPermisionBluetoothOrLocation(bool isBlue) = 0;
+};
+
+struct LocationServiceNeighbours {
+    using GeofenceSessionRequest =
+        std::function<void(const std::string& icao, std::function<void(GeofenceManager)> completion)>;
+
+    std::shared_ptr<KitLocationSource> kit;
+    // The open airport; none while no airport is open in the map.
+    std::function<std::optional<OpenAirport>()> openAirport;
+    // The shared map controller; null while it does not exist.
+    std::function<std::shared_ptr<LocationMapScreen>()> sharedMap;
+    // Builds the airport's geofence session (GeofenceManager::currentGeofence with the data
+    // manager's services); its completion may come on any queue.
+    GeofenceSessionRequest currentGeofence;
+    // The kit's credentials; no key or e-mail is built in.
+    std::function<OBNKitSettings()> kitSettings = [] { return OBNKitSettings::load(); };
+    // The light airport record for fixes while no airport is open.
+    std::function<std::shared_ptr<AirportLite>()> makeAirportLite = [] { return AirportLite::make(); };
+};
+
+class MultisourceLocation : public LocationService,
+                            public KitLocationDelegate,
+                            public platform::LocationManagerDelegate,
+                            public std::enable_shared_from_this<MultisourceLocation> {
+public:
+    // Kit fixes inside a building outline without a resolved floor before the kit is restarted.
+    static constexpr int ORBENA_BUFFER = 60;
+    static constexpr double kHeadingFilterDegrees = 10;
+    static constexpr std::int64_t kRealtimeUpdateIntervalSeconds = 1800;
+
+    // Starts nothing.
+    static std::shared_ptr<MultisourceLocation> make(LocationServiceNeighbours neighbours);
+    ~MultisourceLocation() override;
+    MultisourceLocation(const MultisourceLocation&) = delete;
+    MultisourceLocation& operator=(const MultisourceLocation&) = delete;
+
+    // Recovers unsent positions, asks for permission, hands the kit its delegate and credentials,
+    // sets up the platform's location manager and follows the app's background and foreground.
+    // Every call repeats all of it, observers included.
+    void startServices();
+    // Both start and stop only outside route mode, so a followed route keeps its sources.
+    void enterInForegroundMode();
+    // Also saves and drops the geofence session.
+    void enterInBackgroundMode();
+    void restartOrbena();
+
+    void becomeLocationManagerDelegate();
+    void setRequestIfNeed(bool requestIfNeed) { requestIfNeed_ = requestIfNeed; }
+    // The calibration panel never interrupts a followed route.
+    bool shouldDisplayHeadingCalibration() const;
+
+    void processOrbenaLocation(const OBNLocation& location);
+    void processLocations(const std::vector<platform::Location>& locations);
+
+    // LocationService
+    std::optional<InLocation> userPosition() const override { return userPosition_; }
+    void startOutdoorNavModeWithDestination(const platform::NTMapPos& pos, std::int64_t builID, std::int64_t levelID,
+                                            std::int64_t kind, std::optional<InLocation> fixPos) override;
+    void cancelOutdoorNavMode() override;
+
+    // KitLocationDelegate
+    void kitDidUpdateLocation(const OBNLocation& location) override { processOrbenaLocation(location); }
+    void kitDidFailWithError(const std::optional<KitLocationError>& error) override;
+    void kitDidUpdateState(std::int64_t state) override;
+
+    // platform::LocationManagerDelegate
+    void didChangeAuthorization(platform::LocationManager& manager) override;
+    void didUpdateLocations(platform::LocationManager& manager, const std::vector<platform::Location>& locations) override;
+    void didUpdateHeading(platform::LocationManager& manager, const platform::Heading& heading) override;
+
+    std::optional<HostPosition> userLastPos() const { return userLastPos_.get(); }
+    LocationStatus locationAvailable() const { return locationAvailable_; }
+    bool bluetoothAvaible() const { return bluetoothAvaible_; }
+    std::optional<float> lastTrueHeading() const { return lastTrueHeading_; }
+    const std::optional<GeofenceManager>& geofenceManager() const { return geofenceManager_; }
+    int orbenaOutdoorInSide() const { return orbenaOutdoorInSide_; }
+    const std::shared_ptr<PositionCollection>& postObjec() const { return postObjec_; }
+    const std::shared_ptr<platform::LocationManager>& clLocationManager() const { return clLocationManager_; }
+    const OutdoorNavigationMode& outdoorNavigation() const { return outdoor_; }
+    bool modeRouteOff() const { return modeRouteOff_; }
+    void setModeRouteOff(bool off) { modeRouteOff_ = off; }
+
+private:
+    explicit MultisourceLocation(LocationServiceNeighbours neighbours);
+    void provideKitCredentials() const;
+    std::shared_ptr<LocationMapScreen> sharedMap() const;
+    void tellMap(const InLocation& location) const;
+    void askGeofenceSessionIfNone(const std::string& icao);
+    void postPosition(const InLocation& location, const std::string& icao);
+    void checkGeofences(const InLocation& location);
+    bool inOutdoorDestination(const OBNPoint& position, const std::optional<OpenAirport>& airport) const;
+    InLocation::Status processWithAirport(const OBNLocation& location, const OpenAirport& airport);
+    std::optional<HostPosition> processWithoutAirport(const OBNLocation& location);
+
+    LocationServiceNeighbours neighbours_;
+    std::optional<GeofenceManager> geofenceManager_;
+    int orbenaOutdoorInSide_ = 0;
+    std::shared_ptr<platform::LocationManager> clLocationManager_;
+    std::optional<platform::AuthorizationStatus> locationAuthorizationStatus_;
+    bool requestIfNeed_ = false;
+    std::optional<InLocation> userPosition_;
+    std::optional<float> lastTrueHeading_;
+    UserLastPosition userLastPos_;
+    std::shared_ptr<PositionCollection> postObjec_ = PositionCollection::make();
+    LocationStatus locationAvailable_ = LocationStatus::notRequest;
+    bool bluetoothAvaible_ = true;
+    std::shared_ptr<AirportLite> airportLite_;
+    bool modeRouteOff_ = true;
+    OutdoorNavigationMode outdoor_;
+};
+
+}  // namespace palvexa

@@ -4,7 +4,6 @@
 
 #include "APIModels/OBNInternalBuilding.h"
 #include "Location/Errors/OBNLocationErrorFactory.h"
-#include "Location/Internal/Sensors/OBNSensorTime.h"
 #include "Location/Utils/OBNCustomFieldsReader.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -13,12 +12,7 @@ namespace {
 constexpr std::int64_t kUnauthorizedFetchCode = 1001;
 
 OBNOptions runOptionsFor(const OBNLocationRequest& request) {
-    OBNOptions options;
-    if (request.options) {
-        for (const auto& [key, value] : *request.options) options[key] = value;
-    }
-    options[kOBNServerLocationRequestKey] = request;
-    options[kOBNServerSessionDateKey] = OBNCurrentDate();
+    OBNOptions options = OBNServerDispatcher::runOptionsWithRequest(request);
     if (platform::UserDefaults::standard().boolValue(kOBNUseFakeLocationsKey)) options[kOBNUseFakeLocationsKey] = true;
     return options;
 }

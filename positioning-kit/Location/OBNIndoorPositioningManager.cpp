@@ -1,7 +1,6 @@
 #include "Location/OBNIndoorPositioningManager.h"
 
 #include "Location/Errors/OBNLocationErrorFactory.h"
-#include "Location/Internal/Sensors/OBNSensorTime.h"
 #include "Location/Utils/OBNCustomFieldsReader.h"
 #include "NetworkRest/OBNServices.h"
 #include "platform/foundation/Clock.h"
@@ -16,16 +15,6 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 
 double nowMilliseconds() { return platform::clock().secondsSince1970() * 1000.0; }
 
-// The request's own options, then the run's request and start for the engine bridge.
-OBNOptions bridgeOptionsFor(const OBNLocationRequest& request) {
-    OBNOptions options;
-    if (request.options) {
-        for (const auto& [key, value] : *request.options) options[key] = value;
-    }
-    options[kOBNServerLocationRequestKey] = request;
-    options[kOBNServerSessionDateKey] = OBNCurrentDate();
-    return options;
-}
 
 }  // namespace
 
@@ -91,7 +80,7 @@ void OBNIndoorPositioningManager::startAttempt(const std::shared_ptr<OBNLocation
     request = given->copy();
     reportState(kStateFetching);
     std::weak_ptr<OBNIndoorPositioningManager> weak = weak_from_this();
-    const OBNOptions bridgeOptions = bridgeOptionsFor(*request);
+    const OBNOptions bridgeOptions = OBNServerDispatcher::runOptionsWithRequest(*request);
     const OBNOptions fetchOptions = {{OBNCompleteInformationKey, true},
                                      {OBNPreloadImagesKey, request->preloadInfo},
                                      {OBNForceRequestKey, firstAttempt}};

@@ -14,12 +14,6 @@ const IndoorSample& sample() {
     return shared;
 }
 
-fixture::FixtureServer::Options sampleOptions() {
-    fixture::FixtureServer::Options options;
-    options.dataset = sample().dataset;
-    return options;
-}
-
 struct RecordingDelegate : OBNFakeLocationDelegate {
     void locationManagerDidUpdateLocation(OBNFakeLocationManager&, const std::shared_ptr<OBNLocation>& location) override {
         locations.push_back(location);
@@ -33,7 +27,7 @@ struct RecordingDelegate : OBNFakeLocationDelegate {
 
 class FakeLocationManagerTest : public CloudTest {
 protected:
-    FakeLocationManagerTest() : CloudTest(sampleOptions()) {}
+    FakeLocationManagerTest() : CloudTest(servingOptions(sample())) {}
     void SetUp() override {
         configureWithApiKey();
         manager->delegate = delegate;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "FixtureServer.h"
 #include "Location/OBNLocationListener.h"
 #include "RawSensorWalk.h"
 #include "SampleBuildingDataset.h"
@@ -39,3 +40,9 @@ struct IndoorSample {
     std::shared_ptr<const RawSensorWalk> walk;
     fixture::CloudDataset dataset;
 };
+
+inline fixture::FixtureServer::Options servingOptions(const IndoorSample& sample) {
+    fixture::FixtureServer::Options options;
+    options.dataset = sample.dataset;
+    return options;
+}

@@ -33,7 +33,8 @@ motionsynth::Scenario motionScenario(const std::vector<TruthPose>& truth, float 
     scenario.rateHz = options.motionRateHz;
     scenario.seed = options.seed;
     scenario.floorHeight = kLevelSpacing;
-    scenario.startHeading = wrapAngle(truth.front().yaw - orientation);
+    // The synthesiser's heading is measured from east in its east-north world, the compass's from north.
+    scenario.startHeading = wrapAngle(truth.front().yaw - orientation + std::numbers::pi_v<float> / 2);
     float segmentStartZ = truth.front().z;
     for (std::size_t second = 0; second < truth.size(); ++second) {
         const TruthPose& from = truth[second];
@@ -105,7 +106,7 @@ const motionsynth::Sample& RawSensorWalk::motionAt(double t) const {
     return after == motion.begin() ? motion.front() : *(after - 1);
 }
 
-double RawSensorWalk::compassAt(double t) const { return wrapAngle(motionAt(t).heading); }
+double RawSensorWalk::compassAt(double t) const { return wrapAngle(motionAt(t).heading - std::numbers::pi / 2); }
 
 const RawWalkSecond& RawSensorWalk::secondAt(double t) const {
     if (seconds.empty()) throw std::logic_error("the walk holds no seconds");

@@ -1,13 +1,13 @@
 #include "Location/Server/OBNLoggerMessageGenerator.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
 #include "APIModels/OBNBuildingInfo.h"
 #include "Location/Internal/Sensors/OBNPhoneStatusUtils.h"
 #include "Location/OBNMOrbenaMessageCreator.h"
 #include "Location/Server/OBNSimMessageBuilder.h"
+#include "Location/Utils/OBNCustomFieldsReader.h"
 #include "Model/OBNLocation.h"
 #include "NetworkRest/OBNServices.h"
 #include "platform/foundation/Bundle.h"
@@ -21,34 +21,6 @@ std::int64_t integerOfText(const std::string& text) {
     const char* end = text.data() + text.size();
     auto [rest, problem] = std::from_chars(text.data(), end, value);
     return problem == std::errc() && rest == end ? value : 0;
-}
-
-// A missing field or any text but "false" (in any letter case) reads as true.
-bool customFlag(const OBNBuilding* building, const std::string& name) {
-    if (!building || !building->customFields) return true;
-    auto found = building->customFields->find(name);
-    if (found == building->customFields->end()) return true;
-    std::string lowered = found->second;
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lowered != "false";
-}
-
-std::int64_t gpsDefaultFloor(const OBNInternalBuildingInfo& info) {
-    const auto& floors = info.floors;
-    if (floors.empty()) return 0;
-    if (info.building && info.building->customFields) {
-        auto named = info.building->customFields->find("gps_default_floor_id");
-        if (named != info.building->customFields->end()) {
-            for (const auto& floor : floors) {
-                if (floor && floor->identifier == named->second) return integerOfText(named->second);
-            }
-        }
-    }
-    for (auto floor = floors.rbegin(); floor != floors.rend(); ++floor) {
-        if (*floor && (*floor)->level() == 0) return integerOfText((*floor)->identifier.value_or(""));
-    }
-    return floors.front() ? integerOfText(floors.front()->identifier.value_or("")) : 0;
 }
 
 }  // namespace
@@ -170,10 +142,13 @@ OBNMInitPositioned OBNLoggerMessageGenerator::generateInitPositionedMessage(cons
 OBNMOrbenaMessage OBNLoggerMessageGenerator::generateConfigRequestMessageWithBuildingInfo(
     const OBNInternalBuildingInfo& info, bool useBarometer) {
     const OBNBuilding* building = info.building.get();
+    // Without a building every flag reads as on.
+    const OBNBuilding none;
+    const OBNBuilding& fields = building ? *building : none;
     return OBNSimMessageBuilder(OBNMOrbenaMessage())
-        .useGps(customFlag(building, "use_gps"))
-        .gpsDefaultFloorId(gpsDefaultFloor(info))
-        .useBleFloorClassifier(customFlag(building, "use_ble_floor_classifier"))
+        .useGps(OBNCustomFieldsReader::readCFUseGpsWithBuilding(fields))
+        .gpsDefaultFloorId(OBNCustomFieldsReader::readCFGpsDefaultFloorIdWithBuilding(building, info.floors).value_or(0))
+        .useBleFloorClassifier(OBNCustomFieldsReader::readCFUseBleFloorClassifierWithBuilding(fields))
         .useBarometer(useBarometer)
         .useWifi(false)
         .useBLE(true)

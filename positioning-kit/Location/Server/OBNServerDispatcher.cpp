@@ -170,6 +170,16 @@ void OBNServerDispatcher::didReceiveMessage(OBNPhoneServer*, const OBNRResponse&
     if (serverMessageLogger_) serverMessageLogger_->writeResponse(response);
 }
 
+OBNOptions OBNServerDispatcher::runOptionsWithRequest(const OBNLocationRequest& request) {
+    OBNOptions options;
+    if (request.options) {
+        for (const auto& [key, value] : *request.options) options[key] = value;
+    }
+    options[kOBNServerLocationRequestKey] = request;
+    options[kOBNServerSessionDateKey] = OBNCurrentDate();
+    return options;
+}
+
 std::shared_ptr<OBNLocation> OBNServerDispatcher::parseLocationFromPositioningMessage(const OBNRPositioning& positioning,
                                                                                       std::int64_t timeMilliseconds) {
     // The level is unsigned 64-bit on the wire; written whole, never narrowed.

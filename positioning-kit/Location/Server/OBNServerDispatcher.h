@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "Location/OBNLocationRequest.h"
 #include "Location/OBNMOrbenaMessageCreator.h"
 #include "Location/Server/OBNPhoneServer.h"
 #include "Repository/OBNRequestOptions.h"
@@ -52,6 +53,8 @@ public:
     void didChangeConfigurationStatus(OBNPhoneServer* server, std::uint64_t status) override;
     void messageCreated(const OBNMOrbenaMessage& message) override;
 
+    // A run's options: the request's own options, the request and the session start (now).
+    static OBNOptions runOptionsWithRequest(const OBNLocationRequest& request);
     static std::shared_ptr<OBNLocation> parseLocationFromPositioningMessage(const OBNRPositioning& positioning,
                                                                             std::int64_t timeMilliseconds);
 

@@ -68,8 +68,6 @@ void MultisourceLocation::filterGeofencesByUserNotification() {
     }
 }
 
-void MultisourceLocation::stopAllRegionMonitoring() { OutdoorRegionEntry::stopAllRegionMonitoring(*clLocationManager_); }
-
 void MultisourceLocation::didEnterRegion(platform::LocationManager& manager, const platform::CircularRegion& region) {
     OutdoorRegionEntry::didEnterRegion(manager, region);
 }

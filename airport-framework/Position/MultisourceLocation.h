@@ -82,8 +82,6 @@ public:
     void becomeLocationManagerDelegate() override;
     void setRequestIfNeed(bool requestIfNeed) override { requestIfNeed_ = requestIfNeed; }
     void filterGeofencesByUserNotification() override;
-    // Stops every region the platform's location manager monitors.
-    void stopAllRegionMonitoring();
     // The calibration panel never interrupts a followed route.
     bool shouldDisplayHeadingCalibration() const;
 

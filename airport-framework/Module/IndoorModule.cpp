@@ -9,6 +9,7 @@
 #include "Model/_AiCategory.h"
 #include "Model/_Airport.h"
 #include "Module/DataManagerNeighbour.h"
+#include "Module/LocationServiceNeighbour.h"
 #include "Module/SharedPositionLink.h"
 #include "Network/DownloadProtocol.h"
 #include "Network/LangParameter.h"
@@ -69,6 +70,11 @@ IndoorModule& IndoorModule::shared() {
         auto neighbours = connectedNeighbours();
         if (!neighbours.dataManager) {
             neighbours.dataManager = std::make_shared<DataManagerNeighbour>(DataManager::shared().shared_from_this());
+        }
+        if (!neighbours.location) {
+            neighbours.location = makeLocationServiceNeighbour(
+                DataManager::shared().shared_from_this(),
+                std::make_shared<HostGeofenceAudience>([]() -> IndoorModule& { return IndoorModule::shared(); }));
         }
         return new IndoorModule(std::move(neighbours));
     }();

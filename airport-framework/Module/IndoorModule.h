@@ -38,7 +38,8 @@ public:
     // The process's module, made on first use with the neighbours connected by then.
     static IndoorModule& shared();
     // The services and screens shared() is made with; connect them before its first use. Without
-    // a data manager of its own choosing, shared() uses the process's DataManager.
+    // a data manager or location service of its own choosing, shared() uses the process's
+    // DataManager and a MultisourceLocation over it, whose kit the host connects.
     static void connectNeighbours(ModuleNeighbours neighbours);
 
     explicit IndoorModule(ModuleNeighbours neighbours);

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "Model/OutdoorRoute/OutdoorRegionEntry.h"
 #include "NetworkRest/OBNServices.h"
 #include "platform/foundation/DeviceState.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -60,6 +61,21 @@ void MultisourceLocation::provideKitCredentials() const {
 }
 
 void MultisourceLocation::becomeLocationManagerDelegate() { clLocationManager_->setDelegate(weak_from_this()); }
+
+void MultisourceLocation::filterGeofencesByUserNotification() {
+    if (geofenceManager_ && geofenceManager_->_geofences) {
+        geofenceManager_->_geofences = filterByUserNotification(*geofenceManager_->_geofences);
+    }
+}
+
+void MultisourceLocation::didEnterRegion(platform::LocationManager& manager, const platform::CircularRegion& region) {
+    OutdoorRegionEntry::didEnterRegion(manager, region);
+}
+
+void MultisourceLocation::monitoringDidFail(platform::LocationManager&, const platform::CircularRegion& region,
+                                            const platform::Error& error) {
+    std::clog << "Monitoring the region " << region.identifier << " failed: " << error.localizedDescription() << "\n";
+}
 
 void MultisourceLocation::enterInForegroundMode() {
     if (!modeRouteOff_) return;

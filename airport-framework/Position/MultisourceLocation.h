@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Model/Geofence/GeofenceManager.h"
+#include "Module/ModuleNeighbours.h"
 #include "NetworkRest/OBNKitSettings.h"
 #include "Network/AirportLite.h"
 #include "Position/AirportBuildings.h"
@@ -52,6 +53,7 @@ struct LocationServiceNeighbours {
 };
 
 class MultisourceLocation : public LocationService,
+                            public ModuleLocationService,
                             public KitLocationDelegate,
                             public platform::LocationManagerDelegate,
                             public std::enable_shared_from_this<MultisourceLocation> {
@@ -70,15 +72,16 @@ public:
     // Recovers unsent positions, asks for permission, hands the kit its delegate and credentials,
     // sets up the platform's location manager and follows the app's background and foreground.
     // Every call repeats all of it, observers included.
-    void startServices();
+    void startServices() override;
     // Both start and stop only outside route mode, so a followed route keeps its sources.
     void enterInForegroundMode();
     // Also saves and drops the geofence session.
     void enterInBackgroundMode();
     void restartOrbena();
 
-    void becomeLocationManagerDelegate();
-    void setRequestIfNeed(bool requestIfNeed) { requestIfNeed_ = requestIfNeed; }
+    void becomeLocationManagerDelegate() override;
+    void setRequestIfNeed(bool requestIfNeed) override { requestIfNeed_ = requestIfNeed; }
+    void filterGeofencesByUserNotification() override;
     // The calibration panel never interrupts a followed route.
     bool shouldDisplayHeadingCalibration() const;
 
@@ -100,8 +103,11 @@ public:
     void didChangeAuthorization(platform::LocationManager& manager) override;
     void didUpdateLocations(platform::LocationManager& manager, const std::vector<platform::Location>& locations) override;
     void didUpdateHeading(platform::LocationManager& manager, const platform::Heading& heading) override;
+    void didEnterRegion(platform::LocationManager& manager, const platform::CircularRegion& region) override;
+    void monitoringDidFail(platform::LocationManager& manager, const platform::CircularRegion& region,
+                           const platform::Error& error) override;
 
-    std::optional<HostPosition> userLastPos() const { return userLastPos_.get(); }
+    std::optional<HostPosition> userLastPos() const override { return userLastPos_.get(); }
     LocationStatus locationAvailable() const { return locationAvailable_; }
     bool bluetoothAvaible() const { return bluetoothAvaible_; }
     std::optional<float> lastTrueHeading() const { return lastTrueHeading_; }

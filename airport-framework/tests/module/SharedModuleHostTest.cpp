@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,12 @@
 #include "FixtureServer.h"
 #include "Model/DataManager.h"
 #include "Model/_AiCategory.h"
+#include "Model/ServerObjects/ServerGeofence.h"
 #include "Model/_Airport.h"
 #include "Module/IndoorModule.h"
 #include "ModuleNeighboursFakes.h"
 #include "NetworkRest/OBNServices.h"
+#include "Position/MultisourceLocation.h"
 #include "ReadApiFixtureServer.h"
 #include "SampleAirport.h"
 #include "platform/foundation/Localization.h"
@@ -25,6 +28,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/map/NTGeoJSONGeometryReader.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/testing/ScratchFolder.h"
 
@@ -107,10 +111,33 @@ protected:
     }
 };
 
+// A geofence of the sample airport that is open at the test's hour, on a terminal floor the kit
+// knows, with the kit floor and a point inside it.
+struct KitGeofence {
+    std::string name;
+    std::string kitFloor;
+    double lon = 0, lat = 0;
+};
+
+KitGeofence kitGeofenceOf(const SampleAirport& sample, const std::string& hourUtc) {
+    std::ifstream file(sample.geofencingFile);
+    const auto answer = ServerGeofence::decode(std::string(std::istreambuf_iterator<char>(file), {}));
+    const auto& terminal = sample.buildings.front();
+    for (const auto& feature : answer.features) {
+        if (feature.startTime.value_or("") > hourUtc || feature.endTime.value_or("99") < hourUtc) continue;
+        for (std::size_t i = 0; i < terminal.levelIds.size(); ++i) {
+            if (terminal.levelIds[i] != feature.level || terminal.kitFloorIds[i] == -1) continue;
+            const auto middle =
+                platform::NTGeoJSONGeometryReader().readGeometry(feature.geometryText())->getBounds().getCenter();
+            return {feature.name, std::to_string(terminal.kitFloorIds[i]), middle.getX(), middle.getY()};
+        }
+    }
+    throw std::runtime_error("the sample airport has no geofence on a kit floor of its terminal");
+}
+
 TEST_F(SharedModuleHost, StartFetchesTheMissingCatalogueAndAnAirportIsCachedOnceComplete) {
     // Only the neighbours that are not built yet are the host's to connect.
-    IndoorModule::connectNeighbours({nullptr, std::make_shared<testing::FakeLocationService>(),
-                                     std::make_shared<testing::FakeFlightTickets>(),
+    IndoorModule::connectNeighbours({nullptr, nullptr, std::make_shared<testing::FakeFlightTickets>(),
                                      std::make_shared<testing::FakeScreens>()});
     auto& module = IndoorModule::shared();
     auto& defaults = platform::UserDefaults::standard();
@@ -145,6 +172,39 @@ TEST_F(SharedModuleHost, StartFetchesTheMissingCatalogueAndAnAirportIsCachedOnce
     // Each refresh has the kit's repository prefetch the airport's kit buildings.
     waitFor([&] { return kitCloudRequestsTo("/api/v1/projects/-1") == 2; });
     EXPECT_EQ(kitCloudRequestsTo("/api/v1/projects/1"), 2u);
+
+    // The module's own location service: a kit fix walking into a geofence of the open airport
+    // reaches the host's closure while no map controller exists.
+    const auto sample = writeSampleAirport((folder.path() / "sample").string(), SampleAirportOptions::standard());
+    const auto geofence = kitGeofenceOf(sample, "14:40:00");  // the executor's clock
+    auto& service = dynamic_cast<MultisourceLocation&>(module.location());
+    auto view = DataManager::shared().container().viewContext();
+    auto request = _Airport::fetchRequest();
+    request.predicate = platform::KeyPath("icao") == "TEST";
+    DataManager::shared().setCrtAirport(view->fetch(request)->front());
+    std::vector<std::string> heard;
+    module.enterInGeofenceAction = [&](const GeofenceNew& message) {
+        heard.push_back(message.name() + " at " + message.icao());
+        return true;
+    };
+    const auto fix = [&] {
+        auto point = std::make_shared<OBNPoint>(OBNCoordinate2D{geofence.lat, geofence.lon}, sample.kitBuildingId);
+        point->floorIdentifier = geofence.kitFloor;
+        service.kitDidUpdateLocation(OBNLocation(0, point, 0, 0, 1, 3.0f, "kit"));
+    };
+    fix();  // asks for the session
+    waitFor([&] { return service.geofenceManager().has_value(); });
+    EXPECT_TRUE(heard.empty());
+    fix();
+    EXPECT_EQ(heard, std::vector<std::string>{geofence.name + " at TEST"});
+    ASSERT_TRUE(service.userPosition());
+    EXPECT_EQ(service.userPosition()->buildingID, sample.buildings.front().id);
+
+    // Refusing every kind of message empties the live session at once.
+    ASSERT_FALSE(service.geofenceManager()->_geofences->empty());
+    module.userActiveNotifications(UserNotificationKind::none);
+    EXPECT_TRUE(service.geofenceManager()->_geofences->empty());
+    module.userActiveNotifications(UserNotificationKind::all);
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Model/OutdoorRoute/OutdoorRegionEntry.h"
 #include "Model/OutdoorRoute/OutdoorTransitionManager.h"
+#include "Position/MultisourceLocation.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/foundation/UserDefaults.h"
@@ -37,14 +37,6 @@ public:
     Names presented;
     void willPresent(platform::UserNotificationCenter&, const platform::DeliveredNotification& delivered) override {
         presented.push_back(delivered.request.identifier + ": " + delivered.request.content.body);
-    }
-};
-
-// The location service's region handling, as the app's location manager delegate.
-class RegionHandler : public platform::LocationManagerDelegate {
-public:
-    void didEnterRegion(platform::LocationManager& manager, const CircularRegion& region) override {
-        OutdoorRegionEntry::didEnterRegion(manager, region);
     }
 };
 
@@ -168,7 +160,7 @@ TEST_F(OutdoorTransitionTest, EntryIntoTheTransitionsRegionsSchedulesTheNextStep
     const auto transition = registered();
     const std::string id = transition.identifier;
     auto manager = platform::LocationManager::make();
-    auto handler = std::make_shared<RegionHandler>();
+    auto handler = MultisourceLocation::make({});  // region events reach the location service
     manager->setDelegate(handler);
     const CircularRegion areaRegion{kAirportCentre, 3000, id + "_GPS-GA", true, false};
     const CircularRegion entranceRegion{kEntrance, 150, id + "_GPS-TP", true, false};
@@ -202,7 +194,7 @@ TEST_F(OutdoorTransitionTest, EntryIntoTheTransitionsRegionsSchedulesTheNextStep
 
 TEST_F(OutdoorTransitionTest, RegionsAndResponsesOfOtherSendersOrWithoutASavedTransitionAreLeftAlone) {
     auto manager = platform::LocationManager::make();
-    auto handler = std::make_shared<RegionHandler>();
+    auto handler = MultisourceLocation::make({});
     manager->setDelegate(handler);
     const CircularRegion region{kEntrance, 150, "123.5_77_GPS-TP", true, false};
     manager->startMonitoring(region);

@@ -1,5 +1,7 @@
 #include "Module/LocationServiceNeighbour.h"
 
+#include "Position/KitLocationManagerSource.h"
+
 #include "Model/DataManager.h"
 #include "Model/_Airport.h"
 #include "Model/_Building.h"
@@ -36,6 +38,7 @@ std::shared_ptr<MultisourceLocation> makeLocationServiceNeighbour(std::shared_pt
         },
         std::move(audience)});
     LocationServiceNeighbours neighbours;
+    neighbours.kit = KitLocationManagerSource::make();
     neighbours.openAirport = [manager] { return openAirportOf(*manager); };
     neighbours.sharedMap = [] { return std::shared_ptr<LocationMapScreen>(); };
     neighbours.currentGeofence = [services](const std::string& icao, std::function<void(GeofenceManager)> completion) {

@@ -30,7 +30,7 @@ private:
 // The airport open in the data manager as the kit-fix processing reads it; call on the main queue.
 std::optional<OpenAirport> openAirportOf(const DataManager& manager);
 
-// The location service over the data manager, with the kit left for the host to connect.
+// The location service over the data manager and the kit's shared location manager.
 std::shared_ptr<MultisourceLocation> makeLocationServiceNeighbour(std::shared_ptr<DataManager> manager,
                                                                   std::shared_ptr<GeofenceAudience> audience);
 

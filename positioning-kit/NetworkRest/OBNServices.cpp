@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "Location/OBNLocationManager.h"
 #include "NetworkRest/OBNCredentials.h"
 #include "NetworkRest/OBNDeviceIdentity.h"
 #include "NetworkRest/OBNDigest.h"
@@ -16,7 +17,8 @@ struct CredentialState {
     std::optional<std::string> apiKey, email, user, password, authHeader, tokenHeader;
     std::shared_ptr<const OBNToken> token;
     std::optional<std::string> dashboardURL;
-    std::function<void()> credentialsTakenHook;
+    // Configuring the kit creates its location manager.
+    std::function<void()> credentialsTakenHook = [] { OBNLocationManager::sharedInstance(); };
 };
 
 std::mutex& stateMutex() {

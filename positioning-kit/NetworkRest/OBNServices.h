@@ -62,7 +62,7 @@ public:
     // The JSON text of a token's payload, or nothing when the token has no payload part.
     static std::optional<std::string> parse(const std::string& token);
 
-    // Called after credentials were taken, so the location service exists once the kit is
-    // configured. The location service installs it.
+    // Called after credentials were taken; by default it creates the shared location manager, so
+    // the location service exists once the kit is configured.
     static void setCredentialsTakenHook(std::function<void()> hook);
 };

@@ -25,7 +25,7 @@ public:
     std::int64_t buildingDetectorType() const override {
         return currentDetector ? currentDetector->buildingDetectorType() : kGPS;
     }
-    void startRetrievingSensorInfoForIndoorOutdoorDetection();
+    virtual void startRetrievingSensorInfoForIndoorOutdoorDetection();
     void startRetrievingSensorInfoWithCustomBeaconFilters(const std::vector<OBNBeaconFilter>& filters);
 
     void setDelegate(std::weak_ptr<OBNBuildingDetectorDelegate> newDelegate) override {

@@ -1,0 +1,331 @@
+#include "Location/OBNLocationManager.h"
+
+#include <cstdio>
+
+#include "DebugTool/OBNConsole.h"
+#include "Location/Errors/OBNLocationErrorFactory.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Numbers.h"
+
+namespace {
+
+constexpr const char* kLogPrefix = "Orbena >> ";
+constexpr const char* kDeadReckoningProvider = "dead_reckoning";
+
+// The listener would hold the manager strongly; this keeps the manager free to go.
+class ListenerForwarder : public OBNLocationListenerDelegate {
+public:
+    explicit ListenerForwarder(std::weak_ptr<OBNLocationManager> manager) : manager_(std::move(manager)) {}
+    void notifyLocationChanged(const std::shared_ptr<OBNLocation>& location, bool environmentChanged) override {
+        if (auto manager = manager_.lock()) manager->notifyLocationChanged(location, environmentChanged);
+    }
+    void notifyStatusChanged(std::int32_t state) override {
+        if (auto manager = manager_.lock()) manager->notifyStatusChanged(state);
+    }
+    void notifyErrorOcurred(const platform::Error& error) override {
+        if (auto manager = manager_.lock()) manager->notifyErrorOcurred(error);
+    }
+    void notifyOutdoorLocationCompletedWithBuildingId(const std::shared_ptr<OBNLocation>& location) override {
+        if (auto manager = manager_.lock()) manager->notifyOutdoorLocationCompletedWithBuildingId(location);
+    }
+
+private:
+    std::weak_ptr<OBNLocationManager> manager_;
+};
+
+bool isCritical(const platform::Error& error) {
+    auto kind = error.userInfo.find(OBNIndoorLocationErrorKindOfKey);
+    return kind != error.userInfo.end() && kind->second.asString() && *kind->second.asString() == "critical";
+}
+
+std::int64_t integerOf(const platform::Value& value) {
+    if (auto text = value.asString()) return platform::numbers::integerValue(*text);
+    return value.numberAsInteger().value_or(0);
+}
+
+std::shared_ptr<OBNLocationManager>& sharedSlot() {
+    static std::shared_ptr<OBNLocationManager> shared;
+    return shared;
+}
+
+}  // namespace
+
+std::shared_ptr<OBNLocationManager> OBNLocationManager::sharedInstance() {
+    auto& shared = sharedSlot();
+    if (!shared) shared = make();
+    return shared;
+}
+
+void OBNLocationManager::resetSharedInstance() { sharedSlot().reset(); }
+
+std::shared_ptr<OBNLocationManager> OBNLocationManager::make(Collaborators collaborators) {
+    std::shared_ptr<OBNLocationManager> manager(new OBNLocationManager(std::move(collaborators)));
+    manager->bleManager->delegate = manager;
+    return manager;
+}
+
+OBNLocationManager::OBNLocationManager(Collaborators collaborators)
+    : realtimeManager(collaborators.realtimeManager ? std::move(collaborators.realtimeManager)
+                                                    : OBNRealtimeUploadManager::sharedInstance()),
+      environmentDetector(collaborators.environmentDetector ? std::move(collaborators.environmentDetector)
+                                                            : std::make_shared<OBNBuildingDetectorManager>()),
+      gpsManager(platform::LocationManager::make()),
+      bleManager(OBNBeaconManager::make()),
+      positioningManagers(collaborators.positioningManagers ? std::move(collaborators.positioningManagers)
+                                                            : std::make_shared<OBNSharedPositioningManagers>()) {}
+
+OBNLocationManager::~OBNLocationManager() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+
+void OBNLocationManager::requestLocationUpdates(const OBNLocationRequest& original) {
+    auto copy = original.copy();
+    if (auto error = coreLocationAuthHelper.verifyLocationManagerAuthorization(gpsManager.get())) {
+        notifyErrorOcurred(*error);
+        stop();
+        return;
+    }
+    if (state_ != OBNLocationStateStopped) {
+        if (request && request->isEqualToLocationRequest(copy.get())) return;
+        stop();
+    }
+    const auto& outdoor = *copy->outdoorLocationOptions;
+    if (!outdoor.enableOutdoorPositions && outdoor.buildingDetector == OBNOutdoorLocationOptions::kOBNGPS) {
+        notifyErrorOcurred(OBNLocationErrorFactory::incompatibleOutdoorParameters());
+        stop();
+        return;
+    }
+    // The copy drops the cache flag, so the options come from the caller's request.
+    applyCacheOptions(original);
+    if (copy->buildingID.empty()) copy->useGlobalLocation = true;
+    request = copy;
+    arePositioningSystemsStarted = false;
+    bleWatcher = OBNCentralManager::sharedManager();
+    bleWatcher->delegate = weak_from_this();
+    bleWatcher->startDetectingChangesInBleStatus();
+    observeParameterUpdates();
+}
+
+void OBNLocationManager::applyCacheOptions(const OBNLocationRequest& original) {
+    OBNLocationCacheOptions options{kDefaultCacheExpirationTime, original.useLocationsCache};
+    if (original.options) {
+        auto entry = original.options->find("locationCacheExpirationTime");
+        if (entry != original.options->end()) {
+            options.expirationTime = integerOf(entry->second);
+            OBNConsole::write("Location cache expiration time fixed to ->" + std::to_string(options.expirationTime) +
+                              " s");
+        }
+    }
+    locationCacheManager.locationCacheOptions = options;
+}
+
+void OBNLocationManager::observeParameterUpdates() {
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.removeObserver(this, OBNUpdateLocationParametersNotification);
+    std::weak_ptr<OBNLocationManager> weak = weak_from_this();
+    center.addObserver(
+        this,
+        [weak](const platform::Notification& notification) {
+            auto self = weak.lock();
+            const auto& info = notification.userInfo;
+            auto flag = info.find("updateDevices");
+            if (!self || flag == info.end() || !flag->second.numberAsInteger().value_or(0)) return;
+            OBNLocationParametersUpdate update;
+            update.updateDevicesToFollow = true;
+            auto devices = info.find("devices");
+            if (devices != info.end() && devices->second.asArray()) {
+                for (const auto& device : *devices->second.asArray()) {
+                    if (device.asString()) update.devicesToFollow.push_back(*device.asString());
+                }
+            }
+            self->updateLocationParameters(update);
+        },
+        OBNUpdateLocationParametersNotification);
+}
+
+void OBNLocationManager::centralManagerDidVerifyCorrectBleState() {
+    // Bluetooth coming back during a run changes nothing.
+    if (state_ != OBNLocationStateStopped || arePositioningSystemsStarted || !request) return;
+    arePositioningSystemsStarted = true;
+    startWithRequest(request);
+    realtimeManager->startWithUpdateInterval(request->realtimeUpdateInterval(),
+                                             request->outdoorLocationOptions->enableOutdoorPositions);
+}
+
+void OBNLocationManager::startWithRequest(const std::shared_ptr<OBNLocationRequest>& runRequest) {
+    request = runRequest;
+    locationListener = std::make_shared<OBNLocationListener>(*request, std::make_shared<ListenerForwarder>(weak_from_this()));
+    auto cached = locationCacheManager.cachedLocation();
+    const bool cachedIndoor = indoorOutdoorManager.isUserIndoorBasedOnCachedLocation(cached);
+    if (request->isUsingGlobalLocation()) {
+        OBNConsole::write(std::string(kLogPrefix) + "Started building positioning with Indoor-Outdoor Mode activated");
+        environmentDetector->setDelegate(weak_from_this());
+        environmentDetector->setBleManager(bleManager);
+        if (cachedIndoor) {
+            OBNConsole::write(std::string(kLogPrefix) + "Used cached location to improve initialization");
+            request->buildingID = cached->position->buildingIdentifier;
+            startIndoorPositioning(cached);
+        } else {
+            OBNConsole::write(std::string(kLogPrefix) + "No cached location");
+            startOutdoorPositioning();
+        }
+        return;
+    }
+    char coordinates[96];
+    std::snprintf(coordinates, sizeof coordinates, "(%2f,%2f)",
+                  cached && cached->position ? cached->position->coordinate().longitude : 0.0,
+                  cached && cached->position ? cached->position->coordinate().latitude : 0.0);
+    OBNConsole::write(std::string(kLogPrefix) +
+                      "Started building positioning with Indoor Mode only. Cached location ->" + coordinates);
+    startIndoorPositioning(cachedIndoor ? cached : nullptr);
+}
+
+void OBNLocationManager::startIndoorPositioning(const std::shared_ptr<OBNLocation>& estimate) {
+    auto indoor = positioningManagers->indoorManager(locationListener, bleManager);
+    if (!indoor) {
+        OBNConsole::write(std::string(kLogPrefix) + "No indoor positioning available");
+        return;
+    }
+    indoor->startPositioningWithLocationRequest(request, estimate);
+}
+
+void OBNLocationManager::startOutdoorPositioning() {
+    positioningManagers->outdoorManager(locationListener)->startPositioningWithLocationRequest(request, nullptr);
+    environmentDetector->detectWithLocationRequest(*request);
+}
+
+void OBNLocationManager::stopIndoorPositioning() {
+    auto indoor = positioningManagers->indoorManager(nullptr, bleManager);
+    if (indoor && indoor->isPositioning()) indoor->stopPositioning();
+}
+
+void OBNLocationManager::buildingDetector(OBNBuildingDetectorInterface&, std::int64_t environment,
+                                          const std::optional<std::string>& buildingIdentifier) {
+    if (!request) return;
+    if (environment == kOBNEnvironmentOutdoor) {
+        stopIndoorPositioning();
+        environmentDetector->startRetrievingSensorInfoForIndoorOutdoorDetection();
+        positioningManagers->outdoorManager(locationListener)->startPositioningWithLocationRequest(request, nullptr);
+    } else if (environment == kOBNEnvironmentIndoor && buildingIdentifier) {
+        auto indoor = positioningManagers->indoorManager(nullptr, bleManager);
+        if (indoor && indoor->isPositioning() && request->buildingID == *buildingIdentifier) return;
+        request->buildingID = *buildingIdentifier;
+        stopIndoorPositioning();
+        startIndoorPositioning(nullptr);
+    }
+}
+
+void OBNLocationManager::buildingDetector(OBNBuildingDetectorInterface&, const platform::Error& error) {
+    notifyErrorOcurred(error);
+}
+
+void OBNLocationManager::notifyLocationChanged(const std::shared_ptr<OBNLocation>& location,
+                                               bool environmentChanged) {
+    const bool indoor = indoorOutdoorManager.isUserIndoorBasedOnCachedLocation(location);
+    if (environmentChanged && indoor) positioningManagers->outdoorManager(nullptr)->stopPositioning();
+    locationCacheManager.storeLocationInCache(location);
+    if (consecutiveOOBReceived > 0 && indoor) consecutiveOOBReceived = 0;
+    if (location->provider != kDeadReckoningProvider) {
+        auto forUpload = location->copy();
+        if (location->position && location->position->isOutdoor) {
+            positioningManagers->completeOutdoorLocationForRealtime(forUpload);
+        } else {
+            realtimeManager->storeLocation(forUpload);
+        }
+    }
+    if (auto target = delegate()) target->locationManagerDidUpdateLocation(*this, location);
+}
+
+void OBNLocationManager::notifyOutdoorLocationCompletedWithBuildingId(const std::shared_ptr<OBNLocation>& location) {
+    realtimeManager->storeLocation(location);
+}
+
+void OBNLocationManager::notifyStatusChanged(std::int32_t newState) {
+    if (newState == OBNLocationStateUserNotInBuilding && request && request->isUsingGlobalLocation()) {
+        handleOutOfBuilding();
+    }
+    if (shouldDropState(newState)) return;
+    if (newState != OBNLocationStateCompassNeedsCalibration) state_ = newState;
+    if (auto target = delegate()) target->locationManagerDidUpdateState(*this, newState);
+}
+
+void OBNLocationManager::handleOutOfBuilding() {
+    if (consecutiveOOBReceived == 0) {
+        environmentDetector->startRetrievingSensorInfoForIndoorOutdoorDetection();
+        positioningManagers->outdoorManager(locationListener)->startPositioningWithLocationRequest(request, nullptr);
+    }
+    if (++consecutiveOOBReceived >= kMaxConsecutiveOutOfBuilding) {
+        std::weak_ptr<OBNLocationManager> weak = weak_from_this();
+        platform::onMain([weak] {
+            if (auto self = weak.lock()) self->stopIndoorPositioning();
+        });
+        consecutiveOOBReceived = 0;
+    }
+    environmentDetector->detectWithLocationRequest(*request);
+}
+
+bool OBNLocationManager::shouldDropState(std::int32_t newState) const {
+    switch (newState) {
+        case OBNLocationStateCompassNeedsCalibration:
+            return state_ == OBNLocationStateStopped || state_ == OBNLocationStateUserNotInBuilding;
+        case OBNLocationStateUserNotInBuilding:
+            return positioningManagers->outdoorManager(nullptr)->isPositioning();
+        case OBNLocationStateCalculating:
+            return state_ == OBNLocationStateStarted || state_ == newState;
+        default:
+            return state_ == newState;
+    }
+}
+
+void OBNLocationManager::notifyErrorOcurred(const platform::Error& error) {
+    if (request && isCritical(error)) {
+        std::weak_ptr<OBNLocationManager> weak = weak_from_this();
+        request->operationQueue.async([weak] {
+            auto self = weak.lock();
+            if (!self) return;
+            if (self->bleWatcher) self->bleWatcher->stopDetectingChangesInBleStatus();
+            if (self->state_ != OBNLocationStateStopped) self->stop();
+        });
+    }
+    if (auto target = delegate()) target->locationManagerDidFailWithError(*this, error);
+}
+
+void OBNLocationManager::stop() {
+    stopIndoorPositioning();
+    bleManager->stop();
+    if (bleWatcher) bleWatcher->stopDetectingChangesInBleStatus();
+    if (request && request->isUsingGlobalLocation()) {
+        environmentDetector->setDelegate({});
+        environmentDetector->stopDetecting();
+        positioningManagers->outdoorManager(nullptr)->stopPositioning();
+    }
+    realtimeManager->stop();
+    arePositioningSystemsStarted = false;
+    platform::NotificationCenter::defaultCenter().removeObserver(this, OBNUpdateLocationParametersNotification);
+    notifyStatusChanged(OBNLocationStateStopped);
+}
+
+void OBNLocationManager::removeUpdates() {
+    if (state_ != OBNLocationStateStopped) {
+        stop();
+    } else {
+        notifyErrorOcurred(OBNLocationErrorFactory::systemStoppedError());
+    }
+}
+
+void OBNLocationManager::updateLocationParameters(const OBNLocationParametersUpdate& update) {
+    if (state_ == OBNLocationStateStopped) {
+        notifyErrorOcurred(OBNLocationErrorFactory::unableToUpdateSystemError());
+    } else if (update.updateDevicesToFollow) {
+        realtimeManager->updateDevicesToFollow(update.devicesToFollow);
+    }
+}
+
+void OBNLocationManager::beaconManager(OBNBeaconManager&, std::int32_t numberOfBeacons) {
+    auto target = std::dynamic_pointer_cast<OBNLocationPrivateDelegate>(delegate());
+    if (target) target->locationManagerDidUpdateRangedBeacons(*this, numberOfBeacons);
+}
+
+void OBNLocationManager::beaconManager(OBNBeaconManager&, const platform::Error& error) { notifyErrorOcurred(error); }
+
+void OBNLocationManager::centralManager(OBNCentralManager&, const platform::Error& error) {
+    notifyErrorOcurred(error);
+}

@@ -14,6 +14,8 @@ constexpr float kEntranceReach = 15.0f;  // metres from the west wall where sate
 
 double wrapAngle(double angle) { return std::remainder(angle, 2.0 * std::numbers::pi); }
 
+bool isStraight(double turn) { return std::abs(turn) < 1e-4; }
+
 // What the walker does in a second, from the tour's motion probabilities.
 motionsynth::Activity activityOf(const TruthPose& pose) {
     if (pose.distanceWalked > 0.0f) return motionsynth::Activity::Walk;
@@ -42,7 +44,10 @@ motionsynth::Scenario motionScenario(const std::vector<TruthPose>& truth, float 
         const motionsynth::Activity activity = activityOf(to);
         const double turn = wrapAngle(to.yaw - from.yaw);
         auto& segments = scenario.segments;
-        const bool extends = !segments.empty() && segments.back().activity == activity && std::abs(turn) < 1e-4;
+        // A straight second never extends a turning one: the synthesiser spreads a segment's turn
+        // over its whole length, so the turn would drift on through the straight stretch after it.
+        const bool extends = !segments.empty() && segments.back().activity == activity && isStraight(turn) &&
+                             isStraight(segments.back().turn);
         if (extends) {
             segments.back().duration += 1.0;
         } else {

@@ -125,10 +125,9 @@ TEST_F(IndoorWalkTest, TheWalkIsFollowedFloorByFloorAndStopsCleanly) {
     RecordProperty("median_error_m", std::to_string(median));
     RecordProperty("right_floor_share", std::to_string(floorShare));
     std::cout << "median error " << median << " m, right floor " << floorShare << "\n";
-    // Loose: the inertial core's heading follows each turn over many seconds, so the track bulges
-    // out after turns; floor changes are followed.
-    EXPECT_LT(median, 15.0);
-    EXPECT_GT(floorShare, 0.8);
+    // Loose bounds on one seeded walk; a heading that lags the turns pushes the median past 10 m.
+    EXPECT_LT(median, 5.0);
+    EXPECT_GT(floorShare, 0.9);
 
     // After the stop nothing more arrives and the sensors are off.
     manager->stopPositioning();

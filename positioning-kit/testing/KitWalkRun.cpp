@@ -15,6 +15,7 @@
 #include "Repository/OBNInternalCommunicationManager.h"
 #include "SampleBuildingDataset.h"
 #include "SensorWalkDriver.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/network/URLSession.h"
 #include "platform/sensors/BluetoothHardware.h"
@@ -60,7 +61,7 @@ public:
 
 class RecordingDelegate : public OBNLocationDelegate {
 public:
-    RecordingDelegate(KitWalkResult& result, const SensorWalkDriver& driver) : result_(result), driver_(driver) {}
+    RecordingDelegate(KitWalkResult& result, const WalkPlayback& driver) : result_(result), driver_(driver) {}
     void locationManagerDidUpdateLocation(OBNLocationManager&, const std::shared_ptr<OBNLocation>& location) override {
         const double now = driver_.elapsed();
         result_.locations.push_back({now, location});
@@ -78,7 +79,37 @@ public:
 
 private:
     KitWalkResult& result_;
-    const SensorWalkDriver& driver_;
+    const WalkPlayback& driver_;
+};
+
+class RawWalkPlayback : public WalkPlayback {
+public:
+    RawWalkPlayback(std::shared_ptr<const RawSensorWalk> walk, const std::string& proximityUuid)
+        : duration_(walk->duration()), driver_(std::move(walk), proximityUuid) {}
+    void start() override { driver_.start(); }
+    void stop() override { driver_.stop(); }
+    double elapsed() const override { return driver_.elapsed(); }
+    double duration() const override { return duration_; }
+
+private:
+    double duration_;
+    SensorWalkDriver driver_;
+};
+
+class RecordingPlayback : public WalkPlayback {
+public:
+    explicit RecordingPlayback(platform::SensorRecording recording) : recording_(std::move(recording)) {}
+    void start() override {
+        startBoot_ = platform::clock().secondsSinceBoot();
+        recording_.play();
+    }
+    void stop() override {}
+    double elapsed() const override { return startBoot_ ? platform::clock().secondsSinceBoot() - *startBoot_ : 0.0; }
+    double duration() const override { return recording_.duration(); }
+
+private:
+    platform::SensorRecording recording_;
+    std::optional<double> startBoot_;
 };
 
 void freshDevice() {
@@ -102,12 +133,29 @@ OBNLocationRequest productRequest(const std::string& proximityUuid) {
 
 }  // namespace
 
+std::shared_ptr<WalkPlayback> playbackOf(std::shared_ptr<const RawSensorWalk> walk, const std::string& proximityUuid) {
+    return std::make_shared<RawWalkPlayback>(std::move(walk), proximityUuid);
+}
+
+std::shared_ptr<WalkPlayback> playbackOf(platform::SensorRecording recording) {
+    return std::make_shared<RecordingPlayback>(std::move(recording));
+}
+
+std::vector<TruthLine> truthOf(const RawSensorWalk& walk) {
+    std::vector<TruthLine> truth;
+    for (std::size_t second = 0; second < walk.seconds.size(); ++second) {
+        const RawWalkSecond& at = walk.seconds[second];
+        truth.push_back({static_cast<double>(second), at.floorId, at.pose.x, at.pose.y});
+    }
+    return truth;
+}
+
 KitWalkInput sampleKitWalkInput(const SampleBuilding& building, std::uint32_t seconds) {
     RawWalkOptions options;
     options.seconds = seconds;
-    return {fixture::makeSampleBuildingDataset(building),
-            std::make_shared<const RawSensorWalk>(simulateRawSensorWalk(building, options)),
-            building.beaconProximityUuid};
+    auto walk = std::make_shared<const RawSensorWalk>(simulateRawSensorWalk(building, options));
+    return {fixture::makeSampleBuildingDataset(building), playbackOf(walk, building.beaconProximityUuid),
+            building.beaconProximityUuid, truthOf(*walk)};
 }
 
 KitWalkResult runKitWalk(const KitWalkInput& input) {
@@ -128,7 +176,7 @@ KitWalkResult runKitWalk(const KitWalkInput& input) {
         throw std::runtime_error("the kit refused the loopback cloud's API key");
     }
 
-    SensorWalkDriver driver(input.walk, input.proximityUuid);
+    WalkPlayback& driver = *input.playback;
     auto managers = std::make_shared<LoopbackManagers>(repository, network);
     auto manager = OBNLocationManager::make(
         {managers, std::make_shared<OBNBuildingDetectorManager>(repository), OBNRealtimeUploadManager::make(network)});
@@ -138,7 +186,7 @@ KitWalkResult runKitWalk(const KitWalkInput& input) {
 
     driver.start();
     manager->requestLocationUpdates(productRequest(input.proximityUuid));
-    while (!driver.isFinished()) {
+    while (driver.elapsed() < driver.duration()) {
         executor.runUntil(networkSettled, kNetworkWaitSeconds);
         executor.advanceBy(kStepSeconds);
         if (!result.detectedAt && managers->indoor->isPositioning()) result.detectedAt = driver.elapsed();
@@ -160,10 +208,10 @@ KitWalkResult runKitWalk(const KitWalkInput& input) {
     return result;
 }
 
-KitWalkScore scoreKitWalk(const KitWalkResult& result, const RawSensorWalk& walk, const std::string& building,
-                          double settleSeconds) {
+KitWalkScore scoreKitWalk(const KitWalkResult& result, const std::vector<TruthLine>& truth,
+                          const std::string& building, double settleSeconds) {
     KitWalkScore score;
-    if (!result.firstIndoorAt) return score;
+    if (!result.firstIndoorAt || truth.empty()) return score;
     const double settledAt = *result.firstIndoorAt + settleSeconds;
     std::vector<double> errors;
     std::size_t rightFloor = 0;
@@ -171,10 +219,11 @@ KitWalkScore scoreKitWalk(const KitWalkResult& result, const RawSensorWalk& walk
         const auto& position = location->position;
         if (walkSecond < settledAt || !position || !position->isIndoor() || !position->cartesianCoordinate) continue;
         if (position->buildingIdentifier != building) continue;
-        const RawWalkSecond& truth = walk.secondAt(walkSecond);
-        errors.push_back(std::hypot(position->cartesianCoordinate->x - truth.pose.x,
-                                    position->cartesianCoordinate->y - truth.pose.y));
-        if (position->floorIdentifier == std::to_string(truth.floorId)) ++rightFloor;
+        auto after = std::upper_bound(truth.begin(), truth.end(), walkSecond,
+                                      [](double t, const TruthLine& line) { return t < line.t; });
+        const TruthLine& at = after == truth.begin() ? truth.front() : *std::prev(after);
+        errors.push_back(std::hypot(position->cartesianCoordinate->x - at.x, position->cartesianCoordinate->y - at.y));
+        if (position->floorIdentifier == std::to_string(at.floorId)) ++rightFloor;
     }
     if (errors.empty()) return score;
     std::sort(errors.begin(), errors.end());

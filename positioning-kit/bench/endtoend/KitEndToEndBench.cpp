@@ -30,7 +30,7 @@ void BM_WalkThroughTheKit(benchmark::State& state) {
     sensorwalk::KitWalkScore score;
     for (auto _ : state) {
         const sensorwalk::KitWalkResult result = sensorwalk::runKitWalk(input);
-        score = sensorwalk::scoreKitWalk(result, *input.walk, fixture::kSampleBuildingId, kSettleSeconds);
+        score = sensorwalk::scoreKitWalk(result, input.truth, fixture::kSampleBuildingId, kSettleSeconds);
     }
     reportSpeed(state);
     state.counters["median error m"] = score.medianError;

@@ -29,7 +29,7 @@ TEST(KitEndToEndTest, AnEmptyRequestFindsTheBuildingByItsBeaconsAndFollowsTheWal
     EXPECT_NE(std::find(result.states.begin(), result.states.end(), OBNLocationStateStarted), result.states.end());
 
     const sensorwalk::KitWalkScore score =
-        sensorwalk::scoreKitWalk(result, *input.walk, fixture::kSampleBuildingId, 20.0);
+        sensorwalk::scoreKitWalk(result, input.truth, fixture::kSampleBuildingId, 20.0);
     RecordProperty("median_error_m", std::to_string(score.medianError));
     RecordProperty("right_floor_share", std::to_string(score.rightFloorShare));
     ASSERT_GT(score.scored, (kWalkSeconds - *result.firstIndoorAt - 20.0) * 0.5);

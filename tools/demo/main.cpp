@@ -1,24 +1,131 @@
-// The demo host: generates the sample building, walks through it, replays the walk through
-// the positioning engine and prints how well the engine followed the walker.
+// The demo host: serves a building from the loopback kit cloud and walks through it with the whole
+// kit, as a product starts it, on virtual time, then prints what the kit's delegate received.
+// By default the building is the generated sample building and the walk a simulated raw-sensor
+// walk, followed by the engine alone on a simulated walk of the same tour. `--recording FILE` plays
+// a recorded sensor stream instead (scored when it carries truth lines), and `--model DIR
+// --geography FILE` serves an outside model folder in place of the sample building.
 #include <iostream>
+#include <optional>
+#include <string>
 
+#include "DebugTool/OBNConsole.h"
+#include "KitWalkRun.h"
+#include "KitWalkSummary.h"
+#include "ModelFolderDataset.h"
 #include "Replay.h"
+#include "SampleBuildingDataset.h"
 #include "TemporarySampleBuilding.h"
 #include "WalkSimulator.h"
 
-int main() {
+namespace {
+
+constexpr std::uint32_t kWalkSeconds = 300;
+// The kit is scored once its engine has had this long after the first indoor location.
+constexpr double kSettleSeconds = 20.0;
+constexpr const char* kUsage = "usage: palvexa-demo [--recording FILE] [--model DIR --geography FILE]\n";
+
+struct Arguments {
+    std::optional<std::string> recording;
+    std::optional<std::string> model;
+    std::optional<std::string> geography;
+};
+
+std::optional<Arguments> parseArguments(int argc, char** argv) {
+    Arguments arguments;
+    for (int index = 1; index < argc; ++index) {
+        const std::string option = argv[index];
+        std::optional<std::string>* target = option == "--recording"   ? &arguments.recording
+                                             : option == "--model"     ? &arguments.model
+                                             : option == "--geography" ? &arguments.geography
+                                                                       : nullptr;
+        if (!target || index + 1 >= argc) {
+            std::cerr << "palvexa-demo: " << (target ? "missing value for " : "unknown option: ") << option << "\n"
+                      << kUsage;
+            return std::nullopt;
+        }
+        *target = argv[++index];
+    }
+    if (arguments.model.has_value() != arguments.geography.has_value()) {
+        std::cerr << "palvexa-demo: --model and --geography go together\n" << kUsage;
+        return std::nullopt;
+    }
+    if (arguments.model && !arguments.recording) {
+        std::cerr << "palvexa-demo: an outside model needs a --recording through it\n" << kUsage;
+        return std::nullopt;
+    }
+    return arguments;
+}
+
+void runKit(const sensorwalk::KitWalkInput& input, const std::string& building) {
+    std::cout << "the engine loads ";
+    const sensorwalk::KitWalkResult result = sensorwalk::runKitWalk(input);
+    std::cout << "\n";  // after the folder the engine names as it loads
+    if (input.truth.empty()) std::cout << "the recording carries no truth: nothing is scored\n";
+    printKitWalkSummary(std::cout, result, sensorwalk::scoreKitWalk(result, input.truth, building, kSettleSeconds));
+}
+
+sensorwalk::RecordedWalk loadRecording(const std::string& file) {
+    std::string problem;
+    auto recorded = sensorwalk::loadRecordedWalk(file, &problem);
+    if (!recorded) throw std::runtime_error(file + ": " + problem);
+    return std::move(*recorded);
+}
+
+void runRecording(const Arguments& arguments, const SampleBuilding& sample) {
+    sensorwalk::RecordedWalk recorded = loadRecording(*arguments.recording);
+    sensorwalk::KitWalkInput input;
+    std::string building = fixture::kSampleBuildingId;
+    if (arguments.model) {
+        const fixture::BuildingGeography geography = fixture::readGeography(*arguments.geography);
+        input.dataset = fixture::makeModelFolderDataset(*arguments.model, geography);
+        input.proximityUuid = geography.proximityUuid;
+        building = geography.identifier;
+    } else {
+        input.dataset = fixture::makeSampleBuildingDataset(sample);
+        input.proximityUuid = sample.beaconProximityUuid;
+    }
+    std::cout << "the kit end to end: the recording " << *arguments.recording << " (" << recorded.recording.duration()
+              << " s) through building " << building << ", no building named\n";
+    input.truth = std::move(recorded.truth);
+    input.playback = sensorwalk::playbackOf(std::move(recorded.recording));
+    runKit(input, building);
+}
+
+void runSample(const SampleBuilding& building) {
+    std::cout << "\nthe kit end to end: a " << kWalkSeconds
+              << " s raw-sensor walk, no building named, the building found by its beacons and its model "
+                 "fetched from the loopback cloud\n";
+    runKit(sensorwalk::sampleKitWalkInput(building, kWalkSeconds), fixture::kSampleBuildingId);
+
+    const WalkScenario scenario = WalkScenario::named("clean");
+    const SimulatedWalk walk = simulateWalk(building, scenario);
+    std::cout << "\nthe engine alone: a simulated " << scenario.name << " walk of " << walk.truth.size()
+              << " s along corridors, by lift and stairs\nreplaying it through the engine, which loads ";
+    printSummary(std::cout, replaySession(building.modelPath, walk.session, nullptr));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto arguments = parseArguments(argc, argv);
+    if (!arguments) return 2;
     try {
         std::cout << "Palvexa demo host\n";
+        OBNConsole::setSink([](const std::string&) {});  // the kit's debug log would drown the summary
+        if (arguments->model) {
+            runRecording(*arguments, SampleBuilding{});
+            return 0;
+        }
         const TemporarySampleBuilding sample(SampleBuildingOptions::small(), "demo");
         const SampleBuilding& building = sample.building();
         std::cout << "sample building: " << building.floorIds.size() << " floors of " << building.width << " x "
                   << building.height << " m, " << building.beacons.size() << " beacons, "
                   << building.accessPoints.size() << " access points\n";
-        const WalkScenario scenario = WalkScenario::named("clean");
-        const SimulatedWalk walk = simulateWalk(building, scenario);
-        std::cout << "simulated a " << scenario.name << " walk of " << walk.truth.size()
-                  << " s along corridors, by lift and stairs\nreplaying it through the engine, which loads ";
-        printSummary(std::cout, replaySession(building.modelPath, walk.session, nullptr));
+        if (arguments->recording) {
+            runRecording(*arguments, building);
+        } else {
+            runSample(building);
+        }
     } catch (const std::exception& error) {
         std::cerr << "palvexa-demo: " << error.what() << "\n";
         return 1;

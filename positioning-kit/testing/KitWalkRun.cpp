@@ -1,0 +1,237 @@
+#include "KitWalkRun.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "Communication/OBNNetworkManager.h"
+#include "FixtureServer.h"
+#include "Location/Internal/Sensors/OBNSensorsBuffer.h"
+#include "Location/OBNIndoorPositioningManager.h"
+#include "Location/OBNLocationManager.h"
+#include "Location/OBNOutdoorPositioningManager.h"
+#include "NetworkRest/OBNServices.h"
+#include "NetworkRest/WKRCommunicationManager.h"
+#include "Repository/OBNInternalCommunicationManager.h"
+#include "SampleBuildingDataset.h"
+#include "SensorWalkDriver.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/ManualExecutor.h"
+#include "platform/network/URLSession.h"
+#include "platform/sensors/BluetoothHardware.h"
+#include "platform/sensors/LocationHardware.h"
+#include "platform/sensors/MotionHardware.h"
+#include "platform/testing/ScratchFolder.h"
+
+namespace sensorwalk {
+namespace {
+
+// Virtual time stands still while a loopback answer is awaited, for at most this long in real time.
+constexpr double kNetworkWaitSeconds = 10.0;
+constexpr double kStepSeconds = 0.1;
+
+// The kit's own positioning managers, talking to the loopback cloud instead of the shared ones.
+class LoopbackManagers : public OBNPositioningManagerProvider {
+public:
+    LoopbackManagers(const std::shared_ptr<OBNCommunicationManager>& repository,
+                     const std::shared_ptr<OBNNetworkManager>& network)
+        : indoor(OBNIndoorPositioningManager::make(repository)), outdoor(OBNOutdoorPositioningManager::make(repository)) {
+        indoor->dispatcher->server->repository = repository;
+        indoor->dispatcher->uploads = std::make_shared<OBNInternalCommunicationManager>(network);
+    }
+    std::shared_ptr<OBNPositioningManagerInterface> indoorManager(
+        const std::shared_ptr<OBNLocationListenerInterface>& listener,
+        const std::shared_ptr<OBNBeaconManager>& beacons) override {
+        if (listener) indoor->locationListener = listener;
+        if (beacons) indoor->bleManager = beacons;
+        return indoor;
+    }
+    std::shared_ptr<OBNPositioningManagerInterface> outdoorManager(
+        const std::shared_ptr<OBNLocationListenerInterface>& listener) override {
+        if (listener) outdoor->locationListener = listener;
+        return outdoor;
+    }
+    void completeOutdoorLocationForRealtime(const std::shared_ptr<OBNLocation>& location) override {
+        outdoor->completeOutdoorLocationForRealtime(location);
+    }
+
+    std::shared_ptr<OBNIndoorPositioningManager> indoor;
+    std::shared_ptr<OBNOutdoorPositioningManager> outdoor;
+};
+
+class RecordingDelegate : public OBNLocationDelegate {
+public:
+    RecordingDelegate(KitWalkResult& result, const WalkPlayback& driver) : result_(result), driver_(driver) {}
+    void locationManagerDidUpdateLocation(OBNLocationManager&, const std::shared_ptr<OBNLocation>& location) override {
+        const double now = driver_.elapsed();
+        result_.locations.push_back({now, location});
+        if (!result_.firstIndoorAt && location->position && location->position->isIndoor()) {
+            result_.firstIndoorAt = now;
+            result_.firstIndoorBuilding = location->position->buildingIdentifier;
+        }
+    }
+    void locationManagerDidFailWithError(OBNLocationManager&, const platform::Error& error) override {
+        result_.errors.push_back(error);
+    }
+    void locationManagerDidUpdateState(OBNLocationManager&, std::int32_t state) override {
+        result_.states.push_back(state);
+    }
+
+private:
+    KitWalkResult& result_;
+    const WalkPlayback& driver_;
+};
+
+class RawWalkPlayback : public WalkPlayback {
+public:
+    RawWalkPlayback(std::shared_ptr<const RawSensorWalk> walk, const std::string& proximityUuid)
+        : duration_(walk->duration()), driver_(std::move(walk), proximityUuid) {}
+    void start() override { driver_.start(); }
+    void stop() override { driver_.stop(); }
+    double elapsed() const override { return driver_.elapsed(); }
+    double duration() const override { return duration_; }
+
+private:
+    double duration_;
+    SensorWalkDriver driver_;
+};
+
+class RecordingPlayback : public WalkPlayback {
+public:
+    explicit RecordingPlayback(platform::SensorRecording recording) : recording_(std::move(recording)) {}
+    void start() override {
+        startBoot_ = platform::clock().secondsSinceBoot();
+        recording_.play();
+    }
+    void stop() override {}
+    double elapsed() const override { return startBoot_ ? platform::clock().secondsSinceBoot() - *startBoot_ : 0.0; }
+    double duration() const override { return recording_.duration(); }
+
+private:
+    platform::SensorRecording recording_;
+    std::optional<double> startBoot_;
+};
+
+void freshDevice() {
+    platform::LocationHardware::shared().reset();
+    platform::LocationHardware::shared().setAuthorization(platform::AuthorizationStatus::authorizedAlways);
+    platform::MotionHardware::shared().reset();
+    platform::BluetoothHardware::shared().reset();
+    OBNSensorsBuffer::sharedBuffer() = OBNSensorsBuffer();
+}
+
+OBNLocationRequest productRequest(const std::string& proximityUuid) {
+    OBNLocationRequest request;  // no building: global mode
+    request.useGps = true;
+    request.useLocationsCache = true;
+    request.setRealtimeUpdateInterval(1800);
+    request.outdoorLocationOptions->buildingDetector = OBNOutdoorLocationOptions::kOBNBLE;
+    // The building's beacons are not in the kit's default regions: the host names their UUID.
+    request.beaconFilters = std::vector<OBNBeaconFilter>{OBNBeaconFilter(proximityUuid)};
+    return request;
+}
+
+}  // namespace
+
+std::shared_ptr<WalkPlayback> playbackOf(std::shared_ptr<const RawSensorWalk> walk, const std::string& proximityUuid) {
+    return std::make_shared<RawWalkPlayback>(std::move(walk), proximityUuid);
+}
+
+std::shared_ptr<WalkPlayback> playbackOf(platform::SensorRecording recording) {
+    return std::make_shared<RecordingPlayback>(std::move(recording));
+}
+
+std::vector<TruthLine> truthOf(const RawSensorWalk& walk) {
+    std::vector<TruthLine> truth;
+    for (std::size_t second = 0; second < walk.seconds.size(); ++second) {
+        const RawWalkSecond& at = walk.seconds[second];
+        truth.push_back({static_cast<double>(second), at.floorId, at.pose.x, at.pose.y});
+    }
+    return truth;
+}
+
+KitWalkInput sampleKitWalkInput(const SampleBuilding& building, std::uint32_t seconds) {
+    RawWalkOptions options;
+    options.seconds = seconds;
+    auto walk = std::make_shared<const RawSensorWalk>(simulateRawSensorWalk(building, options));
+    return {fixture::makeSampleBuildingDataset(building), playbackOf(walk, building.beaconProximityUuid),
+            building.beaconProximityUuid, truthOf(*walk)};
+}
+
+KitWalkResult runKitWalk(const KitWalkInput& input) {
+    KitWalkResult result;
+    platform::ManualExecutor executor;
+    platform::testing::ScratchFolder root;  // the app's files for this run
+    OBNServices::clearAllData();
+    fixture::FixtureServer::Options options;
+    options.dataset = input.dataset;
+    fixture::FixtureServer server(std::move(options));
+    server.start();
+    auto session = platform::URLSession::make(platform::URLSessionConfiguration::defaultConfiguration());
+    auto queue = WKRCommunicationManager::make(server.baseUrl(), session);
+    auto network = OBNNetworkManager::make(queue, session);
+    auto repository = OBNCommunicationManager::make(network);
+    freshDevice();
+    if (!OBNServices::provideAPIKey(server.account().apiKey, server.account().email)) {
+        throw std::runtime_error("the kit refused the loopback cloud's API key");
+    }
+
+    WalkPlayback& driver = *input.playback;
+    auto managers = std::make_shared<LoopbackManagers>(repository, network);
+    auto manager = OBNLocationManager::make(
+        {managers, std::make_shared<OBNBuildingDetectorManager>(repository), OBNRealtimeUploadManager::make(network)});
+    auto delegate = std::make_shared<RecordingDelegate>(result, driver);
+    manager->setDelegate(delegate);
+    auto networkSettled = [&] { return queue->queuedTaskCount() == 0; };
+
+    driver.start();
+    manager->requestLocationUpdates(productRequest(input.proximityUuid));
+    while (driver.elapsed() < driver.duration()) {
+        executor.runUntil(networkSettled, kNetworkWaitSeconds);
+        executor.advanceBy(kStepSeconds);
+        if (!result.detectedAt && managers->indoor->isPositioning()) result.detectedAt = driver.elapsed();
+    }
+
+    // Every request of the run has its answer before the cloud goes away.
+    driver.stop();
+    manager->removeUpdates();
+    executor.runUntil(
+        [&] {
+            executor.runUntilIdle();
+            return networkSettled();
+        },
+        kNetworkWaitSeconds);
+    session->invalidateAndCancel();
+    server.stop();
+    OBNServices::clearAllData();
+    OBNSensorsBuffer::sharedBuffer() = OBNSensorsBuffer();
+    return result;
+}
+
+KitWalkScore scoreKitWalk(const KitWalkResult& result, const std::vector<TruthLine>& truth,
+                          const std::string& building, double settleSeconds) {
+    KitWalkScore score;
+    if (!result.firstIndoorAt || truth.empty()) return score;
+    const double settledAt = *result.firstIndoorAt + settleSeconds;
+    std::vector<double> errors;
+    std::size_t rightFloor = 0;
+    for (const auto& [walkSecond, location] : result.locations) {
+        const auto& position = location->position;
+        if (walkSecond < settledAt || !position || !position->isIndoor() || !position->cartesianCoordinate) continue;
+        if (position->buildingIdentifier != building) continue;
+        auto after = std::upper_bound(truth.begin(), truth.end(), walkSecond,
+                                      [](double t, const TruthLine& line) { return t < line.t; });
+        const TruthLine& at = after == truth.begin() ? truth.front() : *std::prev(after);
+        errors.push_back(std::hypot(position->cartesianCoordinate->x - at.x, position->cartesianCoordinate->y - at.y));
+        if (position->floorIdentifier == std::to_string(at.floorId)) ++rightFloor;
+    }
+    if (errors.empty()) return score;
+    std::sort(errors.begin(), errors.end());
+    score.scored = errors.size();
+    score.medianError = errors[errors.size() / 2];
+    score.error95 = errors[std::min(errors.size() - 1, errors.size() * 95 / 100)];
+    score.rightFloorShare = static_cast<double>(rightFloor) / static_cast<double>(errors.size());
+    return score;
+}
+
+}  // namespace sensorwalk

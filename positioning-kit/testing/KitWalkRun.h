@@ -1,0 +1,79 @@
+#pragma once
+// The kit end to end on virtual time: the loopback cloud serves a building, the location manager
+// starts as a product starts it (no building, GPS and the location cache on, the beacon-scan
+// building detector, realtime every 1800 s) and a raw-sensor walk drives the platform's sensors.
+// What the delegate hears is kept and scored against the walk's truth.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CloudDataset.h"
+#include "Model/OBNLocation.h"
+#include "RawSensorWalk.h"
+#include "SensorWalkRecording.h"
+#include "platform/foundation/Error.h"
+
+namespace sensorwalk {
+
+// What drives the sensors on the main queue's clock: a simulated walk or a recorded stream.
+class WalkPlayback {
+public:
+    virtual ~WalkPlayback() = default;
+    virtual void start() = 0;
+    virtual void stop() = 0;
+    virtual double elapsed() const = 0;  // seconds since start
+    virtual double duration() const = 0;
+};
+
+std::shared_ptr<WalkPlayback> playbackOf(std::shared_ptr<const RawSensorWalk> walk, const std::string& proximityUuid);
+// Plays the recording from the moment of start; it cannot be called back once started.
+std::shared_ptr<WalkPlayback> playbackOf(platform::SensorRecording recording);
+
+struct KitWalkInput {
+    fixture::CloudDataset dataset;  // what the loopback cloud serves
+    std::shared_ptr<WalkPlayback> playback;
+    std::string proximityUuid;     // of the building's beacons, handed to the kit as a beacon filter
+    std::vector<TruthLine> truth;  // in time order; may be empty
+};
+
+// One location the delegate received, at the walk time it arrived.
+struct HeardLocation {
+    double walkSecond = 0.0;
+    std::shared_ptr<OBNLocation> location;
+};
+
+struct KitWalkResult {
+    std::vector<std::int32_t> states;
+    std::vector<platform::Error> errors;
+    std::vector<HeardLocation> locations;
+    std::optional<double> detectedAt;                // walk seconds to indoor positioning
+    std::optional<double> firstIndoorAt;             // walk seconds to the first indoor location
+    std::optional<std::string> firstIndoorBuilding;  // the building of that location
+};
+
+// How well the indoor locations followed the walk.
+struct KitWalkScore {
+    std::size_t scored = 0;
+    double medianError = 0.0;  // metres
+    double error95 = 0.0;
+    double rightFloorShare = 0.0;
+};
+
+// Where the walker was each second of a simulated walk.
+std::vector<TruthLine> truthOf(const RawSensorWalk& walk);
+
+// The sample building served from its model folder, which must exist while this runs, and a
+// raw-sensor walk of `seconds` through it.
+KitWalkInput sampleKitWalkInput(const SampleBuilding& building, std::uint32_t seconds);
+
+// Runs the whole walk. Throws std::runtime_error when the kit cannot be configured with the cloud.
+KitWalkResult runKitWalk(const KitWalkInput& input);
+
+// Scores the indoor locations in `building` that arrived `settleSeconds` after the first one
+// against the latest truth line at or before each; nothing scored gives zeros.
+KitWalkScore scoreKitWalk(const KitWalkResult& result, const std::vector<TruthLine>& truth,
+                          const std::string& building, double settleSeconds);
+
+}  // namespace sensorwalk

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The demo's options on files the walk simulator writes: a recording with truth played through the
+# sample building and through the same building served as an outside model folder, a recording
+# without truth, and wrong option sets refused.
+# Usage: demo_options.sh <palvexa-demo> <walk-simulator>
+set -euo pipefail
+demo="$1"
+simulator="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+"$simulator" model walk.jsonl --raw-sensors --truth --seconds 90 --geography geography.json >/dev/null
+"$simulator" model bare.jsonl --raw-sensors --seconds 60 >/dev/null
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Found, followed and scored loosely, both ways the building can be served.
+check_scored() {
+  local output="$1"
+  grep -q "errors heard: 0" <<<"$output" || fail "errors heard: $output"
+  grep -Eq "time to building detection: [0-9]\.[0-9] s" <<<"$output" || fail "not detected within 10 s: $output"
+  local median
+  median="$(sed -n 's/^median error: \([0-9.]*\) m.*/\1/p' <<<"$output")"
+  [[ -n "$median" ]] || fail "nothing scored: $output"
+  awk -v m="$median" 'BEGIN { exit !(m < 8.0) }' || fail "median error $median m"
+}
+check_scored "$("$demo" --recording walk.jsonl)"
+check_scored "$("$demo" --recording walk.jsonl --model model --geography geography.json)"
+
+output="$("$demo" --recording bare.jsonl)"
+grep -q "nothing is scored" <<<"$output" || fail "a recording without truth was scored: $output"
+grep -q "no indoor location to score\|time to first indoor location" <<<"$output" || fail "no summary: $output"
+
+for wrong in "--model model" "--model model --geography geography.json" "--recording" "--speed 2"; do
+  status=0
+  # shellcheck disable=SC2086
+  "$demo" $wrong >/dev/null 2>&1 || status=$?
+  [[ "$status" == 2 ]] || fail "'$wrong' gave status $status"
+done
+status=0
+"$demo" --recording missing.jsonl >/dev/null 2>&1 || status=$?
+[[ "$status" == 1 ]] || fail "a missing recording gave status $status"
+echo "demo options: ok"

@@ -241,7 +241,11 @@ std::optional<OpenCategoryListError> IndoorModule::loadCategory(
         });
     } else {
         search->setSelectionAction(
-            [weakNavigation, screens = neighbours_.screens, icao](const std::vector<std::string>& idPois) {
+            // The list's action must not keep the screen factory alive: the factory may own the list.
+            [weakNavigation, weakScreens = std::weak_ptr<ModuleScreens>(neighbours_.screens),
+             icao](const std::vector<std::string>& idPois) {
+                const auto screens = weakScreens.lock();
+                if (!screens) return;
                 const auto idPoi = idPois.empty() ? 0 : platform::numbers::parseInteger(idPois.front()).value_or(0);
                 const auto map = screens->makeIndoorMapViewController();
                 map->_loadPoi(idPoi, icao, [](bool, std::optional<platform::Error>) {});

@@ -95,7 +95,9 @@ TEST_F(AirportImport, WritesTheAirportItsBuildingsAndLevelsAndDeletesWhatWentAwa
         EXPECT_EQ(first->searchGroup(), "3|7");
         EXPECT_EQ(first->orbenaID(), -1);
         EXPECT_EQ(first->defaultLevel(), 102);
-        const auto bounds = Json::parse(first->bounds()->begin(), first->bounds()->end());
+        const auto boundsBytes = first->bounds();
+        ASSERT_TRUE(boundsBytes);
+        const auto bounds = Json::parse(boundsBytes->begin(), boundsBytes->end());
         EXPECT_EQ(bounds["type"], "MultiPolygon");
         EXPECT_EQ(bounds["coordinates"].size(), 3u) << "two polygons of the first geometry, one of the second";
         EXPECT_FALSE(importContext->hasChanges()) << "the import saves";

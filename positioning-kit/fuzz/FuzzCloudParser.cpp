@@ -1,9 +1,12 @@
 // Fuzz target of the kit's cloud JSON parser: every input is one answer body, read the way each
 // operation reads its answer (buildings, floors, POIs, graph, events, building information,
-// categories, realtime users, geofences, access points, organization, token).
+// categories, realtime users, geofences, access points, organization, token), and the buildings'
+// custom fields read into positioning settings.
 #include <string>
 
 #include "Communication/OBNNetworkManager.h"
+#include "Location/Utils/OBNCustomFieldsReader.h"
+#include "APIModels/OBNInternalBuilding.h"
 #include "DebugTool/OBNConsole.h"
 #include "FuzzDriver.h"
 #include "NetworkRest/WKRParser.h"
@@ -61,6 +64,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const WKRParser parser(WKRData(data, data + size));
     for (std::int64_t operation = kWKROperationBuildings; operation <= kWKROperationMetadata; ++operation) {
         OBNNetworkManager::parseForDataType(operation, parser);
+    }
+    // A building's custom fields become positioning settings; read them as the kit does.
+    const auto floors = parser.fromFloors().value_or(OBNCustomFieldsReader::Floors{});
+    for (const auto& internal : parser.fromInternalBuildings().value_or(WKRList<OBNInternalBuilding>{})) {
+        const auto building = internal ? internal->building : nullptr;
+        if (!building) continue;
+        OBNCustomFieldsReader::readCFUseGpsWithBuilding(*building);
+        OBNCustomFieldsReader::readCFUseBleFloorClassifierWithBuilding(*building);
+        OBNCustomFieldsReader::readCFGpsDefaultFloorIdWithBuilding(building.get(), floors);
+        OBNCustomFieldsReader::readCFBeaconFiltersWithBuilding(*building);
     }
     return 0;
 }

@@ -84,9 +84,10 @@ public:
 
     std::optional<SatelliteFix> fix(std::uint32_t second, const TruthPose& pose) {
         if (pose.floorIndex != 0 || pose.x >= kEntranceReach || second % 2 != 0) return std::nullopt;
-        const GeoPoint point =
-            geographicOf(building, pose.x + normal(options.gnssNoise), pose.y + normal(options.gnssNoise));
-        return SatelliteFix{point.latitude, point.longitude, 2.0 * options.gnssNoise};
+        const double x = pose.x + normal(options.gnssNoise);
+        const double y = pose.y + normal(options.gnssNoise);
+        const GeoPoint point = geographicOf(building, x, y);
+        return SatelliteFix{point.latitude, point.longitude, 2.0 * options.gnssNoise, x, y};
     }
 
 private:

@@ -32,6 +32,8 @@ struct SatelliteFix {
     double latitude = 0.0;
     double longitude = 0.0;
     double accuracy = 0.0;  // metres
+    double x = 0.0;         // the same point in building metres, y north
+    double y = 0.0;
 };
 
 // What the device senses in one second of the walk, at its start.

@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <stdexcept>
 
+#include "InertialFeed.h"
 #include "RadioPropagation.h"
 
 using rtls::inputMessages::Config;
@@ -27,25 +29,40 @@ public:
     SensorSynth(const SampleBuilding& building, const WalkScenario& scenario)
         : building(building), scenario(scenario), random(scenario.seed) {}
 
-    OrbenaMessage setAt(std::uint32_t second, const TruthPose& pose) {
+    // Motion readings from the walk's samples through the inertial core in place of drawn ones.
+    void takeMotionFrom(const RawSensorWalk& walk) { inertial.emplace(walk); }
+
+    // `heard` holds the radio of a raw-sensor walk's second; without it the scans are drawn here.
+    OrbenaMessage setAt(std::uint32_t second, const TruthPose& pose, const RawWalkSecond* heard = nullptr) {
         const std::uint64_t time = kStartTime + 1000ULL * second;
         OrbenaMessage envelope;
         envelope.set_mac(kDeviceMac);
         envelope.set_timestamp(time);
         auto& set = *envelope.mutable_set();
-        addPedometer(set, pose);
-        set.mutable_compass()->set_angle(wrapAngle(pose.yaw - building.orientation + normal(scenario.compassNoise)));
-        addScan(*set.mutable_ble(), building.beacons, kSampleBlePropagation, scenario.bleNoise, pose, time, false);
-        if (second % scenario.wifiScanPeriod == 0) {
+        if (inertial) {
+            inertial->fillUpTo(second, set);
+        } else {
+            addPedometer(set, pose);
+            set.mutable_compass()->set_angle(
+                wrapAngle(pose.yaw - building.orientation + normal(scenario.compassNoise)));
+        }
+        if (heard) {
+            addHeard(*set.mutable_ble(), heard->beacons, time);
+        } else {
+            addScan(*set.mutable_ble(), building.beacons, kSampleBlePropagation, scenario.bleNoise, pose, time, false);
+        }
+        if (!heard && second % scenario.wifiScanPeriod == 0) {
             addScan(*set.mutable_wifi(), building.accessPoints, kSampleWifiPropagation, scenario.wifiNoise, pose, time,
                     true);
         }
-        auto& altimeter = *set.mutable_altimeter();
-        altimeter.set_elevation(pose.z + normal(0.1f));
-        altimeter.set_probability(0.9f);
-        set.mutable_barometer()->set_pressure(1013.25f - 0.12f * pose.z);
-        if (pose.floorIndex == 0 && pose.x < kEntranceReach && second % 2 == 0) {
-            addGnssFix(set, pose, time);
+        if (!inertial) addAltitude(set, pose);
+        if (heard) {
+            if (heard->fix) addGnssFix(set, *heard->fix, time);
+        } else if (pose.floorIndex == 0 && pose.x < kEntranceReach && second % 2 == 0) {
+            const float x = pose.x + normal(scenario.gnssNoise);
+            const float yNorth = pose.y + normal(scenario.gnssNoise);
+            const GeoPoint point = geographicOf(building, x, yNorth);
+            addGnssFix(set, {point.latitude, point.longitude, 2.0 * scenario.gnssNoise, x, yNorth}, time);
         }
         auto& truth = *envelope.mutable_gt();
         truth.set_floorid(static_cast<std::uint32_t>(building.floorIds[pose.floorIndex].value()));
@@ -58,6 +75,13 @@ public:
 private:
     float normal(float deviation) { return deviation * std::normal_distribution<float>(0.0f, 1.0f)(random); }
     bool chance(float share) { return std::uniform_real_distribution<float>(0.0f, 1.0f)(random) < share; }
+
+    void addAltitude(rtls::inputMessages::Set& set, const TruthPose& pose) {
+        auto& altimeter = *set.mutable_altimeter();
+        altimeter.set_elevation(pose.z + normal(0.1f));
+        altimeter.set_probability(0.9f);
+        set.mutable_barometer()->set_pressure(1013.25f - 0.12f * pose.z);
+    }
 
     // The dead-reckoned track in the device's frame: the distance walked with a little error.
     void addPedometer(rtls::inputMessages::Set& set, const TruthPose& pose) {
@@ -89,18 +113,25 @@ private:
         }
     }
 
+    void addHeard(rtls::inputMessages::RadioReadingSet& scan, const std::vector<HeardBeacon>& beacons,
+                  std::uint64_t time) {
+        scan.set_timestamp(time);
+        for (const HeardBeacon& beacon : beacons) {
+            auto& reading = *scan.add_readings();
+            reading.set_mac(static_cast<std::uint64_t>(beacon.major) * 10000 + static_cast<std::uint64_t>(beacon.minor));
+            reading.set_rssi(beacon.rssi);
+        }
+    }
+
     // A fix in building metres with y downwards, as the kit sends it.
-    void addGnssFix(rtls::inputMessages::Set& set, const TruthPose& pose, std::uint64_t time) {
-        const float x = pose.x + normal(scenario.gnssNoise);
-        const float yNorth = pose.y + normal(scenario.gnssNoise);
+    void addGnssFix(rtls::inputMessages::Set& set, const SatelliteFix& fix, std::uint64_t time) {
         auto& location = *set.mutable_gnsslocation();
-        location.mutable_pose()->set_x(x);
-        location.mutable_pose()->set_y(building.height - yNorth);
+        location.mutable_pose()->set_x(static_cast<float>(fix.x));
+        location.mutable_pose()->set_y(static_cast<float>(building.height - fix.y));
         auto& earth = *location.mutable_earthlocation();
-        const GeoPoint point = geographicOf(building, x, yNorth);
-        earth.set_latitude(static_cast<float>(point.latitude));
-        earth.set_longitude(static_cast<float>(point.longitude));
-        earth.set_accuracy(2.0f * scenario.gnssNoise);
+        earth.set_latitude(static_cast<float>(fix.latitude));
+        earth.set_longitude(static_cast<float>(fix.longitude));
+        earth.set_accuracy(static_cast<float>(fix.accuracy));
         earth.set_timestamp(time);
     }
 
@@ -109,19 +140,20 @@ private:
     std::mt19937_64 random;
     float trackX = 0.0f;
     float trackY = 0.0f;
+    std::optional<InertialFeed> inertial;
 };
 
-OrbenaMessage configEnvelope(const SampleBuilding& building) {
+OrbenaMessage configEnvelope(const SampleBuilding& building, bool phoneSensors) {
     OrbenaMessage envelope;
     envelope.set_mac(kDeviceMac);
     envelope.set_timestamp(kStartTime - 2000);
     auto& config = *envelope.mutable_config();
     config.set_motionmode(Config::WALK);
-    config.set_usewifi(true);
+    config.set_usewifi(!phoneSensors);
     config.set_useble(true);
-    config.set_usebarometer(true);
+    config.set_usebarometer(!phoneSensors);
     config.set_usegps(true);
-    config.set_usewififloorclassifier(true);
+    config.set_usewififloorclassifier(!phoneSensors);
     config.set_useblefloorclassifier(true);
     config.set_gpsdefaultfloorid(static_cast<std::uint32_t>(building.floorIds.front().value()));
     return envelope;
@@ -178,13 +210,30 @@ SimulatedWalk simulateWalk(const SampleBuilding& building, const WalkScenario& s
     SimulatedWalk walk;
     walk.startTime = kStartTime;
     walk.truth = walkLegs(sampleTour(), kLevelSpacing, kWalkingSpeed, scenario.seconds);
-    walk.session.push_back(configEnvelope(building));
+    walk.session.push_back(configEnvelope(building, false));
     if (scenario.sendInitialPose) {
         walk.session.push_back(initEnvelope(building, walk.truth.front()));
     }
     SensorSynth sensors(building, scenario);
     for (std::uint32_t second = 0; second < walk.truth.size(); ++second) {
         walk.session.push_back(sensors.setAt(second, walk.truth[second]));
+    }
+    return walk;
+}
+
+SimulatedWalk simulateWalkOf(const SampleBuilding& building, const RawSensorWalk& raw, const WalkScenario& scenario,
+                             RawWalkMotion motion) {
+    SimulatedWalk walk;
+    walk.startTime = kStartTime;
+    walk.session.push_back(configEnvelope(building, true));
+    if (scenario.sendInitialPose && !raw.seconds.empty()) {
+        walk.session.push_back(initEnvelope(building, raw.seconds.front().pose));
+    }
+    SensorSynth sensors(building, scenario);
+    if (motion == RawWalkMotion::inertialCore) sensors.takeMotionFrom(raw);
+    for (std::uint32_t second = 0; second < raw.seconds.size(); ++second) {
+        walk.truth.push_back(raw.seconds[second].pose);
+        walk.session.push_back(sensors.setAt(second, walk.truth.back(), &raw.seconds[second]));
     }
     return walk;
 }

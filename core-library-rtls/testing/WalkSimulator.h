@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "RawSensorWalk.h"
 #include "SampleBuilding.h"
 #include "SessionFile.h"
 #include "WalkRoute.h"
@@ -35,3 +36,16 @@ struct SimulatedWalk {
 
 // Walks the sample building's tour. Deterministic for a given building and scenario.
 SimulatedWalk simulateWalk(const SampleBuilding& building, const WalkScenario& scenario);
+
+// Where the motion readings of a raw-sensor walk's session come from.
+enum class RawWalkMotion {
+    ideal,         // the scenario's pedometer, compass and altimeter, drawn from the walk's poses
+    inertialCore,  // the walk's own motion samples through the inertial core, as a phone's would go
+};
+
+// The session the engine alone hears on a raw-sensor walk: that walk's poses, beacon scans and
+// satellite fixes, one set a second, and motion readings as `motion` says. Neither Wi-Fi, which a
+// phone does not scan, nor the barometer, which the kit's requests leave off by default, is used.
+// The scenario's length and radio settings are not used.
+SimulatedWalk simulateWalkOf(const SampleBuilding& building, const RawSensorWalk& walk, const WalkScenario& scenario,
+                             RawWalkMotion motion);

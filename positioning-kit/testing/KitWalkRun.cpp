@@ -1,6 +1,7 @@
 #include "KitWalkRun.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <stdexcept>
 
@@ -150,12 +151,24 @@ std::vector<TruthLine> truthOf(const RawSensorWalk& walk) {
     return truth;
 }
 
-KitWalkInput sampleKitWalkInput(const SampleBuilding& building, std::uint32_t seconds) {
+namespace {
+
+RawSensorWalk sampleRawWalk(const SampleBuilding& building, std::uint32_t seconds) {
     RawWalkOptions options;
     options.seconds = seconds;
-    auto walk = std::make_shared<const RawSensorWalk>(simulateRawSensorWalk(building, options));
+    return simulateRawSensorWalk(building, options);
+}
+
+}  // namespace
+
+KitWalkInput sampleKitWalkInput(const SampleBuilding& building, std::uint32_t seconds) {
+    auto walk = std::make_shared<const RawSensorWalk>(sampleRawWalk(building, seconds));
     return {fixture::makeSampleBuildingDataset(building), playbackOf(walk, building.beaconProximityUuid),
             building.beaconProximityUuid, truthOf(*walk)};
+}
+
+SimulatedWalk sampleWalkSession(const SampleBuilding& building, std::uint32_t seconds, RawWalkMotion motion) {
+    return simulateWalkOf(building, sampleRawWalk(building, seconds), WalkScenario::named("no-init"), motion);
 }
 
 KitWalkResult runKitWalk(const KitWalkInput& input) {
@@ -208,22 +221,20 @@ KitWalkResult runKitWalk(const KitWalkInput& input) {
     return result;
 }
 
-KitWalkScore scoreKitWalk(const KitWalkResult& result, const std::vector<TruthLine>& truth,
-                          const std::string& building, double settleSeconds) {
+KitWalkScore scoreTrack(const std::vector<TrackPoint>& track, const std::vector<TruthLine>& truth,
+                        double settleSeconds) {
     KitWalkScore score;
-    if (!result.firstIndoorAt || truth.empty()) return score;
-    const double settledAt = *result.firstIndoorAt + settleSeconds;
+    if (track.empty() || truth.empty()) return score;
+    const double settledAt = track.front().walkSecond + settleSeconds;
     std::vector<double> errors;
     std::size_t rightFloor = 0;
-    for (const auto& [walkSecond, location] : result.locations) {
-        const auto& position = location->position;
-        if (walkSecond < settledAt || !position || !position->isIndoor() || !position->cartesianCoordinate) continue;
-        if (position->buildingIdentifier != building) continue;
-        auto after = std::upper_bound(truth.begin(), truth.end(), walkSecond,
+    for (const TrackPoint& point : track) {
+        if (point.walkSecond < settledAt) continue;
+        auto after = std::upper_bound(truth.begin(), truth.end(), point.walkSecond,
                                       [](double t, const TruthLine& line) { return t < line.t; });
         const TruthLine& at = after == truth.begin() ? truth.front() : *std::prev(after);
-        errors.push_back(std::hypot(position->cartesianCoordinate->x - at.x, position->cartesianCoordinate->y - at.y));
-        if (position->floorIdentifier == std::to_string(at.floorId)) ++rightFloor;
+        errors.push_back(std::hypot(point.x - at.x, point.y - at.y));
+        if (point.floorId == at.floorId) ++rightFloor;
     }
     if (errors.empty()) return score;
     std::sort(errors.begin(), errors.end());
@@ -232,6 +243,31 @@ KitWalkScore scoreKitWalk(const KitWalkResult& result, const std::vector<TruthLi
     score.error95 = errors[std::min(errors.size() - 1, errors.size() * 95 / 100)];
     score.rightFloorShare = static_cast<double>(rightFloor) / static_cast<double>(errors.size());
     return score;
+}
+
+std::vector<TrackPoint> trackOf(const std::vector<ReplayAnswer>& answers) {
+    std::vector<TrackPoint> track;
+    for (const ReplayAnswer& answer : answers) {
+        if (answer.kind != ReplayAnswer::Kind::positioning) continue;
+        track.push_back({answer.seconds, static_cast<std::int64_t>(answer.level), answer.x, answer.y});
+    }
+    return track;
+}
+
+KitWalkScore scoreKitWalk(const KitWalkResult& result, const std::vector<TruthLine>& truth,
+                          const std::string& building, double settleSeconds) {
+    std::vector<TrackPoint> track;
+    for (const auto& [walkSecond, location] : result.locations) {
+        const auto& position = location->position;
+        if (!position || !position->isIndoor() || !position->cartesianCoordinate) continue;
+        if (position->buildingIdentifier != building) continue;
+        // A floor that is not a number never matches the truth's.
+        std::int64_t floorId = -1;
+        std::from_chars(position->floorIdentifier.data(),
+                        position->floorIdentifier.data() + position->floorIdentifier.size(), floorId);
+        track.push_back({walkSecond, floorId, position->cartesianCoordinate->x, position->cartesianCoordinate->y});
+    }
+    return scoreTrack(track, truth, settleSeconds);
 }
 
 }  // namespace sensorwalk

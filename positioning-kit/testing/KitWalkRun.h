@@ -12,7 +12,9 @@
 #include "CloudDataset.h"
 #include "Model/OBNLocation.h"
 #include "RawSensorWalk.h"
+#include "Replay.h"
 #include "SensorWalkRecording.h"
+#include "WalkSimulator.h"
 #include "platform/foundation/Error.h"
 
 namespace sensorwalk {
@@ -68,11 +70,30 @@ std::vector<TruthLine> truthOf(const RawSensorWalk& walk);
 // raw-sensor walk of `seconds` through it.
 KitWalkInput sampleKitWalkInput(const SampleBuilding& building, std::uint32_t seconds);
 
+// The engine-only session of that same walk, with motion readings as `motion` says and no initial
+// position, as the kit starts.
+SimulatedWalk sampleWalkSession(const SampleBuilding& building, std::uint32_t seconds, RawWalkMotion motion);
+
 // Runs the whole walk. Throws std::runtime_error when the kit cannot be configured with the cloud.
 KitWalkResult runKitWalk(const KitWalkInput& input);
 
-// Scores the indoor locations in `building` that arrived `settleSeconds` after the first one
-// against the latest truth line at or before each; nothing scored gives zeros.
+// Where something put the walker at a walk second.
+struct TrackPoint {
+    double walkSecond = 0.0;
+    std::int64_t floorId = 0;
+    double x = 0.0;  // the model's metres
+    double y = 0.0;
+};
+
+// Scores the points from `settleSeconds` after the first one against the latest truth line at or
+// before each; nothing scored gives zeros.
+KitWalkScore scoreTrack(const std::vector<TrackPoint>& track, const std::vector<TruthLine>& truth,
+                        double settleSeconds);
+
+// The positioning answers of an engine-only replay as a track.
+std::vector<TrackPoint> trackOf(const std::vector<ReplayAnswer>& answers);
+
+// Scores the kit's indoor locations in `building` as a track.
 KitWalkScore scoreKitWalk(const KitWalkResult& result, const std::vector<TruthLine>& truth,
                           const std::string& building, double settleSeconds);
 

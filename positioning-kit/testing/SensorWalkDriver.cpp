@@ -1,6 +1,6 @@
 #include "SensorWalkDriver.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "SensorWalkFeeds.h"
 #include "platform/foundation/Clock.h"
@@ -12,8 +12,8 @@ namespace sensorwalk {
 
 namespace {
 
-// Compass reports per ranging round.
-const auto kReportsPerScan = static_cast<std::uint64_t>(std::lround(kScanIntervalSeconds / kHeadingIntervalSeconds));
+// How long before its walk second a scan is reported.
+constexpr double kScanLeadSeconds = 0.001;
 
 }  // namespace
 
@@ -39,6 +39,7 @@ void SensorWalkDriver::start() {
     hardware.setAltitudeSimulation(
         [walk = walk_, startBoot](double secondsSinceBoot) { return altitudeAt(*walk, secondsSinceBoot - startBoot); });
     scheduleReport(run_, 0);
+    scheduleScan(run_, 0);
 }
 
 void SensorWalkDriver::stop() {
@@ -62,21 +63,34 @@ void SensorWalkDriver::scheduleReport(const std::shared_ptr<Run>& run, std::uint
     platform::DispatchQueue::main().asyncAt(run->startBoot + at, [this, weakRun, index, at] {
         const auto current = weakRun.lock();
         if (!current || !current->active) return;
+        platform::Heading heading = headingAt(*walk_, at);
+        heading.timestamp = platform::clock().secondsSince1970();
+        platform::LocationHardware::shared().updateHeading(heading);
+        scheduleReport(current, index + 1);
+    });
+}
+
+// Scan `index` holds what the device hears at walk second `index`. It is reported a moment before
+// that second: a phone's ranging is not in step with the kit's once-a-second tick, and a report at
+// the very instant of a tick would count in two ticks.
+void SensorWalkDriver::scheduleScan(const std::shared_ptr<Run>& run, std::uint64_t index) {
+    const double at = static_cast<double>(index) * kScanIntervalSeconds;
+    if (at >= walk_->duration()) return;
+    std::weak_ptr<Run> weakRun = run;
+    const double reportAt = std::max(0.0, at - kScanLeadSeconds);
+    platform::DispatchQueue::main().asyncAt(run->startBoot + reportAt, [this, weakRun, index, at] {
+        const auto current = weakRun.lock();
+        if (!current || !current->active) return;
         auto& hardware = platform::LocationHardware::shared();
         const double now = platform::clock().secondsSince1970();
-        platform::Heading heading = headingAt(*walk_, at);
-        heading.timestamp = now;
-        hardware.updateHeading(heading);
-        if (index % kReportsPerScan == 0) {
-            std::vector<platform::Beacon> beacons = beaconsAt(*walk_, at, proximityUuid_);
-            for (auto& beacon : beacons) beacon.timestamp = now;
-            hardware.rangeBeacons(beacons);
-            if (auto fix = fixAt(*walk_, at)) {
-                fix->timestamp = now;
-                hardware.updateLocations({*fix});
-            }
+        std::vector<platform::Beacon> beacons = beaconsAt(*walk_, at, proximityUuid_);
+        for (auto& beacon : beacons) beacon.timestamp = now;
+        hardware.rangeBeacons(beacons);
+        if (auto fix = fixAt(*walk_, at)) {
+            fix->timestamp = now;
+            hardware.updateLocations({*fix});
         }
-        scheduleReport(current, index + 1);
+        scheduleScan(current, index + 1);
     });
 }
 

@@ -29,6 +29,7 @@ public:
 private:
     struct Run;
     void scheduleReport(const std::shared_ptr<Run>& run, std::uint64_t index);
+    void scheduleScan(const std::shared_ptr<Run>& run, std::uint64_t index);
 
     std::shared_ptr<const RawSensorWalk> walk_;
     std::string proximityUuid_;

@@ -23,6 +23,10 @@ void printKitWalkSummary(std::ostream& out, const sensorwalk::KitWalkResult& res
     for (const auto& error : result.errors) out << "  error " << error.code << ": " << error.localizedDescription() << "\n";
     printSeconds(out, "time to building detection: ", result.detectedAt);
     printSeconds(out, "time to first indoor location: ", result.firstIndoorAt);
+    printScore(out, score);
+}
+
+void printScore(std::ostream& out, const sensorwalk::KitWalkScore& score) {
     if (score.scored == 0) {
         out << "no indoor location to score\n";
         return;

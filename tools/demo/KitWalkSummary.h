@@ -7,3 +7,6 @@
 
 void printKitWalkSummary(std::ostream& out, const sensorwalk::KitWalkResult& result,
                          const sensorwalk::KitWalkScore& score);
+
+// The error figures alone.
+void printScore(std::ostream& out, const sensorwalk::KitWalkScore& score);

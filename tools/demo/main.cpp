@@ -1,7 +1,7 @@
 // The demo host: serves a building from the loopback kit cloud and walks through it with the whole
 // kit, as a product starts it, on virtual time, then prints what the kit's delegate received.
 // By default the building is the generated sample building and the walk a simulated raw-sensor
-// walk, followed by the engine alone on a simulated walk of the same tour. `--recording FILE` plays
+// walk, followed by the engine alone on the same walk. `--recording FILE` plays
 // a recorded sensor stream instead (scored when it carries truth lines), and `--model DIR
 // --geography FILE` serves an outside model folder in place of the sample building.
 #include <iostream>
@@ -95,13 +95,17 @@ void runSample(const SampleBuilding& building) {
     std::cout << "\nthe kit end to end: a " << kWalkSeconds
               << " s raw-sensor walk, no building named, the building found by its beacons and its model "
                  "fetched from the loopback cloud\n";
-    runKit(sensorwalk::sampleKitWalkInput(building, kWalkSeconds), fixture::kSampleBuildingId);
+    const sensorwalk::KitWalkInput input = sensorwalk::sampleKitWalkInput(building, kWalkSeconds);
+    runKit(input, fixture::kSampleBuildingId);
 
-    const WalkScenario scenario = WalkScenario::named("clean");
-    const SimulatedWalk walk = simulateWalk(building, scenario);
-    std::cout << "\nthe engine alone: a simulated " << scenario.name << " walk of " << walk.truth.size()
-              << " s along corridors, by lift and stairs\nreplaying it through the engine, which loads ";
-    printSummary(std::cout, replaySession(building.modelPath, walk.session, nullptr));
+    std::cout << "\nthe engine alone on the same walk: its motion samples through the inertial core, its beacon "
+                 "scans and fixes, one set a second, no initial position\nreplaying it through the engine, which "
+                 "loads ";
+    const SimulatedWalk walk = sensorwalk::sampleWalkSession(building, kWalkSeconds, RawWalkMotion::inertialCore);
+    std::vector<ReplayAnswer> answers;
+    printSummary(std::cout, replaySession(building.modelPath, walk.session, nullptr, &answers));
+    std::cout << "scored as the kit is: ";
+    printScore(std::cout, sensorwalk::scoreTrack(sensorwalk::trackOf(answers), input.truth, kSettleSeconds));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Positioning on simulated walks through the sample building, through the entry functions.
+#include <cmath>
 #include <filesystem>
 #include <set>
 
@@ -76,6 +77,54 @@ TEST_F(WalkTest, TheTourVisitsEveryFloorByLiftAndStairs) {
     for (const TruthPose& pose : truth) floors.insert(pose.floorIndex);
     EXPECT_EQ(floors.size(), 3u);
     EXPECT_EQ(truth.back().floorIndex, 0u) << "back on the entrance floor";
+}
+
+// The engine alone on a raw-sensor walk's own radio, with motion readings either drawn from the
+// poses or made by the inertial core from the walk's motion samples.
+TEST_F(WalkTest, RawSensorWalksBecomeSessionsOfTheirOwnRadioAndMotion) {
+    RawWalkOptions options;
+    options.seconds = 120;
+    const RawSensorWalk raw = simulateRawSensorWalk(*building, options);
+    for (const RawWalkMotion motion : {RawWalkMotion::ideal, RawWalkMotion::inertialCore}) {
+        SCOPED_TRACE(motion == RawWalkMotion::ideal ? "ideal motion" : "inertial core");
+        const SimulatedWalk walk = simulateWalkOf(*building, raw, WalkScenario::named("no-init"), motion);
+        ASSERT_EQ(walk.session.size(), raw.seconds.size() + 1) << "config, then one set per second";
+        const auto& config = walk.session.front().config();
+        EXPECT_FALSE(config.usewifi());
+        EXPECT_FALSE(config.usebarometer());
+        EXPECT_TRUE(config.useble());
+
+        double pedometerPath = 0.0;
+        double walkedPath = 0.0;
+        for (std::size_t second = 0; second < raw.seconds.size(); ++second) {
+            const auto& envelope = walk.session[second + 1];
+            const RawWalkSecond& heard = raw.seconds[second];
+            std::multiset<std::pair<std::uint64_t, std::int32_t>> sent;
+            for (const auto& reading : envelope.set().ble().readings()) sent.insert({reading.mac(), reading.rssi()});
+            std::multiset<std::pair<std::uint64_t, std::int32_t>> scanned;
+            for (const HeardBeacon& beacon : heard.beacons) {
+                scanned.insert({static_cast<std::uint64_t>(beacon.major) * 10000 + beacon.minor, beacon.rssi});
+            }
+            EXPECT_EQ(sent, scanned) << second;
+            EXPECT_EQ(envelope.set().wifi().readings_size(), 0);
+            ASSERT_EQ(envelope.set().has_gnsslocation(), heard.fix.has_value()) << second;
+            if (heard.fix) {
+                EXPECT_FLOAT_EQ(envelope.set().gnsslocation().pose().x(), static_cast<float>(heard.fix->x));
+            }
+            EXPECT_FLOAT_EQ(envelope.gt().x(), heard.pose.x);
+            if (second > 0) {
+                const auto& before = walk.session[second].set().pedometer();
+                const auto& now = envelope.set().pedometer();
+                pedometerPath += std::hypot(now.x() - before.x(), now.y() - before.y());
+                walkedPath += heard.pose.distanceWalked;
+            }
+        }
+        EXPECT_NEAR(pedometerPath, walkedPath, 0.15 * walkedPath);
+
+        const ReplaySummary summary = replaySession(building->modelPath, walk.session, nullptr);
+        ASSERT_TRUE(summary.timeToFirstFix.has_value());
+        EXPECT_LT(summary.medianError, 5.0);
+    }
 }
 
 }  // namespace

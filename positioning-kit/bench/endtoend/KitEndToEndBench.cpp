@@ -1,7 +1,8 @@
 // Four minutes of the sample building's tour through the whole kit (location manager, building
-// detection, loopback cloud, engine) on virtual time, beside the engine alone replaying a simulated
-// walk of the same tour and length. "x real time" is walk seconds per second of work; "median
-// error m" is each one's median error against its truth.
+// detection, loopback cloud, engine) on virtual time, beside the engine alone on sessions made from
+// the very same walk: its motion samples through the inertial core as a phone's would go, and the
+// same walk with ideal motion readings. "x real time" is walk seconds per second of work; every
+// track is scored by the same rule against the walk's truth.
 #include <benchmark/benchmark.h>
 
 #include "KitWalkRun.h"
@@ -20,36 +21,41 @@ const TemporarySampleBuilding& sampleFolder() {
     return folder;
 }
 
-void reportSpeed(benchmark::State& state) {
-    state.counters["x real time"] =
-        benchmark::Counter(static_cast<double>(kWalkSeconds * state.iterations()), benchmark::Counter::kIsRate);
+const sensorwalk::KitWalkInput& kitInput() {
+    static const sensorwalk::KitWalkInput input = sensorwalk::sampleKitWalkInput(sampleFolder().building(), kWalkSeconds);
+    return input;
 }
 
-void BM_WalkThroughTheKit(benchmark::State& state) {
-    const sensorwalk::KitWalkInput input = sensorwalk::sampleKitWalkInput(sampleFolder().building(), kWalkSeconds);
-    sensorwalk::KitWalkScore score;
-    for (auto _ : state) {
-        const sensorwalk::KitWalkResult result = sensorwalk::runKitWalk(input);
-        score = sensorwalk::scoreKitWalk(result, input.truth, fixture::kSampleBuildingId, kSettleSeconds);
-    }
-    reportSpeed(state);
+void report(benchmark::State& state, const sensorwalk::KitWalkScore& score) {
+    state.counters["x real time"] =
+        benchmark::Counter(static_cast<double>(kWalkSeconds * state.iterations()), benchmark::Counter::kIsRate);
     state.counters["median error m"] = score.medianError;
     state.counters["right floor"] = score.rightFloorShare;
 }
+
+void BM_WalkThroughTheKit(benchmark::State& state) {
+    sensorwalk::KitWalkScore score;
+    for (auto _ : state) {
+        const sensorwalk::KitWalkResult result = sensorwalk::runKitWalk(kitInput());
+        score = sensorwalk::scoreKitWalk(result, kitInput().truth, fixture::kSampleBuildingId, kSettleSeconds);
+    }
+    report(state, score);
+}
 BENCHMARK(BM_WalkThroughTheKit)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The baseline: the engine alone replaying a simulated walk of the same tour, started like the kit
-// without an initial position.
-void BM_EngineReplayOfTheTour(benchmark::State& state) {
-    WalkScenario scenario = WalkScenario::named("no-init");
-    scenario.seconds = kWalkSeconds;
-    const SimulatedWalk walk = simulateWalk(sampleFolder().building(), scenario);
-    ReplaySummary summary;
-    for (auto _ : state) summary = replaySession(sampleFolder().building().modelPath, walk.session, nullptr);
-    reportSpeed(state);
-    state.counters["median error m"] = summary.medianError;
-    state.counters["right floor"] = summary.floorHitRate;
+// The engine alone on a session of the kit's walk, started like the kit without an initial position.
+void replayTheSameWalk(benchmark::State& state, RawWalkMotion motion) {
+    const SampleBuilding& building = sampleFolder().building();
+    const SimulatedWalk walk = sensorwalk::sampleWalkSession(building, kWalkSeconds, motion);
+    std::vector<ReplayAnswer> answers;
+    for (auto _ : state) replaySession(building.modelPath, walk.session, nullptr, &answers);
+    report(state, sensorwalk::scoreTrack(sensorwalk::trackOf(answers), kitInput().truth, kSettleSeconds));
 }
-BENCHMARK(BM_EngineReplayOfTheTour)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_EngineOnTheSameStream(benchmark::State& state) { replayTheSameWalk(state, RawWalkMotion::inertialCore); }
+BENCHMARK(BM_EngineOnTheSameStream)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_EngineWithIdealMotion(benchmark::State& state) { replayTheSameWalk(state, RawWalkMotion::ideal); }
+BENCHMARK(BM_EngineWithIdealMotion)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

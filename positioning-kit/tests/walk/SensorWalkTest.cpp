@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <set>
 #include <memory>
 #include <numbers>
 
@@ -14,6 +16,7 @@
 #include "SampleSensorWalk.h"
 #include "SensorWalkDriver.h"
 #include "SensorWalkFeeds.h"
+#include "platform/foundation/DispatchQueue.h"
 
 namespace {
 
@@ -126,6 +129,37 @@ TEST_F(SensorWalkTest, BeaconManagerHearsOneScanASecondOfTheAudibleBeacons) {
         });
         ASSERT_NE(heard, scan.end()) << reading.mac();
         EXPECT_EQ(reading.rssi(), heard->rssi);
+    }
+    manager->stopReportingBeaconMeasures();
+}
+
+// The kit ticks on whole walk seconds, each tick taking the scans since the one before: every
+// tick must hold the scan of its own second and nothing else, whichever of the two runs first.
+TEST_F(SensorWalkTest, TicksOnWholeSecondsHoldTheirOwnSecondsScanAlone) {
+    auto manager = OBNBeaconManager::make();
+    manager->startReportingBeaconMeasuresWithLocationRequest(OBNLocationRequest(), {});
+    drain();
+    const double startBoot = executor.clock().secondsSinceBoot();
+    driver.start();
+    std::map<int, OBNMOrbenaMessage> ticks;
+    double previousTick = executor.clock().secondsSince1970();
+    for (int second = 1; second <= 12; ++second) {
+        platform::DispatchQueue::main().asyncAt(startBoot + second, [&, second] {
+            manager->completeDataInMessage(&ticks[second], OBNDateFromSecondsSince1970(previousTick));
+            previousTick = executor.clock().secondsSince1970();
+        });
+    }
+    advance(12.5);
+    ASSERT_EQ(ticks.size(), 12u);
+    ticks.erase(1);  // the first tick also takes the scan made at the start
+    for (const auto& [second, tick] : ticks) {
+        std::multiset<std::pair<std::uint64_t, std::int32_t>> sent;
+        for (const auto& reading : tick.set().ble().readings()) sent.insert({reading.mac(), reading.rssi()});
+        std::multiset<std::pair<std::uint64_t, std::int32_t>> heard;
+        for (const HeardBeacon& beacon : walk.seconds[second].beacons) {
+            heard.insert({static_cast<std::uint64_t>(beacon.major) * 10000 + beacon.minor, beacon.rssi});
+        }
+        EXPECT_EQ(sent, heard) << "the tick at second " << second;
     }
     manager->stopReportingBeaconMeasures();
 }

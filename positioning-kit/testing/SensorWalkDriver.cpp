@@ -12,8 +12,6 @@ namespace sensorwalk {
 
 namespace {
 
-// How long before its walk second a scan is reported.
-constexpr double kScanLeadSeconds = 0.001;
 
 }  // namespace
 
@@ -70,9 +68,7 @@ void SensorWalkDriver::scheduleReport(const std::shared_ptr<Run>& run, std::uint
     });
 }
 
-// Scan `index` holds what the device hears at walk second `index`. It is reported a moment before
-// that second: a phone's ranging is not in step with the kit's once-a-second tick, and a report at
-// the very instant of a tick would count in two ticks.
+// Scan `index` holds what the device hears at walk second `index`, reported a moment before it.
 void SensorWalkDriver::scheduleScan(const std::shared_ptr<Run>& run, std::uint64_t index) {
     const double at = static_cast<double>(index) * kScanIntervalSeconds;
     if (at >= walk_->duration()) return;

@@ -19,6 +19,10 @@ inline constexpr const char* kSampleBeaconProximityUuid = "4F52B3E1-96AC-4D27-8B
 // How often the compass reports; ranging and satellite fixes come once a second.
 inline constexpr double kHeadingIntervalSeconds = 0.1;
 inline constexpr double kScanIntervalSeconds = 1.0;
+// A second's beacon scan and fix are reported this long before the second: a phone's ranging is not
+// in step with the kit's once-a-second tick, and a report at the very instant of a tick would count in
+// two ticks.
+inline constexpr double kScanLeadSeconds = 0.001;
 
 platform::DeviceMotion deviceMotionAt(const RawSensorWalk& walk, double t);
 // Relative to the walk's start; the pressure in kPa.

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -54,11 +55,9 @@ void writeHeading(std::ostream& out, const RawSensorWalk& walk, double t) {
                {"field", vector3({heading.x, heading.y, heading.z})}});
 }
 
-void writeSecond(std::ostream& out, const RawSensorWalk& walk, double t, const std::string& proximityUuid,
-                 bool withTruth) {
-    const platform::AltitudeData altitude = altitudeAt(walk, t);
-    writeLine(out, t, "altitude",
-              {{"relativeAltitude", rounded(altitude.relativeAltitude)}, {"pressure", rounded(altitude.pressure)}});
+// The scan and fix of second `t`, written a moment before it as the walk driver reports them.
+void writeScan(std::ostream& out, const RawSensorWalk& walk, double t, const std::string& proximityUuid) {
+    const double reportedAt = std::max(0.0, t - kScanLeadSeconds);
     json beacons = json::array();
     for (const platform::Beacon& beacon : beaconsAt(walk, t, proximityUuid)) {
         beacons.push_back({{"uuid", beacon.uuid},
@@ -68,13 +67,19 @@ void writeSecond(std::ostream& out, const RawSensorWalk& walk, double t, const s
                            {"accuracy", rounded(beacon.accuracy)},
                            {"proximity", static_cast<int>(beacon.proximity)}});
     }
-    writeLine(out, t, "beacons", {{"beacons", beacons}});
+    writeLine(out, reportedAt, "beacons", {{"beacons", beacons}});
     if (const auto fix = fixAt(walk, t)) {
-        writeLine(out, t, "location",
+        writeLine(out, reportedAt, "location",
                   {{"latitude", fix->coordinate.latitude},
                    {"longitude", fix->coordinate.longitude},
                    {"horizontalAccuracy", fix->horizontalAccuracy}});
     }
+}
+
+void writeSecond(std::ostream& out, const RawSensorWalk& walk, double t, bool withTruth) {
+    const platform::AltitudeData altitude = altitudeAt(walk, t);
+    writeLine(out, t, "altitude",
+              {{"relativeAltitude", rounded(altitude.relativeAltitude)}, {"pressure", rounded(altitude.pressure)}});
     if (withTruth) {
         const RawWalkSecond& second = walk.secondAt(t);
         writeLine(out, t, "truth",
@@ -114,9 +119,10 @@ void writeSensorRecording(std::ostream& out, const RawSensorWalk& walk, const st
     for (std::uint64_t tick = 0; tick < ticks; ++tick) {
         // A division, not a running sum, keeps the times exact to the printed digit.
         const double t = static_cast<double>(tick) / static_cast<double>(motionPerSecond);
+        if (tick % motionPerSecond == 0) writeScan(out, walk, t, proximityUuid);
         writeMotion(out, walk, t);
         if (tick % motionPerHeading == 0) writeHeading(out, walk, t);
-        if (tick % motionPerSecond == 0) writeSecond(out, walk, t, proximityUuid, withTruth);
+        if (tick % motionPerSecond == 0) writeSecond(out, walk, t, withTruth);
     }
 }
 

@@ -33,6 +33,7 @@ public:
     void takeMotionFrom(const RawSensorWalk& walk) { inertial.emplace(walk); }
 
     // `heard` holds the radio of a raw-sensor walk's second; without it the scans are drawn here.
+    // Readings are drawn in this order so that a seed gives the walk it always gave.
     OrbenaMessage setAt(std::uint32_t second, const TruthPose& pose, const RawWalkSecond* heard = nullptr) {
         const std::uint64_t time = kStartTime + 1000ULL * second;
         OrbenaMessage envelope;
@@ -40,7 +41,7 @@ public:
         envelope.set_timestamp(time);
         auto& set = *envelope.mutable_set();
         if (inertial) {
-            inertial->fillUpTo(second, set);
+            inertial->fillUpTo(second, set);  // pedometer, compass and altimeter
         } else {
             addPedometer(set, pose);
             set.mutable_compass()->set_angle(
@@ -49,20 +50,13 @@ public:
         if (heard) {
             addHeard(*set.mutable_ble(), heard->beacons, time);
         } else {
-            addScan(*set.mutable_ble(), building.beacons, kSampleBlePropagation, scenario.bleNoise, pose, time, false);
-        }
-        if (!heard && second % scenario.wifiScanPeriod == 0) {
-            addScan(*set.mutable_wifi(), building.accessPoints, kSampleWifiPropagation, scenario.wifiNoise, pose, time,
-                    true);
+            addScans(set, second, pose, time);
         }
         if (!inertial) addAltitude(set, pose);
         if (heard) {
             if (heard->fix) addGnssFix(set, *heard->fix, time);
-        } else if (pose.floorIndex == 0 && pose.x < kEntranceReach && second % 2 == 0) {
-            const float x = pose.x + normal(scenario.gnssNoise);
-            const float yNorth = pose.y + normal(scenario.gnssNoise);
-            const GeoPoint point = geographicOf(building, x, yNorth);
-            addGnssFix(set, {point.latitude, point.longitude, 2.0 * scenario.gnssNoise, x, yNorth}, time);
+        } else if (auto fix = drawFix(second, pose)) {
+            addGnssFix(set, *fix, time);
         }
         auto& truth = *envelope.mutable_gt();
         truth.set_floorid(static_cast<std::uint32_t>(building.floorIds[pose.floorIndex].value()));
@@ -75,6 +69,23 @@ public:
 private:
     float normal(float deviation) { return deviation * std::normal_distribution<float>(0.0f, 1.0f)(random); }
     bool chance(float share) { return std::uniform_real_distribution<float>(0.0f, 1.0f)(random) < share; }
+
+    void addScans(rtls::inputMessages::Set& set, std::uint32_t second, const TruthPose& pose, std::uint64_t time) {
+        addScan(*set.mutable_ble(), building.beacons, kSampleBlePropagation, scenario.bleNoise, pose, time, false);
+        if (second % scenario.wifiScanPeriod == 0) {
+            addScan(*set.mutable_wifi(), building.accessPoints, kSampleWifiPropagation, scenario.wifiNoise, pose, time,
+                    true);
+        }
+    }
+
+    // Satellites reach only the entrance floor near the west wall, every other second.
+    std::optional<SatelliteFix> drawFix(std::uint32_t second, const TruthPose& pose) {
+        if (pose.floorIndex != 0 || pose.x >= kEntranceReach || second % 2 != 0) return std::nullopt;
+        const float x = pose.x + normal(scenario.gnssNoise);
+        const float yNorth = pose.y + normal(scenario.gnssNoise);
+        const GeoPoint point = geographicOf(building, x, yNorth);
+        return SatelliteFix{point.latitude, point.longitude, 2.0 * scenario.gnssNoise, x, yNorth};
+    }
 
     void addAltitude(rtls::inputMessages::Set& set, const TruthPose& pose) {
         auto& altimeter = *set.mutable_altimeter();

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "inertial/internal/AngleUtils.h"
 #include "inertial/internal/DisplacementOnFoot.h"
 #include "inertial/InertialEntry.h"
+#include "InertialFeed.h"
 #include "MotionSynth.h"
 #include "inertial/internal/Podometro.h"
 #include "Presets.h"
@@ -131,4 +133,32 @@ TEST(InertialSyntheticWalks, FloorChangesOnStairsAndLift) {
         EXPECT_EQ(wrongWay, 0) << c.scenario;
         EXPECT_GT(firstChange, 20.0) << c.scenario;  // not during the still start
     }
+}
+
+// Over ten minutes of a tour with turns, the fused compass the sets carry keeps to the walking
+// direction: rounding in the filter never passes for divergence and throws its state away.
+TEST(InertialSyntheticWalks, FusedCompassFollowsTheWalkOverALongTour) {
+    motionsynth::Scenario tour;
+    tour.rateHz = 200;
+    tour.seed = 5;
+    tour.segments = {{Activity::Still, 4, Carry::InHand}};
+    for (int leg = 0; leg < 24; ++leg) {
+        const double turn = (leg % 3 == 2 ? -1 : 1) * std::numbers::pi / 2;
+        tour.segments.push_back({Activity::Walk, 1, Carry::InHand, turn, 1.2});
+        tour.segments.push_back({Activity::Walk, 24, Carry::InHand, 0, 1.2});
+    }
+    RawSensorWalk walk;
+    walk.motion = motionsynth::synthesize(tour);
+    InertialFeed feed(walk);
+    std::vector<double> errors;
+    for (double t = 1.0; t < walk.motion.back().time; t += 1.0) {
+        rtls::inputMessages::Set set;
+        feed.fillUpTo(t, set);
+        const motionsynth::Sample& truth = walk.motionAt(t);
+        if (!set.has_compass() || !truth.onFootMoving) continue;
+        errors.push_back(std::abs(std::remainder(set.compass().angle() - walk.compassAt(t), 2 * std::numbers::pi)));
+    }
+    ASSERT_GT(errors.size(), 100u);
+    std::sort(errors.begin(), errors.end());
+    EXPECT_LT(errors[errors.size() * 9 / 10], 0.25) << "90th percentile, radians";
 }

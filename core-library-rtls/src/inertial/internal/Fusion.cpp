@@ -128,6 +128,7 @@ void Fusion::predict(const vec<float, 3>& w, float dt) {
     P[0][1] += GQGt[0][1];
     P[1][0] += GQGt[1][0];
     P[1][1] += GQGt[1][1];
+    symmetrise();
     checkState();
 }
 
@@ -194,6 +195,7 @@ void Fusion::update(const vec<float, 3>& z, const vec<float, 3>& Bi, float sigma
     x0 = normalizedWithPositiveW(q);
 
     if (withMagnetometer) x1 += db * (gyroDt * (1 / magDt + 1 / accDt));
+    symmetrise();
     checkState();
 }
 
@@ -211,6 +213,17 @@ mat<float, 4, 3> Fusion::getF(const vec<float, 4>& q) {
         F[r][2] = c2[r];
     }
     return F;
+}
+
+// Rounding leaves the two halves of a covariance block a little apart, and the drift grows with
+// every step until the symmetry check takes it for divergence; the mean of each pair keeps the
+// check for real losses of positivity.
+void Fusion::symmetrise() {
+    for (int b = 0; b < 2; ++b) {
+        mat33& block = P[b][b];
+        for (int i = 0; i < 3; ++i)
+            for (int j = i + 1; j < 3; ++j) block[i][j] = block[j][i] = (block[i][j] + block[j][i]) / 2;
+    }
 }
 
 void Fusion::checkState() {

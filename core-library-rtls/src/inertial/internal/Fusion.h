@@ -42,6 +42,8 @@ public:
     std::uint64_t sampleCount(int kindIndex) const { return initCount[kindIndex]; }
 
 private:
+    void symmetrise();
+
     mat66 Phi;
     vec<float, 3> Ba{{0, 0, 1}};
     vec<float, 3> Bm{{0, 1, 0}};

@@ -321,13 +321,19 @@ void OBNCommunicationManager::preloadNextIcons(WKRList<OBNPOICategory> categorie
     if (categories.empty()) return;
     auto category = categories.back();
     categories.pop_back();
-    auto self = shared_from_this();
-    auto next = [self, categories] { self->preloadNextIcons(categories); };
+    // The chain holds the repository weakly: icons still waiting in the network queue must not keep
+    // it, its network manager and that queue alive once everyone else has let go.
+    std::weak_ptr<OBNCommunicationManager> weak = weak_from_this();
+    auto next = [weak, categories] {
+        if (auto self = weak.lock()) self->preloadNextIcons(categories);
+    };
     auto logFailure = [category](const char* selected) {
         const std::string name = category && category->name ? category->name->value().value_or("(null)") : "(null)";
         OBNConsole::write("Orbena >>> Error preloading icon for category: " + name + " selected: " + selected);
     };
-    auto selectedIcon = [self, category, next, logFailure] {
+    auto selectedIcon = [weak, category, next, logFailure] {
+        auto self = weak.lock();
+        if (!self) return;
         bool started = self->fetchSelected(
             true, category, [next, logFailure](const auto&, const std::optional<platform::Error>& error) {
                 if (error) logFailure("YES");

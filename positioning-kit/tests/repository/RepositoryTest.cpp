@@ -234,6 +234,16 @@ TEST_F(RepositoryTest, AnIconWalkSkipsCategoriesWithoutAnIconAndGoesOn) {
     EXPECT_EQ(requestsTo("/icons/").size(), 4u);  // stored icons are never downloaded again
 }
 
+TEST_F(RepositoryTest, ARepositoryLetGoWhileItsIconsAreStillQueuedIsFreed) {
+    bool done = false;
+    repository->fetchCategoriesWithOptions({}, [&](const auto&, const auto&) { done = true; });
+    runUntil([&] { return done; });
+    // The icon walk has its first request in the network queue; the queue outlives the repository.
+    std::weak_ptr<OBNCommunicationManager> released = repository;
+    repository.reset();
+    EXPECT_TRUE(released.expired());
+}
+
 class StatusRecorder : public OBNModelDownloadObserver {
 public:
     void notifyChangeOfModelDowloadStatus(std::int64_t status) override { statuses.push_back(status); }

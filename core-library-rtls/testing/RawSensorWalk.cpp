@@ -10,7 +10,6 @@ namespace {
 
 constexpr float kWalkingSpeed = 1.0f;    // as the session walks
 constexpr float kLevelSpacing = 5.0f;    // metres between floors
-constexpr float kEntranceReach = 15.0f;  // metres from the west wall where satellites still get in
 
 double wrapAngle(double angle) { return std::remainder(angle, 2.0 * std::numbers::pi); }
 
@@ -83,11 +82,8 @@ public:
     }
 
     std::optional<SatelliteFix> fix(std::uint32_t second, const TruthPose& pose) {
-        if (pose.floorIndex != 0 || pose.x >= kEntranceReach || second % 2 != 0) return std::nullopt;
-        const double x = pose.x + normal(options.gnssNoise);
-        const double y = pose.y + normal(options.gnssNoise);
-        const GeoPoint point = geographicOf(building, x, y);
-        return SatelliteFix{point.latitude, point.longitude, 2.0 * options.gnssNoise, x, y};
+        return drawSatelliteFix(building, second, pose, options.gnssNoise,
+                                [this](float deviation) { return normal(deviation); });
     }
 
 private:
@@ -104,6 +100,17 @@ private:
 };
 
 }  // namespace
+
+std::optional<SatelliteFix> drawSatelliteFix(const SampleBuilding& building, std::uint32_t second,
+                                             const TruthPose& pose, float noise,
+                                             const std::function<float(float)>& normal) {
+    constexpr float kEntranceReach = 15.0f;  // metres from the west wall where satellites still get in
+    if (pose.floorIndex != 0 || pose.x >= kEntranceReach || second % 2 != 0) return std::nullopt;
+    const float x = pose.x + normal(noise);
+    const float y = pose.y + normal(noise);
+    const GeoPoint point = geographicOf(building, x, y);
+    return SatelliteFix{point.latitude, point.longitude, 2.0 * noise, x, y};
+}
 
 const motionsynth::Sample& RawSensorWalk::motionAt(double t) const {
     if (motion.empty()) throw std::logic_error("the walk holds no motion samples");

@@ -4,6 +4,7 @@
 // the entrance. Seeded, so the same options give the same walk.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -35,6 +36,12 @@ struct SatelliteFix {
     double x = 0.0;         // the same point in building metres, y north
     double y = 0.0;
 };
+
+// Satellites reach only the entrance floor within 15 m of the west wall, every other second; the fix
+// is the pose with `normal(noise)` metres of error on each axis, its accuracy twice the noise.
+std::optional<SatelliteFix> drawSatelliteFix(const SampleBuilding& building, std::uint32_t second,
+                                             const TruthPose& pose, float noise,
+                                             const std::function<float(float)>& normal);
 
 // What the device senses in one second of the walk, at its start.
 struct RawWalkSecond {

@@ -18,7 +18,6 @@ constexpr std::uint64_t kStartTime = 1'767'225'600'000ULL;  // 2026-01-01 00:00 
 constexpr std::uint64_t kDeviceMac = 0x5A17E5;
 constexpr float kWalkingSpeed = 1.0f;  // a traveller with luggage
 constexpr float kLevelSpacing = 5.0f;
-constexpr float kEntranceReach = 15.0f;  // metres from the west wall where GNSS still gets in
 // The device's own heading frame is turned against the building's.
 constexpr float kDeviceYawOffset = 0.7f;
 
@@ -78,13 +77,9 @@ private:
         }
     }
 
-    // Satellites reach only the entrance floor near the west wall, every other second.
     std::optional<SatelliteFix> drawFix(std::uint32_t second, const TruthPose& pose) {
-        if (pose.floorIndex != 0 || pose.x >= kEntranceReach || second % 2 != 0) return std::nullopt;
-        const float x = pose.x + normal(scenario.gnssNoise);
-        const float yNorth = pose.y + normal(scenario.gnssNoise);
-        const GeoPoint point = geographicOf(building, x, yNorth);
-        return SatelliteFix{point.latitude, point.longitude, 2.0 * scenario.gnssNoise, x, yNorth};
+        return drawSatelliteFix(building, second, pose, scenario.gnssNoise,
+                                [this](float deviation) { return normal(deviation); });
     }
 
     void addAltitude(rtls::inputMessages::Set& set, const TruthPose& pose) {

@@ -10,11 +10,6 @@
 
 namespace sensorwalk {
 
-namespace {
-
-
-}  // namespace
-
 struct SensorWalkDriver::Run {
     double startBoot = 0.0;  // seconds since boot at walk time 0
     bool active = true;
@@ -52,8 +47,8 @@ double SensorWalkDriver::elapsed() const { return run_ ? platform::clock().secon
 
 bool SensorWalkDriver::isFinished() const { return elapsed() >= walk_->duration(); }
 
-// Report `index` is due at index × the compass interval after the start, counted from the start so
-// that no error piles up.
+// Compass report `index` is due at index × the compass interval after the start, counted from the
+// start so that no error piles up.
 void SensorWalkDriver::scheduleReport(const std::shared_ptr<Run>& run, std::uint64_t index) {
     const double at = static_cast<double>(index) * kHeadingIntervalSeconds;
     if (at >= walk_->duration()) return;

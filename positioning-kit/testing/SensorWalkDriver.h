@@ -2,7 +2,7 @@
 // Drives the platform's sensor hardware along a raw-sensor walk on the main queue's clock, so on
 // virtual time under a manual executor: motion streams and the altimeter sample the walk at their
 // own rates, the compass reports ten times a second, beacons are ranged and satellite fixes given
-// once a second. Walk time 0 is the moment of start().
+// once a second, a moment before each walk second. Walk time 0 is the moment of start().
 #include <memory>
 #include <string>
 

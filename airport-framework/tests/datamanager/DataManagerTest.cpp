@@ -393,6 +393,21 @@ TEST_F(DataManagerRefresh, PoisAreKeyedByAirportAndElementPointsKeepTheirInteger
     });
 }
 
+TEST_F(DataManagerRefresh, DamagedPoiListsImportOnlyTheFeaturesThatCarryAnId) {
+    const Json good = {{"properties", {{"id", "7"}, {"building", 1}, {"level", 1}}}};
+    const Json answers[] = {
+        Json{{"type", "FeatureCollection"}},                            // no feature list
+        Json{{"features", "7"}},                                         // not a list
+        Json{{"features", {good, 7}}},                                   // an entry that is no object
+        Json{{"features", {Json::object(), {{"properties", {{"id", 7}}}}, {{"properties", "x"}}, good}}},
+    };
+    for (const auto& answer : answers) manager->catchPois(answer, "CCCC");
+    executor->runUntilIdle();
+    const auto pois = stored<_Poi>(platform::KeyPath("icao") == "CCCC");
+    ASSERT_EQ(pois.size(), 1u) << "only the last answer's one feature with a text id";
+    EXPECT_EQ(pois.front()->idPoi(), 7);
+}
+
 TEST_F(DataManagerRefresh, UnusedAirportsGoWithTheirPoisAndElementPointsButNotTheCurrentOne) {
     manager->backMOC()->performAndWait([&] {
         auto& context = *manager->backMOC();

@@ -138,7 +138,7 @@ private:
     bool lastPoisHasBeenDelete_ = false;
     std::weak_ptr<DownloadObserver> downloadDelegate_;
     KitPrefetch kitPrefetch_ = prefetchFromKit;
-    std::string currentIcao_;                  // the current airport's code and language, for other queues
+    std::string currentIcao_;  // the current airport's code and language, for other queues
     std::optional<std::string> currentLang_;
 
     std::unique_ptr<INPersistentContainer> container_;

@@ -22,7 +22,8 @@ constexpr double kReferenceDateSince1970 = 978307200.0;
 }  // namespace
 
 void DataManager::catchPois(nlohmann::json answer, const std::string& icao) {
-    backMOC_->perform([self = shared_from_this(), answer = std::move(answer), icao] { self->importPois(answer, icao); });
+    backMOC_->perform(
+        [self = shared_from_this(), answer = std::move(answer), icao] { self->importPois(answer, icao); });
 }
 
 void DataManager::importPois(const nlohmann::json& answer, const std::string& icao) {
@@ -134,7 +135,8 @@ void DataManager::getOrUpdateCatCatalog(bool success, std::optional<std::vector<
         updatingCatalog_ = false;
     }
     if (!success || !catalogue) return;
-    backMOC_->perform([self = shared_from_this(), catalogue = std::move(*catalogue)] { self->importCatalog(catalogue); });
+    backMOC_->perform(
+        [self = shared_from_this(), catalogue = std::move(*catalogue)] { self->importCatalog(catalogue); });
 }
 
 void DataManager::importCatalog(const std::vector<ServerCategory>& catalogue) {

@@ -21,7 +21,8 @@ Rows withoutHidden(const Rows& rows) {
 
 }  // namespace
 
-void DataManager::catchOrUpdateGeofences(const std::string& icao, std::optional<std::vector<std::int64_t>> liveGeofences,
+void DataManager::catchOrUpdateGeofences(const std::string& icao,
+                                         std::optional<std::vector<std::int64_t>> liveGeofences,
                                          GeofencesCompletion completionBlock) {
     auto request = _CDGeofence::fetchRequest();
     request.predicate = platform::KeyPath("icao") == icao;
@@ -59,8 +60,7 @@ void DataManager::storeGeofences(const std::string& icao, Rows kept, bool succes
                                  const GeofencesCompletion& completion) {
     if (!success || !answer || answer->features.empty()) return completion(true, kept);
     for (const auto& feature : answer->features) {
-        const auto match =
-            std::ranges::find_if(kept, [&](const auto& row) { return row->idGeo() == feature.id; });
+        const auto match = std::ranges::find_if(kept, [&](const auto& row) { return row->idGeo() == feature.id; });
         if (match != kept.end()) {
             // What the user asked never to see again stays exactly as it was.
             if (!(*match)->noShowAgain()) (*match)->saveOrUpdateFrom(icao, feature);

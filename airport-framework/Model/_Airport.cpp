@@ -38,7 +38,8 @@ void _Airport::saveOrUpdateFromService(const nlohmann::json& answer) {
     if (!copyRequired(hasGraph, service::flag(answer, "has_graph"), "has_graph")) return;
     iata = *iataCode;
     if (!copyRequired(name, service::text(answer, "name"), "name")) return;
-    if (!copyRequired(cartographyVerDate, service::text(answer, "cartography_version_date"), "cartography_version_date"))
+    if (!copyRequired(cartographyVerDate, service::text(answer, "cartography_version_date"),
+                      "cartography_version_date"))
         return;
     if (auto language = service::text(answer, "lang")) lang = *language;
 

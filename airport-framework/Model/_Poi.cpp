@@ -17,7 +17,7 @@ namespace {
 
 // The texts whose presence gives a POI a details page.
 constexpr std::array<const char*, 11> kDetailTexts{
-    "pat_descripcion_0", "pat_descripcion_1", "pat_email",      "pat_enlace_0",   "pat_enlace_1", "pat_horario_0",
+    "pat_descripcion_0", "pat_descripcion_1",  "pat_email",      "pat_enlace_0",   "pat_enlace_1", "pat_horario_0",
     "pat_horario_1",     "pat_imagen_marca_0", "pat_telefono_0", "pat_telefono_1", "pat_url"};
 
 constexpr const char* kDetailNumber = "pat_ppoisatts";
@@ -97,8 +97,7 @@ std::vector<std::shared_ptr<_Poi>> _Poi::fetchMyBrothers() const {
     auto request = fetchRequest();
     request.predicate = platform::KeyPath("building") == building() && platform::KeyPath("level") == level() &&
                         platform::KeyPath("pat_nombre") == pat_nombre().value_or("") &&
-                        platform::KeyPath("subcategori_0") == subcategori_0() &&
-                        platform::KeyPath("idPoi") != idPoi();
+                        platform::KeyPath("subcategori_0") == subcategori_0() && platform::KeyPath("idPoi") != idPoi();
     return context->fetch(request).value_or(std::vector<std::shared_ptr<_Poi>>{});
 }
 

@@ -29,10 +29,10 @@ void MultisourceLocation::startServices() {
     postObjec_->recoveryIfNeeded();
     clLocationManager_->requestWhenInUseAuthorization();
     const auto status = clLocationManager_->authorizationStatus();
-    locationAvailable_ = status == platform::AuthorizationStatus::restricted ||
-                                 status == platform::AuthorizationStatus::denied
-                             ? LocationStatus::denied
-                             : LocationStatus::available;
+    locationAvailable_ =
+        status == platform::AuthorizationStatus::restricted || status == platform::AuthorizationStatus::denied
+            ? LocationStatus::denied
+            : LocationStatus::available;
     const std::weak_ptr<MultisourceLocation> self = weak_from_this();
     if (neighbours_.kit) neighbours_.kit->setDelegate(self);
     provideKitCredentials();
@@ -41,12 +41,14 @@ void MultisourceLocation::startServices() {
     clLocationManager_->setDelegate(self);
     auto& center = platform::NotificationCenter::defaultCenter();
     center.addObserver(
-        this, [self](const platform::Notification&) {
+        this,
+        [self](const platform::Notification&) {
             if (auto service = self.lock()) service->enterInBackgroundMode();
         },
         platform::kApplicationDidEnterBackgroundNotification);
     center.addObserver(
-        this, [self](const platform::Notification&) {
+        this,
+        [self](const platform::Notification&) {
             if (auto service = self.lock()) service->enterInForegroundMode();
         },
         platform::kApplicationWillEnterForegroundNotification);
@@ -152,7 +154,8 @@ void MultisourceLocation::didUpdateHeading(platform::LocationManager&, const pla
 }
 
 void MultisourceLocation::kitDidFailWithError(const std::optional<KitLocationError>& error) {
-    std::clog << "\n ********  ORBENA ERROR *****\n\n" << (error ? error->description : std::string("(no error)"))
+    std::clog << "\n ********  ORBENA ERROR *****\n\n"
+              << (error ? error->description : std::string("(no error)"))
               << "\n ********* END OF ORBENA ERROR *********\n\n";
     if (!error || error->code != KitLocationError::kBluetoothNotAuthorized) return;
     if (auto map = sharedMap()) map->messageNeedPermisionBluetoothOrLocation(true);
@@ -164,8 +167,8 @@ void MultisourceLocation::kitDidUpdateState(std::int64_t state) {
                        : state == KitLocationState::outOfBuilding ? "out of the building"
                        : state == KitLocationState::started       ? "Started"
                                                                   : "other";
-    std::clog << "\n ********  ORBENA STATE *****\n\n" << state << " " << name
-              << "\n ********* END OF ORBENA STATE **********\n\n";
+    std::clog << "\n ********  ORBENA STATE *****\n\n"
+              << state << " " << name << "\n ********* END OF ORBENA STATE **********\n\n";
 }
 
 void MultisourceLocation::startOutdoorNavModeWithDestination(const platform::NTMapPos& pos, std::int64_t builID,

@@ -101,7 +101,8 @@ public:
 
     // platform::LocationManagerDelegate
     void didChangeAuthorization(platform::LocationManager& manager) override;
-    void didUpdateLocations(platform::LocationManager& manager, const std::vector<platform::Location>& locations) override;
+    void didUpdateLocations(platform::LocationManager& manager,
+                            const std::vector<platform::Location>& locations) override;
     void didUpdateHeading(platform::LocationManager& manager, const platform::Heading& heading) override;
     void didEnterRegion(platform::LocationManager& manager, const platform::CircularRegion& region) override;
     void monitoringDidFail(platform::LocationManager& manager, const platform::CircularRegion& region,

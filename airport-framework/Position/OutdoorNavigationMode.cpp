@@ -77,14 +77,8 @@ std::optional<InLocation> OutdoorNavigationMode::processLocations(const std::vec
         nearEnoughtDestination_ = distance;
         outdoorBuffer_ = handOverBuffer(distance);
     }
-    return InLocation{newest->coordinate.longitude,
-                      newest->coordinate.latitude,
-                      false,
-                      -1,
-                      0,
-                      std::nullopt,
-                      newest->horizontalAccuracy,
-                      InLocation::Status::indoor};
+    return InLocation{newest->coordinate.longitude, newest->coordinate.latitude, false, -1, 0, std::nullopt,
+                      newest->horizontalAccuracy,   InLocation::Status::indoor};
 }
 
 bool OutdoorNavigationMode::admitKitFix(bool inDestinationBuilding) {

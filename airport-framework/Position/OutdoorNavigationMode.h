@@ -14,7 +14,13 @@
 
 namespace palvexa {
 
-enum class DistanceToOutdoorDestination { outOfRange, enoughtToOpen, middleDistance, nearToDestination, closeToDestination };
+enum class DistanceToOutdoorDestination {
+    outOfRange,
+    enoughtToOpen,
+    middleDistance,
+    nearToDestination,
+    closeToDestination
+};
 
 // The class of a distance in metres to the entrance; none (no entrance known) is close.
 DistanceToOutdoorDestination distanceClass(std::optional<double> metres);

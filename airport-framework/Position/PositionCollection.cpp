@@ -77,8 +77,8 @@ void PositionCollection::finishUpload(bool success, std::optional<Records> faile
     } else {
         pendingData_ = failedBatch.value_or(Records{});
         ++failuresInARow_;
-        const double pause = std::min(kFirstRetryPauseSeconds * std::pow(2.0, failuresInARow_ - 1),
-                                      kLongestRetryPauseSeconds);
+        const double pause =
+            std::min(kFirstRetryPauseSeconds * std::pow(2.0, failuresInARow_ - 1), kLongestRetryPauseSeconds);
         retryNotBefore_ = platform::clock().secondsSinceBoot() + pause;
         keepBacklogWithinLimit();
     }
@@ -96,7 +96,8 @@ void PositionCollection::keepBacklogWithinLimit() {
     const std::size_t fromData = std::min(excess, data_.size());
     data_.erase(data_.begin(), data_.begin() + static_cast<std::ptrdiff_t>(fromData));
     // One line per outage, not one per dropped record.
-    if (!droppingReported_) Console::write("Position backlog full: the oldest records are dropped until an upload succeeds");
+    if (!droppingReported_)
+        Console::write("Position backlog full: the oldest records are dropped until an upload succeeds");
     droppingReported_ = true;
     dropped_ += fromPending + fromData;
 }

@@ -38,11 +38,16 @@ bool PositionPostObject::hasFiniteCoordinate() const {
 }
 
 nlohmann::json PositionPostObject::toJson() const {
-    return {{"coordinate", coordinate},     {"coordinate_precision", coordinate_precision},
-            {"airport_code", airport_code}, {"building_id", building_id},
-            {"level", level},               {"date", date},
-            {"routing_mode", routing_mode}, {"routing_module", routing_module},
-            {"pmr_enabled", pmr_enabled},   {"app_id", app_id}};
+    return {{"coordinate", coordinate},
+            {"coordinate_precision", coordinate_precision},
+            {"airport_code", airport_code},
+            {"building_id", building_id},
+            {"level", level},
+            {"date", date},
+            {"routing_mode", routing_mode},
+            {"routing_module", routing_module},
+            {"pmr_enabled", pmr_enabled},
+            {"app_id", app_id}};
 }
 
 PositionPostObject PositionPostObject::fromJson(const nlohmann::json& json) {
@@ -51,7 +56,8 @@ PositionPostObject PositionPostObject::fromJson(const nlohmann::json& json) {
     const auto& coordinate = strict::array(json, "coordinate");
     if (coordinate.size() != 2) throw DecodingError("coordinate needs longitude and latitude");
     record.coordinate = {strict::asNumber(coordinate[0], "longitude"), strict::asNumber(coordinate[1], "latitude")};
-    record.coordinate_precision = strict::asNumber(strict::member(json, "coordinate_precision"), "coordinate_precision");
+    record.coordinate_precision =
+        strict::asNumber(strict::member(json, "coordinate_precision"), "coordinate_precision");
     record.airport_code = strict::string(json, "airport_code");
     record.building_id = strict::string(json, "building_id");
     record.level = strict::string(json, "level");

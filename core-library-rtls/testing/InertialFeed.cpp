@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr double kTickSeconds = 0.01;   // gyroscope and accelerometer
+constexpr double kTickSeconds = 0.01;  // gyroscope and accelerometer
 constexpr std::uint64_t kTicksPerCompass = 10;
 constexpr std::uint64_t kTicksPerPressure = 100;
 constexpr int kCompassAccuracyLevel = 3;  // the core's best
@@ -58,7 +58,7 @@ void InertialFeed::fillUpTo(double t, rtls::inputMessages::Set& set) {
     altitude.set_elevation(altimeter[altElevation]);
     altitude.set_probability(altimeter[altProbability]);
     altitude.set_statuschange(altimeter[altFloorChange] != 0.0f);
-    altitude.set_direction(static_cast<rtls::inputMessages::AltimeterReading_Direction>(
-        static_cast<int>(altimeter[altDirection])));
+    altitude.set_direction(
+        static_cast<rtls::inputMessages::AltimeterReading_Direction>(static_cast<int>(altimeter[altDirection])));
     set.mutable_barometer()->set_pressure(lastPressure * 10.0f);  // hPa
 }

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr float kWalkingSpeed = 1.0f;    // as the session walks
-constexpr float kLevelSpacing = 5.0f;    // metres between floors
+constexpr float kWalkingSpeed = 1.0f;  // as the session walks
+constexpr float kLevelSpacing = 5.0f;  // metres between floors
 
 double wrapAngle(double angle) { return std::remainder(angle, 2.0 * std::numbers::pi); }
 

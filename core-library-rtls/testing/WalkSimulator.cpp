@@ -124,7 +124,8 @@ private:
         scan.set_timestamp(time);
         for (const HeardBeacon& beacon : beacons) {
             auto& reading = *scan.add_readings();
-            reading.set_mac(static_cast<std::uint64_t>(beacon.major) * 10000 + static_cast<std::uint64_t>(beacon.minor));
+            reading.set_mac(static_cast<std::uint64_t>(beacon.major) * 10000 +
+                            static_cast<std::uint64_t>(beacon.minor));
             reading.set_rssi(beacon.rssi);
         }
     }

@@ -136,8 +136,7 @@ void UserNotificationCenter::fire(const std::string& identifier, std::uint64_t s
     }
     if (!repeatAfter && locationTrigger(delivered.request) != nullptr) stopWatching(delivered.request);
     if (repeatAfter) scheduleTimer(identifier, serial, *repeatAfter);
-    if (delegate)
-        DispatchQueue::main().async([delegate, delivered] { delegate->willPresent(current(), delivered); });
+    if (delegate) DispatchQueue::main().async([delegate, delivered] { delegate->willPresent(current(), delivered); });
 }
 
 void UserNotificationCenter::stopWatching(const NotificationRequest& request) {
@@ -196,14 +195,14 @@ bool UserNotificationCenter::respond(const std::string& identifier, const std::s
     std::shared_ptr<UserNotificationCenterDelegate> delegate;
     {
         std::lock_guard lock(mutex_);
-        const auto found = std::find_if(delivered_.begin(), delivered_.end(),
-                                        [&](const DeliveredNotification& d) { return d.request.identifier == identifier; });
+        const auto found = std::find_if(delivered_.begin(), delivered_.end(), [&](const DeliveredNotification& d) {
+            return d.request.identifier == identifier;
+        });
         if (found == delivered_.end()) return false;
         response = {*found, actionIdentifier};
         delegate = delegate_.lock();
     }
-    if (delegate)
-        DispatchQueue::main().async([delegate, response] { delegate->didReceive(current(), response); });
+    if (delegate) DispatchQueue::main().async([delegate, response] { delegate->didReceive(current(), response); });
     return true;
 }
 

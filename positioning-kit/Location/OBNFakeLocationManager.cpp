@@ -24,7 +24,8 @@ std::shared_ptr<OBNFakeLocationManager> OBNFakeLocationManager::sharedInstance()
     return shared;
 }
 
-std::shared_ptr<OBNFakeLocationManager> OBNFakeLocationManager::make(std::shared_ptr<OBNCommunicationManager> repository) {
+std::shared_ptr<OBNFakeLocationManager> OBNFakeLocationManager::make(
+    std::shared_ptr<OBNCommunicationManager> repository) {
     return std::shared_ptr<OBNFakeLocationManager>(new OBNFakeLocationManager(std::move(repository)));
 }
 
@@ -60,8 +61,9 @@ void OBNFakeLocationManager::startServerWithRequest(const std::shared_ptr<OBNLoc
                 self->startServerWithRequest(given, false);
                 return;
             }
-            self->reportError(error.code == kUnauthorizedFetchCode ? OBNLocationErrorFactory::locationUnauthorizedError()
-                                                                   : OBNLocationErrorFactory::networkError());
+            self->reportError(error.code == kUnauthorizedFetchCode
+                                  ? OBNLocationErrorFactory::locationUnauthorizedError()
+                                  : OBNLocationErrorFactory::networkError());
             self->stop();
         });
 }
@@ -76,7 +78,8 @@ void OBNFakeLocationManager::didFetchBuildingInfo(const std::shared_ptr<OBNInter
             [weak] {
                 auto self = weak.lock();
                 if (!self) return;
-                if (self->packageManager && self->request) self->packageManager->buildingIdentifier = self->request->buildingID;
+                if (self->packageManager && self->request)
+                    self->packageManager->buildingIdentifier = self->request->buildingID;
                 self->start();
             },
             [weak] {
@@ -89,8 +92,8 @@ void OBNFakeLocationManager::didFetchBuildingInfo(const std::shared_ptr<OBNInter
     actualBuilding = OBNInternalBuilding::indoorBuildingFromInternalBuildingInfo(*info);
     locationBuilding = info;
     if (info->building) {
-        coordinateConverter = std::make_shared<OBNCoordinateConverter>(info->building->dimensions(),
-                                                                       info->building->center(), info->building->rotation);
+        coordinateConverter = std::make_shared<OBNCoordinateConverter>(
+            info->building->dimensions(), info->building->center(), info->building->rotation);
     }
 }
 

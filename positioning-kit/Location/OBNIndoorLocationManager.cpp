@@ -14,8 +14,8 @@ std::shared_ptr<OBNIndoorLocation> olderForm(const OBNLocation& location) {
     const float x = cartesian ? static_cast<float>(cartesian->x) : 0.0f;
     const float y = cartesian ? static_cast<float>(cartesian->y) : 0.0f;
     const float yaw = location.cartesianBearing ? location.cartesianBearing->radians() : 0.0f;
-    const auto floor = static_cast<std::int32_t>(
-        position ? platform::numbers::integerValue(position->floorIdentifier) : 0);
+    const auto floor =
+        static_cast<std::int32_t>(position ? platform::numbers::integerValue(position->floorIdentifier) : 0);
     return std::make_shared<OBNIndoorLocation>(static_cast<std::int64_t>(std::trunc(location.timestamp)), x, y, yaw,
                                                floor, location.quality == 1 ? 1 : 0, location.accuracy, 1);
 }

@@ -27,7 +27,8 @@ public:
 class OBNIndoorLocationManager : public OBNLocationDelegate,
                                  public std::enable_shared_from_this<OBNIndoorLocationManager> {
 public:
-    using Handler = std::function<void(const std::shared_ptr<OBNIndoorLocation>&, const std::optional<platform::Error>&)>;
+    using Handler =
+        std::function<void(const std::shared_ptr<OBNIndoorLocation>&, const std::optional<platform::Error>&)>;
 
     // The one manager; it becomes the shared location manager's delegate.
     static std::shared_ptr<OBNIndoorLocationManager> sharedManager();

@@ -15,7 +15,6 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 
 double nowMilliseconds() { return platform::clock().secondsSince1970() * 1000.0; }
 
-
 }  // namespace
 
 std::shared_ptr<OBNIndoorPositioningManager> OBNIndoorPositioningManager::sharedManager() {
@@ -32,8 +31,7 @@ std::shared_ptr<OBNIndoorPositioningManager> OBNIndoorPositioningManager::shared
 
 std::shared_ptr<OBNIndoorPositioningManager> OBNIndoorPositioningManager::make(
     std::shared_ptr<OBNCommunicationManager> repository) {
-    auto manager =
-        std::shared_ptr<OBNIndoorPositioningManager>(new OBNIndoorPositioningManager(std::move(repository)));
+    auto manager = std::shared_ptr<OBNIndoorPositioningManager>(new OBNIndoorPositioningManager(std::move(repository)));
     manager->attach();
     return manager;
 }
@@ -145,7 +143,8 @@ std::vector<OBNBeaconFilter> OBNIndoorPositioningManager::mergedBeaconFilters(co
                                                                               const OBNLocationRequest& request) {
     std::vector<OBNBeaconFilter> filters;
     if (building) filters = OBNCustomFieldsReader::readCFBeaconFiltersWithBuilding(*building);
-    if (request.beaconFilters) filters.insert(filters.end(), request.beaconFilters->begin(), request.beaconFilters->end());
+    if (request.beaconFilters)
+        filters.insert(filters.end(), request.beaconFilters->begin(), request.beaconFilters->end());
     return filters;
 }
 
@@ -155,8 +154,8 @@ void OBNIndoorPositioningManager::startSensors() {
     if (request->useDeadReckoning()) motionManager->initDeadReckoning();
     motionDetector->start();
     if (request->useGps) gpsManager->startReportingGPSLocationForBuilding(buildingInfo->building);
-    bleManager->startReportingBeaconMeasuresWithLocationRequest(*request,
-                                                                mergedBeaconFilters(buildingInfo->building.get(), *request));
+    bleManager->startReportingBeaconMeasuresWithLocationRequest(
+        *request, mergedBeaconFilters(buildingInfo->building.get(), *request));
 }
 
 void OBNIndoorPositioningManager::completeDataInMessage(OBNMOrbenaMessage& message, OBNDate since) {
@@ -179,9 +178,9 @@ std::shared_ptr<OBNLocation> OBNIndoorPositioningManager::completeLocation(const
     auto position = std::make_shared<OBNPoint>(coordinateConverter->toLocationCoordinate(*frame),
                                                building && building->identifier ? *building->identifier : "",
                                                location.position ? location.position->floorIdentifier : "", frame);
-    auto completed = std::make_shared<OBNLocation>(location.timestamp, position, bearingDegrees, cartesian.radians(),
-                                                   location.quality, location.bearingQuality, location.accuracy,
-                                                   provider);
+    auto completed =
+        std::make_shared<OBNLocation>(location.timestamp, position, bearingDegrees, cartesian.radians(),
+                                      location.quality, location.bearingQuality, location.accuracy, provider);
     completed->deviceId = OBNServices::deviceID();
     return completed;
 }
@@ -213,17 +212,16 @@ void OBNIndoorPositioningManager::updateFromDeadReckoningWithX(float x, float y,
     if (now - lastTimestampLocationWasUpdatedWithDeadReckoning < kDeadReckoningMinimumMilliseconds) return;
     lastTimestampLocationWasUpdatedWithDeadReckoning = now;
     auto frame = OBNCartesianCoordinate::coordinateWithX(x, y);
-    auto position = std::make_shared<OBNPoint>(coordinateConverter->toLocationCoordinate(*frame),
-                                               base->position->buildingIdentifier, base->position->floorIdentifier,
-                                               frame);
+    auto position =
+        std::make_shared<OBNPoint>(coordinateConverter->toLocationCoordinate(*frame),
+                                   base->position->buildingIdentifier, base->position->floorIdentifier, frame);
     const float bearingDegrees = static_cast<float>(coordinateConverter->angleFromYaw(yaw) * kDegreesPerRadian + 90.0);
     auto location = std::make_shared<OBNLocation>(base->timestamp, position, bearingDegrees, yaw, base->quality,
                                                   base->bearingQuality, base->accuracy, kOBNDeadReckoningProvider);
     deliverOnRequestQueue(location, false);
 }
 
-void OBNIndoorPositioningManager::deliverOnRequestQueue(const std::shared_ptr<OBNLocation>& location,
-                                                        bool withState) {
+void OBNIndoorPositioningManager::deliverOnRequestQueue(const std::shared_ptr<OBNLocation>& location, bool withState) {
     std::weak_ptr<OBNIndoorPositioningManager> weak = weak_from_this();
     request->operationQueue.async([weak, location, withState] {
         auto self = weak.lock();

@@ -55,7 +55,8 @@ public:
     void updateFromDeadReckoningWithX(float x, float y, float yaw) override;
 
     // The engine's location with the building's geography, the given provider and this device.
-    std::shared_ptr<OBNLocation> completeLocation(const OBNLocation& location, const std::shared_ptr<OBNBuilding>& building,
+    std::shared_ptr<OBNLocation> completeLocation(const OBNLocation& location,
+                                                  const std::shared_ptr<OBNBuilding>& building,
                                                   const std::string& provider) const;
     // The building's "beacons_uuids" filters followed by the request's own.
     static std::vector<OBNBeaconFilter> mergedBeaconFilters(const OBNBuilding* building,

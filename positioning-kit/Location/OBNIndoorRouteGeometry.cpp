@@ -82,8 +82,8 @@ bool OBNPointIsInsideRoute(OBNPlanarPoint point, const OBNIndoorRoute& route) {
         for (auto [x, y] : {std::pair{ax, ay}, std::pair{bx, by}}) {
             char measured[32];
             std::snprintf(measured, sizeof measured, "%f", std::hypot(point.x - x, point.y - y));
-            OBNConsole::write("distance from location " + location + " to the origin of the actual segment: origin:" +
-                              pair(x, y) + " is: " + measured);
+            OBNConsole::write("distance from location " + location +
+                              " to the origin of the actual segment: origin:" + pair(x, y) + " is: " + measured);
         }
         const bool here = ax <= point.x && point.x <= bx && ay <= point.y && point.y <= by;
         OBNConsole::write(here ? "location inside segment" : "location outside segment");

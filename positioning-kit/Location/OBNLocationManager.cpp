@@ -152,7 +152,8 @@ void OBNLocationManager::centralManagerDidVerifyCorrectBleState() {
 
 void OBNLocationManager::startWithRequest(const std::shared_ptr<OBNLocationRequest>& runRequest) {
     request = runRequest;
-    locationListener = std::make_shared<OBNLocationListener>(*request, std::make_shared<ListenerForwarder>(weak_from_this()));
+    locationListener =
+        std::make_shared<OBNLocationListener>(*request, std::make_shared<ListenerForwarder>(weak_from_this()));
     auto cached = locationCacheManager.cachedLocation();
     const bool cachedIndoor = indoorOutdoorManager.isUserIndoorBasedOnCachedLocation(cached);
     if (request->isUsingGlobalLocation()) {
@@ -217,8 +218,7 @@ void OBNLocationManager::buildingDetector(OBNBuildingDetectorInterface&, const p
     notifyErrorOcurred(error);
 }
 
-void OBNLocationManager::notifyLocationChanged(const std::shared_ptr<OBNLocation>& location,
-                                               bool environmentChanged) {
+void OBNLocationManager::notifyLocationChanged(const std::shared_ptr<OBNLocation>& location, bool environmentChanged) {
     const bool indoor = indoorOutdoorManager.isUserIndoorBasedOnCachedLocation(location);
     if (environmentChanged && indoor) positioningManagers->outdoorManager(nullptr)->stopPositioning();
     locationCacheManager.storeLocationInCache(location);
@@ -326,6 +326,4 @@ void OBNLocationManager::beaconManager(OBNBeaconManager&, std::int32_t numberOfB
 
 void OBNLocationManager::beaconManager(OBNBeaconManager&, const platform::Error& error) { notifyErrorOcurred(error); }
 
-void OBNLocationManager::centralManager(OBNCentralManager&, const platform::Error& error) {
-    notifyErrorOcurred(error);
-}
+void OBNLocationManager::centralManager(OBNCentralManager&, const platform::Error& error) { notifyErrorOcurred(error); }

@@ -46,8 +46,8 @@ std::vector<std::vector<std::uint8_t>> fuzzSeedInputs() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Setting& run = setting();
-    std::ofstream(run.file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                      static_cast<std::streamsize>(size));
+    std::ofstream(run.file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     run.reader.readBLEApsFromModelWithBuildingIdentifier(kBuilding);
     const std::vector<std::string> stored = OBNInPhoneFileUtil().parseBLEApsFromModelWithBuildingIdentifier(kBuilding);
     run.database->selectMatchesWithBuildingsIdentifiers({kBuilding}, stored);

@@ -36,7 +36,8 @@ class LoopbackManagers : public OBNPositioningManagerProvider {
 public:
     LoopbackManagers(const std::shared_ptr<OBNCommunicationManager>& repository,
                      const std::shared_ptr<OBNNetworkManager>& network)
-        : indoor(OBNIndoorPositioningManager::make(repository)), outdoor(OBNOutdoorPositioningManager::make(repository)) {
+        : indoor(OBNIndoorPositioningManager::make(repository)),
+          outdoor(OBNOutdoorPositioningManager::make(repository)) {
         indoor->dispatcher->server->repository = repository;
         indoor->dispatcher->uploads = std::make_shared<OBNInternalCommunicationManager>(network);
     }
@@ -254,8 +255,8 @@ std::vector<TrackPoint> trackOf(const std::vector<ReplayAnswer>& answers) {
     return track;
 }
 
-KitWalkScore scoreKitWalk(const KitWalkResult& result, const std::vector<TruthLine>& truth,
-                          const std::string& building, double settleSeconds) {
+KitWalkScore scoreKitWalk(const KitWalkResult& result, const std::vector<TruthLine>& truth, const std::string& building,
+                          double settleSeconds) {
     std::vector<TrackPoint> track;
     for (const auto& [walkSecond, location] : result.locations) {
         const auto& position = location->position;

@@ -94,7 +94,7 @@ KitWalkScore scoreTrack(const std::vector<TrackPoint>& track, const std::vector<
 std::vector<TrackPoint> trackOf(const std::vector<ReplayAnswer>& answers);
 
 // Scores the kit's indoor locations in `building` as a track.
-KitWalkScore scoreKitWalk(const KitWalkResult& result, const std::vector<TruthLine>& truth,
-                          const std::string& building, double settleSeconds);
+KitWalkScore scoreKitWalk(const KitWalkResult& result, const std::vector<TruthLine>& truth, const std::string& building,
+                          double settleSeconds);
 
 }  // namespace sensorwalk

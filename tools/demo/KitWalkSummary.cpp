@@ -20,7 +20,8 @@ void printKitWalkSummary(std::ostream& out, const sensorwalk::KitWalkResult& res
     out << "states heard:";
     for (const auto state : result.states) out << ' ' << state;
     out << "\nlocations heard: " << result.locations.size() << ", errors heard: " << result.errors.size() << "\n";
-    for (const auto& error : result.errors) out << "  error " << error.code << ": " << error.localizedDescription() << "\n";
+    for (const auto& error : result.errors)
+        out << "  error " << error.code << ": " << error.localizedDescription() << "\n";
     printSeconds(out, "time to building detection: ", result.detectedAt);
     printSeconds(out, "time to first indoor location: ", result.firstIndoorAt);
     printScore(out, score);

@@ -26,12 +26,12 @@ Geofence::Frecuency Geofence::frecuencyFromServer(const std::string& text) {
 
 UserNotificationKind Geofence::kindOfMessage(Category category) {
     switch (category) {
-    case Category::operational:
-        return UserNotificationKind::operational;
-    case Category::thirdParties:
-        return UserNotificationKind::thirdParties;
-    default:
-        return UserNotificationKind::commercial;
+        case Category::operational:
+            return UserNotificationKind::operational;
+        case Category::thirdParties:
+            return UserNotificationKind::thirdParties;
+        default:
+            return UserNotificationKind::commercial;
     }
 }
 
@@ -60,8 +60,9 @@ std::optional<Geofence> Geofence::fromCoreData(const _CDGeofence& row) {
 std::vector<Geofence> filterByUserNotification(const std::vector<Geofence>& geofences) {
     const auto accepted = UserNotificationKind::currentValue();
     std::vector<Geofence> kept;
-    std::copy_if(geofences.begin(), geofences.end(), std::back_inserter(kept),
-                 [&](const Geofence& geofence) { return accepted.contains(Geofence::kindOfMessage(geofence.category)); });
+    std::copy_if(geofences.begin(), geofences.end(), std::back_inserter(kept), [&](const Geofence& geofence) {
+        return accepted.contains(Geofence::kindOfMessage(geofence.category));
+    });
     return kept;
 }
 

@@ -14,14 +14,21 @@ namespace palvexa {
 class _CDGeofence;
 
 struct Geofence {
-    enum class Category { operational, commercial, commercialParking, commercialVIPservice, commercialMarket, thirdParties };
+    enum class Category {
+        operational,
+        commercial,
+        commercialParking,
+        commercialVIPservice,
+        commercialMarket,
+        thirdParties
+    };
     // How often the message may be shown.
     enum class Frecuency { always, oncePerCategoryAndVisit, onlyOncePerVisit, onlyOnceGlobal };
 
     // Posted with the reached geofence as object.
     static constexpr const char* reached = "Geofence_reached_notification";
 
-    std::int64_t level = 0;  // level id, compared with a position's floor level
+    std::int64_t level = 0;               // level id, compared with a position's floor level
     std::optional<std::string> starTime;  // daily window as stored, "HH:mm:ss"
     std::optional<std::string> endTime;
     std::int64_t id = 0;

@@ -59,7 +59,7 @@ public:
     // True while a session is being built.
     static inline std::atomic<bool> evaluating{false};
 
-    std::string session;                     // the day identifier
+    std::string session;                      // the day identifier
     std::vector<std::int64_t> liveGeofences;  // filled only in the saved form
     std::string icao;
     std::optional<std::vector<Geofence>> _geofences;  // absent when loading failed

@@ -12,7 +12,7 @@ using Transition = OutdoorTransitionManager;
 struct EntryNotice {
     const char* body;
     bool sound;
-    double delay;  // seconds
+    double delay;                       // seconds
     std::vector<const char*> siblings;  // suffixes of the notifications this entry makes moot
 };
 

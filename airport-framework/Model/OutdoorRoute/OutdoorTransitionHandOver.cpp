@@ -39,7 +39,8 @@ OutdoorTransitionHandOver::OutdoorTransitionHandOver(OutdoorTransitionManager tr
 
 std::shared_ptr<OutdoorTransitionHandOver> OutdoorTransitionHandOver::start(const OutdoorTransitionManager& transition,
                                                                             std::shared_ptr<TransitionScreens> screens,
-                                                                            const std::string& icao, Services services) {
+                                                                            const std::string& icao,
+                                                                            Services services) {
     if (icao != transition.icao) throw OutdoorTransitionFailure(OutdoorTransitionError::WrongAirport);
     auto pois = listOfPois(*services.viewContext, transition.poiDestinationID);
     if (pois.empty()) throw OutdoorTransitionFailure(OutdoorTransitionError::PoisCantBeReach);
@@ -51,7 +52,7 @@ std::shared_ptr<OutdoorTransitionHandOver> OutdoorTransitionHandOver::start(cons
         handOver->readyToRoute();
         return handOver;
     }
-    const auto [state, hidden] = !status                            ? std::pair{InvitationState::withoutLocation, 10.0}
+    const auto [state, hidden] = !status                             ? std::pair{InvitationState::withoutLocation, 10.0}
                                  : status == PositionStatus::outdoor ? std::pair{InvitationState::locationOut, 5.0}
                                                                      : std::pair{InvitationState::locationInSide, 10.0};
     handOver->screens_->presentInvitation(state, hidden, [weak = handOver->weak_from_this()] {
@@ -73,18 +74,18 @@ void OutdoorTransitionHandOver::positioningStateChanged(PositioningState state) 
             if (self->screens_->invitationState() != wanted) self->screens_->setInvitationState(wanted);
         };
         switch (state) {
-        case PositioningState::inSideHighQuality:
-            if (self->services_.userPositionStatus()) self->readyToRoute();
-            break;
-        case PositioningState::inSideLowQuality:
-        case PositioningState::notInAirport:
-            moveTo(InvitationState::locationOut);
-            break;
-        case PositioningState::localizingInSideAirport:
-            moveTo(InvitationState::locationInSide);
-            break;
-        default:
-            break;
+            case PositioningState::inSideHighQuality:
+                if (self->services_.userPositionStatus()) self->readyToRoute();
+                break;
+            case PositioningState::inSideLowQuality:
+            case PositioningState::notInAirport:
+                moveTo(InvitationState::locationOut);
+                break;
+            case PositioningState::localizingInSideAirport:
+                moveTo(InvitationState::locationInSide);
+                break;
+            default:
+                break;
         }
     });
 }

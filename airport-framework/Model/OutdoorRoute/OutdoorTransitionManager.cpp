@@ -50,10 +50,14 @@ OutdoorTransitionManager::OutdoorTransitionManager(std::vector<std::string> poiD
       minor(std::move(minor)) {}
 
 void OutdoorTransitionManager::save() const {
-    nlohmann::json json{{"identifier", identifier},   {"state", static_cast<int>(state)},
-                        {"poiDestinationID", poiDestinationID}, {"icao", icao},
-                        {"estimatedTime", estimatedTime}, {"lon", lon},
-                        {"lat", lat},                 {"level", level},
+    nlohmann::json json{{"identifier", identifier},
+                        {"state", static_cast<int>(state)},
+                        {"poiDestinationID", poiDestinationID},
+                        {"icao", icao},
+                        {"estimatedTime", estimatedTime},
+                        {"lon", lon},
+                        {"lat", lat},
+                        {"level", level},
                         {"genericUUID", genericUUID}};
     if (uuid) json["uuid"] = *uuid;
     if (major) json["major"] = *major;
@@ -99,8 +103,8 @@ bool OutdoorTransitionManager::owns(const std::string& notificationIdentifier) c
 
 void OutdoorTransitionManager::delete_() const {
     // Only this transition's own notifications: the host app's stay.
-    const std::vector<std::string> own{notificationIdentifier(airportAreaSuffix), notificationIdentifier(entranceSuffix),
-                                       notificationIdentifier(beaconsSuffix)};
+    const std::vector<std::string> own{notificationIdentifier(airportAreaSuffix),
+                                       notificationIdentifier(entranceSuffix), notificationIdentifier(beaconsSuffix)};
     auto& center = platform::UserNotificationCenter::current();
     center.removePendingNotificationRequests(own);
     center.removeDeliveredNotifications(own);
@@ -120,9 +124,9 @@ platform::NotificationContent OutdoorTransitionManager::notificationContent(cons
              {"icao", platform::Value(icao)}}};
 }
 
-void OutdoorTransitionManager::registerNotifications(const TransitionPoint& pos,
-                                                     const std::optional<AirportArea>& airportArea,
-                                                     const std::optional<platform::LocationCoordinate2D>& forcedPoint) const {
+void OutdoorTransitionManager::registerNotifications(
+    const TransitionPoint& pos, const std::optional<AirportArea>& airportArea,
+    const std::optional<platform::LocationCoordinate2D>& forcedPoint) const {
     const auto onEntry = [&](const std::string& id, platform::LocationCoordinate2D center, double radius,
                              const char* body) {
         platform::CircularRegion region{forcedPoint.value_or(center), radius, id, true, false};

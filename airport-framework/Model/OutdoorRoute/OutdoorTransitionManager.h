@@ -77,7 +77,8 @@ struct OutdoorTransitionManager {
 
     // The notification texts, keyed by their English text.
     static constexpr const char* titleText = "You are at the Airport";
-    static constexpr const char* airportAreaText = "Get closer to the terminal to be able to continue the indoor route.";
+    static constexpr const char* airportAreaText =
+        "Get closer to the terminal to be able to continue the indoor route.";
     static constexpr const char* entranceText = "Continue with indoor navigation";
     // The content of this transition's notification with that identifier and body.
     platform::NotificationContent notificationContent(const std::string& notificationIdentifier,

@@ -25,38 +25,38 @@ OutdoorRouteCalculator::OutdoorRouteCalculator(Sources sources) : sources_(std::
 void OutdoorRouteCalculator::routeToPoi(const OutdoorDestination& destination, RouteCompletion completion) const {
     const auto user = sources_.userPosition ? sources_.userPosition() : std::nullopt;
     if (!user) return completion(false, std::nullopt, std::nullopt, std::nullopt);
-    addressForUserPos(destination.lon, destination.lat,
-                      [user = *user, destination, transitionPointFor = sources_.transitionPointFor,
-                       completion](std::optional<platform::Placemark> place) {
-                          if (!place) return completion(false, std::nullopt, std::nullopt, std::nullopt);
-                          const auto transition =
-                              transitionPointFor ? transitionPointFor(destination) : std::nullopt;
-                          platform::DirectionsRequest request;
-                          request.source.coordinate = user;
-                          request.source.placemark.emplace().coordinate = user;
-                          if (transition) {
-                              request.destination.coordinate = {transition->lat, transition->lon};
-                          } else {
-                              request.destination.coordinate = place->coordinate;
-                              request.destination.placemark = place;
-                          }
-                          request.requestsAlternateRoutes = true;
-                          platform::Directions(request).calculate(
-                              [transition, completion](std::optional<platform::DirectionsResponse> response,
-                                                       std::optional<platform::Error>) {
-                                  if (!response || response->routes.empty())
-                                      return completion(false, std::nullopt, std::nullopt, std::nullopt);
-                                  auto point = transition;
-                                  const auto& line = response->routes.front().polyline;
-                                  if (!point && !line.empty())
-                                      point = TransitionPoint{line.back().longitude, line.back().latitude, kRouteEndLevel};
-                                  completion(true, response->routes, point, std::nullopt);
-                              });
-                      });
+    addressForUserPos(
+        destination.lon, destination.lat,
+        [user = *user, destination, transitionPointFor = sources_.transitionPointFor,
+         completion](std::optional<platform::Placemark> place) {
+            if (!place) return completion(false, std::nullopt, std::nullopt, std::nullopt);
+            const auto transition = transitionPointFor ? transitionPointFor(destination) : std::nullopt;
+            platform::DirectionsRequest request;
+            request.source.coordinate = user;
+            request.source.placemark.emplace().coordinate = user;
+            if (transition) {
+                request.destination.coordinate = {transition->lat, transition->lon};
+            } else {
+                request.destination.coordinate = place->coordinate;
+                request.destination.placemark = place;
+            }
+            request.requestsAlternateRoutes = true;
+            platform::Directions(request).calculate(
+                [transition, completion](std::optional<platform::DirectionsResponse> response,
+                                         std::optional<platform::Error>) {
+                    if (!response || response->routes.empty())
+                        return completion(false, std::nullopt, std::nullopt, std::nullopt);
+                    auto point = transition;
+                    const auto& line = response->routes.front().polyline;
+                    if (!point && !line.empty())
+                        point = TransitionPoint{line.back().longitude, line.back().latitude, kRouteEndLevel};
+                    completion(true, response->routes, point, std::nullopt);
+                });
+        });
 }
 
-void OutdoorRouteCalculator::addressForUserPos(double lon, double lat,
-                                               std::function<void(std::optional<platform::Placemark>)> completion) const {
+void OutdoorRouteCalculator::addressForUserPos(
+    double lon, double lat, std::function<void(std::optional<platform::Placemark>)> completion) const {
     platform::Geocoder().reverseGeocodeLocation(
         locationAt(lon, lat), [completion](std::vector<platform::Placemark> places, std::optional<platform::Error>) {
             completion(places.empty() ? std::nullopt : std::optional(places.front()));
@@ -69,8 +69,8 @@ void OutdoorRouteCalculator::addressForPoi(const _Poi& poi, AddressCompletion co
         [completion](std::vector<platform::Placemark> places, std::optional<platform::Error> error) {
             if (places.empty()) return completion(false, std::nullopt, error);
             const auto& place = places.front();
-            const std::string text = place.name.value_or("") + "+" + place.postalCode.value_or("") + "+" +
-                                     place.locality.value_or("");
+            const std::string text =
+                place.name.value_or("") + "+" + place.postalCode.value_or("") + "+" + place.locality.value_or("");
             completion(true, platform::percentEncode(text, kHostCharactersKept), std::nullopt);
         });
 }

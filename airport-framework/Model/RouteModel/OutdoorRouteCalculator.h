@@ -43,8 +43,7 @@ public:
     // Success, the routes in the service's order, the transition point, an error; all empty on failure.
     using RouteCompletion = std::function<void(bool, std::optional<std::vector<platform::OutdoorRoute>>,
                                                std::optional<TransitionPoint>, std::optional<platform::Error>)>;
-    using AddressCompletion =
-        std::function<void(bool, std::optional<std::string>, std::optional<platform::Error>)>;
+    using AddressCompletion = std::function<void(bool, std::optional<std::string>, std::optional<platform::Error>)>;
 
     // The level given to a transition point taken from the end of the outdoor route.
     static constexpr std::int64_t kRouteEndLevel = 3;
@@ -53,7 +52,8 @@ public:
 
     // Each completion runs once, from the geocoder's or the directions service's completion.
     void routeToPoi(const OutdoorDestination& destination, RouteCompletion completion) const;
-    void addressForUserPos(double lon, double lat, std::function<void(std::optional<platform::Placemark>)> completion) const;
+    void addressForUserPos(double lon, double lat,
+                           std::function<void(std::optional<platform::Placemark>)> completion) const;
     // "name+postal code+locality" of the POI's place, percent-encoded for a maps link.
     void addressForPoi(const _Poi& poi, AddressCompletion completion) const;
 

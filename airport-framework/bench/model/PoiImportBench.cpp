@@ -25,8 +25,8 @@ const std::string& poiAnswer(std::uint32_t poiCount) {
     static std::map<std::uint32_t, std::string> answers;
     auto& answer = answers[poiCount];
     if (answer.empty()) {
-        const auto folder = std::filesystem::temp_directory_path() / ("palvexa-bench-airport-" + std::to_string(poiCount) + "-" +
-                                                                       std::to_string(::getpid()));
+        const auto folder = std::filesystem::temp_directory_path() /
+                            ("palvexa-bench-airport-" + std::to_string(poiCount) + "-" + std::to_string(::getpid()));
         auto options = SampleAirportOptions::standard();
         options.poiCount = poiCount;
         writeSampleAirport(folder.string(), options);

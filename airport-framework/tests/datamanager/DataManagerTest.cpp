@@ -59,8 +59,8 @@ public:
     static const readapi::ReadApiDataset& dataset() {
         static const auto* sample = [] {
             // One folder per process: test runners start the cases side by side.
-            const auto folder = std::filesystem::temp_directory_path() /
-                                ("palvexa-data-manager-sample-" + std::to_string(::getpid()));
+            const auto folder =
+                std::filesystem::temp_directory_path() / ("palvexa-data-manager-sample-" + std::to_string(::getpid()));
             writeSampleAirport(folder.string(), SampleAirportOptions::standard());
             auto* read = new readapi::ReadApiDataset(readapi::ReadApiDataset::fromFolders({folder}));
             std::filesystem::remove_all(folder);
@@ -154,8 +154,9 @@ protected:
         waitFor([&] {
             auto saved = airport();
             return announced.size() == 1 && saved && saved->controls() && manager->airportRequesting().empty() &&
-                   this->stored<_Poi>(platform::KeyPath("icao") == "TEST").size() == 400 && !this->stored<_Plc>().empty() &&
-                   platform::UserDefaults::standard().boolValue("udCatReady") && !this->stored<_AiCategory>().empty();
+                   this->stored<_Poi>(platform::KeyPath("icao") == "TEST").size() == 400 &&
+                   !this->stored<_Plc>().empty() && platform::UserDefaults::standard().boolValue("udCatReady") &&
+                   !this->stored<_AiCategory>().empty();
         });
     }
 
@@ -198,7 +199,8 @@ TEST_F(DataManagerRefresh, TheSampleAirportDownloadsEverythingOnceAndThenNothing
     EXPECT_EQ(requestsTo("/cartography"), 0u);
     EXPECT_EQ(requestsTo("/pois/"), 0u) << "neither the POI list nor the catalogue";
     EXPECT_EQ(requestsTo("/elements/"), 0u);
-    EXPECT_EQ(observer->states, (std::vector<RequestRecord>{{DownloadState::service, 0.0}, {DownloadState::finish, 1.0}}));
+    EXPECT_EQ(observer->states,
+              (std::vector<RequestRecord>{{DownloadState::service, 0.0}, {DownloadState::finish, 1.0}}));
 }
 
 TEST_F(DataManagerRefresh, ANewVersionDateReplacesWhatChangedAndDeletesWhatWentAway) {
@@ -370,9 +372,10 @@ TEST_F(DataManagerRefresh, GeofencesComeFromTheServerOnceAndThenFromTheSession) 
 
 TEST_F(DataManagerRefresh, PoisAreKeyedByAirportAndElementPointsKeepTheirIntegerId) {
     const auto feature = [](const char* id) {
-        return Json{{"geometry", {{"coordinates", {1.0, 2.0}}}},
-                    {"properties", {{"id", id}, {"building", 1}, {"level", 1}, {"routable", true}, {"priority", 1},
-                                    {"subcategories", {1}}}}};
+        return Json{
+            {"geometry", {{"coordinates", {1.0, 2.0}}}},
+            {"properties",
+             {{"id", id}, {"building", 1}, {"level", 1}, {"routable", true}, {"priority", 1}, {"subcategories", {1}}}}};
     };
     manager->catchPois(Json{{"features", {feature("0042"), feature("A12")}}}, "AAAA");
     manager->catchPois(Json{{"features", {feature("42")}}}, "BBBB");
@@ -396,9 +399,9 @@ TEST_F(DataManagerRefresh, PoisAreKeyedByAirportAndElementPointsKeepTheirInteger
 TEST_F(DataManagerRefresh, DamagedPoiListsImportOnlyTheFeaturesThatCarryAnId) {
     const Json good = {{"properties", {{"id", "7"}, {"building", 1}, {"level", 1}}}};
     const Json answers[] = {
-        Json{{"type", "FeatureCollection"}},                            // no feature list
-        Json{{"features", "7"}},                                         // not a list
-        Json{{"features", {good, 7}}},                                   // an entry that is no object
+        Json{{"type", "FeatureCollection"}},  // no feature list
+        Json{{"features", "7"}},              // not a list
+        Json{{"features", {good, 7}}},        // an entry that is no object
         Json{{"features", {Json::object(), {{"properties", {{"id", 7}}}}, {{"properties", "x"}}, good}}},
     };
     for (const auto& answer : answers) manager->catchPois(answer, "CCCC");

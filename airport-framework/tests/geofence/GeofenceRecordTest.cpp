@@ -66,9 +66,9 @@ TEST_F(GeofenceRows, RowsBecomeRecordsOnlyWithAMultipolygon) {
     EXPECT_EQ(geofence->idPoi, "12");
     ASSERT_EQ(geofence->geometry->getGeometryCount(), 1);
 
-    for (const std::string& geometry : {std::string(R"({"type":"Polygon","coordinates":[[[0,0],[1,0],[1,1],[0,0]]]})"),
-                                        std::string("{\"type\":\"MultiPolygon\",\"coordinates\":\"\xff\"}"),
-                                        std::string("not json")})
+    for (const std::string& geometry :
+         {std::string(R"({"type":"Polygon","coordinates":[[[0,0],[1,0],[1,1],[0,0]]]})"),
+          std::string("{\"type\":\"MultiPolygon\",\"coordinates\":\"\xff\"}"), std::string("not json")})
         EXPECT_FALSE(build({8, "x", 100, "operational", "always", geometry})) << geometry;
 }
 
@@ -82,8 +82,7 @@ TEST(GeofenceFilter, KeepsTheKindsTheUserAccepts) {
         all.push_back(geofence);
     }
     const auto keptCount = [&](std::optional<std::int64_t> accepted) {
-        if (accepted)
-            platform::UserDefaults::standard().setInteger(UserNotificationKind::userDefaultsKey, *accepted);
+        if (accepted) platform::UserDefaults::standard().setInteger(UserNotificationKind::userDefaultsKey, *accepted);
         return filterByUserNotification(all).size();
     };
     EXPECT_EQ(keptCount(std::nullopt), 6u);  // never chosen: all

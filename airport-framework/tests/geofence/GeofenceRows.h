@@ -16,8 +16,14 @@ struct GeofenceRow {
     GeofenceRow(std::int64_t id, std::string name, std::int64_t level, std::string category, std::string frecuency,
                 std::string geometry, std::optional<std::string> startTime = {},
                 std::optional<std::string> endTime = {}, std::optional<std::string> poiId = {})
-        : id(id), name(std::move(name)), level(level), category(std::move(category)), frecuency(std::move(frecuency)),
-          geometry(std::move(geometry)), startTime(std::move(startTime)), endTime(std::move(endTime)),
+        : id(id),
+          name(std::move(name)),
+          level(level),
+          category(std::move(category)),
+          frecuency(std::move(frecuency)),
+          geometry(std::move(geometry)),
+          startTime(std::move(startTime)),
+          endTime(std::move(endTime)),
           poiId(std::move(poiId)) {}
 
     std::int64_t id = 0;
@@ -31,7 +37,8 @@ struct GeofenceRow {
     std::optional<std::string> poiId;
 };
 
-inline void insertGeofenceRow(platform::ManagedObjectContext& context, const std::string& icao, const GeofenceRow& row) {
+inline void insertGeofenceRow(platform::ManagedObjectContext& context, const std::string& icao,
+                              const GeofenceRow& row) {
     auto stored = _CDGeofence::insertInto(context);
     stored->icao = icao;
     stored->idGeo = row.id;
@@ -55,8 +62,8 @@ struct StoredGeofenceLoader {
         std::make_shared<std::optional<std::vector<std::int64_t>>>();
 
     GeofenceServices::CatchOrUpdate loader() const {
-        return [context = context, calls = calls, lastLive = lastLive](const std::string& icao, std::optional<std::vector<std::int64_t>> live,
-                                                   auto completion) {
+        return [context = context, calls = calls, lastLive = lastLive](
+                   const std::string& icao, std::optional<std::vector<std::int64_t>> live, auto completion) {
             ++*calls;
             *lastLive = live;
             const auto rows = context->fetch(platform::FetchRequest<_CDGeofence>{

@@ -49,8 +49,8 @@ protected:
     testing::StoredGeofenceLoader loader{importContext};
     std::shared_ptr<GeofenceServices> services = std::make_shared<GeofenceServices>(GeofenceServices{
         // The store outlives every session of the test.
-        std::shared_ptr<platform::PersistentContainer>(container.get(), [](auto*) {}), importContext,
-        loader.loader(), audience});
+        std::shared_ptr<platform::PersistentContainer>(container.get(), [](auto*) {}), importContext, loader.loader(),
+        audience});
     std::vector<std::string> posted;
     platform::ObserverToken observer = platform::NotificationCenter::defaultCenter().addObserver(
         Geofence::reached, nullptr, [this](const platform::Notification& notification) {
@@ -96,7 +96,8 @@ TEST_F(GeofenceSession, WalkingThroughTheSampleAirportDeliversEachMessageAsItsRu
     for (const auto& feature : answer.features) {
         rows.push_back({feature.id, feature.name, feature.level, feature.category, feature.frequency,
                         feature.geometryText(), feature.startTime, feature.endTime, feature.poi_id});
-        const auto middle = platform::NTGeoJSONGeometryReader().readGeometry(feature.geometryText())->getBounds().getCenter();
+        const auto middle =
+            platform::NTGeoJSONGeometryReader().readGeometry(feature.geometryText())->getBounds().getCenter();
         walk.push_back({feature.name, {middle.getX(), middle.getY(), feature.level}});
     }
     store(rows, airport.icao);
@@ -172,7 +173,8 @@ TEST_F(GeofenceSession, OneCheckDeliversAGeofenceOnceAndEveryOverlappingOneOfIts
 }
 
 TEST_F(GeofenceSession, DailyWindowsIncludeTheirBoundsAndWrapAcrossMidnight) {
-    const auto inWindow = [&](std::optional<std::string> start, std::optional<std::string> end, const std::string& now) {
+    const auto inWindow = [&](std::optional<std::string> start, std::optional<std::string> end,
+                              const std::string& now) {
         at("2026-12-17T" + now + "Z");
         Geofence geofence;
         geofence.starTime = std::move(start);
@@ -184,10 +186,10 @@ TEST_F(GeofenceSession, DailyWindowsIncludeTheirBoundsAndWrapAcrossMidnight) {
         std::string now;
         bool inside;
     } cases[] = {
-        {"08:00:00", "20:00:00", "07:59:59", false}, {"08:00:00", "20:00:00", "08:00:00", true},
-        {"08:00:00", "20:00:00", "20:00:00", true},  {"08:00:00", "20:00:00", "20:00:01", false},
-        {"22:00:00", "02:00:00", "23:30:00", true},  {"22:00:00", "02:00:00", "01:00:00", true},
-        {"22:00:00", "02:00:00", "12:00:00", false}, {std::nullopt, "21:00:00", "21:00:01", false},
+        {"08:00:00", "20:00:00", "07:59:59", false},  {"08:00:00", "20:00:00", "08:00:00", true},
+        {"08:00:00", "20:00:00", "20:00:00", true},   {"08:00:00", "20:00:00", "20:00:01", false},
+        {"22:00:00", "02:00:00", "23:30:00", true},   {"22:00:00", "02:00:00", "01:00:00", true},
+        {"22:00:00", "02:00:00", "12:00:00", false},  {std::nullopt, "21:00:00", "21:00:01", false},
         {"05:00:00", std::nullopt, "23:59:59", true}, {std::nullopt, std::nullopt, "00:00:00", true},
     };
     for (const auto& c : cases)

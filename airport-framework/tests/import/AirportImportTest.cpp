@@ -17,7 +17,10 @@ namespace {
 using Json = nlohmann::json;
 
 Json level(std::int64_t id, bool isDefault, Json box = nullptr) {
-    Json object{{"id", id}, {"name", std::string("L") + std::to_string(id)}, {"default", isDefault}, {"orbena_id", id % 10},
+    Json object{{"id", id},
+                {"name", std::string("L") + std::to_string(id)},
+                {"default", isDefault},
+                {"orbena_id", id % 10},
                 {"arrdep", "B"}};
     if (!box.is_null()) object["bbox"] = box;
     return object;
@@ -75,13 +78,16 @@ protected:
 
     std::size_t count(const std::string& entity) {
         std::size_t n = 0;
-        importContext->performAndWait([&] { n = importContext->fetch(platform::FetchRequest<>{entity, {}, {}})->size(); });
+        importContext->performAndWait([&] {
+            n = importContext->fetch(platform::FetchRequest<>{entity, {}, {}})->size();
+        });
         return n;
     }
 };
 
 TEST_F(AirportImport, WritesTheAirportItsBuildingsAndLevelsAndDeletesWhatWentAway) {
-    auto airport = import(answer({building(1, {level(101, false), level(102, true)}), building(2, {level(201, true)})}));
+    auto airport =
+        import(answer({building(1, {level(101, false), level(102, true)}), building(2, {level(201, true)})}));
     importContext->performAndWait([&] {
         EXPECT_EQ(airport->iata(), "QXY");
         EXPECT_TRUE(airport->hasGraph());
@@ -133,9 +139,9 @@ TEST_F(AirportImport, AMissingRequiredKeyStopsWithItsConsoleLine) {
     auto noLevelId = level(102, false);
     noLevelId.erase("id");
     import(answer({building(2, {noLevelId}), noId}));
-    EXPECT_EQ(console, (std::vector<std::string>{
-                           "The key 'id level' is required, and Backend guys must have forgotten.",
-                           "The key 'id Building' is required, and Backend guys must have forgotten."}));
+    EXPECT_EQ(console,
+              (std::vector<std::string>{"The key 'id level' is required, and Backend guys must have forgotten.",
+                                        "The key 'id Building' is required, and Backend guys must have forgotten."}));
 }
 
 TEST_F(AirportImport, CornersChangeInPlaceForTheAirportAndAreReplacedForLevels) {

@@ -17,8 +17,8 @@ namespace {
 using Json = nlohmann::json;
 
 Json feature(Json subcategories, Json attrs = nullptr) {
-    Json properties{{"id", "7"}, {"building", 1}, {"level", 101}, {"routable", true}, {"priority", 4},
-                    {"subcategories", std::move(subcategories)}};
+    Json properties{{"id", "7"},        {"building", 1}, {"level", 101},
+                    {"routable", true}, {"priority", 4}, {"subcategories", std::move(subcategories)}};
     if (!attrs.is_null()) properties["attrs"] = std::move(attrs);
     return {{"geometry", {{"type", "Point"}, {"coordinates", {2.07, 41.29}}}}, {"properties", std::move(properties)}};
 }
@@ -70,9 +70,14 @@ TEST_F(RecordImport, SubcategoriesAndTheirLinksAreReplacedByEachImport) {
 TEST_F(RecordImport, AttrsWriteOnlyDetailAttributesOfTheirOwnType) {
     inImport([&] {
         poi->pat_email = "info@example.com";
-        poi->saveOrUpdateFromService(feature(
-            {12}, {{"pat_url", ""}, {"pat_nombre", "Café"}, {"pat_ppoisatts", 3}, {"idPoi", 99}, {"icao", "EVIL"},
-                   {"lastUpdate", 1e12}, {"pat_telefono_0", 5}, {"pat_ppoisatts_x", "y"}}));
+        poi->saveOrUpdateFromService(feature({12}, {{"pat_url", ""},
+                                                    {"pat_nombre", "Café"},
+                                                    {"pat_ppoisatts", 3},
+                                                    {"idPoi", 99},
+                                                    {"icao", "EVIL"},
+                                                    {"lastUpdate", 1e12},
+                                                    {"pat_telefono_0", 5},
+                                                    {"pat_ppoisatts_x", "y"}}));
         EXPECT_EQ(poi->pat_nombre(), "Café");
         EXPECT_EQ(poi->pat_ppoisatts(), 3);
         EXPECT_EQ(poi->idPoi(), 7) << "ids are not details";

@@ -137,8 +137,8 @@ KitGeofence kitGeofenceOf(const SampleAirport& sample, const std::string& hourUt
 
 TEST_F(SharedModuleHost, StartFetchesTheMissingCatalogueAndAnAirportIsCachedOnceComplete) {
     // Only the neighbours that are not built yet are the host's to connect.
-    IndoorModule::connectNeighbours({nullptr, nullptr, std::make_shared<testing::FakeFlightTickets>(),
-                                     std::make_shared<testing::FakeScreens>()});
+    IndoorModule::connectNeighbours(
+        {nullptr, nullptr, std::make_shared<testing::FakeFlightTickets>(), std::make_shared<testing::FakeScreens>()});
     auto& module = IndoorModule::shared();
     auto& defaults = platform::UserDefaults::standard();
 

@@ -66,7 +66,8 @@ protected:
 
     std::shared_ptr<OutdoorTransitionHandOver> start(const std::string& icao = "QXYZ") {
         std::shared_ptr<OutdoorTransitionHandOver> handOver;
-        view->performAndWait([&] { handOver = OutdoorTransitionHandOver::start(transition, screens, icao, services()); });
+        view->performAndWait(
+            [&] { handOver = OutdoorTransitionHandOver::start(transition, screens, icao, services()); });
         executor.runUntilIdle();
         return handOver;
     }

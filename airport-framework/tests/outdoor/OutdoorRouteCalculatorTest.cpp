@@ -35,26 +35,29 @@ protected:
     std::vector<platform::DirectionsRequest> asked;
     int geocoded = 0;
 
-    OutdoorRouteCalculator calculator{{[this] { return user; }, [this](const OutdoorDestination& destination) {
+    OutdoorRouteCalculator calculator{{[this] { return user; },
+                                       [this](const OutdoorDestination& destination) {
                                            EXPECT_EQ(destination.building, 10);
                                            return storedTransition;
                                        }}};
 
     void SetUp() override {
-        platform::Geocoder::setService([this](const platform::Location& at, const platform::Geocoder::Completion& answer) {
-            ++geocoded;
-            Placemark place;
-            place.coordinate = at.coordinate;
-            place.name = "Terminal 1";
-            place.locality = "Oslo";
-            answer({place}, std::nullopt);
-        });
-        platform::Directions::setService(
-            [this](const platform::DirectionsRequest& request, const platform::Directions::Completion& answer) {
-                asked.push_back(request);
-                answer(platform::DirectionsResponse{{routeEndingAt({60.19, 11.10}, 2400), routeEndingAt({60.2, 11.0}, 2700)}},
-                       std::nullopt);
+        platform::Geocoder::setService(
+            [this](const platform::Location& at, const platform::Geocoder::Completion& answer) {
+                ++geocoded;
+                Placemark place;
+                place.coordinate = at.coordinate;
+                place.name = "Terminal 1";
+                place.locality = "Oslo";
+                answer({place}, std::nullopt);
             });
+        platform::Directions::setService([this](const platform::DirectionsRequest& request,
+                                                const platform::Directions::Completion& answer) {
+            asked.push_back(request);
+            answer(
+                platform::DirectionsResponse{{routeEndingAt({60.19, 11.10}, 2400), routeEndingAt({60.2, 11.0}, 2700)}},
+                std::nullopt);
+        });
     }
     void TearDown() override {
         platform::Geocoder::setService({});
@@ -124,9 +127,10 @@ protected:
     void TearDown() override { platform::Geocoder::setService({}); }
 
     std::pair<std::optional<std::string>, std::optional<platform::Error>> addressWith(Placemark place) {
-        platform::Geocoder::setService([place](const platform::Location&, const platform::Geocoder::Completion& answer) {
-            answer({place}, std::nullopt);
-        });
+        platform::Geocoder::setService(
+            [place](const platform::Location&, const platform::Geocoder::Completion& answer) {
+                answer({place}, std::nullopt);
+            });
         std::pair<std::optional<std::string>, std::optional<platform::Error>> result;
         importContext->performAndWait([&] {
             auto poi = _Poi::insertInto(*importContext);
@@ -155,9 +159,8 @@ TEST_F(PoiAddress, NamePostalCodeAndLocalityArePercentEncodedForAMapsLink) {
     EXPECT_EQ(addressWith(crafted).first, "A%26b%3Dc+2060+Gardermoen") << "a place name adds no link parameters";
 
     const platform::Error offline("platform.geocoding", 2);
-    platform::Geocoder::setService([&](const platform::Location&, const platform::Geocoder::Completion& answer) {
-        answer({}, offline);
-    });
+    platform::Geocoder::setService(
+        [&](const platform::Location&, const platform::Geocoder::Completion& answer) { answer({}, offline); });
     std::optional<platform::Error> failed;
     bool succeeded = true;
     importContext->performAndWait([&] {

@@ -135,7 +135,8 @@ TEST_F(OutdoorTransitionTest, TheRoadToTheTerminalTriggersTheAirportAreaThenTheE
     EXPECT_TRUE(notices->presented.empty());
     hardware.updateLocations({at({60.17, 11.10})});  // 2.2 km from the centre
     executor.advanceBy(60);
-    EXPECT_EQ(notices->presented, Names{area + ": Get closer to the terminal to be able to continue the indoor route."});
+    EXPECT_EQ(notices->presented,
+              Names{area + ": Get closer to the terminal to be able to continue the indoor route."});
     hardware.updateLocations({at({60.1995, 11.10})});  // 56 m from the entrance
     executor.advanceBy(60);
     EXPECT_EQ(notices->presented.back(), entrance + ": Continue with indoor navigation");
@@ -177,7 +178,8 @@ TEST_F(OutdoorTransitionTest, EntryIntoTheTransitionsRegionsSchedulesTheNextStep
     const auto presentedBefore = notices->presented.size();
     executor.advanceBy(1);
     ASSERT_EQ(notices->presented.size(), presentedBefore + 1);
-    EXPECT_EQ(notices->presented.back(), id + "_GPS-GA: Get closer to the terminal to be able to continue the indoor route.");
+    EXPECT_EQ(notices->presented.back(),
+              id + "_GPS-GA: Get closer to the terminal to be able to continue the indoor route.");
 
     hardware.updateLocations({at({60.1995, 11.10})});
     executor.runUntilIdle();
@@ -218,7 +220,8 @@ TEST_F(OutdoorTransitionTest, RegionsAndResponsesOfOtherSendersOrWithoutASavedTr
     };
     const std::string own = transition.identifier + "_GPS-TP";
     EXPECT_TRUE(OutdoorTransitionManager::transitionAnswering(response(own, own, platform::Value(true))));
-    EXPECT_FALSE(OutdoorTransitionManager::transitionAnswering(response("1.0_9_GPS-TP", "1.0_9_GPS-TP", platform::Value(true))));
+    EXPECT_FALSE(
+        OutdoorTransitionManager::transitionAnswering(response("1.0_9_GPS-TP", "1.0_9_GPS-TP", platform::Value(true))));
     EXPECT_FALSE(OutdoorTransitionManager::transitionAnswering(response(own, "1.0_9_GPS-TP", platform::Value(true))));
     EXPECT_FALSE(OutdoorTransitionManager::transitionAnswering(response(own, own, platform::Value(false))));
 }

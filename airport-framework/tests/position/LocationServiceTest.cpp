@@ -74,7 +74,8 @@ OpenAirport openAirportOf(const SampleAirport& sample) {
     OpenAirport airport{sample.icao, std::vector<AirportBuilding>{}, {}};
     for (const auto& lite : mapping.buildings) {
         AirportBuilding building{std::stoll(lite.id), std::stoll(lite.orbena_id), {}};
-        for (const auto& [kitFloor, level] : lite.levels) building.levels.push_back({std::stoll(level), std::stoll(kitFloor)});
+        for (const auto& [kitFloor, level] : lite.levels)
+            building.levels.push_back({std::stoll(level), std::stoll(kitFloor)});
         airport.buildings->push_back(building);
         if (lite.geofence && lite.geofence->geometry) airport.outlines[building.idBuilding] = lite.geofence->geometry;
     }
@@ -85,7 +86,8 @@ class LocationServiceTest : public ::testing::Test {
 protected:
     platform::testing::ScratchFolder folder;
     platform::ManualExecutor executor;
-    SampleAirport sample = writeSampleAirport((folder.path() / "airport").string() + "/", SampleAirportOptions::standard());
+    SampleAirport sample =
+        writeSampleAirport((folder.path() / "airport").string() + "/", SampleAirportOptions::standard());
     std::optional<OpenAirport> airport = openAirportOf(sample);
     std::shared_ptr<ScriptedKit> kit = std::make_shared<ScriptedKit>();
     std::shared_ptr<RecordingMap> map = std::make_shared<RecordingMap>();
@@ -280,7 +282,8 @@ TEST_F(LocationServiceTest, ThePermissionDecidesWhatStarts) {
         bool kitStarted;
     };
     const Case cases[] = {
-        {"fresh install, not asked to request", AuthorizationStatus::notDetermined, false, LocationStatus::notRequest, false},
+        {"fresh install, not asked to request", AuthorizationStatus::notDetermined, false, LocationStatus::notRequest,
+         false},
         {"fresh install, asked to request", AuthorizationStatus::notDetermined, true, LocationStatus::available, true},
         {"granted earlier", AuthorizationStatus::authorizedWhenInUse, false, LocationStatus::available, true},
         {"denied", AuthorizationStatus::denied, false, LocationStatus::denied, false},
@@ -437,7 +440,8 @@ TEST(AirportBuildingsTest, TheKitFloorChoosesBetweenTerminalsThatShareAKitBuildi
     const AirportBuilding first{17, 5, {{170, 16698}, {171, 100}}};
     const AirportBuilding second{19, 5, {{190, 200}}};
     const AirportBuilding elsewhere{21, 5, {{210, 16698}}};
-    OpenAirport airport{"LEBL", std::vector{first, second, elsewhere}, {{17, square(0)}, {19, square(0)}, {21, square(5)}}};
+    OpenAirport airport{
+        "LEBL", std::vector{first, second, elsewhere}, {{17, square(0)}, {19, square(0)}, {21, square(5)}}};
     const std::vector candidates{second, first, elsewhere};
 
     struct Case {
@@ -445,8 +449,8 @@ TEST(AirportBuildingsTest, TheKitFloorChoosesBetweenTerminalsThatShareAKitBuildi
         std::optional<std::int64_t> floor;
         std::optional<std::int64_t> expected;
     };
-    const Case lebl[] = {{0.5, 200, 19}, {0.5, 16698, 17}, {0.5, 100, 19}, {0.5, std::nullopt, 19}, {5.5, 16698, 21},
-                         {9.5, 200, std::nullopt}};
+    const Case lebl[] = {{0.5, 200, 19},          {0.5, 16698, 17}, {0.5, 100, 19},
+                         {0.5, std::nullopt, 19}, {5.5, 16698, 21}, {9.5, 200, std::nullopt}};
     for (const auto& c : lebl) {
         const auto building = airport.resolveBuildingIn(candidates, c.lon, 0.5, c.floor);
         EXPECT_EQ(building ? std::optional(building->idBuilding) : std::nullopt, c.expected) << c.lon;

@@ -35,9 +35,12 @@ TEST(OutdoorNavigation, DistanceClassesAndTheirBuffers) {
         Distance expected;
         int buffer;
     };
-    const Case cases[] = {{300.1, Distance::outOfRange, 40},     {300, Distance::enoughtToOpen, 40},
-                          {50.1, Distance::enoughtToOpen, 40},   {50, Distance::middleDistance, 30},
-                          {25, Distance::nearToDestination, 10}, {15, Distance::closeToDestination, 5},
+    const Case cases[] = {{300.1, Distance::outOfRange, 40},
+                          {300, Distance::enoughtToOpen, 40},
+                          {50.1, Distance::enoughtToOpen, 40},
+                          {50, Distance::middleDistance, 30},
+                          {25, Distance::nearToDestination, 10},
+                          {15, Distance::closeToDestination, 5},
                           {std::nullopt, Distance::closeToDestination, 5}};
     for (const auto& c : cases) {
         EXPECT_EQ(distanceClass(c.metres), c.expected) << c.metres.value_or(-1);
@@ -57,8 +60,8 @@ TEST(OutdoorNavigation, OutdoorFixesMoveThePositionAndTightenTheBufferOnTheWayIn
 
     const auto position = mode.processLocations({fixNorth(40)});
     ASSERT_TRUE(position);
-    EXPECT_EQ(*position, (InLocation{entrance.getX(), fixNorth(40).coordinate.latitude, false, -1, 0, std::nullopt,
-                                     8.0, InLocation::Status::indoor}));
+    EXPECT_EQ(*position, (InLocation{entrance.getX(), fixNorth(40).coordinate.latitude, false, -1, 0, std::nullopt, 8.0,
+                                     InLocation::Status::indoor}));
     EXPECT_EQ(mode.outdoorBuffer(), 30);
     mode.processLocations({fixNorth(20)});
     EXPECT_EQ(mode.outdoorBuffer(), 10);
@@ -100,8 +103,8 @@ TEST(OutdoorNavigation, KitFixesInTheDestinationHandBackAfterTheBuffer) {
     EXPECT_TRUE(mode.admitKitFix(true));  // the seventh in a row
     EXPECT_FALSE(mode.modeOutdoor());
 
-    const InLocation platformStop{-3.60, 40.48, false, std::nullopt, std::nullopt, std::nullopt, 3.0,
-                                  InLocation::Status::indoor};
+    const InLocation platformStop{-3.60,        40.48,        false, std::nullopt,
+                                  std::nullopt, std::nullopt, 3.0,   InLocation::Status::indoor};
     mode.start(entrance, kTerminal, 1204, OutdoorLegKind::train, platformStop);
     EXPECT_EQ(mode.processLocations({fixNorth(500)}), platformStop);
     mode.admitKitFix(false);

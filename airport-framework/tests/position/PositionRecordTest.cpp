@@ -14,17 +14,15 @@ namespace {
 
 using Status = InLocation::Status;
 
-InLocation resolvedLocation() {
-    return {-3.5676, 40.4983, true, 7, 1204, true, 4.5, Status::indoor};
-}
+InLocation resolvedLocation() { return {-3.5676, 40.4983, true, 7, 1204, true, 4.5, Status::indoor}; }
 
 TEST(InLocationJson, RoundTripsAndWritesOnlyPresentOptionals) {
     const InLocation full = resolvedLocation();
     EXPECT_EQ(InLocation::fromJson(nlohmann::json::parse(full.toJson().dump())), full);
     EXPECT_EQ(full.toJson()["status"], 2);
 
-    const InLocation outdoor{-3.56, 40.49, false, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                             Status::outdoor};
+    const InLocation outdoor{-3.56,        40.49,        false,        std::nullopt,
+                             std::nullopt, std::nullopt, std::nullopt, Status::outdoor};
     const auto json = outdoor.toJson();
     EXPECT_EQ(json.size(), 4u);
     for (const char* key : {"lon", "lat", "isIndoor", "status"}) EXPECT_TRUE(json.contains(key)) << key;

@@ -75,8 +75,9 @@ protected:
     }
     // Records that tell apart by their longitude: 0, 1, 2, ... in order of appending.
     static PositionPostObject record(int index) {
-        return {{static_cast<double>(index), 40.49}, 3.0, "LEMD", "7", "1204", "2021-04-05T14:03:22Z",
-                false, true, false, PositionPostObject::currentAppId()};
+        return {
+            {static_cast<double>(index), 40.49}, 3.0, "LEMD", "7", "1204", "2021-04-05T14:03:22Z", false, true, false,
+            PositionPostObject::currentAppId()};
     }
     void append(int count) {
         for (int i = 0; i < count; ++i) collection->appendPosition(record(appended++));
@@ -126,7 +127,8 @@ TEST_F(PositionUpload, ARefusedTokenIsRenewedAndTheNextBatchCarriesTheRefusedOne
     awaitAnswer();
     EXPECT_EQ(collection->pendingData().size(), 31u);
     ASSERT_TRUE(executor.runUntil([&] { return !readApi.issuedTokens().empty(); }, 30));
-    ASSERT_TRUE(executor.runUntil([&] { return AccessTokenStore::read() == "Bearer " + readApi.issuedTokens()[0]; }, 30));
+    ASSERT_TRUE(
+        executor.runUntil([&] { return AccessTokenStore::read() == "Bearer " + readApi.issuedTokens()[0]; }, 30));
 
     executor.advanceBy(PositionCollection::kFirstRetryPauseSeconds);
     append(31);

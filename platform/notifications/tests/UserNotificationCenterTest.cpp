@@ -97,7 +97,8 @@ TEST_F(UserNotificationCenterTest, RefusedTriggersReportAnErrorOnTheCentresQueue
 
 TEST_F(UserNotificationCenterTest, LocationTriggersFireOnEntryOnceAndRemovalStopsThem) {
     hardware.setAuthorization(AuthorizationStatus::authorizedWhenInUse);
-    center.add({"area", {"At the airport", "", true, {{"ID", Value("area")}}},
+    center.add({"area",
+                {"At the airport", "", true, {{"ID", Value("area")}}},
                 LocationTrigger{{{40.0, -3.0}, 500, "ignored"}, false}});
     center.add({"gone", {}, LocationTrigger{{{40.0, -3.0}, 500, "x"}, false}});
     center.removePendingNotificationRequests({"gone"});

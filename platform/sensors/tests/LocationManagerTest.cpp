@@ -232,8 +232,8 @@ TEST_F(LocationManagerTest, CircularRegionsReportEntryAndExitAsFixesCrossTheirRi
     hardware.updateLocations({fix(40.01), fix(40.003), fix(40.001), fix(40.0), fix(40.002), fix(40.01)});
     hardware.updateLocations({fix(40.001)});
     executor.runUntilIdle();
-    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"enter area", "enter gate", "exit gate", "enter gate",
-                                                         "enter area"}));
+    EXPECT_EQ(delegate->calls,
+              (std::vector<std::string>{"enter area", "enter gate", "exit gate", "enter gate", "enter area"}));
     EXPECT_TRUE(delegate->allOnMain);
 }
 

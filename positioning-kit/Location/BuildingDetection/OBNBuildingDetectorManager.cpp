@@ -11,8 +11,7 @@ void OBNBuildingDetectorManager::detectWithLocationRequest(const OBNLocationRequ
     isRunning = true;
     const auto& options = request.outdoorLocationOptions;
     const std::int64_t wanted = options ? options->buildingDetector : OBNOutdoorLocationOptions::kOBNGPS;
-    if (currentDetector && !currentDetector->shouldBeRestarted() &&
-        currentDetector->buildingDetectorType() == wanted) {
+    if (currentDetector && !currentDetector->shouldBeRestarted() && currentDetector->buildingDetectorType() == wanted) {
         locationRequest = request;
         goOn(std::nullopt);
         return;
@@ -38,36 +37,36 @@ void OBNBuildingDetectorManager::initializeGpsDetector() {
     auto gpsDownloader = std::make_shared<OBNGPSDetectorDownloader>(repository_);
     downloader = gpsDownloader;
     std::weak_ptr<OBNBuildingDetectorManager> weakSelf = weak_from_this();
-    gpsDownloader->downloadWithCompletion(
-        [weakSelf](const std::vector<std::shared_ptr<OBNBuilding>>& buildings,
-                   const std::optional<platform::Error>& error) {
-            auto self = weakSelf.lock();
-            if (!self) return;
-            if (error) {
-                OBNConsole::write(
-                    "Orbena >>> Failed to bulk download buildings for gps detector. Building detector can not be "
-                    "started.");
-            } else {
-                self->currentDetector = std::make_shared<OBNGPSBasedBuildingDetector>(buildings);
-            }
-            self->goOn(error);
-        });
+    gpsDownloader->downloadWithCompletion([weakSelf](const std::vector<std::shared_ptr<OBNBuilding>>& buildings,
+                                                     const std::optional<platform::Error>& error) {
+        auto self = weakSelf.lock();
+        if (!self) return;
+        if (error) {
+            OBNConsole::write(
+                "Orbena >>> Failed to bulk download buildings for gps detector. Building detector can not be "
+                "started.");
+        } else {
+            self->currentDetector = std::make_shared<OBNGPSBasedBuildingDetector>(buildings);
+        }
+        self->goOn(error);
+    });
 }
 
 void OBNBuildingDetectorManager::initializeScansDetector() {
     startRetrievingSensorInfoForIndoorOutdoorDetection();
     std::weak_ptr<OBNBuildingDetectorManager> weakSelf = weak_from_this();
-    OBNApiVersionManager(repository_).apiVersionNumberWithCompletion(
-        [weakSelf](const std::optional<std::int64_t>& version, const std::optional<platform::Error>& error) {
-            auto self = weakSelf.lock();
-            if (!self) return;
-            // Offline, the version cannot be asked: the default downloader is tried.
-            if (error && error->code != platform::URLErrorCode::notConnectedToInternet) return self->goOn(error);
-            auto scansDownloader = OBNScansDetectorBuildingFactory::dowloaderForVersion(version.value_or(0),
-                                                                                        self->repository_);
-            self->downloader = scansDownloader;
-            scansDownloader->downloadWithCompletion(
-                [weakSelf](const std::vector<std::string>& buildings, const std::optional<platform::Error>& failed) {
+    OBNApiVersionManager(repository_)
+        .apiVersionNumberWithCompletion(
+            [weakSelf](const std::optional<std::int64_t>& version, const std::optional<platform::Error>& error) {
+                auto self = weakSelf.lock();
+                if (!self) return;
+                // Offline, the version cannot be asked: the default downloader is tried.
+                if (error && error->code != platform::URLErrorCode::notConnectedToInternet) return self->goOn(error);
+                auto scansDownloader =
+                    OBNScansDetectorBuildingFactory::dowloaderForVersion(version.value_or(0), self->repository_);
+                self->downloader = scansDownloader;
+                scansDownloader->downloadWithCompletion([weakSelf](const std::vector<std::string>& buildings,
+                                                                   const std::optional<platform::Error>& failed) {
                     auto self = weakSelf.lock();
                     if (!self) return;
                     if (!failed || !buildings.empty()) {
@@ -77,7 +76,7 @@ void OBNBuildingDetectorManager::initializeScansDetector() {
                     }
                     self->goOn(failed);
                 });
-        });
+            });
 }
 
 void OBNBuildingDetectorManager::goOn(const std::optional<platform::Error>& error) {

@@ -12,8 +12,8 @@
 #include "Model/OBNBuilding.h"
 
 class OBNGPSBasedBuildingDetector : public OBNBuildingDetectorInterface,
-                                   public platform::LocationManagerDelegate,
-                                   public std::enable_shared_from_this<OBNGPSBasedBuildingDetector> {
+                                    public platform::LocationManagerDelegate,
+                                    public std::enable_shared_from_this<OBNGPSBasedBuildingDetector> {
 public:
     explicit OBNGPSBasedBuildingDetector(std::vector<std::shared_ptr<OBNBuilding>> candidateBuildings);
 

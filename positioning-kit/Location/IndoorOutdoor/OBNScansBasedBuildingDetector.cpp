@@ -26,7 +26,8 @@ void OBNScansBasedBuildingDetector::detectWithLocationRequest(const OBNLocationR
         });
     }
     if (OBNGeofenceBuildingDetector::shouldBeActivated(request)) {
-        if (!geofenceBuildingDetector) geofenceBuildingDetector = std::make_shared<OBNGeofenceBuildingDetector>(repository_);
+        if (!geofenceBuildingDetector)
+            geofenceBuildingDetector = std::make_shared<OBNGeofenceBuildingDetector>(repository_);
         geofenceBuildingDetector->startWithLocationRequest(request);
     } else if (geofenceBuildingDetector) {
         geofenceBuildingDetector->stop();
@@ -43,8 +44,8 @@ void OBNScansBasedBuildingDetector::stopDetecting() {
 std::vector<std::string> OBNScansBasedBuildingDetector::recentlyScannedAps() {
     std::vector<std::string> aps;
     std::set<std::string> seen;
-    for (const auto& reading : OBNSensorsBuffer::sharedBuffer().filterOldBLEReadingsWithEpirationTime(
-             kScansLifetimeSeconds)) {
+    for (const auto& reading :
+         OBNSensorsBuffer::sharedBuffer().filterOldBLEReadingsWithEpirationTime(kScansLifetimeSeconds)) {
         for (const auto& beacon : reading->beacons) {
             std::string ap = std::to_string(static_cast<std::int64_t>(beacon.major) * 10000 + beacon.minor);
             if (seen.insert(ap).second) aps.push_back(std::move(ap));
@@ -61,8 +62,8 @@ OBNBuildingDetectorResult OBNScansBasedBuildingDetector::detectOnce() {
         result.environment = kOBNEnvironmentIndoor;
         result.matchedBuildingId = matches.front().buildingId;
     }
-    OBNConsole::write("Orbena >>> Detected environment with BLE: " + result.enviromentAsString() +
-                      " BuildingId->" + result.matchedBuildingId);
+    OBNConsole::write("Orbena >>> Detected environment with BLE: " + result.enviromentAsString() + " BuildingId->" +
+                      result.matchedBuildingId);
     if (result.isIndoor() || !geofenceBuildingDetector) return result;
     if (const auto& building = geofenceBuildingDetector->detectedBuilding()) {
         result.environment = kOBNEnvironmentIndoor;
@@ -77,8 +78,8 @@ void OBNScansBasedBuildingDetector::runDetection() {
     const OBNBuildingDetectorResult result = detectOnce();
     if (result.isIndoor()) stopDetecting();
     if (auto listener = delegate.lock()) {
-        listener->buildingDetector(*this, result.environment,
-                                   result.isIndoor() ? std::optional<std::string>(result.matchedBuildingId)
-                                                     : std::nullopt);
+        listener->buildingDetector(
+            *this, result.environment,
+            result.isIndoor() ? std::optional<std::string>(result.matchedBuildingId) : std::nullopt);
     }
 }

@@ -19,11 +19,10 @@ public:
     static constexpr double kDetectionIntervalSeconds = 5.0;
     static constexpr std::int64_t kScansLifetimeSeconds = 10;
 
-    OBNScansBasedBuildingDetector(std::vector<std::string> candidateBuildingsIds,
-                                  std::vector<OBNBeaconFilter> customBeaconFilters,
-                                  std::shared_ptr<OBNDBManager> dbManager = std::make_shared<OBNDBManager>(),
-                                  std::shared_ptr<OBNCommunicationManager> repository =
-                                      OBNCommunicationManager::sharedManager());
+    OBNScansBasedBuildingDetector(
+        std::vector<std::string> candidateBuildingsIds, std::vector<OBNBeaconFilter> customBeaconFilters,
+        std::shared_ptr<OBNDBManager> dbManager = std::make_shared<OBNDBManager>(),
+        std::shared_ptr<OBNCommunicationManager> repository = OBNCommunicationManager::sharedManager());
 
     void detectWithLocationRequest(const OBNLocationRequest& request) override;
     void stopDetecting() override;

@@ -35,7 +35,8 @@ OBNMOrbenaMessage OBNLoggerMessageGenerator::generateLocationRequestMessageWithR
     message.set_mac(mac);
     message.set_timestamp(static_cast<std::uint64_t>(platform::clock().millisecondsSince1970()));
     message.set_timestampsession(static_cast<std::uint64_t>(OBNMillisecondsSince1970(currentSessionDate)));
-    *message.mutable_locationrequest() = generateLocationRequestMessageWithRequest(request, modelID, modelGenerationDate);
+    *message.mutable_locationrequest() =
+        generateLocationRequestMessageWithRequest(request, modelID, modelGenerationDate);
     return message;
 }
 
@@ -48,7 +49,8 @@ OBNMLocationRequest OBNLoggerMessageGenerator::generateLocationRequestMessageWit
         *locationRequest.add_features() = std::move(feature);
     for (auto& filter : generateBeaconFiltersMessageFromFilters(request.beaconFilters))
         *locationRequest.add_beaconfilters() = std::move(filter);
-    for (auto& interval : generateArrayOfIntervalMessages(request)) *locationRequest.add_intervals() = std::move(interval);
+    for (auto& interval : generateArrayOfIntervalMessages(request))
+        *locationRequest.add_intervals() = std::move(interval);
     locationRequest.set_modelidentifier(modelID);
     locationRequest.set_modeltrainingdate(modelGenerationDate);
     locationRequest.set_motionmode(rtls::common::BY_FOOT);
@@ -147,7 +149,8 @@ OBNMOrbenaMessage OBNLoggerMessageGenerator::generateConfigRequestMessageWithBui
     const OBNBuilding& fields = building ? *building : none;
     return OBNSimMessageBuilder(OBNMOrbenaMessage())
         .useGps(OBNCustomFieldsReader::readCFUseGpsWithBuilding(fields))
-        .gpsDefaultFloorId(OBNCustomFieldsReader::readCFGpsDefaultFloorIdWithBuilding(building, info.floors).value_or(0))
+        .gpsDefaultFloorId(
+            OBNCustomFieldsReader::readCFGpsDefaultFloorIdWithBuilding(building, info.floors).value_or(0))
         .useBleFloorClassifier(OBNCustomFieldsReader::readCFUseBleFloorClassifierWithBuilding(fields))
         .useBarometer(useBarometer)
         .useWifi(false)

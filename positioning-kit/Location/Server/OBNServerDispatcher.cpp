@@ -59,7 +59,8 @@ void OBNServerDispatcher::startReportingLocationWithBuildingInfo(
     }
 
     // A run started over another one ends that one's recording and status messages first.
-    if (serverMessageLogger_ && serverMessageLogger_->isLoggerRunning()) serverMessageLogger_->stopLoggingServerMessages();
+    if (serverMessageLogger_ && serverMessageLogger_->isLoggerRunning())
+        serverMessageLogger_->stopLoggingServerMessages();
     if (statusListener_) statusListener_->stop();
     auto simHandler = std::make_shared<OBNLoggerSimHandler>(sessionDate, building->identifier.text(), uploads);
     serverMessageLogger_ = std::make_shared<OBNServerMessageLogger>(*buildingInfo, sessionDate, request,
@@ -83,8 +84,7 @@ void OBNServerDispatcher::didChangeConfigurationStatus(OBNPhoneServer*, std::uin
             startEngine();
             break;
         case OBNModelConfigurationDownloadFailed: {
-            OBNConsole::write(
-                "There was an unexpected error and the building model couldn't be correctly downloaded.");
+            OBNConsole::write("There was an unexpected error and the building model couldn't be correctly downloaded.");
             // A stored current model follows at once as status 4; without one the run cannot start.
             std::weak_ptr<OBNServerDispatcher> weak = weak_from_this();
             platform::onMain([weak, run = run_] {
@@ -141,7 +141,8 @@ bool OBNServerDispatcher::stop() {
         statusListener_->delegate.reset();
     }
     if (messageCreator_) messageCreator_->delegate.reset();
-    if (serverMessageLogger_ && serverMessageLogger_->isLoggerRunning()) serverMessageLogger_->stopLoggingServerMessages();
+    if (serverMessageLogger_ && serverMessageLogger_->isLoggerRunning())
+        serverMessageLogger_->stopLoggingServerMessages();
     return true;
 }
 
@@ -153,7 +154,8 @@ void OBNServerDispatcher::messageCreated(const OBNMOrbenaMessage& message) { wri
 
 void OBNServerDispatcher::didReceiveStatus(OBNPhoneServer*, std::uint64_t status) {
     if (status != kOBNPhoneServerStatusOutOfBuilding && status != kOBNPhoneServerStatusUnknown) return;
-    if (auto receiver = delegate.lock()) receiver->didUpdateState(kServerName, status == kOBNPhoneServerStatusOutOfBuilding);
+    if (auto receiver = delegate.lock())
+        receiver->didUpdateState(kServerName, status == kOBNPhoneServerStatusOutOfBuilding);
 }
 
 void OBNServerDispatcher::didReceiveMessage(OBNPhoneServer*, const OBNRResponse& response) {
@@ -180,8 +182,8 @@ OBNOptions OBNServerDispatcher::runOptionsWithRequest(const OBNLocationRequest& 
     return options;
 }
 
-std::shared_ptr<OBNLocation> OBNServerDispatcher::parseLocationFromPositioningMessage(const OBNRPositioning& positioning,
-                                                                                      std::int64_t timeMilliseconds) {
+std::shared_ptr<OBNLocation> OBNServerDispatcher::parseLocationFromPositioningMessage(
+    const OBNRPositioning& positioning, std::int64_t timeMilliseconds) {
     // The level is unsigned 64-bit on the wire; written whole, never narrowed.
     auto position = std::make_shared<OBNPoint>(
         kInvalidCoordinate, "-1", std::to_string(positioning.level()),

@@ -8,12 +8,30 @@ class OBNSimMessageBuilder {
 public:
     explicit OBNSimMessageBuilder(OBNMOrbenaMessage message) : message_(std::move(message)) {}
 
-    OBNSimMessageBuilder& useGps(bool value) { useGps_ = value; return *this; }
-    OBNSimMessageBuilder& gpsDefaultFloorId(std::int64_t value) { gpsDefaultFloorId_ = value; return *this; }
-    OBNSimMessageBuilder& useBleFloorClassifier(bool value) { useBleFloorClassifier_ = value; return *this; }
-    OBNSimMessageBuilder& useBarometer(bool value) { useBarometer_ = value; return *this; }
-    OBNSimMessageBuilder& useWifi(bool value) { useWifi_ = value; return *this; }
-    OBNSimMessageBuilder& useBLE(bool value) { useBLE_ = value; return *this; }
+    OBNSimMessageBuilder& useGps(bool value) {
+        useGps_ = value;
+        return *this;
+    }
+    OBNSimMessageBuilder& gpsDefaultFloorId(std::int64_t value) {
+        gpsDefaultFloorId_ = value;
+        return *this;
+    }
+    OBNSimMessageBuilder& useBleFloorClassifier(bool value) {
+        useBleFloorClassifier_ = value;
+        return *this;
+    }
+    OBNSimMessageBuilder& useBarometer(bool value) {
+        useBarometer_ = value;
+        return *this;
+    }
+    OBNSimMessageBuilder& useWifi(bool value) {
+        useWifi_ = value;
+        return *this;
+    }
+    OBNSimMessageBuilder& useBLE(bool value) {
+        useBLE_ = value;
+        return *this;
+    }
 
     OBNMOrbenaMessage buildConfigMessage() const;
 

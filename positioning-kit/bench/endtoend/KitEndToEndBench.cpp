@@ -22,7 +22,8 @@ const TemporarySampleBuilding& sampleFolder() {
 }
 
 const sensorwalk::KitWalkInput& kitInput() {
-    static const sensorwalk::KitWalkInput input = sensorwalk::sampleKitWalkInput(sampleFolder().building(), kWalkSeconds);
+    static const sensorwalk::KitWalkInput input =
+        sensorwalk::sampleKitWalkInput(sampleFolder().building(), kWalkSeconds);
     return input;
 }
 

@@ -30,7 +30,9 @@ TEST_F(AccessPointDatabaseTest, MatchesRankBuildingsByAccessPointsHeard) {
     const Case cases[] = {
         {"most matches first", {"A", "B", "C"}, {"2", "3", "4"}, {{"B", 3}, {"A", 2}}},
         {"a shared access point counts for both; ties keep the candidates' order",
-         {"C", "A"}, {"1"}, {{"C", 1}, {"A", 1}}},
+         {"C", "A"},
+         {"1"},
+         {{"C", 1}, {"A", 1}}},
         {"only candidates", {"C"}, {"2", "3", "1"}, {{"C", 1}}},
         {"repeated scans count once", {"A"}, {"1", "1", "1"}, {{"A", 1}}},
         {"a building without access points never matches", {"D"}, {"1", "2"}, {}},
@@ -110,7 +112,8 @@ TEST_F(AccessPointDatabaseTest, ValidityNeedsExactlyTheGivenBuildings) {
     ASSERT_TRUE(database.storeInDatabaseBLEAps({}, "C"));  // an empty list stores nothing and succeeds
     ASSERT_TRUE(database.storeInDatabaseBLEAps({"3"}, "B"));
     EXPECT_TRUE(database.existsValidDatabase());
-    EXPECT_EQ(database.selectMatchesWithBuildingsIdentifiers({"A"}, {"1", "2"}), (std::vector<OBNBuildingMatch>{{"A", 2}}));
+    EXPECT_EQ(database.selectMatchesWithBuildingsIdentifiers({"A"}, {"1", "2"}),
+              (std::vector<OBNBuildingMatch>{{"A", 2}}));
     EXPECT_TRUE(database.existsValidDatabaseWithBuildingIds({"B", "A"}));
     EXPECT_FALSE(database.existsValidDatabaseWithBuildingIds({"A"}));
     EXPECT_FALSE(database.existsValidDatabaseWithBuildingIds({"A", "C"}));

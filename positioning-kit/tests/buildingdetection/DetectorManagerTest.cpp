@@ -203,8 +203,7 @@ TEST_F(DetectorManagerTest, TheGeofenceDetectorKeepsItsFirstRequestAndItsLastBui
     geofences->stop();
     EXPECT_EQ(geofences->detectedBuilding(), std::nullopt);
     EXPECT_EQ(listener->states, (std::vector<std::uint32_t>{1, 2, 0}));
-    EXPECT_EQ(listener->transitions,
-              (std::vector<std::optional<std::string>>{std::nullopt, "101", std::nullopt}));
+    EXPECT_EQ(listener->transitions, (std::vector<std::optional<std::string>>{std::nullopt, "101", std::nullopt}));
 }
 
 class EmptyAccountTest : public DetectorManagerTest {

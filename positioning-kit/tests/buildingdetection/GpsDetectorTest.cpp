@@ -16,9 +16,9 @@ constexpr double kLongitude = -3.7;
 double eastOf(double metres) { return kLongitude + metres / (111320.0 * std::cos(kLatitude * M_PI / 180.0)); }
 
 std::shared_ptr<OBNBuilding> squareBuilding(const std::string& identifier, double centreEastMetres, double side) {
-    return std::make_shared<OBNBuilding>(identifier, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                         identifier, OBNCoordinate2D{kLatitude, eastOf(centreEastMetres)},
-                                         std::nullopt, OBNDimensions(side, side), nullptr, nullptr, nullptr);
+    return std::make_shared<OBNBuilding>(identifier, std::nullopt, std::nullopt, std::nullopt, std::nullopt, identifier,
+                                         OBNCoordinate2D{kLatitude, eastOf(centreEastMetres)}, std::nullopt,
+                                         OBNDimensions(side, side), nullptr, nullptr, nullptr);
 }
 
 platform::Location fixAt(double eastMetres, double accuracy) {
@@ -91,7 +91,8 @@ TEST_F(GpsDetectorTest, OutlinesAreTestedNearestCentreFirst) {
 TEST_F(GpsDetectorTest, ALocationFailureOrARefusedPermissionStopsAndIsReported) {
     detector->detectWithLocationRequest(request);
     drain();
-    platform::LocationHardware::shared().failLocation(platform::Error(platform::kLocationErrorDomain, platform::LocationErrorCode::locationUnknown));
+    platform::LocationHardware::shared().failLocation(
+        platform::Error(platform::kLocationErrorDomain, platform::LocationErrorCode::locationUnknown));
     drain();
     ASSERT_EQ(recorder->errors.size(), 1u);
     EXPECT_EQ(recorder->errors[0].code, 0);

@@ -49,8 +49,10 @@ TEST(PointInGeofenceTest, EmptyGeofencesAndPointsWithoutCoordinatesHoldNothing) 
     EXPECT_FALSE(manager.isPointInsideGeofence(OBNPoint({40.0005, -2.9995}), *geofenceThrough({})));
     EXPECT_FALSE(manager.isPointInsideGeofence(OBNPoint(), *geofenceThrough(kSquare)));
     const std::vector<std::shared_ptr<OBNGeofence>> list{geofenceThrough(kStar), geofenceThrough(kSquare), nullptr};
-    EXPECT_EQ(manager.isPointInsideGeofences(OBNPoint({40.0005, -2.9995}), list), (std::vector<bool>{false, true, false}));
-    EXPECT_EQ(manager.isPointOutsideGeofences(OBNPoint({40.0005, -2.9995}), list), (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(manager.isPointInsideGeofences(OBNPoint({40.0005, -2.9995}), list),
+              (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(manager.isPointOutsideGeofences(OBNPoint({40.0005, -2.9995}), list),
+              (std::vector<bool>{true, false, true}));
 }
 
 }  // namespace

@@ -26,9 +26,8 @@ protected:
     std::vector<std::string> console;
     platform::testing::ScratchFolder scratch;
     std::shared_ptr<OBNDBManager> database = std::make_shared<OBNDBManager>(scratch.path() / "orbena_aps.db");
-    std::shared_ptr<OBNScansBasedBuildingDetector> detector =
-        std::make_shared<OBNScansBasedBuildingDetector>(std::vector<std::string>{"101", "102"},
-                                                        std::vector<OBNBeaconFilter>{}, database);
+    std::shared_ptr<OBNScansBasedBuildingDetector> detector = std::make_shared<OBNScansBasedBuildingDetector>(
+        std::vector<std::string>{"101", "102"}, std::vector<OBNBeaconFilter>{}, database);
     std::shared_ptr<DetectionRecorder> recorder = std::make_shared<DetectionRecorder>();
 };
 

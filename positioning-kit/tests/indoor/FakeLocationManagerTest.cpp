@@ -15,7 +15,8 @@ const IndoorSample& sample() {
 }
 
 struct RecordingDelegate : OBNFakeLocationDelegate {
-    void locationManagerDidUpdateLocation(OBNFakeLocationManager&, const std::shared_ptr<OBNLocation>& location) override {
+    void locationManagerDidUpdateLocation(OBNFakeLocationManager&,
+                                          const std::shared_ptr<OBNLocation>& location) override {
         locations.push_back(location);
     }
     void locationManagerDidFailWithError(OBNFakeLocationManager&, const platform::Error& error) override {

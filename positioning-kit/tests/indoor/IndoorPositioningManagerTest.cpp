@@ -106,7 +106,8 @@ protected:
     void engineLocation(float cartesianBearing) {
         auto point = std::make_shared<OBNPoint>(OBNCoordinate2D{}, "-1", "3",
                                                 OBNCartesianCoordinate::coordinateWithX(10.0, 20.0));
-        manager->didReceiveLocation("phone", std::make_shared<OBNLocation>(1234.0, point, 0.0f, cartesianBearing, 1, 1, 2.5f, ""), 1);
+        manager->didReceiveLocation(
+            "phone", std::make_shared<OBNLocation>(1234.0, point, 0.0f, cartesianBearing, 1, 1, 2.5f, ""), 1);
         executor.runUntilIdle();
     }
 

@@ -28,7 +28,8 @@ const IndoorSample& sample() {
 
 class IndoorWalkTest : public CloudTest {
 protected:
-    IndoorWalkTest() : CloudTest(servingOptions(sample())), driver(sample().walk, sample().folder.building().beaconProximityUuid) {
+    IndoorWalkTest()
+        : CloudTest(servingOptions(sample())), driver(sample().walk, sample().folder.building().beaconProximityUuid) {
         platform::LocationHardware::shared().reset();
         platform::LocationHardware::shared().setAuthorization(platform::AuthorizationStatus::authorizedAlways);
         platform::MotionHardware::shared().reset();

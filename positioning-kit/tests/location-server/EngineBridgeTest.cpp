@@ -89,7 +89,9 @@ protected:
         executor.clock().setSecondsSince1970(static_cast<double>(sample().walk.startTime) / 1000.0 - 1.0);
         repository->fetchBuildingInfo(
             fixture::kSampleBuildingId, {{OBNCompleteInformationKey, true}},
-            [&](const WKRMapping& answer) { info = *OBNMappingValue<std::shared_ptr<OBNInternalBuildingInfo>>(answer); },
+            [&](const WKRMapping& answer) {
+                info = *OBNMappingValue<std::shared_ptr<OBNInternalBuildingInfo>>(answer);
+            },
             [](const platform::Error& error) { ADD_FAILURE() << error.domain << " " << error.code; });
         runUntil([&] { return info != nullptr; });
     }
@@ -106,9 +108,9 @@ protected:
     // The walk's initial pose as the caller's estimate.
     std::shared_ptr<OBNLocation> estimate() const {
         const auto& init = sample().walk.session.at(1).init();
-        auto point = std::make_shared<OBNPoint>(OBNCoordinate2D{}, fixture::kSampleBuildingId,
-                                                std::to_string(init.floor()),
-                                                OBNCartesianCoordinate::coordinateWithX(init.x(), init.y()));
+        auto point =
+            std::make_shared<OBNPoint>(OBNCoordinate2D{}, fixture::kSampleBuildingId, std::to_string(init.floor()),
+                                       OBNCartesianCoordinate::coordinateWithX(init.x(), init.y()));
         return std::make_shared<OBNLocation>(0.0, point, 0.0f, init.yaw(), 1, 2.0f, "phone");
     }
 

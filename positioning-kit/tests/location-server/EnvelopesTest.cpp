@@ -114,7 +114,8 @@ TEST_F(Envelopes, ConfigurationFollowsTheBuildingsCustomFields) {
         {OBNCustomFields{{"use_ble_floor_classifier", "False"}, {"gps_default_floor_id", "99"}}, true, false, 12},
     };
     for (const auto& c : cases) {
-        auto envelope = OBNLoggerMessageGenerator::generateConfigRequestMessageWithBuildingInfo(buildingInfo(c.fields), true);
+        auto envelope =
+            OBNLoggerMessageGenerator::generateConfigRequestMessageWithBuildingInfo(buildingInfo(c.fields), true);
         const auto& config = envelope.config();
         EXPECT_EQ(config.usegps(), c.useGps);
         EXPECT_EQ(config.useblefloorclassifier(), c.useBleFloorClassifier);

@@ -90,7 +90,8 @@ protected:
         return requestsTo("/api/v1/buildings/" + building + "/sim_files").size();
     }
 
-    std::shared_ptr<OBNInternalCommunicationManager> uploads = std::make_shared<OBNInternalCommunicationManager>(network);
+    std::shared_ptr<OBNInternalCommunicationManager> uploads =
+        std::make_shared<OBNInternalCommunicationManager>(network);
 };
 
 }  // namespace

@@ -21,12 +21,12 @@ TEST(CustomFieldsReaderTest, TheGpsDefaultFloorFallsBackAndAnEmptyFloorListGives
         std::optional<std::int64_t> expected;
     };
     const std::vector<Case> cases = {
-        {std::nullopt, floors, 12},                                      // the last floor at level 0
-        {"13", floors, 13},                                              // named and present
-        {"99", floors, 12},                                              // named but absent
-        {std::nullopt, {floorAt("21", 2), floorAt("22", 3)}, 21},        // no level 0: the first
-        {std::nullopt, {floorAt("ground", 0)}, std::nullopt},            // not a number
-        {"13", {}, std::nullopt},                                        // no floors at all
+        {std::nullopt, floors, 12},                                // the last floor at level 0
+        {"13", floors, 13},                                        // named and present
+        {"99", floors, 12},                                        // named but absent
+        {std::nullopt, {floorAt("21", 2), floorAt("22", 3)}, 21},  // no level 0: the first
+        {std::nullopt, {floorAt("ground", 0)}, std::nullopt},      // not a number
+        {"13", {}, std::nullopt},                                  // no floors at all
         {std::nullopt, {}, std::nullopt},
     };
     for (const auto& c : cases) {

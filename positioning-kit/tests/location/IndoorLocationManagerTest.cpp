@@ -51,8 +51,8 @@ protected:
         OBNBuilding place;
         place.identifier = building;
         const bool started = manager->startReportingIndoorLocation(
-            place, queue, {}, [this](const std::shared_ptr<OBNIndoorLocation>& location,
-                                     const std::optional<platform::Error>& error) {
+            place, queue, {},
+            [this](const std::shared_ptr<OBNIndoorLocation>& location, const std::optional<platform::Error>& error) {
                 deliveries.push_back({location, error});
             });
         executor.runUntilIdle();

@@ -48,8 +48,8 @@ protected:
     }
     std::shared_ptr<OBNLocation> indoorLocation(const std::string& building) {
         auto point = std::make_shared<OBNPoint>(OBNCoordinate2D{40.0, -3.0}, building, "1", nullptr);
-        return std::make_shared<OBNLocation>(static_cast<double>(executor.clock().millisecondsSince1970()), point,
-                                             0.0f, 0.0f, 2, 1.0f, "inphone");
+        return std::make_shared<OBNLocation>(static_cast<double>(executor.clock().millisecondsSince1970()), point, 0.0f,
+                                             0.0f, 2, 1.0f, "inphone");
     }
     void state(std::int32_t value) { managers->listener->onStatusChanged(value); }
     Events takeEvents() { return std::exchange(delegate->events, {}); }
@@ -90,13 +90,11 @@ TEST_F(LocationManagerTest, UnusableBluetoothOrPermissionStartsNothing) {
         platform::AuthorizationStatus permission;
         std::string error;
     };
-    for (const Case& c : {Case{platform::ManagerState::poweredOff, platform::AuthorizationStatus::authorizedAlways,
-                               "error 6"},
-                          Case{platform::ManagerState::unauthorized, platform::AuthorizationStatus::authorizedAlways,
-                               "error 7"},
-                          Case{platform::ManagerState::poweredOn, platform::AuthorizationStatus::notDetermined,
-                               "error 10"},
-                          Case{platform::ManagerState::poweredOn, platform::AuthorizationStatus::denied, "error 8"}}) {
+    for (const Case& c :
+         {Case{platform::ManagerState::poweredOff, platform::AuthorizationStatus::authorizedAlways, "error 6"},
+          Case{platform::ManagerState::unauthorized, platform::AuthorizationStatus::authorizedAlways, "error 7"},
+          Case{platform::ManagerState::poweredOn, platform::AuthorizationStatus::notDetermined, "error 10"},
+          Case{platform::ManagerState::poweredOn, platform::AuthorizationStatus::denied, "error 8"}}) {
         platform::BluetoothHardware::shared().setState(c.bluetooth);
         platform::LocationHardware::shared().setAuthorization(c.permission);
         executor.runUntilIdle();
@@ -114,9 +112,9 @@ TEST_F(LocationManagerTest, StateFilterNeverStoresCompassWarnings) {
         bool delivered;
         std::int32_t stored;
     };
-    for (const Step& step : {Step{4, false, 0}, Step{1, true, 1}, Step{4, true, 1}, Step{1, false, 1},
-                             Step{3, true, 3}, Step{4, true, 3}, Step{1, false, 3}, Step{3, false, 3},
-                             Step{2, true, 2}, Step{2, true, 2}, Step{4, false, 2}}) {
+    for (const Step& step :
+         {Step{4, false, 0}, Step{1, true, 1}, Step{4, true, 1}, Step{1, false, 1}, Step{3, true, 3}, Step{4, true, 3},
+          Step{1, false, 3}, Step{3, false, 3}, Step{2, true, 2}, Step{2, true, 2}, Step{4, false, 2}}) {
         state(step.state);
         EXPECT_EQ(takeEvents().size(), step.delivered ? 1u : 0u) << "state " << step.state;
         EXPECT_EQ(manager->state(), step.stored) << "after state " << step.state;
@@ -220,9 +218,9 @@ TEST_F(LocationManagerTest, CachedLocationSeedsTheNextStartUntilItExpires) {
         double age;
         bool seeded;
     };
-    for (const Case& c : {Case{true, nullptr, 29.0, true}, Case{true, nullptr, 31.0, false},
-                          Case{false, nullptr, 1.0, false}, Case{true, "60", 31.0, true},
-                          Case{true, "60", 61.0, false}}) {
+    for (const Case& c :
+         {Case{true, nullptr, 29.0, true}, Case{true, nullptr, 31.0, false}, Case{false, nullptr, 1.0, false},
+          Case{true, "60", 31.0, true}, Case{true, "60", 61.0, false}}) {
         auto cached = indoorLocation("101");
         manager->locationCacheManager.storeLocationInCache(cached);
         executor.advanceBy(c.age);

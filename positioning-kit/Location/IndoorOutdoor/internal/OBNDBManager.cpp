@@ -81,8 +81,8 @@ std::vector<std::string> withoutRepeats(const std::vector<std::string>& texts) {
 bool countMatches(sqlite3* db, std::span<const std::string> buildings, std::span<const std::string> scans,
                   std::map<std::string, std::int64_t>& counts) {
     const std::string sql = "SELECT BUILDING_IDENTIFIER, COUNT(*) FROM BLE_APS WHERE BUILDING_IDENTIFIER IN (" +
-                            placeholders(buildings.size()) + ") AND AP_IDENTIFIER IN (" +
-                            placeholders(scans.size()) + ") GROUP BY BUILDING_IDENTIFIER";
+                            placeholders(buildings.size()) + ") AND AP_IDENTIFIER IN (" + placeholders(scans.size()) +
+                            ") GROUP BY BUILDING_IDENTIFIER";
     Statement statement = prepare(db, sql, "DB aps-buildings select matches statement");
     if (!statement) return false;
     int index = 1;

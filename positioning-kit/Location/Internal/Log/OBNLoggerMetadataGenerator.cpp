@@ -40,11 +40,19 @@ std::string motionModeName(int value) {
 }
 
 std::string featureName(int value) {
-    static const std::map<int, std::string> names = {
-        {0, "UNKNOWN"},      {1, "BLE"},          {2, "GYRO"},  {3, "COMPASS"},
-        {11, "DEAD_RECKONING"}, {12, "ACTIVE_LOCATION_PROVIDER"}, {13, "PHONE_IN_HAND"},
-        {16, "WIFI_CONNECTED_TO_NETWORK"}, {17, "POWER_SAVE"}, {20, "WIFI_VIRTUAL_MAC_SUPPORT"},
-        {21, "GPS"},         {22, "AIRPLANE_MODE_ENABLED"}, {24, "WIFI_SENSOR_STATE"}};
+    static const std::map<int, std::string> names = {{0, "UNKNOWN"},
+                                                     {1, "BLE"},
+                                                     {2, "GYRO"},
+                                                     {3, "COMPASS"},
+                                                     {11, "DEAD_RECKONING"},
+                                                     {12, "ACTIVE_LOCATION_PROVIDER"},
+                                                     {13, "PHONE_IN_HAND"},
+                                                     {16, "WIFI_CONNECTED_TO_NETWORK"},
+                                                     {17, "POWER_SAVE"},
+                                                     {20, "WIFI_VIRTUAL_MAC_SUPPORT"},
+                                                     {21, "GPS"},
+                                                     {22, "AIRPLANE_MODE_ENABLED"},
+                                                     {24, "WIFI_SENSOR_STATE"}};
     if (!OBNMFeature::Features_IsValid(value)) return "GBP_UNRECOGNIZED_ENUMERATOR_VALUE";
     return nameIn(names, value, "UNSUPPORTED_FEATURE");
 }

@@ -71,7 +71,8 @@ public:
 
 private:
     std::int64_t sessionSeconds() const;
-    void packRunFolder(const std::filesystem::path& folder, const std::string& building, const std::string& archiveName);
+    void packRunFolder(const std::filesystem::path& folder, const std::string& building,
+                       const std::string& archiveName);
 
     std::optional<platform::files::AppendingFile> simFileHandler_;
     std::optional<platform::files::AppendingFile> locFileHandler_;

@@ -17,8 +17,8 @@ std::string recordOf(Message copy, std::uint64_t sessionSeconds) {
 
 }  // namespace
 
-OBNServerMessageLogger::OBNServerMessageLogger(const OBNInternalBuildingInfo& buildingInfo,
-                                               OBNDate currentSessionDate, const OBNLocationRequest& locationRequest,
+OBNServerMessageLogger::OBNServerMessageLogger(const OBNInternalBuildingInfo& buildingInfo, OBNDate currentSessionDate,
+                                               const OBNLocationRequest& locationRequest,
                                                const std::shared_ptr<OBNLocation>& estimatedInitialLocation,
                                                std::shared_ptr<OBNLoggerSimHandler> simHandler)
     : currentSessionDate_(currentSessionDate),
@@ -31,8 +31,8 @@ OBNServerMessageLogger::OBNServerMessageLogger(const OBNInternalBuildingInfo& bu
         locationRequest, modelID, buildingInfo.modelGenerationDateJsonFormat.value_or(""), currentSessionDate);
     initialPositionMessage_ =
         OBNLoggerMessageGenerator::generateInitialPositionMessageWithEstimatedInitialLocation(estimatedInitialLocation);
-    configMessage_ =
-        OBNLoggerMessageGenerator::generateConfigRequestMessageWithBuildingInfo(buildingInfo, locationRequest.useBarometer);
+    configMessage_ = OBNLoggerMessageGenerator::generateConfigRequestMessageWithBuildingInfo(
+        buildingInfo, locationRequest.useBarometer);
     metadataMessageJson_ = OBNLoggerMetadataGenerator::parseMessageToDictWithMessage(locationRequestMessage_);
 }
 
@@ -111,7 +111,8 @@ void OBNServerMessageLogger::prepareNextLoggerSessionSetup() {
 void OBNServerMessageLogger::writeHeadRecords() {
     // Written in place: this runs on the queue, ahead of every message already waiting there.
     simHandler_->writeToSimFileWithData(recordOf(locationRequestMessage_, sessionSeconds()));
-    if (auto initial = initialPositionMessage()) simHandler_->writeToSimFileWithData(recordOf(*initial, sessionSeconds()));
+    if (auto initial = initialPositionMessage())
+        simHandler_->writeToSimFileWithData(recordOf(*initial, sessionSeconds()));
     simHandler_->writeToSimFileWithData(recordOf(configMessage(), sessionSeconds()));
 }
 
@@ -139,12 +140,14 @@ void OBNServerMessageLogger::writeMsg(const OBNMOrbenaMessage& message) {
     if (!running_) return;
     std::string record = recordOf(message, sessionSeconds());
     auto self = shared_from_this();
-    messageLoggerQueue_.async([self, record = std::move(record)] { self->simHandler_->writeToSimFileWithData(record); });
+    messageLoggerQueue_.async(
+        [self, record = std::move(record)] { self->simHandler_->writeToSimFileWithData(record); });
 }
 
 void OBNServerMessageLogger::writeResponse(const OBNRResponse& response) {
     if (!running_) return;
     std::string record = recordOf(response, sessionSeconds());
     auto self = shared_from_this();
-    messageLoggerQueue_.async([self, record = std::move(record)] { self->simHandler_->writeToLocFileWithData(record); });
+    messageLoggerQueue_.async(
+        [self, record = std::move(record)] { self->simHandler_->writeToLocFileWithData(record); });
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Common/Console.h"
 #include "Common/ReadApiSettings.h"
 #include "Model/ServerObjects/LitleAirportServiceResult.h"
 #include "NetworkRest/OBNServices.h"
@@ -97,8 +98,11 @@ protected:
     std::shared_ptr<AirportLite> liteRecord;
     OBNKitSettings kitSettings;
     std::shared_ptr<MultisourceLocation> service;
+    std::vector<std::string> consoleLines;
 
     void SetUp() override {
+        consoleLines.clear();
+        Console::setSink([this](const std::string& line) { consoleLines.push_back(line); });
         LocationHardware::shared().reset();
         LocationHardware::shared().setAuthorization(AuthorizationStatus::authorizedWhenInUse);
         OBNServices::clearAllData();
@@ -130,6 +134,7 @@ protected:
         service.reset();
         platform::Application::shared().setState(platform::Application::State::Active);
         LocationHardware::shared().reset();
+        Console::setSink(nullptr);
     }
 
     void start() {
@@ -322,6 +327,41 @@ TEST_F(LocationServiceTest, TheKitGetsItsCredentialsFromTheSettingsOnly) {
     kitSettings.apiKey.reset();  // no key configured: nothing built in takes its place
     start();
     EXPECT_EQ(OBNServices::APIKey(), std::nullopt);
+}
+
+TEST_F(LocationServiceTest, NoCredentialReachesTheConsole) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> apiKey;
+        std::optional<std::string> email;
+    };
+    const Case cases[] = {
+        {"taken", "k3y-of-the-walker-7d41c2", "walker@airport.test"},
+        {"e-mail refused", "k3y-of-the-walker-7d41c2", "walker-at-airport"},
+        {"no key", std::nullopt, "walker@airport.test"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        kitSettings.apiKey = c.apiKey;
+        kitSettings.email = c.email;
+        start();
+        const auto authorization = OBNServices::authHeader();
+        // The rest of a run's console lines: fixes, the kit's errors and states, a session saved.
+        const auto [lon, lat] = centreOf(terminal().id);
+        kit->deliver(lon, lat, sample.kitBuildingId, kitLevel().second);
+        executor.runUntilIdle();
+        service->kitDidFailWithError(KitLocationError{KitLocationError::kBluetoothNotAuthorized, "not authorized"});
+        service->kitDidUpdateState(KitLocationState::started);
+        platform::Application::shared().setState(platform::Application::State::Background);
+
+        EXPECT_FALSE(consoleLines.empty()) << c.name;
+        for (const auto& secret : {c.apiKey, c.email, authorization}) {
+            if (!secret || secret->empty()) continue;
+            for (const auto& line : consoleLines)
+                EXPECT_EQ(line.find(*secret), std::string::npos) << c.name << ": " << line;
+        }
+        TearDown();
+    }
 }
 
 TEST_F(LocationServiceTest, HeadingsAreStoredNegatedWithinHalfATurnOnceThereIsAPosition) {

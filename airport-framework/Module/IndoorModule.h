@@ -53,7 +53,8 @@ public:
     // Told each due geofence message while no map is shown; true when the host showed it.
     std::function<bool(const GeofenceNew&)> enterInGeofenceAction;
 
-    ModuleLocationService& location() { return locationService(); }
+    // Null while no location service is connected.
+    const std::shared_ptr<ModuleLocationService>& location() const { return neighbours_.location; }
     std::shared_ptr<Flight> flight() const;
     std::optional<OutdoorTransitionPoint> _forceOutdoorTransitionPoint() const;
 
@@ -98,13 +99,14 @@ public:
     void _removeForceOT();
 
 private:
-    // A neighbour that is not connected is a wiring fault of the host program: std::logic_error.
+    // A member whose neighbour is not connected does without it, as without the screen, and says
+    // what it skipped in one console line; none throws.
     template <typename T>
-    static const std::shared_ptr<T>& connected(const std::shared_ptr<T>& neighbour, const char* name);
-    ModuleDataManager& dataManager() const;
-    ModuleLocationService& locationService() const;
-    ModuleFlightTickets& flightTickets() const;
-    ModuleScreens& screens() const;
+    static std::shared_ptr<T> connected(const std::shared_ptr<T>& neighbour, const char* whatIsSkipped);
+    std::shared_ptr<ModuleDataManager> dataManager(const char* whatIsSkipped) const;
+    std::shared_ptr<ModuleLocationService> locationService(const char* whatIsSkipped) const;
+    std::shared_ptr<ModuleFlightTickets> flightTickets(const char* whatIsSkipped) const;
+    std::shared_ptr<ModuleScreens> screens(const char* whatIsSkipped) const;
 
     std::shared_ptr<_Airport> fullyStoredAirport(const std::string& icao) const;
     void storeCompletedFlight(std::shared_ptr<Flight> flight);

@@ -194,7 +194,7 @@ TEST_F(SharedModuleHost, StartFetchesTheMissingCatalogueAndAnAirportIsCachedOnce
     // reaches the host's closure while no map controller exists.
     const auto sample = writeSampleAirport((folder.path() / "sample").string(), SampleAirportOptions::standard());
     const auto geofence = kitGeofenceOf(sample, "14:40:00");  // the executor's clock
-    auto& service = dynamic_cast<MultisourceLocation&>(module.location());
+    auto& service = dynamic_cast<MultisourceLocation&>(*module.location());
     auto view = DataManager::shared().container().viewContext();
     auto request = _Airport::fetchRequest();
     request.predicate = platform::KeyPath("icao") == "TEST";

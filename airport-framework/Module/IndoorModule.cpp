@@ -76,9 +76,9 @@ IndoorModule& IndoorModule::shared() {
             neighbours.dataManager = std::make_shared<DataManagerNeighbour>(DataManager::shared().shared_from_this());
         }
         if (!neighbours.location) {
-            neighbours.location = makeLocationServiceNeighbour(
+            neighbours.location = std::make_shared<LocationServiceForModule>(makeLocationServiceNeighbour(
                 DataManager::shared().shared_from_this(),
-                std::make_shared<HostGeofenceAudience>([]() -> IndoorModule& { return IndoorModule::shared(); }));
+                std::make_shared<HostGeofenceAudience>([]() -> IndoorModule& { return IndoorModule::shared(); })));
         }
         return new IndoorModule(std::move(neighbours));
     }();

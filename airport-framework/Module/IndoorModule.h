@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "Common/ModuleErrors.h"
+#include "Common/ModuleHostTypes.h"
 #include "Common/ModuleNotifications.h"
-#include "Module/ModuleHostTypes.h"
+#include "Common/UserNotificationKind.h"
 #include "Module/ModuleNeighbours.h"
-#include "Module/UserNotificationKind.h"
 #include "platform/foundation/UserActivity.h"
 #include "platform/foundation/Value.h"
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Model/Geofence/GeofenceManager.h"
+#include "Module/ModuleNeighbours.h"
 #include "Position/MultisourceLocation.h"
 
 namespace palvexa {
@@ -29,6 +30,23 @@ private:
 
 // The airport open in the data manager as the kit-fix processing reads it; call on the main queue.
 std::optional<OpenAirport> openAirportOf(const DataManager& manager);
+
+// The location service as the module facade drives it.
+class LocationServiceForModule : public ModuleLocationService {
+public:
+    explicit LocationServiceForModule(std::shared_ptr<MultisourceLocation> service) : service_(std::move(service)) {}
+
+    const std::shared_ptr<MultisourceLocation>& service() const { return service_; }
+
+    void becomeLocationManagerDelegate() override { service_->becomeLocationManagerDelegate(); }
+    void setRequestIfNeed(bool requestIfNeed) override { service_->setRequestIfNeed(requestIfNeed); }
+    void startServices() override { service_->startServices(); }
+    std::optional<platform::Value::Dictionary> userLastPos() const override { return service_->userLastPos(); }
+    void filterGeofencesByUserNotification() override { service_->filterGeofencesByUserNotification(); }
+
+private:
+    std::shared_ptr<MultisourceLocation> service_;
+};
 
 // The location service over the data manager and the kit's shared location manager.
 std::shared_ptr<MultisourceLocation> makeLocationServiceNeighbour(std::shared_ptr<DataManager> manager,

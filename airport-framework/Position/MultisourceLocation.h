@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "Model/Geofence/GeofenceManager.h"
-#include "Module/ModuleNeighbours.h"
 #include "NetworkRest/OBNKitSettings.h"
 #include "Network/AirportLite.h"
 #include "Position/AirportBuildings.h"
@@ -53,7 +52,6 @@ struct LocationServiceNeighbours {
 };
 
 class MultisourceLocation : public LocationService,
-                            public ModuleLocationService,
                             public KitLocationDelegate,
                             public platform::LocationManagerDelegate,
                             public std::enable_shared_from_this<MultisourceLocation> {
@@ -72,16 +70,18 @@ public:
     // Recovers unsent positions, asks for permission, hands the kit its delegate and credentials,
     // sets up the platform's location manager and follows the app's background and foreground.
     // Every call repeats all of it, observers included.
-    void startServices() override;
+    void startServices();
     // Both start and stop only outside route mode, so a followed route keeps its sources.
     void enterInForegroundMode();
     // Also saves and drops the geofence session.
     void enterInBackgroundMode();
     void restartOrbena();
 
-    void becomeLocationManagerDelegate() override;
-    void setRequestIfNeed(bool requestIfNeed) override { requestIfNeed_ = requestIfNeed; }
-    void filterGeofencesByUserNotification() override;
+    // Makes the service the delegate of its own platform location manager.
+    void becomeLocationManagerDelegate();
+    void setRequestIfNeed(bool requestIfNeed) { requestIfNeed_ = requestIfNeed; }
+    // Narrows the geofence session's list, when there is one, to the kinds the user accepts now.
+    void filterGeofencesByUserNotification();
     // The calibration panel never interrupts a followed route.
     bool shouldDisplayHeadingCalibration() const;
 
@@ -108,7 +108,8 @@ public:
     void monitoringDidFail(platform::LocationManager& manager, const platform::CircularRegion& region,
                            const platform::Error& error) override;
 
-    std::optional<HostPosition> userLastPos() const override { return userLastPos_.get(); }
+    // The last position dictionary built for the host (keys of PositionKey).
+    std::optional<HostPosition> userLastPos() const { return userLastPos_.get(); }
     LocationStatus locationAvailable() const { return locationAvailable_; }
     bool bluetoothAvaible() const { return bluetoothAvaible_; }
     std::optional<float> lastTrueHeading() const { return lastTrueHeading_; }

@@ -19,7 +19,7 @@
 #include "Model/_Plc.h"
 #include "Model/_Poi.h"
 #include "Model/_Subcategory.h"
-#include "Network/PoiServerCheck.h"
+#include "Model/PoiServerCheck.h"
 #include "ReadApiFixtureServer.h"
 #include "SampleAirport.h"
 #include "platform/foundation/Localization.h"

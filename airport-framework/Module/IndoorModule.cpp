@@ -8,8 +8,7 @@
 #include "Model/DataManager.h"
 #include "Model/_AiCategory.h"
 #include "Model/_Airport.h"
-#include "Module/DataManagerNeighbour.h"
-#include "Module/LocationServiceNeighbour.h"
+#include "Module/DefaultNeighbours.h"
 #include "Module/SharedPositionLink.h"
 #include "Network/DownloadProtocol.h"
 #include "Network/LangParameter.h"
@@ -71,16 +70,7 @@ IndoorModule& IndoorModule::shared() {
     // Never destroyed: queued work may reach the module until the process ends.
     static IndoorModule* module = [] {
         std::lock_guard lock(neighboursMutex());
-        auto neighbours = connectedNeighbours();
-        if (!neighbours.dataManager) {
-            neighbours.dataManager = std::make_shared<DataManagerNeighbour>(DataManager::shared().shared_from_this());
-        }
-        if (!neighbours.location) {
-            neighbours.location = std::make_shared<LocationServiceForModule>(makeLocationServiceNeighbour(
-                DataManager::shared().shared_from_this(),
-                std::make_shared<HostGeofenceAudience>([]() -> IndoorModule& { return IndoorModule::shared(); })));
-        }
-        return new IndoorModule(std::move(neighbours));
+        return new IndoorModule(withDefaultNeighbours(connectedNeighbours()));
     }();
     return *module;
 }

@@ -37,9 +37,9 @@ public:
 
     // The process's module, made on first use with the neighbours connected by then.
     static IndoorModule& shared();
-    // The services and screens shared() is made with; connect them before its first use. Without
-    // a data manager or location service of its own choosing, shared() uses the process's
-    // DataManager and a MultisourceLocation over it, whose kit the host connects.
+    // The services and screens shared() is made with; connect them before its first use. For a
+    // data manager or location service the host does not connect, shared() takes the process's own
+    // (Module/DefaultNeighbours).
     static void connectNeighbours(ModuleNeighbours neighbours);
 
     explicit IndoorModule(ModuleNeighbours neighbours);

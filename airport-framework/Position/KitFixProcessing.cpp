@@ -34,7 +34,7 @@ void MultisourceLocation::processOrbenaLocation(const OBNLocation& location) {
     const OBNPoint& point = *location.position;
     HostPositionFix fix;
     fix.kitValue = kitValueForm(kitPositionOf(point), lastTrueHeading_);
-    const auto airport = neighbours_.openAirport ? neighbours_.openAirport() : std::nullopt;
+    const auto airport = openAirport();
     if (outdoor_.modeOutdoor() && !outdoor_.admitKitFix(inOutdoorDestination(point, airport))) return;
     if (airport) {
         fix.airportOpen = true;
@@ -108,9 +108,9 @@ InLocation::Status MultisourceLocation::processWithAirport(const OBNLocation& lo
 
 std::optional<HostPosition> MultisourceLocation::processWithoutAirport(const OBNLocation& location) {
     const OBNPoint& point = *location.position;
-    if (point.buildingIdentifier == "-1") return std::nullopt;
+    if (point.buildingIdentifier == "-1" || !neighbours_.airportData) return std::nullopt;
     if (!airportLite_) {
-        airportLite_ = neighbours_.makeAirportLite();
+        airportLite_ = neighbours_.airportData->makeAirportLite();
         airportLite_->startWith(point.buildingIdentifier);
         return std::nullopt;
     }
@@ -148,9 +148,9 @@ std::optional<HostPosition> MultisourceLocation::processWithoutAirport(const OBN
 }
 
 void MultisourceLocation::askGeofenceSessionIfNone(const std::string& icao) {
-    if (geofenceManager_ || !neighbours_.currentGeofence) return;
+    if (geofenceManager_ || !neighbours_.airportData) return;
     // The session is built on the store's queue; the field is only touched on the main queue.
-    neighbours_.currentGeofence(icao, [self = weak_from_this()](GeofenceManager session) {
+    neighbours_.airportData->currentGeofence(icao, [self = weak_from_this()](GeofenceManager session) {
         platform::onMain([self, session = std::move(session)]() mutable {
             if (auto service = self.lock()) service->geofenceManager_ = std::move(session);
         });

@@ -16,7 +16,7 @@ MultisourceLocation::MultisourceLocation(LocationServiceNeighbours neighbours)
     : neighbours_(std::move(neighbours)),
       clLocationManager_(platform::LocationManager::make()),
       outdoor_([this](std::int64_t buildingID) -> std::optional<std::int64_t> {
-          const auto airport = neighbours_.openAirport ? neighbours_.openAirport() : std::nullopt;
+          const auto airport = openAirport();
           if (!airport) return std::nullopt;
           const auto building = airport->buildingWithId(buildingID);
           return building ? std::optional<std::int64_t>(building->orbenaID) : std::nullopt;
@@ -54,7 +54,7 @@ void MultisourceLocation::startServices() {
 }
 
 void MultisourceLocation::provideKitCredentials() const {
-    const OBNKitSettings settings = neighbours_.kitSettings();
+    const OBNKitSettings settings = neighbours_.credentials ? neighbours_.credentials->kitSettings() : OBNKitSettings{};
     // The key is never written out: only whether the kit took it.
     if (!OBNServices::provideAPIKey(settings.apiKey, settings.email)) {
         Console::write("The positioning kit has no valid API key and e-mail in its settings");
@@ -175,8 +175,12 @@ void MultisourceLocation::startOutdoorNavModeWithDestination(const platform::NTM
 
 void MultisourceLocation::cancelOutdoorNavMode() { outdoor_.cancel(); }
 
+std::optional<OpenAirport> MultisourceLocation::openAirport() const {
+    return neighbours_.airportData ? neighbours_.airportData->openAirport() : std::nullopt;
+}
+
 std::shared_ptr<LocationMapScreen> MultisourceLocation::sharedMap() const {
-    return neighbours_.sharedMap ? neighbours_.sharedMap() : nullptr;
+    return neighbours_.screens ? neighbours_.screens->sharedMap() : nullptr;
 }
 
 void MultisourceLocation::tellMap(const InLocation& location) const {

@@ -33,22 +33,40 @@ public:
     virtual void messageNeedPermisionBluetoothOrLocation(bool isBlue) = 0;
 };
 
-struct LocationServiceNeighbours {
-    using GeofenceSessionRequest =
-        std::function<void(const std::string& icao, std::function<void(GeofenceManager)> completion)>;
+// What the service reads of the airport data: the open airport, its geofence sessions and the light
+// airport record that maps kit fixes while no airport is open.
+class LocationAirportData {
+public:
+    virtual ~LocationAirportData() = default;
+    // None while no airport is open in the map.
+    virtual std::optional<OpenAirport> openAirport() const = 0;
+    // Builds the airport's geofence session; its completion may come on any queue.
+    virtual void currentGeofence(const std::string& icao, std::function<void(GeofenceManager)> completion) = 0;
+    virtual std::shared_ptr<AirportLite> makeAirportLite() = 0;
+};
 
+// The screens the service tells about positions.
+class LocationScreens {
+public:
+    virtual ~LocationScreens() = default;
+    // Null while the shared map controller does not exist.
+    virtual std::shared_ptr<LocationMapScreen> sharedMap() const = 0;
+};
+
+// Where the kit's credentials come from; no key or e-mail is built in.
+class KitCredentials {
+public:
+    virtual ~KitCredentials() = default;
+    virtual OBNKitSettings kitSettings() const = 0;
+};
+
+// The service does without a missing neighbour: no kit runs, no airport is open, no map is told,
+// the kit gets no credentials.
+struct LocationServiceNeighbours {
     std::shared_ptr<KitLocationSource> kit;
-    // The open airport; none while no airport is open in the map.
-    std::function<std::optional<OpenAirport>()> openAirport;
-    // The shared map controller; null while it does not exist.
-    std::function<std::shared_ptr<LocationMapScreen>()> sharedMap;
-    // Builds the airport's geofence session (GeofenceManager::currentGeofence with the data
-    // manager's services); its completion may come on any queue.
-    GeofenceSessionRequest currentGeofence;
-    // The kit's credentials; no key or e-mail is built in.
-    std::function<OBNKitSettings()> kitSettings = [] { return OBNKitSettings::load(); };
-    // The light airport record for fixes while no airport is open.
-    std::function<std::shared_ptr<AirportLite>()> makeAirportLite = [] { return AirportLite::make(); };
+    std::shared_ptr<LocationAirportData> airportData;
+    std::shared_ptr<LocationScreens> screens;
+    std::shared_ptr<KitCredentials> credentials;
 };
 
 class MultisourceLocation : public LocationService,
@@ -124,6 +142,7 @@ public:
 private:
     explicit MultisourceLocation(LocationServiceNeighbours neighbours);
     void provideKitCredentials() const;
+    std::optional<OpenAirport> openAirport() const;
     std::shared_ptr<LocationMapScreen> sharedMap() const;
     void tellMap(const InLocation& location) const;
     void askGeofenceSessionIfNone(const std::string& icao);

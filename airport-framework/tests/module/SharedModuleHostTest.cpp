@@ -19,7 +19,7 @@
 #include "Model/ServerObjects/ServerGeofence.h"
 #include "Model/_Airport.h"
 #include "Module/IndoorModule.h"
-#include "Module/LocationServiceNeighbour.h"
+#include "Module/DefaultNeighbours.h"
 #include "ModuleNeighboursFakes.h"
 #include "NetworkRest/OBNServices.h"
 #include "Position/MultisourceLocation.h"
@@ -195,7 +195,7 @@ TEST_F(SharedModuleHost, StartFetchesTheMissingCatalogueAndAnAirportIsCachedOnce
     // reaches the host's closure while no map controller exists.
     const auto sample = writeSampleAirport((folder.path() / "sample").string(), SampleAirportOptions::standard());
     const auto geofence = kitGeofenceOf(sample, "14:40:00");  // the executor's clock
-    auto& service = *std::dynamic_pointer_cast<LocationServiceForModule>(module.location())->service();
+    auto& service = *processLocationService();
     auto view = DataManager::shared().container().viewContext();
     auto request = _Airport::fetchRequest();
     request.predicate = platform::KeyPath("icao") == "TEST";

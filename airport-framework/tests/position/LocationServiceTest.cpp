@@ -100,6 +100,35 @@ protected:
     std::shared_ptr<MultisourceLocation> service;
     std::vector<std::string> consoleLines;
 
+    // The service's neighbours, reading and counting through the fields above.
+    struct AirportData : LocationAirportData {
+        explicit AirportData(LocationServiceTest& test) : test(test) {}
+        std::optional<OpenAirport> openAirport() const override { return test.airport; }
+        void currentGeofence(const std::string& icao, std::function<void(GeofenceManager)> completion) override {
+            ++test.geofenceAsks;
+            GeofenceManager session;
+            session.icao = icao;
+            session.session = todayShortString(0);
+            session._geofences = std::vector<Geofence>{};
+            completion(session);
+        }
+        std::shared_ptr<AirportLite> makeAirportLite() override {
+            ++test.liteRecords;
+            return test.liteRecord = AirportLite::make();
+        }
+        LocationServiceTest& test;
+    };
+    struct Screens : LocationScreens {
+        explicit Screens(LocationServiceTest& test) : test(test) {}
+        std::shared_ptr<LocationMapScreen> sharedMap() const override { return test.shownMap; }
+        LocationServiceTest& test;
+    };
+    struct Credentials : KitCredentials {
+        explicit Credentials(LocationServiceTest& test) : test(test) {}
+        OBNKitSettings kitSettings() const override { return test.kitSettings; }
+        LocationServiceTest& test;
+    };
+
     void SetUp() override {
         consoleLines.clear();
         Console::setSink([this](const std::string& line) { consoleLines.push_back(line); });
@@ -111,24 +140,8 @@ protected:
         geofenceAsks = liteRecords = 0;
         kitSettings.apiKey = std::string(64, 'a');
         kitSettings.email = "walker@airport.test";
-        LocationServiceNeighbours neighbours;
-        neighbours.kit = kit;
-        neighbours.openAirport = [this] { return airport; };
-        neighbours.sharedMap = [this]() -> std::shared_ptr<LocationMapScreen> { return shownMap; };
-        neighbours.currentGeofence = [this](const std::string& icao, auto completion) {
-            ++geofenceAsks;
-            GeofenceManager session;
-            session.icao = icao;
-            session.session = todayShortString(0);
-            session._geofences = std::vector<Geofence>{};
-            completion(session);
-        };
-        neighbours.kitSettings = [this] { return kitSettings; };
-        neighbours.makeAirportLite = [this] {
-            ++liteRecords;
-            return liteRecord = AirportLite::make();
-        };
-        service = MultisourceLocation::make(neighbours);
+        service = MultisourceLocation::make({kit, std::make_shared<AirportData>(*this),
+                                             std::make_shared<Screens>(*this), std::make_shared<Credentials>(*this)});
     }
     void TearDown() override {
         service.reset();

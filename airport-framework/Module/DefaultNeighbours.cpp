@@ -63,8 +63,10 @@ public:
         if (!airport) return std::nullopt;
         std::vector<AirportBuilding> buildings;
         for (const auto& building : airport->buildings()) {
-            AirportBuilding entry{building->idBuilding(), building->orbenaID(), {}};
-            for (const auto& level : building->levels()) entry.levels.push_back({level->idLevel(), level->orbenaID()});
+            AirportBuilding entry{AirportBuildingId{building->idBuilding()}, KitBuildingId{building->orbenaID()}, {}};
+            for (const auto& level : building->levels()) {
+                entry.levels.push_back({AirportLevelId{level->idLevel()}, KitFloorId{level->orbenaID()}});
+            }
             buildings.push_back(std::move(entry));
         }
         return OpenAirport{airport->icao(), std::move(buildings), manager_->airportBuilGeoForID()};

@@ -18,8 +18,8 @@ MultisourceLocation::MultisourceLocation(LocationServiceNeighbours neighbours)
       outdoor_([this](std::int64_t buildingID) -> std::optional<std::int64_t> {
           const auto airport = openAirport();
           if (!airport) return std::nullopt;
-          const auto building = airport->buildingWithId(buildingID);
-          return building ? std::optional<std::int64_t>(building->orbenaID) : std::nullopt;
+          const auto building = airport->buildingWithId(AirportBuildingId{buildingID});
+          return building ? std::optional(building->orbenaID.value()) : std::nullopt;
       }) {}
 
 MultisourceLocation::~MultisourceLocation() { platform::NotificationCenter::defaultCenter().removeObserver(this); }

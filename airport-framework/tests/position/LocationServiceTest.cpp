@@ -2,6 +2,7 @@
 // and kit callbacks, and a walk of kit fixes through the sample airport.
 #include <fstream>
 #include <sstream>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
@@ -74,11 +75,12 @@ OpenAirport openAirportOf(const SampleAirport& sample) {
     const auto mapping = LitleAirportServiceResult::decode(readFile(sample.mappingFile));
     OpenAirport airport{sample.icao, std::vector<AirportBuilding>{}, {}};
     for (const auto& lite : mapping.buildings) {
-        AirportBuilding building{std::stoll(lite.id), std::stoll(lite.orbena_id), {}};
+        AirportBuilding building{AirportBuildingId{std::stoll(lite.id)}, KitBuildingId{std::stoll(lite.orbena_id)}, {}};
         for (const auto& [kitFloor, level] : lite.levels)
-            building.levels.push_back({std::stoll(level), std::stoll(kitFloor)});
+            building.levels.push_back({AirportLevelId{std::stoll(level)}, KitFloorId{std::stoll(kitFloor)}});
         airport.buildings->push_back(building);
-        if (lite.geofence && lite.geofence->geometry) airport.outlines[building.idBuilding] = lite.geofence->geometry;
+        if (lite.geofence && lite.geofence->geometry)
+            airport.outlines[building.idBuilding.value()] = lite.geofence->geometry;
     }
     return airport;
 }
@@ -483,6 +485,14 @@ TEST_F(LocationServiceTest, WithoutAnOpenAirportTheLightRecordMapsKitFixesForThe
 }
 
 // Squares one degree wide; the two buildings of a shared kit building stand on the same square.
+// The airport's and the kit's ids of a building or a floor are not interchangeable.
+static_assert(std::is_constructible_v<AirportBuilding, AirportBuildingId, KitBuildingId>);
+static_assert(!std::is_constructible_v<AirportBuilding, KitBuildingId, AirportBuildingId>);
+static_assert(!std::is_constructible_v<AirportBuilding, std::int64_t, std::int64_t>);
+static_assert(std::is_constructible_v<AirportLevel, AirportLevelId, KitFloorId>);
+static_assert(!std::is_constructible_v<AirportLevel, KitFloorId, AirportLevelId>);
+static_assert(!std::is_constructible_v<AirportLevel, std::int64_t, std::int64_t>);
+
 TEST(AirportBuildingsTest, TheKitFloorChoosesBetweenTerminalsThatShareAKitBuilding) {
     auto square = [](double west) {
         platform::NTMapPosVector ring;
@@ -490,9 +500,15 @@ TEST(AirportBuildingsTest, TheKitFloorChoosesBetweenTerminalsThatShareAKitBuildi
         return std::make_shared<platform::NTMultiPolygonGeometry>(
             std::vector{std::make_shared<platform::NTPolygonGeometry>(ring)});
     };
-    const AirportBuilding first{17, 5, {{170, 16698}, {171, 100}}};
-    const AirportBuilding second{19, 5, {{190, 200}}};
-    const AirportBuilding elsewhere{21, 5, {{210, 16698}}};
+    const auto building = [](std::int64_t id, std::vector<std::pair<std::int64_t, std::int64_t>> levels) {
+        AirportBuilding made{AirportBuildingId{id}, KitBuildingId{5}, {}};
+        for (const auto& [level, kitFloor] : levels)
+            made.levels.push_back({AirportLevelId{level}, KitFloorId{kitFloor}});
+        return made;
+    };
+    const auto first = building(17, {{170, 16698}, {171, 100}});
+    const auto second = building(19, {{190, 200}});
+    const auto elsewhere = building(21, {{210, 16698}});
     OpenAirport airport{
         "LEBL", std::vector{first, second, elsewhere}, {{17, square(0)}, {19, square(0)}, {21, square(5)}}};
     const std::vector candidates{second, first, elsewhere};
@@ -505,12 +521,13 @@ TEST(AirportBuildingsTest, TheKitFloorChoosesBetweenTerminalsThatShareAKitBuildi
     const Case lebl[] = {{0.5, 200, 19},          {0.5, 16698, 17}, {0.5, 100, 19},
                          {0.5, std::nullopt, 19}, {5.5, 16698, 21}, {9.5, 200, std::nullopt}};
     for (const auto& c : lebl) {
-        const auto building = airport.resolveBuildingIn(candidates, c.lon, 0.5, c.floor);
-        EXPECT_EQ(building ? std::optional(building->idBuilding) : std::nullopt, c.expected) << c.lon;
+        const auto floor = c.floor ? std::optional(KitFloorId{*c.floor}) : std::nullopt;
+        const auto found = airport.resolveBuildingIn(candidates, c.lon, 0.5, floor);
+        EXPECT_EQ(found ? std::optional(found->idBuilding.value()) : std::nullopt, c.expected) << c.lon;
     }
     airport.icao = "TEST";  // elsewhere the first building whose outline holds the fix wins
-    EXPECT_EQ(airport.resolveBuildingIn(candidates, 0.5, 0.5, 16698)->idBuilding, 19);
-    EXPECT_EQ(airport.buildingContainsPoint(5.5, 0.5)->idBuilding, 21);
+    EXPECT_EQ(airport.resolveBuildingIn(candidates, 0.5, 0.5, KitFloorId{16698})->idBuilding, AirportBuildingId{19});
+    EXPECT_EQ(airport.buildingContainsPoint(5.5, 0.5)->idBuilding, AirportBuildingId{21});
     EXPECT_FALSE(airport.buildingContainsPoint(3, 0.5));
 }
 

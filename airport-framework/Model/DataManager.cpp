@@ -12,7 +12,6 @@
 #include "Model/_Plc.h"
 #include "Model/_Poi.h"
 #include "Model/_Subcategory.h"
-#include "Repository/OBNCommunicationManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/map/NTGeoJSONGeometryReader.h"
 
@@ -42,14 +41,13 @@ void deleteAll(platform::ManagedObjectContext& context) {
 
 }  // namespace
 
-DataManager& DataManager::shared() {
-    static const auto instance = make();  // kept for the life of the process
-    return *instance;
+std::shared_ptr<DataManager> DataManager::make(std::shared_ptr<KitPrefetch> kitPrefetch) {
+    return std::make_shared<DataManager>(std::move(kitPrefetch));
 }
 
-std::shared_ptr<DataManager> DataManager::make() { return std::make_shared<DataManager>(); }
-
-DataManager::DataManager() : container_(std::make_unique<INPersistentContainer>("Palvexa", storedEntitiesModel())) {
+DataManager::DataManager(std::shared_ptr<KitPrefetch> kitPrefetch)
+    : kitPrefetch_(std::move(kitPrefetch)),
+      container_(std::make_unique<INPersistentContainer>("Palvexa", storedEntitiesModel())) {
     container_->loadPersistentStores([](const platform::PersistentStoreDescription& description, const auto& error) {
         if (error) {
             Console::write("error loading store " + description.url.string() + ": " + error->localizedDescription());
@@ -74,17 +72,6 @@ std::shared_ptr<platform::ManagedObjectContext> DataManager::drawBackMoc() { ret
 void DataManager::setDownloadDelegate(std::weak_ptr<DownloadObserver> observer) {
     std::lock_guard lock(mutex_);
     downloadDelegate_ = std::move(observer);
-}
-
-void DataManager::prefetchFromKit(const std::vector<std::string>& kitBuildingIds) {
-    // The kit reports its own failures; the airport does not wait for it.
-    OBNCommunicationManager::sharedManager()->prefetchPositioningInfoForBuildings(kitBuildingIds, {},
-                                                                                  [](const auto&) {});
-}
-
-void DataManager::setKitPrefetch(KitPrefetch prefetch) {
-    std::lock_guard lock(mutex_);
-    kitPrefetch_ = std::move(prefetch);
 }
 
 AirportRequests DataManager::airportRequesting() const {
@@ -235,14 +222,7 @@ void DataManager::refreshAirport(const std::string& icao, bool success, std::opt
             if (std::ranges::find(kitBuildings, text) == kitBuildings.end()) kitBuildings.push_back(text);
         }
     }
-    if (!kitBuildings.empty()) {
-        KitPrefetch prefetch;
-        {
-            std::lock_guard lock(mutex_);
-            prefetch = kitPrefetch_;
-        }
-        if (prefetch) prefetch(kitBuildings);
-    }
+    if (!kitBuildings.empty() && kitPrefetch_) kitPrefetch_->prefetch(kitBuildings);
 
     if (poisChanged || !airport->poisCached()) {
         const std::weak_ptr<DataManager> weak = weak_from_this();

@@ -29,6 +29,13 @@ class _Airport;
 class _CDGeofence;
 class _Poi;
 
+// Asks the positioning kit to prefetch what it positions with in these buildings.
+class KitPrefetch {
+public:
+    virtual ~KitPrefetch() = default;
+    virtual void prefetch(const std::vector<std::string>& kitBuildingIds) = 0;
+};
+
 class DataManager : public DownloadProtocol, public std::enable_shared_from_this<DataManager> {
 public:
     static constexpr const char* AirportControlsChanges = "AirportControlsChangesNotification";
@@ -39,13 +46,11 @@ public:
 
     using GeofencesCompletion =
         std::function<void(bool success, std::optional<std::vector<std::shared_ptr<_CDGeofence>>> rows)>;
-    // Asks the positioning kit to prefetch what it positions with in these buildings.
-    using KitPrefetch = std::function<void(const std::vector<std::string>& kitBuildingIds)>;
-
-    // The process's manager, made on first use.
+    // The process's manager, made on first use over the kit's own prefetch (Module/DefaultNeighbours).
     static DataManager& shared();
-    // A manager of its own over the store under the current file root (tests make one each).
-    static std::shared_ptr<DataManager> make();
+    // A manager of its own over the store under the current file root (tests make one each);
+    // without a kit prefetch no kit data is prefetched.
+    static std::shared_ptr<DataManager> make(std::shared_ptr<KitPrefetch> kitPrefetch = nullptr);
     ~DataManager() override;
 
     // Store stack, made with the manager.
@@ -63,8 +68,6 @@ public:
     std::vector<std::int64_t>& terminalFilter() { return terminalFilter_; }
 
     void setDownloadDelegate(std::weak_ptr<DownloadObserver> observer);
-    // Replaces the kit's own prefetch, which reaches the kit's cloud (tests stay on loopback).
-    void setKitPrefetch(KitPrefetch prefetch);
     AirportRequests airportRequesting() const;
     bool updatingCatalog() const;
     bool lastPoisHasBeenDelete() const;
@@ -103,10 +106,9 @@ public:
     // Where an airport's archive is unpacked: Library/<ICAO>/; none for a code that is no ICAO code.
     static std::optional<std::filesystem::path> airportFolder(const std::string& icao);
 
-    DataManager();
+    explicit DataManager(std::shared_ptr<KitPrefetch> kitPrefetch);
 
 private:
-    static void prefetchFromKit(const std::vector<std::string>& kitBuildingIds);
     class ArchiveDelegate;
 
     void setRecord(const std::string& icao, RequestRecord record, bool report);
@@ -137,10 +139,10 @@ private:
     bool updatingCatalog_ = false;
     bool lastPoisHasBeenDelete_ = false;
     std::weak_ptr<DownloadObserver> downloadDelegate_;
-    KitPrefetch kitPrefetch_ = prefetchFromKit;
     std::string currentIcao_;  // the current airport's code and language, for other queues
     std::optional<std::string> currentLang_;
 
+    const std::shared_ptr<KitPrefetch> kitPrefetch_;
     std::unique_ptr<INPersistentContainer> container_;
     std::shared_ptr<platform::ManagedObjectContext> backMOC_;
     std::shared_ptr<platform::ManagedObjectContext> drawBackMoc_;

@@ -1,15 +1,14 @@
 #include "Module/IndoorModule.h"
 
-#include <stdexcept>
 #include <utility>
 
+#include "Common/Console.h"
 #include "Common/Constants.h"
 #include "Common/IcaoCode.h"
 #include "Model/DataManager.h"
 #include "Model/_AiCategory.h"
 #include "Model/_Airport.h"
-#include "Module/DataManagerNeighbour.h"
-#include "Module/LocationServiceNeighbour.h"
+#include "Module/DefaultNeighbours.h"
 #include "Module/SharedPositionLink.h"
 #include "Network/DownloadProtocol.h"
 #include "Network/LangParameter.h"
@@ -49,34 +48,29 @@ std::shared_ptr<T> firstFound(platform::ManagedObjectContext& context, const cha
 }  // namespace
 
 template <typename T>
-const std::shared_ptr<T>& IndoorModule::connected(const std::shared_ptr<T>& neighbour, const char* name) {
-    if (!neighbour) throw std::logic_error(std::string("IndoorModule: no ") + name + " is connected");
+std::shared_ptr<T> IndoorModule::connected(const std::shared_ptr<T>& neighbour, const char* whatIsSkipped) {
+    if (!neighbour) Console::write(std::string("IndoorModule: ") + whatIsSkipped);
     return neighbour;
 }
 
-ModuleDataManager& IndoorModule::dataManager() const { return *connected(neighbours_.dataManager, "data manager"); }
-ModuleLocationService& IndoorModule::locationService() const {
-    return *connected(neighbours_.location, "location service");
+std::shared_ptr<ModuleDataManager> IndoorModule::dataManager(const char* whatIsSkipped) const {
+    return connected(neighbours_.dataManager, whatIsSkipped);
 }
-ModuleFlightTickets& IndoorModule::flightTickets() const {
-    return *connected(neighbours_.flightTickets, "flight tickets");
+std::shared_ptr<ModuleLocationService> IndoorModule::locationService(const char* whatIsSkipped) const {
+    return connected(neighbours_.location, whatIsSkipped);
 }
-ModuleScreens& IndoorModule::screens() const { return *connected(neighbours_.screens, "screens"); }
+std::shared_ptr<ModuleFlightTickets> IndoorModule::flightTickets(const char* whatIsSkipped) const {
+    return connected(neighbours_.flightTickets, whatIsSkipped);
+}
+std::shared_ptr<ModuleScreens> IndoorModule::screens(const char* whatIsSkipped) const {
+    return connected(neighbours_.screens, whatIsSkipped);
+}
 
 IndoorModule& IndoorModule::shared() {
     // Never destroyed: queued work may reach the module until the process ends.
     static IndoorModule* module = [] {
         std::lock_guard lock(neighboursMutex());
-        auto neighbours = connectedNeighbours();
-        if (!neighbours.dataManager) {
-            neighbours.dataManager = std::make_shared<DataManagerNeighbour>(DataManager::shared().shared_from_this());
-        }
-        if (!neighbours.location) {
-            neighbours.location = makeLocationServiceNeighbour(
-                DataManager::shared().shared_from_this(),
-                std::make_shared<HostGeofenceAudience>([]() -> IndoorModule& { return IndoorModule::shared(); }));
-        }
-        return new IndoorModule(std::move(neighbours));
+        return new IndoorModule(withDefaultNeighbours(connectedNeighbours()));
     }();
     return *module;
 }
@@ -100,20 +94,23 @@ std::optional<OutdoorTransitionPoint> IndoorModule::_forceOutdoorTransitionPoint
 
 void IndoorModule::start(bool requestIfNeed) {
     auto& defaults = platform::UserDefaults::standard();
-    if (!defaults.boolValue(catalogueReadyKey)) dataManager().requestCatalogIfIdle();
+    const auto manager = dataManager("no data manager is connected: no catalogue or language check at start");
+    if (manager && !defaults.boolValue(catalogueReadyKey)) manager->requestCatalogIfIdle();
 
-    auto& location = locationService();
-    location.becomeLocationManagerDelegate();
-    location.setRequestIfNeed(requestIfNeed);
-    if (requestIfNeed) location.startServices();
+    if (const auto location = locationService("no location service is connected: start readies none")) {
+        location->becomeLocationManagerDelegate();
+        location->setRequestIfNeed(requestIfNeed);
+        if (requestIfNeed) location->startServices();
+    }
 
     // Stored airport texts are in the language of the last request; a new language refetches them.
     const auto lastLanguage = defaults.string(DownloadProtocol::kLastLanguageKey);
-    if (lastLanguage && *lastLanguage != Locale::langParameter(3)) dataManager().invalidateLocalizedDatas();
+    if (manager && lastLanguage && *lastLanguage != Locale::langParameter(3)) manager->invalidateLocalizedDatas();
 }
 
 void IndoorModule::requestAirportsInfoFromIcaos(const std::vector<std::string>& icaos) {
-    const auto manager = connected(neighbours_.dataManager, "data manager");
+    const auto manager = dataManager("no data manager is connected: no airport is requested");
+    if (!manager) return;
     for (const auto& icao : icaos) manager->getOrUpdateAirportInfo(icao);
     // The airport open in the map keeps its data.
     if (manager->crtAirport()) return;
@@ -121,7 +118,8 @@ void IndoorModule::requestAirportsInfoFromIcaos(const std::vector<std::string>& 
 }
 
 std::optional<platform::Value::Dictionary> IndoorModule::getUserPosition() const {
-    return locationService().userLastPos();
+    const auto location = locationService("no location service is connected: there is no position");
+    return location ? location->userLastPos() : std::nullopt;
 }
 
 void IndoorModule::setFlightInfo(const platform::Value::Dictionary& flightInfo) { (void)setFlight(flightInfo); }
@@ -132,11 +130,14 @@ std::optional<CreateFlightError> IndoorModule::setFlight(const std::optional<pla
         flight_ = nullptr;
         return std::nullopt;
     }
-    const auto read = flightTickets().flightFromDict(*flightInfo);
+    const auto tickets = flightTickets("no flight tickets are connected: the flight stays as it was");
+    const auto manager = tickets ? dataManager("no data manager is connected: the flight stays as it was") : nullptr;
+    if (!manager) return std::nullopt;
+    const auto read = tickets->flightFromDict(*flightInfo);
     if (const auto* error = std::get_if<CreateFlightError>(&read)) return *error;
     auto flight = std::get<std::shared_ptr<Flight>>(read);
     if (!flight) return std::nullopt;
-    dataManager().backMOC()->perform([this, tickets = connected(neighbours_.flightTickets, "flight tickets"), flight] {
+    manager->backMOC()->perform([this, tickets, flight] {
         tickets->completeFlight(
             flight, [this](std::shared_ptr<Flight> completed) { storeCompletedFlight(std::move(completed)); });
     });
@@ -149,11 +150,15 @@ void IndoorModule::storeCompletedFlight(std::shared_ptr<Flight> flight) {
         flight_ = std::move(flight);
     }
     platform::NotificationCenter::defaultCenter().post(FlightUpdateInfoNotification);
-    platform::onMain([screens = connected(neighbours_.screens, "screens")] { screens->ensureSharedMapController(); });
+    if (const auto madeBy = screens("no screens are connected: no map controller is made for the flight")) {
+        platform::onMain([madeBy] { madeBy->ensureSharedMapController(); });
+    }
 }
 
 std::shared_ptr<_Airport> IndoorModule::fullyStoredAirport(const std::string& icao) const {
-    auto airport = firstFound<_Airport>(*dataManager().viewContext(), "icao", icao);
+    const auto manager = dataManager("no data manager is connected: no airport is stored");
+    if (!manager) return nullptr;
+    auto airport = firstFound<_Airport>(*manager->viewContext(), "icao", icao);
     if (!airport || !airport->poisCached() || !airport->fileDownload()) return nullptr;
     return airport;
 }
@@ -171,7 +176,9 @@ void IndoorModule::userActiveNotifications(UserNotificationKind kinds) {
     auto& defaults = platform::UserDefaults::standard();
     defaults.setInteger(UserNotificationKind::userDefaultsKey, kinds.rawValue);
     defaults.synchronize();
-    locationService().filterGeofencesByUserNotification();
+    if (const auto location = locationService("no location service is connected: no geofences to narrow")) {
+        location->filterGeofencesByUserNotification();
+    }
 }
 
 void IndoorModule::present(const std::shared_ptr<platform::ui::NavigationController>& navigationController,
@@ -188,10 +195,12 @@ bool IndoorModule::manageUserActivity(const platform::UserActivity& activity,
     if (activity.activityType != platform::kUserActivityTypeBrowsingWeb || !activity.webpageURL) return false;
     const auto link = SharedPositionLink::read(*activity.webpageURL, platform::Bundle::main().identifier());
     if (!link) return false;
-    auto sharedLocation = screens().customLocationWithParams(link->queryItems);
+    const auto factory = screens("no screens are connected: the link opens nothing");
+    if (!factory) return false;
+    auto sharedLocation = factory->customLocationWithParams(link->queryItems);
     if (!sharedLocation) return false;
 
-    const auto map = screens().makeIndoorMapViewController();
+    const auto map = factory->makeIndoorMapViewController();
     map->setStartSharedLocation(std::move(sharedLocation));
     map->_loadAirport(link->icao, false);
     present(navigationController, after, map->viewController(), prepareToPresent);
@@ -213,8 +222,10 @@ bool IndoorModule::manageNotificationResponse(
     if (!isIndoorResponse(userInfo)) return false;
     const std::string icao = *userInfo.at("icao").asString();
     if (!isIcaoCode(icao)) return false;
+    const auto factory = screens("no screens are connected: the notification opens nothing");
+    if (!factory) return false;
 
-    const auto map = screens().makeIndoorMapViewController();
+    const auto map = factory->makeIndoorMapViewController();
     map->_loadAirport(icao, false);
     present(navigationController, after, map->viewController(), prepareToPresent);
     return true;
@@ -226,11 +237,14 @@ std::optional<OpenCategoryListError> IndoorModule::loadCategory(
     std::function<void(const std::vector<std::string>& idPois)> action) {
     auto airport = fullyStoredAirport(icao);
     if (!airport) return OpenCategoryListError::airportNotReady;
-    auto category = firstFound<_AiCategory>(*dataManager().viewContext(), "idCat", idCat);
+    const auto manager = neighbours_.dataManager;  // there, since the airport was found
+    auto category = firstFound<_AiCategory>(*manager->viewContext(), "idCat", idCat);
     if (!category) return OpenCategoryListError::categoryNotFound;
+    const auto factory = screens("no screens are connected: the category list opens nothing");
+    if (!factory) return std::nullopt;
 
-    dataManager().setCrtAirport(std::move(airport));
-    const auto search = screens().makeMainSearchViewController();
+    manager->setCrtAirport(std::move(airport));
+    const auto search = factory->makeMainSearchViewController();
     search->setCat(std::move(category));
 
     const std::weak_ptr<platform::ui::NavigationController> weakNavigation = navigationController;

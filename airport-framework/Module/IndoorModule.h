@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "Common/ModuleErrors.h"
+#include "Common/ModuleHostTypes.h"
 #include "Common/ModuleNotifications.h"
-#include "Module/ModuleHostTypes.h"
+#include "Common/UserNotificationKind.h"
 #include "Module/ModuleNeighbours.h"
-#include "Module/UserNotificationKind.h"
 #include "platform/foundation/UserActivity.h"
 #include "platform/foundation/Value.h"
 
@@ -37,9 +37,9 @@ public:
 
     // The process's module, made on first use with the neighbours connected by then.
     static IndoorModule& shared();
-    // The services and screens shared() is made with; connect them before its first use. Without
-    // a data manager or location service of its own choosing, shared() uses the process's
-    // DataManager and a MultisourceLocation over it, whose kit the host connects.
+    // The services and screens shared() is made with; connect them before its first use. For a
+    // data manager or location service the host does not connect, shared() takes the process's own
+    // (Module/DefaultNeighbours).
     static void connectNeighbours(ModuleNeighbours neighbours);
 
     explicit IndoorModule(ModuleNeighbours neighbours);
@@ -53,7 +53,8 @@ public:
     // Told each due geofence message while no map is shown; true when the host showed it.
     std::function<bool(const GeofenceNew&)> enterInGeofenceAction;
 
-    ModuleLocationService& location() { return locationService(); }
+    // Null while no location service is connected.
+    const std::shared_ptr<ModuleLocationService>& location() const { return neighbours_.location; }
     std::shared_ptr<Flight> flight() const;
     std::optional<OutdoorTransitionPoint> _forceOutdoorTransitionPoint() const;
 
@@ -98,13 +99,14 @@ public:
     void _removeForceOT();
 
 private:
-    // A neighbour that is not connected is a wiring fault of the host program: std::logic_error.
+    // A member whose neighbour is not connected does without it, as without the screen, and says
+    // what it skipped in one console line; none throws.
     template <typename T>
-    static const std::shared_ptr<T>& connected(const std::shared_ptr<T>& neighbour, const char* name);
-    ModuleDataManager& dataManager() const;
-    ModuleLocationService& locationService() const;
-    ModuleFlightTickets& flightTickets() const;
-    ModuleScreens& screens() const;
+    static std::shared_ptr<T> connected(const std::shared_ptr<T>& neighbour, const char* whatIsSkipped);
+    std::shared_ptr<ModuleDataManager> dataManager(const char* whatIsSkipped) const;
+    std::shared_ptr<ModuleLocationService> locationService(const char* whatIsSkipped) const;
+    std::shared_ptr<ModuleFlightTickets> flightTickets(const char* whatIsSkipped) const;
+    std::shared_ptr<ModuleScreens> screens(const char* whatIsSkipped) const;
 
     std::shared_ptr<_Airport> fullyStoredAirport(const std::string& icao) const;
     void storeCompletedFlight(std::shared_ptr<Flight> flight);

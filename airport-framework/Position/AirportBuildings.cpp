@@ -7,11 +7,11 @@ namespace {
 
 // One airport's two terminals share a kit building; a kit floor of the one sits under the other.
 constexpr const char* kSharedKitBuildingAirport = "LEBL";
-constexpr std::int64_t kFirstTerminal = 17;
-constexpr std::int64_t kSecondTerminal = 19;
-constexpr std::int64_t kFirstTerminalKitFloor = 16698;
+constexpr AirportBuildingId kFirstTerminal{17};
+constexpr AirportBuildingId kSecondTerminal{19};
+constexpr KitFloorId kFirstTerminalKitFloor{16698};
 
-bool sharedTerminalMatches(const AirportBuilding& building, std::optional<std::int64_t> kitFloor) {
+bool sharedTerminalMatches(const AirportBuilding& building, std::optional<KitFloorId> kitFloor) {
     if (!kitFloor || !building.levelOnKitFloor(*kitFloor)) return false;
     if (building.idBuilding == kSecondTerminal) return *kitFloor != kFirstTerminalKitFloor;
     if (building.idBuilding == kFirstTerminal) return *kitFloor == kFirstTerminalKitFloor;
@@ -20,7 +20,7 @@ bool sharedTerminalMatches(const AirportBuilding& building, std::optional<std::i
 
 }  // namespace
 
-std::optional<AirportLevel> AirportBuilding::levelOnKitFloor(std::int64_t kitFloor) const {
+std::optional<AirportLevel> AirportBuilding::levelOnKitFloor(KitFloorId kitFloor) const {
     for (const auto& level : levels) {
         if (level.orbenaID == kitFloor) return level;
     }
@@ -36,17 +36,23 @@ bool outlineContains(const platform::NTMultiPolygonGeometry& outline, double lon
     return false;
 }
 
-std::optional<std::int64_t> kitNumber(const std::string& identifier) {
-    return platform::numbers::parseInteger(identifier);
+std::optional<KitBuildingId> kitBuildingOf(const std::string& identifier) {
+    const auto number = platform::numbers::parseInteger(identifier);
+    return number ? std::optional(KitBuildingId{*number}) : std::nullopt;
+}
+
+std::optional<KitFloorId> kitFloorOf(const std::string& identifier) {
+    const auto number = platform::numbers::parseInteger(identifier);
+    return number ? std::optional(KitFloorId{*number}) : std::nullopt;
 }
 
 std::optional<AirportBuilding> OpenAirport::resolveBuildingIn(const std::vector<AirportBuilding>& candidates,
                                                               double lon, double lat,
-                                                              std::optional<std::int64_t> kitFloor) const {
+                                                              std::optional<KitFloorId> kitFloor) const {
     const bool shared = icao == std::string(kSharedKitBuildingAirport);
     std::optional<AirportBuilding> fallback;
     for (const auto& building : candidates) {
-        const auto outline = outlines.find(building.idBuilding);
+        const auto outline = outlines.find(building.idBuilding.value());
         if (outline == outlines.end() || !outline->second || !outlineContains(*outline->second, lon, lat)) continue;
         if (!shared || sharedTerminalMatches(building, kitFloor)) return building;
         if (!fallback) fallback = building;
@@ -57,12 +63,12 @@ std::optional<AirportBuilding> OpenAirport::resolveBuildingIn(const std::vector<
 std::optional<AirportBuilding> OpenAirport::buildingContainsPoint(double lon, double lat) const {
     for (const auto& [idBuilding, outline] : outlines) {
         if (!outline || !outlineContains(*outline, lon, lat)) continue;
-        if (auto building = buildingWithId(idBuilding)) return building;
+        if (auto building = buildingWithId(AirportBuildingId{idBuilding})) return building;
     }
     return std::nullopt;
 }
 
-std::optional<AirportBuilding> OpenAirport::buildingWithId(std::int64_t idBuilding) const {
+std::optional<AirportBuilding> OpenAirport::buildingWithId(AirportBuildingId idBuilding) const {
     if (!buildings) return std::nullopt;
     for (const auto& building : *buildings) {
         if (building.idBuilding == idBuilding) return building;
@@ -70,7 +76,7 @@ std::optional<AirportBuilding> OpenAirport::buildingWithId(std::int64_t idBuildi
     return std::nullopt;
 }
 
-std::vector<AirportBuilding> OpenAirport::buildingsOfKitBuilding(std::int64_t kitBuilding) const {
+std::vector<AirportBuilding> OpenAirport::buildingsOfKitBuilding(KitBuildingId kitBuilding) const {
     std::vector<AirportBuilding> found;
     if (!buildings) return found;
     for (const auto& building : *buildings) {

@@ -8,24 +8,26 @@
 #include <string>
 #include <vector>
 
+#include "Position/AirportIds.h"
 #include "platform/map/NTGeometry.h"
 
 namespace palvexa {
 
 struct AirportLevel {
-    std::int64_t idLevel = 0;
-    std::int64_t orbenaID = 0;  // the kit's floor
+    AirportLevelId idLevel;
+    KitFloorId orbenaID;
 };
 
 struct AirportBuilding {
-    std::int64_t idBuilding = 0;
-    std::int64_t orbenaID = -1;  // the kit's building, -1 for none
+    AirportBuildingId idBuilding;
+    KitBuildingId orbenaID = kNoKitBuilding;
     std::vector<AirportLevel> levels;
 
     // The first level on the kit floor, if any.
-    std::optional<AirportLevel> levelOnKitFloor(std::int64_t kitFloor) const;
+    std::optional<AirportLevel> levelOnKitFloor(KitFloorId kitFloor) const;
 };
 
+// Keyed by the airport building id's value, as the data manager holds them.
 using BuildingOutlines = std::map<std::int64_t, std::shared_ptr<platform::NTMultiPolygonGeometry>>;
 
 struct OpenAirport {
@@ -36,17 +38,18 @@ struct OpenAirport {
     // Among buildings sharing a kit building id, the first whose outline holds the point; at the
     // airport whose two terminals share one kit building, the kit floor decides between them.
     std::optional<AirportBuilding> resolveBuildingIn(const std::vector<AirportBuilding>& candidates, double lon,
-                                                     double lat, std::optional<std::int64_t> kitFloor) const;
+                                                     double lat, std::optional<KitFloorId> kitFloor) const;
     // The building whose outline holds the point.
     std::optional<AirportBuilding> buildingContainsPoint(double lon, double lat) const;
-    std::optional<AirportBuilding> buildingWithId(std::int64_t idBuilding) const;
-    std::vector<AirportBuilding> buildingsOfKitBuilding(std::int64_t kitBuilding) const;
+    std::optional<AirportBuilding> buildingWithId(AirportBuildingId idBuilding) const;
+    std::vector<AirportBuilding> buildingsOfKitBuilding(KitBuildingId kitBuilding) const;
 };
 
 // Whether an outer ring of the outline holds the point (x longitude, y latitude); holes are ignored.
 bool outlineContains(const platform::NTMultiPolygonGeometry& outline, double lon, double lat);
 
-// A kit identifier read as a whole base-10 number; none when it is not one.
-std::optional<std::int64_t> kitNumber(const std::string& identifier);
+// A kit building or floor identifier read as a whole base-10 number; none when it is not one.
+std::optional<KitBuildingId> kitBuildingOf(const std::string& identifier);
+std::optional<KitFloorId> kitFloorOf(const std::string& identifier);
 
 }  // namespace palvexa

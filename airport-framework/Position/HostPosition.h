@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "Common/ModuleHostTypes.h"
 #include "Model/ServerObjects/LitleAirportServiceResult.h"
-#include "Module/ModuleHostTypes.h"
 #include "Position/InLocation.h"
 #include "platform/foundation/Value.h"
 

@@ -34,7 +34,7 @@ void MultisourceLocation::processOrbenaLocation(const OBNLocation& location) {
     const OBNPoint& point = *location.position;
     HostPositionFix fix;
     fix.kitValue = kitValueForm(kitPositionOf(point), lastTrueHeading_);
-    const auto airport = neighbours_.openAirport ? neighbours_.openAirport() : std::nullopt;
+    const auto airport = openAirport();
     if (outdoor_.modeOutdoor() && !outdoor_.admitKitFix(inOutdoorDestination(point, airport))) return;
     if (airport) {
         fix.airportOpen = true;
@@ -46,8 +46,8 @@ void MultisourceLocation::processOrbenaLocation(const OBNLocation& location) {
 }
 
 bool MultisourceLocation::inOutdoorDestination(const OBNPoint& point, const std::optional<OpenAirport>& airport) const {
-    const auto kitBuilding = kitNumber(point.buildingIdentifier);
-    if (!kitBuilding || *kitBuilding != outdoor_.outdoorDestOrbenaId()) return false;
+    const auto kitBuilding = kitBuildingOf(point.buildingIdentifier);
+    if (!kitBuilding || kitBuilding->value() != outdoor_.outdoorDestOrbenaId()) return false;
     if (!airport || !airport->buildings) return false;
     const auto candidates = airport->buildingsOfKitBuilding(*kitBuilding);
     if (candidates.empty()) return false;
@@ -55,8 +55,8 @@ bool MultisourceLocation::inOutdoorDestination(const OBNPoint& point, const std:
     const auto building = candidates.size() == 1
                               ? std::optional<AirportBuilding>(candidates.front())
                               : airport->resolveBuildingIn(candidates, coordinate.longitude, coordinate.latitude,
-                                                           kitNumber(point.floorIdentifier));
-    return building && building->idBuilding == outdoor_.outdoorDestBuild().value_or(0);
+                                                           kitFloorOf(point.floorIdentifier));
+    return building && building->idBuilding.value() == outdoor_.outdoorDestBuild().value_or(0);
 }
 
 InLocation::Status MultisourceLocation::processWithAirport(const OBNLocation& location, const OpenAirport& airport) {
@@ -65,22 +65,22 @@ InLocation::Status MultisourceLocation::processWithAirport(const OBNLocation& lo
     const std::string icao = airport.icao.value_or("");
     askGeofenceSessionIfNone(icao);
 
-    const std::int64_t kitBuilding = kitNumber(point.buildingIdentifier).value_or(0);
-    const std::int64_t kitFloor = kitNumber(point.floorIdentifier).value_or(0);
+    const KitBuildingId kitBuilding = kitBuildingOf(point.buildingIdentifier).value_or(KitBuildingId{0});
+    const KitFloorId kitFloor = kitFloorOf(point.floorIdentifier).value_or(KitFloorId{0});
     std::vector<AirportBuilding> candidates;
-    if (kitBuilding != -1) candidates = airport.buildingsOfKitBuilding(kitBuilding);
+    if (kitBuilding != kNoKitBuilding) candidates = airport.buildingsOfKitBuilding(kitBuilding);
     std::optional<AirportBuilding> building;
     if (candidates.size() == 1) {
         building = candidates.front();
     } else if (candidates.size() > 1) {
         building = airport.resolveBuildingIn(candidates, coordinate.longitude, coordinate.latitude,
-                                             kitNumber(point.floorIdentifier));
+                                             kitFloorOf(point.floorIdentifier));
     }
     const auto level = building ? building->levelOnKitFloor(kitFloor) : std::nullopt;
     if (level) {
         auto position = positionAt(location, point.isIndoor(), InLocation::Status::indoor);
-        position.buildingID = building->idBuilding;
-        position.floorLevel = level->idLevel;
+        position.buildingID = building->idBuilding.value();
+        position.floorLevel = level->idLevel.value();
         position.indoorLocHighQuality = location.quality == 1;
         userPosition_ = position;
         tellMap(position);
@@ -96,7 +96,7 @@ InLocation::Status MultisourceLocation::processWithAirport(const OBNLocation& lo
             restartOrbena();
         }
         auto position = positionAt(location, false, InLocation::Status::inside);
-        position.buildingID = inside->idBuilding;
+        position.buildingID = inside->idBuilding.value();
         userPosition_ = position;
         tellMap(position);
         return InLocation::Status::inside;
@@ -108,9 +108,9 @@ InLocation::Status MultisourceLocation::processWithAirport(const OBNLocation& lo
 
 std::optional<HostPosition> MultisourceLocation::processWithoutAirport(const OBNLocation& location) {
     const OBNPoint& point = *location.position;
-    if (point.buildingIdentifier == "-1") return std::nullopt;
+    if (point.buildingIdentifier == "-1" || !neighbours_.airportData) return std::nullopt;
     if (!airportLite_) {
-        airportLite_ = neighbours_.makeAirportLite();
+        airportLite_ = neighbours_.airportData->makeAirportLite();
         airportLite_->startWith(point.buildingIdentifier);
         return std::nullopt;
     }
@@ -148,9 +148,9 @@ std::optional<HostPosition> MultisourceLocation::processWithoutAirport(const OBN
 }
 
 void MultisourceLocation::askGeofenceSessionIfNone(const std::string& icao) {
-    if (geofenceManager_ || !neighbours_.currentGeofence) return;
+    if (geofenceManager_ || !neighbours_.airportData) return;
     // The session is built on the store's queue; the field is only touched on the main queue.
-    neighbours_.currentGeofence(icao, [self = weak_from_this()](GeofenceManager session) {
+    neighbours_.airportData->currentGeofence(icao, [self = weak_from_this()](GeofenceManager session) {
         platform::onMain([self, session = std::move(session)]() mutable {
             if (auto service = self.lock()) service->geofenceManager_ = std::move(session);
         });

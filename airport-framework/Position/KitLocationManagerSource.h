@@ -12,8 +12,7 @@ class KitLocationManagerSource : public KitLocationSource,
                                  public OBNLocationDelegate,
                                  public std::enable_shared_from_this<KitLocationManagerSource> {
 public:
-    static std::shared_ptr<KitLocationManagerSource> make(
-        std::shared_ptr<OBNLocationManager> manager = OBNLocationManager::sharedInstance());
+    static std::shared_ptr<KitLocationManagerSource> make(std::shared_ptr<OBNLocationManager> manager);
 
     void setDelegate(std::weak_ptr<KitLocationDelegate> delegate) override;
     void requestLocationUpdates(const OBNLocationRequest& request) override;

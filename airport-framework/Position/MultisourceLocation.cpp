@@ -1,7 +1,6 @@
 #include "Position/MultisourceLocation.h"
 
-#include <iostream>
-
+#include "Common/Console.h"
 #include "Model/OutdoorRoute/OutdoorRegionEntry.h"
 #include "NetworkRest/OBNServices.h"
 #include "platform/foundation/DeviceState.h"
@@ -17,10 +16,10 @@ MultisourceLocation::MultisourceLocation(LocationServiceNeighbours neighbours)
     : neighbours_(std::move(neighbours)),
       clLocationManager_(platform::LocationManager::make()),
       outdoor_([this](std::int64_t buildingID) -> std::optional<std::int64_t> {
-          const auto airport = neighbours_.openAirport ? neighbours_.openAirport() : std::nullopt;
+          const auto airport = openAirport();
           if (!airport) return std::nullopt;
-          const auto building = airport->buildingWithId(buildingID);
-          return building ? std::optional<std::int64_t>(building->orbenaID) : std::nullopt;
+          const auto building = airport->buildingWithId(AirportBuildingId{buildingID});
+          return building ? std::optional(building->orbenaID.value()) : std::nullopt;
       }) {}
 
 MultisourceLocation::~MultisourceLocation() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
@@ -55,10 +54,10 @@ void MultisourceLocation::startServices() {
 }
 
 void MultisourceLocation::provideKitCredentials() const {
-    const OBNKitSettings settings = neighbours_.kitSettings();
+    const OBNKitSettings settings = neighbours_.credentials ? neighbours_.credentials->kitSettings() : OBNKitSettings{};
     // The key is never written out: only whether the kit took it.
     if (!OBNServices::provideAPIKey(settings.apiKey, settings.email)) {
-        std::clog << "The positioning kit has no valid API key and e-mail in its settings\n";
+        Console::write("The positioning kit has no valid API key and e-mail in its settings");
     }
 }
 
@@ -76,7 +75,7 @@ void MultisourceLocation::didEnterRegion(platform::LocationManager& manager, con
 
 void MultisourceLocation::monitoringDidFail(platform::LocationManager&, const platform::CircularRegion& region,
                                             const platform::Error& error) {
-    std::clog << "Monitoring the region " << region.identifier << " failed: " << error.localizedDescription() << "\n";
+    Console::write("Monitoring the region " + region.identifier + " failed: " + error.localizedDescription());
 }
 
 void MultisourceLocation::enterInForegroundMode() {
@@ -102,7 +101,7 @@ void MultisourceLocation::enterInBackgroundMode() {
         try {
             geofenceManager_->save();
         } catch (const std::exception& error) {
-            std::clog << "The geofence session could not be saved: " << error.what() << "\n";
+            Console::write(std::string("The geofence session could not be saved: ") + error.what());
         }
         geofenceManager_.reset();
     }
@@ -154,9 +153,7 @@ void MultisourceLocation::didUpdateHeading(platform::LocationManager&, const pla
 }
 
 void MultisourceLocation::kitDidFailWithError(const std::optional<KitLocationError>& error) {
-    std::clog << "\n ********  ORBENA ERROR *****\n\n"
-              << (error ? error->description : std::string("(no error)"))
-              << "\n ********* END OF ORBENA ERROR *********\n\n";
+    Console::write("Positioning kit error: " + (error ? error->description : std::string("(no error)")));
     if (!error || error->code != KitLocationError::kBluetoothNotAuthorized) return;
     if (auto map = sharedMap()) map->messageNeedPermisionBluetoothOrLocation(true);
     bluetoothAvaible_ = false;
@@ -167,8 +164,7 @@ void MultisourceLocation::kitDidUpdateState(std::int64_t state) {
                        : state == KitLocationState::outOfBuilding ? "out of the building"
                        : state == KitLocationState::started       ? "Started"
                                                                   : "other";
-    std::clog << "\n ********  ORBENA STATE *****\n\n"
-              << state << " " << name << "\n ********* END OF ORBENA STATE **********\n\n";
+    Console::write("Positioning kit state: " + std::to_string(state) + " " + name);
 }
 
 void MultisourceLocation::startOutdoorNavModeWithDestination(const platform::NTMapPos& pos, std::int64_t builID,
@@ -179,8 +175,12 @@ void MultisourceLocation::startOutdoorNavModeWithDestination(const platform::NTM
 
 void MultisourceLocation::cancelOutdoorNavMode() { outdoor_.cancel(); }
 
+std::optional<OpenAirport> MultisourceLocation::openAirport() const {
+    return neighbours_.airportData ? neighbours_.airportData->openAirport() : std::nullopt;
+}
+
 std::shared_ptr<LocationMapScreen> MultisourceLocation::sharedMap() const {
-    return neighbours_.sharedMap ? neighbours_.sharedMap() : nullptr;
+    return neighbours_.screens ? neighbours_.screens->sharedMap() : nullptr;
 }
 
 void MultisourceLocation::tellMap(const InLocation& location) const {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "Model/Geofence/GeofenceManager.h"
-#include "Module/ModuleNeighbours.h"
 #include "NetworkRest/OBNKitSettings.h"
 #include "Network/AirportLite.h"
 #include "Position/AirportBuildings.h"
@@ -34,26 +33,43 @@ public:
     virtual void messageNeedPermisionBluetoothOrLocation(bool isBlue) = 0;
 };
 
-struct LocationServiceNeighbours {
-    using GeofenceSessionRequest =
-        std::function<void(const std::string& icao, std::function<void(GeofenceManager)> completion)>;
+// What the service reads of the airport data: the open airport, its geofence sessions and the light
+// airport record that maps kit fixes while no airport is open.
+class LocationAirportData {
+public:
+    virtual ~LocationAirportData() = default;
+    // None while no airport is open in the map.
+    virtual std::optional<OpenAirport> openAirport() const = 0;
+    // Builds the airport's geofence session; its completion may come on any queue.
+    virtual void currentGeofence(const std::string& icao, std::function<void(GeofenceManager)> completion) = 0;
+    virtual std::shared_ptr<AirportLite> makeAirportLite() = 0;
+};
 
+// The screens the service tells about positions.
+class LocationScreens {
+public:
+    virtual ~LocationScreens() = default;
+    // Null while the shared map controller does not exist.
+    virtual std::shared_ptr<LocationMapScreen> sharedMap() const = 0;
+};
+
+// Where the kit's credentials come from; no key or e-mail is built in.
+class KitCredentials {
+public:
+    virtual ~KitCredentials() = default;
+    virtual OBNKitSettings kitSettings() const = 0;
+};
+
+// The service does without a missing neighbour: no kit runs, no airport is open, no map is told,
+// the kit gets no credentials.
+struct LocationServiceNeighbours {
     std::shared_ptr<KitLocationSource> kit;
-    // The open airport; none while no airport is open in the map.
-    std::function<std::optional<OpenAirport>()> openAirport;
-    // The shared map controller; null while it does not exist.
-    std::function<std::shared_ptr<LocationMapScreen>()> sharedMap;
-    // Builds the airport's geofence session (GeofenceManager::currentGeofence with the data
-    // manager's services); its completion may come on any queue.
-    GeofenceSessionRequest currentGeofence;
-    // The kit's credentials; no key or e-mail is built in.
-    std::function<OBNKitSettings()> kitSettings = [] { return OBNKitSettings::load(); };
-    // The light airport record for fixes while no airport is open.
-    std::function<std::shared_ptr<AirportLite>()> makeAirportLite = [] { return AirportLite::make(); };
+    std::shared_ptr<LocationAirportData> airportData;
+    std::shared_ptr<LocationScreens> screens;
+    std::shared_ptr<KitCredentials> credentials;
 };
 
 class MultisourceLocation : public LocationService,
-                            public ModuleLocationService,
                             public KitLocationDelegate,
                             public platform::LocationManagerDelegate,
                             public std::enable_shared_from_this<MultisourceLocation> {
@@ -72,16 +88,18 @@ public:
     // Recovers unsent positions, asks for permission, hands the kit its delegate and credentials,
     // sets up the platform's location manager and follows the app's background and foreground.
     // Every call repeats all of it, observers included.
-    void startServices() override;
+    void startServices();
     // Both start and stop only outside route mode, so a followed route keeps its sources.
     void enterInForegroundMode();
     // Also saves and drops the geofence session.
     void enterInBackgroundMode();
     void restartOrbena();
 
-    void becomeLocationManagerDelegate() override;
-    void setRequestIfNeed(bool requestIfNeed) override { requestIfNeed_ = requestIfNeed; }
-    void filterGeofencesByUserNotification() override;
+    // Makes the service the delegate of its own platform location manager.
+    void becomeLocationManagerDelegate();
+    void setRequestIfNeed(bool requestIfNeed) { requestIfNeed_ = requestIfNeed; }
+    // Narrows the geofence session's list, when there is one, to the kinds the user accepts now.
+    void filterGeofencesByUserNotification();
     // The calibration panel never interrupts a followed route.
     bool shouldDisplayHeadingCalibration() const;
 
@@ -108,7 +126,8 @@ public:
     void monitoringDidFail(platform::LocationManager& manager, const platform::CircularRegion& region,
                            const platform::Error& error) override;
 
-    std::optional<HostPosition> userLastPos() const override { return userLastPos_.get(); }
+    // The last position dictionary built for the host (keys of PositionKey).
+    std::optional<HostPosition> userLastPos() const { return userLastPos_.get(); }
     LocationStatus locationAvailable() const { return locationAvailable_; }
     bool bluetoothAvaible() const { return bluetoothAvaible_; }
     std::optional<float> lastTrueHeading() const { return lastTrueHeading_; }
@@ -123,6 +142,7 @@ public:
 private:
     explicit MultisourceLocation(LocationServiceNeighbours neighbours);
     void provideKitCredentials() const;
+    std::optional<OpenAirport> openAirport() const;
     std::shared_ptr<LocationMapScreen> sharedMap() const;
     void tellMap(const InLocation& location) const;
     void askGeofenceSessionIfNone(const std::string& icao);

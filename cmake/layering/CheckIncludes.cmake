@@ -3,7 +3,8 @@
 #   - the core and the platform include no kit header (OBN..., WKR...);
 #   - above the core, only the core's public headers: those at the top of engine/ and inertial/;
 #   - the core libraries' sources include no calibration messages, which are the kit's alone;
-#   - the product includes of the kit only its public headers (PUBLIC_HEADERS, as included).
+#   - the product includes of the kit only its public headers (PUBLIC_HEADERS, as included);
+#   - inside the product, folders include one another one way only: no folder cycle.
 # Usage: cmake -DROOT=<source tree> "-DPUBLIC_HEADERS=<list>" [-DEXPECTED=<file of faults>] -P CheckIncludes.cmake
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/ReportFaults.cmake")
@@ -12,7 +13,40 @@ set(folders core-library-rtls platform positioning-kit airport-framework tools)
 set(kit_header "(^|/)(OBN|WKR)[A-Za-z0-9_]*\\.h$")
 set(core_internal "^(engine|inertial)/[^/]+/")
 
+# The shortest chain of folders from one to another along the edges ("from>to"), written
+# "a -> b -> c"; empty when there is none.
+function(palvexa_folder_path from to edges out)
+  set(queue "${from}")
+  set(seen "${from}")
+  string(MAKE_C_IDENTIFIER "${from}" id)
+  set(path_${id} "${from}")
+  while(queue)
+    list(POP_FRONT queue node)
+    string(MAKE_C_IDENTIFIER "${node}" node_id)
+    foreach(edge IN LISTS edges)
+      string(REPLACE ">" ";" ends "${edge}")
+      list(GET ends 0 start)
+      list(GET ends 1 next)
+      if(NOT start STREQUAL node OR next IN_LIST seen)
+        continue()
+      endif()
+      list(APPEND seen "${next}")
+      string(MAKE_C_IDENTIFIER "${next}" next_id)
+      set(path_${next_id} "${path_${node_id}} -> ${next}")
+      if(next STREQUAL to)
+        set(${out} "${path_${next_id}}" PARENT_SCOPE)
+        return()
+      endif()
+      list(APPEND queue "${next}")
+    endforeach()
+  endwhile()
+  set(${out} "" PARENT_SCOPE)
+endfunction()
+
 set(faults "")
+# The product's folder edges ("from>to") and, for each, the first include line that makes it.
+set(product_edges "")
+set(product_edge_lines "")
 set(index 0)
 foreach(folder IN LISTS folders)
   # Paths of the layers above this one.
@@ -44,7 +78,26 @@ foreach(folder IN LISTS folders)
          AND NOT included IN_LIST PUBLIC_HEADERS)
         list(APPEND faults "${name}: includes ${included}, which is not one of the kit's public headers")
       endif()
+      if(folder STREQUAL "airport-framework" AND EXISTS "${ROOT}/${folder}/${included}")
+        file(RELATIVE_PATH inside "${ROOT}/${folder}" "${source}")
+        get_filename_component(from "${inside}" DIRECTORY)
+        get_filename_component(to "${included}" DIRECTORY)
+        if(from AND to AND NOT from STREQUAL to AND NOT "${from}>${to}" IN_LIST product_edges)
+          list(APPEND product_edges "${from}>${to}")
+          list(APPEND product_edge_lines "${name}: includes ${included}")
+        endif()
+      endif()
     endforeach()
   endforeach()
+endforeach()
+# An edge closes a cycle when its target leads back to its source.
+foreach(edge line IN ZIP_LISTS product_edges product_edge_lines)
+  string(REPLACE ">" ";" ends "${edge}")
+  list(GET ends 0 from)
+  list(GET ends 1 to)
+  palvexa_folder_path("${to}" "${from}" "${product_edges}" back)
+  if(back)
+    list(APPEND faults "${line}, closing the folder cycle ${from} -> ${back}")
+  endif()
 endforeach()
 palvexa_report_faults("${faults}" "Include lines that break the layering" "Every include line points down")

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Module/UserNotificationKind.h"
+#include "Common/UserNotificationKind.h"
 #include "Model/_CDGeofence.h"
 #include "platform/map/NTGeoJSONGeometryReader.h"
 

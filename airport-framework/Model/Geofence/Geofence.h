@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Module/UserNotificationKind.h"
+#include "Common/UserNotificationKind.h"
 #include "platform/map/NTGeometry.h"
 
 namespace palvexa {

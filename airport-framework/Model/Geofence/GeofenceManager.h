@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "Common/ModuleHostTypes.h"
 #include "Model/Geofence/Geofence.h"
-#include "Module/ModuleHostTypes.h"
 
 namespace platform {
 class ManagedObjectContext;

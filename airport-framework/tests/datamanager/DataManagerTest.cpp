@@ -19,7 +19,7 @@
 #include "Model/_Plc.h"
 #include "Model/_Poi.h"
 #include "Model/_Subcategory.h"
-#include "Network/PoiServerCheck.h"
+#include "Model/PoiServerCheck.h"
 #include "ReadApiFixtureServer.h"
 #include "SampleAirport.h"
 #include "platform/foundation/Localization.h"
@@ -81,7 +81,12 @@ protected:
     std::vector<AirportsDBCache> announced;
     int controlsChanged = 0;
     std::vector<platform::ObserverToken> tokens;
-    std::vector<std::string> prefetched;  // the kit building ids last handed to the kit
+    // Keeps the kit building ids last handed to the kit.
+    struct RecordingPrefetch : KitPrefetch {
+        void prefetch(const std::vector<std::string>& kitBuildingIds) override { prefetched = kitBuildingIds; }
+        std::vector<std::string> prefetched;
+    };
+    std::shared_ptr<RecordingPrefetch> kitPrefetch = std::make_shared<RecordingPrefetch>();
 
     void SetUp() override {
         if (!getenv("PALVEXA_TEST_CONSOLE")) Console::setSink([](const std::string&) {});
@@ -91,9 +96,8 @@ protected:
         executor = std::make_unique<platform::ManualExecutor>();
         // After the catalogue's version date, as a real import would be.
         executor->clock().setSecondsSince1970(1'797'000'000.0);
-        manager = DataManager::make();
+        manager = DataManager::make(kitPrefetch);
         manager->setDownloadDelegate(observer);
-        manager->setKitPrefetch([this](const auto& ids) { prefetched = ids; });
         auto& centre = platform::NotificationCenter::defaultCenter();
         tokens.push_back(centre.addObserver(AirportsDBCache::changed, nullptr, [this](const auto& notification) {
             if (auto payload = AirportsDBCache::from(notification)) announced.push_back(*payload);
@@ -180,7 +184,7 @@ TEST_F(DataManagerRefresh, TheSampleAirportDownloadsEverythingOnceAndThenNothing
         EXPECT_TRUE(std::filesystem::is_regular_file(airportFolder() / file)) << file;
     }
     EXPECT_EQ(requestsTo("/v1/airports/TEST"), 1u + 1u + 1u) << "airport, archive and waiting times";
-    EXPECT_EQ(prefetched, (std::vector<std::string>{"1", "-1"})) << "each kit id once, in answer order";
+    EXPECT_EQ(kitPrefetch->prefetched, (std::vector<std::string>{"1", "-1"})) << "each kit id once, in answer order";
     EXPECT_EQ(announced, (std::vector<AirportsDBCache>{{AirportsDBCache::Kind::added, "TEST"}}));
     ASSERT_GE(observer->states.size(), 3u);
     EXPECT_EQ(observer->states.front(), (RequestRecord{DownloadState::service, 0.0}));

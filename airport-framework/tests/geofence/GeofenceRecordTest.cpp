@@ -1,7 +1,7 @@
 // Geofence records built from stored rows, their server texts and the filter by accepted kinds.
 #include <gtest/gtest.h>
 
-#include "Module/UserNotificationKind.h"
+#include "Common/UserNotificationKind.h"
 #include "FixtureAirports.h"
 #include "GeofenceRows.h"
 #include "Model/Geofence/Geofence.h"

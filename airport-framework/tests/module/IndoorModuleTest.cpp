@@ -1,11 +1,11 @@
 // The module facade against recording neighbours and a stored sample of airports.
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Common/Console.h"
 #include "Common/Constants.h"
 #include "FixtureAirports.h"
 #include "Model/_AiCategory.h"
@@ -201,11 +201,91 @@ TEST_F(Facade, PositionVersionAndDebugHooks) {
     EXPECT_FALSE(module._forceOutdoorTransitionPoint());
 }
 
-TEST(UnconnectedFacade, RefusesWorkThatNeedsItsNeighbours) {
-    IndoorModule bare{{}};
-    EXPECT_THROW(bare.start(true), std::logic_error);
-    EXPECT_THROW(bare.airportIsCached("QXYZ"), std::logic_error);
-    EXPECT_FALSE(bare.version().empty());
+// A member whose neighbour is missing (the flight tickets and screens are not built yet) does what
+// it does without that screen: nothing, with one console line, and it never throws.
+TEST_F(Facade, MembersWhoseNeighbourIsMissingDoNothingAndSaySoOnce) {
+    const auto navigation = hostNavigation();
+    const auto stack = navigation->viewControllers();
+    int prepared = 0;
+    const auto prepare = [&] { ++prepared; };
+    const Value::Dictionary flightInfo{{"numVuelo", "IB3170"}};
+    struct Case {
+        const char* name;
+        ModuleNeighbours neighbours;
+        std::function<bool(IndoorModule&)> callLeavesWhatItShould;
+    };
+    const Case cases[] = {
+        {"setFlightInfo without flight tickets",
+         {dataManager, location, nullptr, screens},
+         [&](IndoorModule& m) {
+             m.setFlightInfo(flightInfo);
+             executor.runUntilIdle();
+             return !m.flight() && flightNotifications == 0;
+         }},
+        {"setFlight without flight tickets",
+         {dataManager, location, nullptr, screens},
+         [&](IndoorModule& m) { return !m.setFlight(flightInfo) && !m.flight(); }},
+        {"a completed flight without screens is stored and announced",
+         {dataManager, location, flightTickets, nullptr},
+         [&](IndoorModule& m) {
+             m.setFlightInfo(flightInfo);
+             executor.runUntilIdle();
+             return m.flight() && flightNotifications == 1;
+         }},
+        {"manageUserActivity without screens",
+         {dataManager, location, flightTickets, nullptr},
+         [&](IndoorModule& m) {
+             return !m.manageUserActivity({platform::kUserActivityTypeBrowsingWeb, kLink}, navigation, {}, prepare);
+         }},
+        {"manageNotificationResponse without screens",
+         {dataManager, location, flightTickets, nullptr},
+         [&](IndoorModule& m) {
+             return !m.manageNotificationResponse({{"IndoorM", true}, {"icao", "QXYZ"}}, navigation, {}, prepare);
+         }},
+        {"loadCategory without screens",
+         {dataManager, location, flightTickets, nullptr},
+         [&](IndoorModule& m) {
+             return !m.loadCategory(1, "QXYZ", navigation, nullptr) && !dataManager->crtAirport();
+         }},
+        {"start without a location service",
+         {dataManager, nullptr, flightTickets, screens},
+         [&](IndoorModule& m) {
+             m.start(true);
+             return dataManager->catalogueRequests == 1;
+         }},
+        {"start without a data manager",
+         {nullptr, location, flightTickets, screens},
+         [&](IndoorModule& m) {
+             m.start(true);
+             return location->calls == std::vector<std::string>{"delegate", "requestIfNeed true", "startServices"};
+         }},
+        {"airportIsCached without a data manager",
+         {nullptr, location, flightTickets, screens},
+         [&](IndoorModule& m) { return !m.airportIsCached("QXYZ"); }},
+        {"getUserPosition without a location service",
+         {dataManager, nullptr, flightTickets, screens},
+         [&](IndoorModule& m) { return !m.getUserPosition(); }},
+    };
+    for (const auto& c : cases) {
+        dataManager->setCrtAirport(nullptr);
+        dataManager->catalogueRequests = 0;
+        location->calls.clear();
+        flightNotifications = 0;
+        std::vector<std::string> lines;
+        Console::setSink([&](const std::string& line) { lines.push_back(line); });
+        IndoorModule partial{c.neighbours};
+        bool leftWhatItShould = false;
+        EXPECT_NO_THROW(leftWhatItShould = c.callLeavesWhatItShould(partial)) << c.name;
+        executor.runUntilIdle();
+        Console::setSink(nullptr);
+        EXPECT_TRUE(leftWhatItShould) << c.name;
+        EXPECT_EQ(lines.size(), 1u) << c.name;
+        EXPECT_EQ(navigation->viewControllers(), stack) << c.name;
+        EXPECT_EQ(prepared, 0) << c.name;
+    }
+    EXPECT_TRUE(screens->maps.empty());
+    EXPECT_TRUE(screens->searches.empty());
+    EXPECT_EQ(screens->sharedMapControllerRequests, 0);
 }
 
 TEST_F(Facade, ASharedPositionLinkOpensTheMapOnTheHostsStack) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "Model/ServerObjects/ServerGeofence.h"
 #include "Model/_Airport.h"
 #include "Module/IndoorModule.h"
+#include "Module/DefaultNeighbours.h"
 #include "ModuleNeighboursFakes.h"
 #include "NetworkRest/OBNServices.h"
 #include "Position/MultisourceLocation.h"
@@ -52,9 +54,13 @@ protected:
     std::unique_ptr<platform::ManualExecutor> executor;
     std::vector<AirportsDBCache> announced;
     platform::ObserverToken token;
+    std::vector<std::string> consoleLines;
 
     void SetUp() override {
-        if (!getenv("PALVEXA_TEST_CONSOLE")) Console::setSink([](const std::string&) {});
+        Console::setSink([this](const std::string& line) {
+            consoleLines.push_back(line);
+            if (getenv("PALVEXA_TEST_CONSOLE")) std::cerr << line << '\n';
+        });
         platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
         platform::setPreferredLanguages({"es-ES"});
         readapi::ReadApiFixtureServer::Options options;
@@ -77,11 +83,23 @@ protected:
     void TearDown() override {
         platform::NotificationCenter::defaultCenter().removeObserver(token);
         executor->runUntilIdle();
+        Console::setSink(nullptr);  // no line arrives while they are read
+        expectNoSecretOnTheConsole();
         executor.reset();
         server->stop();
         kitCloud.stop();
         ReadApiSettings::use(ReadApiSettings());
-        Console::setSink(nullptr);
+    }
+
+    // Neither the kit's credentials nor the read API's secret or login tokens are ever written out.
+    void expectNoSecretOnTheConsole() const {
+        std::vector<std::string> secrets = server->issuedTokens();
+        secrets.insert(secrets.end(), {"read-api-fixture-secret", kitCloud.account().apiKey, kitCloud.account().email});
+        if (const auto kitToken = OBNServices::token()) secrets.push_back(kitToken->strToken);
+        for (const auto& secret : secrets) {
+            if (secret.empty()) continue;
+            for (const auto& line : consoleLines) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+        }
     }
 
     void waitFor(const std::function<bool()>& done) {
@@ -177,7 +195,7 @@ TEST_F(SharedModuleHost, StartFetchesTheMissingCatalogueAndAnAirportIsCachedOnce
     // reaches the host's closure while no map controller exists.
     const auto sample = writeSampleAirport((folder.path() / "sample").string(), SampleAirportOptions::standard());
     const auto geofence = kitGeofenceOf(sample, "14:40:00");  // the executor's clock
-    auto& service = dynamic_cast<MultisourceLocation&>(module.location());
+    auto& service = *processLocationService();
     auto view = DataManager::shared().container().viewContext();
     auto request = _Airport::fetchRequest();
     request.predicate = platform::KeyPath("icao") == "TEST";

@@ -2,9 +2,11 @@
 // and kit callbacks, and a walk of kit fixes through the sample airport.
 #include <fstream>
 #include <sstream>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
+#include "Common/Console.h"
 #include "Common/ReadApiSettings.h"
 #include "Model/ServerObjects/LitleAirportServiceResult.h"
 #include "NetworkRest/OBNServices.h"
@@ -73,11 +75,12 @@ OpenAirport openAirportOf(const SampleAirport& sample) {
     const auto mapping = LitleAirportServiceResult::decode(readFile(sample.mappingFile));
     OpenAirport airport{sample.icao, std::vector<AirportBuilding>{}, {}};
     for (const auto& lite : mapping.buildings) {
-        AirportBuilding building{std::stoll(lite.id), std::stoll(lite.orbena_id), {}};
+        AirportBuilding building{AirportBuildingId{std::stoll(lite.id)}, KitBuildingId{std::stoll(lite.orbena_id)}, {}};
         for (const auto& [kitFloor, level] : lite.levels)
-            building.levels.push_back({std::stoll(level), std::stoll(kitFloor)});
+            building.levels.push_back({AirportLevelId{std::stoll(level)}, KitFloorId{std::stoll(kitFloor)}});
         airport.buildings->push_back(building);
-        if (lite.geofence && lite.geofence->geometry) airport.outlines[building.idBuilding] = lite.geofence->geometry;
+        if (lite.geofence && lite.geofence->geometry)
+            airport.outlines[building.idBuilding.value()] = lite.geofence->geometry;
     }
     return airport;
 }
@@ -97,8 +100,40 @@ protected:
     std::shared_ptr<AirportLite> liteRecord;
     OBNKitSettings kitSettings;
     std::shared_ptr<MultisourceLocation> service;
+    std::vector<std::string> consoleLines;
+
+    // The service's neighbours, reading and counting through the fields above.
+    struct AirportData : LocationAirportData {
+        explicit AirportData(LocationServiceTest& test) : test(test) {}
+        std::optional<OpenAirport> openAirport() const override { return test.airport; }
+        void currentGeofence(const std::string& icao, std::function<void(GeofenceManager)> completion) override {
+            ++test.geofenceAsks;
+            GeofenceManager session;
+            session.icao = icao;
+            session.session = todayShortString(0);
+            session._geofences = std::vector<Geofence>{};
+            completion(session);
+        }
+        std::shared_ptr<AirportLite> makeAirportLite() override {
+            ++test.liteRecords;
+            return test.liteRecord = AirportLite::make();
+        }
+        LocationServiceTest& test;
+    };
+    struct Screens : LocationScreens {
+        explicit Screens(LocationServiceTest& test) : test(test) {}
+        std::shared_ptr<LocationMapScreen> sharedMap() const override { return test.shownMap; }
+        LocationServiceTest& test;
+    };
+    struct Credentials : KitCredentials {
+        explicit Credentials(LocationServiceTest& test) : test(test) {}
+        OBNKitSettings kitSettings() const override { return test.kitSettings; }
+        LocationServiceTest& test;
+    };
 
     void SetUp() override {
+        consoleLines.clear();
+        Console::setSink([this](const std::string& line) { consoleLines.push_back(line); });
         LocationHardware::shared().reset();
         LocationHardware::shared().setAuthorization(AuthorizationStatus::authorizedWhenInUse);
         OBNServices::clearAllData();
@@ -107,29 +142,14 @@ protected:
         geofenceAsks = liteRecords = 0;
         kitSettings.apiKey = std::string(64, 'a');
         kitSettings.email = "walker@airport.test";
-        LocationServiceNeighbours neighbours;
-        neighbours.kit = kit;
-        neighbours.openAirport = [this] { return airport; };
-        neighbours.sharedMap = [this]() -> std::shared_ptr<LocationMapScreen> { return shownMap; };
-        neighbours.currentGeofence = [this](const std::string& icao, auto completion) {
-            ++geofenceAsks;
-            GeofenceManager session;
-            session.icao = icao;
-            session.session = todayShortString(0);
-            session._geofences = std::vector<Geofence>{};
-            completion(session);
-        };
-        neighbours.kitSettings = [this] { return kitSettings; };
-        neighbours.makeAirportLite = [this] {
-            ++liteRecords;
-            return liteRecord = AirportLite::make();
-        };
-        service = MultisourceLocation::make(neighbours);
+        service = MultisourceLocation::make({kit, std::make_shared<AirportData>(*this),
+                                             std::make_shared<Screens>(*this), std::make_shared<Credentials>(*this)});
     }
     void TearDown() override {
         service.reset();
         platform::Application::shared().setState(platform::Application::State::Active);
         LocationHardware::shared().reset();
+        Console::setSink(nullptr);
     }
 
     void start() {
@@ -324,6 +344,41 @@ TEST_F(LocationServiceTest, TheKitGetsItsCredentialsFromTheSettingsOnly) {
     EXPECT_EQ(OBNServices::APIKey(), std::nullopt);
 }
 
+TEST_F(LocationServiceTest, NoCredentialReachesTheConsole) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> apiKey;
+        std::optional<std::string> email;
+    };
+    const Case cases[] = {
+        {"taken", "k3y-of-the-walker-7d41c2", "walker@airport.test"},
+        {"e-mail refused", "k3y-of-the-walker-7d41c2", "walker-at-airport"},
+        {"no key", std::nullopt, "walker@airport.test"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        kitSettings.apiKey = c.apiKey;
+        kitSettings.email = c.email;
+        start();
+        const auto authorization = OBNServices::authHeader();
+        // The rest of a run's console lines: fixes, the kit's errors and states, a session saved.
+        const auto [lon, lat] = centreOf(terminal().id);
+        kit->deliver(lon, lat, sample.kitBuildingId, kitLevel().second);
+        executor.runUntilIdle();
+        service->kitDidFailWithError(KitLocationError{KitLocationError::kBluetoothNotAuthorized, "not authorized"});
+        service->kitDidUpdateState(KitLocationState::started);
+        platform::Application::shared().setState(platform::Application::State::Background);
+
+        EXPECT_FALSE(consoleLines.empty()) << c.name;
+        for (const auto& secret : {c.apiKey, c.email, authorization}) {
+            if (!secret || secret->empty()) continue;
+            for (const auto& line : consoleLines)
+                EXPECT_EQ(line.find(*secret), std::string::npos) << c.name << ": " << line;
+        }
+        TearDown();
+    }
+}
+
 TEST_F(LocationServiceTest, HeadingsAreStoredNegatedWithinHalfATurnOnceThereIsAPosition) {
     start();
     LocationHardware::shared().updateHeading({45, 45});
@@ -430,6 +485,14 @@ TEST_F(LocationServiceTest, WithoutAnOpenAirportTheLightRecordMapsKitFixesForThe
 }
 
 // Squares one degree wide; the two buildings of a shared kit building stand on the same square.
+// The airport's and the kit's ids of a building or a floor are not interchangeable.
+static_assert(std::is_constructible_v<AirportBuilding, AirportBuildingId, KitBuildingId>);
+static_assert(!std::is_constructible_v<AirportBuilding, KitBuildingId, AirportBuildingId>);
+static_assert(!std::is_constructible_v<AirportBuilding, std::int64_t, std::int64_t>);
+static_assert(std::is_constructible_v<AirportLevel, AirportLevelId, KitFloorId>);
+static_assert(!std::is_constructible_v<AirportLevel, KitFloorId, AirportLevelId>);
+static_assert(!std::is_constructible_v<AirportLevel, std::int64_t, std::int64_t>);
+
 TEST(AirportBuildingsTest, TheKitFloorChoosesBetweenTerminalsThatShareAKitBuilding) {
     auto square = [](double west) {
         platform::NTMapPosVector ring;
@@ -437,9 +500,15 @@ TEST(AirportBuildingsTest, TheKitFloorChoosesBetweenTerminalsThatShareAKitBuildi
         return std::make_shared<platform::NTMultiPolygonGeometry>(
             std::vector{std::make_shared<platform::NTPolygonGeometry>(ring)});
     };
-    const AirportBuilding first{17, 5, {{170, 16698}, {171, 100}}};
-    const AirportBuilding second{19, 5, {{190, 200}}};
-    const AirportBuilding elsewhere{21, 5, {{210, 16698}}};
+    const auto building = [](std::int64_t id, std::vector<std::pair<std::int64_t, std::int64_t>> levels) {
+        AirportBuilding made{AirportBuildingId{id}, KitBuildingId{5}, {}};
+        for (const auto& [level, kitFloor] : levels)
+            made.levels.push_back({AirportLevelId{level}, KitFloorId{kitFloor}});
+        return made;
+    };
+    const auto first = building(17, {{170, 16698}, {171, 100}});
+    const auto second = building(19, {{190, 200}});
+    const auto elsewhere = building(21, {{210, 16698}});
     OpenAirport airport{
         "LEBL", std::vector{first, second, elsewhere}, {{17, square(0)}, {19, square(0)}, {21, square(5)}}};
     const std::vector candidates{second, first, elsewhere};
@@ -452,12 +521,13 @@ TEST(AirportBuildingsTest, TheKitFloorChoosesBetweenTerminalsThatShareAKitBuildi
     const Case lebl[] = {{0.5, 200, 19},          {0.5, 16698, 17}, {0.5, 100, 19},
                          {0.5, std::nullopt, 19}, {5.5, 16698, 21}, {9.5, 200, std::nullopt}};
     for (const auto& c : lebl) {
-        const auto building = airport.resolveBuildingIn(candidates, c.lon, 0.5, c.floor);
-        EXPECT_EQ(building ? std::optional(building->idBuilding) : std::nullopt, c.expected) << c.lon;
+        const auto floor = c.floor ? std::optional(KitFloorId{*c.floor}) : std::nullopt;
+        const auto found = airport.resolveBuildingIn(candidates, c.lon, 0.5, floor);
+        EXPECT_EQ(found ? std::optional(found->idBuilding.value()) : std::nullopt, c.expected) << c.lon;
     }
     airport.icao = "TEST";  // elsewhere the first building whose outline holds the fix wins
-    EXPECT_EQ(airport.resolveBuildingIn(candidates, 0.5, 0.5, 16698)->idBuilding, 19);
-    EXPECT_EQ(airport.buildingContainsPoint(5.5, 0.5)->idBuilding, 21);
+    EXPECT_EQ(airport.resolveBuildingIn(candidates, 0.5, 0.5, KitFloorId{16698})->idBuilding, AirportBuildingId{19});
+    EXPECT_EQ(airport.buildingContainsPoint(5.5, 0.5)->idBuilding, AirportBuildingId{21});
     EXPECT_FALSE(airport.buildingContainsPoint(3, 0.5));
 }
 

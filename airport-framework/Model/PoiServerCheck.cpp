@@ -1,4 +1,4 @@
-#include "Network/PoiServerCheck.h"
+#include "Model/PoiServerCheck.h"
 
 #include "Common/ModuleErrors.h"
 #include "Model/DataManager.h"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "Module/UserNotificationKind.h"
+#include "Common/UserNotificationKind.h"
 
 namespace palvexa {
 

@@ -1,4 +1,4 @@
-#include "Module/UserNotificationKind.h"
+#include "Common/UserNotificationKind.h"
 
 #include "platform/foundation/UserDefaults.h"
 

@@ -1,0 +1,146 @@
+#include "Module/DefaultNeighbours.h"
+
+#include "Location/OBNLocationManager.h"
+#include "Model/DataManager.h"
+#include "Model/Geofence/GeofenceManager.h"
+#include "Model/_Airport.h"
+#include "Model/_Building.h"
+#include "Model/_Level.h"
+#include "Module/IndoorModule.h"
+#include "Network/AirportLite.h"
+#include "NetworkRest/OBNKitSettings.h"
+#include "Position/KitLocationManagerSource.h"
+#include "Position/MultisourceLocation.h"
+#include "Repository/OBNCommunicationManager.h"
+
+namespace palvexa {
+namespace {
+
+// The kit repository's own prefetch, which reaches the kit's cloud. The kit reports its own
+// failures; the airport does not wait for it.
+class KitRepositoryPrefetch : public KitPrefetch {
+public:
+    void prefetch(const std::vector<std::string>& kitBuildingIds) override {
+        OBNCommunicationManager::sharedManager()->prefetchPositioningInfoForBuildings(kitBuildingIds, {},
+                                                                                      [](const auto&) {});
+    }
+};
+
+// The kit's credentials from its settings file and the environment.
+class KitSettingsCredentials : public KitCredentials {
+public:
+    OBNKitSettings kitSettings() const override { return OBNKitSettings::load(); }
+};
+
+// Hands each reached geofence to the shared module's enterInGeofenceAction; no map controller
+// exists yet to show it in a banner instead.
+class HostGeofenceAudience : public GeofenceAudience {
+public:
+    bool hasMapController() const override { return false; }
+    bool isMapScreenVisible() const override { return false; }
+    bool enterInGeofenceAction(const GeofenceNew& message) override {
+        const auto& action = IndoorModule::shared().enterInGeofenceAction;
+        return action && action(message);
+    }
+};
+
+// The airport data the location service reads: the data manager's open airport and geofence
+// loader, and light records from the read API.
+class StoredAirportData : public LocationAirportData {
+public:
+    explicit StoredAirportData(std::shared_ptr<DataManager> manager)
+        : manager_(manager),
+          services_(std::make_shared<const GeofenceServices>(GeofenceServices{
+              std::shared_ptr<platform::PersistentContainer>(manager, &manager->container()), manager->backMOC(),
+              [manager](const std::string& icao, std::optional<std::vector<std::int64_t>> live, auto completion) {
+                  manager->catchOrUpdateGeofences(icao, std::move(live), std::move(completion));
+              },
+              std::make_shared<HostGeofenceAudience>()})) {}
+
+    // Read on the main queue, where crtAirport is assigned.
+    std::optional<OpenAirport> openAirport() const override {
+        const auto airport = manager_->crtAirport();
+        if (!airport) return std::nullopt;
+        std::vector<AirportBuilding> buildings;
+        for (const auto& building : airport->buildings()) {
+            AirportBuilding entry{AirportBuildingId{building->idBuilding()}, KitBuildingId{building->orbenaID()}, {}};
+            for (const auto& level : building->levels()) {
+                entry.levels.push_back({AirportLevelId{level->idLevel()}, KitFloorId{level->orbenaID()}});
+            }
+            buildings.push_back(std::move(entry));
+        }
+        return OpenAirport{airport->icao(), std::move(buildings), manager_->airportBuilGeoForID()};
+    }
+
+    void currentGeofence(const std::string& icao, std::function<void(GeofenceManager)> completion) override {
+        GeofenceManager::currentGeofence(icao, services_, std::move(completion));
+    }
+
+    std::shared_ptr<AirportLite> makeAirportLite() override { return AirportLite::make(); }
+
+private:
+    std::shared_ptr<DataManager> manager_;
+    std::shared_ptr<const GeofenceServices> services_;
+};
+
+// The data manager as the facade sees it: each call goes straight through.
+class DataManagerForModule : public ModuleDataManager {
+public:
+    explicit DataManagerForModule(std::shared_ptr<DataManager> manager) : manager_(std::move(manager)) {}
+
+    std::shared_ptr<platform::ManagedObjectContext> viewContext() override {
+        return manager_->container().viewContext();
+    }
+    std::shared_ptr<platform::ManagedObjectContext> backMOC() override { return manager_->backMOC(); }
+    std::shared_ptr<_Airport> crtAirport() const override { return manager_->crtAirport(); }
+    void setCrtAirport(std::shared_ptr<_Airport> airport) override { manager_->setCrtAirport(std::move(airport)); }
+    void requestCatalogIfIdle() override { manager_->requestCatalogIfIdle(); }
+    void getOrUpdateAirportInfo(const std::string& icao) override { manager_->getOrUpdateAirportInfo(icao); }
+    void invalidateLocalizedDatas() override { manager_->invalidateLocalizedDatas(); }
+    void deleteNotUseAirport(const std::vector<std::string>& keep) override { manager_->deleteNotUseAirport(keep); }
+
+private:
+    std::shared_ptr<DataManager> manager_;
+};
+
+// The location service as the facade drives it.
+class LocationServiceForModule : public ModuleLocationService {
+public:
+    explicit LocationServiceForModule(std::shared_ptr<MultisourceLocation> service) : service_(std::move(service)) {}
+
+    void becomeLocationManagerDelegate() override { service_->becomeLocationManagerDelegate(); }
+    void setRequestIfNeed(bool requestIfNeed) override { service_->setRequestIfNeed(requestIfNeed); }
+    void startServices() override { service_->startServices(); }
+    std::optional<platform::Value::Dictionary> userLastPos() const override { return service_->userLastPos(); }
+    void filterGeofencesByUserNotification() override { service_->filterGeofencesByUserNotification(); }
+
+private:
+    std::shared_ptr<MultisourceLocation> service_;
+};
+
+}  // namespace
+
+DataManager& DataManager::shared() {
+    static const auto instance = make(std::make_shared<KitRepositoryPrefetch>());  // kept for the life of the process
+    return *instance;
+}
+
+std::shared_ptr<MultisourceLocation> processLocationService() {
+    // Never destroyed: queued work may reach the service until the process ends.
+    static const auto* service = new std::shared_ptr<MultisourceLocation>(
+        MultisourceLocation::make({KitLocationManagerSource::make(OBNLocationManager::sharedInstance()),
+                                   std::make_shared<StoredAirportData>(DataManager::shared().shared_from_this()),
+                                   nullptr, std::make_shared<KitSettingsCredentials>()}));
+    return *service;
+}
+
+ModuleNeighbours withDefaultNeighbours(ModuleNeighbours neighbours) {
+    if (!neighbours.dataManager) {
+        neighbours.dataManager = std::make_shared<DataManagerForModule>(DataManager::shared().shared_from_this());
+    }
+    if (!neighbours.location)
+        neighbours.location = std::make_shared<LocationServiceForModule>(processLocationService());
+    return neighbours;
+}
+
+}  // namespace palvexa

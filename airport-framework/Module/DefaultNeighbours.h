@@ -1,0 +1,21 @@
+#pragma once
+// The one place that wires the product's own services for the process: the data manager over the
+// kit's prefetch, the location service over the kit's location manager and the data manager, and
+// the adapters through which the module facade drives them. Tests wire their own instead.
+#include <memory>
+
+#include "Module/ModuleNeighbours.h"
+
+namespace palvexa {
+
+class MultisourceLocation;
+
+// The neighbours given, with the process's data manager and location service for those missing;
+// the flight tickets and the screens are the host's to connect.
+ModuleNeighbours withDefaultNeighbours(ModuleNeighbours neighbours);
+
+// The process's location service, made on first use over DataManager::shared() and the kit's
+// shared location manager, and never destroyed; reached geofences go to IndoorModule::shared().
+std::shared_ptr<MultisourceLocation> processLocationService();
+
+}  // namespace palvexa

@@ -1,0 +1,2 @@
+#include "Common/Values.h"
+#include "Network/Client.h"

@@ -1,0 +1,2 @@
+#include "Common/Values.h"
+#include "Position/Tracker.h"

@@ -1,0 +1,2 @@
+#include "Common/Values.h"
+#include "Module/Facade.h"

@@ -119,6 +119,8 @@ void LayoutConstraint::deactivate(const Constraints& constraints) {
 
 void LayoutConstraint::install(View* on) {
     uninstall();
+    static std::uint64_t activations = 0;  // the interface runs on the main thread only
+    activationOrder_ = ++activations;
     installedOn_ = on;
     on->constraints_.push_back(shared_from_this());
 }

@@ -5,6 +5,8 @@
 
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/LayoutEngine.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -214,6 +216,31 @@ std::vector<std::shared_ptr<LayoutConstraint>> View::activeConstraintsInvolving(
 }
 
 void View::layoutIfNeeded() {
+    View* top = this;
+    while (top->superview()) top = top->superview();
+    top->solveConstraints();
+    layoutMarkedViews();
+    // Lists place their cells while they lay out; the cells' own constraints are solved after.
+    if (top->layoutEngine_) top->layoutEngine_->layout();
+}
+
+void View::solveConstraints() {
+    if (!layoutEngine_) {
+        bool asked = false;
+        std::vector<const View*> pending{this};
+        while (!pending.empty() && !asked) {
+            const View* view = pending.back();
+            pending.pop_back();
+            asked = !view->constraints_.empty() || dynamic_cast<const StackView*>(view);
+            for (const auto& subview : view->subviews_) pending.push_back(subview.get());
+        }
+        if (!asked) return;
+        layoutEngine_ = std::make_unique<LayoutEngine>(*this);
+    }
+    layoutEngine_->layout();
+}
+
+void View::layoutMarkedViews() {
     noteAnimatedChange();
     if (needsLayout_) {
         needsLayout_ = false;
@@ -224,7 +251,7 @@ void View::layoutIfNeeded() {
         if (controller) controller->viewDidLayoutSubviews();
     }
     const auto children = subviews_;
-    for (const auto& subview : children) subview->layoutIfNeeded();
+    for (const auto& subview : children) subview->layoutMarkedViews();
 }
 
 void View::layoutSubviews() {}
@@ -292,7 +319,8 @@ void View::notifyTraitChange(const TraitCollection& previous) {
 bool View::pointInside(Point point) const { return bounds_.contains(point); }
 
 View* View::hitTest(Point point) {
-    if (hidden_ || alpha_ <= 0.01 || !userInteractionEnabled_ || !pointInside(point)) return nullptr;
+    if (!isFinite(frame_) || hidden_ || alpha_ <= 0.01 || !userInteractionEnabled_ || !pointInside(point))
+        return nullptr;
     for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
         if (View* hit = (*it)->hitTest(convert(point, it->get()))) return hit;
     }

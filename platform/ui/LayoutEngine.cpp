@@ -135,7 +135,8 @@ LinearExpression LayoutEngine::anchor(const View& view, LayoutGuideKind guide, L
     if (guide == LayoutGuideKind::safeArea) insets = view.safeAreaInsets();
     if (guide == LayoutGuideKind::margins) insets = view.layoutMargins();
     const bool rightToLeft = view.semanticContentAttribute() == SemanticContentAttribute::forceRightToLeft;
-    const auto* label = dynamic_cast<const Label*>(&view);
+    const bool baseline = attribute == LayoutAttribute::firstBaseline || attribute == LayoutAttribute::lastBaseline;
+    const auto* label = baseline ? dynamic_cast<const Label*>(&view) : nullptr;
     const double lineHeight = label ? label->font().lineHeight() : 0;
     switch (attribute) {
         case LayoutAttribute::leading:
@@ -315,19 +316,29 @@ void LayoutEngine::wantStack(StackView& stack) {
 }
 
 void LayoutEngine::apply() {
-    std::set<Key> seen;
-    for (const auto& [key, wanted] : wanted_) seen.insert(key);
+    ++pass_;
+    std::vector<std::map<Key, Installed>::iterator> found;
+    found.reserve(wanted_.size());
+    for (const auto& [key, wanted] : wanted_) {
+        found.push_back(installed_.find(key));
+        if (found.back() != installed_.end()) found.back()->second.pass = pass_;
+    }
     for (auto it = installed_.begin(); it != installed_.end();) {
-        if (seen.contains(it->first)) {
+        if (it->second.pass == pass_) {
             ++it;
             continue;
         }
         solver_.removeConstraint(it->second.handle);
         it = installed_.erase(it);
     }
-    std::erase_if(broken_, [&](const Key& key) { return !seen.contains(key); });
-    for (const auto& [key, wanted] : wanted_) {
-        const auto it = installed_.find(key);
+    if (!broken_.empty()) {
+        std::set<Key> seen;
+        for (const auto& [key, wanted] : wanted_) seen.insert(key);
+        std::erase_if(broken_, [&](const Key& key) { return !seen.contains(key); });
+    }
+    for (size_t i = 0; i < wanted_.size(); ++i) {
+        const auto& [key, wanted] = wanted_[i];
+        const auto it = found[i];
         if (it != installed_.end() && sameShape(it->second.wanted.expression, wanted.expression) &&
             it->second.wanted.relation == wanted.relation && it->second.wanted.weight == wanted.weight) {
             if (it->second.wanted.expression.constant == wanted.expression.constant) continue;
@@ -358,7 +369,7 @@ void LayoutEngine::install(const Key& key, const Wanted& wanted) {
         reportBroken(key, wanted);
         return;
     }
-    installed_.emplace(key, Installed{wanted, *handle});
+    installed_.emplace(key, Installed{wanted, *handle, pass_});
     broken_.erase(key);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <compare>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -46,6 +47,7 @@ private:
     struct Installed {
         Wanted wanted;
         layout::ConstraintHandle handle;
+        std::uint64_t pass;  // the last pass that wanted it
     };
 
     void collect(View& view, std::vector<View*>& views);
@@ -69,6 +71,7 @@ private:
     std::vector<std::pair<Key, Wanted>> wanted_;
     std::map<Key, Installed> installed_;
     std::set<Key> broken_;
+    std::uint64_t pass_ = 0;
 };
 
 }  // namespace platform::ui

@@ -20,6 +20,7 @@ View::~View() = default;
 
 void View::setFrame(Rect frame) {
     noteAnimatedChange();
+    if (translatesMask_ && frame != frame_) noteLayoutChange();
     const Size old = bounds_.size;
     frame_ = frame;
     bounds_.size = frame.size;
@@ -31,6 +32,7 @@ void View::setFrame(Rect frame) {
 
 void View::setBounds(Rect bounds) {
     noteAnimatedChange();
+    if (translatesMask_ && bounds.size != bounds_.size) noteLayoutChange();
     const Size old = bounds_.size;
     const Point center = frame_.center();
     bounds_ = bounds;
@@ -55,6 +57,7 @@ void View::setTransform(AffineTransform transform) {
 void View::addSubview(std::shared_ptr<View> view) { insertSubview(std::move(view), subviews_.size()); }
 
 void View::insertSubview(std::shared_ptr<View> view, size_t index) {
+    noteLayoutChange();
     if (!view || view.get() == this || isDescendant(view.get())) throw std::logic_error("a view cannot contain itself");
     if (view->superview() == this) {
         std::erase(subviews_, view);
@@ -89,6 +92,7 @@ void View::sendSubviewToBack(View* view) {
 void View::removeFromSuperview() {
     View* parent = superview();
     if (!parent) return;
+    noteLayoutChange();
     parent->willRemoveSubview(this);
     Window* oldWindow = window();
     if (View* responder = oldWindow ? oldWindow->firstResponder() : nullptr;
@@ -219,9 +223,10 @@ void View::layoutIfNeeded() {
     View* top = this;
     while (top->superview()) top = top->superview();
     top->solveConstraints();
+    const std::uint64_t solved = layoutChanges_;
     layoutMarkedViews();
     // Lists place their cells while they lay out; the cells' own constraints are solved after.
-    if (top->layoutEngine_) top->layoutEngine_->layout();
+    if (top->layoutEngine_ && layoutChanges_ != solved) top->layoutEngine_->layout();
 }
 
 void View::solveConstraints() {

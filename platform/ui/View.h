@@ -139,8 +139,12 @@ public:
     virtual Size intrinsicContentSize() const { return {kNoIntrinsicMetric, kNoIntrinsicMetric}; }
     void invalidateIntrinsicContentSize() {
         ++intrinsicInvalidations_;
+        noteLayoutChange();
         setNeedsLayout();
     }
+    // Counts changes that a layout pass must see (views added or removed, constraints activated,
+    // frames and intrinsic sizes changed by code), so layoutIfNeeded solves again only after one.
+    static void noteLayoutChange() { ++layoutChanges_; }
     int intrinsicContentSizeInvalidations() const { return intrinsicInvalidations_; }
     virtual Size sizeThatFits(Size size) const;
     void sizeToFit();
@@ -278,6 +282,7 @@ private:
     EdgeInsets layoutMargins_{8, 8, 8, 8};
     std::vector<std::shared_ptr<LayoutConstraint>> constraints_;
     std::unique_ptr<LayoutEngine> layoutEngine_;
+    static inline std::uint64_t layoutChanges_ = 0;  // the interface runs on the main thread only
     bool needsLayout_ = true;
     int layoutPasses_ = 0;
     int intrinsicInvalidations_ = 0;

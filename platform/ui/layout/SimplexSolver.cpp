@@ -218,29 +218,42 @@ bool SimplexSolver::setConstant(ConstraintHandle handle, double constant) {
     const auto found = constraints_.find(handle);
     if (found == constraints_.end()) return false;
     Constraint& constraint = found->second;
-    if (constraint.weight <= kRequiredWeight) {
-        // A required constraint has no error to absorb the move; adding it again finds out whether it fits.
-        Constraint again{0, std::nullopt, 0, constraint.expression, constraint.relation, constraint.weight};
-        again.expression.constant = constant;
-        removeConstraint(handle);
-        return insert(std::move(again), handle).has_value();
-    }
+    const double old = constraint.expression.constant;
     // Moving the constant by d is moving the marker by d / its coefficient.
-    const double shift = (constant - constraint.expression.constant) / constraint.markerCoefficient;
+    const double shift = (constant - old) / constraint.markerCoefficient;
     constraint.expression.constant = constant;
-    if (const auto it = rows_.find(constraint.marker); it != rows_.end()) {
-        it->second.constant -= shift;
-        if (it->second.constant < 0) infeasible_.push_back(constraint.marker);
-    } else {
-        for (auto& [basic, row] : rows_) {
-            const double coefficient = row.coefficientOf(constraint.marker);
-            if (coefficient == 0) continue;
-            row.constant += coefficient * shift;
-            if (isRestricted(basic) && row.constant < 0) infeasible_.push_back(basic);
-        }
+    shiftMarker(constraint.marker, shift);
+    if (dualOptimize() && dummiesHold()) return true;
+    // Only a required constraint can fail to move: back to the system that held, without it.
+    shiftMarker(constraint.marker, -shift);
+    for (const auto& [basic, row] : rows_) {
+        if (isRestricted(basic) && row.constant < 0) infeasible_.push_back(basic);
     }
     dualOptimize();
-    return true;
+    constraint.expression.constant = old;
+    removeConstraint(handle);
+    return false;
+}
+
+void SimplexSolver::shiftMarker(Symbol marker, double shift) {
+    if (const auto it = rows_.find(marker); it != rows_.end()) {
+        it->second.constant -= shift;
+        if (it->second.constant < 0) infeasible_.push_back(marker);
+        return;
+    }
+    for (auto& [basic, row] : rows_) {
+        const double coefficient = row.coefficientOf(marker);
+        if (coefficient == 0) continue;
+        row.constant += coefficient * shift;
+        if (isRestricted(basic) && row.constant < 0) infeasible_.push_back(basic);
+    }
+}
+
+// A basic dummy stands for a required equality that the others already imply; it must stay zero.
+bool SimplexSolver::dummiesHold() const {
+    return std::none_of(rows_.begin(), rows_.end(), [this](const auto& entry) {
+        return kinds_[entry.first] == Kind::dummy && !nearZero(entry.second.constant);
+    });
 }
 
 void SimplexSolver::pivot(Symbol leaving, Symbol entering) {
@@ -285,8 +298,10 @@ void SimplexSolver::optimize(Row& objective) {
     }
 }
 
-// Dual simplex: mends rows whose restricted basic went negative, keeping the objective optimal.
-void SimplexSolver::dualOptimize() {
+// Dual simplex: mends rows whose restricted basic went negative, keeping the objective optimal. False
+// when a row cannot be mended: a required constraint no longer fits.
+bool SimplexSolver::dualOptimize() {
+    bool mended = true;
     while (!infeasible_.empty()) {
         const Symbol leaving = infeasible_.back();
         infeasible_.pop_back();
@@ -302,9 +317,13 @@ void SimplexSolver::dualOptimize() {
                 entering = symbol;
             }
         }
-        if (!entering) continue;  // only optional constraints move constants, so this cannot stay
+        if (!entering) {
+            mended = false;
+            continue;
+        }
         pivot(leaving, *entering);
     }
+    return mended;
 }
 
 // The row to pivot a marker into before its constraint leaves: the tightest restricted row where the

@@ -88,7 +88,9 @@ private:
     void pivot(Symbol leaving, Symbol entering);
     void substitute(Symbol symbol, const Row& row);
     void optimize(Row& objective);
-    void dualOptimize();
+    bool dualOptimize();
+    void shiftMarker(Symbol marker, double shift);
+    bool dummiesHold() const;
     std::optional<Symbol> markerLeavingRow(Symbol marker) const;
 
     std::vector<Kind> kinds_;

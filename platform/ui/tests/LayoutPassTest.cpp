@@ -1,3 +1,4 @@
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,16 +12,20 @@
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SimulatedUser.h"
+#include "platform/ui/TextPainter.h"
 
 namespace platform::ui {
 namespace {
 
 std::shared_ptr<Label> label(const std::string& text) {
     auto made = std::make_shared<Label>();
-    made->setFont(Font::system(10));  // 5 points a character, 12 a line
+    made->setFont(Font::system(10));  // lines 12 points high
     made->setText(text);
     return made;
 }
+
+// What a label of the text measures across: the drawn width, rounded up to whole points.
+double w(const std::string& text) { return std::ceil(*TextPainter::width(text, Font::system(10))); }
 
 // A 390 x 844 window holding a container (`root`) and whatever views a case adds under their names.
 class LayoutPass : public UiTest {
@@ -95,6 +100,9 @@ std::shared_ptr<StackView> stackOf(LayoutTables& t, StackDistribution distributi
 }
 
 const std::vector<LayoutCase>& layoutCases() {
+    // The stack's three labels measure w1, w2 and w3 across, with 10 points between them.
+    static const double w1 = w("aaaa"), w2 = w("aaaaaaaa"), w3 = w("aaaaaaaaaaaa"), all = w1 + w2 + w3;
+    static const double gap = (200 - all) / 2, middle = (w1 / 2 + 200 - w3 / 2) / 2;
     static const std::vector<LayoutCase> cases{
         {"pinned edges",
          [](LayoutPass& p) {
@@ -138,7 +146,7 @@ const std::vector<LayoutCase>& layoutCases() {
              t.root->layoutIfNeeded();
              a->setText("grows a lot longer");
          },
-         {{"a", {16, 16, 90, 12}}, {"b", {114, 16, 20, 12}}}},
+         {{"a", {16, 16, w("grows a lot longer"), 12}}, {"b", {16 + w("grows a lot longer") + 8, 16, w("next"), 12}}}},
         {"the lower hugging stretches",
          [](LayoutPass& p) {
              auto& t = static_cast<LayoutTables&>(p);
@@ -149,7 +157,7 @@ const std::vector<LayoutCase>& layoutCases() {
                    b->leadingAnchor().constraintEqualTo(a->trailingAnchor()),
                    b->trailingAnchor().constraintEqualTo(t.v("root").trailingAnchor())});
          },
-         {{"a", {0, 0, 50, 12}}, {"b", {50, 0, 340, 12}}}},
+         {{"a", {0, 0, w("aaaaaaaaaa"), 12}}, {"b", {w("aaaaaaaaaa"), 0, 390 - w("aaaaaaaaaa"), 12}}}},
         {"the lower compression resistance gives way",
          [](LayoutPass& p) {
              auto& t = static_cast<LayoutTables&>(p);
@@ -160,7 +168,7 @@ const std::vector<LayoutCase>& layoutCases() {
                    b->leadingAnchor().constraintEqualTo(a->trailingAnchor()),
                    b->trailingAnchor().constraintEqualTo(t.v("root").leadingAnchor(), 100)});
          },
-         {{"a", {0, 0, 50, 12}}, {"b", {50, 0, 50, 12}}}},
+         {{"a", {0, 0, w("aaaaaaaaaa"), 12}}, {"b", {w("aaaaaaaaaa"), 0, 100 - w("aaaaaaaaaa"), 12}}}},
         {"an optional constraint yields to a required one",
          [](LayoutPass& p) {
              auto& t = static_cast<LayoutTables&>(p);
@@ -184,19 +192,24 @@ const std::vector<LayoutCase>& layoutCases() {
          {{"a", {12, 47, 366, 763}}}},
         {"stack: fill",
          [](LayoutPass& p) { stackOf(static_cast<LayoutTables&>(p), StackDistribution::fill, 0); },
-         {{"stack", {20, 100, 140, 12}}, {"s1", {0, 0, 20, 12}}, {"s2", {30, 0, 40, 12}}, {"s3", {80, 0, 60, 12}}}},
+         {{"stack", {20, 100, all + 20, 12}},
+          {"s1", {0, 0, w1, 12}},
+          {"s2", {w1 + 10, 0, w2, 12}},
+          {"s3", {w1 + w2 + 20, 0, w3, 12}}}},
         {"stack: fill equally",
          [](LayoutPass& p) { stackOf(static_cast<LayoutTables&>(p), StackDistribution::fillEqually, 200); },
          {{"s1", {0, 0, 60, 12}}, {"s2", {70, 0, 60, 12}}, {"s3", {140, 0, 60, 12}}}},
         {"stack: fill proportionally",
          [](LayoutPass& p) { stackOf(static_cast<LayoutTables&>(p), StackDistribution::fillProportionally, 260); },
-         {{"s1", {0, 0, 40, 12}}, {"s2", {50, 0, 80, 12}}, {"s3", {140, 0, 120, 12}}}},
+         {{"s1", {0, 0, 240 * w1 / all, 12}},
+          {"s2", {240 * w1 / all + 10, 0, 240 * w2 / all, 12}},
+          {"s3", {260 - 240 * w3 / all, 0, 240 * w3 / all, 12}}}},
         {"stack: equal spacing",
          [](LayoutPass& p) { stackOf(static_cast<LayoutTables&>(p), StackDistribution::equalSpacing, 200); },
-         {{"s1", {0, 0, 20, 12}}, {"s2", {60, 0, 40, 12}}, {"s3", {140, 0, 60, 12}}}},
+         {{"s1", {0, 0, w1, 12}}, {"s2", {w1 + gap, 0, w2, 12}}, {"s3", {200 - w3, 0, w3, 12}}}},
         {"stack: equal centering",
          [](LayoutPass& p) { stackOf(static_cast<LayoutTables&>(p), StackDistribution::equalCentering, 200); },
-         {{"s1", {0, 0, 20, 12}}, {"s2", {70, 0, 40, 12}}, {"s3", {140, 0, 60, 12}}}},
+         {{"s1", {0, 0, w1, 12}}, {"s2", {middle - w2 / 2, 0, w2, 12}}, {"s3", {200 - w3, 0, w3, 12}}}},
     };
     return cases;
 }

@@ -275,6 +275,54 @@ TEST_F(LayoutPass, RotationToLandscapeChangesTheFrames) {
     EXPECT_EQ(bar->frame(), Rect(47, 319, 750, 50));
 }
 
+// A view that lines its two halves up side by side where the screen is short (landscape), one above
+// the other elsewhere, switching its constraints when the size classes change.
+class Halves : public View {
+public:
+    Halves() {
+        for (const auto& half : {top, bottom}) {
+            half->setTranslatesAutoresizingMaskIntoConstraints(false);
+            addSubview(half);
+        }
+        stacked = {top->topAnchor().constraintEqualTo(topAnchor()),
+                   bottom->topAnchor().constraintEqualTo(top->bottomAnchor()),
+                   bottom->leadingAnchor().constraintEqualTo(leadingAnchor()),
+                   top->widthAnchor().constraintEqualTo(widthAnchor()),
+                   top->heightAnchor().constraintEqualTo(heightAnchor(), 0.5, 0)};
+        sideBySide = {top->topAnchor().constraintEqualTo(topAnchor()),
+                      bottom->topAnchor().constraintEqualTo(topAnchor()),
+                      bottom->leadingAnchor().constraintEqualTo(top->trailingAnchor()),
+                      top->widthAnchor().constraintEqualTo(widthAnchor(), 0.5, 0),
+                      top->heightAnchor().constraintEqualTo(heightAnchor())};
+        LayoutConstraint::activate({top->leadingAnchor().constraintEqualTo(leadingAnchor()),
+                                    bottom->widthAnchor().constraintEqualTo(top->widthAnchor()),
+                                    bottom->heightAnchor().constraintEqualTo(top->heightAnchor())});
+        follow(traitCollection());
+    }
+    void traitCollectionDidChange(const TraitCollection&) override { follow(traitCollection()); }
+    void follow(const TraitCollection& traits) {
+        const bool shortScreen = traits.verticalSizeClass == SizeClass::compact;
+        LayoutConstraint::deactivate(shortScreen ? stacked : sideBySide);
+        LayoutConstraint::activate(shortScreen ? sideBySide : stacked);
+    }
+    std::shared_ptr<View> top = std::make_shared<View>();
+    std::shared_ptr<View> bottom = std::make_shared<View>();
+    Constraints stacked, sideBySide;
+};
+
+TEST_F(LayoutPass, SizeClassesChooseTheConstraintsAViewLaysOutBy) {
+    auto halves = std::make_shared<Halves>();
+    halves->setFrame({0, 0, 400, 200});
+    root->addSubview(halves);
+    window->layoutIfNeeded();
+    EXPECT_EQ(halves->bottom->frame(), Rect(0, 100, 400, 100));
+    TraitCollection landscape;
+    landscape.verticalSizeClass = SizeClass::compact;
+    Screen::main().setTraitCollection(landscape);
+    window->layoutIfNeeded();
+    EXPECT_EQ(halves->bottom->frame(), Rect(200, 0, 200, 200));
+}
+
 // A constant that moves (an animation, a text that grows) is re-solved in place.
 TEST_F(LayoutPass, AMovedConstantMovesTheFramesThatDependOnIt) {
     auto a = add("a");

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/map/MapClicks.h"
+#include "platform/map/MapRenderer.h"
 
 namespace platform {
 
@@ -12,6 +13,7 @@ NTMapView::NTMapView(ui::Rect frame)
       options_(std::make_shared<NTOptions>()),
       layers_(std::make_shared<NTLayers>()),
       kitQueue_(DispatchQueue::serial("map kit")) {
+    MapRenderer::drawMapViewsInPictures();
     takeGeometry();
 }
 

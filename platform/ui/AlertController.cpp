@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/ui/LayoutConstraint.h"
+
 namespace platform::ui {
 
 AlertAction::AlertAction(std::string title, AlertActionStyle style, Handler handler)
@@ -27,6 +29,7 @@ void AlertController::addAction(std::shared_ptr<AlertAction> action) {
 void AlertController::addButton(const std::shared_ptr<AlertAction>& action) {
     auto button = std::make_shared<Button>();
     button->setTitle(action->title());
+    button->setTitleColor(Color::rgb255(0, 122, 255));
     button->setEnabled(action->isEnabled());
     AlertAction* pressedAction = action.get();
     button->addAction([this, pressedAction](Control&) { pressed(*pressedAction); }, kTouchUpInside);
@@ -39,17 +42,28 @@ void AlertController::loadView() {
     root->setBackgroundColor(Color::black().withAlpha(0.2));
     card_ = std::make_shared<StackView>();
     card_->setAxis(StackAxis::vertical);
+    card_->setSpacing(8);
+    card_->setLayoutMargins({16, 16, 16, 16});
+    card_->setLayoutMarginsRelativeArrangement(true);
+    card_->setBackgroundColor(Color::white());
+    card_->layer().setCornerRadius(14);
     card_->setAccessibilityViewIsModal(true);
+    card_->setTranslatesAutoresizingMaskIntoConstraints(false);
     for (const auto& text : {alertTitle_, message_}) {
         if (!text) continue;
         auto label = std::make_shared<Label>();
         label->setText(*text);
         label->setNumberOfLines(0);
+        label->setTextAlignment(TextAlignment::center);
         card_->addArrangedSubview(label);
     }
     buttons_.clear();
     for (const auto& action : actions_) addButton(action);
     root->addSubview(card_);
+    // A card 270 points wide in the middle of the screen, as tall as its content.
+    LayoutConstraint::activate({card_->centerXAnchor().constraintEqualTo(root->centerXAnchor()),
+                                card_->centerYAnchor().constraintEqualTo(root->centerYAnchor()),
+                                card_->widthAnchor().constraintEqualToConstant(270)});
     setView(root);
 }
 

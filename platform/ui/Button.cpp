@@ -96,6 +96,17 @@ Size Button::intrinsicContentSize() const {
             std::max(title.height, picture.height) + contentInsets_.top + contentInsets_.bottom};
 }
 
+void Button::layoutSubviews() {
+    const Rect content = inset(bounds(), contentInsets_);
+    const ImageRef image = currentImage();
+    const Size picture = image ? image->size() : Size{};
+    const Size title = titleLabel_->intrinsicContentSize();
+    const double titleWidth = std::min(title.width, std::max(0.0, content.size.width - picture.width));
+    const double left = content.midX() - (picture.width + titleWidth) / 2;
+    imageView_->setFrame({left, content.midY() - picture.height / 2, picture.width, picture.height});
+    titleLabel_->setFrame({left + picture.width, content.midY() - title.height / 2, titleWidth, title.height});
+}
+
 void Button::traitCollectionDidChange(const TraitCollection& previous) { invalidateIntrinsicContentSize(); }
 
 std::string Button::defaultAccessibilityLabel() const {

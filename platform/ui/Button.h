@@ -47,6 +47,8 @@ public:
 
     Size intrinsicContentSize() const override;
     void traitCollectionDidChange(const TraitCollection& previous) override;
+    // Image then title, centred together inside the content insets.
+    void layoutSubviews() override;
 
 protected:
     void stateDidChange() override { refresh(); }

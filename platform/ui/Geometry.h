@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform::ui {
 
@@ -37,6 +38,12 @@ struct Rect {
     bool isEmpty() const { return size.width <= 0 || size.height <= 0; }
     bool operator==(const Rect&) const = default;
 };
+
+// Whether every number of the rectangle is finite: a frame solved from a zero division is not.
+inline bool isFinite(const Rect& rect) {
+    return std::isfinite(rect.origin.x) && std::isfinite(rect.origin.y) && std::isfinite(rect.size.width) &&
+           std::isfinite(rect.size.height);
+}
 
 struct EdgeInsets {
     double top = 0, left = 0, bottom = 0, right = 0;

@@ -1,6 +1,9 @@
 #include "platform/ui/Label.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "platform/ui/TextPainter.h"
 
 namespace platform::ui {
 
@@ -39,7 +42,11 @@ void Label::setTextColor(Color color) {
 Size Label::intrinsicContentSize() const {
     if (text_.empty()) return {0, 0};
     double width = 0;
-    for (const auto& run : attributed_.runs()) width += run.attributes.font.value_or(font()).estimatedWidth(run.text);
+    for (const auto& run : attributed_.runs()) {
+        const Font& runFont = run.attributes.font.value_or(font());
+        width += TextPainter::width(run.text, runFont).value_or(runFont.estimatedWidth(run.text));
+    }
+    width = std::ceil(width);  // whole points, so frames laid out around text stay whole
     const auto newlines = static_cast<int>(std::count(text_.begin(), text_.end(), '\n'));
     const int lines = lines_ == 0 ? newlines + 1 : std::min(lines_, newlines + 1);
     return {width, font().lineHeight() * lines};

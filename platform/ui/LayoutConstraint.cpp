@@ -119,12 +119,16 @@ void LayoutConstraint::deactivate(const Constraints& constraints) {
 
 void LayoutConstraint::install(View* on) {
     uninstall();
+    static std::uint64_t activations = 0;  // the interface runs on the main thread only
+    activationOrder_ = ++activations;
+    View::noteLayoutChange();
     installedOn_ = on;
     on->constraints_.push_back(shared_from_this());
 }
 
 void LayoutConstraint::uninstall() {
     if (View* on = installedOn_.get()) {
+        View::noteLayoutChange();
         std::erase_if(on->constraints_, [this](const auto& c) { return c.get() == this; });
     }
     installedOn_ = nullptr;

@@ -59,6 +59,8 @@ public:
     static void deactivate(const Constraints& constraints);
     // The view it is installed on while active.
     View* installedOn() const { return installedOn_.get(); }
+    // Grows with each activation, so the layout pass can tell which of two conflicting constraints came last.
+    std::uint64_t activationOrder() const { return activationOrder_; }
 
     bool involves(const View* view) const;
     // "a.top == b.bottom × 1 + 8 @750" with the views' layout names; safe area and margins guides
@@ -89,6 +91,7 @@ private:
     float priority_ = 1000;
     std::string identifier_;
     WeakRef<View> installedOn_;
+    std::uint64_t activationOrder_ = 0;
 };
 
 }  // namespace platform::ui

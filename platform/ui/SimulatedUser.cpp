@@ -34,7 +34,8 @@ bool SimulatedUser::isReachable(const View& view) {
     Window* window = view.window();
     if (!window || !window->isVisible()) return false;
     for (const View* v = &view; v; v = v->superview()) {
-        if (v->isHidden() || v->alpha() <= 0.01 || !v->isUserInteractionEnabled()) return false;
+        if (v->isHidden() || v->alpha() <= 0.01 || !v->isUserInteractionEnabled() || !isFinite(v->frame()))
+            return false;
     }
     return !window->isCoveredByPresentation(view);
 }
@@ -45,6 +46,8 @@ bool SimulatedUser::tap(View& view) {
 }
 
 bool SimulatedUser::tap(View& window, Point point) {
+    // The finger lands on what the screen shows: the frames the constraints solve to.
+    window.layoutIfNeeded();
     View* hit = window.hitTest(point);
     return hit && tap(*hit);
 }

@@ -18,6 +18,27 @@ void TableViewCell::setFrame(Rect frame) {
     contentView_->setFrame(bounds());
 }
 
+void TableViewCell::layoutSubviews() {
+    const Rect content = contentView_->bounds();
+    double left = 16;
+    if (imageView_ && imageView_->image()) {
+        const Size picture = imageView_->image()->size();
+        imageView_->setFrame({left, content.midY() - picture.height / 2, picture.width, picture.height});
+        left += picture.width + 16;
+    }
+    const double width = std::max(0.0, content.size.width - left - 16);
+    if (!textLabel_) return;
+    if (!detailTextLabel_) {
+        textLabel_->setFrame({left, 0, width, content.size.height});
+    } else if (style_ == TableViewCellStyle::subtitle) {
+        textLabel_->setFrame({left, 0, width, content.size.height * 0.55});
+        detailTextLabel_->setFrame({left, content.size.height * 0.55, width, content.size.height * 0.45});
+    } else {
+        textLabel_->setFrame({left, 0, width / 2, content.size.height});
+        detailTextLabel_->setFrame({left + width / 2, 0, width / 2, content.size.height});
+    }
+}
+
 Label& TableViewCell::textLabel() {
     if (!textLabel_) {
         textLabel_ = std::make_shared<Label>();
@@ -30,6 +51,7 @@ Label* TableViewCell::detailTextLabel() {
     if (style_ == TableViewCellStyle::defaultStyle) return nullptr;
     if (!detailTextLabel_) {
         detailTextLabel_ = std::make_shared<Label>();
+        if (style_ == TableViewCellStyle::value1) detailTextLabel_->setTextAlignment(TextAlignment::right);
         contentView_->addSubview(detailTextLabel_);
     }
     return detailTextLabel_.get();

@@ -50,6 +50,8 @@ public:
     // Called when the table hands the cell out again for another row.
     virtual void prepareForReuse() {}
     void setFrame(Rect frame) override;
+    // The standard labels and image in the content view by the cell's style.
+    void layoutSubviews() override;
 
 protected:
     bool defaultIsAccessibilityElement() const override { return true; }

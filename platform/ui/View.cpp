@@ -5,6 +5,8 @@
 
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/LayoutEngine.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -18,6 +20,7 @@ View::~View() = default;
 
 void View::setFrame(Rect frame) {
     noteAnimatedChange();
+    if (translatesMask_ && frame != frame_) noteLayoutChange();
     const Size old = bounds_.size;
     frame_ = frame;
     bounds_.size = frame.size;
@@ -29,6 +32,7 @@ void View::setFrame(Rect frame) {
 
 void View::setBounds(Rect bounds) {
     noteAnimatedChange();
+    if (translatesMask_ && bounds.size != bounds_.size) noteLayoutChange();
     const Size old = bounds_.size;
     const Point center = frame_.center();
     bounds_ = bounds;
@@ -53,6 +57,7 @@ void View::setTransform(AffineTransform transform) {
 void View::addSubview(std::shared_ptr<View> view) { insertSubview(std::move(view), subviews_.size()); }
 
 void View::insertSubview(std::shared_ptr<View> view, size_t index) {
+    noteLayoutChange();
     if (!view || view.get() == this || isDescendant(view.get())) throw std::logic_error("a view cannot contain itself");
     if (view->superview() == this) {
         std::erase(subviews_, view);
@@ -87,6 +92,7 @@ void View::sendSubviewToBack(View* view) {
 void View::removeFromSuperview() {
     View* parent = superview();
     if (!parent) return;
+    noteLayoutChange();
     parent->willRemoveSubview(this);
     Window* oldWindow = window();
     if (View* responder = oldWindow ? oldWindow->firstResponder() : nullptr;
@@ -214,6 +220,32 @@ std::vector<std::shared_ptr<LayoutConstraint>> View::activeConstraintsInvolving(
 }
 
 void View::layoutIfNeeded() {
+    View* top = this;
+    while (top->superview()) top = top->superview();
+    top->solveConstraints();
+    const std::uint64_t solved = layoutChanges_;
+    layoutMarkedViews();
+    // Lists place their cells while they lay out; the cells' own constraints are solved after.
+    if (top->layoutEngine_ && layoutChanges_ != solved) top->layoutEngine_->layout();
+}
+
+void View::solveConstraints() {
+    if (!layoutEngine_) {
+        bool asked = false;
+        std::vector<const View*> pending{this};
+        while (!pending.empty() && !asked) {
+            const View* view = pending.back();
+            pending.pop_back();
+            asked = !view->constraints_.empty() || dynamic_cast<const StackView*>(view);
+            for (const auto& subview : view->subviews_) pending.push_back(subview.get());
+        }
+        if (!asked) return;
+        layoutEngine_ = std::make_unique<LayoutEngine>(*this);
+    }
+    layoutEngine_->layout();
+}
+
+void View::layoutMarkedViews() {
     noteAnimatedChange();
     if (needsLayout_) {
         needsLayout_ = false;
@@ -224,7 +256,7 @@ void View::layoutIfNeeded() {
         if (controller) controller->viewDidLayoutSubviews();
     }
     const auto children = subviews_;
-    for (const auto& subview : children) subview->layoutIfNeeded();
+    for (const auto& subview : children) subview->layoutMarkedViews();
 }
 
 void View::layoutSubviews() {}
@@ -292,7 +324,8 @@ void View::notifyTraitChange(const TraitCollection& previous) {
 bool View::pointInside(Point point) const { return bounds_.contains(point); }
 
 View* View::hitTest(Point point) {
-    if (hidden_ || alpha_ <= 0.01 || !userInteractionEnabled_ || !pointInside(point)) return nullptr;
+    if (!isFinite(frame_) || hidden_ || alpha_ <= 0.01 || !userInteractionEnabled_ || !pointInside(point))
+        return nullptr;
     for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
         if (View* hit = (*it)->hitTest(convert(point, it->get()))) return hit;
     }

@@ -19,6 +19,7 @@ namespace platform::ui {
 
 class GestureRecognizer;
 class LayoutConstraint;
+class LayoutEngine;
 class ViewController;
 class Window;
 
@@ -47,8 +48,9 @@ struct AnimationOptions {
     bool allowUserInteraction = false;
 };
 
-// A rectangle on screen with subviews. Geometry is what the code sets (frames, bounds); constraints
-// are recorded and activated for tests to read, not solved. Touches come from SimulatedUser.
+// A rectangle on screen with subviews. Geometry is what the code sets (frames, bounds) or, for views
+// that do not translate their autoresizing mask, what the active constraints solve to on
+// layoutIfNeeded. Touches come from SimulatedUser.
 class View : public virtual Lifetime {
 public:
     View();
@@ -127,7 +129,8 @@ public:
 
     void setNeedsLayout() { needsLayout_ = true; }
     bool needsLayout() const { return needsLayout_; }
-    // Lays out this view and its subviews now when marked (layoutSubviews); counted for tests.
+    // Solves the constraints of the whole tree, then lays out this view and its subviews that are
+    // marked (layoutSubviews, counted for tests).
     void layoutIfNeeded();
     virtual void layoutSubviews();
     int layoutPassCount() const { return layoutPasses_; }
@@ -136,8 +139,12 @@ public:
     virtual Size intrinsicContentSize() const { return {kNoIntrinsicMetric, kNoIntrinsicMetric}; }
     void invalidateIntrinsicContentSize() {
         ++intrinsicInvalidations_;
+        noteLayoutChange();
         setNeedsLayout();
     }
+    // Counts changes that a layout pass must see (views added or removed, constraints activated,
+    // frames and intrinsic sizes changed by code), so layoutIfNeeded solves again only after one.
+    static void noteLayoutChange() { ++layoutChanges_; }
     int intrinsicContentSizeInvalidations() const { return intrinsicInvalidations_; }
     virtual Size sizeThatFits(Size size) const;
     void sizeToFit();
@@ -249,6 +256,9 @@ private:
     void detachConstraintsLeavingTree();
     void resizeSubviews(Size old);
     void notifyTraitChange(const TraitCollection& previous);
+    void layoutMarkedViews();
+    // Runs the layout pass from the top of the tree once any constraint or stack view asks for one.
+    void solveConstraints();
 
     Rect frame_;
     Rect bounds_;
@@ -271,6 +281,8 @@ private:
     std::uint32_t autoresizingMask_ = kFlexibleNone;
     EdgeInsets layoutMargins_{8, 8, 8, 8};
     std::vector<std::shared_ptr<LayoutConstraint>> constraints_;
+    std::unique_ptr<LayoutEngine> layoutEngine_;
+    static inline std::uint64_t layoutChanges_ = 0;  // the interface runs on the main thread only
     bool needsLayout_ = true;
     int layoutPasses_ = 0;
     int intrinsicInvalidations_ = 0;

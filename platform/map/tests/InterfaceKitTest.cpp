@@ -11,6 +11,7 @@
 #include "platform/map/tests/ClickRecorder.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/ui/SimulatedUser.h"
+#include "platform/ui/ViewRenderer.h"
 #include "platform/ui/tests/UiTestSupport.h"
 
 namespace platform {
@@ -121,6 +122,17 @@ TEST_F(MapInInterfaceKit, MarkerBitmapsAreKitImagesDrawnWhereTheMarkersAre) {
     EXPECT_EQ(drawn->pixel(300 + 25, 900 - 25), 0xFF009933u) << "20 points wide at scale 3";
     EXPECT_EQ(drawn->pixel(300 + 35, 900), 0xFFFFFFFFu);
     EXPECT_EQ(drawn->pixel(300, 300), 0xFFFFFFFFu);
+}
+
+TEST_F(MapInInterfaceKit, PicturesOfTheWindowShowTheMapWhereItsViewIs) {
+    marker({300, 900}, "green",
+           NTBitmapUtils::createBitmapFromUIImage(ui::Image::fromData(squarePng(12, 0, 0.6, 0.2), 3)));
+    window->addSubview(map);
+    const ui::ImageRef picture = ui::ViewRenderer::render(*window);
+    // The marker sits 100 x 300 points into the map, which sits at 20 x 100 in the window.
+    EXPECT_EQ(picture->pixel(120 * 3, 400 * 3), 0xFF009933u);
+    EXPECT_EQ(picture->pixel(20 * 3 + 1, 100 * 3 + 1), 0xFFFFFFFFu) << "the map's white ground";
+    EXPECT_EQ(picture->pixel(10, 10), 0u) << "nothing outside the map";
 }
 
 }  // namespace

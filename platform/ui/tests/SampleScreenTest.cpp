@@ -1,20 +1,77 @@
 // A small sample screen drives the kit as a person would: a navigation stack whose table rows push
-// a detail screen, an alert, and a modal screen with a custom fade transition.
+// a detail screen, an alert, and a modal screen with a custom fade transition. The screens are laid
+// out with constraints and drawn at each step into the build folder's pictures/ui/.
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SimulatedUser.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/ViewRenderer.h"
 #include "UiTestSupport.h"
 
 namespace platform::ui {
 namespace {
 
 using Log = std::shared_ptr<std::vector<std::string>>;
+
+const Color kButtonBlue = Color::rgb255(0, 122, 255);
+
+// The picture's colour at a point of the window, as 0 to 255 a channel over an opaque window.
+struct Rgb {
+    int red, green, blue;
+    bool operator==(const Rgb&) const = default;
+};
+
+Rgb colorAt(const Image& picture, Point point) {
+    const std::uint32_t pixel =
+        picture.pixel(static_cast<int>(point.x * picture.scale()), static_cast<int>(point.y * picture.scale()));
+    return {static_cast<int>((pixel >> 16) & 255), static_cast<int>((pixel >> 8) & 255), static_cast<int>(pixel & 255)};
+}
+
+Rgb rgb(Color color) {
+    return {static_cast<int>(color.red * 255 + 0.5), static_cast<int>(color.green * 255 + 0.5),
+            static_cast<int>(color.blue * 255 + 0.5)};
+}
+
+// Pixels of text drawn dark on a light ground, inside a rectangle of the window.
+int darkPixels(const Image& picture, const Rect& rect) {
+    int dark = 0;
+    const double scale = picture.scale();
+    for (int y = static_cast<int>(rect.minY() * scale); y < static_cast<int>(rect.maxY() * scale); ++y) {
+        for (int x = static_cast<int>(rect.minX() * scale); x < static_cast<int>(rect.maxX() * scale); ++x) {
+            const std::uint32_t pixel = picture.pixel(x, y);
+            dark += ((pixel >> 16) & 255) < 128 && ((pixel >> 8) & 255) < 128 && (pixel & 255) < 128;
+        }
+    }
+    return dark;
+}
+
+Rect inWindow(const View& view) { return view.convert(view.bounds(), view.window()); }
+
+std::shared_ptr<Button> makeButton(const std::string& title, Color background) {
+    auto button = std::make_shared<Button>();
+    button->setTitle(title);
+    button->setTitleColor(Color::white());
+    button->setBackgroundColor(background);
+    button->layer().setCornerRadius(8);
+    button->setTranslatesAutoresizingMaskIntoConstraints(false);
+    return button;
+}
+
+// A button of 80 x 44 points in the top left corner of the safe area, `left` points in.
+void placeInTopBar(View& root, Button& button, double left) {
+    LayoutConstraint::activate(
+        {button.topAnchor().constraintEqualTo(root.safeAreaLayoutGuide().topAnchor(), 8),
+         button.leadingAnchor().constraintEqualTo(root.layoutMarginsGuide().leadingAnchor(), left),
+         button.widthAnchor().constraintEqualToConstant(80), button.heightAnchor().constraintEqualToConstant(44)});
+}
 
 class DetailController : public LoggingController {
 public:
@@ -23,13 +80,19 @@ public:
 
     void loadView() override {
         auto root = std::make_shared<View>(Screen::main().bounds());
-        name = std::make_shared<Label>(Rect(16, 100, 300, 30));
+        root->setBackgroundColor(Color::white());
+        name = std::make_shared<Label>();
         name->setText(airport_);
-        back = std::make_shared<Button>(Rect(16, 50, 60, 44));
-        back->setTitle("Back");
+        name->setFont(Font::system(28, FontWeight::bold));
+        name->setTranslatesAutoresizingMaskIntoConstraints(false);
+        back = makeButton("Back", kButtonBlue);
         back->addTarget(this, &DetailController::backPressed, kTouchUpInside);
         root->addSubview(name);
         root->addSubview(back);
+        placeInTopBar(*root, *back, 0);
+        LayoutConstraint::activate(
+            {name->topAnchor().constraintEqualTo(back->bottomAnchor(), 24),
+             name->leadingAnchor().constraintEqualTo(root->layoutMarginsGuide().leadingAnchor())});
         setView(root);
     }
     void backPressed() { navigationController()->popViewController(true); }
@@ -75,10 +138,11 @@ public:
     }
     void loadView() override {
         auto root = std::make_shared<View>(Screen::main().bounds());
-        close = std::make_shared<Button>(Rect(16, 60, 80, 44));
-        close->setTitle("Close");
+        root->setBackgroundColor(Color::rgb255(242, 242, 247));
+        close = makeButton("Close", Color::rgb255(255, 59, 48));
         close->addTarget(this, &AboutController::closePressed, kTouchUpInside);
         root->addSubview(close);
+        placeInTopBar(*root, *close, 0);
         setView(root);
     }
     void closePressed() {
@@ -95,19 +159,25 @@ public:
 
     void loadView() override {
         auto root = std::make_shared<View>(Screen::main().bounds());
+        root->setBackgroundColor(Color::white());
         table = std::make_shared<TableView>();
-        table->setFrame(Rect(0, 100, 390, 600));
+        table->setTranslatesAutoresizingMaskIntoConstraints(false);
         table->setRowHeight(44);
         table->registerCell<TableViewCell>("airport");
-        help = std::make_shared<Button>(Rect(16, 50, 80, 44));
-        help->setTitle("Help");
+        help = makeButton("Help", kButtonBlue);
         help->addTarget(this, &AirportListController::helpPressed, kTouchUpInside);
-        about = std::make_shared<Button>(Rect(100, 50, 80, 44));
-        about->setTitle("About");
+        about = makeButton("About", Color::rgb255(52, 199, 89));
         about->addTarget(this, &AirportListController::aboutPressed, kTouchUpInside);
         root->addSubview(table);
         root->addSubview(help);
         root->addSubview(about);
+        placeInTopBar(*root, *help, 0);
+        placeInTopBar(*root, *about, 96);
+        LayoutConstraint::activate(
+            {table->topAnchor().constraintEqualTo(help->bottomAnchor(), 8),
+             table->leadingAnchor().constraintEqualTo(root->leadingAnchor()),
+             table->trailingAnchor().constraintEqualTo(root->trailingAnchor()),
+             table->bottomAnchor().constraintEqualTo(root->safeAreaLayoutGuide().bottomAnchor())});
         setView(root);
     }
     void viewDidLoad() override {
@@ -166,6 +236,12 @@ protected:
         log->clear();
         return taken;
     }
+    // Draws the window as it stands into pictures/ui/sample-<step>.png.
+    ImageRef picture(const std::string& step) {
+        const std::filesystem::path folder = std::filesystem::path(PALVEXA_PICTURES_DIR) / "ui";
+        std::filesystem::create_directories(folder);
+        return ViewRenderer::writePNG(*window, folder / ("sample-" + step + ".png"));
+    }
 
     Log log = std::make_shared<std::vector<std::string>>();
     std::shared_ptr<AirportListController> list;
@@ -182,6 +258,13 @@ TEST_F(SampleScreen, ARowTapPushesTheDetailAndBackPopsItInThePlatformsOrder) {
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"list.willMove(parent)", "list.didMove(parent)", "list.viewDidLoad",
                                                    "list.viewWillAppear", "list.viewDidAppear"}));
     ASSERT_EQ(cellTexts(*list->table), (std::vector<std::string>{"Bilbao", "Madrid", "Vigo"}));
+    auto shot = picture("1-list");
+    const Rect help = inWindow(*list->help);
+    EXPECT_EQ(help, Rect(8, 55, 80, 44)) << "inside the margins, below the safe area's top";
+    EXPECT_EQ(colorAt(*shot, {help.minX() + 4, help.midY()}), rgb(kButtonBlue));
+    const Rect firstRow = inWindow(*list->table->cellForRow({0, 0}));
+    EXPECT_EQ(firstRow, Rect(0, 107, 390, 44));
+    EXPECT_GT(darkPixels(*shot, firstRow), 0) << "the row's text";
 
     ASSERT_TRUE(SimulatedUser::tap(*list->table->cellForRow({0, 1})));
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"detail.willMove(parent)", "detail.viewDidLoad",
@@ -191,6 +274,14 @@ TEST_F(SampleScreen, ARowTapPushesTheDetailAndBackPopsItInThePlatformsOrder) {
     EXPECT_EQ(takeLog(),
               (std::vector<std::string>{"list.viewDidDisappear", "detail.viewDidAppear", "detail.didMove(parent)"}));
     EXPECT_EQ(list->detail->name->text(), "Madrid");
+    shot = picture("2-detail");
+    const Rect name = inWindow(*list->detail->name);
+    EXPECT_GT(darkPixels(*shot, name), 0) << "the name is drawn inside its frame";
+    for (const Rect& around : {Rect(name.minX(), name.minY() - 12, name.size.width + 40, 12),
+                               Rect(name.maxX(), name.minY(), 40, name.size.height),
+                               Rect(name.minX(), name.maxY(), name.size.width + 40, 12)}) {
+        EXPECT_EQ(darkPixels(*shot, around), 0) << "and nowhere beside it";
+    }
     EXPECT_FALSE(list->table->indexPathForSelectedRow());
     EXPECT_FALSE(SimulatedUser::isReachable(*list->help)) << "the list left the window";
 
@@ -202,12 +293,19 @@ TEST_F(SampleScreen, ARowTapPushesTheDetailAndBackPopsItInThePlatformsOrder) {
               (std::vector<std::string>{"detail.viewDidDisappear", "list.viewDidAppear", "detail.didMove(nil)"}));
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
     EXPECT_EQ(list->detail->parent(), nullptr);
+    shot = picture("3-list-again");
+    EXPECT_EQ(colorAt(*shot, {help.minX() + 4, help.midY()}), rgb(kButtonBlue));
 }
 
 TEST_F(SampleScreen, TheAlertTakesTheReadersFocusAndRunsItsHandlerAfterClosing) {
     takeLog();
-    ASSERT_TRUE(SimulatedUser::tap(*list->help));
+    ASSERT_TRUE(SimulatedUser::tap(*window, {48, 77})) << "where the help button is drawn";
     AlertController& alert = *list->shownAlert;
+    executor.advanceBy(0.3);
+    const auto shot = picture("4-alert");
+    EXPECT_EQ(colorAt(*shot, {4, 400}), (Rgb{204, 204, 204})) << "the list dimmed under the alert";
+    EXPECT_EQ(colorAt(*shot, {195, 422}), rgb(Color::white())) << "the card in the middle";
+    EXPECT_EQ(colorAt(*shot, {195 - 136, 422}), (Rgb{204, 204, 204})) << "270 points wide";
     EXPECT_EQ(navigation->presentedViewController(), &alert);
     std::vector<std::string> spoken;
     for (View* element : Accessibility::elements(*window)) spoken.push_back(Accessibility::spokenText(*element));
@@ -233,6 +331,9 @@ TEST_F(SampleScreen, TheAboutScreenComesAndGoesThroughItsCustomTransitionOverThe
     EXPECT_TRUE(about.isBeingPresented());
     executor.advanceBy(0.5);
     EXPECT_EQ(takeLog(), std::vector<std::string>{"about.viewDidAppear"}) << "a custom style keeps the list on screen";
+    const auto shot = picture("5-about");
+    EXPECT_EQ(colorAt(*shot, {inWindow(*about.close).minX() + 4, inWindow(*about.close).midY()}), (Rgb{255, 59, 48}));
+    EXPECT_EQ(colorAt(*shot, {300, 600}), (Rgb{242, 242, 247}));
     EXPECT_FALSE(about.isBeingPresented());
     EXPECT_EQ(about.presentingViewController(), navigation.get()) << "the outermost controller presents";
 

@@ -1,0 +1,353 @@
+#include "platform/ui/layout/SimplexSolver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace platform::ui::layout {
+namespace {
+
+constexpr double kEpsilon = 1e-8;
+
+bool nearZero(double value) { return std::abs(value) < kEpsilon; }
+
+}  // namespace
+
+double SimplexSolver::Row::coefficientOf(Symbol symbol) const {
+    for (const auto& [s, c] : cells) {
+        if (s == symbol) return c;
+    }
+    return 0;
+}
+
+void SimplexSolver::Row::add(Symbol symbol, double coefficient) {
+    for (auto it = cells.begin(); it != cells.end(); ++it) {
+        if (it->first != symbol) continue;
+        it->second += coefficient;
+        if (nearZero(it->second)) cells.erase(it);
+        return;
+    }
+    if (!nearZero(coefficient)) cells.emplace_back(symbol, coefficient);
+}
+
+void SimplexSolver::Row::add(const Row& row, double factor) {
+    constant += row.constant * factor;
+    for (const auto& [s, c] : row.cells) add(s, c * factor);
+}
+
+void SimplexSolver::Row::erase(Symbol symbol) {
+    std::erase_if(cells, [symbol](const auto& cell) { return cell.first == symbol; });
+}
+
+void SimplexSolver::Row::negate() {
+    constant = -constant;
+    for (auto& cell : cells) cell.second = -cell.second;
+}
+
+void SimplexSolver::Row::solveFor(Symbol symbol) {
+    const double factor = -1.0 / coefficientOf(symbol);
+    erase(symbol);
+    constant *= factor;
+    for (auto& cell : cells) cell.second *= factor;
+}
+
+void SimplexSolver::Row::solveFor(Symbol basic, Symbol symbol) {
+    add(basic, -1.0);
+    solveFor(symbol);
+}
+
+void SimplexSolver::Row::substitute(Symbol symbol, const Row& row) {
+    const double coefficient = coefficientOf(symbol);
+    if (coefficient == 0) return;
+    erase(symbol);
+    add(row, coefficient);
+}
+
+SimplexSolver::Symbol SimplexSolver::newSymbol(Kind kind) {
+    kinds_.push_back(kind);
+    return static_cast<Symbol>(kinds_.size() - 1);
+}
+
+Variable SimplexSolver::addVariable() { return newSymbol(Kind::external); }
+
+double SimplexSolver::value(Variable variable) const {
+    const auto it = rows_.find(variable);
+    return it == rows_.end() ? 0 : it->second.constant;
+}
+
+std::optional<ConstraintHandle> SimplexSolver::addConstraint(const LinearExpression& expression, Relation relation,
+                                                             double weight) {
+    return insert(Constraint{0, std::nullopt, 0, expression, relation, weight}, std::nullopt);
+}
+
+// Markers: a slack turns an inequality into an equality, an error (two for an equality) lets an optional
+// constraint miss at its weight's cost, a dummy marks a required equality.
+SimplexSolver::Row SimplexSolver::makeRow(Constraint& constraint) {
+    Row row;
+    row.constant = constraint.expression.constant;
+    for (const Term& term : constraint.expression.terms) {
+        if (nearZero(term.coefficient)) continue;
+        if (const auto basic = rows_.find(term.variable); basic != rows_.end()) {
+            row.add(basic->second, term.coefficient);
+        } else {
+            row.add(term.variable, term.coefficient);
+        }
+    }
+    const bool required = constraint.weight <= kRequiredWeight;
+    if (constraint.relation == Relation::equal) {
+        if (required) {
+            constraint.marker = newSymbol(Kind::dummy);
+            constraint.markerCoefficient = 1;
+            row.add(constraint.marker, 1);
+        } else {
+            constraint.marker = newSymbol(Kind::error);
+            constraint.other = newSymbol(Kind::error);
+            constraint.markerCoefficient = -1;
+            row.add(constraint.marker, -1);
+            row.add(*constraint.other, 1);
+            objective_.add(constraint.marker, constraint.weight);
+            objective_.add(*constraint.other, constraint.weight);
+        }
+    } else {
+        const double sign = constraint.relation == Relation::lessOrEqual ? 1 : -1;
+        constraint.marker = newSymbol(Kind::slack);
+        constraint.markerCoefficient = sign;
+        row.add(constraint.marker, sign);
+        if (!required) {
+            constraint.other = newSymbol(Kind::error);
+            row.add(*constraint.other, -sign);
+            objective_.add(*constraint.other, constraint.weight);
+        }
+    }
+    if (row.constant < 0) row.negate();
+    return row;
+}
+
+// An external symbol first; else the constraint's own restricted marker when it may start positive.
+std::optional<SimplexSolver::Symbol> SimplexSolver::chooseSubject(const Row& row, const Constraint& constraint) const {
+    for (const auto& [s, c] : row.cells) {
+        if (kinds_[s] == Kind::external) return s;
+    }
+    if (isPivotable(constraint.marker) && row.coefficientOf(constraint.marker) < 0) return constraint.marker;
+    if (constraint.other && row.coefficientOf(*constraint.other) < 0) return *constraint.other;
+    return std::nullopt;
+}
+
+std::optional<ConstraintHandle> SimplexSolver::insert(Constraint constraint, std::optional<ConstraintHandle> handle) {
+    Row row = makeRow(constraint);
+    const bool allDummies = std::all_of(row.cells.begin(), row.cells.end(),
+                                        [&](const auto& cell) { return kinds_[cell.first] == Kind::dummy; });
+    bool added = true;
+    if (const auto subject = chooseSubject(row, constraint)) {
+        row.solveFor(*subject);
+        substitute(*subject, row);
+        rows_.emplace(*subject, std::move(row));
+    } else if (allDummies) {
+        // Redundant when it says 0 = 0, impossible otherwise.
+        added = nearZero(row.constant);
+        if (added) rows_.emplace(constraint.marker, std::move(row));
+    } else {
+        added = addWithArtificialVariable(row);
+    }
+    if (!added) {
+        forgetObjective(constraint);
+        return std::nullopt;
+    }
+    optimize(objective_);
+    const ConstraintHandle id = handle.value_or(nextHandle_++);
+    constraints_[id] = std::move(constraint);
+    return id;
+}
+
+// Finds a feasible start for a row that has no subject of its own: an artificial variable equal to the
+// row is driven to zero. When it cannot be, the row never entered the tableau.
+bool SimplexSolver::addWithArtificialVariable(const Row& row) {
+    const Symbol artificial = newSymbol(Kind::slack);
+    rows_.emplace(artificial, row);
+    artificial_ = row;
+    optimize(*artificial_);
+    const bool success = nearZero(artificial_->constant);
+    artificial_.reset();
+    if (const auto it = rows_.find(artificial); it != rows_.end()) {
+        Row left = std::move(it->second);
+        rows_.erase(it);
+        if (!success) return false;
+        if (left.cells.empty()) return true;
+        const auto entering = std::find_if(left.cells.begin(), left.cells.end(),
+                                           [this](const auto& cell) { return isPivotable(cell.first); });
+        if (entering == left.cells.end()) return false;
+        const Symbol symbol = entering->first;
+        left.solveFor(artificial, symbol);
+        substitute(symbol, left);
+        rows_.emplace(symbol, std::move(left));
+    }
+    for (auto& [basic, r] : rows_) r.erase(artificial);
+    objective_.erase(artificial);
+    return success;
+}
+
+void SimplexSolver::forgetObjective(const Constraint& constraint) {
+    for (const std::optional<Symbol> symbol : {std::optional<Symbol>(constraint.marker), constraint.other}) {
+        if (!symbol || kinds_[*symbol] != Kind::error) continue;
+        if (const auto it = rows_.find(*symbol); it != rows_.end()) {
+            objective_.add(it->second, -constraint.weight);
+        } else {
+            objective_.add(*symbol, -constraint.weight);
+        }
+    }
+}
+
+void SimplexSolver::removeConstraint(ConstraintHandle handle) {
+    const auto found = constraints_.find(handle);
+    if (found == constraints_.end()) return;
+    const Constraint constraint = std::move(found->second);
+    constraints_.erase(found);
+    forgetObjective(constraint);
+    if (const auto it = rows_.find(constraint.marker); it != rows_.end()) {
+        rows_.erase(it);
+    } else if (const auto leaving = markerLeavingRow(constraint.marker)) {
+        Row row = std::move(rows_.at(*leaving));
+        rows_.erase(*leaving);
+        row.solveFor(*leaving, constraint.marker);
+        substitute(constraint.marker, row);
+    }
+    optimize(objective_);
+}
+
+bool SimplexSolver::setConstant(ConstraintHandle handle, double constant) {
+    const auto found = constraints_.find(handle);
+    if (found == constraints_.end()) return false;
+    Constraint& constraint = found->second;
+    const double old = constraint.expression.constant;
+    // Moving the constant by d is moving the marker by d / its coefficient.
+    const double shift = (constant - old) / constraint.markerCoefficient;
+    constraint.expression.constant = constant;
+    shiftMarker(constraint.marker, shift);
+    if (dualOptimize() && dummiesHold()) return true;
+    // Only a required constraint can fail to move: back to the system that held, without it.
+    shiftMarker(constraint.marker, -shift);
+    for (const auto& [basic, row] : rows_) {
+        if (isRestricted(basic) && row.constant < 0) infeasible_.push_back(basic);
+    }
+    dualOptimize();
+    constraint.expression.constant = old;
+    removeConstraint(handle);
+    return false;
+}
+
+void SimplexSolver::shiftMarker(Symbol marker, double shift) {
+    if (const auto it = rows_.find(marker); it != rows_.end()) {
+        it->second.constant -= shift;
+        if (it->second.constant < 0) infeasible_.push_back(marker);
+        return;
+    }
+    for (auto& [basic, row] : rows_) {
+        const double coefficient = row.coefficientOf(marker);
+        if (coefficient == 0) continue;
+        row.constant += coefficient * shift;
+        if (isRestricted(basic) && row.constant < 0) infeasible_.push_back(basic);
+    }
+}
+
+// A basic dummy stands for a required equality that the others already imply; it must stay zero.
+bool SimplexSolver::dummiesHold() const {
+    return std::none_of(rows_.begin(), rows_.end(), [this](const auto& entry) {
+        return kinds_[entry.first] == Kind::dummy && !nearZero(entry.second.constant);
+    });
+}
+
+void SimplexSolver::pivot(Symbol leaving, Symbol entering) {
+    Row row = std::move(rows_.at(leaving));
+    rows_.erase(leaving);
+    row.solveFor(leaving, entering);
+    substitute(entering, row);
+    rows_.emplace(entering, std::move(row));
+}
+
+void SimplexSolver::substitute(Symbol symbol, const Row& row) {
+    for (auto& [basic, r] : rows_) {
+        r.substitute(symbol, row);
+        if (isRestricted(basic) && r.constant < 0) infeasible_.push_back(basic);
+    }
+    objective_.substitute(symbol, row);
+    if (artificial_) artificial_->substitute(symbol, row);
+}
+
+// Primal simplex: brings in symbols that lower the objective until none does.
+void SimplexSolver::optimize(Row& objective) {
+    while (true) {
+        const auto entering = std::find_if(objective.cells.begin(), objective.cells.end(), [this](const auto& cell) {
+            return kinds_[cell.first] != Kind::dummy && cell.second < 0;
+        });
+        if (entering == objective.cells.end()) return;
+        const Symbol symbol = entering->first;
+        std::optional<Symbol> leaving;
+        double ratio = std::numeric_limits<double>::max();
+        for (const auto& [basic, row] : rows_) {
+            if (!isRestricted(basic)) continue;
+            const double coefficient = row.coefficientOf(symbol);
+            if (coefficient >= 0) continue;
+            const double r = -row.constant / coefficient;
+            if (r < ratio) {
+                ratio = r;
+                leaving = basic;
+            }
+        }
+        if (!leaving) return;  // unbounded: nothing limits the objective, so nothing to gain
+        pivot(*leaving, symbol);
+    }
+}
+
+// Dual simplex: mends rows whose restricted basic went negative, keeping the objective optimal. False
+// when a row cannot be mended: a required constraint no longer fits.
+bool SimplexSolver::dualOptimize() {
+    bool mended = true;
+    while (!infeasible_.empty()) {
+        const Symbol leaving = infeasible_.back();
+        infeasible_.pop_back();
+        const auto it = rows_.find(leaving);
+        if (it == rows_.end() || it->second.constant >= 0) continue;
+        std::optional<Symbol> entering;
+        double ratio = std::numeric_limits<double>::max();
+        for (const auto& [symbol, coefficient] : it->second.cells) {
+            if (coefficient <= 0 || kinds_[symbol] == Kind::dummy) continue;
+            const double r = objective_.coefficientOf(symbol) / coefficient;
+            if (r < ratio) {
+                ratio = r;
+                entering = symbol;
+            }
+        }
+        if (!entering) {
+            mended = false;
+            continue;
+        }
+        pivot(leaving, *entering);
+    }
+    return mended;
+}
+
+// The row to pivot a marker into before its constraint leaves: the tightest restricted row where the
+// marker's coefficient is negative, else where it is positive, else any row holding it.
+std::optional<SimplexSolver::Symbol> SimplexSolver::markerLeavingRow(Symbol marker) const {
+    std::optional<Symbol> negative, positive, any;
+    double negativeRatio = std::numeric_limits<double>::max();
+    double positiveRatio = negativeRatio;
+    for (const auto& [basic, row] : rows_) {
+        const double coefficient = row.coefficientOf(marker);
+        if (coefficient == 0) continue;
+        if (!isRestricted(basic)) {
+            any = basic;
+        } else if (coefficient < 0) {
+            const double r = -row.constant / coefficient;
+            if (r < negativeRatio) negativeRatio = r, negative = basic;
+        } else {
+            const double r = row.constant / coefficient;
+            if (r < positiveRatio) positiveRatio = r, positive = basic;
+        }
+    }
+    if (negative) return negative;
+    if (positive) return positive;
+    return any;
+}
+
+}  // namespace platform::ui::layout

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace platform::ui::layout {
+
+// An unknown the solver finds a value for.
+using Variable = std::uint32_t;
+
+struct Term {
+    Variable variable;
+    double coefficient;
+};
+
+// Σ coefficient × variable + constant.
+struct LinearExpression {
+    std::vector<Term> terms;
+    double constant = 0;
+};
+
+// How an expression compares with zero.
+enum class Relation { lessOrEqual, equal, greaterOrEqual };
+
+// A weight of 0 or less marks a required constraint; optional ones pay their weight per point of error.
+inline constexpr double kRequiredWeight = 0;
+
+using ConstraintHandle = std::uint32_t;
+
+// An incremental simplex solver of linear equalities and inequalities, required or weighted. It keeps
+// its tableau between changes, so adding, removing or moving the constant of one constraint costs a
+// few pivots instead of a solve from scratch.
+class SimplexSolver {
+public:
+    Variable addVariable();
+    // Nothing when the constraint is required and cannot hold with the required ones already added;
+    // the solver is then unchanged.
+    std::optional<ConstraintHandle> addConstraint(const LinearExpression& expression, Relation relation, double weight);
+    void removeConstraint(ConstraintHandle handle);
+    // Sets the expression's constant. False when a required constraint no longer fits; it is then
+    // removed (the handle is gone).
+    bool setConstant(ConstraintHandle handle, double constant);
+    double value(Variable variable) const;
+
+private:
+    enum class Kind : std::uint8_t { external, slack, error, dummy };
+    using Symbol = std::uint32_t;
+
+    // basic = constant + Σ coefficient × symbol, over non-basic symbols.
+    struct Row {
+        std::vector<std::pair<Symbol, double>> cells;
+        double constant = 0;
+
+        double coefficientOf(Symbol symbol) const;
+        void add(Symbol symbol, double coefficient);
+        void add(const Row& row, double factor);
+        void erase(Symbol symbol);
+        void negate();
+        // Turns "0 = this" into "symbol = ...".
+        void solveFor(Symbol symbol);
+        // Turns "basic = this" into "symbol = ..." with basic among the cells.
+        void solveFor(Symbol basic, Symbol symbol);
+        // Replaces the symbol by the row it equals.
+        void substitute(Symbol symbol, const Row& row);
+    };
+
+    struct Constraint {
+        Symbol marker;
+        std::optional<Symbol> other;
+        // The marker's coefficient where the expression's constant stands beside it.
+        double markerCoefficient;
+        LinearExpression expression;
+        Relation relation;
+        double weight;
+    };
+
+    Symbol newSymbol(Kind kind);
+    bool isRestricted(Symbol symbol) const { return kinds_[symbol] != Kind::external; }
+    bool isPivotable(Symbol symbol) const { return kinds_[symbol] == Kind::slack || kinds_[symbol] == Kind::error; }
+    std::optional<ConstraintHandle> insert(Constraint constraint, std::optional<ConstraintHandle> handle);
+    Row makeRow(Constraint& constraint);
+    std::optional<Symbol> chooseSubject(const Row& row, const Constraint& constraint) const;
+    bool addWithArtificialVariable(const Row& row);
+    void forgetObjective(const Constraint& constraint);
+    void pivot(Symbol leaving, Symbol entering);
+    void substitute(Symbol symbol, const Row& row);
+    void optimize(Row& objective);
+    bool dualOptimize();
+    void shiftMarker(Symbol marker, double shift);
+    bool dummiesHold() const;
+    std::optional<Symbol> markerLeavingRow(Symbol marker) const;
+
+    std::vector<Kind> kinds_;
+    std::map<Symbol, Row> rows_;
+    Row objective_;
+    std::optional<Row> artificial_;
+    std::vector<Symbol> infeasible_;
+    std::map<ConstraintHandle, Constraint> constraints_;
+    ConstraintHandle nextHandle_ = 0;
+};
+
+}  // namespace platform::ui::layout

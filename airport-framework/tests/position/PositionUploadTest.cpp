@@ -222,6 +222,29 @@ TEST_F(PositionUpload, FailuresBackOffLongerEachTimeAndTheBacklogStaysCapped) {
     EXPECT_EQ(collection->data().back(), record(appended - 1));
 }
 
+TEST_F(PositionUpload, AnOutageLongerThanTheCapDropsTheOldestAndKeepsTimeOrder) {
+    std::vector<ScriptedAnswer> answers(5, ScriptedAnswer(500));
+    answers.push_back(ScriptedAnswer(200));
+    IngestionServer endpoint(newFolder("tls"), std::move(answers));
+
+    append(31);
+    awaitAnswer();
+    for (int outage = 0; outage < 5; ++outage) {
+        append(800);  // between tries, more than the cap in all
+        executor.advanceBy(PositionCollection::kLongestRetryPauseSeconds);
+        append(1);
+        awaitAnswer();
+    }
+    const auto requests = endpoint.server.requests();
+    ASSERT_EQ(requests.size(), 6u);
+    EXPECT_EQ(unsentCount(*collection), 0u);
+    Records newest;
+    for (int i = appended - static_cast<int>(PositionCollection::kMaximumBacklog); i < appended; ++i)
+        newest.push_back(record(i));
+    EXPECT_EQ(decodePositionList(requests.back().body), newest);
+    EXPECT_EQ(collection->droppedCount(), static_cast<std::size_t>(appended) - PositionCollection::kMaximumBacklog);
+}
+
 TEST_F(PositionUpload, GoingToTheBackgroundSavesUnsentRecordsForTheNextStart) {
     IngestionServer endpoint(newFolder("tls"), {ScriptedAnswer(200)});
     const auto file = *PositionCollection::urlInDisk();

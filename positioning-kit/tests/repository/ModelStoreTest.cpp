@@ -8,6 +8,7 @@
 #include "APIModels/OBNIndoorBuildingModel.h"
 #include "CloudDataset.h"
 #include "Model/OBNIndoorBuilding.h"
+#include "NetworkRest/WKRParser.h"
 #include "SampleBuildingDataset.h"
 #include "TemporarySampleBuilding.h"
 #include "Utils/OBNInPhoneFileUtil.h"
@@ -158,6 +159,32 @@ TEST_F(ModelStoreTest, AModelIsCurrentOnlyWithItsGenerationDate) {
     building.model->generatedAt = "2025";
     EXPECT_FALSE(store.existModelForBuilding(building));
     EXPECT_EQ(*store.modelPathForBuilding(building), modelFolder("7"));
+}
+
+TEST_F(ModelStoreTest, AModelStoredWithTheCloudsDateIsCurrentForThatMoment) {
+    const std::string cloudDate = "2024-03-05T12:00:00.000+01:00";
+    ASSERT_TRUE(
+        store.processDownloadedModelWithBuildingIdentifier("8", bytesOf(fixture::zipEntries({{"a", "b"}})), cloudDate));
+    struct Case {
+        const char* generation;
+        bool current;
+    };
+    const Case cases[] = {
+        {"2024-03-05T12:00:00.000+01:00", true},    {"2024-03-05T11:00:00.000Z", true},
+        {"2024-03-05T12:00:00.000GMT+01:00", true}, {"2024-03-05T12:00:00.000Z", false},
+        {"2024-03-06T12:00:00.000+01:00", false},
+    };
+    for (const Case& c : cases) {
+        // The building record carries the date as the kit describes it, the download check the cloud's text.
+        OBNIndoorBuilding building;
+        building.identifier = OBNNumber(8LL);
+        building.model = std::make_shared<OBNIndoorBuildingModel>();
+        const auto date = WKRParser::dateFromString(std::string(c.generation));
+        ASSERT_TRUE(date) << c.generation;
+        building.model->generatedAt = OBNDateDescription(*date);
+        EXPECT_EQ(store.existModelForBuilding(building), c.current) << c.generation;
+        EXPECT_EQ(store.shouldUpdateModelWithBuildingId("8", c.generation), !c.current) << c.generation;
+    }
 }
 
 }  // namespace

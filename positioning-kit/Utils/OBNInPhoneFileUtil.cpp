@@ -67,12 +67,12 @@ bool mergeFolder(const fs::path& from, const fs::path& to) {
 }
 
 // Unpacks each top-level archive (names longer than 4 characters ending in ".zip") into the
-// folder named after it, then drops the archive.
-bool unpackNestedArchives(const fs::path& staged) {
+// folder named after it, then drops the archive. The nested archives draw on the outer one's budget.
+bool unpackNestedArchives(const fs::path& staged, platform::zip::ExtractBudget& budget) {
     for (const auto& name : namesIn(staged)) {
         if (!hasZipExtension(name)) continue;
         platform::Error error;
-        auto unpacked = platform::zip::extractToNewFolder(staged / name, staged, &error);
+        auto unpacked = platform::zip::extractToNewFolder(staged / name, staged, budget, &error);
         if (!unpacked) {
             OBNConsole::write("Orbena>> Error: " + (staged / name).string() +
                               " unzipping file: " + error.localizedDescription());
@@ -196,12 +196,13 @@ bool OBNInPhoneFileUtil::processDownloadedModelWithBuildingIdentifier(
         return false;
     }
     platform::Error error;
-    auto staged = platform::zip::extractToNewFolder(archivePath, temporary, &error);
+    platform::zip::ExtractBudget budget(unpackLimits);
+    auto staged = platform::zip::extractToNewFolder(archivePath, temporary, budget, &error);
     bool stored = false;
     if (!staged) {
         OBNConsole::write("Orbena>> Error: " + archivePath.string() +
                           " unzipping file: " + error.localizedDescription());
-    } else if (unpackNestedArchives(*staged)) {
+    } else if (unpackNestedArchives(*staged, budget)) {
         removeUnneededEntries(*staged);
         // A model is a folder with content; an empty archive is a broken download.
         const bool hasContent = !namesIn(*staged).empty();

@@ -14,6 +14,7 @@
 #include "Utils/OBNInPhoneFileUtil.h"
 #include "engine/EngineEntry.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/ZipArchive.h"
 #include "platform/testing/ScratchFolder.h"
 
 namespace {
@@ -104,6 +105,28 @@ TEST_F(ModelStoreTest, KeepsOnlyWhatBelongsToAModelAndReadsAccessPoints) {
     EXPECT_FALSE(platform::files::exists(folder + "2.zip"));
     EXPECT_EQ(store.parseBLEApsFromModelWithBuildingIdentifier("12"),
               (std::vector<std::string>{"10001", "10002", "20001"}));
+}
+
+TEST_F(ModelStoreTest, NestedArchivesUnpackWithinTheOuterArchivesLimits) {
+    const std::string inner = fixture::zipEntries({{"a", std::string(3000, 'a')}, {"b", std::string(3000, 'b')}});
+    const std::string archive = fixture::zipEntries({{"1.zip", inner}, {"2.zip", inner}});
+    struct Case {
+        const char* what;
+        platform::zip::ExtractLimits limits;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"room for all", {1 << 20, 1 << 20, 100}, true},
+        {"bytes for one inner archive only", {1 << 20, 10000, 100}, false},
+        {"entries for one inner archive only", {1 << 20, 1 << 20, 5}, false},
+    };
+    for (const Case& c : cases) {
+        OBNInPhoneFileUtil limited;
+        limited.unpackLimits = c.limits;
+        EXPECT_EQ(limited.processDownloadedModelWithBuildingIdentifier("6", bytesOf(archive), c.what), c.stored)
+            << c.what;
+    }
+    EXPECT_EQ(readText(modelFolder("6") + "2/b"), std::string(3000, 'b'));
 }
 
 TEST_F(ModelStoreTest, ABadDownloadLeavesTheStoredModelInPlace) {

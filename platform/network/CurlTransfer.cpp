@@ -91,7 +91,10 @@ void CurlTransfer::configure(const URLRequest& request) {
     curl_easy_setopt(handle_, CURLOPT_URL, url_.c_str());
     curl_easy_setopt(handle_, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle_, CURLOPT_FOLLOWLOCATION, 1L);
+    // Only reads follow redirects: a followed 301-303 would turn a POST into a GET without its body,
+    // and the redirect target's answer would pass for the upload's. Other methods get the redirect.
+    const bool read = request.httpMethod == "GET" || request.httpMethod == "HEAD";
+    curl_easy_setopt(handle_, CURLOPT_FOLLOWLOCATION, read ? 1L : 0L);
     curl_easy_setopt(handle_, CURLOPT_MAXREDIRS, 16L);
     // Server certificates are always checked; nothing in this layer can turn that off.
     curl_easy_setopt(handle_, CURLOPT_SSL_VERIFYPEER, 1L);

@@ -143,6 +143,24 @@ TEST_F(PositionUpload, ARefusedTokenIsRenewedAndTheNextBatchCarriesTheRefusedOne
     expectAllOnce(decodePositionList(uploads[1].body));
 }
 
+TEST_F(PositionUpload, ARedirectIsNotADeliveryAndIsNotFollowed) {
+    IngestionServer endpoint(newFolder("tls"),
+                             {ScriptedAnswer(302).withHeader("Location", "/api/landing"), ScriptedAnswer(200)});
+    endpoint.server.answer("GET", "/api/landing", ScriptedAnswer(200));
+
+    append(31);
+    awaitAnswer();
+    EXPECT_EQ(collection->pendingData().size(), 31u);
+    executor.advanceBy(PositionCollection::kFirstRetryPauseSeconds);
+    append(31);
+    awaitAnswer();
+    EXPECT_EQ(unsentCount(*collection), 0u);
+    const auto requests = endpoint.server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    for (const auto& request : requests) EXPECT_EQ(request.path, kIngestion);
+    expectAllOnce(decodePositionList(requests[1].body));
+}
+
 TEST_F(PositionUpload, AnUntrustedCertificateIsRefusedAndItsRecordsKept) {
     IngestionServer endpoint(newFolder("tls"), {ScriptedAnswer(200)}, /*trusted=*/false);
 

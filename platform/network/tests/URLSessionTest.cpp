@@ -76,6 +76,28 @@ TEST_F(URLSessionTest, SendsMethodHeadersAndBodyAsGiven) {
     EXPECT_EQ(received[0].body, "{\"device\":\"x\"}");
 }
 
+TEST_F(URLSessionTest, OnlyReadsFollowRedirects) {
+    struct Case {
+        const char* method;
+        int status;
+    };
+    const Case cases[] = {{"GET", 200}, {"POST", 302}, {"PUT", 307}, {"DELETE", 301}};
+    for (const Case& c : cases) {
+        server.answer(c.method, "/moved",
+                      ScriptedAnswer(c.status == 200 ? 302 : c.status).withHeader("Location", server.url("/landing")));
+        server.answer(c.method, "/landing", ScriptedAnswer(200));
+        server.answer("GET", "/landing", ScriptedAnswer(200));
+        const std::size_t before = server.requests().size();
+        URLRequest moved = request("/moved");
+        moved.httpMethod = c.method;
+        if (std::string(c.method) != "GET") moved.httpBody = bytesOf("batch");
+        const Fetched fetched = fetch(moved);
+        ASSERT_TRUE(fetched.response) << c.method;
+        EXPECT_EQ(fetched.response->statusCode, c.status) << c.method;
+        EXPECT_EQ(server.requests().size() - before, c.status == 200 ? 2u : 1u) << c.method;
+    }
+}
+
 TEST_F(URLSessionTest, AnswerSlowerThanTheTimeoutFailsWithTimedOut) {
     server.answer("GET", "/slow", ScriptedAnswer(200, "late").after(3s));
     URLRequest slow = request("/slow");

@@ -101,7 +101,7 @@ TEST_F(RealtimeUploadTest, ABatchTheCloudRefusesIsDroppedButOneRefusedForCredent
     const struct {
         int status;
         bool kept;
-    } cases[] = {{400, false}, {404, false}, {422, false}, {401, true}, {403, true}};
+    } cases[] = {{400, false}, {404, false}, {422, false}, {401, true}, {403, true}, {302, true}};
     for (const auto& c : cases) {
         server.clearRequests();
         consoleLines.clear();

@@ -202,10 +202,21 @@ void CurlTransfer::finish(CURLcode code) {
         deliver(Outcome{currentResponse(), std::nullopt});
         return;
     }
-    const std::int64_t urlCode = bodyTooLarge_ ? URLErrorCode::dataLengthExceedsMaximum
-                                 : sinkFailed_ ? URLErrorCode::cannotWriteToFile
-                                               : urlErrorCodeFor(code);
+    const std::int64_t urlCode = bodyTooLarge_               ? URLErrorCode::dataLengthExceedsMaximum
+                                 : sinkFailed_               ? URLErrorCode::cannotWriteToFile
+                                 : answeredWithoutHttp(code) ? URLErrorCode::badServerResponse
+                                                             : urlErrorCodeFor(code);
     deliver(Outcome{std::nullopt, makeURLError(urlCode, url_)});
+}
+
+bool CurlTransfer::answeredWithoutHttp(CURLcode code) const {
+    // libcurl names a reply without a status line (HTTP/0.9, or no HTTP at all) an unsupported
+    // protocol; the address it was reading is http or https all the same, unlike a redirect elsewhere.
+    if (code != CURLE_UNSUPPORTED_PROTOCOL) return false;
+    char* effective = nullptr;
+    curl_easy_getinfo(handle_, CURLINFO_EFFECTIVE_URL, &effective);
+    const std::string address = effective ? effective : url_;
+    return address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
 }
 
 void CurlTransfer::finishWith(std::int64_t urlErrorCode) {

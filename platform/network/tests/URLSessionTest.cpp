@@ -128,7 +128,9 @@ TEST_F(URLSessionTest, TransportFailuresMapToTheirURLErrorCodes) {
         closedPort = gone.port();
     }
     server.answer("GET", "/dropped", ScriptedAnswer(200, "never sent").dropped());
+    server.answer("GET", "/to-ftp", ScriptedAnswer(302).withHeader("Location", "ftp://127.0.0.1/file"));
     MalformedReplyServer malformed;
+    MalformedReplyServer notHttp(MalformedReplyServer::Reply::notHttp);
     struct Case {
         std::string url;
         std::int64_t code;
@@ -137,6 +139,8 @@ TEST_F(URLSessionTest, TransportFailuresMapToTheirURLErrorCodes) {
         {"http://127.0.0.1:" + std::to_string(closedPort) + "/x", URLErrorCode::cannotConnectToHost},
         {server.url("/dropped"), URLErrorCode::networkConnectionLost},
         {malformed.baseUrl() + "/x", URLErrorCode::badServerResponse},
+        {notHttp.baseUrl() + "/x", URLErrorCode::badServerResponse},
+        {server.url("/to-ftp"), URLErrorCode::unsupportedURL},
         {"ftp://127.0.0.1/file", URLErrorCode::unsupportedURL}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);

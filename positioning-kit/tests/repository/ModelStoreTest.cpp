@@ -66,7 +66,7 @@ TEST_F(ModelStoreTest, UnpacksTheSampleArchiveFlatOrNestedSoTheEngineLoadsIt) {
         for (auto id : sampleBuilding().floorIds) expected.push_back(folder + std::to_string(id.value()) + "/");
         EXPECT_EQ(floors, expected);
         EXPECT_EQ(store.parseBLEApsFromModelWithBuildingIdentifier("1").size(), sampleBuilding().beacons.size());
-        ios_loadModel(folder, floors, 0);
+        EXPECT_TRUE(ios_loadModel(folder, floors, 0));
         stop();
     }
     EXPECT_EQ(store.donwloadedModelsBuildingIds(), std::vector<std::string>{"1"});

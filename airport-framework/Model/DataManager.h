@@ -20,6 +20,7 @@
 #include "Model/INPersistentContainer.h"
 #include "Network/DownloadProtocol.h"
 #include "platform/foundation/Timer.h"
+#include "platform/foundation/ZipArchive.h"
 #include "platform/map/NTGeometry.h"
 #include "platform/network/URLSession.h"
 
@@ -43,6 +44,13 @@ public:
     static constexpr double kControlsRefreshSeconds = 315.0;
 
     enum class FetchError { outOfMainThread };
+
+    // What one cartography archive may be: its download, then what it unpacks to. The download may
+    // take as long as its cap takes at a slow link; it fails sooner only when the answer stalls.
+    struct ArchiveLimits {
+        std::int64_t maximumDownloadBytes = std::int64_t{512} << 20;
+        platform::zip::ExtractLimits unpacked{std::uint64_t{1} << 30, std::uint64_t{2} << 30, 10000};
+    };
 
     using GeofencesCompletion =
         std::function<void(bool success, std::optional<std::vector<std::shared_ptr<_CDGeofence>>> rows)>;
@@ -68,6 +76,7 @@ public:
     std::vector<std::int64_t>& terminalFilter() { return terminalFilter_; }
 
     void setDownloadDelegate(std::weak_ptr<DownloadObserver> observer);
+    void setArchiveLimits(ArchiveLimits limits) { archiveLimits_ = limits; }
     AirportRequests airportRequesting() const;
     bool updatingCatalog() const;
     bool lastPoisHasBeenDelete() const;
@@ -92,6 +101,8 @@ public:
 
     // Cartography archive: downloads it for a stored airport of the import context.
     void downloadFile(const std::shared_ptr<_Airport>& airport, const std::string& fromURL);
+    // The archive's request: the read API's idle timeout, its own cap and a deadline that fits it.
+    platform::URLRequest archiveRequest(platform::URL url) const;
 
     // Waiting times, refreshed every 315 s while the airport stays current.
     void updateAirportControls(const std::string& icao);
@@ -139,6 +150,7 @@ private:
     bool updatingCatalog_ = false;
     bool lastPoisHasBeenDelete_ = false;
     std::weak_ptr<DownloadObserver> downloadDelegate_;
+    ArchiveLimits archiveLimits_;
     std::string currentIcao_;  // the current airport's code and language, for other queues
     std::optional<std::string> currentLang_;
 

@@ -68,10 +68,18 @@ void DataManager::downloadFile(const std::shared_ptr<_Airport>& airport, const s
     if (!icao) return;
     if (!airportFolder(*icao)) return failed(*icao, "the airport code cannot name a folder");
     if (!isTrustedArchiveAddress(fromURL)) return failed(*icao, "the archive address is not a trusted address");
-    auto task = backSession_->downloadTask(makeRequest(*platform::URL::fromString(fromURL), {}, HTTPMethod::GET, {}));
+    auto task = backSession_->downloadTask(archiveRequest(*platform::URL::fromString(fromURL)));
     task->setTaskDescription(*icao);
     task->resume();
     setRecord(*icao, {DownloadState::download, 0.0}, true);
+}
+
+platform::URLRequest DataManager::archiveRequest(platform::URL url) const {
+    auto request = makeRequest(std::move(url), {}, HTTPMethod::GET, {});
+    request.maximumBodyBytes = archiveLimits_.maximumDownloadBytes;
+    request.totalTimeoutInterval =
+        platform::URLRequest::wholeTransferLimitFor(archiveLimits_.maximumDownloadBytes, kTimeoutSeconds);
+    return request;
 }
 
 void DataManager::archiveProgress(const std::string& icao, std::int64_t written, std::int64_t expected) {
@@ -95,7 +103,7 @@ void DataManager::archiveArrived(const std::string& icao, const std::optional<pl
     const auto library = platform::FileLocations::libraryFolder();
     std::filesystem::create_directories(library, ignored);
     platform::Error error;
-    const auto unpacked = platform::zip::extractToNewFolder(file, library, &error);
+    const auto unpacked = platform::zip::extractToNewFolder(file, library, &error, archiveLimits_.unpacked);
     if (!unpacked) return failed(icao, "the archive does not unpack: " + error.localizedDescription());
     for (const char* name : kArchiveFiles) {
         if (!std::filesystem::is_regular_file(*unpacked / name)) {

@@ -52,8 +52,9 @@ void PositionCollection::appendPosition(PositionPostObject record) {
 void PositionCollection::sendIfDue() {
     if (uploading_ || data_.size() < kBatchSize) return;
     if (platform::clock().secondsSinceBoot() < retryNotBefore_) return;
-    inFlight_ = std::move(data_);
-    append(inFlight_, pendingData_);
+    // Oldest first: the failed batch, then what came since.
+    inFlight_ = std::move(pendingData_);
+    append(inFlight_, data_);
     data_.clear();
     pendingData_.clear();
     uploading_ = true;
@@ -135,15 +136,20 @@ void PositionCollection::recoveryIfNeeded() {
         return;
     }
     recovered_ = true;
-    data_.insert(data_.begin(), recovered.begin(), recovered.end());
+    // The earlier run's records go before this run's, its failed batch included.
+    append(recovered, pendingData_);
+    append(recovered, data_);
+    pendingData_.clear();
+    data_ = std::move(recovered);
     keepBacklogWithinLimit();
     platform::files::removeItem(*file);
 }
 
 PositionCollection::Records PositionCollection::unsent() const {
-    Records records = data_;
-    append(records, pendingData_);
-    append(records, inFlight_);  // its answer may never come
+    // In time order; the batch in flight too, as its answer may never come.
+    Records records = pendingData_;
+    append(records, inFlight_);
+    append(records, data_);
     return records;
 }
 

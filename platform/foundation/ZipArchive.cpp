@@ -85,14 +85,14 @@ private:
 
 class Extraction {
 public:
-    Extraction(unzFile zip, const std::filesystem::path& folder, const ExtractLimits& limits, Error* error)
-        : zip_(zip), folder_(folder), limits_(limits), error_(error) {}
+    Extraction(unzFile zip, const std::filesystem::path& folder, ExtractBudget& budget, Error* error)
+        : zip_(zip), folder_(folder), budget_(budget), limits_(budget.limits), error_(error) {}
 
     bool run() {
         int status = unzGoToFirstFile(zip_);
-        std::uint64_t entries = 0;
         while (status == UNZ_OK) {
-            if (++entries > limits_.maxEntries) return fail(error_, kTooLargeError, "the archive has too many entries");
+            if (++budget_.entries > limits_.maxEntries)
+                return fail(error_, kTooLargeError, "the archive has too many entries");
             if (!extractCurrentEntry()) return false;
             status = unzGoToNextFile(zip_);
         }
@@ -156,8 +156,8 @@ private:
             if (read == 0) return true;
             // Sizes in the index may lie: the bytes actually unpacked are counted.
             entryBytes += static_cast<std::uint64_t>(read);
-            totalBytes_ += static_cast<std::uint64_t>(read);
-            if (entryBytes > limits_.maxEntryBytes || totalBytes_ > limits_.maxTotalBytes) {
+            budget_.unpackedBytes += static_cast<std::uint64_t>(read);
+            if (entryBytes > limits_.maxEntryBytes || budget_.unpackedBytes > limits_.maxTotalBytes) {
                 return fail(error_, kTooLargeError, "archive entry too large: " + name);
             }
             for (std::size_t written = 0; written < static_cast<std::size_t>(read);) {
@@ -171,9 +171,9 @@ private:
 
     unzFile zip_;
     const std::filesystem::path& folder_;
+    ExtractBudget& budget_;
     const ExtractLimits& limits_;
     Error* error_;
-    std::uint64_t totalBytes_ = 0;
 };
 
 }  // namespace
@@ -181,6 +181,13 @@ private:
 std::optional<std::filesystem::path> extractToNewFolder(const std::filesystem::path& archive,
                                                         const std::filesystem::path& parent, Error* error,
                                                         const ExtractLimits& limits) {
+    ExtractBudget budget(limits);
+    return extractToNewFolder(archive, parent, budget, error);
+}
+
+std::optional<std::filesystem::path> extractToNewFolder(const std::filesystem::path& archive,
+                                                        const std::filesystem::path& parent, ExtractBudget& budget,
+                                                        Error* error) {
     std::unique_ptr<void, UnzipCloser> zip(unzOpen64(archive.c_str()));
     if (!zip) {
         fail(error, kNotAnArchiveError, "not a zip archive: " + archive.filename().string());
@@ -191,7 +198,7 @@ std::optional<std::filesystem::path> extractToNewFolder(const std::filesystem::p
         fail(error, kWriteError, "cannot make a folder to unpack into in " + parent.string());
         return std::nullopt;
     }
-    if (!Extraction(zip.get(), folder->path(), limits, error).run()) return std::nullopt;
+    if (!Extraction(zip.get(), folder->path(), budget, error).run()) return std::nullopt;
     return folder->keep();
 }
 

@@ -27,11 +27,24 @@ struct ExtractLimits {
     std::uint64_t maxEntries = 100000;
 };
 
+// The limits shared by a series of extractions (an archive and the archives nested in it): every
+// extraction that draws on it counts its entries and unpacked bytes against the one total.
+struct ExtractBudget {
+    explicit ExtractBudget(const ExtractLimits& limits = {}) : limits(limits) {}
+    ExtractLimits limits;
+    std::uint64_t unpackedBytes = 0;
+    std::uint64_t entries = 0;
+};
+
 // Unpacks the archive into a new folder made inside `parent` (which must exist) and answers that
 // folder. On any failure nothing is left behind and `error` (when given) says why.
 std::optional<std::filesystem::path> extractToNewFolder(const std::filesystem::path& archive,
                                                         const std::filesystem::path& parent, Error* error = nullptr,
                                                         const ExtractLimits& limits = {});
+// The same, drawing on a budget that earlier extractions may have used in part.
+std::optional<std::filesystem::path> extractToNewFolder(const std::filesystem::path& archive,
+                                                        const std::filesystem::path& parent, ExtractBudget& budget,
+                                                        Error* error = nullptr);
 
 // Entry name inside the archive -> bytes. Names are written as given; folders are implied.
 using Entries = std::map<std::string, std::string>;

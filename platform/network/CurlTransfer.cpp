@@ -91,7 +91,10 @@ void CurlTransfer::configure(const URLRequest& request) {
     curl_easy_setopt(handle_, CURLOPT_URL, url_.c_str());
     curl_easy_setopt(handle_, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle_, CURLOPT_FOLLOWLOCATION, 1L);
+    // Only reads follow redirects: a followed 301-303 would turn a POST into a GET without its body,
+    // and the redirect target's answer would pass for the upload's. Other methods get the redirect.
+    const bool read = request.httpMethod == "GET" || request.httpMethod == "HEAD";
+    curl_easy_setopt(handle_, CURLOPT_FOLLOWLOCATION, read ? 1L : 0L);
     curl_easy_setopt(handle_, CURLOPT_MAXREDIRS, 16L);
     // Server certificates are always checked; nothing in this layer can turn that off.
     curl_easy_setopt(handle_, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -199,10 +202,21 @@ void CurlTransfer::finish(CURLcode code) {
         deliver(Outcome{currentResponse(), std::nullopt});
         return;
     }
-    const std::int64_t urlCode = bodyTooLarge_ ? URLErrorCode::dataLengthExceedsMaximum
-                                 : sinkFailed_ ? URLErrorCode::cannotWriteToFile
-                                               : urlErrorCodeFor(code);
+    const std::int64_t urlCode = bodyTooLarge_               ? URLErrorCode::dataLengthExceedsMaximum
+                                 : sinkFailed_               ? URLErrorCode::cannotWriteToFile
+                                 : answeredWithoutHttp(code) ? URLErrorCode::badServerResponse
+                                                             : urlErrorCodeFor(code);
     deliver(Outcome{std::nullopt, makeURLError(urlCode, url_)});
+}
+
+bool CurlTransfer::answeredWithoutHttp(CURLcode code) const {
+    // libcurl names a reply without a status line (HTTP/0.9, or no HTTP at all) an unsupported
+    // protocol; the address it was reading is http or https all the same, unlike a redirect elsewhere.
+    if (code != CURLE_UNSUPPORTED_PROTOCOL) return false;
+    char* effective = nullptr;
+    curl_easy_getinfo(handle_, CURLINFO_EFFECTIVE_URL, &effective);
+    const std::string address = effective ? effective : url_;
+    return address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
 }
 
 void CurlTransfer::finishWith(std::int64_t urlErrorCode) {

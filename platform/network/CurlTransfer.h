@@ -50,6 +50,7 @@ private:
     void configure(const URLRequest& request);
     void deliver(Outcome outcome);
     HTTPURLResponse currentResponse() const;
+    bool answeredWithoutHttp(CURLcode code) const;
 
     CURL* handle_;
     curl_slist* headerList_ = nullptr;

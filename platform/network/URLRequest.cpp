@@ -1,5 +1,7 @@
 #include "platform/network/URLRequest.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -24,6 +26,11 @@ std::string URLRequest::description() const {
     std::string text = httpMethod + " " + url.redactedString() + " " + redactedHeaderText(headerFields);
     if (httpBody) text += " body " + std::to_string(httpBody->size()) + " bytes";
     return text;
+}
+
+double URLRequest::wholeTransferLimitFor(std::int64_t maximumBytes, double setupSeconds) {
+    constexpr double kSlowestBytesPerSecond = 128 * 1024;
+    return setupSeconds + static_cast<double>(std::max<std::int64_t>(maximumBytes, 0)) / kSlowestBytesPerSecond;
 }
 
 }  // namespace platform

@@ -41,6 +41,11 @@ struct URLRequest {
     HTTPHeaderFields headerFields;
     std::optional<Data> httpBody;
 
+    // A whole-exchange limit for a download of up to `maximumBytes`: its time at a slow but working
+    // link (128 KiB/s) plus `setupSeconds`. Large downloads pair it with the idle timeout, so a
+    // stalled answer fails soon, a trickling one in the end, and a large one is never cut.
+    static double wholeTransferLimitFor(std::int64_t maximumBytes, double setupSeconds);
+
     void setValue(const std::string& value, const std::string& headerField) { headerFields.set(headerField, value); }
     std::optional<std::string> value(const std::string& headerField) const { return headerFields.value(headerField); }
 

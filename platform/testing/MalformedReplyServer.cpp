@@ -6,13 +6,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <stdexcept>
 
 namespace platform {
 
 namespace {
 
-constexpr char kReply[] = "HTTP/1.1 200 OK\r\nthis line has no colon\r\nContent-Length: 0\r\n\r\n";
+constexpr char kHeaderLineWithoutColon[] = "HTTP/1.1 200 OK\r\nthis line has no colon\r\nContent-Length: 0\r\n\r\n";
+constexpr char kNotHttp[] = "SSH-2.0-loopback\r\nProtocol mismatch.\r\n";
 
 // Reads until the end of the request head (or the client stops sending), so the client never
 // sees its request cut off.
@@ -30,7 +32,8 @@ void readRequestHead(int connection) {
 
 }  // namespace
 
-MalformedReplyServer::MalformedReplyServer() {
+MalformedReplyServer::MalformedReplyServer(Reply reply)
+    : reply_(reply == Reply::notHttp ? kNotHttp : kHeaderLineWithoutColon) {
     listening_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -61,7 +64,7 @@ void MalformedReplyServer::serve() {
         if (connection < 0) continue;
         ++connections_;
         readRequestHead(connection);
-        send(connection, kReply, sizeof kReply - 1, MSG_NOSIGNAL);
+        send(connection, reply_, std::strlen(reply_), MSG_NOSIGNAL);
         close(connection);
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A loopback server that answers every connection with a reply no HTTP client can read (a header
-// line without a colon), for tests of how a bad server response is reported.
+// line without a colon, or no HTTP at all), for tests of how a bad server response is reported.
 #include <atomic>
 #include <string>
 #include <thread>
@@ -9,8 +9,10 @@ namespace platform {
 
 class MalformedReplyServer {
 public:
+    enum class Reply { headerLineWithoutColon, notHttp };
+
     // Listens on 127.0.0.1 and a free port; throws when it cannot.
-    MalformedReplyServer();
+    explicit MalformedReplyServer(Reply reply = Reply::headerLineWithoutColon);
     ~MalformedReplyServer();
     MalformedReplyServer(const MalformedReplyServer&) = delete;
     MalformedReplyServer& operator=(const MalformedReplyServer&) = delete;
@@ -22,6 +24,7 @@ public:
 private:
     void serve();
 
+    const char* reply_;
     int listening_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_{false};

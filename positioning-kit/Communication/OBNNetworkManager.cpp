@@ -30,7 +30,9 @@ OBNNetworkManager::OBNNetworkManager(std::shared_ptr<WKRCommunicationManager> qu
 void OBNNetworkManager::communicationManagerDidProcessTask(WKRCommunicationManager&,
                                                            const std::shared_ptr<WKRTask>& task,
                                                            const std::shared_ptr<WKRTaskResponse>& response) {
-    const bool succeeded = !response->error && response->statusCode < 400 && response->data.has_value();
+    // A redirect is not an answer: uploads do not follow one, so it would hide an undelivered body.
+    const bool succeeded =
+        !response->error && response->statusCode >= 200 && response->statusCode < 300 && response->data.has_value();
     // Parsing happens here, on the result queue; only the handler call moves to the main queue.
     WKRMapping mapping = succeeded ? mappingFromResponse(*response) : WKRMapping{};
     platform::onMain([task, response, succeeded, mapping = std::move(mapping)] {

@@ -123,6 +123,8 @@ void OBNNetworkManager::downloadImage(const std::string& key, const std::string&
     // A plain request to the absolute address, without the kit's headers or token.
     platform::URLRequest request(*url);
     request.maximumBodyBytes = queue_->limits().maximumImageBytes;
+    // An idle timeout alone would let a trickling answer hold this floor's requests for ever.
+    request.totalTimeoutInterval = queue_->limits().deadlineSecondsFor(kWKROperationIcon);
     imageSession_
         ->dataTask(request,
                    [self, key, buildingIdentifier, mapURL](std::optional<WKRData> body,

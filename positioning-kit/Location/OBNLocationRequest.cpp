@@ -1,8 +1,8 @@
 #include "Location/OBNLocationRequest.h"
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
-
-#include "APIModels/OBNNumberUtils.h"
 
 namespace {
 
@@ -104,7 +104,12 @@ void OBNLocationRequest::setUpdateInterval(std::int64_t seconds) {
     realtimeUpdateInterval_ = seconds < 2 ? 1 : (seconds >= 1800 ? 1800 : seconds);
 }
 
-bool OBNLocationRequest::isValid() const { return !buildingID.empty() && isNum(buildingID); }
+bool OBNLocationRequest::isValid() const {
+    // Signs and decimal points would pass a number check but name no building.
+    return !buildingID.empty() && std::all_of(buildingID.begin(), buildingID.end(), [](char character) {
+        return std::isdigit(static_cast<unsigned char>(character)) != 0;
+    });
+}
 
 bool OBNLocationRequest::isEqualToLocationRequest(const OBNLocationRequest* other) const {
     if (!other) return false;

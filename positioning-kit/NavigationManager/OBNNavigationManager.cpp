@@ -87,10 +87,8 @@ void OBNNavigationManager::requestNavigationUpdates(const std::shared_ptr<OBNNav
     route_ = request->route;
     building_ = route_->options.internalBuilding;
     request_ = request;
-    distanceToGoalThreshold_ = request->distanceToGoalThreshold;
-    outsideRouteThreshold_ = request->outsideRouteThreshold;
-    distanceToFloorChangeThreshold_ = request->distanceToFloorChangeThreshold;
-    distanceToChangeIndicationThreshold_ = request->distanceToChangeIndicationThreshold;
+    thresholds_ = {request->distanceToGoalThreshold, request->outsideRouteThreshold,
+                   request->distanceToFloorChangeThreshold, request->distanceToChangeIndicationThreshold};
     indicationsInterval_ = request->indicationsInterval;
     timeToFirstIndication_ = request->timeToFirstIndication;
     roundIndicationsStep_ = request->roundIndicationsStep;
@@ -139,11 +137,13 @@ void OBNNavigationManager::computeProgress() {
     std::shared_ptr<OBNRoute> route;
     std::shared_ptr<OBNBuilding> building;
     std::shared_ptr<OBNLocation> location;
+    Thresholds thresholds;
     {
         std::lock_guard lock(mutex_);
         route = route_;
         building = building_;
         location = latestLocation_;
+        thresholds = thresholds_;
     }
     if (!route || !building) {
         OBNConsole::write("Orbena >> Invalid route.");
@@ -151,7 +151,7 @@ void OBNNavigationManager::computeProgress() {
     }
     if (!location || !location->position) return;
     auto progress = std::make_shared<OBNNavigationProgress>();
-    switch (progressOnRoute(*route, *building, *location, *progress)) {
+    switch (progressOnRoute(*route, *building, *location, thresholds, *progress)) {
         case Outcome::outsideRoute:
             return report([route](OBNNavigationDelegate& delegate, OBNNavigationManager& manager) {
                 delegate.userOutsideRoute(manager, route);
@@ -176,7 +176,8 @@ void OBNNavigationManager::computeProgress() {
 
 OBNNavigationManager::Outcome OBNNavigationManager::progressOnRoute(const OBNRoute& route, const OBNBuilding& building,
                                                                     const OBNLocation& location,
-                                                                    OBNNavigationProgress& progress) const {
+                                                                    const Thresholds& thresholds,
+                                                                    OBNNavigationProgress& progress) {
     const auto& steps = route.routeSteps;
     const int64_t count = static_cast<int64_t>(steps.size());
     const OBNCartesianCoordinate& user = cartesian(location.position);
@@ -217,7 +218,7 @@ OBNNavigationManager::Outcome OBNNavigationManager::progressOnRoute(const OBNRou
     const float fromStart = planarDistance(user, cartesian(closestStep->from));
     const bool nearFloorChange =
         closestStep->distanceToFloorChange && std::fabs(*closestStep->distanceToFloorChange - fromStart) <
-                                                  static_cast<float>(distanceToFloorChangeThreshold_);
+                                                  static_cast<float>(thresholds.distanceToFloorChange);
     if (nearFloorChange) {
         for (int64_t i = closest; i + 1 < count && closest < count - 1; ++i) {
             if (!steps[i]->hasFloorChange()) continue;
@@ -231,7 +232,7 @@ OBNNavigationManager::Outcome OBNNavigationManager::progressOnRoute(const OBNRou
         }
     } else if (current && current->destinationStepIndex >= 0 && current->destinationStepIndex < count - 1) {
         const int64_t j = current->destinationStepIndex;
-        if (planarDistance(user, cartesian(steps[j]->to)) < static_cast<float>(distanceToChangeIndicationThreshold_)) {
+        if (planarDistance(user, cartesian(steps[j]->to)) < static_cast<float>(thresholds.distanceToChangeIndication)) {
             currentStep = steps[j + 1];
             next = j + 2 < count ? route.indicationForNextStep(steps[j + 2]) : OBNIndication::indicationWithEndAction();
             current = indications.indicationForRouteStep(
@@ -255,10 +256,10 @@ OBNNavigationManager::Outcome OBNNavigationManager::progressOnRoute(const OBNRou
     OBNConsole::write("latest step: " + currentStep->description());
     OBNConsole::write("closes point to route: " + point->description());
 
-    if (toGoal <= static_cast<float>(distanceToGoalThreshold_) && steps.back()->from->floorIdentifier == userFloor) {
+    if (toGoal <= static_cast<float>(thresholds.distanceToGoal) && steps.back()->from->floorIdentifier == userFloor) {
         return Outcome::destinationReached;
     }
-    if (progress.distanceToClosestPointInRoute >= static_cast<float>(outsideRouteThreshold_))
+    if (progress.distanceToClosestPointInRoute >= static_cast<float>(thresholds.outsideRoute))
         return Outcome::outsideRoute;
     return Outcome::progress;
 }

@@ -60,9 +60,16 @@ public:
 
 private:
     enum class Outcome { progress, outsideRoute, destinationReached };
+    // Distances in metres that decide one progress; copied under the lock with the route.
+    struct Thresholds {
+        int64_t distanceToGoal = 15;
+        int64_t outsideRoute = 9;
+        int64_t distanceToFloorChange = 15;
+        int64_t distanceToChangeIndication = 8;
+    };
     void computeProgress();
-    Outcome progressOnRoute(const OBNRoute& route, const OBNBuilding& building, const OBNLocation& location,
-                            OBNNavigationProgress& progress) const;
+    static Outcome progressOnRoute(const OBNRoute& route, const OBNBuilding& building, const OBNLocation& location,
+                                   const Thresholds& thresholds, OBNNavigationProgress& progress);
     void postProcessIndications(OBNNavigationProgress& progress, double now);
     void switchNavigationAction(const OBNLocation& location, const OBNNavigationProgress& progress);
     void report(std::function<void(OBNNavigationDelegate&, OBNNavigationManager&)> call);
@@ -74,10 +81,7 @@ private:
     std::shared_ptr<OBNRoute> route_;
     std::shared_ptr<OBNBuilding> building_;
     std::shared_ptr<OBNNavigationRequest> request_;
-    int64_t distanceToGoalThreshold_ = 15;
-    int64_t outsideRouteThreshold_ = 9;
-    int64_t distanceToFloorChangeThreshold_ = 15;
-    int64_t distanceToChangeIndicationThreshold_ = 8;
+    Thresholds thresholds_;
     int64_t indicationsInterval_ = 0;
     int64_t timeToFirstIndication_ = 0;
     int64_t roundIndicationsStep_ = 0;

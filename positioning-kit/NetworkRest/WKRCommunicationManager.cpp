@@ -63,6 +63,11 @@ std::int64_t WKRRequestLimits::maximumBodyBytesFor(std::int64_t operation) const
     }
 }
 
+double WKRRequestLimits::deadlineSecondsFor(std::int64_t operation) const {
+    if (operation != kWKROperationModel && operation != kWKROperationIcon) return deadlineSeconds;
+    return platform::URLRequest::wholeTransferLimitFor(maximumBodyBytesFor(operation), deadlineSeconds);
+}
+
 std::shared_ptr<WKRCommunicationManager> WKRCommunicationManager::sharedInstance() {
     static const std::shared_ptr<WKRCommunicationManager> shared =
         make(OBNServices::dashboardURL(), platform::URLSession::shared(),
@@ -348,8 +353,8 @@ std::optional<platform::URLRequest> WKRCommunicationManager::urlRequestForTask(c
     auto url = platform::URL::fromString(address);
     if (!url) return std::nullopt;
     platform::URLRequest request(*url, platform::URLRequestCachePolicy::reloadIgnoringLocalCacheData, requestTimeout());
-    request.totalTimeoutInterval = limits_.deadlineSeconds;
     request.maximumBodyBytes = limits_.maximumBodyBytesFor(operation);
+    request.totalTimeoutInterval = limits_.deadlineSecondsFor(operation);
     if (operation == kWKROperationOrganization) {
         // A fresh request: none of the usual headers, method GET.
         request.setValue("application/json; charset=UTF-8", "Content-Type");

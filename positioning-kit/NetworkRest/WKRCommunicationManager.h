@@ -26,6 +26,8 @@ class WKRCommunicationManager;
 // How long one call of the queue may take, whole, and how many bytes its answer may unpack to.
 struct WKRRequestLimits {
     // A deadline, not an idle timeout: an answer trickling in must not hold the queue for ever.
+    // Model archives and images get this plus the time their cap takes at a slow link; the idle
+    // timeout still ends a stalled answer after this many seconds.
     double deadlineSeconds = 20;
     std::int64_t maximumAnswerBytes = OBNKitSettings::kDefaultMaximumAnswerBytes;
     std::int64_t maximumModelBytes = OBNKitSettings::kDefaultMaximumModelBytes;
@@ -34,6 +36,8 @@ struct WKRRequestLimits {
     static WKRRequestLimits fromSettings(const OBNKitSettings& settings);
     // The answer limit of a call: model archives and images are larger than JSON answers.
     std::int64_t maximumBodyBytesFor(std::int64_t operation) const;
+    // The whole-call deadline of a call: JSON calls keep the short one.
+    double deadlineSecondsFor(std::int64_t operation) const;
 };
 
 class WKRCommunicationManagerDelegate {

@@ -15,6 +15,7 @@
 #include "Model/OBNPOICategory.h"
 #include "NetworkRest/OBNServices.h"
 #include "NetworkRest/OBNToken.h"
+#include "NetworkRest/WKRDates.h"
 #include "NetworkRest/WKRKeys.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dates.h"
@@ -73,14 +74,6 @@ float real32(const json* value) { return static_cast<float>(real64(value).value_
 
 std::optional<OBNDate> date(const json* value) { return WKRParser::dateFromString(textOrAbsent(value)); }
 
-// A parsed time the kit's dates can hold (nanoseconds since 1970 in 64 bits: about the years 1678
-// to 2262); a date beyond reads as absent, like an unreadable one, instead of overflowing.
-std::optional<OBNDate> dateFromSeconds(double seconds) {
-    static const double limit = std::chrono::duration<double>(OBNDate::duration::max()).count() - 1;
-    if (!(std::abs(seconds) < limit)) return std::nullopt;
-    return OBNDateFromSecondsSince1970(seconds);
-}
-
 std::shared_ptr<OBNURL> urlOn(const std::optional<std::string>& text) {
     return std::make_shared<OBNURL>(text.value_or(""));
 }
@@ -124,17 +117,7 @@ WKRParser::WKRParser() : WKRParser(std::optional<WKRData>(WKRData{})) {}
 const json* WKRParser::valueOrNil(const json* value) { return value && !value->is_null() ? value : nullptr; }
 
 std::optional<OBNDate> WKRParser::dateFromString(const std::optional<std::string>& text) {
-    if (!text) return std::nullopt;
-    // The cloud's pattern with its zone as "GMT+01:00"; also "Z", "+01:00" and "+0100".
-    static const platform::dates::DateFormatter formatters[] = {
-        platform::dates::DateFormatter("yyyy-MM-dd'T'HH:mm:ss.SSSZZZZ"),
-        platform::dates::DateFormatter("yyyy-MM-dd'T'HH:mm:ss.SSSXXX"),
-        platform::dates::DateFormatter("yyyy-MM-dd'T'HH:mm:ss.SSSXX"),
-    };
-    for (const auto& formatter : formatters) {
-        if (auto seconds = formatter.parse(*text)) return dateFromSeconds(*seconds);
-    }
-    return std::nullopt;
+    return text ? WKRDateFromCloudText(*text) : std::nullopt;
 }
 
 std::optional<std::string> WKRParser::stringFromOptionalString(const json& value) {
@@ -410,7 +393,7 @@ WKRList<OBNRealTimeUserLocationAPIResponse> WKRParser::realtimeFromObject(const 
             entry->floorID = textForm(member(properties, kFLOOR_ID));
             entry->levelHeight = numberUnchanged(member(properties, kLEVEL_HEIGHT));
             if (auto time = textOrAbsent(member(properties, kTIME))) {
-                if (auto seconds = utcTime.parse(*time)) entry->timestamp = dateFromSeconds(*seconds);
+                if (auto seconds = utcTime.parse(*time)) entry->timestamp = WKRDateFromSeconds(*seconds);
             }
             return entry;
         });

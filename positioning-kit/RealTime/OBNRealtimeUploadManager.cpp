@@ -12,10 +12,19 @@ namespace {
 
 std::string codeOf(const platform::Error& error) { return std::to_string(error.code); }
 
-// Statuses a later try can cure: timeouts and throttling. Any other client error is final.
+// Statuses a later try can cure: credentials that work again, timeouts and throttling. Any other
+// client error is final.
 bool isRefusedByCloud(const platform::Error& error) {
-    return error.domain == kOBNHTTPErrorDomain && error.code >= 400 && error.code < 500 && error.code != 408 &&
-           error.code != 429;
+    if (error.domain != kOBNHTTPErrorDomain || error.code < 400 || error.code >= 500) return false;
+    switch (error.code) {
+        case 401:
+        case 403:
+        case 408:
+        case 429:
+            return false;
+        default:
+            return true;
+    }
 }
 
 }  // namespace

@@ -50,8 +50,9 @@ public:
 protected:
     // Takes up to maxLocationsToUpload positions from the front of the session's list.
     OBNLocationBatch takeBatch(std::deque<std::shared_ptr<OBNLocation>>& pending) const;
-    // A batch the cloud refused (a client error other than timeout or throttling) would be refused
-    // again: it is dropped instead of being queued forever. Others go back at the end of their list.
+    // A batch the cloud refused (a client error other than authorization, timeout or throttling)
+    // would be refused again: it is dropped instead of being queued forever. Others go back at the
+    // end of their list.
     bool requeueAfterFailure(const OBNLocationBatch& batch, const std::string& sessionId, const platform::Error& error);
     OBNPendingLocations pending_;
 };

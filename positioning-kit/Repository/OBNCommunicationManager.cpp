@@ -11,6 +11,7 @@
 #include "Model/OBNPOI.h"
 #include "Model/OBNPOICategory.h"
 #include "Repository/OBNRepositoryErrors.h"
+#include "Repository/OBNStoredAnswer.h"
 #include "platform/foundation/DispatchGroup.h"
 #include "platform/foundation/Numbers.h"
 
@@ -61,9 +62,10 @@ std::optional<platform::Error> OBNCommunicationManager::fetchBuildingsWithOption
                                                                                   OBNResultHandler success,
                                                                                   OBNFailureHandler failure) {
     if (auto refused = OBNRepositoryErrors::checkHandlers(success, failure)) return refused;
-    if (fileManager_->answersFromDisk(kOBNResourceBuildings, {}, options)) {
+    const OBNStoredAnswer stored(fileManager_, kOBNResourceBuildings);
+    if (stored.answers(options)) {
         platform::Error error;
-        std::any records = fileManager_->restoreDataForResource(kOBNResourceBuildings, {}, &error);
+        std::any records = stored.restore(&error);
         if (!error.domain.empty()) {
             failure(error);
         } else {
@@ -71,10 +73,9 @@ std::optional<platform::Error> OBNCommunicationManager::fetchBuildingsWithOption
         }
         return std::nullopt;
     }
-    auto files = fileManager_;
     return networkManager_->fetchBuildingsSuccess(
-        [files, success](const WKRData& data, const WKRMapping& mapping) {
-            files->saveData(data, kOBNResourceBuildings, {});
+        [stored, success](const WKRData& data, const WKRMapping& mapping) {
+            stored.save(data);
             const auto* internal = OBNMappingValue<WKRList<OBNInternalBuilding>>(mapping, "internalBuildings");
             WKRMapping answer{{"results", buildingsOf(internal ? *internal : WKRList<OBNInternalBuilding>{})}};
             platform::onMain([success, answer] { success(answer); });
@@ -89,26 +90,23 @@ std::optional<platform::Error> OBNCommunicationManager::fetchBuildingInfo(const 
     if (auto refused = OBNRepositoryErrors::checkBuildingRequest(buildingIdentifier, success, failure)) return refused;
     const OBNOptions cacheOptions = buildingCacheOptions(buildingIdentifier);
     auto self = shared_from_this();
-    if (fileManager_->answersFromDisk(kOBNResourceBuildingInfo, cacheOptions, options)) {
-        bool started = fileManager_->fetchDataForResource(
-            kOBNResourceBuildingInfo, cacheOptions, nullptr, std::nullopt,
-            [self, options, success, failure](const std::any& records, const std::optional<platform::Error>& error) {
-                auto info = recordsOr<std::shared_ptr<OBNInternalBuildingInfo>>(records);
-                if (error || !info) {
-                    OBNRepositoryErrors::logFailedRead(error);
-                    failure(OBNRepositoryErrors::repositoryError(kOBNRepositoryErrorInvalidStoredInfo));
-                    return;
-                }
-                self->completeBuildingInfo(info, options, success, failure);
-            });
-        if (started) return std::nullopt;
+    const OBNStoredAnswer stored(fileManager_, kOBNResourceBuildingInfo, cacheOptions);
+    if (stored.read(options, [self, options, success, failure](const std::any& records,
+                                                               const std::optional<platform::Error>& error) {
+            auto info = recordsOr<std::shared_ptr<OBNInternalBuildingInfo>>(records);
+            if (error || !info) {
+                OBNRepositoryErrors::logFailedRead(error);
+                failure(OBNRepositoryErrors::repositoryError(kOBNRepositoryErrorInvalidStoredInfo));
+                return;
+            }
+            self->completeBuildingInfo(info, options, success, failure);
+        })) {
+        return std::nullopt;
     }
     return networkManager_->fetchBuildingInfo(
         buildingIdentifier,
-        [self, cacheOptions, options, success, failure](const WKRData& data, const WKRMapping& mapping) {
-            if (!self->fileManager_->saveData(data, kOBNResourceBuildingInfo, cacheOptions)) {
-                OBNConsole::write("Orbena >> Failure saving buildingInfo to cache: 0");
-            }
+        [self, stored, options, success, failure](const WKRData& data, const WKRMapping& mapping) {
+            stored.save(data, "Orbena >> Failure saving buildingInfo to cache: 0");
             const auto* info = OBNMappingValue<std::shared_ptr<OBNInternalBuildingInfo>>(mapping);
             if (!info || !*info) {
                 failure(OBNRepositoryErrors::repositoryError(kOBNRepositoryErrorInvalidStoredInfo));
@@ -190,28 +188,25 @@ std::optional<platform::Error> OBNCommunicationManager::fetchFloorsForBuilding(c
     if (auto refused = OBNRepositoryErrors::checkBuildingRequest(buildingIdentifier, success, failure)) return refused;
     const OBNOptions cacheOptions = buildingCacheOptions(buildingIdentifier);
     auto self = shared_from_this();
-    if (fileManager_->answersFromDisk(kOBNResourceFloor, cacheOptions, options)) {
-        OBNConsole::write("Floors got from cache");
-        bool started = fileManager_->fetchDataForResource(
-            kOBNResourceFloor, cacheOptions, nullptr, std::nullopt,
-            [self, options, success, failure](const std::any& records, const std::optional<platform::Error>& error) {
-                if (error) {
-                    OBNRepositoryErrors::logFailedRead(error);
-                    failure(OBNRepositoryErrors::repositoryError(kOBNRepositoryErrorInvalidStoredInfo));
-                    return;
-                }
-                auto floors = recordsOr<WKRList<OBNFloor>>(records);
-                self->preloadFloorplans(floors, options);
-                success({{"results", floors}});
-            });
-        if (started) return std::nullopt;
+    const OBNStoredAnswer stored(fileManager_, kOBNResourceFloor, cacheOptions);
+    if (stored.answers(options)) OBNConsole::write("Floors got from cache");
+    if (stored.read(options, [self, options, success, failure](const std::any& records,
+                                                               const std::optional<platform::Error>& error) {
+            if (error) {
+                OBNRepositoryErrors::logFailedRead(error);
+                failure(OBNRepositoryErrors::repositoryError(kOBNRepositoryErrorInvalidStoredInfo));
+                return;
+            }
+            auto floors = recordsOr<WKRList<OBNFloor>>(records);
+            self->preloadFloorplans(floors, options);
+            success({{"results", floors}});
+        })) {
+        return std::nullopt;
     }
     return networkManager_->fetchFloorsForBuilding(
         buildingIdentifier, {},
-        [self, cacheOptions, options, success](const WKRData& data, const WKRMapping& mapping) {
-            if (!self->fileManager_->saveData(data, kOBNResourceFloor, cacheOptions)) {
-                OBNConsole::write("Orbena >> Error saving floors to cache: 0");
-            }
+        [self, stored, options, success](const WKRData& data, const WKRMapping& mapping) {
+            stored.save(data, "Orbena >> Error saving floors to cache: 0");
             const auto* floors = OBNMappingValue<WKRList<OBNFloor>>(mapping);
             self->preloadFloorplans(floors ? *floors : WKRList<OBNFloor>{}, options);
             success(mapping);
@@ -228,31 +223,29 @@ bool OBNCommunicationManager::fetchCategoriesWithOptions(const OBNOptions& optio
                                                          OBNRecordsCompletion<OBNPOICategory> completion) {
     if (!completion) return false;
     auto self = shared_from_this();
-    if (fileManager_->answersFromDisk(kOBNResourceCategory, {}, options)) {
-        bool started = fileManager_->fetchDataForResource(
-            kOBNResourceCategory, {}, nullptr, std::nullopt,
-            [self, options, completion](const std::any& records, const std::optional<platform::Error>& error) {
-                if (error) {
-                    // An unreadable stored list is asked for again over the network.
-                    OBNRepositoryErrors::logFailedRead(error);
-                    OBNOptions forced = options;
-                    forced[OBNForceRequestKey] = true;
-                    self->fetchCategoriesWithOptions(forced, completion);
-                    return;
-                }
-                auto categories = recordsOr<WKRList<OBNPOICategory>>(records);
-                self->preloadPOIImages(categories, options);
-                completion(categories, std::nullopt);
-            });
-        if (started) return true;
+    const OBNStoredAnswer stored(fileManager_, kOBNResourceCategory);
+    if (stored.read(options,
+                    [self, options, completion](const std::any& records, const std::optional<platform::Error>& error) {
+                        if (error) {
+                            // An unreadable stored list is asked for again over the network.
+                            OBNRepositoryErrors::logFailedRead(error);
+                            OBNOptions forced = options;
+                            forced[OBNForceRequestKey] = true;
+                            self->fetchCategoriesWithOptions(forced, completion);
+                            return;
+                        }
+                        auto categories = recordsOr<WKRList<OBNPOICategory>>(records);
+                        self->preloadPOIImages(categories, options);
+                        completion(categories, std::nullopt);
+                    })) {
+        return true;
     }
     return networkManager_->fetchCategoriesWithCompletion(
-        [self, options, completion](const std::optional<WKRData>& data, const WKRList<OBNPOICategory>& categories,
-                                    const std::optional<platform::Error>& error) {
+        [self, stored, options, completion](const std::optional<WKRData>& data,
+                                            const WKRList<OBNPOICategory>& categories,
+                                            const std::optional<platform::Error>& error) {
             if (!error) {
-                if (!data || !self->fileManager_->saveData(*data, kOBNResourceCategory, {})) {
-                    OBNConsole::write("Orbena >> Failure saving POI categories to cache: 0");
-                }
+                stored.save(data, "Orbena >> Failure saving POI categories to cache: 0");
                 self->preloadPOIImages(categories, options);
             }
             completion(categories, error);
@@ -266,17 +259,17 @@ bool OBNCommunicationManager::fetchSelected(bool selected, const std::shared_ptr
     if (!icon || icon->direction.empty()) return false;
     const OBNOptions cacheOptions{{kOBNCacheIconName, OBNNetworkManager::hashFromMapURL(icon->direction)},
                                   {kOBNCacheUncheckTimestamp, true}};
-    if (fileManager_->existDataForResource(kOBNResourceCategoryIcon, cacheOptions) == kOBNCacheFresh) {
+    // Icons are images: a fresh stored one is handed over as its bytes, not parsed.
+    const OBNStoredAnswer stored(fileManager_, kOBNResourceCategoryIcon, cacheOptions);
+    if (stored.answers({})) {
         return fileManager_->fetchContentsOfResource(
             kOBNResourceCategoryIcon, cacheOptions, nullptr,
             [completion](const WKRData& bytes) { completion(bytes, std::nullopt); });
     }
-    auto files = fileManager_;
     return networkManager_->fetchSelected(
         selected, category,
-        [files, cacheOptions, completion](const std::optional<WKRData>& bytes,
-                                          const std::optional<platform::Error>& error) {
-            if (!error && bytes) files->saveData(*bytes, kOBNResourceCategoryIcon, cacheOptions);
+        [stored, completion](const std::optional<WKRData>& bytes, const std::optional<platform::Error>& error) {
+            if (!error) stored.save(bytes);
             completion(bytes, error);
         });
 }
@@ -284,9 +277,10 @@ bool OBNCommunicationManager::fetchSelected(bool selected, const std::shared_ptr
 bool OBNCommunicationManager::fetchOrganizationThemeWithOptions(const OBNOptions& options, OBNResultHandler success,
                                                                 OBNFailureHandler failure) {
     if (!success || !failure) return false;
-    if (fileManager_->answersFromDisk(kOBNResourceOrganizationTheme, {}, options)) {
+    const OBNStoredAnswer stored(fileManager_, kOBNResourceOrganizationTheme);
+    if (stored.answers(options)) {
         platform::Error error;
-        std::any records = fileManager_->restoreDataForResource(kOBNResourceOrganizationTheme, {}, &error);
+        std::any records = stored.restore(&error);
         if (!error.domain.empty()) {
             failure(error);
         } else {
@@ -294,11 +288,10 @@ bool OBNCommunicationManager::fetchOrganizationThemeWithOptions(const OBNOptions
         }
         return false;
     }
-    auto files = fileManager_;
     networkManager_->fetchOrganizationThemeWithOptions(
         {},
-        [files, success](const WKRData& data, const WKRMapping& mapping) {
-            files->saveData(data, kOBNResourceOrganizationTheme, {});
+        [stored, success](const WKRData& data, const WKRMapping& mapping) {
+            stored.save(data);
             platform::onMain([success, mapping] { success(mapping); });
         },
         failure);

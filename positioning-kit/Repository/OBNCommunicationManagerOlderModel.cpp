@@ -14,6 +14,7 @@
 #include "NetworkRest/WKRKeys.h"
 #include "Repository/OBNCommunicationManager.h"
 #include "Repository/OBNRepositoryErrors.h"
+#include "Repository/OBNStoredAnswer.h"
 #include "platform/foundation/Dates.h"
 #include "platform/foundation/Numbers.h"
 
@@ -89,27 +90,23 @@ bool OBNCommunicationManager::fetchOlder(
     const OBNIndoorBuilding& building, const OBNOptions& options, int resource, OBNRecordsCompletion<T> completion,
     std::function<bool(const OBNIndoorBuilding&, OBNTripleCompletion<WKRList<T>>)> network,
     std::function<WKRList<T>(const std::any&)> stored) {
-    const OBNOptions cacheOptions = optionsWithIndoorBuilding(building);
-    auto files = fileManager_;
-    auto fromNetwork = [files, building, resource, cacheOptions, completion, network] {
-        return network(building, [files, resource, cacheOptions, completion](
-                                     const std::optional<WKRData>& data, const WKRList<T>& records,
-                                     const std::optional<platform::Error>& error) {
-            if (!error && data) files->saveData(*data, resource, cacheOptions);
+    const OBNStoredAnswer answer(fileManager_, resource, optionsWithIndoorBuilding(building));
+    auto fromNetwork = [answer, building, completion, network] {
+        return network(building, [answer, completion](const std::optional<WKRData>& data, const WKRList<T>& records,
+                                                      const std::optional<platform::Error>& error) {
+            if (!error) answer.save(data);
             completion(records, error);
         });
     };
-    if (fileManager_->answersFromDisk(resource, cacheOptions, options)) {
-        bool started = fileManager_->fetchDataForResource(
-            resource, cacheOptions, nullptr, std::nullopt,
-            [completion, fromNetwork, stored](const std::any& records, const std::optional<platform::Error>& error) {
-                if (error) {
-                    fromNetwork();
-                    return;
-                }
-                completion(stored(records), std::nullopt);
-            });
-        if (started) return true;
+    if (answer.read(options, [completion, fromNetwork, stored](const std::any& records,
+                                                               const std::optional<platform::Error>& error) {
+            if (error) {
+                fromNetwork();
+                return;
+            }
+            completion(stored(records), std::nullopt);
+        })) {
+        return true;
     }
     return fromNetwork();
 }
@@ -117,20 +114,20 @@ bool OBNCommunicationManager::fetchOlder(
 bool OBNCommunicationManager::fetchIndoorBuildingsWithOptions(const OBNOptions& options,
                                                               OBNRecordsCompletion<OBNIndoorBuilding> completion) {
     if (!completion) return false;
-    if (fileManager_->answersFromDisk(kOBNResourceBuildings, {}, options)) {
+    const OBNStoredAnswer stored(fileManager_, kOBNResourceBuildings);
+    if (stored.answers(options)) {
         platform::Error error;
-        std::any records = fileManager_->restoreDataForResource(kOBNResourceBuildings, {}, &error);
+        std::any records = stored.restore(&error);
         const bool failed = !error.domain.empty();
         completion(
             OBNInternalBuilding::indoorBuildingsFromInternalBuildings(recordsOr<WKRList<OBNInternalBuilding>>(records)),
             failed ? std::optional<platform::Error>(error) : std::nullopt);
         return !failed;
     }
-    auto files = fileManager_;
     return networkManager_->fetchIndoorBuildingsWithCompletion(
-        [files, completion](const std::optional<WKRData>& data, const WKRList<OBNIndoorBuilding>& buildings,
-                            const std::optional<platform::Error>& error) {
-            if (!error && data) files->saveData(*data, kOBNResourceBuildings, {});
+        [stored, completion](const std::optional<WKRData>& data, const WKRList<OBNIndoorBuilding>& buildings,
+                             const std::optional<platform::Error>& error) {
+            if (!error) stored.save(data);
             completion(buildings, error);
         });
 }
@@ -139,38 +136,32 @@ bool OBNCommunicationManager::fetchInfoOfIndoorBuilding(
     const OBNIndoorBuilding& building, const OBNOptions& options,
     std::function<void(const std::optional<WKRMapping>&, const std::optional<platform::Error>&)> completion) {
     if (!completion || building.identifier.longLongValue() <= 0) return false;
-    const OBNOptions cacheOptions = optionsWithIndoorBuilding(building);
     auto self = shared_from_this();
-    if (fileManager_->answersFromDisk(kOBNResourceBuildingInfo, cacheOptions, options)) {
-        bool started = fileManager_->fetchDataForResource(
-            kOBNResourceBuildingInfo, cacheOptions, nullptr, std::nullopt,
-            [self, completion](const std::any& records, const std::optional<platform::Error>& error) {
-                auto info = recordsOr<std::shared_ptr<OBNInternalBuildingInfo>>(records);
-                if (error || !info) {
-                    OBNConsole::write(
-                        "Orbena >> Internal Error parsing stored information. Hint: Force request to network.");
-                    completion(
-                        std::nullopt,
-                        error ? *error : OBNRepositoryErrors::repositoryError(kOBNRepositoryErrorInvalidStoredInfo));
-                    return;
-                }
-                self->fetchCategoriesWithOptions({}, [info, completion](const WKRList<OBNPOICategory>& categories,
-                                                                        const std::optional<platform::Error>& failure) {
-                    if (failure) return completion(std::nullopt, failure);
-                    completion(
-                        withCategories(OBNNetworkManager::indoorInformationFromInternalBuildingInfo(*info), categories),
-                        std::nullopt);
-                });
+    const OBNStoredAnswer stored(fileManager_, kOBNResourceBuildingInfo, optionsWithIndoorBuilding(building));
+    if (stored.read(options, [self, completion](const std::any& records, const std::optional<platform::Error>& error) {
+            auto info = recordsOr<std::shared_ptr<OBNInternalBuildingInfo>>(records);
+            if (error || !info) {
+                OBNConsole::write(
+                    "Orbena >> Internal Error parsing stored information. Hint: Force request to network.");
+                completion(std::nullopt,
+                           error ? *error : OBNRepositoryErrors::repositoryError(kOBNRepositoryErrorInvalidStoredInfo));
+                return;
+            }
+            self->fetchCategoriesWithOptions({}, [info, completion](const WKRList<OBNPOICategory>& categories,
+                                                                    const std::optional<platform::Error>& failure) {
+                if (failure) return completion(std::nullopt, failure);
+                completion(
+                    withCategories(OBNNetworkManager::indoorInformationFromInternalBuildingInfo(*info), categories),
+                    std::nullopt);
             });
-        if (started) return true;
+        })) {
+        return true;
     }
     return networkManager_->fetchInfoOfIndoorBuilding(
-        building, [self, cacheOptions, completion](const std::optional<WKRData>& data, const WKRMapping& information,
-                                                   const std::optional<platform::Error>& error) {
+        building, [self, stored, completion](const std::optional<WKRData>& data, const WKRMapping& information,
+                                             const std::optional<platform::Error>& error) {
             if (error) return completion(std::nullopt, error);
-            if (!data || !self->fileManager_->saveData(*data, kOBNResourceBuildingInfo, cacheOptions)) {
-                OBNConsole::write("Orbena >> Failure saving information to file system");
-            }
+            stored.save(data, "Orbena >> Failure saving information to file system");
             self->fetchCategoriesWithCompletion(
                 [information, completion](const WKRList<OBNPOICategory>& categories,
                                           const std::optional<platform::Error>& failure) {
@@ -185,13 +176,11 @@ bool OBNCommunicationManager::fetchIndoorLevelsFromIndoorBuilding(const OBNIndoo
     if (!completion) return false;
     // Stored level answers cannot be read back into levels with their images, so levels always
     // come from the network (whose floor plans are themselves kept on disk).
-    const OBNOptions cacheOptions = optionsWithIndoorBuilding(building);
-    auto files = fileManager_;
+    const OBNStoredAnswer stored(fileManager_, kOBNResourceLevel, optionsWithIndoorBuilding(building));
     return networkManager_->fetchIndoorLevelsFromIndoorBuilding(
-        building,
-        [files, cacheOptions, completion](const std::optional<WKRData>& data, const WKRList<OBNIndoorLevel>& levels,
-                                          const std::optional<platform::Error>& error) {
-            if (!error && data) files->saveData(*data, kOBNResourceLevel, cacheOptions);
+        building, [stored, completion](const std::optional<WKRData>& data, const WKRList<OBNIndoorLevel>& levels,
+                                       const std::optional<platform::Error>& error) {
+            if (!error) stored.save(data);
             completion(levels, error);
         });
 }

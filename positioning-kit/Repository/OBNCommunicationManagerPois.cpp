@@ -7,6 +7,7 @@
 #include "Model/OBNSearchManager.h"
 #include "Repository/OBNCommunicationManager.h"
 #include "Repository/OBNRepositoryErrors.h"
+#include "Repository/OBNStoredAnswer.h"
 #include "platform/foundation/Numbers.h"
 
 namespace {
@@ -45,34 +46,29 @@ std::optional<platform::Error> OBNCommunicationManager::fetchGeneralPois(const s
     const int resource = indoor ? kOBNResourcePoi : kOBNResourceOutdoorPoi;
     const OBNOptions cacheOptions{{kOBNCacheBuildingID, buildingIdentifier}};
     auto self = shared_from_this();
-    auto fromNetwork = [self, buildingIdentifier, indoor, resource, cacheOptions, options, success, failure] {
-        auto stored = [self, resource, cacheOptions, options, success, failure](const WKRData& data,
-                                                                                const WKRMapping& mapping) {
-            if (!self->fileManager_->saveData(data, resource, cacheOptions)) {
-                OBNConsole::write("Orbena >> failed to store outdoor pois on cache");
-            }
+    const OBNStoredAnswer answer(fileManager_, resource, cacheOptions);
+    auto fromNetwork = [self, answer, buildingIdentifier, indoor, options, success, failure] {
+        auto stored = [self, answer, options, success, failure](const WKRData& data, const WKRMapping& mapping) {
+            answer.save(data, "Orbena >> failed to store outdoor pois on cache");
             const auto* pois = OBNMappingValue<WKRList<OBNPOI>>(mapping);
             self->completePoiList(pois ? *pois : WKRList<OBNPOI>{}, true, options, success, failure);
         };
         return indoor ? self->networkManager_->fetchPoisOfBuilding(buildingIdentifier, stored, failure)
                       : self->networkManager_->fetchOutdoorPoisForBuilding(buildingIdentifier, stored, failure);
     };
-    if (fileManager_->answersFromDisk(resource, cacheOptions, options)) {
-        bool started = fileManager_->fetchDataForResource(
-            resource, cacheOptions, nullptr, std::nullopt,
-            [self, options, success, failure, fromNetwork](const std::any& records,
-                                                           const std::optional<platform::Error>& error) {
-                if (error) {
-                    // An unreadable stored list: as if nothing had been stored.
-                    if (auto refused = fromNetwork()) failure(*refused);
-                    return;
-                }
-                const auto* list = std::any_cast<WKRList<OBNPOI>>(&records);
-                WKRList<OBNPOI> pois = list ? *list : WKRList<OBNPOI>{};
-                OBNCustomField::convertCustomFieldsFromPOIs(pois);
-                self->completePoiList(pois, false, options, success, failure);
-            });
-        if (started) return std::nullopt;
+    if (answer.read(options, [self, options, success, failure, fromNetwork](
+                                 const std::any& records, const std::optional<platform::Error>& error) {
+            if (error) {
+                // An unreadable stored list: as if nothing had been stored.
+                if (auto refused = fromNetwork()) failure(*refused);
+                return;
+            }
+            const auto* list = std::any_cast<WKRList<OBNPOI>>(&records);
+            WKRList<OBNPOI> pois = list ? *list : WKRList<OBNPOI>{};
+            OBNCustomField::convertCustomFieldsFromPOIs(pois);
+            self->completePoiList(pois, false, options, success, failure);
+        })) {
+        return std::nullopt;
     }
     return fromNetwork();
 }

@@ -10,6 +10,7 @@
 #include "Repository/OBNCommunicationManager.h"
 #include "Repository/OBNPostNetworkBackgroundProcessing.h"
 #include "Repository/OBNRepositoryErrors.h"
+#include "Repository/OBNStoredAnswer.h"
 #include "platform/foundation/DispatchGroup.h"
 #include "platform/foundation/Numbers.h"
 
@@ -107,9 +108,11 @@ std::optional<platform::Error> OBNCommunicationManager::processPrefetchErrors(
 void OBNCommunicationManager::fetchBuildingModelAps(
     const std::vector<std::string>& buildingIdentifiers,
     std::function<void(const std::optional<WKRBuildingsAps>&, const std::optional<platform::Error>&)> completion) {
-    if (fileManager_->existDataForResource(kOBNResourceApsBuildings, {}) == kOBNCacheFresh) {
+    // Always from the disk while fresh: no request options can force the cloud here.
+    const OBNStoredAnswer stored(fileManager_, kOBNResourceApsBuildings);
+    if (stored.answers({})) {
         platform::Error error;
-        std::any records = fileManager_->restoreDataForResource(kOBNResourceApsBuildings, {}, &error);
+        std::any records = stored.restore(&error);
         if (!error.domain.empty()) {
             OBNConsole::write("Orbena >>> Error retrieving BuildingModelAps from cache");
             completion(std::nullopt, error);
@@ -118,13 +121,10 @@ void OBNCommunicationManager::fetchBuildingModelAps(
         }
         return;
     }
-    auto files = fileManager_;
     networkManager_->retrieveModelApsForBuildings(
         buildingIdentifiers,
-        [files, completion](const WKRData& data, const WKRMapping& mapping) {
-            if (!files->saveData(data, kOBNResourceApsBuildings, {})) {
-                OBNConsole::write("Orbena >> An error ocurred trying to save BuildingModelAps in cache.");
-            }
+        [stored, completion](const WKRData& data, const WKRMapping& mapping) {
+            stored.save(data, "Orbena >> An error ocurred trying to save BuildingModelAps in cache.");
             const auto* results = OBNMappingValue<WKRBuildingsAps>(mapping);
             completion(results ? *results : WKRBuildingsAps{}, std::nullopt);
         },
@@ -250,10 +250,10 @@ std::optional<platform::Error> OBNCommunicationManager::fetchGeofencesWithOption
                     "Unable to find buildings on this account. Try creating building on the dashboard first."));
                 return;
             }
-            auto files = self->fileManager_;
-            if (files->answersFromDisk(kOBNResourceGeofences, {}, options)) {
+            const OBNStoredAnswer stored(self->fileManager_, kOBNResourceGeofences);
+            if (stored.answers(options)) {
                 platform::Error error;
-                std::any records = files->restoreDataForResource(kOBNResourceGeofences, {}, &error);
+                std::any records = stored.restore(&error);
                 if (!error.domain.empty()) {
                     failure(error);
                     return;
@@ -265,10 +265,9 @@ std::optional<platform::Error> OBNCommunicationManager::fetchGeofencesWithOption
             }
             self->networkManager_->fetchGeofencesWithOptions(
                 {{"buildingIdentifiers", identifiers}},
-                [files, buildings, success](const WKRData& data, const WKRMapping& mapping) {
-                    OBNConsole::write(files->saveData(data, kOBNResourceGeofences, {})
-                                          ? "saved geofences on cache"
-                                          : "unable to save geofences on cache");
+                [stored, buildings, success](const WKRData& data, const WKRMapping& mapping) {
+                    OBNConsole::write(stored.save(data) ? "saved geofences on cache"
+                                                        : "unable to save geofences on cache");
                     const auto* internal = OBNMappingValue<WKRList<OBNInternalGeofence>>(mapping);
                     WKRMapping result{
                         {"results", buildingDetectionGeofencesFromInternalGeofences(
@@ -313,9 +312,10 @@ std::optional<platform::Error> OBNCommunicationManager::fetchGeofencesFromBuildi
     const std::string identifier = *building->identifier;
     OBNOptions cacheOptions = options;
     cacheOptions[kOBNCacheBuildingID] = identifier;
-    if (fileManager_->answersFromDisk(kOBNResourceGeofence, cacheOptions, cacheOptions)) {
+    const OBNStoredAnswer stored(fileManager_, kOBNResourceGeofence, cacheOptions);
+    if (stored.answers(cacheOptions)) {
         platform::Error error;
-        std::any records = fileManager_->restoreDataForResource(kOBNResourceGeofence, cacheOptions, &error);
+        std::any records = stored.restore(&error);
         if (!error.domain.empty()) {
             OBNConsole::write("Orbena >>> Error retrieving info from cache");
             completion({}, error);
@@ -326,13 +326,10 @@ std::optional<platform::Error> OBNCommunicationManager::fetchGeofencesFromBuildi
         }
         return std::nullopt;
     }
-    auto files = fileManager_;
     networkManager_->fetchGeofencesFromBuilding(
         identifier,
-        [files, cacheOptions, building, completion](const WKRData& data, const WKRMapping& mapping) {
-            if (!files->saveData(data, kOBNResourceGeofence, cacheOptions)) {
-                OBNConsole::write("Orbena >> An error ocurred trying to save geofences in cache.");
-            }
+        [stored, building, completion](const WKRData& data, const WKRMapping& mapping) {
+            stored.save(data, "Orbena >> An error ocurred trying to save geofences in cache.");
             const auto* internal = OBNMappingValue<WKRList<OBNInternalGeofence>>(mapping);
             completion(OBNInternalGeofence::geofencesFromInternalGeofences(
                            internal ? *internal : WKRList<OBNInternalGeofence>{}, building),

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cmath>
 #include <system_error>
 
 #include "APIModels/OBNIndoorBuildingModel.h"
 #include "DebugTool/OBNConsole.h"
 #include "Model/OBNIndoorBuilding.h"
+#include "NetworkRest/WKRDates.h"
 #include "NetworkRest/WKRPath.h"
+#include "platform/foundation/Dates.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Numbers.h"
@@ -19,6 +23,25 @@ namespace {
 
 constexpr const char* kGenerationFile = "generation.txt";
 constexpr const char* kGenerationPrefix = "generationDate:";
+
+// A generation date in whole seconds since 1970: the cloud's "updated_at" text or the date as the
+// kit describes it ("yyyy-MM-dd HH:mm:ss +0000"); nothing for any other text.
+std::optional<std::int64_t> generationSeconds(const std::string& text) {
+    if (auto date = WKRDateFromCloudText(text))
+        return std::chrono::floor<std::chrono::seconds>(*date).time_since_epoch().count();
+    static const platform::dates::DateFormatter description("yyyy-MM-dd HH:mm:ss xx");
+    if (auto seconds = description.parse(text)) return static_cast<std::int64_t>(std::floor(*seconds));
+    return std::nullopt;
+}
+
+// Two generation dates name the same model when they are the same moment, whatever their format;
+// texts that are no date must match exactly.
+bool sameGeneration(const std::string& stored, const std::string& given) {
+    const auto storedSeconds = generationSeconds(stored);
+    const auto givenSeconds = generationSeconds(given);
+    if (storedSeconds && givenSeconds) return *storedSeconds == *givenSeconds;
+    return stored == given;
+}
 
 void removeQuietly(const fs::path& path) {
     std::error_code ignored;
@@ -44,12 +67,12 @@ bool mergeFolder(const fs::path& from, const fs::path& to) {
 }
 
 // Unpacks each top-level archive (names longer than 4 characters ending in ".zip") into the
-// folder named after it, then drops the archive.
-bool unpackNestedArchives(const fs::path& staged) {
+// folder named after it, then drops the archive. The nested archives draw on the outer one's budget.
+bool unpackNestedArchives(const fs::path& staged, platform::zip::ExtractBudget& budget) {
     for (const auto& name : namesIn(staged)) {
         if (!hasZipExtension(name)) continue;
         platform::Error error;
-        auto unpacked = platform::zip::extractToNewFolder(staged / name, staged, &error);
+        auto unpacked = platform::zip::extractToNewFolder(staged / name, staged, budget, &error);
         if (!unpacked) {
             OBNConsole::write("Orbena>> Error: " + (staged / name).string() +
                               " unzipping file: " + error.localizedDescription());
@@ -173,12 +196,13 @@ bool OBNInPhoneFileUtil::processDownloadedModelWithBuildingIdentifier(
         return false;
     }
     platform::Error error;
-    auto staged = platform::zip::extractToNewFolder(archivePath, temporary, &error);
+    platform::zip::ExtractBudget budget(unpackLimits);
+    auto staged = platform::zip::extractToNewFolder(archivePath, temporary, budget, &error);
     bool stored = false;
     if (!staged) {
         OBNConsole::write("Orbena>> Error: " + archivePath.string() +
                           " unzipping file: " + error.localizedDescription());
-    } else if (unpackNestedArchives(*staged)) {
+    } else if (unpackNestedArchives(*staged, budget)) {
         removeUnneededEntries(*staged);
         // A model is a folder with content; an empty archive is a broken download.
         const bool hasContent = !namesIn(*staged).empty();
@@ -195,7 +219,7 @@ bool OBNInPhoneFileUtil::shouldUpdateModelWithBuildingId(const std::string& buil
                                                          const std::optional<std::string>& generationDate) const {
     const std::string stored = getLastUpdateDateFromModelInCacheWithBuildingIdentifier(buildingIdentifier);
     if (stored.empty() || !generationDate || generationDate->empty()) return true;
-    return stored != *generationDate;
+    return !sameGeneration(stored, *generationDate);
 }
 
 std::string OBNInPhoneFileUtil::getLastUpdateDateFromModelInCacheWithBuildingIdentifier(
@@ -226,7 +250,7 @@ bool OBNInPhoneFileUtil::existModelForBuilding(const OBNIndoorBuilding& building
         OBNConsole::write("Orbena>> the number of components on the file are not 2: " + std::to_string(parts.size()));
         return false;
     }
-    return building.model && building.model->generatedAt && parts[1] == *building.model->generatedAt;
+    return building.model && building.model->generatedAt && sameGeneration(parts[1], *building.model->generatedAt);
 }
 
 bool OBNInPhoneFileUtil::existModelForBuildingIdentifier(const std::string& buildingIdentifier) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "NetworkRest/WKRTask.h"
+#include "platform/foundation/ZipArchive.h"
 
 class OBNIndoorBuilding;
 
@@ -43,6 +44,9 @@ public:
     std::vector<std::string> modelFloorsPathsForBuilding(const OBNIndoorBuilding& building) const;
     std::vector<std::string> modelFloorsPathsForBuildingIdentifier(const std::string& buildingIdentifier) const;
     std::vector<std::string> parseBLEApsFromModelWithBuildingIdentifier(const std::string& buildingIdentifier) const;
+
+    // One archive and everything nested in it unpack within these together.
+    platform::zip::ExtractLimits unpackLimits;
 
 private:
     std::optional<std::string> readModelFile(const std::string& buildingIdentifier, const std::string& name) const;

@@ -23,6 +23,7 @@ struct CloudBuilding {
     nlohmann::json paths = nlohmann::json::object();
     nlohmann::json geofences = nlohmann::json::array();
     nlohmann::json realtimeFeatures = nlohmann::json::array();
+    std::string realtimeAnswerText;                 // when not empty, the realtime answer as it stands (not JSON)
     std::vector<std::string> accessPoints;          // beacon numbers as decimal text
     std::string modelArchive;                       // zip bytes behind the calibration model's link
     std::map<std::string, std::string> floorPlans;  // floor id -> image bytes

@@ -273,6 +273,7 @@ void FixtureServer::installRoutes() {
                }));
     server.Get(R"(/api/v1/realtime/building/(\d+))",
                withBuilding([this](const CloudBuilding& b, httplib::Response& rs) {
+                   if (!b.realtimeAnswerText.empty()) return rs.set_content(b.realtimeAnswerText, "text/html");
                    answerJson(rs, json{{"type", "FeatureCollection"}, {"features", b.realtimeFeatures}});
                }));
     server.Get("/api/v1/poi_categories", guarded([this](const httplib::Request&, httplib::Response& rs) {

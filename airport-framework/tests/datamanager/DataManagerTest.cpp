@@ -276,6 +276,45 @@ TEST_F(DataManagerRefresh, AFailedArchiveIsReportedAndLeavesTheOldFolder) {
     }
 }
 
+TEST_F(DataManagerRefresh, AnArchiveBeyondItsOwnCapsIsRefusedAndLeavesTheOldFolder) {
+    downloadSample();
+    std::ofstream(airportFolder() / "kept.txt") << "from the archive in use";
+    struct Case {
+        const char* name;
+        DataManager::ArchiveLimits limits;
+    };
+    Case cases[] = {{"download cap", {}}, {"unpacked cap", {}}, {"entry count", {}}};
+    cases[0].limits.maximumDownloadBytes = 1000;
+    cases[1].limits.unpacked.maxTotalBytes = 1000;
+    cases[2].limits.unpacked.maxEntries = 3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager->setArchiveLimits(c.limits);
+        manager->backMOC()->performAndWait([&] {
+            airport()->fileDownload = false;
+            (void)manager->backMOC()->save();
+        });
+        observer->failures.clear();
+        manager->getOrUpdateAirportInfo("TEST");
+        waitFor([&] { return !observer->failures.empty() && manager->airportRequesting().empty(); });
+        EXPECT_TRUE(std::filesystem::exists(airportFolder() / "kept.txt"));
+        EXPECT_FALSE(airport()->fileDownload());
+    }
+}
+
+TEST_F(DataManagerRefresh, TheArchiveWaitsAsLongAsItsCapTakesAtASlowLinkWhileJsonCallsKeepTheirMinute) {
+    const auto url = *platform::URL::fromString("https://read.example.test/archive.zip");
+    const auto json = DownloadProtocol::makeRequest(url, {}, HTTPMethod::GET, {});
+    EXPECT_EQ(json.timeoutInterval, 60);
+    EXPECT_EQ(json.totalTimeoutInterval, 60);
+    const DataManager::ArchiveLimits limits;
+    const auto archive = manager->archiveRequest(url);
+    EXPECT_EQ(archive.timeoutInterval, 60);
+    EXPECT_EQ(archive.maximumBodyBytes, limits.maximumDownloadBytes);
+    // 20 MiB at 2 Mbit/s takes 80 s; the archive's cap at 128 KiB/s far longer.
+    EXPECT_DOUBLE_EQ(archive.totalTimeoutInterval, 60 + limits.maximumDownloadBytes / (128.0 * 1024));
+}
+
 TEST_F(DataManagerRefresh, UntrustedArchiveAddressesAreRefusedAndReported) {
     downloadSample();
     for (const char* address : {"http://example.invalid/archive.zip", "ftp://127.0.0.1/a.zip", "not an address"}) {

@@ -143,6 +143,24 @@ TEST_F(PositionUpload, ARefusedTokenIsRenewedAndTheNextBatchCarriesTheRefusedOne
     expectAllOnce(decodePositionList(uploads[1].body));
 }
 
+TEST_F(PositionUpload, ARedirectIsNotADeliveryAndIsNotFollowed) {
+    IngestionServer endpoint(newFolder("tls"),
+                             {ScriptedAnswer(302).withHeader("Location", "/api/landing"), ScriptedAnswer(200)});
+    endpoint.server.answer("GET", "/api/landing", ScriptedAnswer(200));
+
+    append(31);
+    awaitAnswer();
+    EXPECT_EQ(collection->pendingData().size(), 31u);
+    executor.advanceBy(PositionCollection::kFirstRetryPauseSeconds);
+    append(31);
+    awaitAnswer();
+    EXPECT_EQ(unsentCount(*collection), 0u);
+    const auto requests = endpoint.server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    for (const auto& request : requests) EXPECT_EQ(request.path, kIngestion);
+    expectAllOnce(decodePositionList(requests[1].body));
+}
+
 TEST_F(PositionUpload, AnUntrustedCertificateIsRefusedAndItsRecordsKept) {
     IngestionServer endpoint(newFolder("tls"), {ScriptedAnswer(200)}, /*trusted=*/false);
 
@@ -220,6 +238,29 @@ TEST_F(PositionUpload, FailuresBackOffLongerEachTimeAndTheBacklogStaysCapped) {
     EXPECT_EQ(collection->droppedCount(), static_cast<std::size_t>(appended) - PositionCollection::kMaximumBacklog);
     // The newest records are the ones kept.
     EXPECT_EQ(collection->data().back(), record(appended - 1));
+}
+
+TEST_F(PositionUpload, AnOutageLongerThanTheCapDropsTheOldestAndKeepsTimeOrder) {
+    std::vector<ScriptedAnswer> answers(5, ScriptedAnswer(500));
+    answers.push_back(ScriptedAnswer(200));
+    IngestionServer endpoint(newFolder("tls"), std::move(answers));
+
+    append(31);
+    awaitAnswer();
+    for (int outage = 0; outage < 5; ++outage) {
+        append(800);  // between tries, more than the cap in all
+        executor.advanceBy(PositionCollection::kLongestRetryPauseSeconds);
+        append(1);
+        awaitAnswer();
+    }
+    const auto requests = endpoint.server.requests();
+    ASSERT_EQ(requests.size(), 6u);
+    EXPECT_EQ(unsentCount(*collection), 0u);
+    Records newest;
+    for (int i = appended - static_cast<int>(PositionCollection::kMaximumBacklog); i < appended; ++i)
+        newest.push_back(record(i));
+    EXPECT_EQ(decodePositionList(requests.back().body), newest);
+    EXPECT_EQ(collection->droppedCount(), static_cast<std::size_t>(appended) - PositionCollection::kMaximumBacklog);
 }
 
 TEST_F(PositionUpload, GoingToTheBackgroundSavesUnsentRecordsForTheNextStart) {

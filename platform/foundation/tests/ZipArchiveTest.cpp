@@ -129,5 +129,32 @@ TEST_F(ZipArchiveTest, CountsUnpackedBytesAgainstTheTotalLimit) {
     EXPECT_TRUE(leftovers().empty());
 }
 
+TEST_F(ZipArchiveTest, ExtractionsDrawingOnOneBudgetShareItsLimits) {
+    struct Case {
+        const char* what;
+        zip::ExtractLimits limits;
+        bool secondFits;
+    };
+    const Case cases[] = {
+        {"bytes left", {1000, 7000, 10}, true},
+        {"bytes spent", {1000, 5000, 10}, false},
+        {"entries left", {1000, 100000, 6}, true},
+        {"entries spent", {1000, 100000, 5}, false},
+    };
+    auto path = archive({{"a", std::string(900, 'a')}, {"b", std::string(900, 'b')}, {"c", std::string(900, 'c')}});
+    for (const Case& c : cases) {
+        zip::ExtractBudget budget(c.limits);
+        auto first = zip::extractToNewFolder(path, target, budget);
+        ASSERT_TRUE(first) << c.what;
+        Error error;
+        EXPECT_EQ(zip::extractToNewFolder(path, target, budget, &error).has_value(), c.secondFits) << c.what;
+        if (!c.secondFits) {
+            EXPECT_EQ(error.code, zip::kTooLargeError) << c.what;
+        }
+        files::removeItem(scratch.path() / "target");
+        files::createDirectory(target);
+    }
+}
+
 }  // namespace
 }  // namespace platform

@@ -76,6 +76,28 @@ TEST_F(URLSessionTest, SendsMethodHeadersAndBodyAsGiven) {
     EXPECT_EQ(received[0].body, "{\"device\":\"x\"}");
 }
 
+TEST_F(URLSessionTest, OnlyReadsFollowRedirects) {
+    struct Case {
+        const char* method;
+        int status;
+    };
+    const Case cases[] = {{"GET", 200}, {"POST", 302}, {"PUT", 307}, {"DELETE", 301}};
+    for (const Case& c : cases) {
+        server.answer(c.method, "/moved",
+                      ScriptedAnswer(c.status == 200 ? 302 : c.status).withHeader("Location", server.url("/landing")));
+        server.answer(c.method, "/landing", ScriptedAnswer(200));
+        server.answer("GET", "/landing", ScriptedAnswer(200));
+        const std::size_t before = server.requests().size();
+        URLRequest moved = request("/moved");
+        moved.httpMethod = c.method;
+        if (std::string(c.method) != "GET") moved.httpBody = bytesOf("batch");
+        const Fetched fetched = fetch(moved);
+        ASSERT_TRUE(fetched.response) << c.method;
+        EXPECT_EQ(fetched.response->statusCode, c.status) << c.method;
+        EXPECT_EQ(server.requests().size() - before, c.status == 200 ? 2u : 1u) << c.method;
+    }
+}
+
 TEST_F(URLSessionTest, AnswerSlowerThanTheTimeoutFailsWithTimedOut) {
     server.answer("GET", "/slow", ScriptedAnswer(200, "late").after(3s));
     URLRequest slow = request("/slow");
@@ -106,7 +128,9 @@ TEST_F(URLSessionTest, TransportFailuresMapToTheirURLErrorCodes) {
         closedPort = gone.port();
     }
     server.answer("GET", "/dropped", ScriptedAnswer(200, "never sent").dropped());
+    server.answer("GET", "/to-ftp", ScriptedAnswer(302).withHeader("Location", "ftp://127.0.0.1/file"));
     MalformedReplyServer malformed;
+    MalformedReplyServer notHttp(MalformedReplyServer::Reply::notHttp);
     struct Case {
         std::string url;
         std::int64_t code;
@@ -115,6 +139,8 @@ TEST_F(URLSessionTest, TransportFailuresMapToTheirURLErrorCodes) {
         {"http://127.0.0.1:" + std::to_string(closedPort) + "/x", URLErrorCode::cannotConnectToHost},
         {server.url("/dropped"), URLErrorCode::networkConnectionLost},
         {malformed.baseUrl() + "/x", URLErrorCode::badServerResponse},
+        {notHttp.baseUrl() + "/x", URLErrorCode::badServerResponse},
+        {server.url("/to-ftp"), URLErrorCode::unsupportedURL},
         {"ftp://127.0.0.1/file", URLErrorCode::unsupportedURL}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);

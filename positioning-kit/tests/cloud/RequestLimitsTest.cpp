@@ -178,25 +178,49 @@ TEST_F(RequestLimitsTest, TrickleFailsAtTheDeadlineAndFreesTheQueue) {
     EXPECT_EQ(queue->machineState(), 0);
 }
 
-TEST_F(RequestLimitsTest, EveryCallHasTheTwentySecondDeadlineAndItsKindsLimitByDefault) {
+TEST_F(RequestLimitsTest, JsonCallsHaveTheTwentySecondDeadlineArchivesAndImagesOneGrowingWithTheirCap) {
     useQueue("https://cloud.test");
     EXPECT_EQ(WKRCommunicationManager::requestTimeout(), 20);
     struct Case {
         std::int64_t operation;
         std::int64_t maximum;
+        double deadline;
     };
-    for (const Case c : {Case{kWKROperationFloors, OBNKitSettings::kDefaultMaximumAnswerBytes},
-                         Case{kWKROperationModel, OBNKitSettings::kDefaultMaximumModelBytes},
-                         Case{kWKROperationIcon, OBNKitSettings::kDefaultMaximumImageBytes},
-                         Case{kWKROperationOrganization, OBNKitSettings::kDefaultMaximumAnswerBytes},
-                         Case{kWKROperationToken, OBNKitSettings::kDefaultMaximumAnswerBytes}}) {
+    // An archive or image at its cap still arrives at 128 KiB/s.
+    const double modelDeadline = 20 + OBNKitSettings::kDefaultMaximumModelBytes / (128.0 * 1024);
+    const double imageDeadline = 20 + OBNKitSettings::kDefaultMaximumImageBytes / (128.0 * 1024);
+    for (const Case c : {Case{kWKROperationFloors, OBNKitSettings::kDefaultMaximumAnswerBytes, 20},
+                         Case{kWKROperationModel, OBNKitSettings::kDefaultMaximumModelBytes, modelDeadline},
+                         Case{kWKROperationIcon, OBNKitSettings::kDefaultMaximumImageBytes, imageDeadline},
+                         Case{kWKROperationOrganization, OBNKitSettings::kDefaultMaximumAnswerBytes, 20},
+                         Case{kWKROperationToken, OBNKitSettings::kDefaultMaximumAnswerBytes, 20}}) {
         SCOPED_TRACE(c.operation);
         auto request = queue->urlRequestForTask(WKRTask("x", {{kWKROperation, c.operation}}, nullptr, nullptr), "b");
         ASSERT_TRUE(request);
-        EXPECT_EQ(request->totalTimeoutInterval, 20);
+        EXPECT_DOUBLE_EQ(request->totalTimeoutInterval, c.deadline);
         EXPECT_EQ(request->timeoutInterval, 20);
         EXPECT_EQ(request->maximumBodyBytes, c.maximum);
     }
+}
+
+TEST_F(RequestLimitsTest, ATricklingFloorPlanFailsAtItsDeadline) {
+    WKRRequestLimits limits;
+    limits.deadlineSeconds = 0.5;  // stands for the 20 s, in short real time
+    limits.maximumImageBytes = 1000;
+    useQueue(server.baseUrl(), limits);
+    server.answer("GET", "/maps/201.png", ScriptedAnswer(200, std::string(500, 'p')).trickling(50ms));
+    OBNFloor floor;
+    floor.identifier = "201";
+    floor.buildingIdentifier = "101";
+    floor.mapURL = std::make_shared<OBNURL>(server.url("/maps/201.png"));
+    bool called = false;
+    std::optional<WKRData> image;
+    ASSERT_TRUE(network->fetchMapFromFloor(floor, [&](const std::optional<WKRData>& bytes) {
+        called = true;
+        image = bytes;
+    }));
+    ASSERT_TRUE(executor.runUntil([&] { return called; }, 10.0)) << "held beyond its deadline";
+    EXPECT_FALSE(image);
 }
 
 TEST_F(RequestLimitsTest, PasswordInTheCloudAddressNeverReachesALog) {

@@ -146,6 +146,22 @@ TEST_F(KitNavigation, AWalkAlongTheRouteReportsProgressOutsideAndArrival) {
     EXPECT_FALSE(manager->isRunning());
 }
 
+TEST_F(KitNavigation, AProgressKeepsTheThresholdsItStartedWithWhenANewRequestArrivesMeanwhile) {
+    start();
+    // A new request with a tighter outside-route limit lands while the progress is being computed.
+    bool replaced = false;
+    OBNConsole::setSink([&](const std::string& line) {
+        if (replaced || line.rfind("route steps: ", 0) != 0) return;
+        replaced = true;
+        auto tighter = std::make_shared<OBNNavigationRequest>(route);
+        tighter->setOutsideRouteThreshold(3);
+        manager->requestNavigationUpdates(tighter);
+    });
+    EXPECT_EQ(walkTo(10, 5, "10"), "progress");
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(walkTo(10, 5, "10"), "outside");
+}
+
 TEST_F(KitNavigation, AFloorChangeHoldsBackIntermediateFloorsUntilTheLimitPasses) {
     start([](OBNNavigationRequest& request) { request.setTimeToIgnoreUnexpectedFloorChanges(10000); });
     EXPECT_EQ(walkTo(36, 0, "10"), "progress");

@@ -9,6 +9,7 @@
 #include "DebugTool/OBNConsole.h"
 #include "Location/Errors/OBNLocationErrorFactory.h"
 #include "Location/OBNLocationManager.h"
+#include "RealTime/OBNRealtimeUploadManager.h"
 #include "ScriptedPositioning.h"
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -181,6 +182,28 @@ TEST_F(LocationManagerTest, GlobalModeHandsOverBetweenOutdoorAndIndoor) {
     EXPECT_FALSE(managers->indoor->positioning);
     EXPECT_TRUE(managers->outdoor->positioning);
     EXPECT_EQ(detector->sensorStarts, 1);
+}
+
+TEST_F(LocationManagerTest, DeadReckonedLocationsNeverReachTheRealtimeUpload) {
+    OBNLocationRequest uploading = requestFor("101");
+    uploading.setRealtimeUpdateInterval(1800);
+    request(uploading);
+    const auto pending = [&] {
+        return manager->realtimeManager->realtimeLogger->pendingCount() +
+               manager->realtimeManager->historicLogger->pendingCount();
+    };
+    struct Case {
+        const char* provider;
+        std::size_t uploaded;
+    };
+    for (const Case& c : {Case{"inphone", 1}, Case{"dead_reckoning", 0}}) {
+        const std::size_t before = pending();
+        auto location = indoorLocation("101");
+        location->provider = c.provider;
+        managers->listener->onLocationChanged(location);
+        executor.runUntilIdle();
+        EXPECT_EQ(pending() - before, c.uploaded) << c.provider;
+    }
 }
 
 TEST_F(LocationManagerTest, TenOutOfBuildingStatesInARowStopIndoorPositioning) {

@@ -76,10 +76,13 @@ TEST(LocationRequest, SettersEnforceTheirLimits) {
     EXPECT_EQ(outdoor.minimumOutdoorLocationAccuracy(), 10);
 }
 
-TEST(LocationRequest, IsValidOnlyForANumericBuilding) {
-    EXPECT_TRUE(OBNLocationRequest("1234").isValid());
-    EXPECT_FALSE(OBNLocationRequest("abc").isValid());
-    EXPECT_FALSE(OBNLocationRequest("").isValid());
+TEST(LocationRequest, IsValidOnlyForAWholeDecimalBuilding) {
+    const struct {
+        const char* building;
+        bool valid;
+    } cases[] = {{"1234", true}, {"012", true}, {"abc", false}, {"", false},   {"12a", false},
+                 {"-3", false},  {"+7", false}, {"1.5", false}, {".5", false}, {" 12", false}};
+    for (const auto& c : cases) EXPECT_EQ(OBNLocationRequest(c.building).isValid(), c.valid) << c.building;
     OBNLocationRequest global("1234");
     EXPECT_FALSE(global.isUsingGlobalLocation());
     global.useGlobalLocation = true;

@@ -8,11 +8,13 @@
 #include "APIModels/OBNIndoorBuildingModel.h"
 #include "CloudDataset.h"
 #include "Model/OBNIndoorBuilding.h"
+#include "NetworkRest/WKRParser.h"
 #include "SampleBuildingDataset.h"
 #include "TemporarySampleBuilding.h"
 #include "Utils/OBNInPhoneFileUtil.h"
 #include "engine/EngineEntry.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/ZipArchive.h"
 #include "platform/testing/ScratchFolder.h"
 
 namespace {
@@ -64,7 +66,7 @@ TEST_F(ModelStoreTest, UnpacksTheSampleArchiveFlatOrNestedSoTheEngineLoadsIt) {
         for (auto id : sampleBuilding().floorIds) expected.push_back(folder + std::to_string(id.value()) + "/");
         EXPECT_EQ(floors, expected);
         EXPECT_EQ(store.parseBLEApsFromModelWithBuildingIdentifier("1").size(), sampleBuilding().beacons.size());
-        ios_loadModel(folder, floors, 0);
+        EXPECT_TRUE(ios_loadModel(folder, floors, 0));
         stop();
     }
     EXPECT_EQ(store.donwloadedModelsBuildingIds(), std::vector<std::string>{"1"});
@@ -103,6 +105,28 @@ TEST_F(ModelStoreTest, KeepsOnlyWhatBelongsToAModelAndReadsAccessPoints) {
     EXPECT_FALSE(platform::files::exists(folder + "2.zip"));
     EXPECT_EQ(store.parseBLEApsFromModelWithBuildingIdentifier("12"),
               (std::vector<std::string>{"10001", "10002", "20001"}));
+}
+
+TEST_F(ModelStoreTest, NestedArchivesUnpackWithinTheOuterArchivesLimits) {
+    const std::string inner = fixture::zipEntries({{"a", std::string(3000, 'a')}, {"b", std::string(3000, 'b')}});
+    const std::string archive = fixture::zipEntries({{"1.zip", inner}, {"2.zip", inner}});
+    struct Case {
+        const char* what;
+        platform::zip::ExtractLimits limits;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"room for all", {1 << 20, 1 << 20, 100}, true},
+        {"bytes for one inner archive only", {1 << 20, 10000, 100}, false},
+        {"entries for one inner archive only", {1 << 20, 1 << 20, 5}, false},
+    };
+    for (const Case& c : cases) {
+        OBNInPhoneFileUtil limited;
+        limited.unpackLimits = c.limits;
+        EXPECT_EQ(limited.processDownloadedModelWithBuildingIdentifier("6", bytesOf(archive), c.what), c.stored)
+            << c.what;
+    }
+    EXPECT_EQ(readText(modelFolder("6") + "2/b"), std::string(3000, 'b'));
 }
 
 TEST_F(ModelStoreTest, ABadDownloadLeavesTheStoredModelInPlace) {
@@ -158,6 +182,32 @@ TEST_F(ModelStoreTest, AModelIsCurrentOnlyWithItsGenerationDate) {
     building.model->generatedAt = "2025";
     EXPECT_FALSE(store.existModelForBuilding(building));
     EXPECT_EQ(*store.modelPathForBuilding(building), modelFolder("7"));
+}
+
+TEST_F(ModelStoreTest, AModelStoredWithTheCloudsDateIsCurrentForThatMoment) {
+    const std::string cloudDate = "2024-03-05T12:00:00.000+01:00";
+    ASSERT_TRUE(
+        store.processDownloadedModelWithBuildingIdentifier("8", bytesOf(fixture::zipEntries({{"a", "b"}})), cloudDate));
+    struct Case {
+        const char* generation;
+        bool current;
+    };
+    const Case cases[] = {
+        {"2024-03-05T12:00:00.000+01:00", true},    {"2024-03-05T11:00:00.000Z", true},
+        {"2024-03-05T12:00:00.000GMT+01:00", true}, {"2024-03-05T12:00:00.000Z", false},
+        {"2024-03-06T12:00:00.000+01:00", false},
+    };
+    for (const Case& c : cases) {
+        // The building record carries the date as the kit describes it, the download check the cloud's text.
+        OBNIndoorBuilding building;
+        building.identifier = OBNNumber(8LL);
+        building.model = std::make_shared<OBNIndoorBuildingModel>();
+        const auto date = WKRParser::dateFromString(std::string(c.generation));
+        ASSERT_TRUE(date) << c.generation;
+        building.model->generatedAt = OBNDateDescription(*date);
+        EXPECT_EQ(store.existModelForBuilding(building), c.current) << c.generation;
+        EXPECT_EQ(store.shouldUpdateModelWithBuildingId("8", c.generation), !c.current) << c.generation;
+    }
 }
 
 }  // namespace

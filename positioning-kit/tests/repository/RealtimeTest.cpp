@@ -97,19 +97,36 @@ TEST_F(RealtimeUploadTest, OfflinePositionsGoLaterWithABackOffFromOneToSixtySeco
     EXPECT_EQ(attempts, 9u);
 }
 
-TEST_F(RealtimeUploadTest, ABatchTheCloudRefusesIsDroppedInsteadOfRetriedForever) {
-    uploader->startWithUpdateInterval(10, true);
-    store(3);
-    server.failNext(kPositionsPath, 400);
-    executor.advanceBy(10);
-    runUntil([&] { return requestsTo(kPositionsPath).size() == 1u; });
-    runUntil([&] {
-        return std::any_of(consoleLines.begin(), consoleLines.end(),
-                           [](const std::string& line) { return line.rfind("Dropping 3 positions", 0) == 0; });
-    });
-    EXPECT_EQ(uploader->realtimeLogger->pendingCount(), 0u);
-    executor.advanceBy(30);
-    EXPECT_EQ(requestsTo(kPositionsPath).size(), 1u);
+TEST_F(RealtimeUploadTest, ABatchTheCloudRefusesIsDroppedButOneRefusedForCredentialsIsSentLater) {
+    const struct {
+        int status;
+        bool kept;
+    } cases[] = {{400, false}, {404, false}, {422, false}, {401, true}, {403, true}, {302, true}};
+    for (const auto& c : cases) {
+        server.clearRequests();
+        consoleLines.clear();
+        uploader->startWithUpdateInterval(10, true);
+        store(3);
+        server.failNext(kPositionsPath, c.status);
+        executor.advanceBy(10);
+        runUntil([&] { return requestsTo(kPositionsPath).size() == 1u; });
+        runUntil([&] {
+            return std::any_of(consoleLines.begin(), consoleLines.end(), [](const std::string& line) {
+                return line.rfind("Failure uploading realtime positions", 0) == 0;
+            });
+        });
+        executor.runUntilIdle();
+        EXPECT_EQ(uploader->realtimeLogger->pendingCount(), c.kept ? 3u : 0u) << c.status;
+        // The next tick meets a cloud that takes the batch again.
+        executor.advanceBy(10);
+        if (c.kept) runUntil([&] { return requestsTo(kPositionsPath).size() == 2u; });
+        executor.runUntilIdle();
+        EXPECT_EQ(requestsTo(kPositionsPath).size(), c.kept ? 2u : 1u) << c.status;
+        if (c.kept) {
+            EXPECT_EQ(batchSizes().back(), 3u) << c.status;
+        }
+        uploader->stop();
+    }
 }
 
 TEST_F(RealtimeUploadTest, FollowedDevicesHeardRecentlyGetACopy) {

@@ -7,11 +7,16 @@
 #include "Location/IndoorOutdoor/internal/OBNDBManager.h"
 #include "Model/OBNFloor.h"
 #include "Model/OBNGeofence.h"
+#include "Model/OBNEvent.h"
 #include "Model/OBNGraph.h"
 #include "Model/OBNIndoorBuilding.h"
 #include "Model/OBNKeyValueFilter.h"
+#include "Model/OBNOrganizationTheme.h"
 #include "Model/OBNPOI.h"
 #include "Model/OBNPOICategory.h"
+#include "APIModels/OBNRealTimeUserLocationAPIResponse.h"
+#include "NetworkRest/OBNServices.h"
+#include "Model/OBNBuilding.h"
 #include "Repository/OBNCommunicationManager.h"
 #include "Repository/OBNPostNetworkBackgroundProcessing.h"
 #include "platform/foundation/Files.h"
@@ -38,6 +43,7 @@ struct Arrival {
     bool failed = false;
     bool onMain = false;
     bool beforeReturn = false;
+    WKRMapping answer;
 };
 
 using Operation = std::function<void(OBNCommunicationManager&, const OBNOptions&, Arrival&, const bool& returned)>;
@@ -50,7 +56,16 @@ void arrive(Arrival& arrival, const bool& returned, bool failed) {
 }
 
 OBNResultHandler succeeded(Arrival& arrival, const bool& returned) {
-    return [&arrival, &returned](const WKRMapping&) { arrive(arrival, returned, false); };
+    return [&arrival, &returned](const WKRMapping& answer) {
+        arrival.answer = answer;
+        arrive(arrival, returned, false);
+    };
+}
+
+// The organization's name in the answer; empty when it holds no theme.
+std::string organizationNameIn(const WKRMapping& answer) {
+    const auto* theme = OBNMappingValue<std::shared_ptr<OBNOrganizationTheme>>(answer);
+    return theme && *theme ? (*theme)->organizationName.value_or("") : "";
 }
 
 OBNFailureHandler failedWith(Arrival& arrival, const bool& returned) {
@@ -63,6 +78,7 @@ TEST_F(RepositoryTest, CachePolicyAnswersFreshDataFromDiskAndEverythingElseFromT
         std::string path;
         Operation call;
         bool storedAnswerBeforeReturn;  // synchronous restores
+        std::function<void(const WKRMapping&)> checkAnswer = [](const WKRMapping&) {};
     };
     const Case cases[] = {
         {"buildings", "/api/v1/projects",
@@ -100,7 +116,7 @@ TEST_F(RepositoryTest, CachePolicyAnswersFreshDataFromDiskAndEverythingElseFromT
          [](auto& r, auto& o, auto& a, auto& done) {
              r.fetchOrganizationThemeWithOptions(o, succeeded(a, done), failedWith(a, done));
          },
-         true},
+         true, [](const WKRMapping& answer) { EXPECT_EQ(organizationNameIn(answer), "Sample Airports"); }},
         {"account geofences", "/api/v1/geofences/search",
          [](auto& r, auto& o, auto& a, auto& done) {
              r.fetchGeofencesWithOptions(o, succeeded(a, done), failedWith(a, done));
@@ -134,6 +150,7 @@ TEST_F(RepositoryTest, CachePolicyAnswersFreshDataFromDiskAndEverythingElseFromT
             EXPECT_EQ(arrival.answers, 1);
             EXPECT_FALSE(arrival.failed);
             EXPECT_EQ(requestCount(c.path) - before, step.newRequests);
+            c.checkAnswer(arrival.answer);
             if (step.newRequests == 0 && c.storedAnswerBeforeReturn) {
                 EXPECT_TRUE(arrival.beforeReturn);
             } else {
@@ -187,6 +204,15 @@ TEST_F(RepositoryTest, BuildingInformationCarriesCategoriesAndFiltersApply) {
     runUntil([&] { return filtered.has_value(); });
     ASSERT_EQ(filtered->size(), 1u);
     EXPECT_EQ(*(*filtered)[0]->name, "Gate A1");
+
+    std::optional<platform::Error> refusedFiltering;
+    repository->fetchPoisOfBuilding(
+        "101", {{OBNCustomFiltersKey, std::vector<std::shared_ptr<OBNKeyValueFilter>>{}}},
+        [](const WKRMapping&) { ADD_FAILURE() << "an empty filter list filters nothing"; },
+        [&](const platform::Error& error) { refusedFiltering = error; });
+    runUntil([&] { return refusedFiltering.has_value(); });
+    EXPECT_EQ(refusedFiltering->domain, "CommunicationManagerDomain");
+    EXPECT_EQ(refusedFiltering->code, 8);
     // The icon preloads these fetches started end before the cloud goes away.
     runUntil([&] { return queue->queuedTaskCount() == 0 && executor.pendingTaskCount() == 0; });
 }
@@ -380,6 +406,105 @@ TEST_F(RepositoryTest, OlderLevelsComeFromTheCloudEvenWhenAnAnswerIsStored) {
     EXPECT_EQ(requestCount("/api/v1/projects/101/paths"), 1);
     building.identifier = OBNNumber(0LL);
     EXPECT_FALSE(repository->fetchGraphFromIndoorBuilding(building, {}, [](const auto&, const auto&) {}));
+}
+
+// The older model's part: other devices' positions, events by building, logout and the
+// operations the kit does not support.
+class OlderRepositoryTest : public RepositoryTest {
+protected:
+    OlderRepositoryTest() : RepositoryTest(options()) {}
+
+    static fixture::FixtureServer::Options options() {
+        fixture::FixtureServer::Options options;
+        auto& building = options.dataset.buildings.front();
+        using nlohmann::json;
+        const auto feature = [](const char* id, json coordinates, json local) {
+            return json{{"id", id},
+                        {"geometry", {{"coordinates", coordinates}}},
+                        {"properties", {{"local_coordinates", local}, {"floor_id", 201}}}};
+        };
+        building.realtimeFeatures =
+            json::array({feature("pairs", {43.3, -2.9}, {20.0, 10.0}),
+                         feature("triples", {43.3, -2.9, 5.0}, {20.0, 10.0, 1.0}), feature("singles", {43.3}, {20.0})});
+        auto twelve = building;
+        twelve.identifier = "12";
+        twelve.realtimeAnswerText = "<html>Service unavailable</html>";
+        options.dataset.buildings.push_back(twelve);
+        return options;
+    }
+
+    std::optional<WKRList<OBNRealTimeUserLocationAPIResponse>> realtimeOf(const std::string& building) {
+        std::optional<WKRList<OBNRealTimeUserLocationAPIResponse>> entries;
+        repository->fetchRealTimeUsersForBuilding(
+            building, {},
+            [&](const WKRMapping& answer) {
+                const auto* found = OBNMappingValue<WKRList<OBNRealTimeUserLocationAPIResponse>>(answer);
+                entries = found ? *found : WKRList<OBNRealTimeUserLocationAPIResponse>{};
+            },
+            [](const platform::Error& error) { ADD_FAILURE() << error.domain << " " << error.code; });
+        runUntil([&] { return entries.has_value(); });
+        return entries;
+    }
+};
+
+TEST_F(OlderRepositoryTest, RealtimeCoordinatesAreReadOnlyFromListsOfTwo) {
+    const auto entries = realtimeOf("101");
+    ASSERT_EQ(entries->size(), 3u);
+    struct Case {
+        const char* device;
+        bool read;
+    };
+    const Case cases[] = {{"pairs", true}, {"triples", false}, {"singles", false}};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& entry = *(*entries)[i];
+        SCOPED_TRACE(cases[i].device);
+        EXPECT_EQ(entry.deviceId, cases[i].device);
+        for (const OBNNumber* number : {&entry.latitude, &entry.longitude, &entry.x, &entry.y})
+            EXPECT_EQ(number->isNil(), !cases[i].read);
+        EXPECT_EQ(entry.floorID, "201");
+    }
+    EXPECT_DOUBLE_EQ((*entries)[0]->latitude.doubleValue(), 43.3);
+    EXPECT_DOUBLE_EQ((*entries)[0]->y.doubleValue(), 10.0);
+}
+
+TEST_F(OlderRepositoryTest, ARealtimeAnswerThatIsNotJsonIsAnEmptySuccess) {
+    EXPECT_TRUE(realtimeOf("12")->empty());
+    EXPECT_NE(std::find(consoleLines.begin(), consoleLines.end(), "Error parsing Real time JSON."), consoleLines.end());
+}
+
+TEST_F(OlderRepositoryTest, EventsOfABuildingAreAskedByItsNumber) {
+    OBNBuilding building;
+    building.identifier = "12";
+    std::optional<std::size_t> events;
+    ASSERT_TRUE(repository->fetchEventsFromBuilding(building, {}, [&](const WKRList<OBNEvent>& answer, auto error) {
+        EXPECT_FALSE(error);
+        events = answer.size();
+    }));
+    runUntil([&] { return events.has_value(); });
+    const std::size_t stored = fixture::makeSmallDataset().buildings[0].events.size();
+    ASSERT_GT(stored, 0u);
+    EXPECT_EQ(*events, stored);
+    EXPECT_EQ(requestCount("/api/v1/projects/12/events"), 1);
+}
+
+TEST_F(OlderRepositoryTest, LogoutWithoutACompletionStillClearsTheCredentials) {
+    ASSERT_TRUE(OBNServices::APIKey());
+    EXPECT_TRUE(repository->logoutWithCompletion(nullptr));
+    EXPECT_FALSE(OBNServices::APIKey());
+    EXPECT_FALSE(OBNServices::email());
+    executor.runUntilIdle();
+}
+
+TEST_F(OlderRepositoryTest, UnsupportedOperationsAnswerNoAndSendNothing) {
+    OBNIndoorBuilding building;
+    building.identifier = OBNNumber(101LL);
+    OBNEvent event;
+    EXPECT_FALSE(repository->fetchRoutesFromIndoorBuilding(building));
+    EXPECT_FALSE(repository->pushCalibrationsForFloorIdentifier(201, {"/tmp/calibration.zip"}));
+    EXPECT_FALSE(repository->createOccurrenceForEvent(event));
+    EXPECT_FALSE(repository->updateOccurrenceForEvent(event));
+    executor.runUntilIdle();
+    EXPECT_TRUE(server.requests().empty());
 }
 
 }  // namespace

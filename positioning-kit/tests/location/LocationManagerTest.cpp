@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,9 @@ protected:
                                              0.0f, 2, 1.0f, "inphone");
     }
     void state(std::int32_t value) { managers->listener->onStatusChanged(value); }
+    void detect(std::int64_t environment, const std::optional<std::string>& building) {
+        detector->delegate.lock()->buildingDetector(*detector, environment, building);
+    }
     Events takeEvents() { return std::exchange(delegate->events, {}); }
 
     platform::ManualExecutor executor;
@@ -163,8 +167,8 @@ TEST_F(LocationManagerTest, GlobalModeHandsOverBetweenOutdoorAndIndoor) {
     EXPECT_EQ(detector->detections, 1);
     EXPECT_TRUE(managers->outdoor->lastRequest->useGlobalLocation);
 
-    manager->buildingDetector(*detector, kOBNEnvironmentIndoor, "101");
-    manager->buildingDetector(*detector, kOBNEnvironmentIndoor, "101");
+    detect(kOBNEnvironmentIndoor, "101");
+    detect(kOBNEnvironmentIndoor, "101");
     ASSERT_EQ(managers->indoor->starts, 1) << "a second detection of the same building changes nothing";
     EXPECT_EQ(managers->indoor->lastRequest->buildingID, "101");
 
@@ -177,7 +181,7 @@ TEST_F(LocationManagerTest, GlobalModeHandsOverBetweenOutdoorAndIndoor) {
     EXPECT_FALSE(managers->outdoor->positioning);
     EXPECT_EQ(managers->completed.size(), 1u) << "outdoor locations go to the realtime upload completed";
 
-    manager->buildingDetector(*detector, kOBNEnvironmentOutdoor, std::nullopt);
+    detect(kOBNEnvironmentOutdoor, std::nullopt);
     EXPECT_FALSE(managers->indoor->positioning);
     EXPECT_TRUE(managers->outdoor->positioning);
     EXPECT_EQ(detector->sensorStarts, 1);
@@ -185,7 +189,7 @@ TEST_F(LocationManagerTest, GlobalModeHandsOverBetweenOutdoorAndIndoor) {
 
 TEST_F(LocationManagerTest, TenOutOfBuildingStatesInARowStopIndoorPositioning) {
     request(requestFor(""));
-    manager->buildingDetector(*detector, kOBNEnvironmentIndoor, "101");
+    detect(kOBNEnvironmentIndoor, "101");
     managers->outdoor->stopPositioning();
     takeEvents();
 

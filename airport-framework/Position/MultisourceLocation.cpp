@@ -157,16 +157,16 @@ void MultisourceLocation::kitDidFailWithError(const std::optional<KitLocationErr
     std::clog << "\n ********  ORBENA ERROR *****\n\n"
               << (error ? error->description : std::string("(no error)"))
               << "\n ********* END OF ORBENA ERROR *********\n\n";
-    if (!error || error->code != KitLocationError::kBluetoothNotAuthorized) return;
+    if (!error || error->code != OBNLocationErrorCode::bluetoothUnauthorized) return;
     if (auto map = sharedMap()) map->messageNeedPermisionBluetoothOrLocation(true);
     bluetoothAvaible_ = false;
 }
 
 void MultisourceLocation::kitDidUpdateState(std::int64_t state) {
-    const char* name = state == KitLocationState::calculating     ? "calculating"
-                       : state == KitLocationState::outOfBuilding ? "out of the building"
-                       : state == KitLocationState::started       ? "Started"
-                                                                  : "other";
+    const char* name = state == OBNLocationStateCalculating         ? "calculating"
+                       : state == OBNLocationStateUserNotInBuilding ? "out of the building"
+                       : state == OBNLocationStateStarted           ? "Started"
+                                                                    : "other";
     std::clog << "\n ********  ORBENA STATE *****\n\n"
               << state << " " << name << "\n ********* END OF ORBENA STATE **********\n\n";
 }

@@ -35,11 +35,11 @@ void OBNFakeLocationManager::requestLocationUpdates(const std::shared_ptr<OBNLoc
         reportError(OBNLocationErrorFactory::badRequestError());
         return;
     }
-    if (state != Stopped) {
+    if (state != OBNLocationStateStopped) {
         reportError(OBNLocationErrorFactory::systemAlreadyStartedError());
         return;
     }
-    state = Calculating;
+    state = OBNLocationStateCalculating;
     startServerWithRequest(given, true);
 }
 
@@ -100,18 +100,18 @@ void OBNFakeLocationManager::didFetchBuildingInfo(const std::shared_ptr<OBNInter
 void OBNFakeLocationManager::start() {
     if (obnMotionManager) obnMotionManager->start();
     if (obnActivityManager) obnActivityManager->start();
-    state = Started;
+    state = OBNLocationStateStarted;
 }
 
 void OBNFakeLocationManager::stop() {
     if (obnMotionManager) obnMotionManager->stop();
     if (obnActivityManager) obnActivityManager->stop();
     if (dispatcher) dispatcher->stop();
-    state = Stopped;
+    state = OBNLocationStateStopped;
 }
 
 void OBNFakeLocationManager::removeUpdates() {
-    if (state != Stopped) {
+    if (state != OBNLocationStateStopped) {
         stop();
         return;
     }
@@ -119,8 +119,8 @@ void OBNFakeLocationManager::removeUpdates() {
 }
 
 void OBNFakeLocationManager::updateWithLocation(const std::shared_ptr<OBNLocation>& location) {
-    if (state != Calculating && state != Started) return;
-    state = Started;
+    if (state != OBNLocationStateCalculating && state != OBNLocationStateStarted) return;
+    state = OBNLocationStateStarted;
     if (auto receiver = delegate.lock()) receiver->locationManagerDidUpdateLocation(*this, location);
 }
 

@@ -6,15 +6,13 @@
 #include "Communication/OBNNetworkManager.h"
 #include "DebugTool/OBNConsole.h"
 #include "Location/Errors/OBNLocationErrorFactory.h"
+#include "Location/OBNLocationState.h"
 #include "Location/Internal/Sensors/OBNSensorTime.h"
 #include "Location/Utils/OBNLocationUtils.h"
 #include "NetworkRest/OBNServices.h"
 #include "platform/sensors/Geodesy.h"
 
 namespace {
-
-constexpr std::int32_t kStatePositioning = 1;
-constexpr std::int32_t kStateLocationDelivered = 3;
 
 // The platform error with "kindof" "critical", so the facade stops the run.
 platform::Error markedCritical(platform::Error error) {
@@ -75,7 +73,7 @@ void OBNOutdoorPositioningManager::startPositioningWithLocationRequest(
     frequencyGpsManager->configureToWorkInBackgroundWithAccuracy(options.backgroundAccuracy);
     frequencyGpsManager->startUpdatingLocationWithComputeInterval(options.computeInterval);
     frequencyGpsManager->startUpdatingHeading();
-    if (locationListener) locationListener->onStatusChanged(kStatePositioning);
+    if (locationListener) locationListener->onStatusChanged(OBNLocationStateCalculating);
 }
 
 void OBNOutdoorPositioningManager::stopPositioning() {
@@ -145,7 +143,7 @@ void OBNOutdoorPositioningManager::didChangeAuthorization(platform::LocationMana
 
 void OBNOutdoorPositioningManager::deliverLocation(const std::shared_ptr<OBNLocation>& location) {
     if (!locationListener) return;
-    locationListener->onStatusChanged(kStateLocationDelivered);
+    locationListener->onStatusChanged(OBNLocationStateStarted);
     locationListener->onLocationChanged(location);
 }
 

@@ -347,12 +347,12 @@ TEST_F(LocationServiceTest, HeadingsAreStoredNegatedWithinHalfATurnOnceThereIsAP
 }
 
 TEST_F(LocationServiceTest, OnlyTheBluetoothPermissionErrorChangesTheService) {
-    service->kitDidFailWithError(KitLocationError{KitLocationError::kBluetoothOff, "off"});
+    service->kitDidFailWithError(KitLocationError{OBNLocationErrorCode::bluetoothOff, "off"});
     service->kitDidFailWithError(std::nullopt);
     EXPECT_TRUE(service->bluetoothAvaible());
     EXPECT_EQ(map->bluetoothMessages, 0);
     shownMap = nullptr;  // no map controller: the flag still drops
-    service->kitDidFailWithError(KitLocationError{KitLocationError::kBluetoothNotAuthorized, "not authorized"});
+    service->kitDidFailWithError(KitLocationError{OBNLocationErrorCode::bluetoothUnauthorized, "not authorized"});
     EXPECT_FALSE(service->bluetoothAvaible());
     EXPECT_EQ(map->bluetoothMessages, 0);
 }

@@ -153,12 +153,14 @@ void OBNOutdoorPositioningManager::reportError(const platform::Error& error) {
 
 void OBNOutdoorPositioningManager::completeOutdoorLocationForRealtime(const std::shared_ptr<OBNLocation>& location) {
     if (!location) return;
-    std::lock_guard lock(pendingMutex_);
-    if (pendingLocationsToReturn.size() >= kMaxPendingLocations) {
-        const auto excess = pendingLocationsToReturn.size() - (kMaxPendingLocations - 1);
-        pendingLocationsToReturn.erase(pendingLocationsToReturn.begin(), pendingLocationsToReturn.begin() + excess);
+    {
+        std::lock_guard lock(pendingMutex_);
+        if (pendingLocationsToReturn.size() >= kMaxPendingLocations) {
+            const auto excess = pendingLocationsToReturn.size() - (kMaxPendingLocations - 1);
+            pendingLocationsToReturn.erase(pendingLocationsToReturn.begin(), pendingLocationsToReturn.begin() + excess);
+        }
+        pendingLocationsToReturn.push_back(location->copy());
     }
-    pendingLocationsToReturn.push_back(location->copy());
     if (!candidateBuildings.empty()) {
         completeAndReturnPendingLocations();
     } else if (!communicationWrapper->isRunning()) {
@@ -167,16 +169,20 @@ void OBNOutdoorPositioningManager::completeOutdoorLocationForRealtime(const std:
 }
 
 void OBNOutdoorPositioningManager::completeAndReturnPendingLocations() {
-    std::lock_guard lock(pendingMutex_);
-    for (const auto& pending : pendingLocationsToReturn) {
-        auto completed = pending->copy();
-        const OBNCoordinate2D coordinate = pending->position ? pending->position->coordinate() : OBNCoordinate2D{};
+    // Taken under the lock, returned after it: the listener may hand over a new location meanwhile.
+    std::vector<std::shared_ptr<OBNLocation>> pending;
+    {
+        std::lock_guard lock(pendingMutex_);
+        pending.swap(pendingLocationsToReturn);
+    }
+    for (const auto& location : pending) {
+        auto completed = location->copy();
+        const OBNCoordinate2D coordinate = location->position ? location->position->coordinate() : OBNCoordinate2D{};
         completed->position = std::make_shared<OBNPoint>(
-            coordinate, pending->position ? closestBuildingIdentifier(*pending->position) : std::string("-1"));
+            coordinate, location->position ? closestBuildingIdentifier(*location->position) : std::string("-1"));
         completed->timestamp = static_cast<double>(OBNMillisecondsSince1970(OBNCurrentDate()));
         if (locationListener) locationListener->onOutdoorLocationCompletedWithBuildingId(completed);
     }
-    pendingLocationsToReturn.clear();
 }
 
 std::string OBNOutdoorPositioningManager::closestBuildingIdentifier(const OBNPoint& position) const {

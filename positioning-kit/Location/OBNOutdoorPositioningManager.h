@@ -60,7 +60,7 @@ public:
     std::shared_ptr<OBNLocation> lastLocation;
     std::optional<platform::Heading> lastHeadingReceived;
     std::vector<std::shared_ptr<OBNBuilding>> candidateBuildings;
-    std::vector<std::shared_ptr<OBNLocation>> pendingLocationsToReturn;
+    std::vector<std::shared_ptr<OBNLocation>> pendingLocationsToReturn;  // guarded by pendingMutex_
     std::shared_ptr<OBNRetryFetchCommunicationWrapper> communicationWrapper;
     OBNCoreLocationAuthorizationHelper coreLocationAuthHelper;
     std::int64_t updateInterval = 0;  // whole seconds; 0 delivers each fix as it comes
@@ -75,5 +75,5 @@ private:
     void downloadBuildings();
     std::string closestBuildingIdentifier(const OBNPoint& position) const;
 
-    std::recursive_mutex pendingMutex_;
+    std::mutex pendingMutex_;
 };

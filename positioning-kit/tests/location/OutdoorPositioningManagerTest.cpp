@@ -2,7 +2,9 @@
 // hardware; the building list for the realtime upload comes from the loopback kit cloud.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CloudTestFixture.h"
@@ -23,7 +25,10 @@ public:
     void onError(const platform::Error& error) override { errors.push_back(error); }
     void onOutdoorLocationCompletedWithBuildingId(const std::shared_ptr<OBNLocation>& location) override {
         completed.push_back(location);
+        if (onCompleted) onCompleted(location);
     }
+
+    std::function<void(const std::shared_ptr<OBNLocation>&)> onCompleted;
 
     std::vector<std::string> events;
     std::vector<std::shared_ptr<OBNLocation>> locations;
@@ -228,6 +233,22 @@ TEST_F(OutdoorPositioningManagerTest, CompletesOutdoorLocationsWithTheClosestBui
     manager->completeOutdoorLocationForRealtime(listener->locations[0]);
     EXPECT_EQ(listener->completed.size(), 3u);  // the buildings are known: at once
     EXPECT_EQ(requestsTo("/api/v1/projects").size(), 1u);
+}
+
+TEST_F(OutdoorPositioningManagerTest, AListenerMayHandALocationBackWhileThePendingOnesAreReturned) {
+    bool handedBack = false;
+    listener->onCompleted = [&](const std::shared_ptr<OBNLocation>& location) {
+        if (!std::exchange(handedBack, true)) manager->completeOutdoorLocationForRealtime(location);
+    };
+    for (double latitude : {40.0005, 43.3}) {
+        manager->completeOutdoorLocationForRealtime(std::make_shared<OBNLocation>(
+            1.0, std::make_shared<OBNPoint>(OBNCoordinate2D{latitude, -3.0}), 0.0f, 0.0f, 1, 5.0f, "phone"));
+    }
+    runUntil([&] { return listener->completed.size() >= 3; });
+    executor.runUntilIdle();
+    ASSERT_EQ(listener->completed.size(), 3u) << "each pending location once, and the one handed back";
+    EXPECT_EQ(listener->completed[1]->position->buildingIdentifier, "202");
+    EXPECT_TRUE(manager->pendingLocationsToReturn.empty());
 }
 
 TEST_F(OutdoorPositioningManagerTest, PendingLocationsAreCappedAndAFailedDownloadIsCritical) {

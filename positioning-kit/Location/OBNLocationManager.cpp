@@ -11,6 +11,7 @@
 #include "Location/OBNLocationListener.h"
 #include "Location/OBNPositioningManagerProvider.h"
 #include "RealTime/OBNRealtimeUploadManager.h"
+#include "platform/foundation/MainQueueCheck.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Numbers.h"
 
@@ -125,6 +126,7 @@ OBNLocationManager::OBNLocationManager(Collaborators collaborators)
 OBNLocationManager::~OBNLocationManager() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
 
 void OBNLocationManager::requestLocationUpdates(const OBNLocationRequest& original) {
+    PALVEXA_ASSERT_ON_MAIN();
     auto copy = original.copy();
     if (auto error = parts_->coreLocationAuthHelper.verifyLocationManagerAuthorization(parts_->gpsManager.get())) {
         notifyErrorOcurred(*error);
@@ -350,6 +352,7 @@ void OBNLocationManager::stop() {
 }
 
 void OBNLocationManager::removeUpdates() {
+    PALVEXA_ASSERT_ON_MAIN();
     if (state_ != OBNLocationStateStopped) {
         stop();
     } else {
@@ -358,6 +361,7 @@ void OBNLocationManager::removeUpdates() {
 }
 
 void OBNLocationManager::updateLocationParameters(const OBNLocationParametersUpdate& update) {
+    PALVEXA_ASSERT_ON_MAIN();
     if (state_ == OBNLocationStateStopped) {
         notifyErrorOcurred(OBNLocationErrorFactory::unableToUpdateSystemError());
     } else if (update.updateDevicesToFollow) {

@@ -3,7 +3,7 @@
 // either in a known building (indoor mode) or in global mode (GPS outdoors while building
 // detection looks for a building, indoor positioning once one is found), filters the stream of
 // states, keeps the last location for the next start, feeds the realtime upload and reports
-// locations, states and errors to its delegate. All calls come on the main thread.
+// locations, states and errors to its delegate. Main queue only (checked).
 #include <cstdint>
 #include <memory>
 #include <optional>

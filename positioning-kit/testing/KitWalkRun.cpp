@@ -20,6 +20,7 @@
 #include "SampleBuildingDataset.h"
 #include "SensorWalkDriver.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/network/URLSession.h"
 #include "platform/sensors/BluetoothHardware.h"
@@ -202,7 +203,8 @@ KitWalkResult runKitWalk(const KitWalkInput& input) {
     auto networkSettled = [&] { return queue->queuedTaskCount() == 0; };
 
     driver.start();
-    manager->requestLocationUpdates(productRequest(input.proximityUuid));
+    // The manager is main queue only.
+    platform::DispatchQueue::main().sync([&] { manager->requestLocationUpdates(productRequest(input.proximityUuid)); });
     while (driver.elapsed() < driver.duration()) {
         executor.runUntil(networkSettled, kNetworkWaitSeconds);
         executor.advanceBy(kStepSeconds);
@@ -211,7 +213,7 @@ KitWalkResult runKitWalk(const KitWalkInput& input) {
 
     // Every request of the run has its answer before the cloud goes away.
     driver.stop();
-    manager->removeUpdates();
+    platform::DispatchQueue::main().sync([&] { manager->removeUpdates(); });
     executor.runUntil(
         [&] {
             executor.runUntilIdle();

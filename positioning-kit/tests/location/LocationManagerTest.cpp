@@ -11,6 +11,7 @@
 #include "Location/Errors/OBNLocationErrorFactory.h"
 #include "Location/OBNLocationManager.h"
 #include "ScriptedPositioning.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/sensors/BluetoothHardware.h"
@@ -31,7 +32,7 @@ protected:
         manager->setDelegate(delegate);
     }
     ~LocationManagerTest() override {
-        if (manager->state() != OBNLocationStateStopped) manager->removeUpdates();
+        if (manager->state() != OBNLocationStateStopped) removeUpdates();
         executor.runUntilIdle();
         platform::BluetoothHardware::shared().reset();
         platform::LocationHardware::shared().reset();
@@ -43,9 +44,13 @@ protected:
         request.setRealtimeUpdateInterval(0);
         return request;
     }
+    // The manager is main queue only.
     void request(const OBNLocationRequest& request) {
-        manager->requestLocationUpdates(request);
+        platform::DispatchQueue::main().sync([&] { manager->requestLocationUpdates(request); });
         executor.runUntilIdle();
+    }
+    void removeUpdates() {
+        platform::DispatchQueue::main().sync([&] { manager->removeUpdates(); });
     }
     std::shared_ptr<OBNLocation> indoorLocation(const std::string& building) {
         auto point = std::make_shared<OBNPoint>(OBNCoordinate2D{40.0, -3.0}, building, "1", nullptr);
@@ -214,7 +219,7 @@ TEST_F(LocationManagerTest, TenOutOfBuildingStatesInARowStopIndoorPositioning) {
 TEST_F(LocationManagerTest, CachedLocationSeedsTheNextStartUntilItExpires) {
     request(requestFor("101"));
     managers->listener->onLocationChanged(indoorLocation("101"));
-    manager->removeUpdates();
+    removeUpdates();
 
     struct Case {
         bool useCache;
@@ -233,7 +238,7 @@ TEST_F(LocationManagerTest, CachedLocationSeedsTheNextStartUntilItExpires) {
         if (c.expiration) next.options = platform::Value::Dictionary{{"locationCacheExpirationTime", c.expiration}};
         request(next);
         EXPECT_EQ(managers->indoor->lastEstimate == cached, c.seeded) << "age " << c.age;
-        manager->removeUpdates();
+        removeUpdates();
     }
 
     // In global mode an indoor cached location picks the building and skips outdoor positioning.
@@ -246,8 +251,8 @@ TEST_F(LocationManagerTest, CachedLocationSeedsTheNextStartUntilItExpires) {
 }
 
 TEST_F(LocationManagerTest, CallsWhileStoppedAreRejected) {
-    manager->removeUpdates();
-    manager->updateLocationParameters(OBNLocationParametersUpdate{});
+    removeUpdates();
+    platform::DispatchQueue::main().sync([&] { manager->updateLocationParameters(OBNLocationParametersUpdate{}); });
     OBNLocationRequest incompatible = requestFor("101");
     incompatible.outdoorLocationOptions->enableOutdoorPositions = false;
     request(incompatible);

@@ -5,6 +5,7 @@
 #include "APIModels/OBNInternalBuilding.h"
 #include "Location/Errors/OBNLocationErrorFactory.h"
 #include "Location/Utils/OBNCustomFieldsReader.h"
+#include "platform/foundation/MainQueueCheck.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace {
@@ -30,6 +31,7 @@ std::shared_ptr<OBNFakeLocationManager> OBNFakeLocationManager::make(
 }
 
 void OBNFakeLocationManager::requestLocationUpdates(const std::shared_ptr<OBNLocationRequest>& given) {
+    PALVEXA_ASSERT_ON_MAIN();
     request = given;
     if (!given || !given->isValid()) {
         reportError(OBNLocationErrorFactory::badRequestError());
@@ -111,6 +113,7 @@ void OBNFakeLocationManager::stop() {
 }
 
 void OBNFakeLocationManager::removeUpdates() {
+    PALVEXA_ASSERT_ON_MAIN();
     if (state != OBNLocationStateStopped) {
         stop();
         return;

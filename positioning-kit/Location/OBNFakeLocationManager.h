@@ -2,7 +2,7 @@
 // Stands in for the positioning facade in tests and demonstrations: the locations it reports are
 // the ones its caller gives it. Started with a request, it fetches the building's complete
 // information and, when it has an engine bridge, starts an engine run; no permission, Bluetooth
-// or building checks. Runs on the main thread.
+// or building checks. Runs on the main queue; requests and stops anywhere else abort.
 #include <cstdint>
 #include <memory>
 #include <vector>

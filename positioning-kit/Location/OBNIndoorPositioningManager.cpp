@@ -5,6 +5,7 @@
 #include "Location/Utils/OBNCustomFieldsReader.h"
 #include "NetworkRest/OBNServices.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/MainQueueCheck.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ void OBNIndoorPositioningManager::attach() {
 
 void OBNIndoorPositioningManager::startPositioningWithLocationRequest(
     const std::shared_ptr<OBNLocationRequest>& given, const std::shared_ptr<OBNLocation>& estimatedInitialLocation) {
+    PALVEXA_ASSERT_ON_MAIN();
     if (!given || !given->isValid()) {
         reportError(OBNLocationErrorFactory::badRequestError());
         return;
@@ -231,6 +233,7 @@ void OBNIndoorPositioningManager::deliverOnRequestQueue(const std::shared_ptr<OB
 }
 
 void OBNIndoorPositioningManager::stopPositioning() {
+    PALVEXA_ASSERT_ON_MAIN();
     isRunning = false;
     dispatcher->stop();
     if (bleManager && bleManager->isRunning()) bleManager->stopReportingBeaconMeasures();

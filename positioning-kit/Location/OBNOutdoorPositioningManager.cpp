@@ -10,6 +10,7 @@
 #include "Location/Internal/Sensors/OBNSensorTime.h"
 #include "Location/Utils/OBNLocationUtils.h"
 #include "NetworkRest/OBNServices.h"
+#include "platform/foundation/MainQueueCheck.h"
 #include "platform/sensors/Geodesy.h"
 
 namespace {
@@ -51,6 +52,7 @@ OBNOutdoorPositioningManager::OBNOutdoorPositioningManager(std::shared_ptr<OBNCo
 
 void OBNOutdoorPositioningManager::startPositioningWithLocationRequest(
     const std::shared_ptr<OBNLocationRequest>& request, const std::shared_ptr<OBNLocation>&) {
+    PALVEXA_ASSERT_ON_MAIN();
     if (isPositioning() || !request) return;
     {
         std::lock_guard lock(pendingMutex_);
@@ -77,6 +79,7 @@ void OBNOutdoorPositioningManager::startPositioningWithLocationRequest(
 }
 
 void OBNOutdoorPositioningManager::stopPositioning() {
+    PALVEXA_ASSERT_ON_MAIN();
     communicationWrapper->stop();
     frequencyGpsManager->stopUpdatingLocation();
     frequencyGpsManager->stopUpdatingHeading();

@@ -3,7 +3,7 @@
 // accuracy and turned into locations with the last compass heading, optionally repeated at a
 // fixed period. For the realtime upload it also tags outdoor locations with the closest building
 // of the account, downloading the building list once. One shared instance per process; it runs
-// on the main thread.
+// on the main queue, and starting or stopping it anywhere else aborts.
 #include <cstdint>
 #include <memory>
 #include <mutex>

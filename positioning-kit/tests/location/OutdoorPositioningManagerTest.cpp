@@ -11,6 +11,7 @@
 #include "Location/Errors/OBNLocationErrorFactory.h"
 #include "Location/OBNOutdoorPositioningManager.h"
 #include "Repository/OBNCommunicationManager.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/sensors/LocationHardware.h"
 
 namespace {
@@ -61,7 +62,7 @@ protected:
         manager->locationListener = listener;
     }
     ~OutdoorPositioningManagerTest() override {
-        manager->stopPositioning();
+        platform::DispatchQueue::main().sync([&] { manager->stopPositioning(); });
         platform::LocationHardware::shared().reset();
     }
 
@@ -72,7 +73,7 @@ protected:
         return request;
     }
     void start(const std::shared_ptr<OBNLocationRequest>& request) {
-        manager->startPositioningWithLocationRequest(request, nullptr);
+        platform::DispatchQueue::main().sync([&] { manager->startPositioningWithLocationRequest(request, nullptr); });
         executor.runUntilIdle();
     }
     platform::Location fix(double latitude, double longitude, double accuracy) {
@@ -148,7 +149,7 @@ TEST_F(OutdoorPositioningManagerTest, DropsOnlyInvalidFixesWhereverTheyAre) {
 
     auto disabled = requestWith(0, 0);
     disabled->outdoorLocationOptions->enableOutdoorPositions = false;
-    manager->stopPositioning();
+    platform::DispatchQueue::main().sync([&] { manager->stopPositioning(); });
     start(disabled);
     feed(fix(40.0, -3.0, 5));
     EXPECT_EQ(listener->locations.size(), 2u);
@@ -179,7 +180,7 @@ TEST_F(OutdoorPositioningManagerTest, RepeatsTheLastFixEveryUpdateInterval) {
     ASSERT_EQ(listener->locations.size(), 3u);
     EXPECT_DOUBLE_EQ(listener->locations[2]->position->coordinate().latitude, 40.1);
 
-    manager->stopPositioning();
+    platform::DispatchQueue::main().sync([&] { manager->stopPositioning(); });
     EXPECT_FALSE(manager->isPositioning());
     EXPECT_FALSE(manager->lastLocation);
     EXPECT_FALSE(manager->locationRequest);

@@ -6,33 +6,25 @@
 #include <optional>
 #include <string>
 
+#include "Location/Errors/OBNLocationErrorCodes.h"
 #include "Location/OBNLocationRequest.h"
+#include "Location/OBNLocationState.h"
 #include "Model/OBNLocation.h"
 
 namespace palvexa {
 
-// A kit error as the service reads it: the code decides, the text is only logged.
+// A kit error as the service reads it: the code (an OBNLocationErrorCode) decides, the text is only logged.
 struct KitLocationError {
-    static constexpr std::int64_t kBluetoothOff = 6;
-    static constexpr std::int64_t kBluetoothNotAuthorized = 7;
-
     std::int64_t code = 0;
     std::string description;
 };
-
-// The kit's run states the service names in its console line.
-namespace KitLocationState {
-inline constexpr std::int64_t calculating = 1;
-inline constexpr std::int64_t outOfBuilding = 2;
-inline constexpr std::int64_t started = 3;
-}  // namespace KitLocationState
 
 class KitLocationDelegate {
 public:
     virtual ~KitLocationDelegate() = default;
     virtual void kitDidUpdateLocation(const OBNLocation& location) = 0;
     virtual void kitDidFailWithError(const std::optional<KitLocationError>& error) = 0;
-    virtual void kitDidUpdateState(std::int64_t state) = 0;
+    virtual void kitDidUpdateState(std::int64_t state) = 0;  // an OBNLocationState
 };
 
 class KitLocationSource {

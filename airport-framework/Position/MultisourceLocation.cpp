@@ -154,16 +154,16 @@ void MultisourceLocation::didUpdateHeading(platform::LocationManager&, const pla
 
 void MultisourceLocation::kitDidFailWithError(const std::optional<KitLocationError>& error) {
     Console::write("Positioning kit error: " + (error ? error->description : std::string("(no error)")));
-    if (!error || error->code != KitLocationError::kBluetoothNotAuthorized) return;
+    if (!error || error->code != OBNLocationErrorCode::bluetoothUnauthorized) return;
     if (auto map = sharedMap()) map->messageNeedPermisionBluetoothOrLocation(true);
     bluetoothAvaible_ = false;
 }
 
 void MultisourceLocation::kitDidUpdateState(std::int64_t state) {
-    const char* name = state == KitLocationState::calculating     ? "calculating"
-                       : state == KitLocationState::outOfBuilding ? "out of the building"
-                       : state == KitLocationState::started       ? "Started"
-                                                                  : "other";
+    const char* name = state == OBNLocationStateCalculating         ? "calculating"
+                       : state == OBNLocationStateUserNotInBuilding ? "out of the building"
+                       : state == OBNLocationStateStarted           ? "Started"
+                                                                    : "other";
     Console::write("Positioning kit state: " + std::to_string(state) + " " + name);
 }
 

@@ -5,6 +5,7 @@
 #include "APIModels/OBNInternalBuilding.h"
 #include "Location/Errors/OBNLocationErrorFactory.h"
 #include "Location/Utils/OBNCustomFieldsReader.h"
+#include "platform/foundation/MainQueueCheck.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace {
@@ -30,16 +31,17 @@ std::shared_ptr<OBNFakeLocationManager> OBNFakeLocationManager::make(
 }
 
 void OBNFakeLocationManager::requestLocationUpdates(const std::shared_ptr<OBNLocationRequest>& given) {
+    PALVEXA_ASSERT_ON_MAIN();
     request = given;
     if (!given || !given->isValid()) {
         reportError(OBNLocationErrorFactory::badRequestError());
         return;
     }
-    if (state != Stopped) {
+    if (state != OBNLocationStateStopped) {
         reportError(OBNLocationErrorFactory::systemAlreadyStartedError());
         return;
     }
-    state = Calculating;
+    state = OBNLocationStateCalculating;
     startServerWithRequest(given, true);
 }
 
@@ -100,18 +102,19 @@ void OBNFakeLocationManager::didFetchBuildingInfo(const std::shared_ptr<OBNInter
 void OBNFakeLocationManager::start() {
     if (obnMotionManager) obnMotionManager->start();
     if (obnActivityManager) obnActivityManager->start();
-    state = Started;
+    state = OBNLocationStateStarted;
 }
 
 void OBNFakeLocationManager::stop() {
     if (obnMotionManager) obnMotionManager->stop();
     if (obnActivityManager) obnActivityManager->stop();
     if (dispatcher) dispatcher->stop();
-    state = Stopped;
+    state = OBNLocationStateStopped;
 }
 
 void OBNFakeLocationManager::removeUpdates() {
-    if (state != Stopped) {
+    PALVEXA_ASSERT_ON_MAIN();
+    if (state != OBNLocationStateStopped) {
         stop();
         return;
     }
@@ -119,8 +122,8 @@ void OBNFakeLocationManager::removeUpdates() {
 }
 
 void OBNFakeLocationManager::updateWithLocation(const std::shared_ptr<OBNLocation>& location) {
-    if (state != Calculating && state != Started) return;
-    state = Started;
+    if (state != OBNLocationStateCalculating && state != OBNLocationStateStarted) return;
+    state = OBNLocationStateStarted;
     if (auto receiver = delegate.lock()) receiver->locationManagerDidUpdateLocation(*this, location);
 }
 

@@ -2,7 +2,7 @@
 // Stands in for the positioning facade in tests and demonstrations: the locations it reports are
 // the ones its caller gives it. Started with a request, it fetches the building's complete
 // information and, when it has an engine bridge, starts an engine run; no permission, Bluetooth
-// or building checks. Runs on the main thread.
+// or building checks. Runs on the main queue; requests and stops anywhere else abort.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -12,6 +12,7 @@
 #include "Location/Internal/Sensors/OBNActivityManager.h"
 #include "Location/Internal/Sensors/OBNMotionManager.h"
 #include "Location/OBNLocationRequest.h"
+#include "Location/OBNLocationState.h"
 #include "Location/Server/OBNServerDispatcher.h"
 #include "Location/Server/OBNUDPPackageManager.h"
 #include "Model/OBNCoordinateConverter.h"
@@ -37,8 +38,6 @@ public:
 
 class OBNFakeLocationManager : public std::enable_shared_from_this<OBNFakeLocationManager> {
 public:
-    enum State : std::int32_t { Stopped = 0, Calculating = 1, Started = 3 };
-
     static std::shared_ptr<OBNFakeLocationManager> sharedInstance();
     // A manager of its own over the given repository (tests).
     static std::shared_ptr<OBNFakeLocationManager> make(
@@ -57,7 +56,7 @@ public:
     static std::vector<OBNBeaconFilter> uniqueBeaconFiltersBetweenRequestFilters(
         const std::vector<OBNBeaconFilter>& requestFilters, std::vector<OBNBeaconFilter> buildingFilters);
 
-    std::int32_t state = Stopped;
+    std::int32_t state = OBNLocationStateStopped;
     std::shared_ptr<OBNLocationRequest> request;
     std::weak_ptr<OBNFakeLocationDelegate> delegate;
     // Set by the owner; a step whose collaborator is missing does nothing.

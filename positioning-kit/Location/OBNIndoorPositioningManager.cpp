@@ -1,15 +1,14 @@
 #include "Location/OBNIndoorPositioningManager.h"
 
 #include "Location/Errors/OBNLocationErrorFactory.h"
+#include "Location/OBNLocationState.h"
 #include "Location/Utils/OBNCustomFieldsReader.h"
 #include "NetworkRest/OBNServices.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/MainQueueCheck.h"
 
 namespace {
 
-constexpr std::int32_t kStateFetching = 1;
-constexpr std::int32_t kStateOutOfBuilding = 2;
-constexpr std::int32_t kStateLocated = 3;
 constexpr std::int64_t kUnauthorizedFetchCode = 1001;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 
@@ -61,6 +60,7 @@ void OBNIndoorPositioningManager::attach() {
 
 void OBNIndoorPositioningManager::startPositioningWithLocationRequest(
     const std::shared_ptr<OBNLocationRequest>& given, const std::shared_ptr<OBNLocation>& estimatedInitialLocation) {
+    PALVEXA_ASSERT_ON_MAIN();
     if (!given || !given->isValid()) {
         reportError(OBNLocationErrorFactory::badRequestError());
         return;
@@ -76,7 +76,7 @@ bool OBNIndoorPositioningManager::isPositioningInBuilding(const std::string& bui
 void OBNIndoorPositioningManager::startAttempt(const std::shared_ptr<OBNLocationRequest>& given,
                                                const std::shared_ptr<OBNLocation>& estimate, bool firstAttempt) {
     request = given->copy();
-    reportState(kStateFetching);
+    reportState(OBNLocationStateCalculating);
     std::weak_ptr<OBNIndoorPositioningManager> weak = weak_from_this();
     const OBNOptions bridgeOptions = OBNServerDispatcher::runOptionsWithRequest(*request);
     const OBNOptions fetchOptions = {{OBNCompleteInformationKey, true},
@@ -200,7 +200,7 @@ void OBNIndoorPositioningManager::didReceiveLocation(const std::string& server,
 
 void OBNIndoorPositioningManager::didUpdateState(const std::string&, bool outOfBuilding) {
     if (outOfBuilding && request && request->useDeadReckoning()) lastLocationToUpdateWithDeadReckoning = nullptr;
-    reportState(outOfBuilding ? kStateOutOfBuilding : kStateFetching);
+    reportState(outOfBuilding ? OBNLocationStateUserNotInBuilding : OBNLocationStateCalculating);
 }
 
 void OBNIndoorPositioningManager::updateState(std::int32_t state) { reportState(state); }
@@ -228,11 +228,12 @@ void OBNIndoorPositioningManager::deliverOnRequestQueue(const std::shared_ptr<OB
         if (!self || !self->locationListener) return;
         auto listener = self->locationListener;
         listener->onLocationChanged(location);
-        if (withState) listener->onStatusChanged(kStateLocated);
+        if (withState) listener->onStatusChanged(OBNLocationStateStarted);
     });
 }
 
 void OBNIndoorPositioningManager::stopPositioning() {
+    PALVEXA_ASSERT_ON_MAIN();
     isRunning = false;
     dispatcher->stop();
     if (bleManager && bleManager->isRunning()) bleManager->stopReportingBeaconMeasures();

@@ -3,7 +3,7 @@
 // bridge for it, starts the sensors once the engine runs, fills each outgoing package with the
 // latest readings, turns the engine's estimates into complete locations and moves them between
 // estimates by dead reckoning. Locations, states and errors go to the run's listener. One shared
-// instance per process; it runs on the main thread.
+// instance per process; it runs on the main queue, and starting or stopping it anywhere else aborts.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -3,19 +3,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "Location/OBNLocationState.h"
 #include "Model/OBNLocation.h"
 #include "platform/foundation/Error.h"
 
 class OBNLocationManager;
-
-enum OBNLocationState : std::int32_t {
-    OBNLocationStateStopped = 0,
-    OBNLocationStateCalculating = 1,
-    OBNLocationStateUserNotInBuilding = 2,
-    OBNLocationStateStarted = 3,
-    // A warning only: never kept as the manager's state.
-    OBNLocationStateCompassNeedsCalibration = 4,
-};
 
 // Every operation is optional: a host overrides those it wants.
 class OBNLocationDelegate {

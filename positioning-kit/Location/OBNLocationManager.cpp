@@ -2,8 +2,16 @@
 
 #include <cstdio>
 
+#include "Beacon/OBNBeaconManager.h"
 #include "DebugTool/OBNConsole.h"
+#include "Location/BuildingDetection/OBNBuildingDetectorManager.h"
+#include "Location/Errors/OBNCoreLocationAuthorizationHelper.h"
 #include "Location/Errors/OBNLocationErrorFactory.h"
+#include "Location/Internal/Sensors/OBNCentralManager.h"
+#include "Location/OBNLocationListener.h"
+#include "Location/OBNPositioningManagerProvider.h"
+#include "RealTime/OBNRealtimeUploadManager.h"
+#include "platform/foundation/MainQueueCheck.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Numbers.h"
 
@@ -11,27 +19,6 @@ namespace {
 
 constexpr const char* kLogPrefix = "Orbena >> ";
 constexpr const char* kDeadReckoningProvider = "dead_reckoning";
-
-// The listener would hold the manager strongly; this keeps the manager free to go.
-class ListenerForwarder : public OBNLocationListenerDelegate {
-public:
-    explicit ListenerForwarder(std::weak_ptr<OBNLocationManager> manager) : manager_(std::move(manager)) {}
-    void notifyLocationChanged(const std::shared_ptr<OBNLocation>& location, bool environmentChanged) override {
-        if (auto manager = manager_.lock()) manager->notifyLocationChanged(location, environmentChanged);
-    }
-    void notifyStatusChanged(std::int32_t state) override {
-        if (auto manager = manager_.lock()) manager->notifyStatusChanged(state);
-    }
-    void notifyErrorOcurred(const platform::Error& error) override {
-        if (auto manager = manager_.lock()) manager->notifyErrorOcurred(error);
-    }
-    void notifyOutdoorLocationCompletedWithBuildingId(const std::shared_ptr<OBNLocation>& location) override {
-        if (auto manager = manager_.lock()) manager->notifyOutdoorLocationCompletedWithBuildingId(location);
-    }
-
-private:
-    std::weak_ptr<OBNLocationManager> manager_;
-};
 
 bool isCritical(const platform::Error& error) {
     auto kind = error.userInfo.find(OBNIndoorLocationErrorKindOfKey);
@@ -58,27 +45,90 @@ std::shared_ptr<OBNLocationManager> OBNLocationManager::sharedInstance() {
 
 void OBNLocationManager::resetSharedInstance() { sharedSlot().reset(); }
 
+// Holds the manager weakly: the listener, which holds its delegate strongly, keeps the manager free to go.
+class OBNLocationManager::Callbacks : public OBNLocationListenerDelegate,
+                                      public OBNBuildingDetectorDelegate,
+                                      public OBNBeaconManagerDelegate,
+                                      public OBNCentralManagerDelegate {
+public:
+    explicit Callbacks(std::weak_ptr<OBNLocationManager> manager) : manager_(std::move(manager)) {}
+
+    void notifyLocationChanged(const std::shared_ptr<OBNLocation>& location, bool environmentChanged) override {
+        if (auto manager = manager_.lock()) manager->notifyLocationChanged(location, environmentChanged);
+    }
+    void notifyStatusChanged(std::int32_t state) override {
+        if (auto manager = manager_.lock()) manager->notifyStatusChanged(state);
+    }
+    void notifyErrorOcurred(const platform::Error& error) override {
+        if (auto manager = manager_.lock()) manager->notifyErrorOcurred(error);
+    }
+    void notifyOutdoorLocationCompletedWithBuildingId(const std::shared_ptr<OBNLocation>& location) override {
+        if (auto manager = manager_.lock()) manager->notifyOutdoorLocationCompletedWithBuildingId(location);
+    }
+
+    void buildingDetector(OBNBuildingDetectorInterface&, std::int64_t environment,
+                          const std::optional<std::string>& buildingIdentifier) override {
+        if (auto manager = manager_.lock()) manager->environmentDetected(environment, buildingIdentifier);
+    }
+    void buildingDetector(OBNBuildingDetectorInterface&, const platform::Error& error) override {
+        notifyErrorOcurred(error);
+    }
+
+    void beaconManager(OBNBeaconManager&, std::int32_t numberOfBeacons) override {
+        if (auto manager = manager_.lock()) manager->beaconsRanged(numberOfBeacons);
+    }
+    void beaconManager(OBNBeaconManager&, const platform::Error& error) override { notifyErrorOcurred(error); }
+
+    void centralManager(OBNCentralManager&, const platform::Error& error) override { notifyErrorOcurred(error); }
+    void centralManagerDidVerifyCorrectBleState() override {
+        if (auto manager = manager_.lock()) manager->bluetoothVerified();
+    }
+
+private:
+    std::weak_ptr<OBNLocationManager> manager_;
+};
+
+struct OBNLocationManager::Parts {
+    std::shared_ptr<OBNLocationListener> locationListener;
+    std::shared_ptr<OBNRealtimeUploadManager> realtimeManager;
+    std::shared_ptr<OBNBuildingDetectorManager> environmentDetector;
+    OBNIndoorOutdoorManager indoorOutdoorManager;
+    OBNCoreLocationAuthorizationHelper coreLocationAuthHelper;
+    std::shared_ptr<platform::LocationManager> gpsManager;  // never started: answers permission only
+    std::shared_ptr<OBNBeaconManager> bleManager;
+    std::shared_ptr<OBNCentralManager> bleWatcher;  // the shared Bluetooth watcher, taken at each request
+    std::shared_ptr<OBNPositioningManagerProvider> positioningManagers;
+};
+
 std::shared_ptr<OBNLocationManager> OBNLocationManager::make(Collaborators collaborators) {
     std::shared_ptr<OBNLocationManager> manager(new OBNLocationManager(std::move(collaborators)));
-    manager->bleManager->delegate = manager;
+    manager->callbacks_ = std::make_shared<Callbacks>(manager);
+    manager->parts_->bleManager->delegate = manager->callbacks_;
     return manager;
 }
 
 OBNLocationManager::OBNLocationManager(Collaborators collaborators)
-    : realtimeManager(collaborators.realtimeManager ? std::move(collaborators.realtimeManager)
-                                                    : OBNRealtimeUploadManager::sharedInstance()),
-      environmentDetector(collaborators.environmentDetector ? std::move(collaborators.environmentDetector)
-                                                            : std::make_shared<OBNBuildingDetectorManager>()),
-      gpsManager(platform::LocationManager::make()),
-      bleManager(OBNBeaconManager::make()),
-      positioningManagers(collaborators.positioningManagers ? std::move(collaborators.positioningManagers)
-                                                            : std::make_shared<OBNSharedPositioningManagers>()) {}
+    : parts_(new Parts{
+          nullptr,
+          collaborators.realtimeManager ? std::move(collaborators.realtimeManager)
+                                        : OBNRealtimeUploadManager::sharedInstance(),
+          collaborators.environmentDetector ? std::move(collaborators.environmentDetector)
+                                            : std::make_shared<OBNBuildingDetectorManager>(),
+          {},
+          {},
+          platform::LocationManager::make(),
+          OBNBeaconManager::make(),
+          nullptr,
+          collaborators.positioningManagers ? std::move(collaborators.positioningManagers)
+                                            : std::make_shared<OBNSharedPositioningManagers>(),
+      }) {}
 
 OBNLocationManager::~OBNLocationManager() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
 
 void OBNLocationManager::requestLocationUpdates(const OBNLocationRequest& original) {
+    PALVEXA_ASSERT_ON_MAIN();
     auto copy = original.copy();
-    if (auto error = coreLocationAuthHelper.verifyLocationManagerAuthorization(gpsManager.get())) {
+    if (auto error = parts_->coreLocationAuthHelper.verifyLocationManagerAuthorization(parts_->gpsManager.get())) {
         notifyErrorOcurred(*error);
         stop();
         return;
@@ -98,9 +148,9 @@ void OBNLocationManager::requestLocationUpdates(const OBNLocationRequest& origin
     if (copy->buildingID.empty()) copy->useGlobalLocation = true;
     request = copy;
     arePositioningSystemsStarted = false;
-    bleWatcher = OBNCentralManager::sharedManager();
-    bleWatcher->delegate = weak_from_this();
-    bleWatcher->startDetectingChangesInBleStatus();
+    parts_->bleWatcher = OBNCentralManager::sharedManager();
+    parts_->bleWatcher->delegate = callbacks_;
+    parts_->bleWatcher->startDetectingChangesInBleStatus();
     observeParameterUpdates();
 }
 
@@ -141,25 +191,24 @@ void OBNLocationManager::observeParameterUpdates() {
         OBNUpdateLocationParametersNotification);
 }
 
-void OBNLocationManager::centralManagerDidVerifyCorrectBleState() {
+void OBNLocationManager::bluetoothVerified() {
     // Bluetooth coming back during a run changes nothing.
     if (state_ != OBNLocationStateStopped || arePositioningSystemsStarted || !request) return;
     arePositioningSystemsStarted = true;
     startWithRequest(request);
-    realtimeManager->startWithUpdateInterval(request->realtimeUpdateInterval(),
-                                             request->outdoorLocationOptions->enableOutdoorPositions);
+    parts_->realtimeManager->startWithUpdateInterval(request->realtimeUpdateInterval(),
+                                                     request->outdoorLocationOptions->enableOutdoorPositions);
 }
 
 void OBNLocationManager::startWithRequest(const std::shared_ptr<OBNLocationRequest>& runRequest) {
     request = runRequest;
-    locationListener =
-        std::make_shared<OBNLocationListener>(*request, std::make_shared<ListenerForwarder>(weak_from_this()));
+    parts_->locationListener = std::make_shared<OBNLocationListener>(*request, callbacks_);
     auto cached = locationCacheManager.cachedLocation();
-    const bool cachedIndoor = indoorOutdoorManager.isUserIndoorBasedOnCachedLocation(cached);
+    const bool cachedIndoor = parts_->indoorOutdoorManager.isUserIndoorBasedOnCachedLocation(cached);
     if (request->isUsingGlobalLocation()) {
         OBNConsole::write(std::string(kLogPrefix) + "Started building positioning with Indoor-Outdoor Mode activated");
-        environmentDetector->setDelegate(weak_from_this());
-        environmentDetector->setBleManager(bleManager);
+        parts_->environmentDetector->setDelegate(callbacks_);
+        parts_->environmentDetector->setBleManager(parts_->bleManager);
         if (cachedIndoor) {
             OBNConsole::write(std::string(kLogPrefix) + "Used cached location to improve initialization");
             request->buildingID = cached->position->buildingIdentifier;
@@ -180,7 +229,7 @@ void OBNLocationManager::startWithRequest(const std::shared_ptr<OBNLocationReque
 }
 
 void OBNLocationManager::startIndoorPositioning(const std::shared_ptr<OBNLocation>& estimate) {
-    auto indoor = positioningManagers->indoorManager(locationListener, bleManager);
+    auto indoor = parts_->positioningManagers->indoorManager(parts_->locationListener, parts_->bleManager);
     if (!indoor) {
         OBNConsole::write(std::string(kLogPrefix) + "No indoor positioning available");
         return;
@@ -189,24 +238,26 @@ void OBNLocationManager::startIndoorPositioning(const std::shared_ptr<OBNLocatio
 }
 
 void OBNLocationManager::startOutdoorPositioning() {
-    positioningManagers->outdoorManager(locationListener)->startPositioningWithLocationRequest(request, nullptr);
-    environmentDetector->detectWithLocationRequest(*request);
+    parts_->positioningManagers->outdoorManager(parts_->locationListener)
+        ->startPositioningWithLocationRequest(request, nullptr);
+    parts_->environmentDetector->detectWithLocationRequest(*request);
 }
 
 void OBNLocationManager::stopIndoorPositioning() {
-    auto indoor = positioningManagers->indoorManager(nullptr, bleManager);
+    auto indoor = parts_->positioningManagers->indoorManager(nullptr, parts_->bleManager);
     if (indoor && indoor->isPositioning()) indoor->stopPositioning();
 }
 
-void OBNLocationManager::buildingDetector(OBNBuildingDetectorInterface&, std::int64_t environment,
-                                          const std::optional<std::string>& buildingIdentifier) {
+void OBNLocationManager::environmentDetected(std::int64_t environment,
+                                             const std::optional<std::string>& buildingIdentifier) {
     if (!request) return;
     if (environment == kOBNEnvironmentOutdoor) {
         stopIndoorPositioning();
-        environmentDetector->startRetrievingSensorInfoForIndoorOutdoorDetection();
-        positioningManagers->outdoorManager(locationListener)->startPositioningWithLocationRequest(request, nullptr);
+        parts_->environmentDetector->startRetrievingSensorInfoForIndoorOutdoorDetection();
+        parts_->positioningManagers->outdoorManager(parts_->locationListener)
+            ->startPositioningWithLocationRequest(request, nullptr);
     } else if (environment == kOBNEnvironmentIndoor && buildingIdentifier) {
-        auto indoor = positioningManagers->indoorManager(nullptr, bleManager);
+        auto indoor = parts_->positioningManagers->indoorManager(nullptr, parts_->bleManager);
         if (indoor && indoor->isPositioning() && request->buildingID == *buildingIdentifier) return;
         request->buildingID = *buildingIdentifier;
         stopIndoorPositioning();
@@ -214,28 +265,24 @@ void OBNLocationManager::buildingDetector(OBNBuildingDetectorInterface&, std::in
     }
 }
 
-void OBNLocationManager::buildingDetector(OBNBuildingDetectorInterface&, const platform::Error& error) {
-    notifyErrorOcurred(error);
-}
-
 void OBNLocationManager::notifyLocationChanged(const std::shared_ptr<OBNLocation>& location, bool environmentChanged) {
-    const bool indoor = indoorOutdoorManager.isUserIndoorBasedOnCachedLocation(location);
-    if (environmentChanged && indoor) positioningManagers->outdoorManager(nullptr)->stopPositioning();
+    const bool indoor = parts_->indoorOutdoorManager.isUserIndoorBasedOnCachedLocation(location);
+    if (environmentChanged && indoor) parts_->positioningManagers->outdoorManager(nullptr)->stopPositioning();
     locationCacheManager.storeLocationInCache(location);
     if (consecutiveOOBReceived > 0 && indoor) consecutiveOOBReceived = 0;
     if (location->provider != kDeadReckoningProvider) {
         auto forUpload = location->copy();
         if (location->position && location->position->isOutdoor) {
-            positioningManagers->completeOutdoorLocationForRealtime(forUpload);
+            parts_->positioningManagers->completeOutdoorLocationForRealtime(forUpload);
         } else {
-            realtimeManager->storeLocation(forUpload);
+            parts_->realtimeManager->storeLocation(forUpload);
         }
     }
     if (auto target = delegate()) target->locationManagerDidUpdateLocation(*this, location);
 }
 
 void OBNLocationManager::notifyOutdoorLocationCompletedWithBuildingId(const std::shared_ptr<OBNLocation>& location) {
-    realtimeManager->storeLocation(location);
+    parts_->realtimeManager->storeLocation(location);
 }
 
 void OBNLocationManager::notifyStatusChanged(std::int32_t newState) {
@@ -249,8 +296,9 @@ void OBNLocationManager::notifyStatusChanged(std::int32_t newState) {
 
 void OBNLocationManager::handleOutOfBuilding() {
     if (consecutiveOOBReceived == 0) {
-        environmentDetector->startRetrievingSensorInfoForIndoorOutdoorDetection();
-        positioningManagers->outdoorManager(locationListener)->startPositioningWithLocationRequest(request, nullptr);
+        parts_->environmentDetector->startRetrievingSensorInfoForIndoorOutdoorDetection();
+        parts_->positioningManagers->outdoorManager(parts_->locationListener)
+            ->startPositioningWithLocationRequest(request, nullptr);
     }
     if (++consecutiveOOBReceived >= kMaxConsecutiveOutOfBuilding) {
         std::weak_ptr<OBNLocationManager> weak = weak_from_this();
@@ -259,7 +307,7 @@ void OBNLocationManager::handleOutOfBuilding() {
         });
         consecutiveOOBReceived = 0;
     }
-    environmentDetector->detectWithLocationRequest(*request);
+    parts_->environmentDetector->detectWithLocationRequest(*request);
 }
 
 bool OBNLocationManager::shouldDropState(std::int32_t newState) const {
@@ -267,7 +315,7 @@ bool OBNLocationManager::shouldDropState(std::int32_t newState) const {
         case OBNLocationStateCompassNeedsCalibration:
             return state_ == OBNLocationStateStopped || state_ == OBNLocationStateUserNotInBuilding;
         case OBNLocationStateUserNotInBuilding:
-            return positioningManagers->outdoorManager(nullptr)->isPositioning();
+            return parts_->positioningManagers->outdoorManager(nullptr)->isPositioning();
         case OBNLocationStateCalculating:
             return state_ == OBNLocationStateStarted || state_ == newState;
         default:
@@ -281,7 +329,7 @@ void OBNLocationManager::notifyErrorOcurred(const platform::Error& error) {
         request->operationQueue.async([weak] {
             auto self = weak.lock();
             if (!self) return;
-            if (self->bleWatcher) self->bleWatcher->stopDetectingChangesInBleStatus();
+            if (self->parts_->bleWatcher) self->parts_->bleWatcher->stopDetectingChangesInBleStatus();
             if (self->state_ != OBNLocationStateStopped) self->stop();
         });
     }
@@ -290,20 +338,21 @@ void OBNLocationManager::notifyErrorOcurred(const platform::Error& error) {
 
 void OBNLocationManager::stop() {
     stopIndoorPositioning();
-    bleManager->stop();
-    if (bleWatcher) bleWatcher->stopDetectingChangesInBleStatus();
+    parts_->bleManager->stop();
+    if (parts_->bleWatcher) parts_->bleWatcher->stopDetectingChangesInBleStatus();
     if (request && request->isUsingGlobalLocation()) {
-        environmentDetector->setDelegate({});
-        environmentDetector->stopDetecting();
-        positioningManagers->outdoorManager(nullptr)->stopPositioning();
+        parts_->environmentDetector->setDelegate({});
+        parts_->environmentDetector->stopDetecting();
+        parts_->positioningManagers->outdoorManager(nullptr)->stopPositioning();
     }
-    realtimeManager->stop();
+    parts_->realtimeManager->stop();
     arePositioningSystemsStarted = false;
     platform::NotificationCenter::defaultCenter().removeObserver(this, OBNUpdateLocationParametersNotification);
     notifyStatusChanged(OBNLocationStateStopped);
 }
 
 void OBNLocationManager::removeUpdates() {
+    PALVEXA_ASSERT_ON_MAIN();
     if (state_ != OBNLocationStateStopped) {
         stop();
     } else {
@@ -312,18 +361,15 @@ void OBNLocationManager::removeUpdates() {
 }
 
 void OBNLocationManager::updateLocationParameters(const OBNLocationParametersUpdate& update) {
+    PALVEXA_ASSERT_ON_MAIN();
     if (state_ == OBNLocationStateStopped) {
         notifyErrorOcurred(OBNLocationErrorFactory::unableToUpdateSystemError());
     } else if (update.updateDevicesToFollow) {
-        realtimeManager->updateDevicesToFollow(update.devicesToFollow);
+        parts_->realtimeManager->updateDevicesToFollow(update.devicesToFollow);
     }
 }
 
-void OBNLocationManager::beaconManager(OBNBeaconManager&, std::int32_t numberOfBeacons) {
+void OBNLocationManager::beaconsRanged(std::int32_t numberOfBeacons) {
     auto target = std::dynamic_pointer_cast<OBNLocationPrivateDelegate>(delegate());
     if (target) target->locationManagerDidUpdateRangedBeacons(*this, numberOfBeacons);
 }
-
-void OBNLocationManager::beaconManager(OBNBeaconManager&, const platform::Error& error) { notifyErrorOcurred(error); }
-
-void OBNLocationManager::centralManager(OBNCentralManager&, const platform::Error& error) { notifyErrorOcurred(error); }

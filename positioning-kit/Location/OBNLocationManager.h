@@ -3,24 +3,20 @@
 // either in a known building (indoor mode) or in global mode (GPS outdoors while building
 // detection looks for a building, indoor positioning once one is found), filters the stream of
 // states, keeps the last location for the next start, feeds the realtime upload and reports
-// locations, states and errors to its delegate. All calls come on the main thread.
+// locations, states and errors to its delegate. Main queue only (checked).
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "Beacon/OBNBeaconManager.h"
-#include "Location/BuildingDetection/OBNBuildingDetectorManager.h"
-#include "Location/Errors/OBNCoreLocationAuthorizationHelper.h"
-#include "Location/Internal/Sensors/OBNCentralManager.h"
 #include "Location/OBNLocationCacheManager.h"
 #include "Location/OBNLocationDelegate.h"
-#include "Location/OBNLocationListener.h"
 #include "Location/OBNLocationParametersUpdate.h"
 #include "Location/OBNLocationRequest.h"
-#include "Location/OBNPositioningManagerProvider.h"
-#include "RealTime/OBNRealtimeUploadManager.h"
-#include "platform/sensors/LocationManager.h"
+
+class OBNBuildingDetectorManager;
+class OBNPositioningManagerProvider;
+class OBNRealtimeUploadManager;
 
 inline constexpr const char* OBNUpdateLocationParametersNotification = "OBNUpdateLocationParametersNotification";
 
@@ -33,12 +29,7 @@ public:
     virtual void updateLocationParameters(const OBNLocationParametersUpdate& update) = 0;
 };
 
-class OBNLocationManager : public OBNLocationInterface,
-                           public OBNLocationListenerDelegate,
-                           public OBNBuildingDetectorDelegate,
-                           public OBNBeaconManagerDelegate,
-                           public OBNCentralManagerDelegate,
-                           public std::enable_shared_from_this<OBNLocationManager> {
+class OBNLocationManager : public OBNLocationInterface, public std::enable_shared_from_this<OBNLocationManager> {
 public:
     // What the manager drives; each left empty is the process's shared one.
     struct Collaborators {
@@ -63,41 +54,31 @@ public:
     std::shared_ptr<OBNLocationDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<OBNLocationDelegate> delegate) { delegate_ = std::move(delegate); }
 
-    void notifyLocationChanged(const std::shared_ptr<OBNLocation>& location, bool environmentChanged) override;
-    void notifyStatusChanged(std::int32_t state) override;
-    void notifyErrorOcurred(const platform::Error& error) override;
-    void notifyOutdoorLocationCompletedWithBuildingId(const std::shared_ptr<OBNLocation>& location) override;
-
-    void buildingDetector(OBNBuildingDetectorInterface& detector, std::int64_t environment,
-                          const std::optional<std::string>& buildingIdentifier) override;
-    void buildingDetector(OBNBuildingDetectorInterface& detector, const platform::Error& error) override;
-
-    void beaconManager(OBNBeaconManager& manager, std::int32_t numberOfBeacons) override;
-    void beaconManager(OBNBeaconManager& manager, const platform::Error& error) override;
-
-    void centralManager(OBNCentralManager& manager, const platform::Error& error) override;
-    void centralManagerDidVerifyCorrectBleState() override;
-
     // Out-of-building states in a row that stop indoor positioning in global mode.
     static constexpr std::int64_t kMaxConsecutiveOutOfBuilding = 10;
     static constexpr std::int64_t kDefaultCacheExpirationTime = 30;  // seconds
 
     bool arePositioningSystemsStarted = false;
     std::shared_ptr<OBNLocationRequest> request;
-    std::shared_ptr<OBNLocationListener> locationListener;
     std::int64_t consecutiveOOBReceived = 0;
-    std::shared_ptr<OBNRealtimeUploadManager> realtimeManager;
-    std::shared_ptr<OBNBuildingDetectorManager> environmentDetector;
     OBNLocationCacheManager locationCacheManager{std::make_shared<OBNLocationCache>()};
-    OBNIndoorOutdoorManager indoorOutdoorManager;
-    OBNCoreLocationAuthorizationHelper coreLocationAuthHelper;
-    std::shared_ptr<platform::LocationManager> gpsManager;  // never started: answers permission only
-    std::shared_ptr<OBNBeaconManager> bleManager;
-    std::shared_ptr<OBNCentralManager> bleWatcher;  // the shared Bluetooth watcher, taken at each request
-    std::shared_ptr<OBNPositioningManagerProvider> positioningManagers;
 
 private:
+    // Takes the calls of the listener, the building detector, the beacon manager and the Bluetooth
+    // watcher, so their delegate bases stay out of this header.
+    class Callbacks;
+    // The collaborators the manager drives.
+    struct Parts;
+
     explicit OBNLocationManager(Collaborators collaborators);
+
+    void notifyLocationChanged(const std::shared_ptr<OBNLocation>& location, bool environmentChanged);
+    void notifyStatusChanged(std::int32_t state);
+    void notifyErrorOcurred(const platform::Error& error);
+    void notifyOutdoorLocationCompletedWithBuildingId(const std::shared_ptr<OBNLocation>& location);
+    void environmentDetected(std::int64_t environment, const std::optional<std::string>& buildingIdentifier);
+    void beaconsRanged(std::int32_t numberOfBeacons);
+    void bluetoothVerified();
 
     void startWithRequest(const std::shared_ptr<OBNLocationRequest>& runRequest);
     void startIndoorPositioning(const std::shared_ptr<OBNLocation>& estimate);
@@ -111,4 +92,6 @@ private:
 
     std::int32_t state_ = OBNLocationStateStopped;
     std::weak_ptr<OBNLocationDelegate> delegate_;
+    std::shared_ptr<Callbacks> callbacks_;
+    std::unique_ptr<Parts> parts_;
 };

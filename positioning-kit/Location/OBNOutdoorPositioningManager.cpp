@@ -6,15 +6,14 @@
 #include "Communication/OBNNetworkManager.h"
 #include "DebugTool/OBNConsole.h"
 #include "Location/Errors/OBNLocationErrorFactory.h"
+#include "Location/OBNLocationState.h"
 #include "Location/Internal/Sensors/OBNSensorTime.h"
 #include "Location/Utils/OBNLocationUtils.h"
 #include "NetworkRest/OBNServices.h"
+#include "platform/foundation/MainQueueCheck.h"
 #include "platform/sensors/Geodesy.h"
 
 namespace {
-
-constexpr std::int32_t kStatePositioning = 1;
-constexpr std::int32_t kStateLocationDelivered = 3;
 
 // The platform error with "kindof" "critical", so the facade stops the run.
 platform::Error markedCritical(platform::Error error) {
@@ -53,6 +52,7 @@ OBNOutdoorPositioningManager::OBNOutdoorPositioningManager(std::shared_ptr<OBNCo
 
 void OBNOutdoorPositioningManager::startPositioningWithLocationRequest(
     const std::shared_ptr<OBNLocationRequest>& request, const std::shared_ptr<OBNLocation>&) {
+    PALVEXA_ASSERT_ON_MAIN();
     if (isPositioning() || !request) return;
     {
         std::lock_guard lock(pendingMutex_);
@@ -75,10 +75,11 @@ void OBNOutdoorPositioningManager::startPositioningWithLocationRequest(
     frequencyGpsManager->configureToWorkInBackgroundWithAccuracy(options.backgroundAccuracy);
     frequencyGpsManager->startUpdatingLocationWithComputeInterval(options.computeInterval);
     frequencyGpsManager->startUpdatingHeading();
-    if (locationListener) locationListener->onStatusChanged(kStatePositioning);
+    if (locationListener) locationListener->onStatusChanged(OBNLocationStateCalculating);
 }
 
 void OBNOutdoorPositioningManager::stopPositioning() {
+    PALVEXA_ASSERT_ON_MAIN();
     communicationWrapper->stop();
     frequencyGpsManager->stopUpdatingLocation();
     frequencyGpsManager->stopUpdatingHeading();
@@ -145,7 +146,7 @@ void OBNOutdoorPositioningManager::didChangeAuthorization(platform::LocationMana
 
 void OBNOutdoorPositioningManager::deliverLocation(const std::shared_ptr<OBNLocation>& location) {
     if (!locationListener) return;
-    locationListener->onStatusChanged(kStateLocationDelivered);
+    locationListener->onStatusChanged(OBNLocationStateStarted);
     locationListener->onLocationChanged(location);
 }
 
@@ -155,12 +156,14 @@ void OBNOutdoorPositioningManager::reportError(const platform::Error& error) {
 
 void OBNOutdoorPositioningManager::completeOutdoorLocationForRealtime(const std::shared_ptr<OBNLocation>& location) {
     if (!location) return;
-    std::lock_guard lock(pendingMutex_);
-    if (pendingLocationsToReturn.size() >= kMaxPendingLocations) {
-        const auto excess = pendingLocationsToReturn.size() - (kMaxPendingLocations - 1);
-        pendingLocationsToReturn.erase(pendingLocationsToReturn.begin(), pendingLocationsToReturn.begin() + excess);
+    {
+        std::lock_guard lock(pendingMutex_);
+        if (pendingLocationsToReturn.size() >= kMaxPendingLocations) {
+            const auto excess = pendingLocationsToReturn.size() - (kMaxPendingLocations - 1);
+            pendingLocationsToReturn.erase(pendingLocationsToReturn.begin(), pendingLocationsToReturn.begin() + excess);
+        }
+        pendingLocationsToReturn.push_back(location->copy());
     }
-    pendingLocationsToReturn.push_back(location->copy());
     if (!candidateBuildings.empty()) {
         completeAndReturnPendingLocations();
     } else if (!communicationWrapper->isRunning()) {
@@ -169,16 +172,20 @@ void OBNOutdoorPositioningManager::completeOutdoorLocationForRealtime(const std:
 }
 
 void OBNOutdoorPositioningManager::completeAndReturnPendingLocations() {
-    std::lock_guard lock(pendingMutex_);
-    for (const auto& pending : pendingLocationsToReturn) {
-        auto completed = pending->copy();
-        const OBNCoordinate2D coordinate = pending->position ? pending->position->coordinate() : OBNCoordinate2D{};
+    // Taken under the lock, returned after it: the listener may hand over a new location meanwhile.
+    std::vector<std::shared_ptr<OBNLocation>> pending;
+    {
+        std::lock_guard lock(pendingMutex_);
+        pending.swap(pendingLocationsToReturn);
+    }
+    for (const auto& location : pending) {
+        auto completed = location->copy();
+        const OBNCoordinate2D coordinate = location->position ? location->position->coordinate() : OBNCoordinate2D{};
         completed->position = std::make_shared<OBNPoint>(
-            coordinate, pending->position ? closestBuildingIdentifier(*pending->position) : std::string("-1"));
+            coordinate, location->position ? closestBuildingIdentifier(*location->position) : std::string("-1"));
         completed->timestamp = static_cast<double>(OBNMillisecondsSince1970(OBNCurrentDate()));
         if (locationListener) locationListener->onOutdoorLocationCompletedWithBuildingId(completed);
     }
-    pendingLocationsToReturn.clear();
 }
 
 std::string OBNOutdoorPositioningManager::closestBuildingIdentifier(const OBNPoint& position) const {

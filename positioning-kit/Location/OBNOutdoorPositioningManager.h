@@ -3,7 +3,7 @@
 // accuracy and turned into locations with the last compass heading, optionally repeated at a
 // fixed period. For the realtime upload it also tags outdoor locations with the closest building
 // of the account, downloading the building list once. One shared instance per process; it runs
-// on the main thread.
+// on the main queue, and starting or stopping it anywhere else aborts.
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -60,7 +60,7 @@ public:
     std::shared_ptr<OBNLocation> lastLocation;
     std::optional<platform::Heading> lastHeadingReceived;
     std::vector<std::shared_ptr<OBNBuilding>> candidateBuildings;
-    std::vector<std::shared_ptr<OBNLocation>> pendingLocationsToReturn;
+    std::vector<std::shared_ptr<OBNLocation>> pendingLocationsToReturn;  // guarded by pendingMutex_
     std::shared_ptr<OBNRetryFetchCommunicationWrapper> communicationWrapper;
     OBNCoreLocationAuthorizationHelper coreLocationAuthHelper;
     std::int64_t updateInterval = 0;  // whole seconds; 0 delivers each fix as it comes
@@ -75,5 +75,5 @@ private:
     void downloadBuildings();
     std::string closestBuildingIdentifier(const OBNPoint& position) const;
 
-    std::recursive_mutex pendingMutex_;
+    std::mutex pendingMutex_;
 };

@@ -9,14 +9,18 @@
 #include "FixtureServer.h"
 #include "Location/Internal/Sensors/OBNSensorsBuffer.h"
 #include "Location/OBNIndoorPositioningManager.h"
+#include "Location/BuildingDetection/OBNBuildingDetectorManager.h"
 #include "Location/OBNLocationManager.h"
 #include "Location/OBNOutdoorPositioningManager.h"
+#include "Location/OBNPositioningManagerProvider.h"
 #include "NetworkRest/OBNServices.h"
 #include "NetworkRest/WKRCommunicationManager.h"
+#include "RealTime/OBNRealtimeUploadManager.h"
 #include "Repository/OBNInternalCommunicationManager.h"
 #include "SampleBuildingDataset.h"
 #include "SensorWalkDriver.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/network/URLSession.h"
 #include "platform/sensors/BluetoothHardware.h"
@@ -199,7 +203,8 @@ KitWalkResult runKitWalk(const KitWalkInput& input) {
     auto networkSettled = [&] { return queue->queuedTaskCount() == 0; };
 
     driver.start();
-    manager->requestLocationUpdates(productRequest(input.proximityUuid));
+    // The manager is main queue only.
+    platform::DispatchQueue::main().sync([&] { manager->requestLocationUpdates(productRequest(input.proximityUuid)); });
     while (driver.elapsed() < driver.duration()) {
         executor.runUntil(networkSettled, kNetworkWaitSeconds);
         executor.advanceBy(kStepSeconds);
@@ -208,7 +213,7 @@ KitWalkResult runKitWalk(const KitWalkInput& input) {
 
     // Every request of the run has its answer before the cloud goes away.
     driver.stop();
-    manager->removeUpdates();
+    platform::DispatchQueue::main().sync([&] { manager->removeUpdates(); });
     executor.runUntil(
         [&] {
             executor.runUntilIdle();

@@ -365,8 +365,8 @@ TEST_F(LocationServiceTest, NoCredentialReachesTheConsole) {
         const auto [lon, lat] = centreOf(terminal().id);
         kit->deliver(lon, lat, sample.kitBuildingId, kitLevel().second);
         executor.runUntilIdle();
-        service->kitDidFailWithError(KitLocationError{KitLocationError::kBluetoothNotAuthorized, "not authorized"});
-        service->kitDidUpdateState(KitLocationState::started);
+        service->kitDidFailWithError(KitLocationError{OBNLocationErrorCode::bluetoothUnauthorized, "not authorized"});
+        service->kitDidUpdateState(OBNLocationStateStarted);
         platform::Application::shared().setState(platform::Application::State::Background);
 
         EXPECT_FALSE(consoleLines.empty()) << c.name;
@@ -402,12 +402,12 @@ TEST_F(LocationServiceTest, HeadingsAreStoredNegatedWithinHalfATurnOnceThereIsAP
 }
 
 TEST_F(LocationServiceTest, OnlyTheBluetoothPermissionErrorChangesTheService) {
-    service->kitDidFailWithError(KitLocationError{KitLocationError::kBluetoothOff, "off"});
+    service->kitDidFailWithError(KitLocationError{OBNLocationErrorCode::bluetoothOff, "off"});
     service->kitDidFailWithError(std::nullopt);
     EXPECT_TRUE(service->bluetoothAvaible());
     EXPECT_EQ(map->bluetoothMessages, 0);
     shownMap = nullptr;  // no map controller: the flag still drops
-    service->kitDidFailWithError(KitLocationError{KitLocationError::kBluetoothNotAuthorized, "not authorized"});
+    service->kitDidFailWithError(KitLocationError{OBNLocationErrorCode::bluetoothUnauthorized, "not authorized"});
     EXPECT_FALSE(service->bluetoothAvaible());
     EXPECT_EQ(map->bluetoothMessages, 0);
 }

@@ -4,15 +4,8 @@
 // are only reported.
 #include <cstdint>
 
+#include "Location/Errors/OBNLocationErrorCodes.h"
 #include "platform/foundation/Error.h"
-
-inline constexpr const char* kOBNLocationErrorDomain = "OBNLocationDomain";
-inline constexpr const char* OBNIndoorLocationErrorDomain = "OBNIndoorLocationErrorDomain";
-
-inline constexpr const char* OBNIndoorLocationErrorProblemKey = "problem";
-inline constexpr const char* OBNIndoorLocationErrorKindOfKey = "kindof";
-inline constexpr const char* OBNIndoorLocationErrorReasonKey = "reason";
-inline constexpr const char* OBNIndoorLocationErrorSuggestionsKey = "suggestions";
 
 class OBNLocationErrorFactory {
 public:

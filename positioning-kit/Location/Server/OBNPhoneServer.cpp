@@ -100,12 +100,12 @@ bool OBNPhoneServer::startReportingLocationWithBuildingInfo(const OBNInternalBui
         return false;
     }
     serverLastPackageSentDate = OBNCurrentDate();
-    std::lock_guard guard(lock_);
-    if (timer_) {
+    if (isStarted()) {
         OBNConsole::write(
             "You must call [OBNPhonerServer stop] before calling again [OBNPhoneServer startServerForBuilding:].");
         return true;
     }
+    // The engine answers inside these calls, and a delegate may stop the server from there: no lock is held.
     ios_set_callback(callback);
     auto modelPath = phoneFileUtil.modelPathForBuilding(*building);
     if (!modelPath || !ios_loadModel(*modelPath, phoneFileUtil.modelFloorsPathsForBuilding(*building), 0)) {
@@ -116,9 +116,11 @@ bool OBNPhoneServer::startReportingLocationWithBuildingInfo(const OBNInternalBui
     sendMessageToServerWithMessage(configMessage);
     if (initPositionMessage) sendMessageToServerWithMessage(*initPositionMessage);
     std::weak_ptr<OBNPhoneServer> weak = weak_from_this();
-    timer_ = platform::Timer::scheduled(kTickSeconds, true, [weak](platform::Timer&) {
+    auto timer = platform::Timer::scheduled(kTickSeconds, true, [weak](platform::Timer&) {
         if (auto self = weak.lock()) self->tick();
     });
+    std::lock_guard guard(lock_);
+    timer_ = std::move(timer);
     return true;
 }
 
@@ -142,13 +144,21 @@ void OBNPhoneServer::tick() {
     packageManager->removePackageFromTag(package->tag);
 }
 
+bool OBNPhoneServer::isStarted() const {
+    std::lock_guard guard(lock_);
+    return timer_ != nullptr;
+}
+
 void OBNPhoneServer::pause() {
-    if (timer_ && timer_->isValid()) timer_->invalidate();
-    timer_.reset();
+    std::shared_ptr<platform::Timer> timer;
+    {
+        std::lock_guard guard(lock_);
+        timer = std::move(timer_);
+    }
+    if (timer && timer->isValid()) timer->invalidate();
 }
 
 void OBNPhoneServer::stop() {
-    std::lock_guard guard(lock_);
     pause();
     ::stop();
 }

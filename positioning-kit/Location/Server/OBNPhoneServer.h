@@ -58,7 +58,7 @@ public:
     // Wraps the envelope in a package and sends it at once.
     void sendMessageToServerWithMessage(OBNMOrbenaMessage& message);
     void sendMessageToServerWithData(const std::string& data);
-    bool isStarted() const { return timer_ != nullptr; }
+    bool isStarted() const;
 
     std::weak_ptr<OBNPhoneServerDelegate> delegate;
     std::shared_ptr<OBNUDPPackageManager> packageManager;
@@ -72,6 +72,6 @@ private:
     void tick();
     void reportConfigurationStatus(std::uint64_t status);
 
-    std::recursive_mutex lock_;  // a delegate may stop the server from inside a start's answer
-    std::shared_ptr<platform::Timer> timer_;
+    mutable std::mutex lock_;
+    std::shared_ptr<platform::Timer> timer_;  // guarded by lock_
 };

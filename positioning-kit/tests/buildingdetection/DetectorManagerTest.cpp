@@ -12,6 +12,7 @@
 #include "Location/Internal/Sensors/OBNSensorTime.h"
 #include "Location/Internal/Sensors/OBNSensorsBuffer.h"
 #include "SensorTestSupport.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/sensors/LocationHardware.h"
 
 namespace {
@@ -71,8 +72,10 @@ protected:
         executor.runUntilIdle();
     }
     void hear(std::uint16_t major, std::uint16_t minor) {
-        OBNSensorsBuffer::sharedBuffer().addBleReading(
-            std::make_shared<OBNBleData>(OBNBleData{{makeBeacon(major, minor, -70)}, OBNCurrentDate()}));
+        platform::DispatchQueue::main().sync([&] {
+            OBNSensorsBuffer::sharedBuffer().addBleReading(
+                std::make_shared<OBNBleData>(OBNBleData{{makeBeacon(major, minor, -70)}, OBNCurrentDate()}));
+        });
     }
     template <class Detector>
     std::shared_ptr<Detector> preparedDetector() {

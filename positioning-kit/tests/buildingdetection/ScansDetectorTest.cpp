@@ -5,6 +5,7 @@
 #include "Location/IndoorOutdoor/OBNScansBasedBuildingDetector.h"
 #include "Location/Internal/Sensors/OBNSensorTime.h"
 #include "SensorTestSupport.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/testing/ScratchFolder.h"
 
 namespace {
@@ -19,8 +20,10 @@ protected:
     ~ScansDetectorTest() override { OBNConsole::setSink(nullptr); }
 
     void hear(std::vector<platform::Beacon> beacons) {
-        OBNSensorsBuffer::sharedBuffer().addBleReading(
-            std::make_shared<OBNBleData>(OBNBleData{std::move(beacons), OBNCurrentDate()}));
+        platform::DispatchQueue::main().sync([&] {
+            OBNSensorsBuffer::sharedBuffer().addBleReading(
+                std::make_shared<OBNBleData>(OBNBleData{std::move(beacons), OBNCurrentDate()}));
+        });
     }
 
     std::vector<std::string> console;

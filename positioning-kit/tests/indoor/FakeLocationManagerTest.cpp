@@ -4,6 +4,7 @@
 #include "IndoorTestSupport.h"
 #include "Location/OBNFakeLocationManager.h"
 #include "Repository/OBNInternalCommunicationManager.h"
+#include "platform/foundation/DispatchQueue.h"
 
 namespace {
 
@@ -34,7 +35,8 @@ protected:
         manager->delegate = delegate;
     }
     void TearDown() override {
-        if (manager->state != OBNFakeLocationManager::Stopped) manager->removeUpdates();
+        if (manager->state != OBNLocationStateStopped)
+            platform::DispatchQueue::main().sync([&] { manager->removeUpdates(); });
         runUntil([&] {
             executor.runUntilIdle();
             return queue->queuedTaskCount() == 0;
@@ -55,24 +57,26 @@ TEST_F(FakeLocationManagerTest, GivenLocationsReachTheDelegateOnlyWhileARunIsOn)
     manager->updateWithLocation(someLocation());
     EXPECT_TRUE(delegate->locations.empty());  // stopped: dropped
 
-    manager->requestLocationUpdates(std::make_shared<OBNLocationRequest>(fixture::kSampleBuildingId));
-    EXPECT_EQ(manager->state, OBNFakeLocationManager::Calculating);
+    platform::DispatchQueue::main().sync(
+        [&] { manager->requestLocationUpdates(std::make_shared<OBNLocationRequest>(fixture::kSampleBuildingId)); });
+    EXPECT_EQ(manager->state, OBNLocationStateCalculating);
     runUntil([&] { return manager->locationBuilding != nullptr; });
     EXPECT_EQ(manager->locationBuilding->identifier(), fixture::kSampleBuildingId);
     ASSERT_NE(manager->actualBuilding, nullptr);
     ASSERT_NE(manager->coordinateConverter, nullptr);
-    EXPECT_EQ(manager->state, OBNFakeLocationManager::Calculating);  // no engine bridge given
+    EXPECT_EQ(manager->state, OBNLocationStateCalculating);  // no engine bridge given
 
-    manager->requestLocationUpdates(std::make_shared<OBNLocationRequest>(fixture::kSampleBuildingId));
+    platform::DispatchQueue::main().sync(
+        [&] { manager->requestLocationUpdates(std::make_shared<OBNLocationRequest>(fixture::kSampleBuildingId)); });
     auto given = someLocation();
     manager->updateWithLocation(given);
-    EXPECT_EQ(manager->state, OBNFakeLocationManager::Started);
+    EXPECT_EQ(manager->state, OBNLocationStateStarted);
     ASSERT_EQ(delegate->locations.size(), 1u);
     EXPECT_EQ(delegate->locations[0], given);
 
-    manager->removeUpdates();
-    EXPECT_EQ(manager->state, OBNFakeLocationManager::Stopped);
-    manager->removeUpdates();
+    platform::DispatchQueue::main().sync([&] { manager->removeUpdates(); });
+    EXPECT_EQ(manager->state, OBNLocationStateStopped);
+    platform::DispatchQueue::main().sync([&] { manager->removeUpdates(); });
     manager->updateWithLocation(given);
     executor.runUntilIdle();
     EXPECT_EQ(delegate->locations.size(), 1u);
@@ -86,25 +90,28 @@ TEST_F(FakeLocationManagerTest, WithAnEngineBridgeTheRunStartsOnTheFetchedModel)
     manager->dispatcher = OBNServerDispatcher::make(packageManager);
     manager->dispatcher->server->repository = repository;
     manager->dispatcher->uploads = std::make_shared<OBNInternalCommunicationManager>(network);
-    manager->requestLocationUpdates(std::make_shared<OBNLocationRequest>(fixture::kSampleBuildingId));
-    runUntil([&] { return manager->state == OBNFakeLocationManager::Started || !delegate->errors.empty(); });
+    platform::DispatchQueue::main().sync(
+        [&] { manager->requestLocationUpdates(std::make_shared<OBNLocationRequest>(fixture::kSampleBuildingId)); });
+    runUntil([&] { return manager->state == OBNLocationStateStarted || !delegate->errors.empty(); });
     EXPECT_TRUE(delegate->errors.empty());
-    EXPECT_EQ(manager->state, OBNFakeLocationManager::Started);
+    EXPECT_EQ(manager->state, OBNLocationStateStarted);
     EXPECT_EQ(packageManager->buildingIdentifier, fixture::kSampleBuildingId);
     EXPECT_TRUE(manager->dispatcher->isRunning());
-    manager->removeUpdates();
+    platform::DispatchQueue::main().sync([&] { manager->removeUpdates(); });
     EXPECT_FALSE(manager->dispatcher->isRunning());
 }
 
 TEST_F(FakeLocationManagerTest, BadRequestsAndUnknownBuildingsAreReported) {
-    manager->requestLocationUpdates(std::make_shared<OBNLocationRequest>("north"));
+    platform::DispatchQueue::main().sync(
+        [&] { manager->requestLocationUpdates(std::make_shared<OBNLocationRequest>("north")); });
     executor.runUntilIdle();
-    EXPECT_EQ(manager->state, OBNFakeLocationManager::Stopped);
+    EXPECT_EQ(manager->state, OBNLocationStateStopped);
     // Two attempts, then the network error and stopped.
-    manager->requestLocationUpdates(std::make_shared<OBNLocationRequest>("999"));
+    platform::DispatchQueue::main().sync(
+        [&] { manager->requestLocationUpdates(std::make_shared<OBNLocationRequest>("999")); });
     runUntil([&] { return delegate->errors.size() == 2; });
     EXPECT_EQ(delegate->errors, (std::vector<std::int64_t>{2, 0}));
-    EXPECT_EQ(manager->state, OBNFakeLocationManager::Stopped);
+    EXPECT_EQ(manager->state, OBNLocationStateStopped);
     EXPECT_EQ(requestsTo("/api/v1/projects/999").size(), 2u);
 }
 

@@ -6,6 +6,7 @@
 #include "IndoorTestSupport.h"
 #include "Location/OBNIndoorPositioningManager.h"
 #include "Repository/OBNInternalCommunicationManager.h"
+#include "platform/foundation/DispatchQueue.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ protected:
         manager->locationListener = listener;
     }
     void TearDown() override {
-        manager->stopPositioning();
+        platform::DispatchQueue::main().sync([&] { manager->stopPositioning(); });
         runUntil([&] {
             executor.runUntilIdle();
             return queue->queuedTaskCount() == 0;
@@ -69,7 +70,9 @@ TEST_F(IndoorPositioningManagerTest, EachStartOutcomeIsReportedAsTheRunExpects) 
         listener->events.clear();
         listener->errors.clear();
         manager->locationListener = listener;
-        manager->startPositioningWithLocationRequest(std::make_shared<OBNLocationRequest>(c.building), nullptr);
+        platform::DispatchQueue::main().sync([&] {
+            manager->startPositioningWithLocationRequest(std::make_shared<OBNLocationRequest>(c.building), nullptr);
+        });
         runUntil([&] { return !listener->errors.empty(); });
         executor.runUntilIdle();
         EXPECT_EQ(listener->events, c.events) << c.building;
@@ -78,7 +81,7 @@ TEST_F(IndoorPositioningManagerTest, EachStartOutcomeIsReportedAsTheRunExpects) 
             EXPECT_EQ(kindOf(listener->errors.back()), "critical") << c.building;
         }
         EXPECT_FALSE(manager->bleManager->isRunning()) << c.building;
-        manager->stopPositioning();
+        platform::DispatchQueue::main().sync([&] { manager->stopPositioning(); });
     }
     // The retry for the unknown building let the repository answer from its cache.
     EXPECT_EQ(requestsTo("/api/v1/projects/999").size(), 2u);
@@ -101,7 +104,9 @@ protected:
         manager->locationListener = listener;
         manager->isRunning = true;
     }
-    ~CompletedLocationsTest() override { manager->stopPositioning(); }
+    ~CompletedLocationsTest() override {
+        platform::DispatchQueue::main().sync([&] { manager->stopPositioning(); });
+    }
 
     void engineLocation(float cartesianBearing) {
         auto point = std::make_shared<OBNPoint>(OBNCoordinate2D{}, "-1", "3",

@@ -11,6 +11,7 @@
 #include "Location/OBNIndoorPositioningManager.h"
 #include "Repository/OBNInternalCommunicationManager.h"
 #include "SensorWalkDriver.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/sensors/BluetoothHardware.h"
 #include "platform/sensors/LocationHardware.h"
 #include "platform/sensors/MotionHardware.h"
@@ -49,7 +50,7 @@ protected:
     // Every request of the run has its answer before the cloud goes away.
     void TearDown() override {
         driver.stop();
-        manager->stopPositioning();
+        platform::DispatchQueue::main().sync([&] { manager->stopPositioning(); });
         runUntil([&] {
             executor.runUntilIdle();
             return queue->queuedTaskCount() == 0;
@@ -72,7 +73,7 @@ TEST_F(IndoorWalkTest, TheWalkIsFollowedFloorByFloorAndStopsCleanly) {
     auto request = std::make_shared<OBNLocationRequest>(fixture::kSampleBuildingId);
     request->useGps = true;
     request->setUseDeadReckoning(true);
-    manager->startPositioningWithLocationRequest(request, nullptr);
+    platform::DispatchQueue::main().sync([&] { manager->startPositioningWithLocationRequest(request, nullptr); });
     EXPECT_TRUE(manager->isPositioningInBuilding(fixture::kSampleBuildingId));
     // The sensors start once the engine runs on the downloaded model.
     runUntil([&] { return manager->bleManager->isRunning() || !listener->errors.empty(); });
@@ -131,7 +132,7 @@ TEST_F(IndoorWalkTest, TheWalkIsFollowedFloorByFloorAndStopsCleanly) {
     EXPECT_GT(floorShare, 0.9);
 
     // After the stop nothing more arrives and the sensors are off.
-    manager->stopPositioning();
+    platform::DispatchQueue::main().sync([&] { manager->stopPositioning(); });
     EXPECT_FALSE(manager->isPositioning());
     EXPECT_FALSE(manager->dispatcher->isRunning());
     EXPECT_FALSE(manager->bleManager->isRunning());

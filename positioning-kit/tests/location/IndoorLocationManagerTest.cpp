@@ -10,6 +10,7 @@
 #include "DebugTool/OBNConsole.h"
 #include "Location/OBNIndoorLocationManager.h"
 #include "ScriptedPositioning.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/sensors/BluetoothHardware.h"
 #include "platform/sensors/LocationHardware.h"
@@ -41,7 +42,7 @@ protected:
         manager->delegate = states;
     }
     ~IndoorLocationManagerTest() override {
-        manager->stopReportingIndoorLocation();
+        stop();
         executor.runUntilIdle();
         platform::LocationHardware::shared().reset();
         OBNConsole::setSink(nullptr);
@@ -50,13 +51,22 @@ protected:
     bool start(const std::string& building, std::optional<platform::DispatchQueue> queue = std::nullopt) {
         OBNBuilding place;
         place.identifier = building;
-        const bool started = manager->startReportingIndoorLocation(
-            place, queue, {},
-            [this](const std::shared_ptr<OBNIndoorLocation>& location, const std::optional<platform::Error>& error) {
-                deliveries.push_back({location, error});
-            });
+        bool started = false;
+        // The location manager underneath is main queue only.
+        platform::DispatchQueue::main().sync([&] {
+            started = manager->startReportingIndoorLocation(place, queue, {},
+                                                            [this](const std::shared_ptr<OBNIndoorLocation>& location,
+                                                                   const std::optional<platform::Error>& error) {
+                                                                deliveries.push_back({location, error});
+                                                            });
+        });
         executor.runUntilIdle();
         return started;
+    }
+    bool stop() {
+        bool stopped = false;
+        platform::DispatchQueue::main().sync([&] { stopped = manager->stopReportingIndoorLocation(); });
+        return stopped;
     }
 
     platform::ManualExecutor executor;
@@ -97,9 +107,9 @@ TEST_F(IndoorLocationManagerTest, DeliversOlderLocationsOnTheCallersQueue) {
 
     managers->listener->onStatusChanged(OBNLocationStateStarted);
     EXPECT_EQ(manager->state(), 1);
-    EXPECT_TRUE(manager->stopReportingIndoorLocation());
+    EXPECT_TRUE(stop());
     EXPECT_EQ(manager->state(), 0);
-    EXPECT_FALSE(manager->stopReportingIndoorLocation());
+    EXPECT_FALSE(stop());
 }
 
 TEST_F(IndoorLocationManagerTest, StatesReduceToStartedOrNot) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "Location/OBNLocationManager.h"
 #include "RealTime/OBNRealtimeUploadManager.h"
 #include "ScriptedPositioning.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/sensors/BluetoothHardware.h"
@@ -31,7 +33,7 @@ protected:
         manager->setDelegate(delegate);
     }
     ~LocationManagerTest() override {
-        if (manager->state() != OBNLocationStateStopped) manager->removeUpdates();
+        if (manager->state() != OBNLocationStateStopped) removeUpdates();
         executor.runUntilIdle();
         platform::BluetoothHardware::shared().reset();
         platform::LocationHardware::shared().reset();
@@ -43,9 +45,13 @@ protected:
         request.setRealtimeUpdateInterval(0);
         return request;
     }
+    // The manager is main queue only.
     void request(const OBNLocationRequest& request) {
-        manager->requestLocationUpdates(request);
+        platform::DispatchQueue::main().sync([&] { manager->requestLocationUpdates(request); });
         executor.runUntilIdle();
+    }
+    void removeUpdates() {
+        platform::DispatchQueue::main().sync([&] { manager->removeUpdates(); });
     }
     std::shared_ptr<OBNLocation> indoorLocation(const std::string& building) {
         auto point = std::make_shared<OBNPoint>(OBNCoordinate2D{40.0, -3.0}, building, "1", nullptr);
@@ -53,6 +59,9 @@ protected:
                                              0.0f, 2, 1.0f, "inphone");
     }
     void state(std::int32_t value) { managers->listener->onStatusChanged(value); }
+    void detect(std::int64_t environment, const std::optional<std::string>& building) {
+        detector->delegate.lock()->buildingDetector(*detector, environment, building);
+    }
     Events takeEvents() { return std::exchange(delegate->events, {}); }
 
     platform::ManualExecutor executor;
@@ -164,8 +173,8 @@ TEST_F(LocationManagerTest, GlobalModeHandsOverBetweenOutdoorAndIndoor) {
     EXPECT_EQ(detector->detections, 1);
     EXPECT_TRUE(managers->outdoor->lastRequest->useGlobalLocation);
 
-    manager->buildingDetector(*detector, kOBNEnvironmentIndoor, "101");
-    manager->buildingDetector(*detector, kOBNEnvironmentIndoor, "101");
+    detect(kOBNEnvironmentIndoor, "101");
+    detect(kOBNEnvironmentIndoor, "101");
     ASSERT_EQ(managers->indoor->starts, 1) << "a second detection of the same building changes nothing";
     EXPECT_EQ(managers->indoor->lastRequest->buildingID, "101");
 
@@ -178,7 +187,7 @@ TEST_F(LocationManagerTest, GlobalModeHandsOverBetweenOutdoorAndIndoor) {
     EXPECT_FALSE(managers->outdoor->positioning);
     EXPECT_EQ(managers->completed.size(), 1u) << "outdoor locations go to the realtime upload completed";
 
-    manager->buildingDetector(*detector, kOBNEnvironmentOutdoor, std::nullopt);
+    detect(kOBNEnvironmentOutdoor, std::nullopt);
     EXPECT_FALSE(managers->indoor->positioning);
     EXPECT_TRUE(managers->outdoor->positioning);
     EXPECT_EQ(detector->sensorStarts, 1);
@@ -208,7 +217,7 @@ TEST_F(LocationManagerTest, DeadReckonedLocationsNeverReachTheRealtimeUpload) {
 
 TEST_F(LocationManagerTest, TenOutOfBuildingStatesInARowStopIndoorPositioning) {
     request(requestFor(""));
-    manager->buildingDetector(*detector, kOBNEnvironmentIndoor, "101");
+    detect(kOBNEnvironmentIndoor, "101");
     managers->outdoor->stopPositioning();
     takeEvents();
 
@@ -233,7 +242,7 @@ TEST_F(LocationManagerTest, TenOutOfBuildingStatesInARowStopIndoorPositioning) {
 TEST_F(LocationManagerTest, CachedLocationSeedsTheNextStartUntilItExpires) {
     request(requestFor("101"));
     managers->listener->onLocationChanged(indoorLocation("101"));
-    manager->removeUpdates();
+    removeUpdates();
 
     struct Case {
         bool useCache;
@@ -252,7 +261,7 @@ TEST_F(LocationManagerTest, CachedLocationSeedsTheNextStartUntilItExpires) {
         if (c.expiration) next.options = platform::Value::Dictionary{{"locationCacheExpirationTime", c.expiration}};
         request(next);
         EXPECT_EQ(managers->indoor->lastEstimate == cached, c.seeded) << "age " << c.age;
-        manager->removeUpdates();
+        removeUpdates();
     }
 
     // In global mode an indoor cached location picks the building and skips outdoor positioning.
@@ -265,8 +274,8 @@ TEST_F(LocationManagerTest, CachedLocationSeedsTheNextStartUntilItExpires) {
 }
 
 TEST_F(LocationManagerTest, CallsWhileStoppedAreRejected) {
-    manager->removeUpdates();
-    manager->updateLocationParameters(OBNLocationParametersUpdate{});
+    removeUpdates();
+    platform::DispatchQueue::main().sync([&] { manager->updateLocationParameters(OBNLocationParametersUpdate{}); });
     OBNLocationRequest incompatible = requestFor("101");
     incompatible.outdoorLocationOptions->enableOutdoorPositions = false;
     request(incompatible);

@@ -2,13 +2,16 @@
 // hardware; the building list for the realtime upload comes from the loopback kit cloud.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CloudTestFixture.h"
 #include "Location/Errors/OBNLocationErrorFactory.h"
 #include "Location/OBNOutdoorPositioningManager.h"
 #include "Repository/OBNCommunicationManager.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/sensors/LocationHardware.h"
 
 namespace {
@@ -23,7 +26,10 @@ public:
     void onError(const platform::Error& error) override { errors.push_back(error); }
     void onOutdoorLocationCompletedWithBuildingId(const std::shared_ptr<OBNLocation>& location) override {
         completed.push_back(location);
+        if (onCompleted) onCompleted(location);
     }
+
+    std::function<void(const std::shared_ptr<OBNLocation>&)> onCompleted;
 
     std::vector<std::string> events;
     std::vector<std::shared_ptr<OBNLocation>> locations;
@@ -56,7 +62,7 @@ protected:
         manager->locationListener = listener;
     }
     ~OutdoorPositioningManagerTest() override {
-        manager->stopPositioning();
+        platform::DispatchQueue::main().sync([&] { manager->stopPositioning(); });
         platform::LocationHardware::shared().reset();
     }
 
@@ -67,7 +73,7 @@ protected:
         return request;
     }
     void start(const std::shared_ptr<OBNLocationRequest>& request) {
-        manager->startPositioningWithLocationRequest(request, nullptr);
+        platform::DispatchQueue::main().sync([&] { manager->startPositioningWithLocationRequest(request, nullptr); });
         executor.runUntilIdle();
     }
     platform::Location fix(double latitude, double longitude, double accuracy) {
@@ -143,7 +149,7 @@ TEST_F(OutdoorPositioningManagerTest, DropsOnlyInvalidFixesWhereverTheyAre) {
 
     auto disabled = requestWith(0, 0);
     disabled->outdoorLocationOptions->enableOutdoorPositions = false;
-    manager->stopPositioning();
+    platform::DispatchQueue::main().sync([&] { manager->stopPositioning(); });
     start(disabled);
     feed(fix(40.0, -3.0, 5));
     EXPECT_EQ(listener->locations.size(), 2u);
@@ -174,7 +180,7 @@ TEST_F(OutdoorPositioningManagerTest, RepeatsTheLastFixEveryUpdateInterval) {
     ASSERT_EQ(listener->locations.size(), 3u);
     EXPECT_DOUBLE_EQ(listener->locations[2]->position->coordinate().latitude, 40.1);
 
-    manager->stopPositioning();
+    platform::DispatchQueue::main().sync([&] { manager->stopPositioning(); });
     EXPECT_FALSE(manager->isPositioning());
     EXPECT_FALSE(manager->lastLocation);
     EXPECT_FALSE(manager->locationRequest);
@@ -228,6 +234,22 @@ TEST_F(OutdoorPositioningManagerTest, CompletesOutdoorLocationsWithTheClosestBui
     manager->completeOutdoorLocationForRealtime(listener->locations[0]);
     EXPECT_EQ(listener->completed.size(), 3u);  // the buildings are known: at once
     EXPECT_EQ(requestsTo("/api/v1/projects").size(), 1u);
+}
+
+TEST_F(OutdoorPositioningManagerTest, AListenerMayHandALocationBackWhileThePendingOnesAreReturned) {
+    bool handedBack = false;
+    listener->onCompleted = [&](const std::shared_ptr<OBNLocation>& location) {
+        if (!std::exchange(handedBack, true)) manager->completeOutdoorLocationForRealtime(location);
+    };
+    for (double latitude : {40.0005, 43.3}) {
+        manager->completeOutdoorLocationForRealtime(std::make_shared<OBNLocation>(
+            1.0, std::make_shared<OBNPoint>(OBNCoordinate2D{latitude, -3.0}), 0.0f, 0.0f, 1, 5.0f, "phone"));
+    }
+    runUntil([&] { return listener->completed.size() >= 3; });
+    executor.runUntilIdle();
+    ASSERT_EQ(listener->completed.size(), 3u) << "each pending location once, and the one handed back";
+    EXPECT_EQ(listener->completed[1]->position->buildingIdentifier, "202");
+    EXPECT_TRUE(manager->pendingLocationsToReturn.empty());
 }
 
 TEST_F(OutdoorPositioningManagerTest, PendingLocationsAreCappedAndAFailedDownloadIsCritical) {

@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "Location/BuildingDetection/OBNBuildingDetectorManager.h"
+#include "Location/OBNLocationDelegate.h"
 #include "Location/OBNLocationManager.h"
+#include "Location/OBNPositioningManagerProvider.h"
+#include "RealTime/OBNRealtimeUploadManager.h"
 
 class ScriptedManager : public OBNPositioningManagerInterface {
 public:

@@ -2,6 +2,7 @@
 
 #include "Location/Internal/Sensors/OBNSensorTime.h"
 #include "Location/Internal/Sensors/OBNSensorsBuffer.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/ManualExecutor.h"
 
 namespace {
@@ -17,6 +18,9 @@ protected:
         return report;
     }
 
+    // The buffer is main queue only.
+    static void onMain(const platform::Task& task) { platform::DispatchQueue::main().sync(task); }
+
     platform::ManualExecutor executor;
     OBNSensorsBuffer& buffer = OBNSensorsBuffer::sharedBuffer();
 };
@@ -29,13 +33,15 @@ TEST_F(SensorsBufferTest, AddingDropsReportsOlderThanThirtySecondsBoundIncluded)
     auto recent = reportAged(29);
     buffer.bleReadings = {old, exactlyThirty, recent};
     auto fresh = reportAged(0);
-    buffer.addBleReading(fresh);
+    onMain([&] { buffer.addBleReading(fresh); });
     EXPECT_EQ(buffer.bleReadings, (std::vector<std::shared_ptr<const OBNBleData>>{exactlyThirty, recent, fresh}));
 }
 
 TEST_F(SensorsBufferTest, FilteringOnReadLeavesTheBufferAlone) {
-    buffer.addBleReading(reportAged(0));
-    buffer.addBleReading(reportAged(0));
+    onMain([&] {
+        buffer.addBleReading(reportAged(0));
+        buffer.addBleReading(reportAged(0));
+    });
     executor.advanceBy(15);
     EXPECT_TRUE(buffer.filterOldBLEReadingsWithEpirationTime(10).empty());
     EXPECT_EQ(buffer.bleReadings.size(), 2u);
@@ -44,7 +50,7 @@ TEST_F(SensorsBufferTest, FilteringOnReadLeavesTheBufferAlone) {
 
 TEST_F(SensorsBufferTest, StaysBoundedOverAnHourOfRanging) {
     for (int second = 0; second < 3600; ++second) {
-        buffer.addBleReading(reportAged(0));
+        onMain([&] { buffer.addBleReading(reportAged(0)); });
         executor.advanceBy(1);
     }
     EXPECT_EQ(buffer.bleReadings.size(), 31u);  // the one from 30 s ago is kept

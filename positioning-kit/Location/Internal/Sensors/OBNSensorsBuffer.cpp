@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "Location/Internal/Sensors/OBNSensorTime.h"
+#include "platform/foundation/MainQueueCheck.h"
 
 OBNSensorsBuffer& OBNSensorsBuffer::sharedBuffer() {
     static OBNSensorsBuffer buffer;  // made once, also when first calls race
@@ -10,6 +11,7 @@ OBNSensorsBuffer& OBNSensorsBuffer::sharedBuffer() {
 }
 
 void OBNSensorsBuffer::addBleReading(std::shared_ptr<const OBNBleData> reading) {
+    PALVEXA_ASSERT_ON_MAIN();
     if (!reading) return;
     bleReadings = filterOldBLEReadingsWithEpirationTime(kBleReadingsLifetimeSeconds);
     bleReadings.push_back(std::move(reading));

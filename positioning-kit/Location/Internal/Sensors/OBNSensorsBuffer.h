@@ -1,7 +1,7 @@
 #pragma once
 // The process-wide buffer of the latest sensor records. The managers park each reading here
 // between positioning ticks; beacon reports are kept for 30 seconds, every other kind only as
-// its latest record. Main thread only: no lock.
+// its latest record. Main queue only (checked where beacon reports are added): no lock.
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -29,7 +29,7 @@ protected:
         platform::BluetoothHardware::shared().reset();
         platform::LocationHardware::shared().reset();
         platform::LocationHardware::shared().setAuthorization(platform::AuthorizationStatus::authorizedAlways);
-        manager = OBNLocationManager::make({managers, detector, OBNRealtimeUploadManager::make(nullptr)});
+        manager = OBNLocationManager::make({managers, detector, realtimeManager});
         manager->setDelegate(delegate);
     }
     ~LocationManagerTest() override {
@@ -69,6 +69,7 @@ protected:
     std::shared_ptr<ScriptedManagers> managers = std::make_shared<ScriptedManagers>();
     std::shared_ptr<ScriptedDetector> detector = std::make_shared<ScriptedDetector>();
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+    std::shared_ptr<OBNRealtimeUploadManager> realtimeManager = OBNRealtimeUploadManager::make(nullptr);
     std::shared_ptr<OBNLocationManager> manager;
 };
 
@@ -198,8 +199,7 @@ TEST_F(LocationManagerTest, DeadReckonedLocationsNeverReachTheRealtimeUpload) {
     uploading.setRealtimeUpdateInterval(1800);
     request(uploading);
     const auto pending = [&] {
-        return manager->realtimeManager->realtimeLogger->pendingCount() +
-               manager->realtimeManager->historicLogger->pendingCount();
+        return realtimeManager->realtimeLogger->pendingCount() + realtimeManager->historicLogger->pendingCount();
     };
     struct Case {
         const char* provider;

@@ -10,9 +10,9 @@
 #include "platform/map/NTSGREOfflineRoutingService.h"
 #include "platform/map/NTVectorLayer.h"
 #include "platform/map/NTVectorTileLayer.h"
-#include "platform/map/support/VectorTileWriting.h"
+#include "platform/map/testing/VectorTileWriting.h"
 #include "platform/testing/ScratchFolder.h"
-#include "platform/ui/tests/UiTestSupport.h"
+#include "platform/ui/testing/UiTestSupport.h"
 
 // fontconfig, which cairo asks for the label font, keeps its caches for the whole process on purpose.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }

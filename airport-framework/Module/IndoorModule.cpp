@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "Common/Constants.h"
 #include "Common/IcaoCode.h"
@@ -36,6 +37,17 @@ ModuleNeighbours& connectedNeighbours() {
     return neighbours;
 }
 
+// The process's module (guarded by neighboursMutex), and the ones tests dropped: never destroyed,
+// since queued work may reach a module until the process ends.
+IndoorModule*& sharedModule() {
+    static IndoorModule* module = nullptr;
+    return module;
+}
+std::vector<IndoorModule*>& droppedModules() {
+    static auto* dropped = new std::vector<IndoorModule*>;
+    return *dropped;
+}
+
 // The first stored object a fetch finds, null when the fetch fails or finds none.
 template <typename T>
 std::shared_ptr<T> firstFound(platform::ManagedObjectContext& context, const char* key, platform::Value value) {
@@ -64,9 +76,8 @@ ModuleFlightTickets& IndoorModule::flightTickets() const {
 ModuleScreens& IndoorModule::screens() const { return *connected(neighbours_.screens, "screens"); }
 
 IndoorModule& IndoorModule::shared() {
-    // Never destroyed: queued work may reach the module until the process ends.
-    static IndoorModule* module = [] {
-        std::lock_guard lock(neighboursMutex());
+    std::lock_guard lock(neighboursMutex());
+    if (!sharedModule()) {
         auto neighbours = connectedNeighbours();
         if (!neighbours.dataManager) {
             neighbours.dataManager = std::make_shared<DataManagerNeighbour>(DataManager::shared().shared_from_this());
@@ -76,9 +87,15 @@ IndoorModule& IndoorModule::shared() {
                 DataManager::shared().shared_from_this(),
                 std::make_shared<HostGeofenceAudience>([]() -> IndoorModule& { return IndoorModule::shared(); }));
         }
-        return new IndoorModule(std::move(neighbours));
-    }();
-    return *module;
+        sharedModule() = new IndoorModule(std::move(neighbours));
+    }
+    return *sharedModule();
+}
+
+void IndoorModule::dropShared() {
+    std::lock_guard lock(neighboursMutex());
+    if (sharedModule()) droppedModules().push_back(std::exchange(sharedModule(), nullptr));
+    connectedNeighbours() = {};
 }
 
 void IndoorModule::connectNeighbours(ModuleNeighbours neighbours) {

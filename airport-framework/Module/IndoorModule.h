@@ -98,6 +98,10 @@ public:
     void _removeForceOT();
 
 private:
+    // Test support only: the next shared() is a new module over the neighbours connected by then.
+    friend class ModuleSharedState;
+    static void dropShared();
+
     // A neighbour that is not connected is a wiring fault of the host program: std::logic_error.
     template <typename T>
     static const std::shared_ptr<T>& connected(const std::shared_ptr<T>& neighbour, const char* name);

@@ -15,6 +15,7 @@
 #include "platform/foundation/Reachability.h"
 #include "platform/map/NTMapBounds.h"
 #include "platform/sensors/LocationHardware.h"
+#include "platform/testing/HardwareSandbox.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/TestServer.h"
 
@@ -86,6 +87,7 @@ class LocationServiceTest : public ::testing::Test {
 protected:
     platform::testing::ScratchFolder folder;
     platform::ManualExecutor executor;
+    platform::testing::HardwareSandbox sandbox;
     SampleAirport sample =
         writeSampleAirport((folder.path() / "airport").string() + "/", SampleAirportOptions::standard());
     std::optional<OpenAirport> airport = openAirportOf(sample);
@@ -99,7 +101,6 @@ protected:
     std::shared_ptr<MultisourceLocation> service;
 
     void SetUp() override {
-        LocationHardware::shared().reset();
         LocationHardware::shared().setAuthorization(AuthorizationStatus::authorizedWhenInUse);
         OBNServices::clearAllData();
         kit = std::make_shared<ScriptedKit>();
@@ -126,11 +127,7 @@ protected:
         };
         service = MultisourceLocation::make(neighbours);
     }
-    void TearDown() override {
-        service.reset();
-        platform::Application::shared().setState(platform::Application::State::Active);
-        LocationHardware::shared().reset();
-    }
+    void TearDown() override { service.reset(); }
 
     void start() {
         service->becomeLocationManagerDelegate();

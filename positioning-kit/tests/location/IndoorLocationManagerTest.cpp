@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DebugTool/OBNConsole.h"
+#include "KitSandbox.h"
 #include "Location/OBNIndoorLocationManager.h"
 #include "ScriptedPositioning.h"
 #include "platform/foundation/ManualExecutor.h"
@@ -33,8 +34,6 @@ class IndoorLocationManagerTest : public ::testing::Test {
 protected:
     IndoorLocationManagerTest() {
         OBNConsole::setSink([](const std::string&) {});
-        platform::BluetoothHardware::shared().reset();
-        platform::LocationHardware::shared().reset();
         platform::LocationHardware::shared().setAuthorization(platform::AuthorizationStatus::authorizedAlways);
         facade->setDelegate(earlierDelegate);
         manager = OBNIndoorLocationManager::make(facade);
@@ -43,7 +42,6 @@ protected:
     ~IndoorLocationManagerTest() override {
         manager->stopReportingIndoorLocation();
         executor.runUntilIdle();
-        platform::LocationHardware::shared().reset();
         OBNConsole::setSink(nullptr);
     }
 
@@ -60,6 +58,7 @@ protected:
     }
 
     platform::ManualExecutor executor;
+    KitSandbox sandbox;
     std::shared_ptr<ScriptedManagers> managers = std::make_shared<ScriptedManagers>();
     std::shared_ptr<OBNLocationManager> facade = OBNLocationManager::make(
         {managers, std::make_shared<ScriptedDetector>(), OBNRealtimeUploadManager::make(nullptr)});

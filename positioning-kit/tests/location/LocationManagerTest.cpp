@@ -8,6 +8,7 @@
 
 #include "DebugTool/OBNConsole.h"
 #include "Location/Errors/OBNLocationErrorFactory.h"
+#include "KitSandbox.h"
 #include "Location/OBNLocationManager.h"
 #include "ScriptedPositioning.h"
 #include "platform/foundation/ManualExecutor.h"
@@ -23,8 +24,6 @@ class LocationManagerTest : public ::testing::Test {
 protected:
     LocationManagerTest() {
         OBNConsole::setSink([this](const std::string& line) { consoleLines.push_back(line); });
-        platform::BluetoothHardware::shared().reset();
-        platform::LocationHardware::shared().reset();
         platform::LocationHardware::shared().setAuthorization(platform::AuthorizationStatus::authorizedAlways);
         manager = OBNLocationManager::make({managers, detector, OBNRealtimeUploadManager::make(nullptr)});
         manager->setDelegate(delegate);
@@ -32,8 +31,6 @@ protected:
     ~LocationManagerTest() override {
         if (manager->state() != OBNLocationStateStopped) manager->removeUpdates();
         executor.runUntilIdle();
-        platform::BluetoothHardware::shared().reset();
-        platform::LocationHardware::shared().reset();
         OBNConsole::setSink(nullptr);
     }
 
@@ -55,6 +52,7 @@ protected:
     Events takeEvents() { return std::exchange(delegate->events, {}); }
 
     platform::ManualExecutor executor;
+    KitSandbox sandbox;
     std::vector<std::string> consoleLines;
     std::shared_ptr<ScriptedManagers> managers = std::make_shared<ScriptedManagers>();
     std::shared_ptr<ScriptedDetector> detector = std::make_shared<ScriptedDetector>();

@@ -50,15 +50,11 @@ std::string kindOf(const platform::Error& error) {
 class OutdoorPositioningManagerTest : public CloudTest {
 protected:
     OutdoorPositioningManagerTest() : CloudTest(twoBuildings()) {
-        platform::LocationHardware::shared().reset();
         platform::LocationHardware::shared().setAuthorization(platform::AuthorizationStatus::authorizedAlways);
         configureWithApiKey();
         manager->locationListener = listener;
     }
-    ~OutdoorPositioningManagerTest() override {
-        manager->stopPositioning();
-        platform::LocationHardware::shared().reset();
-    }
+    ~OutdoorPositioningManagerTest() override { manager->stopPositioning(); }
 
     std::shared_ptr<OBNLocationRequest> requestWith(std::int64_t minimumAccuracy, std::int64_t updateIntervalMs) {
         auto request = std::make_shared<OBNLocationRequest>();

@@ -25,13 +25,18 @@ function(palvexa_add_subfolders)
   endforeach()
 endfunction()
 
-# palvexa_add_test(<name> SOURCES ... LIBS ...): one GoogleTest executable, each case a CTest test.
+# palvexa_add_test(<name> SOURCES ... LIBS ...): one GoogleTest executable, each case a CTest test,
+# and the whole program once more in one process, in shuffled order (<name>.shuffled), so a test
+# that leans on what an earlier one left behind fails. GoogleTest prints the seed it shuffles with;
+# GTEST_RANDOM_SEED=<seed> repeats that order (0 or unset: a new seed from the clock).
 function(palvexa_add_test name)
   cmake_parse_arguments(arg "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest GTest::gmock GTest::gtest_main palvexa_warnings)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
     PROPERTIES ENVIRONMENT "PALVEXA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+  set_tests_properties(${name}.shuffled PROPERTIES ENVIRONMENT "PALVEXA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
 # palvexa_add_benchmark(<name> SOURCES ... LIBS ...): one Google Benchmark executable (not a test).

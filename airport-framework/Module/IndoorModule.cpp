@@ -1,6 +1,7 @@
 #include "Module/IndoorModule.h"
 
 #include <utility>
+#include <vector>
 
 #include "Common/Console.h"
 #include "Common/Constants.h"
@@ -35,6 +36,17 @@ ModuleNeighbours& connectedNeighbours() {
     return neighbours;
 }
 
+// The process's module (guarded by neighboursMutex), and the ones tests dropped: never destroyed,
+// since queued work may reach a module until the process ends.
+IndoorModule*& sharedModule() {
+    static IndoorModule* module = nullptr;
+    return module;
+}
+std::vector<IndoorModule*>& droppedModules() {
+    static auto* dropped = new std::vector<IndoorModule*>;
+    return *dropped;
+}
+
 // The first stored object a fetch finds, null when the fetch fails or finds none.
 template <typename T>
 std::shared_ptr<T> firstFound(platform::ManagedObjectContext& context, const char* key, platform::Value value) {
@@ -67,12 +79,15 @@ std::shared_ptr<ModuleScreens> IndoorModule::screens(const char* whatIsSkipped) 
 }
 
 IndoorModule& IndoorModule::shared() {
-    // Never destroyed: queued work may reach the module until the process ends.
-    static IndoorModule* module = [] {
-        std::lock_guard lock(neighboursMutex());
-        return new IndoorModule(withDefaultNeighbours(connectedNeighbours()));
-    }();
-    return *module;
+    std::lock_guard lock(neighboursMutex());
+    if (!sharedModule()) sharedModule() = new IndoorModule(withDefaultNeighbours(connectedNeighbours()));
+    return *sharedModule();
+}
+
+void IndoorModule::dropShared() {
+    std::lock_guard lock(neighboursMutex());
+    if (sharedModule()) droppedModules().push_back(std::exchange(sharedModule(), nullptr));
+    connectedNeighbours() = {};
 }
 
 void IndoorModule::connectNeighbours(ModuleNeighbours neighbours) {

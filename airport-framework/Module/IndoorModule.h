@@ -99,6 +99,10 @@ public:
     void _removeForceOT();
 
 private:
+    // Test support only: the next shared() is a new module over the neighbours connected by then.
+    friend class ModuleSharedState;
+    static void dropShared();
+
     // A member whose neighbour is not connected does without it, as without the screen, and says
     // what it skipped in one console line; none throws.
     template <typename T>

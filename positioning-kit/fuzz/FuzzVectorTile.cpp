@@ -2,7 +2,7 @@
 #include "FuzzDriver.h"
 #include "platform/map/NTExceptionWrapper.h"
 #include "platform/map/NTMBVectorTileDecoder.h"
-#include "platform/map/support/VectorTileWriting.h"
+#include "platform/map/testing/VectorTileWriting.h"
 
 std::vector<std::vector<std::uint8_t>> fuzzSeedInputs() {
     // One tile with every geometry type and property kind, plain and gzip-compressed.

@@ -13,6 +13,25 @@ endfunction()
 
 file(REMOVE_RECURSE "${PREFIX}")
 run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}")
+
+# The package carries no test support: no library or header of a test-support folder.
+file(STRINGS "${BUILD_DIR}/package/test-support-files.txt" test_support_files)
+file(GLOB_RECURSE installed_files RELATIVE "${PREFIX}" "${PREFIX}/*")
+list(SORT installed_files)
+set(test_support_installed "")
+foreach(file IN LISTS installed_files)
+  get_filename_component(name "${file}" NAME)
+  if(name IN_LIST test_support_files OR file MATCHES "(^|/)(testing|tests|bench|fuzz)/")
+    list(APPEND test_support_installed "${file}")
+  endif()
+endforeach()
+foreach(file IN LISTS installed_files)
+  message(STATUS "installed: ${file}")
+endforeach()
+if(test_support_installed)
+  list(JOIN test_support_installed "\n  " listed)
+  message(FATAL_ERROR "The package installs test support:\n  ${listed}")
+endif()
 run(${CMAKE_COMMAND} -S "${CMAKE_CURRENT_LIST_DIR}/host" -B "${HOST_BUILD_DIR}" -G "${GENERATOR}"
   "-DCMAKE_PREFIX_PATH=${PREFIX}" "-DCMAKE_CXX_COMPILER=${COMPILER}" "-DCMAKE_CXX_COMPILER_LAUNCHER=${LAUNCHER}"
   "-DCMAKE_CXX_FLAGS=${SANITIZE_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${SANITIZE_FLAGS}" -DCMAKE_BUILD_TYPE=Release)

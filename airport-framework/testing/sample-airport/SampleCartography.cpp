@@ -8,7 +8,7 @@
 #include "AirportPlan.h"
 #include "FloorPlan.h"
 #include "platform/foundation/ZipArchive.h"
-#include "platform/map/support/VectorTileWriting.h"
+#include "platform/map/testing/VectorTileWriting.h"
 
 using nlohmann::json;
 

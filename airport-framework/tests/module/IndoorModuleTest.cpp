@@ -12,6 +12,7 @@
 #include "Model/_Airport.h"
 #include "Module/IndoorModule.h"
 #include "Module/SharedLinkSettings.h"
+#include "ModuleSandbox.h"
 #include "ModuleNeighboursFakes.h"
 #include "Network/DownloadProtocol.h"
 #include "Network/LangParameter.h"
@@ -74,6 +75,7 @@ protected:
     std::shared_ptr<testing::FakeLocationService> location = std::make_shared<testing::FakeLocationService>();
     std::shared_ptr<testing::FakeFlightTickets> flightTickets = std::make_shared<testing::FakeFlightTickets>();
     std::shared_ptr<testing::FakeScreens> screens = std::make_shared<testing::FakeScreens>();
+    testing::ModuleSandbox sandbox;  // a fresh process module for each test
     IndoorModule module{neighbours()};
     std::shared_ptr<ViewController> hostHome = std::make_shared<ViewController>();
     std::shared_ptr<ViewController> hostList = std::make_shared<ViewController>();

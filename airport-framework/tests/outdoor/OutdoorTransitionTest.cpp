@@ -11,6 +11,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/notifications/UserNotificationCenter.h"
 #include "platform/sensors/LocationHardware.h"
+#include "platform/testing/HardwareSandbox.h"
 #include "platform/testing/ScratchFolder.h"
 
 namespace palvexa {
@@ -44,18 +45,16 @@ class OutdoorTransitionTest : public ::testing::Test {
 protected:
     platform::testing::ScratchFolder scratch;
     platform::ManualExecutor executor;
+    platform::testing::HardwareSandbox sandbox;
     platform::LocationHardware& hardware = platform::LocationHardware::shared();
     platform::UserNotificationCenter& center = platform::UserNotificationCenter::current();
     std::shared_ptr<Notices> notices = std::make_shared<Notices>();
 
     void SetUp() override {
         executor.clock().setSecondsSince1970(kReferenceDate + 787622400.0);
-        hardware.reset();
         hardware.setAuthorization(platform::AuthorizationStatus::authorizedAlways);
-        center.reset();
         center.setDelegate(notices);
     }
-    void TearDown() override { center.reset(); }
 
     OutdoorTransitionManager registered(const std::optional<AirportArea>& area = AirportArea{kAirportCentre, 3000}) {
         OutdoorTransitionManager transition({"1", "A12"}, "QXYZ", 787624200.0, kEntrance.longitude, kEntrance.latitude,

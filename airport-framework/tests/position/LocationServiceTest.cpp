@@ -17,6 +17,7 @@
 #include "platform/foundation/Reachability.h"
 #include "platform/map/NTMapBounds.h"
 #include "platform/sensors/LocationHardware.h"
+#include "platform/testing/HardwareSandbox.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/TestServer.h"
 
@@ -89,6 +90,7 @@ class LocationServiceTest : public ::testing::Test {
 protected:
     platform::testing::ScratchFolder folder;
     platform::ManualExecutor executor;
+    platform::testing::HardwareSandbox sandbox;
     SampleAirport sample =
         writeSampleAirport((folder.path() / "airport").string() + "/", SampleAirportOptions::standard());
     std::optional<OpenAirport> airport = openAirportOf(sample);
@@ -134,7 +136,6 @@ protected:
     void SetUp() override {
         consoleLines.clear();
         Console::setSink([this](const std::string& line) { consoleLines.push_back(line); });
-        LocationHardware::shared().reset();
         LocationHardware::shared().setAuthorization(AuthorizationStatus::authorizedWhenInUse);
         OBNServices::clearAllData();
         kit = std::make_shared<ScriptedKit>();
@@ -147,8 +148,6 @@ protected:
     }
     void TearDown() override {
         service.reset();
-        platform::Application::shared().setState(platform::Application::State::Active);
-        LocationHardware::shared().reset();
         Console::setSink(nullptr);
     }
 

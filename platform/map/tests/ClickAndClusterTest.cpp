@@ -9,7 +9,7 @@
 #include "platform/map/NTMapView.h"
 #include "platform/map/NTVectorLayer.h"
 #include "platform/map/tests/ClickRecorder.h"
-#include "platform/ui/tests/UiTestSupport.h"
+#include "platform/ui/testing/UiTestSupport.h"
 
 namespace platform {
 namespace {

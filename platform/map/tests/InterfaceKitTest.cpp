@@ -10,9 +10,9 @@
 #include "platform/map/NTVectorLayer.h"
 #include "platform/map/tests/ClickRecorder.h"
 #include "platform/testing/ScratchFolder.h"
-#include "platform/ui/SimulatedUser.h"
 #include "platform/ui/ViewRenderer.h"
-#include "platform/ui/tests/UiTestSupport.h"
+#include "platform/ui/testing/SimulatedUser.h"
+#include "platform/ui/testing/UiTestSupport.h"
 
 namespace platform {
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/map/NTEPSG3857.h"
 #include "platform/map/NTMapView.h"
 #include "platform/map/NTVectorLayer.h"
-#include "platform/ui/tests/UiTestSupport.h"
+#include "platform/ui/testing/UiTestSupport.h"
 
 namespace platform {
 namespace {

@@ -1,5 +1,5 @@
 // Draws a generated airport floor (indoor tiles, a computed route, markers) and checks pixels at
-// known places. The picture is left in the build tree as airport-floor.png.
+// known places. The picture is left in the build folder as pictures/map/airport-floor.png.
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -10,9 +10,10 @@
 #include "platform/map/NTSGREOfflineRoutingService.h"
 #include "platform/map/NTVectorLayer.h"
 #include "platform/map/NTVectorTileLayer.h"
-#include "platform/map/support/VectorTileWriting.h"
+#include "platform/map/testing/VectorTileWriting.h"
+#include "platform/testing/PicturesFolder.h"
 #include "platform/testing/ScratchFolder.h"
-#include "platform/ui/tests/UiTestSupport.h"
+#include "platform/ui/testing/UiTestSupport.h"
 
 // fontconfig, which cairo asks for the label font, keeps its caches for the whole process on purpose.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
@@ -150,8 +151,9 @@ TEST(MapRenderer, DrawsAnAirportFloorWithARouteAndMarkers) {
     NTMapBounds floor(base->fromWgs84(wgs84(0, 0)), base->fromWgs84(wgs84(120, 60)));
     view.moveToFitBounds(floor, NTScreenBounds({20, 20}, {780, 480}), false, 0);
     auto picture = MapRenderer::render(view);
-    MapRenderer::writePNG(*picture, "airport-floor.png");
-    EXPECT_TRUE(std::filesystem::exists("airport-floor.png"));
+    const auto file = testing::picturesFolder("map") / "airport-floor.png";
+    MapRenderer::writePNG(*picture, file.string());
+    EXPECT_TRUE(std::filesystem::exists(file));
 
     auto screenOf = [&](double east, double north) { return view.mapToScreen(base->fromWgs84(wgs84(east, north))); };
     EXPECT_EQ(pixel(*picture, {5, 5}), NTColor(255, 255, 255, 255));               // outside the terminal

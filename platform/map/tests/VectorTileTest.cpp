@@ -9,9 +9,9 @@
 #include "platform/map/NTExceptionWrapper.h"
 #include "platform/map/NTMapView.h"
 #include "platform/map/NTVectorTileLayer.h"
-#include "platform/map/support/VectorTileWriting.h"
+#include "platform/map/testing/VectorTileWriting.h"
 #include "platform/testing/ScratchFolder.h"
-#include "platform/ui/tests/UiTestSupport.h"
+#include "platform/ui/testing/UiTestSupport.h"
 
 namespace platform {
 namespace {

@@ -4,6 +4,7 @@
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/notifications/UserNotificationCenter.h"
 #include "platform/sensors/LocationHardware.h"
+#include "platform/testing/HardwareSandbox.h"
 
 namespace platform {
 namespace {
@@ -41,16 +42,12 @@ Location at(double latitude, double longitude) {
 class UserNotificationCenterTest : public ::testing::Test {
 protected:
     ManualExecutor executor;
+    testing::HardwareSandbox sandbox;
     UserNotificationCenter& center = UserNotificationCenter::current();
     LocationHardware& hardware = LocationHardware::shared();
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
 
-    void SetUp() override {
-        hardware.reset();
-        center.reset();
-        center.setDelegate(delegate);
-    }
-    void TearDown() override { center.reset(); }
+    void SetUp() override { center.setDelegate(delegate); }
 
     std::vector<std::string> pendingIds() const {
         std::vector<std::string> ids;

@@ -3,6 +3,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/sensors/CentralManager.h"
+#include "platform/testing/HardwareSandbox.h"
 
 namespace platform {
 namespace {
@@ -20,11 +21,9 @@ public:
 class CentralManagerTest : public ::testing::Test {
 protected:
     ManualExecutor executor;
+    testing::HardwareSandbox sandbox;
     BluetoothHardware& adapter = BluetoothHardware::shared();
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
-
-    void SetUp() override { adapter.reset(); }
-    void TearDown() override { adapter.reset(); }
 };
 
 TEST_F(CentralManagerTest, NewManagerLearnsTheAdapterStateShortlyAfter) {

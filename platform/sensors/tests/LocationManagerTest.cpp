@@ -4,6 +4,7 @@
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/sensors/LocationHardware.h"
 #include "platform/sensors/LocationManager.h"
+#include "platform/testing/HardwareSandbox.h"
 
 namespace platform {
 namespace {
@@ -80,11 +81,10 @@ Beacon beacon(const std::string& uuid, std::uint16_t major, std::uint16_t minor,
 class LocationManagerTest : public ::testing::Test {
 protected:
     ManualExecutor executor;
+    testing::HardwareSandbox sandbox;
     LocationHardware& hardware = LocationHardware::shared();
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
     std::shared_ptr<LocationManager> manager = LocationManager::make();
-
-    void SetUp() override { hardware.reset(); }
 
     void authorize() {
         hardware.setAuthorization(AuthorizationStatus::authorizedWhenInUse);

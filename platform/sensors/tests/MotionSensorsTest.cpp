@@ -7,6 +7,7 @@
 #include "platform/sensors/Altimeter.h"
 #include "platform/sensors/MotionHardware.h"
 #include "platform/sensors/MotionManager.h"
+#include "platform/testing/HardwareSandbox.h"
 
 namespace platform {
 namespace {
@@ -25,12 +26,10 @@ DeviceMotion motionAt(double rotationZ) {
 class MotionSensorsTest : public ::testing::Test {
 protected:
     ManualExecutor executor;
+    testing::HardwareSandbox sandbox;
     MotionHardware& hardware = MotionHardware::shared();
     std::shared_ptr<MotionManager> manager = MotionManager::make();
     bool allOnMain = true;
-
-    void SetUp() override { hardware.reset(); }
-    void TearDown() override { hardware.reset(); }
 
     void checkMain() { allOnMain = allOnMain && DispatchQueue::main().isCurrent(); }
 };

@@ -12,6 +12,7 @@
 #include "platform/sensors/MotionHardware.h"
 #include "platform/sensors/MotionManager.h"
 #include "platform/sensors/SensorRecording.h"
+#include "platform/testing/HardwareSandbox.h"
 
 namespace platform {
 namespace {
@@ -47,11 +48,7 @@ private:
 class SensorRecordingTest : public ::testing::Test {
 protected:
     ManualExecutor executor;
-    void SetUp() override {
-        LocationHardware::shared().reset();
-        MotionHardware::shared().reset();
-        BluetoothHardware::shared().reset();
-    }
+    testing::HardwareSandbox sandbox;
 };
 
 TEST_F(SensorRecordingTest, PlaysEveryKindAtItsTimeAndInOrder) {

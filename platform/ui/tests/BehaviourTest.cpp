@@ -5,9 +5,9 @@
 
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/SimulatedUser.h"
+#include "platform/ui/testing/SimulatedUser.h"
 #include "platform/ui/TableView.h"
-#include "UiTestSupport.h"
+#include "platform/ui/testing/UiTestSupport.h"
 
 namespace platform::ui {
 namespace {

@@ -6,9 +6,9 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/SimulatedUser.h"
+#include "platform/ui/testing/SimulatedUser.h"
 #include "platform/ui/TextInput.h"
-#include "UiTestSupport.h"
+#include "platform/ui/testing/UiTestSupport.h"
 
 namespace platform::ui {
 namespace {

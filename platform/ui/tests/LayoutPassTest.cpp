@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "UiTestSupport.h"
+#include "platform/ui/testing/UiTestSupport.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/SimulatedUser.h"
+#include "platform/ui/testing/SimulatedUser.h"
 #include "platform/ui/TextPainter.h"
 
 namespace platform::ui {
@@ -244,10 +244,10 @@ TEST_F(LayoutPass, AConflictBreaksOneRequiredConstraintAndSaysWhichViewsOnce) {
     on({a->widthAnchor().constraintEqualToConstant(100), badgeWidth});
     auto conflicting = a->widthAnchor().constraintEqualTo(b->widthAnchor());
     on({conflicting});
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     window->layoutIfNeeded();
     window->layoutIfNeeded();
-    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(said,
               "platform.ui: unable to satisfy the required constraints; breaking banner.width == badge.width "
               "between banner and badge\n");

@@ -4,9 +4,9 @@
 
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/PageViewController.h"
-#include "platform/ui/SimulatedUser.h"
+#include "platform/ui/testing/SimulatedUser.h"
 #include "platform/ui/TableView.h"
-#include "UiTestSupport.h"
+#include "platform/ui/testing/UiTestSupport.h"
 
 namespace platform::ui {
 namespace {

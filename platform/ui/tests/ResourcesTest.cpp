@@ -12,7 +12,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
-#include "UiTestSupport.h"
+#include "platform/ui/testing/UiTestSupport.h"
 
 namespace platform::ui {
 namespace {

@@ -11,10 +11,11 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/SimulatedUser.h"
+#include "platform/ui/testing/SimulatedUser.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewRenderer.h"
-#include "UiTestSupport.h"
+#include "platform/testing/PicturesFolder.h"
+#include "platform/ui/testing/UiTestSupport.h"
 
 namespace platform::ui {
 namespace {
@@ -238,9 +239,7 @@ protected:
     }
     // Draws the window as it stands into pictures/ui/sample-<step>.png.
     ImageRef picture(const std::string& step) {
-        const std::filesystem::path folder = std::filesystem::path(PALVEXA_PICTURES_DIR) / "ui";
-        std::filesystem::create_directories(folder);
-        return ViewRenderer::writePNG(*window, folder / ("sample-" + step + ".png"));
+        return ViewRenderer::writePNG(*window, platform::testing::picturesFolder("ui") / ("sample-" + step + ".png"));
     }
 
     Log log = std::make_shared<std::vector<std::string>>();

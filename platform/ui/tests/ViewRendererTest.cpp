@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "UiTestSupport.h"
+#include "platform/ui/testing/UiTestSupport.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextInput.h"

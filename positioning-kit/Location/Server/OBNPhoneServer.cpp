@@ -10,9 +10,12 @@
 
 namespace {
 
-std::shared_ptr<OBNPhoneServer>& sharedServer() {
-    static std::shared_ptr<OBNPhoneServer> server;
-    return server;
+std::mutex sharedServerMutex;
+std::shared_ptr<OBNPhoneServer> sharedServerSlot;  // guarded by sharedServerMutex
+
+std::shared_ptr<OBNPhoneServer> sharedServer() {
+    std::lock_guard lock(sharedServerMutex);
+    return sharedServerSlot;
 }
 
 // The engine's answer callback: runs inside ios_sendMessage, on the sending thread.
@@ -44,9 +47,14 @@ void callback(std::uint8_t* bytes, std::int32_t length) {
 
 std::shared_ptr<OBNPhoneServer> OBNPhoneServer::sharedManagerWithPackageManager(
     std::shared_ptr<OBNUDPPackageManager> packageManager) {
-    static std::once_flag once;
-    std::call_once(once, [&] { sharedServer() = std::make_shared<OBNPhoneServer>(std::move(packageManager)); });
-    return sharedServer();
+    std::lock_guard lock(sharedServerMutex);
+    if (!sharedServerSlot) sharedServerSlot = std::make_shared<OBNPhoneServer>(std::move(packageManager));
+    return sharedServerSlot;
+}
+
+void OBNPhoneServer::dropSharedManager() {
+    std::lock_guard lock(sharedServerMutex);
+    sharedServerSlot.reset();
 }
 
 OBNPhoneServer::OBNPhoneServer(std::shared_ptr<OBNUDPPackageManager> packageManager)

@@ -69,6 +69,10 @@ public:
     std::int64_t tag = 0;
 
 private:
+    // Test support only: each test's first call makes the server with that test's package manager.
+    friend class KitSharedState;
+    static void dropSharedManager();
+
     void tick();
     void reportConfigurationStatus(std::uint64_t status);
 

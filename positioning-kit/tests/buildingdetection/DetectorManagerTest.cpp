@@ -46,11 +46,8 @@ class DetectorManagerTest : public CloudTest {
 protected:
     explicit DetectorManagerTest(fixture::FixtureServer::Options options = accountWithDetectionGeofence())
         : CloudTest(std::move(options)) {
-        platform::LocationHardware::shared().reset();
         platform::LocationHardware::shared().setAuthorization(platform::AuthorizationStatus::authorizedAlways);
-        OBNSensorsBuffer::sharedBuffer() = OBNSensorsBuffer();
     }
-    ~DetectorManagerTest() override { OBNSensorsBuffer::sharedBuffer() = OBNSensorsBuffer(); }
 
     void SetUp() override {
         configureWithApiKey();

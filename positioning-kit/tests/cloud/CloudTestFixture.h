@@ -11,6 +11,7 @@
 #include "Communication/OBNNetworkManager.h"
 #include "DebugTool/OBNConsole.h"
 #include "FixtureServer.h"
+#include "KitSandbox.h"
 #include "NetworkRest/OBNServices.h"
 #include "NetworkRest/WKRCommunicationManager.h"
 #include "platform/testing/ScratchFolder.h"
@@ -51,6 +52,7 @@ protected:
     }
 
     platform::ManualExecutor executor;
+    KitSandbox sandbox;
     platform::testing::ScratchFolder scratch;  // the app's root folder for the test
     const std::filesystem::path& root = scratch.path();
     fixture::FixtureServer server;

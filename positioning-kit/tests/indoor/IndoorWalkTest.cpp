@@ -31,11 +31,7 @@ class IndoorWalkTest : public CloudTest {
 protected:
     IndoorWalkTest()
         : CloudTest(servingOptions(sample())), driver(sample().walk, sample().folder.building().beaconProximityUuid) {
-        platform::LocationHardware::shared().reset();
         platform::LocationHardware::shared().setAuthorization(platform::AuthorizationStatus::authorizedAlways);
-        platform::MotionHardware::shared().reset();
-        platform::BluetoothHardware::shared().reset();
-        OBNSensorsBuffer::sharedBuffer() = OBNSensorsBuffer();
     }
 
     // Made after the hardware is fresh: its beacon manager reads the radio's state when made.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DebugTool/OBNConsole.h"
+#include "KitSandbox.h"
 #include "Location/OBNIndoorLocationManager.h"
 #include "ScriptedPositioning.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -34,8 +35,6 @@ class IndoorLocationManagerTest : public ::testing::Test {
 protected:
     IndoorLocationManagerTest() {
         OBNConsole::setSink([](const std::string&) {});
-        platform::BluetoothHardware::shared().reset();
-        platform::LocationHardware::shared().reset();
         platform::LocationHardware::shared().setAuthorization(platform::AuthorizationStatus::authorizedAlways);
         facade->setDelegate(earlierDelegate);
         manager = OBNIndoorLocationManager::make(facade);
@@ -44,7 +43,6 @@ protected:
     ~IndoorLocationManagerTest() override {
         stop();
         executor.runUntilIdle();
-        platform::LocationHardware::shared().reset();
         OBNConsole::setSink(nullptr);
     }
 
@@ -70,6 +68,7 @@ protected:
     }
 
     platform::ManualExecutor executor;
+    KitSandbox sandbox;
     std::shared_ptr<ScriptedManagers> managers = std::make_shared<ScriptedManagers>();
     std::shared_ptr<OBNLocationManager> facade = OBNLocationManager::make(
         {managers, std::make_shared<ScriptedDetector>(), OBNRealtimeUploadManager::make(nullptr)});

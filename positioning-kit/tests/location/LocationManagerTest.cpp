@@ -9,6 +9,7 @@
 
 #include "DebugTool/OBNConsole.h"
 #include "Location/Errors/OBNLocationErrorFactory.h"
+#include "KitSandbox.h"
 #include "Location/OBNLocationManager.h"
 #include "RealTime/OBNRealtimeUploadManager.h"
 #include "ScriptedPositioning.h"
@@ -26,8 +27,6 @@ class LocationManagerTest : public ::testing::Test {
 protected:
     LocationManagerTest() {
         OBNConsole::setSink([this](const std::string& line) { consoleLines.push_back(line); });
-        platform::BluetoothHardware::shared().reset();
-        platform::LocationHardware::shared().reset();
         platform::LocationHardware::shared().setAuthorization(platform::AuthorizationStatus::authorizedAlways);
         manager = OBNLocationManager::make({managers, detector, realtimeManager});
         manager->setDelegate(delegate);
@@ -35,8 +34,6 @@ protected:
     ~LocationManagerTest() override {
         if (manager->state() != OBNLocationStateStopped) removeUpdates();
         executor.runUntilIdle();
-        platform::BluetoothHardware::shared().reset();
-        platform::LocationHardware::shared().reset();
         OBNConsole::setSink(nullptr);
     }
 
@@ -65,6 +62,7 @@ protected:
     Events takeEvents() { return std::exchange(delegate->events, {}); }
 
     platform::ManualExecutor executor;
+    KitSandbox sandbox;
     std::vector<std::string> consoleLines;
     std::shared_ptr<ScriptedManagers> managers = std::make_shared<ScriptedManagers>();
     std::shared_ptr<ScriptedDetector> detector = std::make_shared<ScriptedDetector>();

@@ -56,14 +56,12 @@ std::string kindOf(const platform::Error& error) {
 class OutdoorPositioningManagerTest : public CloudTest {
 protected:
     OutdoorPositioningManagerTest() : CloudTest(twoBuildings()) {
-        platform::LocationHardware::shared().reset();
         platform::LocationHardware::shared().setAuthorization(platform::AuthorizationStatus::authorizedAlways);
         configureWithApiKey();
         manager->locationListener = listener;
     }
     ~OutdoorPositioningManagerTest() override {
         platform::DispatchQueue::main().sync([&] { manager->stopPositioning(); });
-        platform::LocationHardware::shared().reset();
     }
 
     std::shared_ptr<OBNLocationRequest> requestWith(std::int64_t minimumAccuracy, std::int64_t updateIntervalMs) {

@@ -115,10 +115,7 @@ struct FixCounter : platform::LocationManagerDelegate {
 class FrequencyGpsManagerTest : public SensorTest {
 protected:
     FrequencyGpsManagerTest() { frequency->setDelegate(counter); }
-    ~FrequencyGpsManagerTest() override {
-        frequency->stopUpdatingLocation();
-        platform::Application::shared().setState(platform::Application::State::Active);
-    }
+    ~FrequencyGpsManagerTest() override { frequency->stopUpdatingLocation(); }
     void feed() {
         platform::Location fix;
         fix.timestamp = executor.clock().secondsSince1970();

@@ -1,7 +1,8 @@
 #pragma once
-// Shared set-up for the sensor manager tests: virtual time and fresh platform hardware.
+// Shared set-up for the sensor manager tests: virtual time, fresh platform hardware and sensor buffer.
 #include <gtest/gtest.h>
 
+#include "KitSandbox.h"
 #include "Location/Internal/Sensors/OBNSensorsBuffer.h"
 #include "Model/OBNBuilding.h"
 #include "platform/foundation/ManualExecutor.h"
@@ -12,19 +13,15 @@
 class SensorTest : public ::testing::Test {
 protected:
     SensorTest() {
-        platform::LocationHardware::shared().reset();
         platform::LocationHardware::shared().setAuthorization(platform::AuthorizationStatus::authorizedAlways);
-        platform::MotionHardware::shared().reset();
-        platform::BluetoothHardware::shared().reset();
-        OBNSensorsBuffer::sharedBuffer() = OBNSensorsBuffer();
     }
-    ~SensorTest() override { OBNSensorsBuffer::sharedBuffer() = OBNSensorsBuffer(); }
 
     // Runs what is due now on the main queue.
     void drain() { executor.runUntilIdle(); }
     void advance(double seconds) { executor.advanceBy(seconds); }
 
     platform::ManualExecutor executor;
+    KitSandbox sandbox;
 };
 
 inline platform::Beacon makeBeacon(std::uint16_t major, std::uint16_t minor, int rssi,

@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "KitSandbox.h"
 #include "SampleSensorWalk.h"
 #include "SensorWalkFeeds.h"
 #include "SensorWalkRecording.h"
@@ -24,7 +25,7 @@ std::string written(bool withTruth) {
 
 TEST(RecordedWalkTest, TruthLinesComeBackAndTheRestPlaysAsTheWalkSensedIt) {
     platform::ManualExecutor executor;
-    platform::LocationHardware::shared().reset();
+    KitSandbox sandbox;
     platform::LocationHardware::shared().setAuthorization(platform::AuthorizationStatus::authorizedAlways);
     std::stringstream input(written(true));
     std::string problem;

@@ -1,17 +1,31 @@
 #include "Location/Internal/Sensors/OBNCentralManager.h"
 
+#include <mutex>
+
 #include "Location/Errors/OBNLocationErrorFactory.h"
 #include "platform/foundation/DispatchQueue.h"
 
+namespace {
+
+std::mutex sharedMutex;
+std::shared_ptr<OBNCentralManager> shared;  // guarded by sharedMutex
+
+}  // namespace
+
 std::shared_ptr<OBNCentralManager> OBNCentralManager::sharedManager() {
-    static const std::shared_ptr<OBNCentralManager> shared = [] {
-        auto watcher = std::make_shared<OBNCentralManager>();
+    std::lock_guard lock(sharedMutex);
+    if (!shared) {
+        shared = std::make_shared<OBNCentralManager>();
         // Not its delegate yet: states reach the watcher only while it watches.
-        watcher->centralManager = platform::CentralManager::make(
+        shared->centralManager = platform::CentralManager::make(
             {}, platform::DispatchQueue::main(), platform::CentralManagerOptions{.showPowerAlert = true});
-        return watcher;
-    }();
+    }
     return shared;
+}
+
+void OBNCentralManager::dropSharedManager() {
+    std::lock_guard lock(sharedMutex);
+    shared.reset();
 }
 
 void OBNCentralManager::startDetectingChangesInBleStatus() {

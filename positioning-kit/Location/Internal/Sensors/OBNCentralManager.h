@@ -34,4 +34,9 @@ public:
 
     std::shared_ptr<platform::CentralManager> centralManager;
     std::weak_ptr<OBNCentralManagerDelegate> delegate;
+
+private:
+    // Test support only: a test must not see the adapter state an earlier test's watcher learnt.
+    friend class KitSharedState;
+    static void dropSharedManager();
 };

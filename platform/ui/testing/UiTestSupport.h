@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/ManualExecutor.h"
+#include "platform/testing/HardwareSandbox.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ViewController.h"
@@ -17,14 +18,7 @@ namespace platform::ui {
 // Virtual time, a phone screen with a visible window, the reader off and the keyboard down.
 class UiTest : public ::testing::Test {
 protected:
-    UiTest() {
-        Screen::main().reset();
-        Accessibility::setVoiceOverRunning(false);
-        Accessibility::clearPosted();
-        Keyboard::shared().reset();
-        window = std::make_shared<Window>();
-    }
-    ~UiTest() override { Screen::main().reset(); }
+    UiTest() { window = std::make_shared<Window>(); }
 
     void show(std::shared_ptr<ViewController> root) {
         window->setRootViewController(std::move(root));
@@ -32,6 +26,7 @@ protected:
     }
 
     ManualExecutor executor;
+    testing::HardwareSandbox sandbox;
     std::shared_ptr<Window> window;
 };
 

@@ -1,4 +1,4 @@
-#include "platform/map/support/VectorTileWriting.h"
+#include "platform/map/testing/VectorTileWriting.h"
 
 #include <sqlite3.h>
 #include <zlib.h>

@@ -1,4 +1,4 @@
-#include "platform/ui/SimulatedUser.h"
+#include "platform/ui/testing/SimulatedUser.h"
 
 #include "platform/ui/AlertController.h"
 #include "platform/ui/TextInput.h"

@@ -26,10 +26,15 @@ function(palvexa_add_subfolders)
 endfunction()
 
 # palvexa_add_test(<name> SOURCES ... LIBS ...): one GoogleTest executable, each case a CTest test.
+# Its main is GoogleTest's, or the layer's own when the layer's folder sets PALVEXA_TEST_MAIN.
 function(palvexa_add_test name)
   cmake_parse_arguments(arg "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${arg_SOURCES})
-  target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest GTest::gmock GTest::gtest_main palvexa_warnings)
+  set(main GTest::gtest_main)
+  if(PALVEXA_TEST_MAIN)
+    set(main ${PALVEXA_TEST_MAIN})
+  endif()
+  target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest GTest::gmock ${main} palvexa_warnings)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
     PROPERTIES ENVIRONMENT "PALVEXA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()

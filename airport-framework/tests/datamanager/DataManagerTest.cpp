@@ -237,6 +237,26 @@ TEST_F(DataManagerRefresh, ANewVersionDateReplacesWhatChangedAndDeletesWhatWentA
     EXPECT_TRUE(manager->lastPoisHasBeenDelete());
 }
 
+TEST_F(DataManagerRefresh, ANewerArchiveWithoutAnAddressLeavesTheCompleteAirportReady) {
+    downloadSample();
+    auto next = SampleAnswers::airport();
+    auto answer = Json::parse(next.airport);
+    answer["cartography_version_date"] = "2026-12-01T00:00:00Z";
+    answer.erase("cartography_url");
+    next.airport = answer.dump();
+    serve(next);
+    observer->states.clear();
+
+    manager->getOrUpdateAirportInfo("TEST");
+    waitFor([&] { return announced.size() == 2 && manager->airportRequesting().empty(); });
+    EXPECT_EQ(observer->failures, std::vector<std::string>{});
+    EXPECT_EQ(announced.back(), (AirportsDBCache{AirportsDBCache::Kind::added, "TEST"}));
+    EXPECT_EQ(observer->states,
+              (std::vector<RequestRecord>{{DownloadState::service, 0.0}, {DownloadState::finish, 1.0}}));
+    EXPECT_EQ(requestsTo("/cartography"), 0u);
+    EXPECT_TRUE(airport()->fileDownload()) << "the unpacked archive stays in use";
+}
+
 struct ArchiveFault {
     const char* name;
     readapi::ReadApiFault fault;

@@ -25,7 +25,8 @@ const Json& present(const Json& value, const std::string& what) {
 Json parse(const std::string& body) {
     try {
         return Json::parse(body);
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) {
+        // Not only syntax: a number beyond the double range is the library's range error.
         throw DecodingError(std::string("not JSON: ") + error.what());
     }
 }

@@ -25,7 +25,7 @@ namespace strict {
 
 using Json = nlohmann::json;
 
-// The whole body as JSON; DecodingError when it is not JSON.
+// The whole body as JSON; DecodingError when it is not JSON or holds a number beyond the double range.
 Json parse(const std::string& body);
 
 const Json& member(const Json& object, const char* key);  // present, any value (null too)

@@ -250,6 +250,21 @@ TEST_F(ReadApiClient, FailedAnswersReachTheCallerAsFailureOnly) {
     EXPECT_EQ(consoleLines.size(), 1u);  // the geofencing decoding error
 }
 
+TEST_F(ReadApiClient, AnswersWithNumbersBeyondTheDoubleRangeFailAsAnswersThatDoNotDecode) {
+    for (const char* path :
+         {"/api/v1/airports/LEMD", "/api/v2/pois/LEMD/list", "/api/v2/pois/catalog", "/api/v1/airports/LEMD/geofencing",
+          "/api/v3/elements/LEMD/points", "/api/v1/airports/orbena/mapping/7"}) {
+        server.answer("GET", path, ScriptedAnswer(200, R"({"id":1e400,"features":[-1e999]})"));
+    }
+    EXPECT_FALSE(answer<nlohmann::json>([&](auto done) { client.getAirportInfo("LEMD", done); }).success);
+    EXPECT_FALSE(answer<nlohmann::json>([&](auto done) { client.getPoisAirport("LEMD", "es", done); }).success);
+    EXPECT_FALSE(answer<std::vector<ServerCategory>>([&](auto done) { client.getPoisCatalog(done); }).success);
+    EXPECT_FALSE(answer<ServerGeofence>([&](auto done) { client.getAirportGeofence("LEMD", "es", done); }).success);
+    EXPECT_FALSE(answer<ServerElements>([&](auto done) { client.getPlcAirport("LEMD", done); }).success);
+    EXPECT_FALSE(
+        answer<LitleAirportServiceResult>([&](auto done) { client.getAirportBuildingFromOrbena("7", done); }).success);
+}
+
 TEST_F(ReadApiClient, AGetForAnAddressInFlightSharesItsAnswerAndALaterOneIsSentAgain) {
     server.answer("GET", "/api/v1/airports/LEMD/accesscontrols", ScriptedAnswer(200, "controls").after(300ms));
     std::promise<void> bothDone;

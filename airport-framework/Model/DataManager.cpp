@@ -175,17 +175,21 @@ void DataManager::getOrUpdateAirportInfo(const std::string& icao) {
     }
     report();
     const std::weak_ptr<DataManager> weak = weak_from_this();
-    getAirportInfo(icao, [weak, icao](bool success, std::optional<nlohmann::json> answer, auto) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->backMOC_->perform([self, icao, success, answer = std::move(answer)]() mutable {
-            self->refreshAirport(icao, success, std::move(answer));
+    getAirportInfo(
+        icao, [weak, icao](bool, std::optional<nlohmann::json> answer, std::optional<ReadApiFailure> failure) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->backMOC_->perform([self, icao, answer = std::move(answer), failure = std::move(failure)]() mutable {
+                self->refreshAirport(icao, std::move(answer), failure);
+            });
         });
-    });
 }
 
-void DataManager::refreshAirport(const std::string& icao, bool success, std::optional<nlohmann::json> answer) {
-    if (!success || !answer) return failed(icao, "the airport request failed");
+void DataManager::refreshAirport(const std::string& icao, std::optional<nlohmann::json> answer,
+                                 const std::optional<ReadApiFailure>& failure) {
+    if (!answer) {
+        return failed(icao, "the airport request failed: " + (failure ? failure->description() : "no answer"));
+    }
     auto& context = *backMOC_;
     auto airport = storedAirport(icao);
     std::optional<StoredAirportVersions> stored;

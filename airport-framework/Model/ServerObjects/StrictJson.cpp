@@ -5,10 +5,6 @@
 
 namespace palvexa {
 
-platform::Error DecodingError::toError() const {
-    return {platform::kCocoaErrorDomain, 4864, {{platform::kLocalizedDescriptionKey, what()}}};
-}
-
 namespace strict {
 
 namespace {

@@ -10,15 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/foundation/Error.h"
-
 namespace palvexa {
 
 class DecodingError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-    // As the platform reports a record that does not read: the Cocoa domain, code 4864.
-    platform::Error toError() const;
 };
 
 namespace strict {

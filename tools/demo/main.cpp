@@ -86,6 +86,7 @@ void runRecording(const Arguments& arguments, const SampleBuilding& sample) {
     }
     std::cout << "the kit end to end: the recording " << *arguments.recording << " (" << recorded.recording.duration()
               << " s) through building " << building << ", no building named\n";
+    if (recorded.warning) std::cout << "warning: " << *recorded.warning << "\n";
     input.truth = std::move(recorded.truth);
     input.playback = sensorwalk::playbackOf(std::move(recorded.recording));
     runKit(input, building);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The demo's options on files the walk simulator writes: a recording with truth played through the
 # sample building and through the same building served as an outside model folder, a recording
-# without truth, and wrong option sets refused.
+# without truth, one without the step streams, and wrong option sets refused.
 # Usage: demo_options.sh <palvexa-demo> <walk-simulator>
 set -euo pipefail
 demo="$1"
@@ -31,6 +31,13 @@ check_scored "$("$demo" --recording walk.jsonl --model model --geography geograp
 output="$("$demo" --recording bare.jsonl)"
 grep -q "nothing is scored" <<<"$output" || fail "a recording without truth was scored: $output"
 grep -q "no indoor location to score\|time to first indoor location" <<<"$output" || fail "no summary: $output"
+
+# Device motion without the gyroscope and accelerometer the kit counts steps from: one warning line.
+grep -v -E '"kind": ?"(gyro|accelerometer)"' bare.jsonl > stepless.jsonl
+output="$("$demo" --recording stepless.jsonl)"
+[[ "$(grep -c "^warning: the recording has device-motion lines but no gyro or accelerometer lines" <<<"$output")" == 1 ]] ||
+  fail "no warning for a recording without step streams: $output"
+if "$demo" --recording bare.jsonl | grep -q "^warning:"; then fail "a full recording was warned of"; fi
 
 for wrong in "--model model" "--model model --geography geography.json" "--recording" "--speed 2"; do
   status=0

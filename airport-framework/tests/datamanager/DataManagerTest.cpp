@@ -350,6 +350,22 @@ TEST_F(DataManagerRefresh, WaitingTimesRefreshEvery315SecondsWhileTheAirportIsCu
     EXPECT_EQ(controlsChanged, 2);
 }
 
+TEST_F(DataManagerRefresh, AFailedWaitingTimesRefreshEndsTheCycle) {
+    downloadSample();
+    server->clearRequests();
+    platform::DispatchQueue::main().sync(
+        [&] { manager->setCrtAirport(manager->container().viewContext()->fetch(_Airport::fetchRequest())->front()); });
+    waitFor([&] { return controlsChanged == 1; });
+    server->failNext("/api/v1/airports/TEST/accesscontrols", readapi::ReadApiFault::withStatus(500));
+    executor->advanceBy(315);
+    waitFor([&] { return requestsTo("accesscontrols") == 2u; });
+    executor->advanceBy(315 * 3);
+    executor->runUntilIdle();
+    EXPECT_EQ(requestsTo("accesscontrols"), 2u) << "the timer is one-shot: nothing arms it after a failure";
+    EXPECT_EQ(controlsChanged, 1);
+    platform::DispatchQueue::main().sync([&] { manager->setCrtAirport(nullptr); });
+}
+
 TEST_F(DataManagerRefresh, GeofencesComeFromTheServerOnceAndThenFromTheSession) {
     using Rows = std::optional<std::vector<std::shared_ptr<_CDGeofence>>>;
     auto ask = [&](std::optional<std::vector<std::int64_t>> live) {

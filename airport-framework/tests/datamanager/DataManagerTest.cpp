@@ -366,6 +366,20 @@ TEST_F(DataManagerRefresh, AFailedWaitingTimesRefreshEndsTheCycle) {
     platform::DispatchQueue::main().sync([&] { manager->setCrtAirport(nullptr); });
 }
 
+TEST_F(DataManagerRefresh, ACatalogueImportRemovesTheCategoriesTheAnswerNoLongerHolds) {
+    downloadSample();
+    auto catalogue = ServerCategory::decodeList(SampleAnswers::dataset().catalogue);
+    ASSERT_GE(catalogue.size(), 2u);
+    const std::int64_t kept = catalogue.front().id;
+    catalogue.resize(1);
+    executor->clock().advance(60);
+    manager->getOrUpdateCatCatalog(true, catalogue);
+    executor->runUntilIdle();
+    const auto categories = stored<_AiCategory>();
+    ASSERT_EQ(categories.size(), 1u);
+    manager->backMOC()->performAndWait([&] { EXPECT_EQ(categories.front()->idCat(), kept); });
+}
+
 TEST_F(DataManagerRefresh, GeofencesComeFromTheServerOnceAndThenFromTheSession) {
     using Rows = std::optional<std::vector<std::shared_ptr<_CDGeofence>>>;
     auto ask = [&](std::optional<std::vector<std::int64_t>> live) {

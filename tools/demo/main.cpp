@@ -11,6 +11,7 @@
 #include <string>
 
 #include "DebugTool/OBNConsole.h"
+#include "GeographyCheck.h"
 #include "KitWalkRun.h"
 #include "KitWalkSummary.h"
 #include "KitWalkTrack.h"
@@ -99,6 +100,9 @@ void runRecording(const Arguments& arguments, const SampleBuilding& sample) {
     std::string building = fixture::kSampleBuildingId;
     if (arguments.model) {
         const fixture::BuildingGeography geography = fixture::readGeography(*arguments.geography);
+        if (const auto warning = outlineWarning(*arguments.model, geography)) {
+            std::cout << "warning: " << *warning << "\n";
+        }
         input.dataset = fixture::makeModelFolderDataset(*arguments.model, geography);
         input.proximityUuid = geography.proximityUuid;
         building = geography.identifier;

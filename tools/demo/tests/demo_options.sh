@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The demo's options on files the walk simulator writes: a recording with truth played through the
 # sample building and through the same building served as an outside model folder, a recording
-# without truth, one without the step streams, the kit's track written as CSV, and wrong option sets
-# refused.
+# without truth, one without the step streams, the kit's track written as CSV, an outline that does
+# not fit the model warned of, and wrong option sets refused.
 # Usage: demo_options.sh <palvexa-demo> <walk-simulator>
 set -euo pipefail
 demo="$1"
@@ -33,7 +33,14 @@ check_scored "$("$demo" --recording walk.jsonl --track track.csv)"
   fail "track header: $(head -1 track.csv)"
 rows="$(tail -n +2 track.csv | awk -F, 'NF == 9 && $2 != "" && $7 != "" { n++ } END { print n + 0 }')"
 [[ "$rows" -gt 30 && "$rows" == "$(($(wc -l <track.csv) - 1))" ]] || fail "track rows: $rows of $(wc -l <track.csv)"
-check_scored "$("$demo" --recording walk.jsonl --model model --geography geography.json)"
+output="$("$demo" --recording walk.jsonl --model model --geography geography.json)"
+check_scored "$output"
+if grep -q "^warning:" <<<"$output"; then fail "a matching outline was warned of: $output"; fi
+# The outline's width and length swapped: the beacons no longer fit it.
+python3 -c 'import json, sys; g = json.load(open(sys.argv[1])); o = g["outline"]; o["width"], o["length"] = o["length"], o["width"]; json.dump(g, open(sys.argv[2], "w"))' geography.json turned.json
+output="$("$demo" --recording bare.jsonl --model model --geography turned.json)"
+grep -q "^warning: .* beacons lie outside the outline .*; they fit it turned a quarter turn" <<<"$output" ||
+  fail "no warning for an outline that does not fit the model: $output"
 
 output="$("$demo" --recording bare.jsonl --track bare.csv)"
 grep -Eq "nothing is scored of the [1-9][0-9]* indoor locations heard" <<<"$output" ||

@@ -29,10 +29,15 @@ endfunction()
 # and the whole program once more in one process, in shuffled order (<name>.shuffled), so a test
 # that leans on what an earlier one left behind fails. GoogleTest prints the seed it shuffles with;
 # GTEST_RANDOM_SEED=<seed> repeats that order (0 or unset: a new seed from the clock).
+# Its main is GoogleTest's, or the layer's own when the layer's folder sets PALVEXA_TEST_MAIN.
 function(palvexa_add_test name)
   cmake_parse_arguments(arg "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${arg_SOURCES})
-  target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest GTest::gmock GTest::gtest_main palvexa_warnings)
+  set(main GTest::gtest_main)
+  if(PALVEXA_TEST_MAIN)
+    set(main ${PALVEXA_TEST_MAIN})
+  endif()
+  target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest GTest::gmock ${main} palvexa_warnings)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
     PROPERTIES ENVIRONMENT "PALVEXA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")

@@ -1,9 +1,8 @@
 #include "Model/DataManager.h"
 
-#include <algorithm>
-
 #include "Common/Console.h"
 #include "Common/ModuleNotifications.h"
+#include "Model/AirportRefreshPlan.h"
 #include "Model/ServiceValues.h"
 #include "Model/StoredEntitiesModel.h"
 #include "Model/_AiCategory.h"
@@ -163,78 +162,60 @@ void DataManager::getOrUpdateAirportInfo(const std::string& icao) {
     }
     report();
     const std::weak_ptr<DataManager> weak = weak_from_this();
-    getAirportInfo(icao, [weak, icao](bool success, std::optional<nlohmann::json> answer, auto) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->backMOC_->perform([self, icao, success, answer = std::move(answer)]() mutable {
-            self->refreshAirport(icao, success, std::move(answer));
+    getAirportInfo(
+        icao, [weak, icao](bool, std::optional<nlohmann::json> answer, std::optional<ReadApiFailure> failure) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->backMOC_->perform([self, icao, answer = std::move(answer), failure = std::move(failure)]() mutable {
+                self->refreshAirport(icao, std::move(answer), failure);
+            });
         });
-    });
 }
 
-void DataManager::refreshAirport(const std::string& icao, bool success, std::optional<nlohmann::json> answer) {
-    if (!success || !answer) return failed(icao, "the airport request failed");
-    const auto poisDate = service::text(*answer, "pois_version_date");
-    if (!poisDate) return failed(icao, "the answer has no POI version date");
+void DataManager::refreshAirport(const std::string& icao, std::optional<nlohmann::json> answer,
+                                 const std::optional<ReadApiFailure>& failure) {
+    if (!answer) {
+        return failed(icao, "the airport request failed: " + (failure ? failure->description() : "no answer"));
+    }
     auto& context = *backMOC_;
     auto airport = storedAirport(icao);
-    bool cartographyChanged = true;
-    if (!airport) {
-        airport = _Airport::insertInto(context);
-    } else {
-        const auto cartographyDate = service::text(*answer, "cartography_version_date");
-        if (!cartographyDate) return failed(icao, "the answer has no cartography version date");
-        // Version dates compare as plain text.
-        cartographyChanged = airport->cartographyVerDate().value_or("") < *cartographyDate || !airport->fileDownload();
+    std::optional<StoredAirportVersions> stored;
+    if (airport) {
+        stored = StoredAirportVersions{airport->cartographyVerDate(), airport->poisVerDate(), airport->fileDownload(),
+                                       airport->poisCached()};
     }
-    std::optional<std::string> newPoisVersion;
-    const bool poisChanged = airport->poisVerDate().value_or("") < *poisDate;
-    if (poisChanged) newPoisVersion = poisDate;
-
-    if (const auto catalogDate = service::text(*answer, "pois_catalog_version_date")) {
-        const auto stored = platform::UserDefaults::standard().object(kCatalogVersionKey);
-        const bool storedIsText = stored && stored->isString();
-        if (!storedIsText || *stored->asString() < *catalogDate) requestCatalogIfIdle();
-    }
+    const auto catalogVersion = platform::UserDefaults::standard().object(kCatalogVersionKey);
+    const auto plan = planAirportRefresh(stored, *answer,
+                                         catalogVersion && catalogVersion->isString()
+                                             ? std::optional<std::string>(*catalogVersion->asString())
+                                             : std::nullopt);
+    if (plan.failure) return failed(icao, *plan.failure);
+    if (!airport) airport = _Airport::insertInto(context);
+    if (plan.requestCatalog) requestCatalogIfIdle();
 
     airport->saveOrUpdateFromService(*answer);
     auto view = container_->viewContext();
     view->perform([view] { view->refreshAllObjects(); });
 
-    const auto code = airport->icao();
-    if (cartographyChanged) {
-        if (const auto url = service::text(*answer, "cartography_url")) {
-            downloadFile(airport, *url);
-        } else {
-            // Without an archive the airport could never become complete: end the refresh visibly.
-            failed(icao, "the answer names no cartography archive");
-        }
+    if (plan.cartographyChanged) {
+        if (plan.archiveAddress) downloadFile(airport, *plan.archiveAddress);
+        if (plan.noArchiveToComplete) failed(icao, "the answer names no cartography archive");
         (void)context.save();
-        if (code) catchPlc(*code);
+        if (const auto code = airport->icao()) catchPlc(*code);
     }
-
-    std::vector<std::string> kitBuildings;
-    if (const auto* list = service::array(*answer, "buildings")) {
-        for (const auto& building : *list) {
-            const auto kitId = service::integer(building, "orbena_id");
-            if (!building.is_object() || !kitId) continue;
-            const auto text = std::to_string(*kitId);
-            if (std::ranges::find(kitBuildings, text) == kitBuildings.end()) kitBuildings.push_back(text);
-        }
-    }
-    if (!kitBuildings.empty() && kitPrefetch_) kitPrefetch_->prefetch(kitBuildings);
-
-    if (poisChanged || !airport->poisCached()) {
+    if (!plan.kitBuildings.empty() && kitPrefetch_) kitPrefetch_->prefetch(plan.kitBuildings);
+    if (plan.requestPois) {
         const std::weak_ptr<DataManager> weak = weak_from_this();
-        getPoisAirport(icao, airport->lang(),
-                       [weak, icao, newPoisVersion](bool ok, std::optional<nlohmann::json> pois, auto) {
-                           auto self = weak.lock();
-                           if (!self) return;
-                           self->backMOC_->perform([self, icao, newPoisVersion, ok, pois = std::move(pois)]() mutable {
-                               self->poiListArrived(icao, newPoisVersion, ok, std::move(pois));
-                           });
-                       });
-    } else if (airport->fileDownload()) {
+        getPoisAirport(
+            icao, airport->lang(),
+            [weak, icao, newPoisVersion = plan.newPoisVersion](bool ok, std::optional<nlohmann::json> pois, auto) {
+                auto self = weak.lock();
+                if (!self) return;
+                self->backMOC_->perform([self, icao, newPoisVersion, ok, pois = std::move(pois)]() mutable {
+                    self->poiListArrived(icao, newPoisVersion, ok, std::move(pois));
+                });
+            });
+    } else if (plan.readyNow) {
         setRecord(icao, {DownloadState::finish, 1.0}, false);
         airportIsReady(airport);
     }

@@ -129,7 +129,9 @@ private:
     void failed(const std::string& icao, const std::string& reason);
     std::string currentIcao() const;
 
-    void refreshAirport(const std::string& icao, bool success, std::optional<nlohmann::json> answer);
+    // Without an answer the refresh fails, naming why the request failed.
+    void refreshAirport(const std::string& icao, std::optional<nlohmann::json> answer,
+                        const std::optional<ReadApiFailure>& failure);
     void poiListArrived(const std::string& icao, const std::optional<std::string>& newPoisVersion, bool success,
                         std::optional<nlohmann::json> answer);
     std::shared_ptr<_Airport> storedAirport(const std::string& icao);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <set>
+#include <string_view>
 
 #include "Common/IcaoCode.h"
 #include "Common/ReadApiSettings.h"
@@ -33,6 +35,23 @@ bool isOwnApp(const std::string& hostAppIdentifier) {
     return std::find(own.begin(), own.end(), hostAppIdentifier) != own.end();
 }
 
+// The authority as written, up to the path, query or fragment. A browser reads a backslash there as
+// the start of the path, and user information puts the host after the "@": either way the host read
+// here could differ from the one a browser opens.
+bool hasPlainAuthority(std::string_view address) {
+    const auto start = address.find("://");
+    if (start == std::string_view::npos) return false;
+    address.remove_prefix(start + 3);
+    const auto authority = address.substr(0, address.find_first_of("/?#"));
+    return authority.find_first_of("\\@") == std::string_view::npos;
+}
+
+// The whole list goes on to the host, so an item checked here must be the only one of its name.
+bool namesEachItemOnce(const std::vector<platform::URLQueryItem>& items) {
+    std::set<std::string> names;
+    return std::ranges::all_of(items, [&](const auto& item) { return names.insert(item.name).second; });
+}
+
 bool holdsDegrees(const platform::URLComponents& link, const char* name, double limit) {
     const auto text = link.queryValue(name);
     if (!text) return false;
@@ -44,11 +63,12 @@ bool holdsDegrees(const platform::URLComponents& link, const char* name, double 
 
 std::optional<SharedPositionLink> SharedPositionLink::read(const std::string& address,
                                                            const std::string& hostAppIdentifier) {
+    if (!hasPlainAuthority(address)) return std::nullopt;
     const auto link = platform::URLComponents::fromString(address);
     if (!link || lowerCased(link->scheme) != "https" || !isAllowedHost(link->host)) return std::nullopt;
     const std::string ending = isOwnApp(hostAppIdentifier) ? ownAppsEnding : otherAppsEnding;
     if (link->pathSegments.empty() || link->pathSegments.back() != ending) return std::nullopt;
-    if (link->queryItems.empty()) return std::nullopt;
+    if (link->queryItems.empty() || !namesEachItemOnce(link->queryItems)) return std::nullopt;
     if (!holdsDegrees(*link, "lon", 180.0) || !holdsDegrees(*link, "lat", 90.0)) return std::nullopt;
     const auto icao = link->queryValue("icao");
     if (!icao) return std::nullopt;

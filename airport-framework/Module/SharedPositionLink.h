@@ -15,9 +15,10 @@ struct SharedPositionLink {
     std::string icao;  // upper-cased
     std::vector<platform::URLQueryItem> queryItems;
 
-    // Nothing unless the address is https on an allowed host, its last path segment is the ending
-    // for this host app ("sharedLocation" for the operator's own apps, "position" for others),
-    // "lon" and "lat" are finite degrees in range, and the first "icao" item is an airport code.
+    // Nothing unless the address is https on an allowed host, written with no user information or
+    // backslash before its path, its last path segment is the ending for this host app
+    // ("sharedLocation" for the operator's own apps, "position" for others), no query item name
+    // repeats, "lon" and "lat" are finite degrees in range, and "icao" is an airport code.
     static std::optional<SharedPositionLink> read(const std::string& address, const std::string& hostAppIdentifier);
 };
 

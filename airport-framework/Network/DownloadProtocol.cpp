@@ -60,31 +60,37 @@ std::optional<std::string> withLanguage(std::optional<std::string> address, cons
     return *address + *value;
 }
 
-// Success needs status 200 and a body; then `decode` makes the value or throws DecodingError.
+// Success needs status 200 and a body; then `decode` makes the value or throws DecodingError, which
+// `logDecodingError`, when given, hears before the completion.
 template <typename Value>
 void fetch(const DownloadProtocol& client, const std::optional<std::string>& address,
            std::function<Value(const Data&)> decode, DownloadProtocol::Answer<Value> done,
-           std::function<void(const DecodingError&)> onDecodingError = nullptr) {
+           std::function<void(const DecodingError&)> logDecodingError = nullptr) {
     if (!address) {
-        done(false, std::nullopt, std::nullopt);
+        done(false, std::nullopt, ReadApiFailure::badAddress());
         return;
     }
     client.makeCallTo(
         *address, {}, HTTPMethod::GET, std::nullopt,
-        [decode = std::move(decode), done = std::move(done), onDecodingError = std::move(onDecodingError)](
-            std::optional<Data> body, std::optional<platform::HTTPURLResponse> response, auto) {
-            if (!response || response->statusCode != 200 || !body) {
-                done(false, std::nullopt, std::nullopt);
+        [decode = std::move(decode), done = std::move(done), logDecodingError = std::move(logDecodingError)](
+            std::optional<Data> body, std::optional<platform::HTTPURLResponse> response,
+            std::optional<platform::Error> error) {
+            if (error || !response) {
+                // A transfer cut after the headers has a response too: it is still no answer.
+                done(false, std::nullopt,
+                     error ? ReadApiFailure::transport(error->code, error->localizedDescription())
+                           : ReadApiFailure::transport(0, {}));
+                return;
+            }
+            if (response->statusCode != 200 || !body) {
+                done(false, std::nullopt, ReadApiFailure::status(response->statusCode));
                 return;
             }
             try {
                 done(true, decode(*body), std::nullopt);
-            } catch (const DecodingError& error) {
-                if (onDecodingError) {
-                    onDecodingError(error);
-                } else {
-                    done(false, std::nullopt, std::nullopt);
-                }
+            } catch (const DecodingError& failure) {
+                if (logDecodingError) logDecodingError(failure);
+                done(false, std::nullopt, ReadApiFailure::decoding(failure.what()));
             }
         });
 }
@@ -229,7 +235,6 @@ void DownloadProtocol::getPoisCatalog(Answer<std::vector<ServerCategory>> comple
 
 void DownloadProtocol::getAirportGeofence(const std::string& icao, const std::optional<std::string>& lang,
                                           Answer<ServerGeofence> completionBlock) const {
-    auto done = std::move(completionBlock);
     fetch<ServerGeofence>(
         *this,
         withLanguage(airportAddress(icao, "/v1/airports/", "/geofencing?lang="),
@@ -239,11 +244,7 @@ void DownloadProtocol::getAirportGeofence(const std::string& icao, const std::op
             Console::write(answer.description());
             return answer;
         },
-        done,
-        [done](const DecodingError& error) {
-            Console::write(error.what());
-            done(false, std::nullopt, std::nullopt);
-        });
+        std::move(completionBlock), [](const DecodingError& error) { Console::write(error.what()); });
 }
 
 void DownloadProtocol::getAirportControls(const std::string& icao, Answer<Data> completionBlock) const {
@@ -253,26 +254,20 @@ void DownloadProtocol::getAirportControls(const std::string& icao, Answer<Data> 
 }
 
 void DownloadProtocol::getPlcAirport(const std::string& icao, Answer<ServerElements> completionBlock) const {
-    auto done = std::move(completionBlock);
     fetch<ServerElements>(
         *this, airportAddress(icao, "/v3/elements/", "/points"),
-        [](const Data& body) { return ServerElements::decode(textOf(body)); }, done,
-        [done](const DecodingError& error) { done(false, std::nullopt, error.toError()); });
+        [](const Data& body) { return ServerElements::decode(textOf(body)); }, std::move(completionBlock));
 }
 
 void DownloadProtocol::getAirportBuildingFromOrbena(const std::string& kitBuildingId,
                                                     Answer<LitleAirportServiceResult> completionBlock) const {
-    auto done = std::move(completionBlock);
     std::optional<std::string> address;
     if (!kitBuildingId.empty()) {
         address = baseAddress() + "/v1/airports/orbena/mapping/" + platform::percentEncode(kitBuildingId);
     }
     fetch<LitleAirportServiceResult>(
-        *this, address, [](const Data& body) { return LitleAirportServiceResult::decode(textOf(body)); }, done,
-        [done](const DecodingError& error) {
-            Console::write(error.what());
-            done(false, std::nullopt, std::nullopt);
-        });
+        *this, address, [](const Data& body) { return LitleAirportServiceResult::decode(textOf(body)); },
+        std::move(completionBlock), [](const DecodingError& error) { Console::write(error.what()); });
 }
 
 }  // namespace palvexa

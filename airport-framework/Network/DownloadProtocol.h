@@ -16,6 +16,7 @@
 #include "Model/ServerObjects/ServerCategory.h"
 #include "Model/ServerObjects/ServerElements.h"
 #include "Model/ServerObjects/ServerGeofence.h"
+#include "Network/ReadApiFailure.h"
 #include "platform/network/URLRequest.h"
 #include "platform/network/URLSessionTask.h"
 
@@ -30,8 +31,9 @@ public:
     static constexpr const char* kLastLanguageKey = "lastLanguageIdentification";
 
     using Completion = platform::URLSessionDataTask::Completion;
+    // A failure always comes with why it failed; a success never has one.
     template <typename Value>
-    using Answer = std::function<void(bool success, std::optional<Value> value, std::optional<platform::Error> error)>;
+    using Answer = std::function<void(bool success, std::optional<Value> value, std::optional<ReadApiFailure> failure)>;
 
     virtual ~DownloadProtocol() = default;
 

@@ -41,6 +41,10 @@ std::vector<std::vector<std::uint8_t>> fuzzSeedInputs() {
         R"("properties":{"id":"A12","building":"2","level":null,"subcategories":[],"attrs":{"unknown":[1]}}}]})",
         R"({"features":[{"properties":{"id":"10000","priority":"x","attrs":{"pat_nombre":5}}},{"properties":{}},7]})",
         R"({"features":[]})",
+        // Numbers at the ends of the double range and beyond it, so mutation moves across the edge.
+        R"({"features":[{"geometry":{"coordinates":[1.7976931348623157e308,-4.9e-324]},"properties":{"id":"7",)"
+        R"("building":-1.7976931348623157e308,"level":1e308,"priority":1.7976931348623157e308,"subcategories":[1e308],)"
+        R"("attrs":{"pat_ppoisatts":-1.7976931348623157e308}}},{"properties":{"id":"8","level":1e400}}]})",
     };
     std::vector<std::vector<std::uint8_t>> seeds;
     for (const auto& answer : answers) seeds.emplace_back(answer.begin(), answer.end());
@@ -48,6 +52,7 @@ std::vector<std::vector<std::uint8_t>> fuzzSeedInputs() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Read as the client reads a POI list: what is not JSON (a number beyond the double range too) is refused.
     auto answer = nlohmann::json::parse(data, data + size, nullptr, false);
     if (answer.is_discarded()) return 0;
     Setting& run = setting();

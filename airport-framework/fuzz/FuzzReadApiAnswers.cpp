@@ -38,6 +38,12 @@ std::vector<std::vector<std::uint8_t>> fuzzSeedInputs() {
               R"({"icao_code":"LEMD","buildings":[{"id":"1","orbena_id":"k","levels":{"0":"10"},"geofence":)"
               R"({"type":"MultiPolygon","coordinates":[[[[0,0],[1,0],[1,1],[0,1],[0,0]]]]}},)"
               R"({"id":"2","orbena_id":"k","levels":{},"geofence":null},{"id":"3","orbena_id":"k","levels":{}}]})"),
+        // Numbers at the ends of the double range and beyond it, so mutation moves across the edge.
+        input(kCategories, R"([{"name":"P","featured":true,"id":1.7976931348623157e308,"subcategories":[]},)"
+                           R"({"name":"Q","featured":true,"id":1e400,"subcategories":[]}])"),
+        input(kElements, R"({"type":"FeatureCollection","features":[{"type":"Feature","geometry":{"type":"Point",)"
+                         R"("coordinates":[-1.7976931348623157e308,4.9e-324,-1e999]},"properties":{"id":"12",)"
+                         R"("priority":1,"building":2,"level":3,"subcategories":[5]}}]})"),
     };
 }
 

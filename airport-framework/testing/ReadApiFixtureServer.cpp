@@ -213,7 +213,9 @@ void ReadApiFixtureServer::installRoutes() {
             return;
         }
         json answer = json::parse(airport->airport);
-        answer["cartography_url"] = baseUrl() + "/v1/airports/" + airport->icao + "/cartography";
+        if (answer.contains("cartography_url")) {
+            answer["cartography_url"] = baseUrl() + "/v1/airports/" + airport->icao + "/cartography";
+        }
         // The answer is in the first language asked for.
         const std::string languages = rq.get_param_value("lang");
         if (!languages.empty()) answer["lang"] = languages.substr(0, languages.find(','));

@@ -35,8 +35,12 @@ void DispatchGroup::notify(const DispatchQueue& queue, Task task) const {
 void DispatchGroup::async(const DispatchQueue& queue, Task task) const {
     enter();
     queue.async([group = *this, task = std::move(task)] {
+        // A task that throws still leaves, so the group's waiters are told.
+        struct Leave {
+            const DispatchGroup& group;
+            ~Leave() { group.leave(); }
+        } leave{group};
         task();
-        group.leave();
     });
 }
 

@@ -52,7 +52,7 @@ void DispatchQueue::sync(const Task& task) const {
         // One test thread drives everything: run what is already due here first, to keep order.
         const double now = clock().secondsSinceBoot();
         while (auto earlier = heap.popDue(now)) heap.run(*earlier);
-        heap.run(inPlace);
+        heap.runInPlace(inPlace);
         return;
     }
     std::promise<void> finished;

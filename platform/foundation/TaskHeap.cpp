@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/TaskFailures.h"
 
 namespace platform {
 namespace detail {
@@ -81,7 +82,17 @@ bool TaskHeap::isManual() const {
     return manual_;
 }
 
-void TaskHeap::run(Task& task) {
+void TaskHeap::run(const Task& task) {
+    try {
+        runInPlace(task);
+    } catch (const std::exception& failure) {
+        reportTaskFailure(name_, failure.what());
+    } catch (...) {
+        reportTaskFailure(name_, "an exception that is no std::exception");
+    }
+}
+
+void TaskHeap::runInPlace(const Task& task) {
     const TaskHeap* outer = currentHeap;
     currentHeap = this;
     struct Restore {

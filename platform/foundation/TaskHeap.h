@@ -53,8 +53,11 @@ public:
     void setSignal(std::shared_ptr<Signal> signal, bool manual);
     bool isManual() const;
 
-    // Runs a task marked as running on this queue (for isCurrent).
-    void run(Task& task);
+    // Runs a queued task marked as running on this queue (for isCurrent). An exception escaping it
+    // is reported with the queue's label (TaskFailures.h) and goes no further.
+    void run(const Task& task);
+    // The same for a caller that waits on the task (sync): its exception reaches that caller.
+    void runInPlace(const Task& task);
     bool isCurrent() const;
 
     // Set once no handle refers to the queue any more: its worker ends when nothing is left.

@@ -54,7 +54,8 @@ platform::AltitudeData altitudeAt(const RawSensorWalk& walk, double t) {
 }
 
 platform::Heading headingAt(const RawSensorWalk& walk, double t) {
-    double degrees = std::fmod(walk.compassAt(t) * 180.0 / std::numbers::pi, 360.0);
+    // The walk's compass angle turns counter-clockwise from north; a phone's heading turns clockwise.
+    double degrees = std::fmod(-walk.compassAt(t) * 180.0 / std::numbers::pi, 360.0);
     if (degrees < 0.0) degrees += 360.0;
     const auto& field = walk.motionAt(t).mag;
     platform::Heading heading;

@@ -27,6 +27,7 @@ inline constexpr double kScanLeadSeconds = 0.001;
 platform::DeviceMotion deviceMotionAt(const RawSensorWalk& walk, double t);
 // Relative to the walk's start; the pressure in kPa.
 platform::AltitudeData altitudeAt(const RawSensorWalk& walk, double t);
+// Degrees clockwise from north, as a phone reports its heading.
 platform::Heading headingAt(const RawSensorWalk& walk, double t);
 // The scan of the second holding `t`, every beacon under the given proximity UUID.
 std::vector<platform::Beacon> beaconsAt(const RawSensorWalk& walk, double t, const std::string& proximityUuid);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
@@ -126,17 +127,38 @@ void writeSensorRecording(std::ostream& out, const RawSensorWalk& walk, const st
     }
 }
 
+namespace {
+
+std::optional<std::string> stepStreamsWarning(const std::map<std::string, std::size_t>& linesOfKind) {
+    const auto count = [&](const char* kind) {
+        const auto found = linesOfKind.find(kind);
+        return found == linesOfKind.end() ? std::size_t{0} : found->second;
+    };
+    if (count("deviceMotion") == 0) return std::nullopt;
+    std::string missing;
+    for (const char* kind : {"gyro", "accelerometer"}) {
+        if (count(kind) == 0) missing += std::string(missing.empty() ? "" : " or ") + kind;
+    }
+    if (missing.empty()) return std::nullopt;
+    return "the recording has device-motion lines but no " + missing +
+           " lines: the kit counts steps from the gyroscope and accelerometer, so its positions may be far off";
+}
+
+}  // namespace
+
 std::optional<RecordedWalk> readRecordedWalk(std::istream& input, std::string* problem) {
     // Truth lines become blank lines for the platform's reader, so its line numbers stay right.
     RecordedWalk walk;
     std::stringstream sensors;
     std::string text;
     std::size_t lineNumber = 0;
+    std::map<std::string, std::size_t> linesOfKind;
     while (std::getline(input, text)) {
         ++lineNumber;
-        if (text.find("truth") != std::string::npos) {
-            const json line = json::parse(text, nullptr, false);
-            if (line.is_object() && line.value("kind", json()) == "truth") {
+        const json line = json::parse(text, nullptr, false);
+        if (line.is_object() && line.contains("kind") && line["kind"].is_string()) {
+            ++linesOfKind[line["kind"].get<std::string>()];
+            if (line["kind"] == "truth") {
                 try {
                     walk.truth.push_back(truthOf(line));
                 } catch (const BadTruth& failure) {
@@ -152,6 +174,7 @@ std::optional<RecordedWalk> readRecordedWalk(std::istream& input, std::string* p
     auto recording = platform::SensorRecording::read(sensors, problem);
     if (!recording) return std::nullopt;
     walk.recording = std::move(*recording);
+    walk.warning = stepStreamsWarning(linesOfKind);
     return walk;
 }
 

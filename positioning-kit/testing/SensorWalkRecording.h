@@ -29,6 +29,9 @@ struct TruthLine {
 struct RecordedWalk {
     platform::SensorRecording recording;
     std::vector<TruthLine> truth;  // in the order written, possibly none
+    // One line for the reader's user when the recording will mislead the kit: device motion without
+    // the gyroscope or accelerometer lines the kit counts steps from.
+    std::optional<std::string> warning;
 };
 
 // Lines in time order: motion every 10 ms, compass every 100 ms, then each second the altitude, the

@@ -1,5 +1,6 @@
 #include "KitWalkSummary.h"
 
+#include <algorithm>
 #include <iomanip>
 
 namespace {
@@ -15,8 +16,7 @@ void printSeconds(std::ostream& out, const char* label, const std::optional<doub
 
 }  // namespace
 
-void printKitWalkSummary(std::ostream& out, const sensorwalk::KitWalkResult& result,
-                         const sensorwalk::KitWalkScore& score) {
+void printKitWalkHeard(std::ostream& out, const sensorwalk::KitWalkResult& result) {
     out << "states heard:";
     for (const auto state : result.states) out << ' ' << state;
     out << "\nlocations heard: " << result.locations.size() << ", errors heard: " << result.errors.size() << "\n";
@@ -24,15 +24,32 @@ void printKitWalkSummary(std::ostream& out, const sensorwalk::KitWalkResult& res
         out << "  error " << error.code << ": " << error.localizedDescription() << "\n";
     printSeconds(out, "time to building detection: ", result.detectedAt);
     printSeconds(out, "time to first indoor location: ", result.firstIndoorAt);
-    printScore(out, score);
 }
 
-void printScore(std::ostream& out, const sensorwalk::KitWalkScore& score) {
+std::size_t indoorLocationCount(const sensorwalk::KitWalkResult& result) {
+    return std::ranges::count_if(result.locations, [](const sensorwalk::HeardLocation& heard) {
+        const auto& position = heard.location->position;
+        return position && position->isIndoor() && position->cartesianCoordinate;
+    });
+}
+
+void printKitWalkSummary(std::ostream& out, const sensorwalk::KitWalkResult& result,
+                         const sensorwalk::KitWalkScore& score, double settleSeconds) {
+    printKitWalkHeard(out, result);
+    printScore(out, score, settleSeconds);
+}
+
+void printScore(std::ostream& out, const sensorwalk::KitWalkScore& score, double settleSeconds) {
+    const auto savedFlags = out.flags();
+    const auto savedPrecision = out.precision();
+    out << std::defaultfloat << std::setprecision(6) << "scored from " << settleSeconds << " s after the first fix: ";
     if (score.scored == 0) {
         out << "no indoor location to score\n";
-        return;
+    } else {
+        out << std::fixed << std::setprecision(2) << score.scored << " locations"
+            << "\nmedian error: " << score.medianError << " m, 95th percentile: " << score.error95
+            << " m\nright floor: " << std::setprecision(1) << score.rightFloorShare * 100.0 << " %\n";
     }
-    out << std::fixed << std::setprecision(2) << "scored locations: " << score.scored
-        << "\nmedian error: " << score.medianError << " m, 95th percentile: " << score.error95
-        << " m\nright floor: " << std::setprecision(1) << score.rightFloorShare * 100.0 << " %\n";
+    out.flags(savedFlags);
+    out.precision(savedPrecision);
 }

@@ -2,15 +2,19 @@
 // kit, as a product starts it, on virtual time, then prints what the kit's delegate received.
 // By default the building is the generated sample building and the walk a simulated raw-sensor
 // walk, followed by the engine alone on the same walk. `--recording FILE` plays
-// a recorded sensor stream instead (scored when it carries truth lines), and `--model DIR
-// --geography FILE` serves an outside model folder in place of the sample building.
+// a recorded sensor stream instead (scored when it carries truth lines), `--model DIR
+// --geography FILE` serves an outside model folder in place of the sample building, and
+// `--track FILE` writes the kit's track as CSV.
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
 
 #include "DebugTool/OBNConsole.h"
+#include "GeographyCheck.h"
 #include "KitWalkRun.h"
 #include "KitWalkSummary.h"
+#include "KitWalkTrack.h"
 #include "ModelFolderDataset.h"
 #include "Replay.h"
 #include "SampleBuildingDataset.h"
@@ -22,12 +26,13 @@ namespace {
 constexpr std::uint32_t kWalkSeconds = 300;
 // The kit is scored once its engine has had this long after the first indoor location.
 constexpr double kSettleSeconds = 20.0;
-constexpr const char* kUsage = "usage: palvexa-demo [--recording FILE] [--model DIR --geography FILE]\n";
+constexpr const char* kUsage = "usage: palvexa-demo [--recording FILE] [--model DIR --geography FILE] [--track FILE]\n";
 
 struct Arguments {
     std::optional<std::string> recording;
     std::optional<std::string> model;
     std::optional<std::string> geography;
+    std::optional<std::string> track;
 };
 
 std::optional<Arguments> parseArguments(int argc, char** argv) {
@@ -37,6 +42,7 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
         std::optional<std::string>* target = option == "--recording"   ? &arguments.recording
                                              : option == "--model"     ? &arguments.model
                                              : option == "--geography" ? &arguments.geography
+                                             : option == "--track"     ? &arguments.track
                                                                        : nullptr;
         if (!target || index + 1 >= argc) {
             std::cerr << "palvexa-demo: " << (target ? "missing value for " : "unknown option: ") << option << "\n"
@@ -56,12 +62,29 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
     return arguments;
 }
 
-void runKit(const sensorwalk::KitWalkInput& input, const std::string& building) {
+void writeTrack(const std::string& file, const sensorwalk::KitWalkResult& result,
+                const std::vector<sensorwalk::TruthLine>& truth) {
+    std::ofstream out(file);
+    writeKitWalkTrack(out, result, truth);
+    out.flush();
+    if (!out) throw std::runtime_error("cannot write the track to " + file);
+    std::cout << "the kit's track: " << file << "\n";
+}
+
+void runKit(const sensorwalk::KitWalkInput& input, const std::string& building,
+            const std::optional<std::string>& trackFile) {
     std::cout << "the engine loads ";
     const sensorwalk::KitWalkResult result = sensorwalk::runKitWalk(input);
     std::cout << "\n";  // after the folder the engine names as it loads
-    if (input.truth.empty()) std::cout << "the recording carries no truth: nothing is scored\n";
-    printKitWalkSummary(std::cout, result, sensorwalk::scoreKitWalk(result, input.truth, building, kSettleSeconds));
+    if (trackFile) writeTrack(*trackFile, result, input.truth);
+    if (input.truth.empty()) {
+        printKitWalkHeard(std::cout, result);
+        std::cout << "the recording carries no truth: nothing is scored of the " << indoorLocationCount(result)
+                  << " indoor locations heard\n";
+        return;
+    }
+    printKitWalkSummary(std::cout, result, sensorwalk::scoreKitWalk(result, input.truth, building, kSettleSeconds),
+                        kSettleSeconds);
 }
 
 sensorwalk::RecordedWalk loadRecording(const std::string& file) {
@@ -77,6 +100,9 @@ void runRecording(const Arguments& arguments, const SampleBuilding& sample) {
     std::string building = fixture::kSampleBuildingId;
     if (arguments.model) {
         const fixture::BuildingGeography geography = fixture::readGeography(*arguments.geography);
+        if (const auto warning = outlineWarning(*arguments.model, geography)) {
+            std::cout << "warning: " << *warning << "\n";
+        }
         input.dataset = fixture::makeModelFolderDataset(*arguments.model, geography);
         input.proximityUuid = geography.proximityUuid;
         building = geography.identifier;
@@ -86,17 +112,18 @@ void runRecording(const Arguments& arguments, const SampleBuilding& sample) {
     }
     std::cout << "the kit end to end: the recording " << *arguments.recording << " (" << recorded.recording.duration()
               << " s) through building " << building << ", no building named\n";
+    if (recorded.warning) std::cout << "warning: " << *recorded.warning << "\n";
     input.truth = std::move(recorded.truth);
     input.playback = sensorwalk::playbackOf(std::move(recorded.recording));
-    runKit(input, building);
+    runKit(input, building, arguments.track);
 }
 
-void runSample(const SampleBuilding& building) {
+void runSample(const SampleBuilding& building, const std::optional<std::string>& trackFile) {
     std::cout << "\nthe kit end to end: a " << kWalkSeconds
               << " s raw-sensor walk, no building named, the building found by its beacons and its model "
                  "fetched from the loopback cloud\n";
     const sensorwalk::KitWalkInput input = sensorwalk::sampleKitWalkInput(building, kWalkSeconds);
-    runKit(input, fixture::kSampleBuildingId);
+    runKit(input, fixture::kSampleBuildingId, trackFile);
 
     std::cout << "\nthe engine alone on the same walk: its motion samples through the inertial core, its beacon "
                  "scans and fixes, one set a second, no initial position\nreplaying it through the engine, which "
@@ -105,7 +132,8 @@ void runSample(const SampleBuilding& building) {
     std::vector<ReplayAnswer> answers;
     printSummary(std::cout, replaySession(building.modelPath, walk.session, nullptr, &answers));
     std::cout << "scored as the kit is: ";
-    printScore(std::cout, sensorwalk::scoreTrack(sensorwalk::trackOf(answers), input.truth, kSettleSeconds));
+    printScore(std::cout, sensorwalk::scoreTrack(sensorwalk::trackOf(answers), input.truth, kSettleSeconds),
+               kSettleSeconds);
 }
 
 }  // namespace
@@ -128,7 +156,7 @@ int main(int argc, char** argv) {
         if (arguments->recording) {
             runRecording(*arguments, building);
         } else {
-            runSample(building);
+            runSample(building, arguments->track);
         }
     } catch (const std::exception& error) {
         std::cerr << "palvexa-demo: " << error.what() << "\n";

@@ -5,10 +5,6 @@
 
 namespace palvexa {
 
-platform::Error DecodingError::toError() const {
-    return {platform::kCocoaErrorDomain, 4864, {{platform::kLocalizedDescriptionKey, what()}}};
-}
-
 namespace strict {
 
 namespace {
@@ -25,7 +21,8 @@ const Json& present(const Json& value, const std::string& what) {
 Json parse(const std::string& body) {
     try {
         return Json::parse(body);
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) {
+        // Not only syntax: a number beyond the double range is the library's range error.
         throw DecodingError(std::string("not JSON: ") + error.what());
     }
 }

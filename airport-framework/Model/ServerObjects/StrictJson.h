@@ -10,22 +10,18 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/foundation/Error.h"
-
 namespace palvexa {
 
 class DecodingError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-    // As the platform reports a record that does not read: the Cocoa domain, code 4864.
-    platform::Error toError() const;
 };
 
 namespace strict {
 
 using Json = nlohmann::json;
 
-// The whole body as JSON; DecodingError when it is not JSON.
+// The whole body as JSON; DecodingError when it is not JSON or holds a number beyond the double range.
 Json parse(const std::string& body);
 
 const Json& member(const Json& object, const char* key);  // present, any value (null too)

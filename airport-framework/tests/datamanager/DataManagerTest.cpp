@@ -241,6 +241,26 @@ TEST_F(DataManagerRefresh, ANewVersionDateReplacesWhatChangedAndDeletesWhatWentA
     EXPECT_TRUE(manager->lastPoisHasBeenDelete());
 }
 
+TEST_F(DataManagerRefresh, ANewerArchiveWithoutAnAddressLeavesTheCompleteAirportReady) {
+    downloadSample();
+    auto next = SampleAnswers::airport();
+    auto answer = Json::parse(next.airport);
+    answer["cartography_version_date"] = "2026-12-01T00:00:00Z";
+    answer.erase("cartography_url");
+    next.airport = answer.dump();
+    serve(next);
+    observer->states.clear();
+
+    manager->getOrUpdateAirportInfo("TEST");
+    waitFor([&] { return announced.size() == 2 && manager->airportRequesting().empty(); });
+    EXPECT_EQ(observer->failures, std::vector<std::string>{});
+    EXPECT_EQ(announced.back(), (AirportsDBCache{AirportsDBCache::Kind::added, "TEST"}));
+    EXPECT_EQ(observer->states,
+              (std::vector<RequestRecord>{{DownloadState::service, 0.0}, {DownloadState::finish, 1.0}}));
+    EXPECT_EQ(requestsTo("/cartography"), 0u);
+    EXPECT_TRUE(airport()->fileDownload()) << "the unpacked archive stays in use";
+}
+
 struct ArchiveFault {
     const char* name;
     readapi::ReadApiFault fault;
@@ -371,6 +391,36 @@ TEST_F(DataManagerRefresh, WaitingTimesRefreshEvery315SecondsWhileTheAirportIsCu
     executor->runUntilIdle();
     EXPECT_EQ(requestsTo("accesscontrols"), 3u) << "a code no longer current stops the cycle";
     EXPECT_EQ(controlsChanged, 2);
+}
+
+TEST_F(DataManagerRefresh, AFailedWaitingTimesRefreshEndsTheCycle) {
+    downloadSample();
+    server->clearRequests();
+    platform::DispatchQueue::main().sync(
+        [&] { manager->setCrtAirport(manager->container().viewContext()->fetch(_Airport::fetchRequest())->front()); });
+    waitFor([&] { return controlsChanged == 1; });
+    server->failNext("/api/v1/airports/TEST/accesscontrols", readapi::ReadApiFault::withStatus(500));
+    executor->advanceBy(315);
+    waitFor([&] { return requestsTo("accesscontrols") == 2u; });
+    executor->advanceBy(315 * 3);
+    executor->runUntilIdle();
+    EXPECT_EQ(requestsTo("accesscontrols"), 2u) << "the timer is one-shot: nothing arms it after a failure";
+    EXPECT_EQ(controlsChanged, 1);
+    platform::DispatchQueue::main().sync([&] { manager->setCrtAirport(nullptr); });
+}
+
+TEST_F(DataManagerRefresh, ACatalogueImportRemovesTheCategoriesTheAnswerNoLongerHolds) {
+    downloadSample();
+    auto catalogue = ServerCategory::decodeList(SampleAnswers::dataset().catalogue);
+    ASSERT_GE(catalogue.size(), 2u);
+    const std::int64_t kept = catalogue.front().id;
+    catalogue.resize(1);
+    executor->clock().advance(60);
+    manager->getOrUpdateCatCatalog(true, catalogue);
+    executor->runUntilIdle();
+    const auto categories = stored<_AiCategory>();
+    ASSERT_EQ(categories.size(), 1u);
+    manager->backMOC()->performAndWait([&] { EXPECT_EQ(categories.front()->idCat(), kept); });
 }
 
 TEST_F(DataManagerRefresh, GeofencesComeFromTheServerOnceAndThenFromTheSession) {

@@ -172,6 +172,18 @@ TEST_F(GeofenceSession, OneCheckDeliversAGeofenceOnceAndEveryOverlappingOneOfIts
     EXPECT_EQ(session._geofences->front().name, "Otra planta");
 }
 
+TEST_F(GeofenceSession, AOncePerCategoryDeliveryStopsItsCategoryAlsoForGeofencesReachedLater) {
+    store({{1, "Oferta A", 100, "commercial", "oncePerCategoryAndVisit", square(0, 0, 1)},
+           {2, "Oferta C", 100, "commercial", "always", square(5, 0, 1)},
+           {3, "Parking", 100, "commercial-parking", "always", square(10, 0, 1)}});
+    at("2026-12-17T09:00:00Z");
+    auto session = start();
+
+    EXPECT_EQ(visit(session, {0.5, 0.5, 100}), Names{"Oferta A"});
+    EXPECT_EQ(visit(session, {5.5, 0.5, 100}), Names{}) << "its category is spent for the visit";
+    EXPECT_EQ(visit(session, {10.5, 0.5, 100}), Names{"Parking"}) << "another category is not";
+}
+
 TEST_F(GeofenceSession, DailyWindowsIncludeTheirBoundsAndWrapAcrossMidnight) {
     const auto inWindow = [&](std::optional<std::string> start, std::optional<std::string> end,
                               const std::string& now) {

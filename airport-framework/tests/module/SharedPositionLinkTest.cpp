@@ -55,6 +55,11 @@ TEST_F(SharedLinks, AcceptedOnlyOverHttpsFromAnAllowedHostWithTheAppsOwnEnding) 
         {"https://share.example.test.evil.test/position" + query, kOtherApp, std::nullopt},
         {"https://evil.test/position" + query, kOtherApp, std::nullopt},
         {"https://share.example.test/position", kOtherApp, std::nullopt},
+        {"https://evil.test\\@share.example.test/position" + query, kOtherApp, std::nullopt},
+        {"https://evil.test@share.example.test/position" + query, kOtherApp, std::nullopt},
+        {"https://user:secret@share.example.test/position" + query, kOtherApp, std::nullopt},
+        {"https://share.example.test\\position" + query, kOtherApp, std::nullopt},
+        {"https://share.example.test/share/position" + query + "&by=me@home", kOtherApp, "ABCD"},
         {"not an address", kOtherApp, std::nullopt},
     };
     for (const auto& c : cases) {
@@ -72,7 +77,11 @@ TEST_F(SharedLinks, AirportCodeAndCoordinatesMustBeSound) {
     const Case cases[] = {
         {"icao=lemd&lon=-3.56&lat=40.49&bid=1", "LEMD"},
         {"icao=ab1&lon=180&lat=-90", "AB1"},
-        {"lon=1&lat=2&icao=abcd&icao=zz", "ABCD"},  // the first "icao" counts
+        {"lon=1&lat=2&icao=abcd&icao=zz", std::nullopt},
+        {"icao=abcd&lon=1&lat=2&lat=95", std::nullopt},
+        {"icao=abcd&lon=1&lon=1&lat=2", std::nullopt},
+        {"icao=abcd&lon=1&lat=2&bid=1&bid=2", std::nullopt},
+        {"icao=abcd&lon=1&lat=2&path=a%40b", "ABCD"},
         {"ICAO=abcd&lon=1&lat=2", std::nullopt},
         {"icao&lon=1&lat=2", std::nullopt},
         {"icao=ab&lon=1&lat=2", std::nullopt},

@@ -478,7 +478,7 @@ TEST_F(LocationServiceTest, WithoutAnOpenAirportTheLightRecordMapsKitFixesForThe
     EXPECT_TRUE(service->geofenceManager());
 
     kit->deliver(lon, lat, sample.kitBuildingId, "999999");  // a floor the mapping does not know
-    EXPECT_EQ(service->userLastPos()->at(PositionKey::floorId), platform::Value(std::string(kUnmappedFloorId)));
+    EXPECT_EQ(service->userLastPos()->at(PositionKey::floorId), platform::Value("-99"));
     EXPECT_EQ(liteRecords, 1);
     ReadApiSettings::use(ReadApiSettings());
 }

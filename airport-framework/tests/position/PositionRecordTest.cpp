@@ -73,7 +73,7 @@ TEST(HostPositionForms, KitValuesCarryTheBearingMappedOnesNever) {
 
     KitPosition unmappedFloor = kitFix;
     unmappedFloor.floorIdentifier = "99";
-    EXPECT_EQ(mappedForm(unmappedFloor, terminal()).at(PositionKey::floorId), platform::Value(kUnmappedFloorId));
+    EXPECT_EQ(mappedForm(unmappedFloor, terminal()).at(PositionKey::floorId), platform::Value("-99"));
 }
 
 TEST(HostPositionForms, WhatEachFixLeavesInTheHostDictionary) {
@@ -123,6 +123,7 @@ TEST(PositionPostObjectRecord, IsBuiltFromTheLocationTheClockAndTheSettings) {
     EXPECT_TRUE(resolved.pmr_enabled);
     EXPECT_EQ(resolved.app_id, PositionPostObject::currentAppId());
     EXPECT_FALSE(resolved.app_id.empty());
+    EXPECT_STREQ(PositionPostObject::kNoAppId, "uknown") << "an app without identifier, spelt as the back end expects";
 
     platform::UserDefaults::standard().setInteger(PositionPostObject::kReducedMobilityKey, 0);
     InLocation bare{-3.5, 40.4, false, std::nullopt, std::nullopt, std::nullopt, std::nullopt, Status::inside};

@@ -19,6 +19,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/network/URLError.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/testing/TestServer.h"
 
@@ -34,7 +35,7 @@ template <typename Value>
 struct Received {
     bool success = false;
     std::optional<Value> value;
-    std::optional<platform::Error> error;
+    std::optional<ReadApiFailure> failure;
 };
 
 class ReadApiClient : public ::testing::Test {
@@ -65,8 +66,8 @@ protected:
     template <typename Value, typename Call>
     Received<Value> answer(Call call) {
         std::promise<Received<Value>> done;
-        call([&](bool success, std::optional<Value> value, std::optional<platform::Error> error) {
-            done.set_value({success, std::move(value), std::move(error)});
+        call([&](bool success, std::optional<Value> value, std::optional<ReadApiFailure> failure) {
+            done.set_value({success, std::move(value), std::move(failure)});
         });
         auto future = done.get_future();
         EXPECT_EQ(future.wait_for(20s), std::future_status::ready);
@@ -228,26 +229,80 @@ TEST_F(ReadApiClient, OutsideValuesThatWouldChangeTheAddressFailAtOnceAndSendNot
     EXPECT_TRUE(server.requests().empty());
 }
 
-TEST_F(ReadApiClient, FailedAnswersReachTheCallerAsFailureOnly) {
+TEST_F(ReadApiClient, FailedAnswersReachTheCallerWithWhyTheyFailed) {
+    using Kind = ReadApiFailure::Kind;
     server.answer("GET", "/api/v2/pois/LEMD/list", ScriptedAnswer(200, "[1,2]"));
     server.answer("GET", "/api/v1/airports/LEMD/accesscontrols", ScriptedAnswer(204));
     server.answer("GET", "/api/v3/elements/LEMD/points", ScriptedAnswer(200, R"({"features":[]})"));
     server.answer("GET", "/api/v1/airports/LEMD/geofencing", ScriptedAnswer(200, R"({"features":[]})"));
-    server.answer("GET", "/api/v2/pois/catalog", ScriptedAnswer(500, "[]"));
+    server.answer("GET", "/api/v2/pois/catalog", ScriptedAnswer(403, "[]"));
+    server.answer("GET", "/api/v1/airports/LEMD", ScriptedAnswer(200, R"({"icao":"LEMD"})").dropped());
+    server.answer("GET", "/api/v1/airports/orbena/mapping/7", ScriptedAnswer(500, "{}"));
 
-    const auto list = answer<nlohmann::json>([&](auto done) { client.getPoisAirport("LEMD", "es", done); });
-    EXPECT_FALSE(list.success);
-    EXPECT_FALSE(list.value);
-    EXPECT_FALSE(answer<platform::Data>([&](auto done) { client.getAirportControls("LEMD", done); }).success);
-    EXPECT_FALSE(answer<std::vector<ServerCategory>>([&](auto done) { client.getPoisCatalog(done); }).success);
-    const auto elements = answer<ServerElements>([&](auto done) { client.getPlcAirport("LEMD", done); });
-    EXPECT_FALSE(elements.success);
-    ASSERT_TRUE(elements.error);  // only the element points hand on the decoding error
-    EXPECT_EQ(elements.error->code, 4864);
-    const auto geofences = answer<ServerGeofence>([&](auto done) { client.getAirportGeofence("LEMD", "es", done); });
-    EXPECT_FALSE(geofences.success);
-    EXPECT_FALSE(geofences.error);
+    struct Row {
+        const char* name;
+        Received<bool> received;
+        Kind kind;
+        std::int64_t code;
+    };
+    const auto failed = [](const auto& received) {
+        return Received<bool>{received.success, received.value.has_value(), received.failure};
+    };
+    const std::vector<Row> rows{
+        {"POI list that is no object",
+         failed(answer<nlohmann::json>([&](auto done) { client.getPoisAirport("LEMD", "es", done); })), Kind::decoding,
+         0},
+        {"waiting times without content",
+         failed(answer<platform::Data>([&](auto done) { client.getAirportControls("LEMD", done); })), Kind::status,
+         204},
+        {"catalogue refused",
+         failed(answer<std::vector<ServerCategory>>([&](auto done) { client.getPoisCatalog(done); })), Kind::status,
+         403},
+        {"element points that do not decode",
+         failed(answer<ServerElements>([&](auto done) { client.getPlcAirport("LEMD", done); })), Kind::decoding, 0},
+        {"geofences that do not decode",
+         failed(answer<ServerGeofence>([&](auto done) { client.getAirportGeofence("LEMD", "es", done); })),
+         Kind::decoding, 0},
+        {"airport cut off after its headers",
+         failed(answer<nlohmann::json>([&](auto done) { client.getAirportInfo("LEMD", done); })), Kind::transport,
+         platform::URLErrorCode::networkConnectionLost},
+        {"mapping with a server error",
+         failed(answer<LitleAirportServiceResult>([&](auto done) { client.getAirportBuildingFromOrbena("7", done); })),
+         Kind::status, 500},
+    };
+    for (const auto& [name, received, kind, code] : rows) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(received.success);
+        EXPECT_FALSE(*received.value);
+        ASSERT_TRUE(received.failure);
+        EXPECT_EQ(received.failure->kind, kind);
+        EXPECT_EQ(received.failure->code, code);
+        if (kind == Kind::decoding) EXPECT_FALSE(received.failure->detail.empty());
+    }
+    bool success = true;
+    std::optional<ReadApiFailure> refused;
+    client.getPlcAirport("LE MD", [&](bool ok, auto, auto failure) {
+        success = ok;
+        refused = failure;
+    });
+    EXPECT_FALSE(success);
+    EXPECT_EQ(refused, ReadApiFailure::badAddress());
     EXPECT_EQ(consoleLines.size(), 1u);  // the geofencing decoding error
+}
+
+TEST_F(ReadApiClient, AnswersWithNumbersBeyondTheDoubleRangeFailAsAnswersThatDoNotDecode) {
+    for (const char* path :
+         {"/api/v1/airports/LEMD", "/api/v2/pois/LEMD/list", "/api/v2/pois/catalog", "/api/v1/airports/LEMD/geofencing",
+          "/api/v3/elements/LEMD/points", "/api/v1/airports/orbena/mapping/7"}) {
+        server.answer("GET", path, ScriptedAnswer(200, R"({"id":1e400,"features":[-1e999]})"));
+    }
+    EXPECT_FALSE(answer<nlohmann::json>([&](auto done) { client.getAirportInfo("LEMD", done); }).success);
+    EXPECT_FALSE(answer<nlohmann::json>([&](auto done) { client.getPoisAirport("LEMD", "es", done); }).success);
+    EXPECT_FALSE(answer<std::vector<ServerCategory>>([&](auto done) { client.getPoisCatalog(done); }).success);
+    EXPECT_FALSE(answer<ServerGeofence>([&](auto done) { client.getAirportGeofence("LEMD", "es", done); }).success);
+    EXPECT_FALSE(answer<ServerElements>([&](auto done) { client.getPlcAirport("LEMD", done); }).success);
+    EXPECT_FALSE(
+        answer<LitleAirportServiceResult>([&](auto done) { client.getAirportBuildingFromOrbena("7", done); }).success);
 }
 
 TEST_F(ReadApiClient, AGetForAnAddressInFlightSharesItsAnswerAndALaterOneIsSentAgain) {

@@ -59,7 +59,7 @@ protected:
     template <typename Value, typename Call>
     bool answered(Call call) {
         std::promise<bool> done;
-        call([&](bool success, std::optional<Value> value, std::optional<platform::Error>) {
+        call([&](bool success, std::optional<Value> value, std::optional<ReadApiFailure>) {
             done.set_value(success && value.has_value());
         });
         auto future = done.get_future();

@@ -53,6 +53,9 @@ TEST(CatalogueAnswer, StrictTable) {
         {"null name", category(R"("name":null,"featured":false,"id":8,"subcategories":[])"), false},
         {"object at top", R"({"categories":[]})", false},
         {"not JSON", "<html>", false},
+        {"id beyond the double range", category(R"("name":"S","featured":false,"id":1e400,"subcategories":[])"), false},
+        {"order beyond the double range",
+         category(R"("name":"S","featured":false,"featured_order":-1e999,"id":8,"subcategories":[])"), false},
     };
     expectEachCase(cases, [](const std::string& body) { ServerCategory::decodeList(body); });
 }
@@ -98,6 +101,10 @@ TEST(ElementPointsAnswer, StrictTable) {
         {"no subcategories",
          elements(element(R"({"coordinates":[1,2]})", R"({"id":"1","priority":0,"building":1,"level":1})")), false},
         {"no top-level type", R"({"features":[]})", false},
+        {"largest double",
+         elements(element(R"({"coordinates":[1.7976931348623157e308,-2.2250738585072014e-308]})", props)), true},
+        {"coordinate beyond the double range", elements(element(R"({"coordinates":[1e400,2]})", props)), false},
+        {"coordinate below the double range", elements(element(R"({"coordinates":[-1e999,2]})", props)), false},
     };
     expectEachCase(cases, [](const std::string& body) { ServerElements::decode(body); });
     const auto answer = ServerElements::decode(elements(element(R"({"coordinates":[1,2,3]})", props)));
@@ -140,6 +147,10 @@ TEST(GeofencingAnswer, StrictTable) {
         {"no date key",
          geofence(properties(R"("poi_id":null,"message":null,)" + kRules + R"(,"time_period":{"time":null})")), false},
         {"no top-level type", R"({"features":[]})", false},
+        {"bbox beyond the double range",
+         geofence(properties(good),
+                  R"({"type":"MultiPolygon","coordinates":[[[[0,0],[1,0],[1,1],[0,0]]]],"bbox":[0,0,1,1e400]})"),
+         false},
     };
     expectEachCase(cases, [](const std::string& body) { ServerGeofence::decode(body); });
     EXPECT_THROW(ServerGeofence::decode(geofence(properties(R"("poi_id":null,"message":null,"rules":[],)" + kPeriod))),
@@ -176,6 +187,7 @@ TEST(MappingAnswer, StrictTableAndOutlines) {
         {"numeric id", mapping(R"({"id":1,"orbena_id":"k","levels":{}})"), false},
         {"numeric level", mapping(R"({"id":"1","orbena_id":"k","levels":{"0":10}})"), false},
         {"no icao", R"({"buildings":[]})", false},
+        {"number beyond the double range", R"({"icao_code":"LEMD","buildings":[],"extra":-1e999})", false},
     };
     expectEachCase(cases, [](const std::string& body) { LitleAirportServiceResult::decode(body); });
     const auto answer = LitleAirportServiceResult::decode(

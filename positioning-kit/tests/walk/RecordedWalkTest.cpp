@@ -1,7 +1,9 @@
 // A raw-sensor walk written as a sensor recording with truth lines, read back and played.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+#include <vector>
 
 #include "KitSandbox.h"
 #include "SampleSensorWalk.h"
@@ -61,6 +63,38 @@ TEST(RecordedWalkTest, WithoutTruthNoneIsRead) {
     const auto recorded = sensorwalk::readRecordedWalk(input);
     ASSERT_TRUE(recorded);
     EXPECT_TRUE(recorded->truth.empty());
+}
+
+TEST(RecordedWalkTest, DeviceMotionWithoutTheStepStreamsIsWarnedOf) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> droppedKinds;
+        std::optional<std::string> missing;  // nothing: no warning
+    };
+    for (const Case& c : {
+             Case{"all streams", {}, std::nullopt},
+             Case{"no gyroscope", {"gyro"}, "gyro"},
+             Case{"no accelerometer", {"accelerometer"}, "accelerometer"},
+             Case{"neither", {"gyro", "accelerometer"}, "gyro or accelerometer"},
+             Case{"no motion at all", {"gyro", "accelerometer", "deviceMotion"}, std::nullopt},
+         }) {
+        SCOPED_TRACE(c.name);
+        std::stringstream full(written(false)), kept;
+        for (std::string line; std::getline(full, line);) {
+            const bool dropped = std::ranges::any_of(
+                c.droppedKinds, [&](const auto& kind) { return line.find("\"" + kind + "\"") != std::string::npos; });
+            if (!dropped) kept << line << "\n";
+        }
+        const auto recorded = sensorwalk::readRecordedWalk(kept);
+        ASSERT_TRUE(recorded);
+        if (!c.missing) {
+            EXPECT_EQ(recorded->warning, std::nullopt);
+        } else {
+            ASSERT_TRUE(recorded->warning);
+            EXPECT_NE(recorded->warning->find("device-motion lines but no " + *c.missing + " lines"), std::string::npos)
+                << *recorded->warning;
+        }
+    }
 }
 
 TEST(RecordedWalkTest, BadLinesAreRefusedWithTheirLineNumber) {

@@ -92,13 +92,48 @@ TEST_F(SensorWalkTest, MotionManagerHearsEveryStreamAtDeviceRatesWithTheWalksVal
     const double headingAt = buffer.magnetometerReading->heading.timestamp;
     const double headingSecond = std::round((headingAt - startWall) * 10.0) / 10.0;
     EXPECT_DOUBLE_EQ(buffer.magnetometerReading->heading.x, sensorwalk::headingAt(walk, headingSecond).x);
-    EXPECT_NEAR(manager->yaw, walk.compassAt(headingSecond), 1e-4);
+    EXPECT_NEAR(std::remainder(manager->yaw + walk.compassAt(headingSecond), 2 * std::numbers::pi), 0.0, 1e-4)
+        << "the heading is clockwise, the walk's compass angle counter-clockwise";
     advance(0.1);
     EXPECT_NEAR(buffer.magnetometerReading->heading.timestamp - headingAt, 0.1, 1e-4);
 
     manager->stopDeadReckoning();
     manager->stop();
     manager->delegate = nullptr;
+}
+
+// The rotation about the up axis in one second of the walk, from the gyroscope (counter-clockwise
+// positive, seen from above).
+double gyroTurnDuring(const RawSensorWalk& walk, double from) {
+    double turn = 0.0;
+    for (std::size_t i = 1; i < walk.motion.size(); ++i) {
+        const auto& sample = walk.motion[i];
+        if (sample.time <= from || sample.time > from + 1.0) continue;
+        // The up component of the gyroscope's vector turned from device axes to east, north, up.
+        const auto& [x, y, z, w] = sample.attitude;
+        const double upX = 2 * (x * z - w * y), upY = 2 * (y * z + w * x), upZ = 1 - 2 * (x * x + y * y);
+        turn += (upX * sample.gyro[0] + upY * sample.gyro[1] + upZ * sample.gyro[2]) *
+                (sample.time - walk.motion[i - 1].time);
+    }
+    return turn;
+}
+
+TEST(SensorWalkCompass, HeadingTurnsClockwiseAsAPhonesDoesAgainstTheGyroscope) {
+    // The whole tour, which turns at its corridors' corners; motion at a low rate keeps it quick.
+    RawWalkOptions options;
+    options.motionRateHz = 50.0;
+    const RawSensorWalk walk = simulateRawSensorWalk(sampleWalk().building, options);
+    int turns = 0;
+    for (double second = 0; second + 1 < walk.duration(); ++second) {
+        const double gyroDegrees = gyroTurnDuring(walk, second) * 180.0 / std::numbers::pi;
+        if (std::abs(gyroDegrees) < 20.0) continue;
+        ++turns;
+        const double headingChange = std::remainder(sensorwalk::headingAt(walk, second + 1).magneticHeading -
+                                                        sensorwalk::headingAt(walk, second).magneticHeading,
+                                                    360.0);
+        EXPECT_NEAR(headingChange, -gyroDegrees, 0.25 * std::abs(gyroDegrees)) << "second " << second;
+    }
+    EXPECT_GT(turns, 0) << "the walk turns at least once";
 }
 
 TEST_F(SensorWalkTest, BeaconManagerHearsOneScanASecondOfTheAudibleBeacons) {

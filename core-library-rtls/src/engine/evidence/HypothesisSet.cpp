@@ -122,10 +122,11 @@ void HypothesisSet::accumulateParticles() {
         const auto i = coarseIndex(particle.pose.x, coarseWidth_);
         const auto j = coarseIndex(particle.pose.y, coarseHeight_);
         if (!i || !j) continue;
-        // The yaw read once, before any grid is written, so one call gives its cosine and sine.
+        // The motion step's cosine and sine while the yaw is still the one it moved along.
+        const bool turnCurrent = particle.yawTurnCurrent();
         const float yaw = particle.pose.yaw;
-        const float cosine = std::cos(yaw);
-        const float sine = std::sin(yaw);
+        const float cosine = turnCurrent ? particle.turnCosine : std::cos(yaw);
+        const float sine = turnCurrent ? particle.turnSine : std::sin(yaw);
         const std::size_t cell = std::size_t{*i} * coarseHeight_ + *j;
         weightGrids_[floor].data()[cell] += particle.normalizedWeight;
         cosGrids_[floor].data()[cell] += cosine;

@@ -28,21 +28,20 @@ bool hasAnyTransmitter(const RadioModelData& model) {
 // Adds weight × similarity to every cell the transmitter reaches.
 void addTransmitter(FloatGrid& map, const TransmitterCells& transmitter,
                     const PrecomputedGaussianSimilarity& similarity, std::uint8_t level, float weight) {
-    // The weighted similarity per stored level, so each cell costs two reads and an add;
-    // filled in two runs (below and from the scanned level) that read the table in order.
+    // The weighted similarity per stored level, so each cell costs two reads and an add; filled
+    // over the levels the transmitter stores only.
     const std::array<float, 256>& byDifference = similarity.table();
     std::array<float, 256> byStoredLevel;
-    for (std::size_t stored = 0; stored < level; ++stored)
-        byStoredLevel[stored] = weight * byDifference[level - stored];
-    for (std::size_t stored = level; stored < byStoredLevel.size(); ++stored)
-        byStoredLevel[stored] = weight * byDifference[stored - level];
-    float* cells = map.data();
-    const std::uint32_t* cellIndices = transmitter.cellIndices.data();
+    for (std::size_t stored = transmitter.lowestLevel; stored <= transmitter.highestLevel; ++stored)
+        byStoredLevel[stored] = weight * byDifference[stored < level ? level - stored : stored - level];
     const std::uint8_t* levels = transmitter.levels.data();
-    const std::size_t count = transmitter.cellIndices.size();
-    // Unrolled, as this is the innermost loop of a scan; the cells still add in stored order.
+    for (const TransmitterCells::Run& run : transmitter.runs) {
+        float* cells = map.data() + run.firstCell;
+        // Unrolled, as this is the innermost loop of a scan; each cell still gets one add, in stored order.
 #pragma GCC unroll 4
-    for (std::size_t k = 0; k < count; ++k) cells[cellIndices[k]] += byStoredLevel[levels[k]];
+        for (std::uint32_t k = 0; k < run.length; ++k) cells[k] += byStoredLevel[levels[k]];
+        levels += run.length;
+    }
 }
 
 }  // namespace

@@ -122,28 +122,6 @@ float prepareCompass(float orientation, const CompassReading& reading) {
     return foldYaw(reading.angle + orientation);
 }
 
-float fingerprintLikelihood(const RadioModelData& model, const FloorPose& pose, const FloorValueGrids& maps) {
-    if (!pose.floorIndex.isBelow(maps.size())) return kOffMapLikelihood;
-    const FloatGrid& map = maps[pose.floorIndex.value()];
-    // The cell of a coordinate, when it lies on the map. Range tests on the floats themselves,
-    // so no cast can overflow; a value in range is not negative, so its floor is its truncation.
-    // NaN reads as cell 0, as a saturating conversion would give it.
-    const auto cellOf = [&](float metres, Eigen::Index count) -> std::optional<Eigen::Index> {
-        const float cell = metres * model.cellsPerMetre;
-        if (std::isnan(cell)) return count > 0 ? std::optional<Eigen::Index>(0) : std::nullopt;
-        if (!(cell >= 0.0f && cell < static_cast<float>(count))) return std::nullopt;
-        return static_cast<Eigen::Index>(cell);
-    };
-    const auto column = cellOf(pose.x, map.cols());
-    const auto rowFromBottom = cellOf(pose.y, map.rows());
-    if (!column || !rowFromBottom) return kOffMapLikelihood;
-    return map(map.rows() - 1 - *rowFromBottom, *column);
-}
-
-float floorProbability(const FloorPose& pose, const std::vector<float>& probabilities) {
-    return pose.floorIndex.isBelow(probabilities.size()) ? probabilities[pose.floorIndex.value()] : 0.0f;
-}
-
 float headingLikelihood(const TrapeziumSimilarity& similarity, const FloorPose& pose, float heading) {
     constexpr double pi = std::numbers::pi;
     double d = static_cast<double>(heading - pose.yaw);

@@ -5,16 +5,18 @@
 // particle is then a lookup. The compass reading is turned once into a map-frame heading.
 
 #include <cstdint>
+#include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/model/FloorPose.h"
 #include "engine/evidence/FloorValueGrids.h"
 #include "engine/evidence/PhoneSensorReading.h"
+#include "engine/model/RadioModelData.h"
 
 class DataChar;
 class PrecomputedGaussianSimilarity;
-class RadioModelData;
 class TrapeziumSimilarity;
 struct FloorClassifier;
 
@@ -47,10 +49,29 @@ void classifyFloors(const FloorClassifier& classifier, const RadioScan& scan, Da
 float prepareCompass(float orientation, const CompassReading& reading);
 
 // Likelihood-map value under the pose; kOffMapLikelihood off the map or on a floor without a map.
-float fingerprintLikelihood(const RadioModelData& model, const FloorPose& pose, const FloorValueGrids& maps);
+// Inline, as the weighting loop looks it up per particle.
+inline float fingerprintLikelihood(const RadioModelData& model, const FloorPose& pose, const FloorValueGrids& maps) {
+    if (!pose.floorIndex.isBelow(maps.size())) return kOffMapLikelihood;
+    const FloatGrid& map = maps[pose.floorIndex.value()];
+    // The cell of a coordinate, when it lies on the map. Range tests on the floats themselves,
+    // so no cast can overflow; a value in range is not negative, so its floor is its truncation.
+    // NaN reads as cell 0, as a saturating conversion would give it.
+    const auto cellOf = [&](float metres, Eigen::Index count) -> std::optional<Eigen::Index> {
+        const float cell = metres * model.cellsPerMetre;
+        if (std::isnan(cell)) return count > 0 ? std::optional<Eigen::Index>(0) : std::nullopt;
+        if (!(cell >= 0.0f && cell < static_cast<float>(count))) return std::nullopt;
+        return static_cast<Eigen::Index>(cell);
+    };
+    const auto column = cellOf(pose.x, map.cols());
+    const auto rowFromBottom = cellOf(pose.y, map.rows());
+    if (!column || !rowFromBottom) return kOffMapLikelihood;
+    return map(map.rows() - 1 - *rowFromBottom, *column);
+}
 
 // The forest's share for the pose's floor; 0 for a floor outside the list.
-float floorProbability(const FloorPose& pose, const std::vector<float>& probabilities);
+inline float floorProbability(const FloorPose& pose, const std::vector<float>& probabilities) {
+    return pose.floorIndex.isBelow(probabilities.size()) ? probabilities[pose.floorIndex.value()] : 0.0f;
+}
 
 // Trapezium similarity of the prepared heading and the particle's yaw.
 float headingLikelihood(const TrapeziumSimilarity& similarity, const FloorPose& pose, float heading);

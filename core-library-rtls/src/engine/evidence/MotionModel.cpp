@@ -94,11 +94,16 @@ void MotionModel::motionStep(float ratio) {
 void MotionModel::spread(float radius, float yawSpread) {
     // The generator in a local, so its state stays in registers through the loop.
     KISS generator = generator_;
-    // Draw order per particle: x, y, yaw.
+    // Draw order per particle: x, y, yaw. A yaw spread of 0 makes a noise of +0 whatever the draw.
     for (auto& particle : particles_) {
         particle.pose.x += uniformNoise(generator, radius);
         particle.pose.y += uniformNoise(generator, radius);
-        particle.pose.yaw = foldYaw(particle.pose.yaw + uniformNoise(generator, yawSpread));
+        if (yawSpread == 0.0f) {
+            generator.discard(1);
+            particle.pose.yaw = foldYaw(particle.pose.yaw + 0.0f);
+        } else {
+            particle.pose.yaw = foldYaw(particle.pose.yaw + uniformNoise(generator, yawSpread));
+        }
     }
     generator_ = generator;
 }

@@ -121,14 +121,3 @@ float prepareCompass(float orientation, const CompassReading& reading) {
     if (!reading.valid) return std::numeric_limits<float>::quiet_NaN();
     return foldYaw(reading.angle + orientation);
 }
-
-float headingLikelihood(const TrapeziumSimilarity& similarity, const FloorPose& pose, float heading) {
-    constexpr double pi = std::numbers::pi;
-    double d = static_cast<double>(heading - pose.yaw);
-    // Headings are folded into (-2π, 2π), so the loops run at most twice; a wild value is
-    // reduced first so they always end.
-    if (std::fabs(d) > 8.0 * pi) d = std::fmod(d, 2.0 * pi);
-    while (d < -pi) d += 2.0 * pi;
-    while (d > pi) d -= 2.0 * pi;
-    return similarity.similarity(0.0f, static_cast<float>(d));
-}

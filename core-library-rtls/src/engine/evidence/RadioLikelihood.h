@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -14,10 +15,10 @@
 #include "engine/evidence/FloorValueGrids.h"
 #include "engine/evidence/PhoneSensorReading.h"
 #include "engine/model/RadioModelData.h"
+#include "engine/model/TrapeziumSimilarity.h"
 
 class DataChar;
 class PrecomputedGaussianSimilarity;
-class TrapeziumSimilarity;
 struct FloorClassifier;
 
 // What the building holds for one radio kind: its radio maps and one similarity per floor entry.
@@ -74,4 +75,13 @@ inline float floorProbability(const FloorPose& pose, const std::vector<float>& p
 }
 
 // Trapezium similarity of the prepared heading and the particle's yaw.
-float headingLikelihood(const TrapeziumSimilarity& similarity, const FloorPose& pose, float heading);
+inline float headingLikelihood(const TrapeziumSimilarity& similarity, const FloorPose& pose, float heading) {
+    constexpr double pi = std::numbers::pi;
+    double d = static_cast<double>(heading - pose.yaw);
+    // Headings are folded into (-2π, 2π), so the loops run at most twice; a wild value is
+    // reduced first so they always end.
+    if (std::fabs(d) > 8.0 * pi) d = std::fmod(d, 2.0 * pi);
+    while (d < -pi) d += 2.0 * pi;
+    while (d > pi) d -= 2.0 * pi;
+    return similarity.similarity(0.0f, static_cast<float>(d));
+}

@@ -41,6 +41,8 @@ void DataManager::importPois(const nlohmann::json& answer, const std::string& ic
         byNumber.emplace(poi->idPoi(), poi);
         if (auto text = poi->idPoiText()) byText.emplace(*text, poi);
     }
+    // And one fetch of the subcategories serves every link of the import.
+    const auto subcategories = _Poi::subcategoriesById(context);
     for (const auto& feature : *features) {
         const auto* properties = service::object(feature, "properties");
         const auto id = properties ? service::text(*properties, "id") : std::nullopt;
@@ -61,7 +63,7 @@ void DataManager::importPois(const nlohmann::json& answer, const std::string& ic
             byText.emplace(*id, poi);
         }
         poi->lastUpdate = stamp;
-        poi->saveOrUpdateFromService(feature);
+        poi->saveOrUpdateFromService(feature, subcategories);
     }
     platform::Error error;
     if (!context.save(&error)) {
@@ -172,9 +174,10 @@ void DataManager::fixPoisRelationship() {
         auto& context = *self->backMOC_;
         const auto pois = context.fetch(_Poi::fetchRequest());
         if (!pois) return;
+        const auto subcategories = _Poi::subcategoriesById(context);
         for (const auto& poi : *pois) {
-            poi->addInSubcategory(poi->subcategori_0());
-            if (poi->subcategori_1() != 0) poi->addInSubcategory(poi->subcategori_1());
+            poi->addInSubcategory(poi->subcategori_0(), subcategories);
+            if (poi->subcategori_1() != 0) poi->addInSubcategory(poi->subcategori_1(), subcategories);
         }
         (void)context.save();
     });

@@ -44,6 +44,11 @@ bool _Poi::isDetailAttribute(std::string_view name) {
 }
 
 void _Poi::saveOrUpdateFromService(const nlohmann::json& feature) {
+    auto context = managedObjectContext();
+    saveOrUpdateFromService(feature, context ? subcategoriesById(*context) : SubcategoriesById{});
+}
+
+void _Poi::saveOrUpdateFromService(const nlohmann::json& feature, const SubcategoriesById& subcategoriesOfImport) {
     const auto* geometry = service::object(feature, "geometry");
     if (!geometry) return ErrorFromServer::errorFromBodyService("geometry");
     const auto coordinates = service::numbers(*geometry, "coordinates");
@@ -65,8 +70,8 @@ void _Poi::saveOrUpdateFromService(const nlohmann::json& feature) {
     for (const auto& old : subcategories()) subcategories.remove(old);
     subcategori_0 = ids->empty() ? 0 : (*ids)[0];
     subcategori_1 = ids->size() > 1 ? (*ids)[1] : 0;
-    if (!ids->empty()) addInSubcategory((*ids)[0]);
-    if (ids->size() > 1) addInSubcategory((*ids)[1]);
+    if (!ids->empty()) addInSubcategory((*ids)[0], subcategoriesOfImport);
+    if (ids->size() > 1) addInSubcategory((*ids)[1], subcategoriesOfImport);
 
     const auto* attrs = service::object(*properties, "attrs");
     if (!attrs) return;
@@ -82,13 +87,19 @@ void _Poi::saveOrUpdateFromService(const nlohmann::json& feature) {
     hasMoreInfo = details;
 }
 
-void _Poi::addInSubcategory(std::int64_t idSubcat) {
-    auto context = managedObjectContext();
-    if (!context) return;
-    auto request = _Subcategory::fetchRequest();
-    request.predicate = platform::KeyPath("idSubcat") == idSubcat;
-    const auto found = context->fetch(request);
-    if (found && !found->empty()) found->front()->addPoisObject(std::static_pointer_cast<_Poi>(shared_from_this()));
+void _Poi::addInSubcategory(std::int64_t idSubcat, const SubcategoriesById& subcategoriesOfImport) {
+    const auto found = subcategoriesOfImport.find(idSubcat);
+    if (found != subcategoriesOfImport.end())
+        found->second->addPoisObject(std::static_pointer_cast<_Poi>(shared_from_this()));
+}
+
+_Poi::SubcategoriesById _Poi::subcategoriesById(platform::ManagedObjectContext& context) {
+    SubcategoriesById byId;
+    for (const auto& subcategory :
+         context.fetch(_Subcategory::fetchRequest()).value_or(std::vector<std::shared_ptr<_Subcategory>>{})) {
+        byId.emplace(subcategory->idSubcat(), subcategory);
+    }
+    return byId;
 }
 
 std::vector<std::shared_ptr<_Poi>> _Poi::fetchMyBrothers() const {

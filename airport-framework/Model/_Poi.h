@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -66,11 +67,17 @@ public:
 
     void addSubcategoriesObject(const std::shared_ptr<_Subcategory>& subcategory);
 
+    // The stored subcategories by id (the first of an id), fetched once for a whole import.
+    using SubcategoriesById = std::unordered_map<std::int64_t, std::shared_ptr<_Subcategory>>;
+    static SubcategoriesById subcategoriesById(platform::ManagedObjectContext& context);
+
     // Copies one feature of the POI-list answer and links the POI to its subcategories, replacing
     // earlier links; does not save. "attrs" may fill only the detail attributes, each with its type.
     void saveOrUpdateFromService(const nlohmann::json& feature);
-    // Links the POI to the stored subcategory with that id, when there is one.
-    void addInSubcategory(std::int64_t idSubcat);
+    // The same, finding the subcategories in `subcategoriesOfImport` instead of a fetch per link.
+    void saveOrUpdateFromService(const nlohmann::json& feature, const SubcategoriesById& subcategoriesOfImport);
+    // Links the POI to the subcategory with that id, when there is one.
+    void addInSubcategory(std::int64_t idSubcat, const SubcategoriesById& subcategoriesOfImport);
     // POIs of the same floor, name and first subcategory, other than this one.
     std::vector<std::shared_ptr<_Poi>> fetchMyBrothers() const;
     // Whether the attribute is one that the answer's "attrs" may write.

@@ -29,8 +29,11 @@ void ManualDriver::adopt(const std::shared_ptr<TaskHeap>& heap) {
     const auto previous = heap->signal();
     heap->setSignal(signal, true);
     if (previous && previous != signal) previous->notify();  // a worker or run loop driving it lets go
-    std::lock_guard lock(mutex_);
-    if (std::find(heaps_.begin(), heaps_.end(), heap) == heaps_.end()) heaps_.push_back(heap);
+    {
+        std::lock_guard lock(mutex_);
+        if (std::find(heaps_.begin(), heaps_.end(), heap) == heaps_.end()) heaps_.push_back(heap);
+    }
+    heap->setIndex(&dueIndex_);
 }
 
 std::vector<std::shared_ptr<TaskHeap>> ManualDriver::heaps() const {
@@ -39,16 +42,20 @@ std::vector<std::shared_ptr<TaskHeap>> ManualDriver::heaps() const {
 }
 
 std::pair<std::shared_ptr<TaskHeap>, std::optional<TaskKey>> ManualDriver::earliest() const {
-    std::pair<std::shared_ptr<TaskHeap>, std::optional<TaskKey>> best;
-    for (const auto& heap : heaps()) {
-        const auto key = heap->earliest();
-        if (key && (!best.second || *key < *best.second)) best = {heap, key};
+    const auto first = dueIndex_.first();
+    if (!first) return {};
+    std::lock_guard lock(mutex_);
+    for (const auto& heap : heaps_) {
+        if (heap.get() == first->second) return {heap, first->first};
     }
-    return best;
+    return {};
 }
 
 void ManualDriver::dropAll() {
-    for (const auto& heap : heaps()) heap->clear();
+    for (const auto& heap : heaps()) {
+        heap->setIndex(nullptr);
+        heap->clear();
+    }
     std::lock_guard lock(mutex_);
     heaps_.clear();
 }

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/DueIndex.h"
 #include "platform/foundation/TaskFailures.h"
 
 namespace platform {
@@ -32,6 +33,7 @@ void TaskHeap::post(double due, Task task) {
     {
         std::lock_guard lock(mutex_);
         entries_.push(Entry{TaskKey{due, nextSequence++}, std::move(task)});
+        reportEarliest();
         wake = signal_;
     }
     if (wake) wake->notify();
@@ -43,6 +45,7 @@ std::optional<Task> TaskHeap::popDue(double now) {
     // priority_queue only hands out const tops; the task is moved out just before popping.
     Task task = std::move(const_cast<Entry&>(entries_.top()).task);
     entries_.pop();
+    reportEarliest();
     return task;
 }
 
@@ -62,6 +65,7 @@ void TaskHeap::clear() {
     {
         std::lock_guard lock(mutex_);
         std::swap(dropped, entries_);
+        reportEarliest();
     }
     // `dropped` dies outside the lock: destroying a task may release a queue.
 }
@@ -75,6 +79,26 @@ void TaskHeap::setSignal(std::shared_ptr<Signal> signal, bool manual) {
     std::lock_guard lock(mutex_);
     signal_ = std::move(signal);
     manual_ = manual;
+}
+
+void TaskHeap::setIndex(DueIndex* index) {
+    std::lock_guard lock(mutex_);
+    if (index_ && reported_) index_->replace(this, reported_, std::nullopt);
+    reported_.reset();
+    index_ = index;
+    reportEarliest();
+}
+
+void TaskHeap::reportEarliest() {
+    if (!index_) return;
+    std::optional<TaskKey> earliest;
+    if (!entries_.empty()) earliest = entries_.top().key;
+    // A sequence number names one task, so equal numbers mean an unchanged earliest task.
+    const bool unchanged =
+        earliest.has_value() == reported_.has_value() && (!earliest || earliest->sequence == reported_->sequence);
+    if (unchanged) return;
+    index_->replace(this, reported_, earliest);
+    reported_ = earliest;
 }
 
 bool TaskHeap::isManual() const {

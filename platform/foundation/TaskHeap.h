@@ -17,6 +17,8 @@
 
 namespace platform::detail {
 
+class DueIndex;
+
 // Wakes whoever drives a set of queues when a task is posted or the driver should stop.
 struct Signal {
     std::mutex mutex;
@@ -53,6 +55,9 @@ public:
     void setSignal(std::shared_ptr<Signal> signal, bool manual);
     bool isManual() const;
 
+    // Keeps `index` told of the heap's earliest task from now on; nullptr stops telling.
+    void setIndex(DueIndex* index);
+
     // Runs a queued task marked as running on this queue (for isCurrent). An exception escaping it
     // is reported with the queue's label (TaskFailures.h) and goes no further.
     void run(const Task& task);
@@ -77,6 +82,11 @@ private:
     std::priority_queue<Entry, std::vector<Entry>, Later> entries_;
     std::shared_ptr<Signal> signal_;
     bool manual_ = false;
+    DueIndex* index_ = nullptr;
+    std::optional<TaskKey> reported_;  // what index_ holds for this heap
+
+    // With mutex_ held: tells the index when the earliest task changed.
+    void reportEarliest();
 };
 
 // What a DispatchQueue handle points to. When the last handle goes, the heap is marked released.

@@ -71,8 +71,14 @@ void importIntoFreshStore(benchmark::State& state) {
     Console::setSink(nullptr);
 }
 
-BENCHMARK(decodeOnly)->Arg(400)->Arg(5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(importIntoFreshStore)->Arg(400)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(decodeOnly)->Arg(400)->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(importIntoFreshStore)
+    ->Arg(400)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 }  // namespace palvexa

@@ -3,7 +3,9 @@
 //   one transaction into three plain tables;
 // - the search screen's folded text search (name or subcategory name CONTAINS[cd] the word, in
 //   one airport, sorted by building, level and name), against the same query with LIKE, which
-//   neither folds accents nor reads rows into objects. The aim is at most 5 ms per search.
+//   neither folds accents nor reads rows into objects and so finds fewer rows (378 against 870 at
+//   5,000 POIs): the two report their rows and the time per row found beside the time per search.
+//   The aim is at most 5 ms per search.
 #include <sqlite3.h>
 
 #include <stdexcept>
@@ -190,6 +192,13 @@ void BM_PlainSqlInsert5000Pois(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainSqlInsert5000Pois)->Unit(benchmark::kMillisecond);
 
+// The rows a search found and the time per row, so searches that find different rows compare.
+void reportRows(benchmark::State& state, std::size_t found) {
+    state.counters["results"] = static_cast<double>(found);
+    state.counters["time per row"] = benchmark::Counter(static_cast<double>(found * state.iterations()),
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void BM_StoreFoldedSearchAt5000Pois(benchmark::State& state) {
     testing::StoredAirportsStore store;
     importIntoStore(store);
@@ -201,7 +210,7 @@ void BM_StoreFoldedSearchAt5000Pois(benchmark::State& state) {
         store.view->performAndWait([&] { found = store.view->fetch(request)->size(); });
         benchmark::DoNotOptimize(found);
     }
-    state.counters["results"] = static_cast<double>(found);
+    reportRows(state, found);
 }
 BENCHMARK(BM_StoreFoldedSearchAt5000Pois)->Unit(benchmark::kMillisecond);
 
@@ -215,7 +224,7 @@ void BM_PlainSqlLikeSearchAt5000Pois(benchmark::State& state) {
         benchmark::DoNotOptimize(found);
     }
     plain.finish();
-    state.counters["results"] = static_cast<double>(found);
+    reportRows(state, found);
 }
 BENCHMARK(BM_PlainSqlLikeSearchAt5000Pois)->Unit(benchmark::kMillisecond);
 

@@ -112,7 +112,7 @@ TEST_F(RadioLikelihoodTest, MapsOfAnotherShapeAreRebuilt) {
 
 TEST_F(RadioLikelihoodTest, StoredCellsArePlacedOnTheBuildingGrid) {
     const TransmitterCells& placed = model.floorCells[0].at(100);
-    EXPECT_EQ(placed.cellIndices, (std::vector<std::uint32_t>{1 * 5 + 2, 3 * 5 + 0}));
+    EXPECT_EQ(placed.runs, (std::vector<TransmitterCells::Run>{{1 * 5 + 2, 1}, {3 * 5 + 0, 1}}));
     EXPECT_EQ(placed.levels, (std::vector<std::uint8_t>{95, 111}));
 
     // A later file of 2 x 3 cells sets the building's grid: cells beyond it are left out.
@@ -121,9 +121,22 @@ TEST_F(RadioLikelihoodTest, StoredCellsArePlacedOnTheBuildingGrid) {
     small.columns = 3;
     small.rowStarts = {0, 0, 0};
     const RadioModelData clipped({{100}, {300}}, {{signalGrid({{1, 2, 95}, {1, 4, 60}, {3, 0, 111}})}, {small}}, 1.0f);
-    EXPECT_EQ(clipped.floorCells[0].at(100).cellIndices, (std::vector<std::uint32_t>{1 * 3 + 2}));
+    EXPECT_EQ(clipped.floorCells[0].at(100).runs, (std::vector<TransmitterCells::Run>{{1 * 3 + 2, 1}}));
     EXPECT_EQ(clipped.floorCells[0].at(100).levels, (std::vector<std::uint8_t>{95}));
-    EXPECT_TRUE(clipped.floorCells[1].at(300).cellIndices.empty());
+    EXPECT_TRUE(clipped.floorCells[1].at(300).runs.empty());
+}
+
+TEST_F(RadioLikelihoodTest, NeighbouringCellsAddAsOneRunWithTheirOwnLevels) {
+    // Row 1 columns 3 and 4 and row 2 column 0 follow one another in the row-major map.
+    const RadioModelData joined({{100}}, {{signalGrid({{1, 3, 90}, {1, 4, 95}, {2, 0, 105}, {3, 2, 95}})}}, 1.0f);
+    EXPECT_EQ(joined.floorCells[0].at(100).runs, (std::vector<TransmitterCells::Run>{{1 * 5 + 3, 3}, {3 * 5 + 2, 1}}));
+
+    ASSERT_TRUE(prepareLikelihoodMaps(RadioKind{joined, similarities}, maps, {reading(100, 95)}));
+    // The cells at the scanned level share the best value; the others keep their own lower ones.
+    EXPECT_EQ(maps[0](1, 4), 1.0f);
+    EXPECT_EQ(maps[0](3, 2), 1.0f);
+    EXPECT_LT(maps[0](2, 0), maps[0](1, 3));
+    EXPECT_LT(maps[0](1, 3), 1.0f);
 }
 
 TEST_F(RadioLikelihoodTest, FingerprintReadsTheCellUnderThePose) {

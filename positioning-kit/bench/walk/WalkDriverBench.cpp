@@ -1,6 +1,6 @@
 // Two minutes of the raw-sensor walk on virtual time: through the kit's motion, beacon and GPS
-// managers, against the same walk heard by bare platform streams. The "x real time" counter is walk
-// seconds per second of work.
+// managers, against the same walk heard by bare platform streams. The "x real time (CPU)" counter is
+// walk seconds per second of this thread's CPU time (the benchmark's default clock), not of wall time.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -34,7 +34,7 @@ void freshDevice() {
 }
 
 void reportSpeed(benchmark::State& state) {
-    state.counters["x real time"] =
+    state.counters["x real time (CPU)"] =
         benchmark::Counter(static_cast<double>(kWalkSeconds * state.iterations()), benchmark::Counter::kIsRate);
 }
 

@@ -109,28 +109,39 @@ PositionEstimate HypothesisSet::rawEstimate() {
 
 void HypothesisSet::accumulateParticles() {
     hypotheses_.clear();
-    weightGrids_.fill(0.0f);
-    cosGrids_.fill(0.0f);
-    sinGrids_.fill(0.0f);
-    countGrids_.fill(0.0f);
+    const std::size_t cellsPerFloor = std::size_t{coarseWidth_} * coarseHeight_;
+    cellSums_.assign(floorCount_ * cellsPerFloor, CellSums{});
 
     // One pass in list order adds to each cell in the same order as a pass per floor would.
     for (const auto& particle : particles_) {
         const FloorIndex floorIndex = particle.pose.floorIndex;
         if (particle.weight == 0.0f || !floorIndex.isBelow(floorCount_)) continue;
-        const std::uint32_t floor = floorIndex.value();
         const auto i = coarseIndex(particle.pose.x, coarseWidth_);
         const auto j = coarseIndex(particle.pose.y, coarseHeight_);
         if (!i || !j) continue;
-        // The yaw read once, before any grid is written, so one call gives its cosine and sine.
+        // The motion step's cosine and sine while the yaw is still the one it moved along.
+        const bool turnCurrent = particle.yawTurnCurrent();
         const float yaw = particle.pose.yaw;
-        const float cosine = std::cos(yaw);
-        const float sine = std::sin(yaw);
-        const std::size_t cell = std::size_t{*i} * coarseHeight_ + *j;
-        weightGrids_[floor].data()[cell] += particle.normalizedWeight;
-        cosGrids_[floor].data()[cell] += cosine;
-        sinGrids_[floor].data()[cell] += sine;
-        countGrids_[floor].data()[cell] += 1.0f;
+        const float cosine = turnCurrent ? particle.turnCosine : std::cos(yaw);
+        const float sine = turnCurrent ? particle.turnSine : std::sin(yaw);
+        CellSums& sums = cellSums_[floorIndex.value() * cellsPerFloor + std::size_t{*i} * coarseHeight_ + *j];
+        sums.weight += particle.normalizedWeight;
+        sums.cosine += cosine;
+        sums.sine += sine;
+        sums.count += 1.0f;
+    }
+    for (std::uint32_t floor = 0; floor < floorCount_; ++floor) {
+        const CellSums* sums = cellSums_.data() + floor * cellsPerFloor;
+        float* weights = weightGrids_[floor].data();
+        float* cosines = cosGrids_[floor].data();
+        float* sines = sinGrids_[floor].data();
+        float* counts = countGrids_[floor].data();
+        for (std::size_t cell = 0; cell < cellsPerFloor; ++cell) {
+            weights[cell] = sums[cell].weight;
+            cosines[cell] = sums[cell].cosine;
+            sines[cell] = sums[cell].sine;
+            counts[cell] = sums[cell].count;
+        }
     }
 }
 

@@ -73,6 +73,15 @@ private:
     FloorValueGrids cosGrids_;
     FloorValueGrids sinGrids_;
     FloorValueGrids countGrids_;
+    // The four sums of each cell side by side while the particles are added, so that a particle
+    // touches one place; copied out to the grids above after.
+    struct CellSums {
+        float weight = 0.0f;
+        float cosine = 0.0f;
+        float sine = 0.0f;
+        float count = 0.0f;
+    };
+    std::vector<CellSums> cellSums_;
     std::vector<TopCell> topCells_;
     const FloorMapSet& floorMaps_;
     // Scratch lists reused from set to set, so an estimate allocates nothing after the first.

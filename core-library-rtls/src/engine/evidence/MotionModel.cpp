@@ -21,7 +21,11 @@ constexpr float kLnLinkChance = -0.051293294f;
 MotionModel::MotionModel(std::vector<Particle>& particles, PathGraph graph, FloorsTable floorsTable,
                          std::uint32_t floorCount)
     : particles_(particles), graph_(std::move(graph)), floorsTable_(std::move(floorsTable)), floorCount_(floorCount) {
-    for (const auto& [id, info] : floorsTable_) floorsInIdOrder_.push_back(info);
+    for (const auto& [id, info] : floorsTable_) {
+        const auto floor = graph_.floors().find(info.id);
+        const bool reachable = info.index.isBelow(floorCount_) && floor != graph_.floors().end();
+        barometricFloors_.push_back({info.levelHeight, info.index, info.id, reachable ? &floor->second : nullptr});
+    }
     for (std::uint32_t floorIndex = 0; floorIndex < floorCount_; ++floorIndex) {
         auto& nodes = linkNodesByFloor_.emplace_back();
         const auto floorInfo = floorInfoByIndex(floorsTable_, FloorIndex{floorIndex});
@@ -29,7 +33,11 @@ MotionModel::MotionModel(std::vector<Particle>& particles, PathGraph graph, Floo
         const auto floor = graph_.floors().find(floorInfo->id);
         if (floor == graph_.floors().end()) continue;
         nodes.emplace();
-        for (const auto& [id, node] : floor->second) nodes->push_back(&node);
+        for (const auto& [id, node] : floor->second) {
+            nodes->nodes.push_back(&node);
+            nodes->xs.push_back(node.x);
+            nodes->ys.push_back(node.y);
+        }
     }
 }
 
@@ -84,12 +92,20 @@ void MotionModel::motionStep(float ratio) {
 }
 
 void MotionModel::spread(float radius, float yawSpread) {
-    // Draw order per particle: x, y, yaw.
+    // The generator in a local, so its state stays in registers through the loop.
+    KISS generator = generator_;
+    // Draw order per particle: x, y, yaw. A yaw spread of 0 makes a noise of +0 whatever the draw.
     for (auto& particle : particles_) {
-        particle.pose.x += uniformNoise(radius);
-        particle.pose.y += uniformNoise(radius);
-        particle.pose.yaw = foldYaw(particle.pose.yaw + uniformNoise(yawSpread));
+        particle.pose.x += uniformNoise(generator, radius);
+        particle.pose.y += uniformNoise(generator, radius);
+        if (yawSpread == 0.0f) {
+            generator.discard(1);
+            particle.pose.yaw = foldYaw(particle.pose.yaw + 0.0f);
+        } else {
+            particle.pose.yaw = foldYaw(particle.pose.yaw + uniformNoise(generator, yawSpread));
+        }
     }
+    generator_ = generator;
 }
 
 float MotionModel::uncertainty() const {
@@ -100,12 +116,14 @@ float MotionModel::uncertainty() const {
 }
 
 void MotionModel::rotate(float change, float changeFactor, float noise) {
+    KISS generator = generator_;
     // Draw order per particle: the change-proportional noise, then the fixed noise.
     for (auto& particle : particles_) {
-        const float changeNoise = uniformNoise(changeFactor * std::fabs(change));
-        const float fixedNoise = uniformNoise(noise);
+        const float changeNoise = uniformNoise(generator, changeFactor * std::fabs(change));
+        const float fixedNoise = uniformNoise(generator, noise);
         particle.pose.yaw = foldYaw(particle.pose.yaw + changeNoise + change + fixedNoise);
     }
+    generator_ = generator;
 }
 
 void MotionModel::advance(Particle& particle, float distance) {
@@ -114,17 +132,19 @@ void MotionModel::advance(Particle& particle, float distance) {
 }
 
 // Draw order: the step chance, the step noise (only when the particle steps), the along-track noise.
-void MotionModel::move(Particle& particle, float alongNoise, float stepNoise, float stepChance) {
+void MotionModel::move(KISS& generator, Particle& particle, float alongNoise, float stepNoise, float stepChance) {
     const float m = stepLength_;
-    // Both advances run along the same yaw: one cosine and one sine serve them.
+    // Both advances run along the same yaw: one cosine and one sine serve them, and the estimate
+    // after them while the yaw stays.
     const float cosine = std::cos(particle.pose.yaw);
     const float sine = std::sin(particle.pose.yaw);
-    if (generator_.uniform() < stepChance) {
-        const float step = m + uniformNoise(m * stepNoise);
+    particle.rememberYawTurn(cosine, sine);
+    if (generator.uniform() < stepChance) {
+        const float step = m + uniformNoise(generator, m * stepNoise);
         particle.pose.x += cosine * step;
         particle.pose.y += sine * step;
     }
-    const float along = uniformNoise(m * alongNoise);
+    const float along = uniformNoise(generator, m * alongNoise);
     particle.pose.x += cosine * along;
     particle.pose.y += sine * along;
 }
@@ -153,23 +173,35 @@ void MotionModel::walk() {
     const FloorAction action = walkFloorAction();
 
     // Per particle, in one pass: its move, then its altitude noises, then its floor change draws.
+    // The generator lives in a local, handed back to the member around the floor changes.
+    KISS generator = generator_;
     for (auto& particle : particles_) {
-        move(particle, a, stepNoise, 1.0f);
+        move(generator, particle, a, stepNoise, 1.0f);
         switch (action) {
             case FloorAction::altitudeA:
-                particle.pose.z += uniformNoise((d + 0.5f) * e) + e + uniformNoise(0.2f * e * e);
+                particle.pose.z += uniformNoise(generator, (d + 0.5f) * e) + e + uniformNoise(generator, 0.2f * e * e);
                 break;
             case FloorAction::barometric:
-                particle.pose.z += uniformNoise(d * e) + e + uniformNoise(0.2f * e * e);
-                barometricFloorChange(particle);
+                particle.pose.z += uniformNoise(generator, d * e) + e + uniformNoise(generator, 0.2f * e * e);
+                // Mostly no change can follow: the link-node search then only moves the generator on.
+                if (const BarometricFloor* target = barometricTarget(particle)) {
+                    generator_ = generator;
+                    barometricFloorChange(particle, *target);
+                    generator = generator_;
+                } else {
+                    generator.discard(candidateDrawCount(particle));
+                }
                 break;
             case FloorAction::graph:
+                generator_ = generator;
                 graphFloorChange(particle);
+                generator = generator_;
                 break;
             case FloorAction::none:
                 break;
         }
     }
+    generator_ = generator;
     spread(0.2f * a + 0.2f, 0.0f);
 }
 
@@ -179,7 +211,7 @@ void MotionModel::drive() {
     headingChange_ = latest_.yaw - previous_.yaw;
     rotate(headingChange_, 0.2f, 0.1f);
     const float b = uncertainty();
-    for (auto& particle : particles_) move(particle, b * (1.0f - p) + 0.5f, 2.0f * b + 1.0f, 0.8f * p);
+    for (auto& particle : particles_) move(generator_, particle, b * (1.0f - p) + 0.5f, 2.0f * b + 1.0f, 0.8f * p);
     spread(0.3f, 0.01f);
 }
 
@@ -209,23 +241,68 @@ void MotionModel::vehicle() {
     spread(0.2f * b * reach + 0.2f, 0.0f);
 }
 
+namespace {
+
+// Walks the nodes in order and calls onNearer(k, distance) for each node nearer than every one
+// before it. The squares of the distances screen the nodes first: a square no smaller than the
+// nearest one's cannot have a smaller root, so only the rest take the root and its exact test.
+template <typename OnNearer>
+inline void forEachNearerNode(const float* xs, const float* ys, std::size_t count, float x, float y,
+                              OnNearer&& onNearer) {
+    float nearest = std::numeric_limits<float>::max();
+    float nearestSquared = std::numeric_limits<float>::infinity();
+    for (std::size_t k = 0; k < count; ++k) {
+        const float dx = xs[k] - x;
+        const float dy = ys[k] - y;
+        const float squared = dx * dx + dy * dy;
+        if (!(squared < nearestSquared)) continue;
+        const float distance = std::sqrt(squared);
+        if (!(distance < nearest)) continue;
+        onNearer(k, distance);
+        nearest = distance;
+        nearestSquared = squared;
+    }
+}
+
+}  // namespace
+
 const PathNode* MotionModel::candidateLinkNode(const Particle& particle) {
-    const std::vector<const PathNode*>* nodes = linkNodesOf(particle.pose.floorIndex);
+    const LinkNodes* nodes = linkNodesOf(particle.pose.floorIndex);
     if (nodes == nullptr) return nullptr;
 
     // A nearer node replaces the candidate with probability 0.95^distance; the nearest
     // distance seen moves on whether or not the node was taken.
     const PathNode* candidate = nullptr;
-    float nearest = std::numeric_limits<float>::max();
-    for (const PathNode* node : *nodes) {
-        const float dx = node->x - particle.pose.x;
-        const float dy = node->y - particle.pose.y;
-        const float distance = std::sqrt(dx * dx + dy * dy);
-        if (!(distance < nearest)) continue;
-        if (generator_.uniform() < std::exp(kLnLinkChance * distance)) candidate = node;
-        nearest = distance;
-    }
+    forEachNearerNode(nodes->xs.data(), nodes->ys.data(), nodes->xs.size(), particle.pose.x, particle.pose.y,
+                      [&](std::size_t k, float distance) {
+                          if (generator_.uniform() < std::exp(kLnLinkChance * distance)) candidate = nodes->nodes[k];
+                      });
     return candidate != nullptr && !candidate->neighbours.empty() ? candidate : nullptr;
+}
+
+std::uint32_t MotionModel::candidateDrawCount(const Particle& particle) const {
+    const LinkNodes* nodes = linkNodesOf(particle.pose.floorIndex);
+    if (nodes == nullptr) return 0;
+    std::uint32_t draws = 0;
+    forEachNearerNode(nodes->xs.data(), nodes->ys.data(), nodes->xs.size(), particle.pose.x, particle.pose.y,
+                      [&](std::size_t, float) { ++draws; });
+    return draws;
+}
+
+const MotionModel::BarometricFloor* MotionModel::barometricTarget(const Particle& particle) const {
+    if (!(particle.pose.z > 0.0f)) return nullptr;
+    // The floor whose level height is nearest the particle's altitude; the first one on ties.
+    const BarometricFloor* target = nullptr;
+    float nearest = std::numeric_limits<float>::infinity();
+    for (const BarometricFloor& floor : barometricFloors_) {
+        const float difference = std::fabs(floor.levelHeight - particle.pose.z);
+        if (difference < nearest) {
+            nearest = difference;
+            target = &floor;
+        }
+    }
+    if (target == nullptr || target->nodes == nullptr || target->index == particle.pose.floorIndex) return nullptr;
+    return target;
 }
 
 void MotionModel::placeAtNode(Particle& particle, const PathNode& node, FloorIndex floorIndex) {
@@ -266,28 +343,14 @@ void MotionModel::graphFloorChange(Particle& particle) {
     }
 }
 
-void MotionModel::barometricFloorChange(Particle& particle) {
+void MotionModel::barometricFloorChange(Particle& particle, const BarometricFloor& target) {
     const PathNode* candidate = candidateLinkNode(particle);
-    if (candidate == nullptr || !(particle.pose.z > 0.0f)) return;
-    // The floor whose level height is nearest the particle's altitude; the first one on ties.
-    std::optional<FloorInfo> target;
-    float nearest = std::numeric_limits<float>::infinity();
-    for (const FloorInfo& info : floorsInIdOrder_) {
-        const float difference = std::fabs(info.levelHeight - particle.pose.z);
-        if (difference < nearest) {
-            nearest = difference;
-            target = info;
-        }
-    }
-    if (!target || target->index == particle.pose.floorIndex || !target->index.isBelow(floorCount_) ||
-        !graph_.hasFloor(target->id))
-        return;
-    const auto& targetNodes = graph_.floors().at(target->id);
+    if (candidate == nullptr) return;
     for (const auto& [neighbourId, neighbourFloor] : candidate->neighbours) {
-        if (neighbourFloor != target->id) continue;
-        const auto node = targetNodes.find(neighbourId);
-        if (node == targetNodes.end()) continue;
-        placeAtNode(particle, node->second, target->index);
+        if (neighbourFloor != target.id) continue;
+        const auto node = target.nodes->find(neighbourId);
+        if (node == target.nodes->end()) continue;
+        placeAtNode(particle, node->second, target.index);
         return;
     }
 }

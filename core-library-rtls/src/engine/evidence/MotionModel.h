@@ -50,36 +50,58 @@ public:
 private:
     enum class FloorAction { none, altitudeA, barometric, graph };
 
-    float uniformNoise(float amplitude) { return 2.0f * amplitude * generator_.uniform() - amplitude; }
+    // A floor's link nodes in node-id order, their positions also side by side for the scans
+    // that only measure.
+    struct LinkNodes {
+        std::vector<const PathNode*> nodes;
+        std::vector<float> xs;
+        std::vector<float> ys;
+    };
+    // A floor of the table in id order; nodes is null when a barometric change cannot land on it.
+    struct BarometricFloor {
+        float levelHeight;
+        FloorIndex index;
+        FloorId id;
+        const PathGraph::FloorNodes* nodes;
+    };
+
+    static float uniformNoise(KISS& generator, float amplitude) {
+        return 2.0f * amplitude * generator.uniform() - amplitude;
+    }
+    float uniformNoise(float amplitude) { return uniformNoise(generator_, amplitude); }
     float uncertainty() const;
     void rotate(float change, float changeFactor, float noise);
     void advance(Particle& particle, float distance);
-    // Inline (defined in MotionModel.cpp, its only user): these two run once per particle and set.
-    inline void move(Particle& particle, float alongNoise, float stepNoise, float stepChance);
+    // Inline (defined in MotionModel.cpp, its only user): these run once per particle and set.
+    inline void move(KISS& generator, Particle& particle, float alongNoise, float stepNoise, float stepChance);
 
     void walk();
     void drive();
     void vehicle();
     FloorAction walkFloorAction() const;
 
-    inline const PathNode* candidateLinkNode(const Particle& particle);
-    // The graph nodes of a floor index in node-id order; null when the floor has none.
-    const std::vector<const PathNode*>* linkNodesOf(FloorIndex floorIndex) const {
+    // The link nodes of a floor index; null when the floor has none.
+    const LinkNodes* linkNodesOf(FloorIndex floorIndex) const {
         const auto* nodes =
             floorIndex.isBelow(linkNodesByFloor_.size()) ? &linkNodesByFloor_[floorIndex.value()] : nullptr;
-        return nodes != nullptr && *nodes ? &**nodes : nullptr;
+        return nodes != nullptr && *nodes && !(*nodes)->nodes.empty() ? &**nodes : nullptr;
     }
+    inline const PathNode* candidateLinkNode(const Particle& particle);
+    // How many draws candidateLinkNode makes for the particle, found without drawing.
+    inline std::uint32_t candidateDrawCount(const Particle& particle) const;
+    // The floor a barometric change would take the particle to; null when no change can follow.
+    inline const BarometricFloor* barometricTarget(const Particle& particle) const;
     void graphFloorChange(Particle& particle);
-    void barometricFloorChange(Particle& particle);
+    void barometricFloorChange(Particle& particle, const BarometricFloor& target);
     void placeAtNode(Particle& particle, const PathNode& node, FloorIndex floorIndex);
 
     std::vector<Particle>& particles_;
     PathGraph graph_;
     FloorsTable floorsTable_;
-    std::vector<FloorInfo> floorsInIdOrder_;  // the table's entries, for the per-particle search
     std::uint32_t floorCount_;
+    std::vector<BarometricFloor> barometricFloors_;
     // linkNodesOf for every floor index below floorCount, looked up once.
-    std::vector<std::optional<std::vector<const PathNode*>>> linkNodesByFloor_;
+    std::vector<std::optional<LinkNodes>> linkNodesByFloor_;
     float headingChange_ = 0.0f;
     float stepLength_ = 0.0f;
     float injectionRatio_ = 0.0f;

@@ -28,21 +28,20 @@ bool hasAnyTransmitter(const RadioModelData& model) {
 // Adds weight × similarity to every cell the transmitter reaches.
 void addTransmitter(FloatGrid& map, const TransmitterCells& transmitter,
                     const PrecomputedGaussianSimilarity& similarity, std::uint8_t level, float weight) {
-    // The weighted similarity per stored level, so each cell costs two reads and an add;
-    // filled in two runs (below and from the scanned level) that read the table in order.
+    // The weighted similarity per stored level, so each cell costs two reads and an add; filled
+    // over the levels the transmitter stores only.
     const std::array<float, 256>& byDifference = similarity.table();
     std::array<float, 256> byStoredLevel;
-    for (std::size_t stored = 0; stored < level; ++stored)
-        byStoredLevel[stored] = weight * byDifference[level - stored];
-    for (std::size_t stored = level; stored < byStoredLevel.size(); ++stored)
-        byStoredLevel[stored] = weight * byDifference[stored - level];
-    float* cells = map.data();
-    const std::uint32_t* cellIndices = transmitter.cellIndices.data();
+    for (std::size_t stored = transmitter.lowestLevel; stored <= transmitter.highestLevel; ++stored)
+        byStoredLevel[stored] = weight * byDifference[stored < level ? level - stored : stored - level];
     const std::uint8_t* levels = transmitter.levels.data();
-    const std::size_t count = transmitter.cellIndices.size();
-    // Unrolled, as this is the innermost loop of a scan; the cells still add in stored order.
+    for (const TransmitterCells::Run& run : transmitter.runs) {
+        float* cells = map.data() + run.firstCell;
+        // Unrolled, as this is the innermost loop of a scan; each cell still gets one add, in stored order.
 #pragma GCC unroll 4
-    for (std::size_t k = 0; k < count; ++k) cells[cellIndices[k]] += byStoredLevel[levels[k]];
+        for (std::uint32_t k = 0; k < run.length; ++k) cells[k] += byStoredLevel[levels[k]];
+        levels += run.length;
+    }
 }
 
 }  // namespace
@@ -121,37 +120,4 @@ float prepareCompass(float orientation, const CompassReading& reading) {
     // A reading that was not usable gives NaN, which every particle scores alike.
     if (!reading.valid) return std::numeric_limits<float>::quiet_NaN();
     return foldYaw(reading.angle + orientation);
-}
-
-float fingerprintLikelihood(const RadioModelData& model, const FloorPose& pose, const FloorValueGrids& maps) {
-    if (!pose.floorIndex.isBelow(maps.size())) return kOffMapLikelihood;
-    const FloatGrid& map = maps[pose.floorIndex.value()];
-    // The cell of a coordinate, when it lies on the map. Range tests on the floats themselves,
-    // so no cast can overflow; a value in range is not negative, so its floor is its truncation.
-    // NaN reads as cell 0, as a saturating conversion would give it.
-    const auto cellOf = [&](float metres, Eigen::Index count) -> std::optional<Eigen::Index> {
-        const float cell = metres * model.cellsPerMetre;
-        if (std::isnan(cell)) return count > 0 ? std::optional<Eigen::Index>(0) : std::nullopt;
-        if (!(cell >= 0.0f && cell < static_cast<float>(count))) return std::nullopt;
-        return static_cast<Eigen::Index>(cell);
-    };
-    const auto column = cellOf(pose.x, map.cols());
-    const auto rowFromBottom = cellOf(pose.y, map.rows());
-    if (!column || !rowFromBottom) return kOffMapLikelihood;
-    return map(map.rows() - 1 - *rowFromBottom, *column);
-}
-
-float floorProbability(const FloorPose& pose, const std::vector<float>& probabilities) {
-    return pose.floorIndex.isBelow(probabilities.size()) ? probabilities[pose.floorIndex.value()] : 0.0f;
-}
-
-float headingLikelihood(const TrapeziumSimilarity& similarity, const FloorPose& pose, float heading) {
-    constexpr double pi = std::numbers::pi;
-    double d = static_cast<double>(heading - pose.yaw);
-    // Headings are folded into (-2π, 2π), so the loops run at most twice; a wild value is
-    // reduced first so they always end.
-    if (std::fabs(d) > 8.0 * pi) d = std::fmod(d, 2.0 * pi);
-    while (d < -pi) d += 2.0 * pi;
-    while (d > pi) d -= 2.0 * pi;
-    return similarity.similarity(0.0f, static_cast<float>(d));
 }

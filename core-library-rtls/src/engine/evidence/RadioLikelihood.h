@@ -5,17 +5,20 @@
 // particle is then a lookup. The compass reading is turned once into a map-frame heading.
 
 #include <cstdint>
+#include <cmath>
 #include <memory>
+#include <numbers>
+#include <optional>
 #include <vector>
 
 #include "engine/model/FloorPose.h"
 #include "engine/evidence/FloorValueGrids.h"
 #include "engine/evidence/PhoneSensorReading.h"
+#include "engine/model/RadioModelData.h"
+#include "engine/model/TrapeziumSimilarity.h"
 
 class DataChar;
 class PrecomputedGaussianSimilarity;
-class RadioModelData;
-class TrapeziumSimilarity;
 struct FloorClassifier;
 
 // What the building holds for one radio kind: its radio maps and one similarity per floor entry.
@@ -47,10 +50,38 @@ void classifyFloors(const FloorClassifier& classifier, const RadioScan& scan, Da
 float prepareCompass(float orientation, const CompassReading& reading);
 
 // Likelihood-map value under the pose; kOffMapLikelihood off the map or on a floor without a map.
-float fingerprintLikelihood(const RadioModelData& model, const FloorPose& pose, const FloorValueGrids& maps);
+// Inline, as the weighting loop looks it up per particle.
+inline float fingerprintLikelihood(const RadioModelData& model, const FloorPose& pose, const FloorValueGrids& maps) {
+    if (!pose.floorIndex.isBelow(maps.size())) return kOffMapLikelihood;
+    const FloatGrid& map = maps[pose.floorIndex.value()];
+    // The cell of a coordinate, when it lies on the map. Range tests on the floats themselves,
+    // so no cast can overflow; a value in range is not negative, so its floor is its truncation.
+    // NaN reads as cell 0, as a saturating conversion would give it.
+    const auto cellOf = [&](float metres, Eigen::Index count) -> std::optional<Eigen::Index> {
+        const float cell = metres * model.cellsPerMetre;
+        if (std::isnan(cell)) return count > 0 ? std::optional<Eigen::Index>(0) : std::nullopt;
+        if (!(cell >= 0.0f && cell < static_cast<float>(count))) return std::nullopt;
+        return static_cast<Eigen::Index>(cell);
+    };
+    const auto column = cellOf(pose.x, map.cols());
+    const auto rowFromBottom = cellOf(pose.y, map.rows());
+    if (!column || !rowFromBottom) return kOffMapLikelihood;
+    return map(map.rows() - 1 - *rowFromBottom, *column);
+}
 
 // The forest's share for the pose's floor; 0 for a floor outside the list.
-float floorProbability(const FloorPose& pose, const std::vector<float>& probabilities);
+inline float floorProbability(const FloorPose& pose, const std::vector<float>& probabilities) {
+    return pose.floorIndex.isBelow(probabilities.size()) ? probabilities[pose.floorIndex.value()] : 0.0f;
+}
 
 // Trapezium similarity of the prepared heading and the particle's yaw.
-float headingLikelihood(const TrapeziumSimilarity& similarity, const FloorPose& pose, float heading);
+inline float headingLikelihood(const TrapeziumSimilarity& similarity, const FloorPose& pose, float heading) {
+    constexpr double pi = std::numbers::pi;
+    double d = static_cast<double>(heading - pose.yaw);
+    // Headings are folded into (-2π, 2π), so the loops run at most twice; a wild value is
+    // reduced first so they always end.
+    if (std::fabs(d) > 8.0 * pi) d = std::fmod(d, 2.0 * pi);
+    while (d < -pi) d += 2.0 * pi;
+    while (d > pi) d -= 2.0 * pi;
+    return similarity.similarity(0.0f, static_cast<float>(d));
+}

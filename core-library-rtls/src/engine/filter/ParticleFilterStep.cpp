@@ -159,7 +159,10 @@ void ParticleFilter::step() {
     estimate_ = hypotheses_.positionEstimate();
 }
 
-bool headingAllowedOn(const FloorMap& map, const FloorPose& pose) {
+namespace {
+
+// Always inline: the weighting loop asks it per particle.
+[[gnu::always_inline]] inline bool headingAllowedInline(const FloorMap& map, const FloorPose& pose) {
     const float rowValue = map.rowMax - pose.y / map.cellSize;
     const float columnValue = pose.x / map.cellSize;
     // Truncated toward zero, (-1, size) holds the grid's cells; NaN fails the test.
@@ -192,8 +195,12 @@ bool headingAllowedOn(const FloorMap& map, const FloorPose& pose) {
     return ((directions >> bit) & 1u) != 0;
 }
 
-bool ParticleFilter::headingAllowed(const FloorPose& pose) const {
-    return headingAllowedOn(model_->floorMapSet.floors()[pose.floorIndex.value()], pose);
+}  // namespace
+
+bool headingAllowedOn(const FloorMap& map, const FloorPose& pose) { return headingAllowedInline(map, pose); }
+
+inline bool ParticleFilter::headingAllowed(const FloorPose& pose) const {
+    return headingAllowedInline(model_->floorMapSet.floors()[pose.floorIndex.value()], pose);
 }
 
 FloorIndex ParticleFilter::gnssFloorIndex(const InfoThread& info) const {

@@ -21,6 +21,11 @@ public:
     // One draw scaled into [0, 1] as float32 (output × 2^-32).
     float uniform() { return static_cast<float>(next() * (1.0 / 4294967296.0)); }
 
+    // Moves on as `count` draws would, for a caller that knows it needs none of their values.
+    void discard(std::uint32_t count) {
+        for (std::uint32_t k = 0; k < count; ++k) next();
+    }
+
 private:
     std::uint32_t x_ = 123456789u;
     std::uint32_t y_ = 362436000u;

@@ -4,11 +4,10 @@
 
 namespace {
 
-// The grid's stored cells that fall inside a rows × columns grid, as row-major indices.
+// The grid's stored cells that fall inside a rows × columns grid, as runs of row-major indices.
 TransmitterCells placeOnGrid(const SignalGrid& grid, std::int32_t rows, std::int32_t columns) {
     TransmitterCells placed;
     const std::size_t storedCount = std::min(grid.levels.size(), grid.columnIndices.size());
-    placed.cellIndices.reserve(storedCount);
     placed.levels.reserve(storedCount);
     for (std::int32_t row = 0;
          row < grid.rows && row < rows && row + 1 < static_cast<std::int32_t>(grid.rowStarts.size()); ++row) {
@@ -18,9 +17,17 @@ TransmitterCells placeOnGrid(const SignalGrid& grid, std::int32_t rows, std::int
         for (std::size_t k = begin; k < end; ++k) {
             const std::int32_t column = grid.columnIndices[k];
             if (column < 0 || column >= columns) continue;
-            placed.cellIndices.push_back(static_cast<std::uint32_t>(row) * static_cast<std::uint32_t>(columns) +
-                                         static_cast<std::uint32_t>(column));
-            placed.levels.push_back(grid.levels[k]);
+            const std::uint32_t cell = static_cast<std::uint32_t>(row) * static_cast<std::uint32_t>(columns) +
+                                       static_cast<std::uint32_t>(column);
+            if (!placed.runs.empty() && placed.runs.back().firstCell + placed.runs.back().length == cell) {
+                ++placed.runs.back().length;
+            } else {
+                placed.runs.push_back({cell, 1});
+            }
+            const std::uint8_t level = grid.levels[k];
+            placed.levels.push_back(level);
+            placed.lowestLevel = std::min(placed.lowestLevel, level);
+            placed.highestLevel = std::max(placed.highestLevel, level);
         }
     }
     return placed;

@@ -7,11 +7,20 @@
 #include "engine/model/SignalGrid.h"
 
 // One transmitter's stored cells placed on the building's grid, so a scan adds them without
-// walking rows: each cell's row-major index into a floor's likelihood map and its expected
-// level. Cells outside the building's grid are left out.
+// walking rows: runs of consecutive row-major indices into a floor's likelihood map, in stored
+// order, and each cell's expected level in the same order. Cells outside the building's grid
+// are left out.
 struct TransmitterCells {
-    std::vector<std::uint32_t> cellIndices;
+    struct Run {
+        std::uint32_t firstCell = 0;
+        std::uint32_t length = 0;
+        bool operator==(const Run&) const = default;
+    };
+    std::vector<Run> runs;
     std::vector<std::uint8_t> levels;
+    // The range of levels; lowest above highest when there are none.
+    std::uint8_t lowestLevel = 255;
+    std::uint8_t highestLevel = 0;
 };
 
 // Polymorphic base of the engine's model data.

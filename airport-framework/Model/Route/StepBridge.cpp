@@ -43,7 +43,11 @@ bool StepBridge::isSpecial() const {
 
 StepBridge::List StepBridge::joinWithSameSpType(const List& bridges, size_t position) {
     List joined;
-    for (size_t j = position + 1; j < bridges.size() && bridges[j]->type == type; ++j) {
+    // The arrival stays a bridge of its own: the last bridge starts no step, so time folded into it is lost.
+    const auto joins = [&](const StepBridge& other) {
+        return other.type == type && other.action != static_cast<int>(platform::NTRoutingAction::finish);
+    };
+    for (size_t j = position + 1; j < bridges.size() && joins(*bridges[j]); ++j) {
         const auto& other = *bridges[j];
         totalTime += other.time;
         totalDist += other.distance;

@@ -40,7 +40,7 @@ struct StepBridge {
     bool isSpecial() const;
 
     using List = std::vector<std::shared_ptr<StepBridge>>;
-    // Folds the bridges of this type right after `position` into this one; answers them.
+    // Folds the bridges of this type right after `position`, up to the arrival, into this one; answers them.
     List joinWithSameSpType(const List& bridges, size_t position);
     // Folds the bridges of `linkType` right after `position` into this one as link length; answers them.
     List joinLinkOfType(const List& bridges, size_t position, Type linkType);

@@ -14,10 +14,9 @@
 #include "Model/RouteModel/RouteConfig.h"
 #include "Model/_Airport.h"
 #include "Model/_Poi.h"
-#include "SampleAirport.h"
+#include "SampleRoutePlaces.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/foundation/ZipArchive.h"
 #include "platform/map/NTEPSG3857.h"
 
 namespace palvexa {
@@ -26,54 +25,9 @@ namespace {
 using Json = nlohmann::json;
 using I = StepInstruction;
 
-std::string fileText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void writeFile(const std::filesystem::path& path, const std::string& text) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-// The sample airport's answers and unpacked cartography, written once for the suite.
-struct SampleFiles {
-    Json airport;
-    Json pois;
-    std::string graph, config;
-    std::vector<std::string> controlIds;
-
-    static const SampleFiles& get() {
-        static const SampleFiles* files = [] {
-            const auto folder =
-                std::filesystem::temp_directory_path() / ("palvexa-route-sample-" + std::to_string(::getpid()));
-            const auto sample = writeSampleAirport(folder.string(), SampleAirportOptions::standard());
-            auto* read = new SampleFiles;
-            read->airport = Json::parse(fileText(sample.airportFile));
-            read->pois = Json::parse(fileText(sample.poisFile));
-            const auto unpacked = platform::zip::extractToNewFolder(sample.cartographyFile, folder);
-            read->graph = fileText(*unpacked / "navigation.geojson");
-            read->config = fileText(*unpacked / "config.json");
-            read->controlIds = sample.controlIds;
-            std::filesystem::remove_all(folder);
-            return read;
-        }();
-        return *files;
-    }
-};
-
-// A sample POI as a place; its level is the graph's storey (the generator numbers levels 101, 102...
-// per building and draws the graph by storey).
-std::shared_ptr<PlainPointToVisit> placeOf(const Json& feature) {
-    auto place = std::make_shared<PlainPointToVisit>();
-    const auto& coordinates = feature["geometry"]["coordinates"];
-    place->lonValue = coordinates[0].get<double>();
-    place->latValue = coordinates[1].get<double>();
-    const auto& properties = feature["properties"];
-    place->levelValue = properties["level"].get<std::int64_t>() % 100 - 1;
-    place->buildingValue = properties["building"].get<std::int64_t>();
-    place->name = properties.value("pat_nombre", "");
-    return place;
+const SampleRoutePlaces& sample() {
+    static const auto* places = new SampleRoutePlaces(SampleRoutePlaces::generate(SampleAirportOptions::standard()));
+    return *places;
 }
 
 class SampleAirportRoutes : public ::testing::Test {
@@ -84,19 +38,16 @@ protected:
     std::optional<AirportControls> controls;
 
     void SetUp() override {
-        const auto& files = SampleFiles::get();
-        placeAirportFolder("TEST", files.graph, files.config);
+        placeAirportFolder("TEST", sample().graph, sample().config);
         store.view->performAndWait([&] {
             airport = _Airport::insertInto(*store.view);
-            airport->saveOrUpdateFromService(files.airport);
+            airport->saveOrUpdateFromService(sample().airportAnswer);
         });
         store.executor.clock().setSecondsSince1970(1'800'000'000);
     }
 
     static void placeAirportFolder(const std::string& icao, const std::string& graph, const std::string& config) {
-        const auto dir = platform::FileLocations::libraryFolder() / icao;
-        writeFile(dir / "navigation.geojson", graph);
-        if (!config.empty()) writeFile(dir / "config.json", config);
+        SampleRoutePlaces::writeAirportFolder(platform::FileLocations::libraryFolder() / icao, graph, config);
     }
 
     RouteCalculator::Sources sources() {
@@ -109,10 +60,7 @@ protected:
     // One place per building and storey of the sample airport, from its POI list.
     std::map<std::pair<std::int64_t, std::int64_t>, std::shared_ptr<PlainPointToVisit>> placesByFloor() const {
         std::map<std::pair<std::int64_t, std::int64_t>, std::shared_ptr<PlainPointToVisit>> places;
-        for (const auto& feature : SampleFiles::get().pois["features"]) {
-            auto place = placeOf(feature);
-            places.try_emplace({place->building(), place->level()}, place);
-        }
+        for (const auto& place : sample().places) places.try_emplace({place->building(), place->level()}, place);
         return places;
     }
 
@@ -215,8 +163,6 @@ TEST_F(SampleAirportRoutes, EachOptionTakesOnlyTheConnectorsItAllowsAndKeepsTheR
 }
 
 TEST_F(SampleAirportRoutes, AFloorReachedOnlyByStairsFailsUnderAnOption) {
-    const auto& files = SampleFiles::get();
-    (void)files;
     const Json graph = {
         {"type", "FeatureCollection"},
         {"features",
@@ -274,7 +220,7 @@ TEST_F(SampleAirportRoutes, OriginsAndEmptyListsFollowTheContract) {
 // The folder is named only through the data manager: no airport, or text that is no ICAO code,
 // never reads the Library folder itself or anything outside it.
 TEST_F(SampleAirportRoutes, AFolderNameThatIsNoIcaoCodeGivesNoRouter) {
-    placeAirportFolder("", SampleFiles::get().graph, SampleFiles::get().config);
+    placeAirportFolder("", sample().graph, sample().config);
     auto places = placesByFloor();
     for (const std::string icao : {"", "../TEST", "TEST/", "test"}) {
         RouteCalculator calculator(icao, sources());
@@ -288,7 +234,7 @@ TEST_F(SampleAirportRoutes, AFolderNameThatIsNoIcaoCodeGivesNoRouter) {
 
 TEST_F(SampleAirportRoutes, AGraphWithHeightsThatAreNoLevelsGivesNoRouter) {
     for (const double z : {7.0, 1e300}) {
-        Json graph = Json::parse(SampleFiles::get().graph);
+        Json graph = Json::parse(sample().graph);
         graph["features"][0]["geometry"]["coordinates"][0][2] = z;
         placeAirportFolder("BADZ", graph.dump(), "");
         RouteCalculator calculator("BADZ", sources());
@@ -315,7 +261,7 @@ protected:
 };
 
 TEST_F(ControlWaits, BecomeDelayRulesOnlyForTheOpenAirportWhenTheyDifferFromItsDefault) {
-    const auto& ids = SampleFiles::get().controlIds;
+    const auto& ids = sample().controlIds;
     const size_t fileRules = 2;  // one per timed control in the file
     struct Case {
         const char* name;
@@ -335,7 +281,7 @@ TEST_F(ControlWaits, BecomeDelayRulesOnlyForTheOpenAirportWhenTheyDifferFromItsD
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        placeAirportFolder("OTHR", SampleFiles::get().graph, SampleFiles::get().config);
+        placeAirportFolder("OTHR", sample().graph, sample().config);
         store.view->performAndWait([&] { airport->controlHasInfo = c.hasInfo; });
         controls = AirportControls{{control(ids.at(0), c.wait)}};
         RouteCalculator calculator(c.calculatorIcao, sources());
@@ -347,7 +293,7 @@ TEST_F(ControlWaits, BecomeDelayRulesOnlyForTheOpenAirportWhenTheyDifferFromItsD
 }
 
 TEST_F(ControlWaits, AnExpiredWaitFallsBackToTheControlsDefault) {
-    const auto& ids = SampleFiles::get().controlIds;
+    const auto& ids = sample().controlIds;
     auto expired = control(ids.at(0), 90);
     expired.default_wait_s = 200;
     expired.dateExpire = 1'800'000'000 - 1;
@@ -360,7 +306,7 @@ TEST_F(ControlWaits, ReachRouteTimesThroughTheSecurityStep) {
     auto places = placesByFloor();
     // From arrivals up through security and passports on the departures level.
     auto airside = std::make_shared<PlainPointToVisit>(*places.at({1, 1}));
-    const Json graph = Json::parse(SampleFiles::get().graph);
+    const Json graph = Json::parse(sample().graph);
     for (const auto& feature : graph["features"])
         if (feature["properties"]["type"] == "passport_control") {
             airside->lonValue = feature["geometry"]["coordinates"][1][0].get<double>();
@@ -414,7 +360,7 @@ TEST_F(SampleAirportRoutes, AGraphWrittenAfterAFailedRequestIsUsedByTheNext) {
     const InLocation user{places.at({1, 0})->lon(), places.at({1, 0})->lat(), true};
     const PointsToVisit two{places.at({1, 1}), places.at({2, 0})};
     EXPECT_EQ(calculator.sortedPointToVisit(two, user), two);
-    placeAirportFolder("LATE", SampleFiles::get().graph, SampleFiles::get().config);
+    placeAirportFolder("LATE", sample().graph, sample().config);
     EXPECT_TRUE(calculator.offlineRoutingService());
     EXPECT_TRUE(route(calculator, user, {places.at({1, 1})}, {0})->ok);
 }

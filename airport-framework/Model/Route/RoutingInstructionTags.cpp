@@ -9,9 +9,11 @@ namespace palvexa::instructionTags {
 namespace {
 
 std::optional<std::string> text(const platform::NTRoutingInstruction& instruction, const char* key) {
-    const auto element = instruction.getGeometryTag().getObjectElement(key);
-    if (element.isAbsent() || element.getType() == platform::NTVariantType::null) return std::nullopt;
-    auto value = element.getString();
+    const auto& tag = instruction.getGeometryTag().json();
+    if (!tag.is_object()) return std::nullopt;
+    const auto element = tag.find(key);
+    if (element == tag.end() || element->is_null()) return std::nullopt;
+    std::string value = element->is_string() ? element->get<std::string>() : element->dump();
     if (value == "null") return std::nullopt;
     return value;
 }

@@ -31,6 +31,7 @@ struct StepBridge {
     double waitEnter = 0;
     double waitExit = 0;
     std::vector<int> richTextRoutingAction;
+    bool removed = false;  // folded into another bridge
 
     StepBridge(const platform::NTRoutingInstruction& instruction, int order);
 

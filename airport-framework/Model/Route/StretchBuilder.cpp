@@ -1,7 +1,6 @@
 // One leg's routing result as a stretch: bridges per instruction, waits and links folded, then one
 // step per pair of consecutive bridges.
 #include <algorithm>
-#include <set>
 
 #include "Model/Route/Route.h"
 #include "Model/Route/StepBridge.h"
@@ -14,13 +13,12 @@ using Type = GraphProperties::TypeFloor;
 using Bridge = std::shared_ptr<StepBridge>;
 using I = StepInstruction;
 
-void removeAll(StepBridge::List& bridges, std::set<StepBridge*>& removed) {
-    std::erase_if(bridges, [&](const Bridge& bridge) { return removed.count(bridge.get()) > 0; });
-    removed.clear();
+void removeMarked(StepBridge::List& bridges) {
+    std::erase_if(bridges, [](const Bridge& bridge) { return bridge->removed; });
 }
 
-void addAll(std::set<StepBridge*>& removed, const StepBridge::List& joined) {
-    for (const auto& bridge : joined) removed.insert(bridge.get());
+void markAll(const StepBridge::List& joined) {
+    for (const auto& bridge : joined) bridge->removed = true;
 }
 
 bool waitsForTheRide(Type type) {
@@ -30,11 +28,10 @@ bool waitsForTheRide(Type type) {
 
 // Waits in front of a lift, ride or control become its entry wait; a wait right after it, its exit wait.
 void foldWaits(StepBridge::List& bridges) {
-    std::set<StepBridge*> removed;
     Bridge lastSpecial, pendingWait;
     for (size_t position = 0; position < bridges.size(); ++position) {
         const Bridge& c = bridges[position];
-        if (removed.count(c.get())) continue;
+        if (c->removed) continue;
         if (c->isWait()) {
             if (lastSpecial && GraphProperties::isTypeCompatible(c->type, lastSpecial->type)) {
                 lastSpecial->waitExit += c->time;
@@ -44,7 +41,7 @@ void foldWaits(StepBridge::List& bridges) {
             } else {
                 pendingWait = c;
             }
-            removed.insert(c.get());
+            c->removed = true;
             continue;
         }
         Bridge nextSpecial = lastSpecial;
@@ -55,9 +52,9 @@ void foldWaits(StepBridge::List& bridges) {
             }
             // Also without an entry wait, so a wait right after it stays with it.
             nextSpecial = c;
-            addAll(removed, c->joinWithSameSpType(bridges, position));
+            markAll(c->joinWithSameSpType(bridges, position));
         } else if (c->type == Type::stairs || c->type == Type::escalator || c->type == Type::ramp) {
-            addAll(removed, c->joinWithSameSpType(bridges, position));
+            markAll(c->joinWithSameSpType(bridges, position));
         }
         if (c->type == Type::corridor) {
             lastSpecial = nullptr;
@@ -66,13 +63,12 @@ void foldWaits(StepBridge::List& bridges) {
             lastSpecial = nextSpecial;
         }
     }
-    removeAll(bridges, removed);
+    removeMarked(bridges);
 }
 
 // Links between a walking bridge and the special bridge after it lengthen the walking bridge; their
 // maneuvers go with the special bridge as rich actions.
 void foldLinks(StepBridge::List& bridges) {
-    std::set<StepBridge*> removed;
     Bridge anchor, link;
     size_t anchorIndex = 0;
     for (size_t i = 0; i < bridges.size(); ++i) {
@@ -94,7 +90,7 @@ void foldLinks(StepBridge::List& bridges) {
                 continue;
             }
             const auto joined = anchor->joinLinkOfType(bridges, anchorIndex, link->type);
-            addAll(removed, joined);
+            markAll(joined);
             if (!joined.empty()) {
                 const auto last = std::ranges::find(bridges, joined.back());
                 if (last != bridges.end() && last + 1 != bridges.end())
@@ -104,7 +100,7 @@ void foldLinks(StepBridge::List& bridges) {
             link = nullptr;
         }
     }
-    removeAll(bridges, removed);
+    removeMarked(bridges);
 }
 
 bool changesFloor(Type type) {

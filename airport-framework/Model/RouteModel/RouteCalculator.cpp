@@ -145,17 +145,23 @@ struct RouteCalculator::Impl {
         return offlineRoutingService.get();
     }
 
-    std::shared_ptr<platform::NTRoutingResult> routingResultFrom(const platform::NTMapPos& from,
-                                                                 const platform::NTMapPos& to, PMROption option) {
+    // The option's profile for the requests that follow; false without a router.
+    bool useProfileOf(PMROption option) {
         auto* service = router();
-        if (!service) return nullptr;
+        return service &&
+               platform::NTExceptionWrapper::catchException([&] { service->setProfile(profileFor(option)); }, nullptr);
+    }
+
+    // One request with the profile in use; none when the router finds no way or fails.
+    std::shared_ptr<platform::NTRoutingResult> routingResultFrom(const platform::NTMapPos& from,
+                                                                 const platform::NTMapPos& to) {
+        if (!offlineRoutingService) return nullptr;
         std::shared_ptr<platform::NTRoutingResult> result;
         platform::NTExceptionWrapper::catchException(
             [&] {
-                service->setProfile(profileFor(option));
                 auto request = std::make_shared<platform::NTRoutingRequest>(std::make_shared<platform::NTEPSG3857>(),
                                                                             platform::NTMapPosVector{from, to});
-                result = service->calculateRoute(request);
+                result = offlineRoutingService->calculateRoute(request);
             },
             nullptr);
         return result;
@@ -174,11 +180,12 @@ struct RouteCalculator::Impl {
             next = 1;
         }
         const bool userOrigin = next == 0;
+        const bool routable = useProfileOf(option);
         std::vector<std::shared_ptr<platform::NTRoutingResult>> results;
         platform::NTMapPos previous = *start;
         for (; next < destinations.size(); ++next) {
             const auto to = mapPosition(*destinations[next]);
-            auto result = routingResultFrom(previous, to, option);
+            auto result = routable ? routingResultFrom(previous, to) : nullptr;
             if (!result) return completion(false, std::nullopt, true);
             results.push_back(std::move(result));
             previous = to;
@@ -266,7 +273,9 @@ void RouteCalculator::routeFrom(const std::optional<InLocation>& isUserOrigin, P
 void RouteCalculator::stretchFrom(const InLocation& userOrigin,
                                   const std::shared_ptr<const PointToVisit>& toDestination, PMROption pmrOption,
                                   StretchCompletion completionResponse) {
-    const auto result = impl_->routingResultFrom(mapPosition(userOrigin), mapPosition(*toDestination), pmrOption);
+    const auto result = impl_->useProfileOf(pmrOption)
+                            ? impl_->routingResultFrom(mapPosition(userOrigin), mapPosition(*toDestination))
+                            : nullptr;
     if (!result) return completionResponse(false, std::nullopt, true);
     const auto names = impl_->buildingNames();
     completionResponse(true, Stretch::fromRoutingResult(*result, 0, names.get()), false);
@@ -274,11 +283,11 @@ void RouteCalculator::stretchFrom(const InLocation& userOrigin,
 
 PointsToVisit RouteCalculator::sortedPointToVisit(PointsToVisit points, const InLocation& userOrigin) {
     const auto from = mapPosition(userOrigin);
-    const PMROption option = PMROption::current();
+    const bool routable = impl_->useProfileOf(PMROption::current());
     std::vector<std::pair<double, std::shared_ptr<const PointToVisit>>> costs;
     costs.reserve(points.size());
     for (auto& point : points) {
-        const auto result = impl_->routingResultFrom(from, mapPosition(*point), option);
+        const auto result = routable ? impl_->routingResultFrom(from, mapPosition(*point)) : nullptr;
         costs.emplace_back(result ? result->getTotalTime() : std::numeric_limits<double>::infinity(), std::move(point));
     }
     std::ranges::stable_sort(costs, [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -30,6 +30,15 @@ const SampleRoutePlaces& sample() {
     return *places;
 }
 
+InLocation locationAt(const PointToVisit& place, bool indoor, std::optional<std::int64_t> level = std::nullopt) {
+    InLocation location;
+    location.lon = place.lon();
+    location.lat = place.lat();
+    location.isIndoor = indoor;
+    location.floorLevel = level;
+    return location;
+}
+
 class SampleAirportRoutes : public ::testing::Test {
 protected:
     platform::testing::ScratchFolder folder;  // the Library root
@@ -201,7 +210,7 @@ TEST_F(SampleAirportRoutes, OriginsAndEmptyListsFollowTheContract) {
     EXPECT_TRUE(single->ok);
     EXPECT_TRUE(single->route->stretchs.empty());
     EXPECT_FALSE(route(calculator, std::nullopt, {}, {0})->ok);
-    InLocation indoor{places.at({1, 0})->lon(), places.at({1, 0})->lat(), true};
+    const InLocation indoor = locationAt(*places.at({1, 0}), true);
     const auto fromUser = route(calculator, indoor, {places.at({1, 1})}, {0});
     ASSERT_TRUE(fromUser->ok);
     EXPECT_TRUE(fromUser->route->isUserOrigin);
@@ -342,7 +351,7 @@ TEST_F(SampleAirportRoutes, PlacesSortByWalkingTimeWithTiesInOrderAndUnreachable
     auto nearAgain = std::make_shared<PlainPointToVisit>(*near);
     nearAgain->name = "twin";
     const auto far = places.at({2, 1});
-    const InLocation user{near->lon(), near->lat(), true, 1, 0};
+    const InLocation user = locationAt(*near, true, 0);
     platform::UserDefaults::standard().setInteger(PMROption::kDefaultsKey, 1);
     RouteCalculator calculator("TEST", sources());
     const auto sorted = calculator.sortedPointToVisit({nowhere, far, near, nearAgain}, user);
@@ -357,7 +366,7 @@ TEST_F(SampleAirportRoutes, PlacesSortByWalkingTimeWithTiesInOrderAndUnreachable
 TEST_F(SampleAirportRoutes, AGraphWrittenAfterAFailedRequestIsUsedByTheNext) {
     auto places = placesByFloor();
     RouteCalculator calculator("LATE", sources());
-    const InLocation user{places.at({1, 0})->lon(), places.at({1, 0})->lat(), true};
+    const InLocation user = locationAt(*places.at({1, 0}), true);
     const PointsToVisit two{places.at({1, 1}), places.at({2, 0})};
     EXPECT_EQ(calculator.sortedPointToVisit(two, user), two);
     placeAirportFolder("LATE", sample().graph, sample().config);
@@ -367,7 +376,8 @@ TEST_F(SampleAirportRoutes, AGraphWrittenAfterAFailedRequestIsUsedByTheNext) {
 
 TEST_F(SampleAirportRoutes, AnOutdoorOriginAsksForTheOutdoorLegOnceAndCompletesOnTheMainQueue) {
     auto places = placesByFloor();
-    const InLocation outside{places.at({3, 0})->lon(), places.at({3, 0})->lat() - 0.01, false};
+    InLocation outside = locationAt(*places.at({3, 0}), false);
+    outside.lat -= 0.01;
     struct Case {
         const char* name;
         bool legFound;

@@ -1,6 +1,7 @@
 #pragma once
 // Hand-built routing results: one instruction per entry, each at its own point, with the edge
 // type (and control id) in its tag; points run east 10 m apart at the given storey.
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,13 +13,23 @@
 namespace palvexa::testing {
 
 struct HandInstruction {
-    int action = 0;  // the routing action's raw value
-    std::optional<std::string> type = "corridor";
-    double time = 10;
-    double distance = 10;
-    int storey = 0;
+    HandInstruction(int action, std::optional<std::string> type = "corridor", double time = 10, double distance = 10,
+                    int storey = 0, std::optional<std::string> controlId = {},
+                    std::optional<std::string> buildingId = "1")
+        : action(action),
+          type(std::move(type)),
+          time(time),
+          distance(distance),
+          storey(storey),
+          controlId(std::move(controlId)),
+          buildingId(std::move(buildingId)) {}
+
+    int action;  // the routing action's raw value
+    std::optional<std::string> type;
+    double time, distance;
+    int storey;
     std::optional<std::string> controlId;
-    std::optional<std::string> buildingId = "1";
+    std::optional<std::string> buildingId;
     double turnAngle = 0;
 };
 

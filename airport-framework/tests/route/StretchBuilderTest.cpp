@@ -162,7 +162,9 @@ TEST(StretchFromResult, FoldsWaitsLinksAndRunsIntoSteps) {
             special |= expected.specialStep;
         }
         EXPECT_EQ(stretch.combineSpecialStep.rawValue, special);
-        if (!stretch.steps.empty()) EXPECT_DOUBLE_EQ(stretch.time, timeOf(c.instructions)) << "no second is lost";
+        if (!stretch.steps.empty()) {
+            EXPECT_DOUBLE_EQ(stretch.time, timeOf(c.instructions)) << "no second is lost";
+        }
         EXPECT_EQ(stretch.stepsToShow().size(),
                   std::ranges::count_if(c.steps, [](const auto& step) { return !step.hidden; }));
     }

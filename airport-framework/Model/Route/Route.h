@@ -2,7 +2,9 @@
 // A computed route as plain values: the route with one stretch per leg, each stretch with its steps.
 // Distances in metres and times in seconds as the router reports them; geometry in the router's
 // Web Mercator coordinates with the floor level in the height (level x 5).
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Model/Controls.h"
@@ -38,6 +40,11 @@ struct Step {
 
     // The control id of a step past a control, when it has one.
     std::optional<std::string> controlID() const;
+    // What to show while the user walks this step outside: the text, and whether the user has reached
+    // the step's destination building. `buildingContaining` answers which building holds a WGS84 point.
+    std::pair<std::optional<std::string>, bool> infoPosInOutdoorRoute(
+        const platform::NTMapPos& pos, const Step* prevStep, const BuildingNames* names,
+        const std::function<std::optional<std::int64_t>(double lon, double lat)>& buildingContaining) const;
     // Brings a control step's waits to its control's current wait; answers the seconds added.
     double incrementAfterUpdateTimeControl(const std::vector<Control>& controls, double nowSince1970);
 

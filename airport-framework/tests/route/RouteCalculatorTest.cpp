@@ -167,7 +167,9 @@ TEST_F(SampleAirportRoutes, EachOptionTakesOnlyTheConnectorsItAllowsAndKeepsTheR
                       }));
         }
         EXPECT_TRUE(special & SpecialStep::bus) << "Terminal 2 is reached by bus";
-        if (c.raw == 0) EXPECT_TRUE(floorChangesOf(found).count(Type::stairs)) << "the quickest tour takes stairs";
+        if (c.raw == 0) {
+            EXPECT_TRUE(floorChangesOf(found).count(Type::stairs)) << "the quickest tour takes stairs";
+        }
     }
 }
 
@@ -296,7 +298,9 @@ TEST_F(ControlWaits, BecomeDelayRulesOnlyForTheOpenAirportWhenTheyDifferFromItsD
         RouteCalculator calculator(c.calculatorIcao, sources());
         const auto rules = delayRules(calculator);
         ASSERT_EQ(rules.size(), fileRules + c.added);
-        if (c.added) EXPECT_EQ(rules.back()["delay"], *c.wait);
+        if (c.added) {
+            EXPECT_EQ(rules.back()["delay"], *c.wait);
+        }
         EXPECT_TRUE(calculator.offlineRoutingService()) << "the router takes the configuration";
     }
 }

@@ -240,6 +240,41 @@ TEST(RouteFromResults, NumbersStretchesAndSumsTheirTotals) {
     EXPECT_DOUBLE_EQ(again.time, 14);
 }
 
+TEST(OutdoorStepText, TellsWhereTheWalkerIsOnTheWayToTheNextBuilding) {
+    const Names names;
+    Step previous;
+    previous.geometry.buildingID = 1;
+    previous.buildingAfter = 1;
+    Step outside;
+    outside.geometry.buildingID = -1;
+    outside.buildingAfter = 2;
+    Step inside = outside;
+    inside.geometry.buildingID = 2;
+    Step toNowhere = outside;
+    toNowhere.buildingAfter = 9;
+    struct Case {
+        const char* name;
+        const Step& step;
+        std::optional<std::int64_t> containing;
+        std::optional<std::string> text;
+        bool arrived;
+    };
+    const Case cases[] = {
+        {"an indoor step", inside, std::nullopt, "Waiting for you to arrive at Terminal 2", false},
+        {"in no building", outside, std::nullopt, "Waiting for you to arrive at Terminal 2", false},
+        {"in no building, destination unknown", toNowhere, std::nullopt, std::nullopt, false},
+        {"in the destination", outside, 2, "You are in Terminal 2", true},
+        {"still in the building left", outside, 1, "Waiting for you to arrive at Terminal 1", false},
+        {"passing another building", outside, 3, "You are passing by ", false},
+    };
+    for (const auto& c : cases) {
+        const auto [text, arrived] =
+            c.step.infoPosInOutdoorRoute({0, 0}, &previous, &names, [&](double, double) { return c.containing; });
+        EXPECT_EQ(text, c.text) << c.name;
+        EXPECT_EQ(arrived, c.arrived) << c.name;
+    }
+}
+
 TEST(ControlTimes, FollowTheCurrentWaitsInStepStretchAndRoute) {
     const double now = 1'800'000'000;
     Route route;

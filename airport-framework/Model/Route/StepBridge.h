@@ -40,7 +40,8 @@ struct StepBridge {
     // bus, train, the controls and the floor connectors.
     bool isSpecial() const;
 
-    using List = std::vector<std::shared_ptr<StepBridge>>;
+    // Bridges are changed in place while they sit in the list, so lists hold them by pointer.
+    using List = std::vector<StepBridge*>;
     // Folds the bridges of this type right after `position`, up to the arrival, into this one; answers them.
     List joinWithSameSpType(const List& bridges, size_t position);
     // Folds the bridges of `linkType` right after `position` into this one as link length; answers them.

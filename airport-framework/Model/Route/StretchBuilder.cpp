@@ -10,7 +10,7 @@ namespace palvexa {
 namespace {
 
 using Type = GraphProperties::TypeFloor;
-using Bridge = std::shared_ptr<StepBridge>;
+using Bridge = StepBridge*;
 using I = StepInstruction;
 
 void removeMarked(StepBridge::List& bridges) {
@@ -28,9 +28,9 @@ bool waitsForTheRide(Type type) {
 
 // Waits in front of a lift, ride or control become its entry wait; a wait right after it, its exit wait.
 void foldWaits(StepBridge::List& bridges) {
-    Bridge lastSpecial, pendingWait;
+    Bridge lastSpecial = nullptr, pendingWait = nullptr;
     for (size_t position = 0; position < bridges.size(); ++position) {
-        const Bridge& c = bridges[position];
+        const Bridge c = bridges[position];
         if (c->removed) continue;
         if (c->isWait()) {
             if (lastSpecial && GraphProperties::isTypeCompatible(c->type, lastSpecial->type)) {
@@ -69,10 +69,10 @@ void foldWaits(StepBridge::List& bridges) {
 // Links between a walking bridge and the special bridge after it lengthen the walking bridge; their
 // maneuvers go with the special bridge as rich actions.
 void foldLinks(StepBridge::List& bridges) {
-    Bridge anchor, link;
+    Bridge anchor = nullptr, link = nullptr;
     size_t anchorIndex = 0;
     for (size_t i = 0; i < bridges.size(); ++i) {
-        const Bridge& b = bridges[i];
+        const Bridge b = bridges[i];
         if (b->isLink()) {
             if (!anchor) {
                 anchor = b;
@@ -219,14 +219,16 @@ Stretch Stretch::fromRoutingResult(const platform::NTRoutingResult& result, int 
                                    const BuildingNames* names) {
     Stretch stretch;
     stretch.distance = result.getTotalDistance();
-    StepBridge::List bridges;
     const auto& instructions = result.getInstructions();
+    std::vector<StepBridge> storage;  // the bridges stay put while the lists below point at them
+    storage.reserve(instructions.size());
+    StepBridge::List bridges;
     for (size_t k = 0; k < instructions.size(); ++k)
-        bridges.push_back(std::make_shared<StepBridge>(instructions.items()[k], static_cast<int>(k)));
+        bridges.push_back(&storage.emplace_back(instructions.items()[k], static_cast<int>(k)));
     foldWaits(bridges);
     foldLinks(bridges);
     for (size_t i = 0; i + 1 < bridges.size(); ++i) {
-        const StepBridge* next = i + 2 < bridges.size() ? bridges[i + 2].get() : nullptr;
+        const StepBridge* next = i + 2 < bridges.size() ? bridges[i + 2] : nullptr;
         stretch.steps.push_back(
             makeStep(*bridges[i], *bridges[i + 1], next, result, indexOfStretch, static_cast<int>(i), names));
     }

@@ -31,15 +31,6 @@ std::optional<std::string> fileText(const std::filesystem::path& path) {
     return bytes.str();
 }
 
-bool isUtf8(const std::string& text) {
-    try {
-        (void)nlohmann::json(text).dump();
-        return true;
-    } catch (const nlohmann::json::exception&) {
-        return false;
-    }
-}
-
 // Heights of the graph are floor level x 5 within the integer range; anything else is refused.
 bool isLevelHeight(const nlohmann::json& z) {
     if (!z.is_number()) return false;
@@ -96,7 +87,7 @@ struct RouteCalculator::Impl {
         const auto dir = folder();
         if (!dir) return std::nullopt;
         const auto text = fileText(*dir / "navigation.geojson");
-        if (!text || !isUtf8(*text)) return std::nullopt;
+        if (!text) return std::nullopt;
         auto graph = platform::NTVariant::fromString(*text);
         if (!graph || !graphHasLevelHeights(*graph)) return std::nullopt;
         navigationJSONVariant = std::move(graph);
@@ -126,7 +117,7 @@ struct RouteCalculator::Impl {
         const auto bytes = fileText(*dir / "config.json");
         if (!bytes) return std::nullopt;
         const auto text = configText(*bytes);
-        if (!text || !isUtf8(*text)) return std::nullopt;
+        if (!text) return std::nullopt;
         configVariant = platform::NTVariant::fromString(*text);
         return configVariant;
     }

@@ -197,6 +197,25 @@ RouteCalculator::Sources RouteCalculator::dataManagerSources() {
     return sources;
 }
 
+RouteCalculator::Sources RouteCalculator::locationSources(std::function<std::optional<InLocation>()> userPosition) {
+    Sources sources = dataManagerSources();
+    sources.userPosition = userPosition;
+    OutdoorRouteCalculator::Sources outdoor;
+    outdoor.userPosition = [userPosition]() -> std::optional<platform::LocationCoordinate2D> {
+        const auto position = userPosition ? userPosition() : std::nullopt;
+        if (!position) return std::nullopt;
+        return platform::LocationCoordinate2D{position->lat, position->lon};
+    };
+    outdoor.transitionPointFor = [](const PointToVisit& place) -> std::optional<TransitionPoint> {
+        const auto airport = DataManager::shared().crtAirport();
+        const auto point = airport ? airport->transitionPointForPoi(place) : std::nullopt;
+        if (!point) return std::nullopt;
+        return TransitionPoint{point->lon, point->lat, point->level};
+    };
+    sources.outdoorLeg = outdoorLegFrom(std::move(outdoor));
+    return sources;
+}
+
 std::function<void(const std::shared_ptr<const PointToVisit>&, RouteCalculator::OutdoorLegCompletion)>
 RouteCalculator::outdoorLegFrom(OutdoorRouteCalculator::Sources sources) {
     return [sources = std::move(sources)](const std::shared_ptr<const PointToVisit>& place,

@@ -41,6 +41,9 @@ public:
     };
     // The data manager's open airport and waits; no user position until a location service is given.
     static Sources dataManagerSources();
+    // The data manager's sources with the user's position from a location service and the outdoor leg
+    // from the outdoor route calculator, ending at the open airport's transition point for the place.
+    static Sources locationSources(std::function<std::optional<InLocation>()> userPosition);
     // An outdoor leg from the outdoor route calculator made with these sources.
     static std::function<void(const std::shared_ptr<const PointToVisit>&, OutdoorLegCompletion)> outdoorLegFrom(
         OutdoorRouteCalculator::Sources sources);

@@ -15,6 +15,8 @@
 #include "Model/_Airport.h"
 #include "Model/_Poi.h"
 #include "SampleRoutePlaces.h"
+#include "platform/sensors/Geocoder.h"
+#include "platform/sensors/OutdoorDirections.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/map/NTEPSG3857.h"
@@ -414,6 +416,43 @@ TEST_F(SampleAirportRoutes, AnOutdoorOriginAsksForTheOutdoorLegOnceAndCompletesO
         EXPECT_EQ(answer->route->stretchs.size(), c.stretches);
         EXPECT_EQ(answer->route->outdoorRoute != nullptr, c.legFound);
     }
+}
+
+// With a location service, the outdoor leg comes from the platform's directions to the place; without
+// a stored transition point the indoor route starts at the drive's end, on the level given to it.
+TEST_F(SampleAirportRoutes, ALocationServiceBringsTheOutdoorLegFromTheDirectionsService) {
+    auto places = placesByFloor();
+    const auto carPark = places.at({3, 0});
+    InLocation outside = locationAt(*carPark, false);
+    outside.lat -= 0.01;
+    int geocoded = 0, asked = 0;
+    platform::Geocoder::setService([&](const platform::Location& at, const platform::Geocoder::Completion& answer) {
+        ++geocoded;
+        platform::Placemark place;
+        place.coordinate = at.coordinate;
+        answer({place}, std::nullopt);
+    });
+    platform::Directions::setService(
+        [&](const platform::DirectionsRequest&, const platform::Directions::Completion& answer) {
+            ++asked;
+            platform::OutdoorRoute drive;
+            drive.polyline = {{outside.lat, outside.lon}, {carPark->lat(), carPark->lon()}};
+            drive.distance = 1100;
+            drive.expectedTravelTime = 120;
+            answer(platform::DirectionsResponse{{drive}}, std::nullopt);
+        });
+    auto withLocation = RouteCalculator::locationSources([&] { return std::optional(outside); });
+    withLocation.openAirport = [this] { return airport; };
+    RouteCalculator calculator("TEST", withLocation);
+    const auto answer = route(calculator, outside, {carPark, places.at({1, 0})}, {0});
+    store.executor.runUntilIdle();
+    platform::Geocoder::setService({});
+    platform::Directions::setService({});
+    EXPECT_EQ(geocoded, 1);
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(answer->calls, 1);
+    EXPECT_FALSE(answer->ok) << "the drive's end is given level 3, which has no way in the sample terminal";
+    EXPECT_TRUE(answer->legFailed);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "Model/_Building.h"
 #include "Model/_Coordinate.h"
 #include "Model/_Plc.h"
+#include "Model/Route/PointToVisit.h"
 #include "platform/sensors/Geodesy.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -107,8 +108,8 @@ std::optional<_Airport::CenterAndRadius> _Airport::centerAndRadius() const {
     return CenterAndRadius{south + (north - south) / 2, west + (east - west) / 2, diagonal / 2};
 }
 
-std::optional<_Airport::TransitionPoint> _Airport::transitionPointForBuilding(std::int64_t buildingId) const {
-    const auto building = buildingFrom(buildingId);
+std::optional<_Airport::TransitionPoint> _Airport::transitionPointForPoi(const PointToVisit& point) const {
+    const auto building = buildingFrom(point.building());
     auto context = managedObjectContext();
     if (!building || !context) return std::nullopt;
     std::string id = "OIT" + icao().value_or("") + building->shortName().value_or("") + "A";
@@ -117,8 +118,8 @@ std::optional<_Airport::TransitionPoint> _Airport::transitionPointForBuilding(st
     request.predicate = platform::KeyPath("idPlcS") == id;
     const auto found = context->fetch(request);
     if (!found || found->empty()) return std::nullopt;
-    const auto& point = found->front();
-    return TransitionPoint{point->lon(), point->lat(), point->level()};
+    const auto& element = found->front();
+    return TransitionPoint{element->lon(), element->lat(), element->level()};
 }
 
 }  // namespace palvexa

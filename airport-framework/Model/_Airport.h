@@ -14,6 +14,7 @@ namespace palvexa {
 
 class _Building;
 class _Coordinate;
+class PointToVisit;
 
 // One airport of the operator, found by its ICAO code.
 class _Airport : public platform::ManagedEntity<_Airport> {
@@ -65,9 +66,9 @@ public:
         double lat = 0;
         std::int64_t level = 0;
     };
-    // The outdoor transition point of one of the airport's buildings: the element point
-    // "OIT" + ICAO code + building short name + "A", in capitals. None without the building or point.
-    std::optional<TransitionPoint> transitionPointForBuilding(std::int64_t buildingId) const;
+    // Where an outdoor leg enters the buildings for that place: the element point "OIT" + ICAO code +
+    // the place's building short name + "A", in capitals. None without the building or point.
+    std::optional<TransitionPoint> transitionPointForPoi(const PointToVisit& point) const;
 };
 
 }  // namespace palvexa

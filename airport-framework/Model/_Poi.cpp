@@ -3,9 +3,11 @@
 #include <array>
 #include <string_view>
 
+#include "Model/DataManager.h"
 #include "Model/ServiceValues.h"
 #include "Model/StoredEntitiesModel.h"
 #include "Model/_Subcategory.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/UnicodeForms.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -120,6 +122,20 @@ bool operator<(const _Poi& a, const _Poi& b) {
     if (!nameA || !nameB) return !nameA && nameB;
     // UTF-8 bytes sort in the order of the scalar values they encode.
     return platform::canonicallyComposed(*nameA) < platform::canonicallyComposed(*nameB);
+}
+
+}  // namespace palvexa
+
+namespace palvexa {
+
+std::optional<double> _Poi::timeToThrough() const { return timeToThrough(DataManager::shared().crtAirportControls()); }
+
+std::optional<double> _Poi::timeToThrough(const std::optional<AirportControls>& controls) const {
+    if (!controls) return std::nullopt;
+    const auto control = controls->controlPoi(idPoi());
+    if (!control || !control->last_wait_s || platform::clock().secondsSince1970() >= control->dateExpire)
+        return std::nullopt;
+    return 2 * *control->last_wait_s;
 }
 
 }  // namespace palvexa

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "Model/Controls.h"
 #include "Model/EntityOrdering.h"
 #include "platform/store/ManagedProperties.h"
 
@@ -80,6 +81,12 @@ public:
     void addInSubcategory(std::int64_t idSubcat, const SubcategoriesById& subcategoriesOfImport);
     // POIs of the same floor, name and first subcategory, other than this one.
     std::vector<std::shared_ptr<_Poi>> fetchMyBrothers() const;
+    // Seconds to pass the control point the POI stands for: twice the current last wait of the open
+    // airport's control for this POI, none without a control entry or a last wait that still holds.
+    // Main queue (it reads the data manager's waits).
+    std::optional<double> timeToThrough() const;
+    // The same over the given waits.
+    std::optional<double> timeToThrough(const std::optional<AirportControls>& controls) const;
     // Whether the attribute is one that the answer's "attrs" may write.
     static bool isDetailAttribute(std::string_view name);
 };

@@ -8,7 +8,7 @@
 
 #include "Common/ModuleHostTypes.h"
 #include "Model/ServerObjects/LitleAirportServiceResult.h"
-#include "Position/InLocation.h"
+#include "Model/InLocation.h"
 #include "platform/foundation/Value.h"
 
 namespace palvexa {

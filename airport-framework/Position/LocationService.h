@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "Position/InLocation.h"
+#include "Model/InLocation.h"
 #include "platform/map/NTMapPos.h"
 
 namespace palvexa {

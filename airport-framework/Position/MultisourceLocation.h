@@ -15,7 +15,7 @@
 #include "Network/AirportLite.h"
 #include "Position/AirportBuildings.h"
 #include "Position/HostPosition.h"
-#include "Position/InLocation.h"
+#include "Model/InLocation.h"
 #include "Position/KitLocationSource.h"
 #include "Position/LocationService.h"
 #include "Position/OutdoorNavigationMode.h"

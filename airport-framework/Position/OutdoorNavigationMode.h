@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "Position/InLocation.h"
+#include "Model/InLocation.h"
 #include "platform/map/NTMapPos.h"
 #include "platform/sensors/LocationTypes.h"
 

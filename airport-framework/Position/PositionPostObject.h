@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Position/InLocation.h"
+#include "Model/InLocation.h"
 
 namespace palvexa {
 

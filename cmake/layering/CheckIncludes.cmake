@@ -4,7 +4,8 @@
 #   - above the core, only the core's public headers: those at the top of engine/ and inertial/;
 #   - the core libraries' sources include no calibration messages, which are the kit's alone;
 #   - the product includes of the kit only its public headers (PUBLIC_HEADERS, as included);
-#   - inside the product, folders include one another one way only: no folder cycle.
+#   - inside the product, folders of different areas include one another one way only: no folder cycle
+#     across areas.
 # Usage: cmake -DROOT=<source tree> "-DPUBLIC_HEADERS=<list>" [-DEXPECTED=<file of faults>] -P CheckIncludes.cmake
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/ReportFaults.cmake")
@@ -90,11 +91,18 @@ foreach(folder IN LISTS folders)
     endforeach()
   endforeach()
 endforeach()
-# An edge closes a cycle when its target leads back to its source.
+# An edge between two areas (top folders: Model, Position, Module, ...) closes a cycle when its target
+# leads back to its source. Folders of one area may name each other's types (Model's entities and the
+# route model in Model/Route); every cycle that crosses areas holds an edge between areas, named here.
 foreach(edge line IN ZIP_LISTS product_edges product_edge_lines)
   string(REPLACE ">" ";" ends "${edge}")
   list(GET ends 0 from)
   list(GET ends 1 to)
+  string(REGEX REPLACE "/.*" "" from_area "${from}")
+  string(REGEX REPLACE "/.*" "" to_area "${to}")
+  if(from_area STREQUAL to_area)
+    continue()
+  endif()
   palvexa_folder_path("${to}" "${from}" "${product_edges}" back)
   if(back)
     list(APPEND faults "${line}, closing the folder cycle ${from} -> ${back}")

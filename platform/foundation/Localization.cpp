@@ -112,7 +112,9 @@ void Localization::clear() {
     tables_.clear();
 }
 
-std::string Localization::localized(std::string_view english) const {
+std::string Localization::localized(std::string_view english) const { return localized(english, english); }
+
+std::string Localization::localized(std::string_view english, std::string_view defaultValue) const {
     const auto languages = preferredLanguages();
     const std::string key(english);
     std::lock_guard lock(mutex_);
@@ -125,7 +127,7 @@ std::string Localization::localized(std::string_view english) const {
             if (text != table->second.end()) return text->second;
         }
     }
-    return key;
+    return std::string(defaultValue);
 }
 
 }  // namespace platform

@@ -28,6 +28,8 @@ public:
     void clear();
 
     std::string localized(std::string_view english) const;
+    // The same lookup with a fallback other than the key (keys that are no English text).
+    std::string localized(std::string_view key, std::string_view defaultValue) const;
 
 private:
     mutable std::mutex mutex_;

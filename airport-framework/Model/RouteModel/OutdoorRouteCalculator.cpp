@@ -22,15 +22,16 @@ constexpr std::string_view kHostCharactersKept = "!$'()*+,;:[]";
 
 OutdoorRouteCalculator::OutdoorRouteCalculator(Sources sources) : sources_(std::move(sources)) {}
 
-void OutdoorRouteCalculator::routeToPoi(const OutdoorDestination& destination, RouteCompletion completion) const {
+void OutdoorRouteCalculator::routeToPoi(std::shared_ptr<const PointToVisit> destination,
+                                        RouteCompletion completion) const {
     const auto user = sources_.userPosition ? sources_.userPosition() : std::nullopt;
     if (!user) return completion(false, std::nullopt, std::nullopt, std::nullopt);
     addressForUserPos(
-        destination.lon, destination.lat,
+        destination->lon(), destination->lat(),
         [user = *user, destination, transitionPointFor = sources_.transitionPointFor,
          completion](std::optional<platform::Placemark> place) {
             if (!place) return completion(false, std::nullopt, std::nullopt, std::nullopt);
-            const auto transition = transitionPointFor ? transitionPointFor(destination) : std::nullopt;
+            const auto transition = transitionPointFor ? transitionPointFor(*destination) : std::nullopt;
             platform::DirectionsRequest request;
             request.source.coordinate = user;
             request.source.placemark.emplace().coordinate = user;

@@ -3,10 +3,12 @@
 // route begins, with the platform's directions service; and places for positions, with its geocoder.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "Model/Route/PointToVisit.h"
 #include "platform/foundation/Error.h"
 #include "platform/sensors/OutdoorDirections.h"
 #include "platform/sensors/Placemark.h"
@@ -14,13 +16,6 @@
 namespace palvexa {
 
 class _Poi;
-
-// Where a route goes: WGS84 degrees and the product building it lies in.
-struct OutdoorDestination {
-    double lon = 0.0;
-    double lat = 0.0;
-    std::int64_t building = 0;
-};
 
 // Where the outdoor leg ends and the indoor leg starts.
 struct TransitionPoint {
@@ -36,9 +31,9 @@ public:
     struct Sources {
         // The user's last position, if any.
         std::function<std::optional<platform::LocationCoordinate2D>()> userPosition;
-        // The open airport's stored transition point for the destination's building; none without
-        // an open airport or a stored point.
-        std::function<std::optional<TransitionPoint>(const OutdoorDestination&)> transitionPointFor;
+        // The open airport's stored transition point for the place; none without an open airport or
+        // a stored point.
+        std::function<std::optional<TransitionPoint>(const PointToVisit&)> transitionPointFor;
     };
     // Success, the routes in the service's order, the transition point, an error; all empty on failure.
     using RouteCompletion = std::function<void(bool, std::optional<std::vector<platform::OutdoorRoute>>,
@@ -51,7 +46,7 @@ public:
     explicit OutdoorRouteCalculator(Sources sources);
 
     // Each completion runs once, from the geocoder's or the directions service's completion.
-    void routeToPoi(const OutdoorDestination& destination, RouteCompletion completion) const;
+    void routeToPoi(std::shared_ptr<const PointToVisit> destination, RouteCompletion completion) const;
     void addressForUserPos(double lon, double lat,
                            std::function<void(std::optional<platform::Placemark>)> completion) const;
     // "name+postal code+locality" of the POI's place, percent-encoded for a maps link.

@@ -8,6 +8,7 @@
 #include "Model/_Building.h"
 #include "Model/_Coordinate.h"
 #include "Model/_Plc.h"
+#include "Model/Route/PointToVisit.h"
 #include "platform/foundation/ManualExecutor.h"
 
 namespace palvexa {
@@ -73,17 +74,21 @@ TEST_F(AirportHelpers, TheTransitionPointIsTheElementPointNamedAfterAirportAndBu
         building->idBuilding = 2;
         building->shortName = "t2";
         airport->addBuildingsObject(building);
-        EXPECT_FALSE(airport->transitionPointForBuilding(2)) << "no element point yet";
+        PlainPointToVisit inT2;
+        inT2.buildingValue = 2;
+        EXPECT_FALSE(airport->transitionPointForPoi(inT2)) << "no element point yet";
         auto point = _Plc::insertInto(*importContext);
         point->idPlcS = "OITQXYZT2A";
         point->lon = -2.9;
         point->lat = 43.3;
         point->level = 201;
-        const auto transition = airport->transitionPointForBuilding(2);
+        const auto transition = airport->transitionPointForPoi(inT2);
         ASSERT_TRUE(transition);
         EXPECT_EQ(transition->level, 201);
         EXPECT_DOUBLE_EQ(transition->lat, 43.3);
-        EXPECT_FALSE(airport->transitionPointForBuilding(3));
+        PlainPointToVisit inT3;
+        inT3.buildingValue = 3;
+        EXPECT_FALSE(airport->transitionPointForPoi(inT3));
     });
 }
 

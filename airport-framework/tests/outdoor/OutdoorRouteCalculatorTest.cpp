@@ -36,8 +36,8 @@ protected:
     int geocoded = 0;
 
     OutdoorRouteCalculator calculator{{[this] { return user; },
-                                       [this](const OutdoorDestination& destination) {
-                                           EXPECT_EQ(destination.building, 10);
+                                       [this](const PointToVisit& destination) {
+                                           EXPECT_EQ(destination.building(), 10);
                                            return storedTransition;
                                        }}};
 
@@ -66,7 +66,11 @@ protected:
 
     RouteAnswer route() {
         RouteAnswer answer;
-        calculator.routeToPoi({11.09, 60.19, 10}, [&](bool success, auto routes, auto point, auto error) {
+        auto destination = std::make_shared<PlainPointToVisit>();
+        destination->lonValue = 11.09;
+        destination->latValue = 60.19;
+        destination->buildingValue = 10;
+        calculator.routeToPoi(destination, [&](bool success, auto routes, auto point, auto error) {
             ++answer.calls;
             answer = {answer.calls, success, std::move(routes), point, std::move(error)};
         });

@@ -3,7 +3,7 @@
 
 #include "Model/ServerObjects/StrictJson.h"
 #include "Position/HostPosition.h"
-#include "Position/InLocation.h"
+#include "Model/InLocation.h"
 #include "Position/PositionPostObject.h"
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/foundation/UserDefaults.h"

@@ -1,4 +1,4 @@
-#include "Position/InLocation.h"
+#include "Model/InLocation.h"
 
 #include <string>
 

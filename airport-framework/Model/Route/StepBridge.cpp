@@ -1,0 +1,84 @@
+#include "Model/Route/StepBridge.h"
+
+#include <cstdio>
+
+#include "Model/Route/RoutingInstructionTags.h"
+
+namespace palvexa {
+
+StepBridge::StepBridge(const platform::NTRoutingInstruction& instruction, int order)
+    : action(static_cast<int>(instruction.getAction())),
+      buildingID(instructionTags::buildingID(instruction)),
+      distance(instruction.getDistance()),
+      time(instruction.getTime()),
+      azimut(instruction.getAzimuth()),
+      turnAngle(instruction.getTurnAngle()),
+      pointIndex(instruction.getPointIndex()),
+      index(order),
+      totalDist(distance),
+      totalTime(time) {
+    const auto raw = instructionTags::type(instruction);
+    const auto known = raw ? GraphProperties::typeFloor(*raw) : std::nullopt;
+    type = known ? *known : raw == "rolling_corridor" ? Type::ramp : Type::corridor;
+    if (type == Type::controlLink) controlID = instructionTags::controlID(instruction);
+}
+
+bool StepBridge::isWait() const { return action == static_cast<int>(platform::NTRoutingAction::wait); }
+
+bool StepBridge::isSpecial() const {
+    switch (type) {
+        case Type::bus:
+        case Type::train:
+        case Type::passportControl:
+        case Type::securityControl:
+        case Type::stairs:
+        case Type::escalator:
+        case Type::elevator:
+        case Type::ramp:
+            return true;
+        default:
+            return false;
+    }
+}
+
+StepBridge::List StepBridge::joinWithSameSpType(const List& bridges, size_t position) {
+    List joined;
+    // The arrival stays a bridge of its own: the last bridge starts no step, so time folded into it is lost.
+    const auto joins = [&](const StepBridge& other) {
+        return other.type == type && other.action != static_cast<int>(platform::NTRoutingAction::finish);
+    };
+    for (size_t j = position + 1; j < bridges.size() && joins(*bridges[j]); ++j) {
+        const auto& other = *bridges[j];
+        totalTime += other.time;
+        totalDist += other.distance;
+        waitEnter += other.waitEnter;
+        waitExit += other.waitExit;
+        if (other.controlID) controlID = other.controlID;
+        joined.push_back(bridges[j]);
+    }
+    return joined;
+}
+
+StepBridge::List StepBridge::joinLinkOfType(const List& bridges, size_t position, Type linkType) {
+    List joined;
+    for (size_t j = position + 1; j < bridges.size() && bridges[j]->type == linkType; ++j) {
+        const auto& other = *bridges[j];
+        totalTime += other.time;
+        totalDist += other.distance;
+        linkDistance += other.distance;
+        linkTime += other.time;
+        joined.push_back(bridges[j]);
+    }
+    return joined;
+}
+
+std::string StepBridge::description() const {
+    char numbers[96];
+    std::snprintf(numbers, sizeof numbers, "%.2f Time:%.2f, Distance:%.2f", linkDistance, totalTime, totalDist);
+    return "OrigIndex: " + std::to_string(index) + " Type: " + std::string(GraphProperties::rawValue(type)) +
+           ", Action:" + std::to_string(action) + ", buildingID: " + std::to_string(buildingID) +
+           ",  Waits: " + std::to_string(waitEnter) + " - " + std::to_string(waitExit) + ", linkDistance: " + numbers +
+           "\n\n";
+}
+
+}  // namespace palvexa

@@ -1,0 +1,28 @@
+#pragma once
+// The sample airport made ready for routing: its routing graph and configuration, its airport answer
+// and its POIs as places to visit, whose level is the graph's storey (the generator numbers levels
+// 101, 102... per building and draws the graph by storey).
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Model/Route/PointToVisit.h"
+#include "SampleAirport.h"
+
+struct SampleRoutePlaces {
+    nlohmann::json airportAnswer;
+    std::string graph;   // navigation.geojson
+    std::string config;  // config.json
+    std::vector<std::string> controlIds;
+    std::vector<std::shared_ptr<palvexa::PlainPointToVisit>> places;  // one per POI, in the list's order
+
+    // Generated in a temporary folder, which is removed again.
+    static SampleRoutePlaces generate(const SampleAirportOptions& options);
+
+    // Writes the graph (and the configuration, when not empty) into `folder`.
+    static void writeAirportFolder(const std::filesystem::path& folder, const std::string& graph,
+                                   const std::string& config);
+};

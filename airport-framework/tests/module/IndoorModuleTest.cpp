@@ -131,7 +131,7 @@ TEST_F(Facade, FlightIsCompletedOnTheImportContextAndAnnounced) {
     executor.runUntilIdle();
     ASSERT_NE(module.flight(), nullptr);
     EXPECT_EQ(module.flight()->number, "IB3170");
-    EXPECT_TRUE(module.flight()->completed);
+    EXPECT_EQ(module.flight()->origenTermName, "completed");
     EXPECT_TRUE(flightTickets->completedOnImportQueue);
     EXPECT_EQ(flightNotifications, 1);
     EXPECT_EQ(screens->sharedMapControllerRequests, 1);

@@ -14,6 +14,7 @@
 #include "Common/ModuleHostTypes.h"
 #include "Common/ModuleNotifications.h"
 #include "Common/UserNotificationKind.h"
+#include "Module/Flight.h"
 #include "Module/ModuleNeighbours.h"
 #include "platform/foundation/UserActivity.h"
 #include "platform/foundation/Value.h"
@@ -38,8 +39,8 @@ public:
     // The process's module, made on first use with the neighbours connected by then.
     static IndoorModule& shared();
     // The services and screens shared() is made with; connect them before its first use. For a
-    // data manager or location service the host does not connect, shared() takes the process's own
-    // (Module/DefaultNeighbours).
+    // data manager, location service or flight tickets the host does not connect, shared() takes
+    // the process's own (Module/DefaultNeighbours).
     static void connectNeighbours(ModuleNeighbours neighbours);
 
     explicit IndoorModule(ModuleNeighbours neighbours);

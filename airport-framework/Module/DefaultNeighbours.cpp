@@ -6,6 +6,8 @@
 #include "Model/_Airport.h"
 #include "Model/_Building.h"
 #include "Model/_Level.h"
+#include "Module/CheckFlight.h"
+#include "Module/Flight.h"
 #include "Module/IndoorModule.h"
 #include "Network/AirportLite.h"
 #include "NetworkRest/OBNKitSettings.h"
@@ -118,6 +120,27 @@ private:
     std::shared_ptr<MultisourceLocation> service_;
 };
 
+// The flight tickets' record and its completion from the data manager's store.
+class StoredFlightTickets : public ModuleFlightTickets {
+public:
+    explicit StoredFlightTickets(std::shared_ptr<DataManager> manager) : manager_(std::move(manager)) {}
+
+    FlightOrError flightFromDict(const platform::Value::Dictionary& dictionary) override {
+        auto read = Flight::fromDict(dictionary);
+        if (const auto* error = std::get_if<CreateFlightError>(&read)) return *error;
+        return std::make_shared<Flight>(std::get<Flight>(std::move(read)));
+    }
+    void completeFlight(std::shared_ptr<Flight> flight,
+                        std::function<void(std::shared_ptr<Flight>)> completedFlight) override {
+        CheckFlight::completeFlight(manager_->backMOC(), *flight, [completedFlight](Flight completed) {
+            completedFlight(std::make_shared<Flight>(std::move(completed)));
+        });
+    }
+
+private:
+    std::shared_ptr<DataManager> manager_;
+};
+
 }  // namespace
 
 DataManager& DataManager::shared() {
@@ -140,6 +163,9 @@ ModuleNeighbours withDefaultNeighbours(ModuleNeighbours neighbours) {
     }
     if (!neighbours.location)
         neighbours.location = std::make_shared<LocationServiceForModule>(processLocationService());
+    if (!neighbours.flightTickets) {
+        neighbours.flightTickets = std::make_shared<StoredFlightTickets>(DataManager::shared().shared_from_this());
+    }
     return neighbours;
 }
 

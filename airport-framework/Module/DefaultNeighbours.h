@@ -1,7 +1,8 @@
 #pragma once
 // The one place that wires the product's own services for the process: the data manager over the
-// kit's prefetch, the location service over the kit's location manager and the data manager, and
-// the adapters through which the module facade drives them. Tests wire their own instead.
+// kit's prefetch, the location service over the kit's location manager and the data manager, the
+// flight tickets over the data manager's store, and the adapters through which the module facade
+// drives them. Tests wire their own instead.
 #include <memory>
 
 #include "Module/ModuleNeighbours.h"
@@ -10,8 +11,8 @@ namespace palvexa {
 
 class MultisourceLocation;
 
-// The neighbours given, with the process's data manager and location service for those missing;
-// the flight tickets and the screens are the host's to connect.
+// The neighbours given, with the process's data manager, location service and flight tickets
+// for those missing; the screens are the host's to connect.
 ModuleNeighbours withDefaultNeighbours(ModuleNeighbours neighbours);
 
 // The process's location service, made on first use over DataManager::shared() and the kit's

@@ -142,6 +142,7 @@ void IndoorModule::setFlightInfo(const platform::Value::Dictionary& flightInfo) 
 std::optional<CreateFlightError> IndoorModule::setFlight(const std::optional<platform::Value::Dictionary>& flightInfo) {
     if (!flightInfo) {
         std::lock_guard lock(mutex_);
+        ++flightRequests_;
         flight_ = nullptr;
         return std::nullopt;
     }
@@ -152,16 +153,23 @@ std::optional<CreateFlightError> IndoorModule::setFlight(const std::optional<pla
     if (const auto* error = std::get_if<CreateFlightError>(&read)) return *error;
     auto flight = std::get<std::shared_ptr<Flight>>(read);
     if (!flight) return std::nullopt;
-    manager->backMOC()->perform([this, tickets, flight] {
-        tickets->completeFlight(
-            flight, [this](std::shared_ptr<Flight> completed) { storeCompletedFlight(std::move(completed)); });
+    const auto request = [this] {
+        std::lock_guard lock(mutex_);
+        return ++flightRequests_;
+    }();
+    manager->backMOC()->perform([this, tickets, flight, request] {
+        tickets->completeFlight(flight, [this, request](std::shared_ptr<Flight> completed) {
+            storeCompletedFlight(std::move(completed), request);
+        });
     });
     return std::nullopt;
 }
 
-void IndoorModule::storeCompletedFlight(std::shared_ptr<Flight> flight) {
+void IndoorModule::storeCompletedFlight(std::shared_ptr<Flight> flight, std::uint64_t request) {
     {
         std::lock_guard lock(mutex_);
+        // A later flight or a clear came while this one was completed: it is out of date.
+        if (request != flightRequests_) return;
         flight_ = std::move(flight);
     }
     platform::NotificationCenter::defaultCenter().post(FlightUpdateInfoNotification);

@@ -14,6 +14,7 @@
 #include "Common/ModuleHostTypes.h"
 #include "Common/ModuleNotifications.h"
 #include "Common/UserNotificationKind.h"
+#include "Module/Flight.h"
 #include "Module/ModuleNeighbours.h"
 #include "platform/foundation/UserActivity.h"
 #include "platform/foundation/Value.h"
@@ -38,8 +39,8 @@ public:
     // The process's module, made on first use with the neighbours connected by then.
     static IndoorModule& shared();
     // The services and screens shared() is made with; connect them before its first use. For a
-    // data manager or location service the host does not connect, shared() takes the process's own
-    // (Module/DefaultNeighbours).
+    // data manager, location service or flight tickets the host does not connect, shared() takes
+    // the process's own (Module/DefaultNeighbours).
     static void connectNeighbours(ModuleNeighbours neighbours);
 
     explicit IndoorModule(ModuleNeighbours neighbours);
@@ -68,7 +69,9 @@ public:
     void setPMR(bool) {}
     // Malformed flight data is ignored.
     void setFlightInfo(const platform::Value::Dictionary& flightInfo);
-    // Nothing clears the flight; a dictionary missing a mandatory key answers that key's error.
+    // Without a dictionary the flight is cleared at once; a dictionary missing a mandatory key
+    // answers that key's error. A flight is stored once completed, unless a later flight or a
+    // clear came meanwhile.
     std::optional<CreateFlightError> setFlight(const std::optional<platform::Value::Dictionary>& flightInfo);
     // True when the airport's POIs and its cartography archive are stored.
     bool airportIsCached(const std::string& icao) const;
@@ -113,7 +116,7 @@ private:
     std::shared_ptr<ModuleScreens> screens(const char* whatIsSkipped) const;
 
     std::shared_ptr<_Airport> fullyStoredAirport(const std::string& icao) const;
-    void storeCompletedFlight(std::shared_ptr<Flight> flight);
+    void storeCompletedFlight(std::shared_ptr<Flight> flight, std::uint64_t request);
     static void present(const std::shared_ptr<platform::ui::NavigationController>& navigationController,
                         ViewControllers stack, const std::shared_ptr<platform::ui::ViewController>& top,
                         const std::function<void()>& prepareToPresent);
@@ -121,6 +124,7 @@ private:
     ModuleNeighbours neighbours_;
     mutable std::mutex mutex_;
     std::shared_ptr<Flight> flight_;
+    std::uint64_t flightRequests_ = 0;  // flights set and clears, counted
     std::optional<OutdoorTransitionPoint> forcedTransitionPoint_;
 };
 

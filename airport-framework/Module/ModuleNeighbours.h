@@ -25,7 +25,7 @@ namespace palvexa {
 
 class _Airport;
 class _AiCategory;
-class Flight;          // the user's flight, of the flight tickets
+struct Flight;         // the user's flight (Module/Flight.h)
 class CustomLocation;  // a shared position read from a link
 
 // The data manager's part in start-up, preloading, the cached-airport queries and category lists.

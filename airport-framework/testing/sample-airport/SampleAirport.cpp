@@ -318,6 +318,58 @@ json mappingAnswer(const SampleBuilding& terminal, const std::vector<BuildingPla
                {"geofence", multiPolygonOf(terminal, first.outline)}}}}};
 }
 
+// The keys every flight dictionary carries, for a flight between two airports.
+json flightBetween(const std::string& number, const std::string& state, const json& origin, const json& destination) {
+    return {{"numVuelo", number},
+            {"codCia", "PX"},
+            {"estado", state},
+            {"aeropuertoOrigenOACI", origin[0]},
+            {"aeropuertoOrigen", origin[1]},
+            {"aeropuertoOrigenNombre", origin[2]},
+            {"aeropuertoDestinoOACI", destination[0]},
+            {"aeropuertoDestino", destination[1]},
+            {"aeropuertoDestinoNombre", destination[2]}};
+}
+
+const json kOtherAirport = json::array({"LEBL", "BCN", "Barcelona"});
+
+// The desk and gate are routable POIs of the first terminal (the fourth and the seventh POI); the
+// carousel, the sixth, stands in the second terminal.
+json departureFlight(const SampleAirportOptions& options, const std::vector<BuildingPlan>& plan,
+                     const std::vector<std::string>& poiIds) {
+    json flight = flightBetween("1234", "HOR", json::array({options.icao, options.iata, options.name}), kOtherAirport);
+    flight.update({{"desCiaSalidaSipad", "Pruebas Air"},
+                   {"estadoSalida", "EMB"},
+                   {"fechaSalidaProgramadaAsString", "2026-12-17T15:30:00Z"},
+                   {"fechaSalidaEstimadaAsString", "2026-12-17T15:45:00Z"},
+                   {"aperturaPuertaEmbarqueAsString", "2026-12-17T14:50:00Z"},
+                   {"fechaLlegadaProgramadaAsString", "2026-12-17T17:05:00+01:00"},
+                   {"terminalSalida", plan[0].shortName},
+                   {"terminalLlegada", "T1"},
+                   {"checkInDesde", "12"},
+                   {"checkInHasta", "20"},
+                   {"mostradorDesdePoi", poiIds.at(3)},
+                   {"puertaEmbarquePrimera", "B24"},
+                   {"puertaPrimeraPoi", poiIds.at(6)}});
+    return flight;
+}
+
+json arrivalFlight(const SampleAirportOptions& options, const std::vector<BuildingPlan>& plan,
+                   const std::vector<std::string>& poiIds) {
+    json flight = flightBetween("5678", "LND", kOtherAirport, json::array({options.icao, options.iata, options.name}));
+    flight.update({{"desCiaSalidaSipad", "Pruebas Air"},
+                   {"estadoLlegada", "LND"},
+                   {"fechaSalidaProgramadaAsString", "2026-12-17T07:10:00+01:00"},
+                   {"fechaLlegadaProgramadaAsString", "2026-12-17T08:25:00Z"},
+                   {"fechaLlegadaEstimadaAsString", "2026-12-17T08:40:00Z"},
+                   {"terminalSalida", "T1"},
+                   {"terminalLlegada", plan[1].shortName},
+                   {"salaLlegada", "B"},
+                   {"cintaPrimera", "7"},
+                   {"cintaPrimeraPoi", poiIds.at(5)}});
+    return flight;
+}
+
 std::string writeJson(const std::filesystem::path& path, const json& value) {
     std::ofstream out(path, std::ios::binary);
     out << value.dump();
@@ -356,6 +408,13 @@ SampleAirport writeSampleAirport(const std::string& folder, const SampleAirportO
         writeJson(api / "accesscontrols.json", controlsAnswer(options, airport.poiIds, airport.controlIds));
     airport.elementsFile = writeJson(api / "elements.json", elementsAnswer(airport.terminal, plan, options));
     airport.mappingFile = writeJson(api / "mapping.json", mappingAnswer(airport.terminal, plan, options));
+    const std::filesystem::path flights = root / "flights";
+    std::filesystem::create_directories(flights);
+    airport.departureFlightFile = writeJson(flights / "departure.json", departureFlight(options, plan, airport.poiIds));
+    airport.arrivalFlightFile = writeJson(flights / "arrival.json", arrivalFlight(options, plan, airport.poiIds));
+    airport.bareFlightFile =
+        writeJson(flights / "bare.json",
+                  flightBetween("9012", "SCO", kOtherAirport, json::array({options.icao, options.iata, options.name})));
     airport.cartographyFile = (root / "cartography.zip").string();
     writeCartographyArchive(airport.cartographyFile, airport.terminal, plan, airport.controlIds);
     return airport;

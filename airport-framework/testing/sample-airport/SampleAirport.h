@@ -50,6 +50,13 @@ struct SampleAirport {
     std::string elementsFile;     // /v3/elements/{icao}/points
     std::string mappingFile;      // /v1/airports/orbena/mapping/{kit building id}
     std::string cartographyFile;  // the archive that "cartography_url" names
+    // Host flight dictionaries, JSON objects of texts under folder + "flights/", naming the
+    // airport's terminals by short name and its POIs by id: a departure from the airport (check-in
+    // desks, gate, both terminals), an arrival at it (terminal, hall, baggage carousel) and a
+    // flight with the mandatory keys only.
+    std::string departureFlightFile;
+    std::string arrivalFlightFile;
+    std::string bareFlightFile;
 };
 
 // Writes the airport into `folder` (created when missing). Deterministic for given options.

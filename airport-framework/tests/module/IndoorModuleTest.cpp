@@ -133,7 +133,7 @@ TEST_F(Facade, FlightIsCompletedOnTheImportContextAndAnnounced) {
     executor.runUntilIdle();
     ASSERT_NE(module.flight(), nullptr);
     EXPECT_EQ(module.flight()->number, "IB3170");
-    EXPECT_TRUE(module.flight()->completed);
+    EXPECT_EQ(module.flight()->origenTermName, "completed");
     EXPECT_TRUE(flightTickets->completedOnImportQueue);
     EXPECT_EQ(flightNotifications, 1);
     EXPECT_EQ(screens->sharedMapControllerRequests, 1);
@@ -153,6 +153,40 @@ TEST_F(Facade, FlightIsCompletedOnTheImportContextAndAnnounced) {
     executor.runUntilIdle();
     EXPECT_EQ(module.flight(), nullptr);
     EXPECT_EQ(flightNotifications, 1) << "clearing is not announced";
+}
+
+// Completions run later on the import context; a set or a clear that came after the call that
+// started one makes it out of date.
+TEST_F(Facade, OnlyTheLatestFlightOrClearStandsOnceCompletionsArrive) {
+    using Steps = std::vector<std::optional<std::string>>;  // flight numbers; none clears
+    struct Case {
+        const char* name;
+        Steps steps;
+        std::optional<std::string> stored;
+        int announced;
+    };
+    const Case cases[] = {
+        {"a clear after a flight", {"IB3170", std::nullopt}, std::nullopt, 0},
+        {"a newer flight", {"IB3170", "UX1094"}, "UX1094", 1},
+        {"a flight after a clear", {"IB3170", std::nullopt, "UX1094"}, "UX1094", 1},
+        {"malformed data is no newer flight", {"IB3170", ""}, "IB3170", 1},
+    };
+    for (const auto& c : cases) {
+        IndoorModule fresh{neighbours()};
+        flightNotifications = 0;
+        for (const auto& step : c.steps) {
+            if (!step) {
+                fresh.setFlight(std::nullopt);
+            } else if (step->empty()) {
+                EXPECT_TRUE(fresh.setFlight(Value::Dictionary{{"codCia", "IB"}})) << c.name;
+            } else {
+                fresh.setFlight(Value::Dictionary{{"numVuelo", *step}});
+            }
+        }
+        executor.runUntilIdle();
+        EXPECT_EQ(fresh.flight() ? std::optional(fresh.flight()->number) : std::nullopt, c.stored) << c.name;
+        EXPECT_EQ(flightNotifications, c.announced) << c.name;
+    }
 }
 
 TEST_F(Facade, AnAirportIsCachedOnlyWithItsPoisAndItsArchive) {

@@ -8,13 +8,15 @@ ModuleFlightTickets::FlightOrError FakeFlightTickets::flightFromDict(const platf
     const auto number = dictionary.find("numVuelo");
     if (number == dictionary.end() || !number->second.isString()) return CreateFlightError::missingNumVuelo;
     if (*number->second.asString() == "-") return std::shared_ptr<Flight>();
-    return std::make_shared<Flight>(*number->second.asString());
+    auto flight = std::make_shared<Flight>();
+    flight->number = *number->second.asString();
+    return flight;
 }
 
 void FakeFlightTickets::completeFlight(std::shared_ptr<Flight> flight,
                                        std::function<void(std::shared_ptr<Flight>)> completedFlight) {
     completedOnImportQueue = importContext && importContext->queue().isCurrent();
-    flight->completed = true;
+    flight->origenTermName = "completed";
     completedFlight(std::move(flight));
 }
 

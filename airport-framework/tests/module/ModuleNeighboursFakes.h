@@ -4,20 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "Module/Flight.h"
 #include "Module/ModuleNeighbours.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/ViewController.h"
 
 namespace palvexa {
 
-// The facade only passes these on; the tests give them the little they need.
-class Flight {
-public:
-    explicit Flight(std::string number) : number(std::move(number)) {}
-    std::string number;
-    bool completed = false;
-};
-
+// The facade only passes it on; the tests give it the little they need.
 class CustomLocation {
 public:
     std::vector<platform::URLQueryItem> items;
@@ -65,7 +59,8 @@ public:
     std::optional<platform::Value::Dictionary> lastPosition;
 };
 
-// Reads "numVuelo" only: missing fails, "-" yields no flight.
+// Reads "numVuelo" only: missing fails, "-" yields no flight. Completion names the departure
+// terminal "completed".
 class FakeFlightTickets : public ModuleFlightTickets {
 public:
     FlightOrError flightFromDict(const platform::Value::Dictionary& dictionary) override;

@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "Common/Console.h"
 #include "Common/ModuleNotifications.h"
@@ -30,6 +31,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Value.h"
 #include "platform/map/NTGeoJSONGeometryReader.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/testing/ScratchFolder.h"
@@ -155,8 +157,7 @@ KitGeofence kitGeofenceOf(const SampleAirport& sample, const std::string& hourUt
 
 TEST_F(SharedModuleHost, StartFetchesTheMissingCatalogueAndAnAirportIsCachedOnceComplete) {
     // Only the neighbours that are not built yet are the host's to connect.
-    IndoorModule::connectNeighbours(
-        {nullptr, nullptr, std::make_shared<testing::FakeFlightTickets>(), std::make_shared<testing::FakeScreens>()});
+    IndoorModule::connectNeighbours({nullptr, nullptr, nullptr, std::make_shared<testing::FakeScreens>()});
     auto& module = IndoorModule::shared();
     auto& defaults = platform::UserDefaults::standard();
 
@@ -223,6 +224,31 @@ TEST_F(SharedModuleHost, StartFetchesTheMissingCatalogueAndAnAirportIsCachedOnce
     module.userActiveNotifications(UserNotificationKind::none);
     EXPECT_TRUE(service.geofenceManager()->_geofences->empty());
     module.userActiveNotifications(UserNotificationKind::all);
+
+    // The module's own flight tickets: a sample departure is completed with its terminal's name
+    // from the store and announced on the import context; clearing it announces nothing.
+    int flightsAnnounced = 0;
+    bool announcedOnImportQueue = false;
+    const auto flightToken = platform::NotificationCenter::defaultCenter().addObserver(
+        IndoorModule::FlightUpdateInfoNotification, nullptr, [&](const auto&) {
+            ++flightsAnnounced;
+            announcedOnImportQueue = DataManager::shared().backMOC()->queue().isCurrent();
+        });
+    std::ifstream departureFile(sample.departureFlightFile);
+    const auto departure = platform::Value::fromJson(nlohmann::json::parse(departureFile));
+    EXPECT_FALSE(module.setFlight(*departure.asDictionary()));
+    EXPECT_EQ(module.flight(), nullptr) << "stored once completed";
+    waitFor([&] { return module.flight() != nullptr; });
+    EXPECT_EQ(module.flight()->number, "1234");
+    EXPECT_EQ(module.flight()->origenTermName, "Terminal 1");
+    EXPECT_FALSE(module.flight()->destinationTermName) << "the other airport is not stored";
+    EXPECT_EQ(flightsAnnounced, 1);
+    EXPECT_TRUE(announcedOnImportQueue);
+    EXPECT_FALSE(module.setFlight(std::nullopt));
+    EXPECT_EQ(module.flight(), nullptr);
+    executor->runUntilIdle();
+    EXPECT_EQ(flightsAnnounced, 1) << "clearing is not announced";
+    platform::NotificationCenter::defaultCenter().removeObserver(flightToken);
 }
 
 }  // namespace

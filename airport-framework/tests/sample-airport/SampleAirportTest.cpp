@@ -1,6 +1,8 @@
 // The generated answers read as the product reads them: the strict decoders for the record
 // answers, and the import's key tables for the airport and POI-list answers.
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -10,8 +12,11 @@
 #include "Model/ServerObjects/ServerCategory.h"
 #include "Model/ServerObjects/ServerElements.h"
 #include "Model/ServerObjects/ServerGeofence.h"
+#include "Module/Flight.h"
+#include "platform/foundation/Value.h"
 
 using nlohmann::json;
+using palvexa::Flight;
 using palvexa::LitleAirportServiceResult;
 using palvexa::ServerCategory;
 using palvexa::ServerElements;
@@ -212,4 +217,47 @@ TEST(SampleAirportAnswers, TwoAirportsShareNoIds) {
     for (const auto& fence : ServerGeofence::decode(readText(first.geofencingFile)).features) fences.insert(fence.id);
     for (const auto& fence : ServerGeofence::decode(readText(second.geofencingFile)).features)
         EXPECT_FALSE(fences.count(fence.id));
+}
+
+// The host's flight dictionaries read as the module reads them, naming the airport's own terminals
+// and POIs; the ticket counts button rows at the airport's end of each flight.
+TEST(SampleAirportAnswers, FlightsNameTheAirportsTerminalsAndPois) {
+    for (const bool second : {false, true}) {
+        const SampleAirport& airport = generatedAirport(second);
+        std::map<std::int64_t, std::int64_t> buildingOfPoi;
+        const json pois = readJson(airport.poisFile);
+        for (const json& feature : pois["features"]) {
+            buildingOfPoi[std::stoll(feature["properties"]["id"].get<std::string>())] =
+                feature["properties"]["building"].get<std::int64_t>();
+        }
+        const auto read = [](const std::string& file) {
+            const json dictionary = readJson(file);
+            EXPECT_TRUE(std::all_of(dictionary.begin(), dictionary.end(), [](const json& v) { return v.is_string(); }));
+            auto flight = Flight::fromDict(*platform::Value::fromJson(dictionary).asDictionary());
+            EXPECT_TRUE(std::holds_alternative<Flight>(flight)) << file;
+            return std::holds_alternative<Flight>(flight) ? std::get<Flight>(flight) : Flight{};
+        };
+        const auto terminal = [&](std::size_t index) { return airport.buildings.at(index).id; };
+
+        const Flight departure = read(airport.departureFlightFile);
+        EXPECT_EQ(departure.icaoOrigin, airport.icao);
+        EXPECT_EQ(departure.terminalOrigin, airport.buildings.at(0).shortName);
+        EXPECT_EQ(departure.checkingString(), "12-20");
+        ASSERT_TRUE(departure.checkPoi && departure.gatePoi && departure.gateName && departure.exitProgamDate);
+        EXPECT_EQ(buildingOfPoi.at(*departure.checkPoi), terminal(0));
+        EXPECT_EQ(buildingOfPoi.at(*departure.gatePoi), terminal(0));
+        EXPECT_EQ(departure.ticketHeight(airport.icao), 448 + 105 + 105);
+
+        const Flight arrival = read(airport.arrivalFlightFile);
+        EXPECT_EQ(arrival.icaoDestination, airport.icao);
+        EXPECT_EQ(arrival.terminalDestination, airport.buildings.at(1).shortName);
+        ASSERT_TRUE(arrival.baggagePoi && arrival.hallDestinationName && arrival.carrouselsName);
+        EXPECT_EQ(buildingOfPoi.at(*arrival.baggagePoi), terminal(1));
+        EXPECT_EQ(arrival.ticketHeight(airport.icao), 448 + 105);
+
+        const Flight bare = read(airport.bareFlightFile);
+        EXPECT_EQ(readJson(airport.bareFlightFile).size(), 9u) << "the mandatory keys only";
+        EXPECT_EQ(bare.icaoDestination, airport.icao);
+        EXPECT_EQ(bare.ticketHeight(airport.icao), 448);
+    }
 }

@@ -7,15 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include "Common/CartoHexColor.h"
 #include "Common/Console.h"
 #include "FixtureAirports.h"
 #include "Model/Fonts.h"
+#include "Model/MapValues.h"
 #include "TestMap.h"
+#include "ViewControllers/Map/Animator/MapAnimator.h"
 #include "ViewControllers/Map/ProtocolsAndAux/BuildingLayerListener.h"
 #include "ViewControllers/Map/ProtocolsAndAux/MapConversions.h"
 #include "ViewControllers/Map/ProtocolsAndAux/MapStyleProvider.h"
 #include "ViewControllers/Map/ProtocolsAndAux/TerminalBadge.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/ManualExecutor.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/ui/Traits.h"
 
@@ -264,6 +268,80 @@ TEST_F(PositionLayer, ACircleOfNoAccuracyIsTheCentreAHundredTimes) {
     EXPECT_NEAR(map.blueDot->projection->toWgs84(*wide.get(25)).getY() - indoors.lat,
                 10 / 6378137.0 * 57.29577951308232, 1e-12)
         << "a quarter turn: due north";
+}
+
+}  // namespace
+}  // namespace palvexa
+
+namespace palvexa {
+namespace {
+
+TEST(MapValues, ColourBytesAndKitValuesBothWays) {
+    using Bytes = std::array<std::uint8_t, 4>;
+    EXPECT_EQ(colorComponentsFromCartoHex("#72a300ff"), (Bytes{0x72, 0xA3, 0x00, 0xFF}));
+    EXPECT_EQ(colorComponentsFromCartoHex("#12ghijkl"), (Bytes{0, 0, 0, 0x12}))
+        << "reading stops at the first non-digit";
+    for (const char* bad : {"#72a300f", "72a300ff0", "#72a300ff0"})
+        EXPECT_FALSE(colorComponentsFromCartoHex(bad)) << bad;
+
+    const MapBounds bounds{{1, 2, 3}, {4, 5, 6}};
+    EXPECT_EQ(MapBounds::from(bounds.toNTMapBounds()), bounds);
+    EXPECT_EQ(MapPos::from(std::nullopt), MapPos{});
+    EXPECT_EQ(MapBounds::from(std::nullopt), MapBounds{});
+}
+
+struct Turn {
+    float from, to;
+    double step;
+    float after;
+};
+
+TEST(MapAnimatorTurns, TheShortWayAcrossTheBackAndLandingOnTheTarget) {
+    for (const auto& [from, to, step, after] :
+         {Turn{170, -170, 7.5, 177.5}, Turn{-170, 170, 7.5, -177.5}, Turn{177.5, -170, 7.5, -170},
+          Turn{10, 30, 7.5, 17.5}, Turn{30, 10, 7.5, 22.5}, Turn{20, 10, 15, 10}}) {
+        EXPECT_FLOAT_EQ(MapAnimator::nextAngle(from, to, step), after) << from << " to " << to;
+    }
+}
+
+class AnimatedMap : public MapAnimatorTarget {
+public:
+    std::shared_ptr<platform::NTMapView> mapView() const override { return view; }
+    std::shared_ptr<platform::NTMarker> headingMarker() const override { return marker; }
+    BlueDotMode blueDotMode() const override { return mode; }
+
+    std::shared_ptr<platform::NTMapView> view = std::make_shared<platform::NTMapView>();
+    std::shared_ptr<platform::NTMarker> marker =
+        std::make_shared<platform::NTMarker>(NTMapPos(), std::make_shared<platform::NTMarkerStyle>());
+    BlueDotMode mode = BlueDotMode::onCourse;
+};
+
+TEST(MapAnimatorTurns, FramesOnTheMainQueuesClockTurnMarkerAndMapInCourseMode) {
+    platform::ManualExecutor executor;
+    auto map = std::make_shared<AnimatedMap>();
+    map->marker->setRotation(170);
+    MapAnimator animator;
+    animator.setMapVC(map);
+    animator.angularVelocity = 20 / 0.4;  // every turn takes 0.4 s
+    animator.targetBlueDotAngle = -170;
+
+    executor.advanceBy(0.2);
+    EXPECT_NEAR(map->marker->getRotation(), 180, 1.0) << "half way, through the back";
+    executor.advanceBy(0.25);
+    EXPECT_FLOAT_EQ(map->marker->getRotation(), -170);
+    EXPECT_FLOAT_EQ(map->view->getRotation(), -170);
+    EXPECT_FALSE(animator.targetBlueDotAngle) << "the turn ended";
+
+    map->mode = BlueDotMode::onFocus;
+    animator.targetBlueDotAngle = -150;
+    executor.advanceBy(1);
+    EXPECT_FLOAT_EQ(map->marker->getRotation(), -150);
+    EXPECT_FLOAT_EQ(map->view->getRotation(), -170) << "the map turns only in course mode";
+
+    animator.setMapVC({});
+    animator.targetBlueDotAngle = 0;
+    executor.advanceBy(1);
+    EXPECT_FLOAT_EQ(map->marker->getRotation(), -150) << "stopped";
 }
 
 }  // namespace

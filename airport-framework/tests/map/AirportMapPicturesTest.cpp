@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Analytics/_IndoorAnalytics.h"
 #include "Common/Console.h"
 #include "Common/ReadApiSettings.h"
 #include "Model/DataManager.h"
@@ -17,6 +18,7 @@
 #include "SampleAirport.h"
 #include "TestMap.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/map/MapRenderer.h"
@@ -247,6 +249,39 @@ TEST_F(AirportMapPictures, ThePositionDotHeadingAndAccuracyCircle) {
     const auto turned = picture("position-heading-south");
     EXPECT_GT(bluer(*turned, 0, 19), 60) << "the cone turned";
     EXPECT_LT(bluer(*turned, 0, -19), 40);
+}
+
+class RecordingAnalytics : public AnalyticsSink {
+public:
+    void logEvent(const std::string& name, const platform::Value::Dictionary& parameters) override {
+        events.emplace_back(name, parameters);
+    }
+    std::vector<std::pair<std::string, platform::Value::Dictionary>> events;
+};
+
+TEST_F(AirportMapPictures, ATapOnAFootprintShowsItsBuildingAndTellsTheAnalyticsOnTheMainQueue) {
+    ASSERT_TRUE(draw());
+    const auto analytics = std::make_shared<RecordingAnalytics>();
+    _IndoorAnalytics::registerSink(analytics);
+    const auto languages = platform::preferredLanguages();
+    platform::setPreferredLanguages({"es-ES"});
+
+    map.view->click(map.view->mapToScreen(insideFootprint(kT2, 0.5)));
+    executor->runUntilIdle();  // the kit's queue, then the main queue
+    _IndoorAnalytics::registerSink(nullptr);
+    platform::setPreferredLanguages(languages);
+
+    EXPECT_EQ(map.touched, (std::vector<std::pair<std::int64_t, std::int64_t>>{{kT2, kT2Arrivals}}));
+    ASSERT_EQ(analytics->events.size(), 1u);
+    const auto& [name, parameters] = analytics->events.front();
+    EXPECT_EQ(name, "palvexa_select_terminal_ao_floor");
+    const auto text = [&](const std::string& key) { return *parameters.at(key).asString(); };
+    EXPECT_EQ(text("eventLabel"), "terminal 2, floor llegadas");
+    EXPECT_EQ(text("language"), "es");
+    EXPECT_EQ(text("icao"), "TEST");
+    EXPECT_EQ(text("origin"), "map");
+    EXPECT_EQ(*parameters.at("building_id").asInteger(), kT2);
+    EXPECT_EQ(*parameters.at("level_id").asInteger(), kT2Arrivals);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "ViewControllers/Map/ProtocolsAndAux/TerminalBadge.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/ManualExecutor.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/ui/Traits.h"
 
@@ -259,6 +260,32 @@ TEST_F(PositionLayer, FollowingZoomsInAndSelectsTheUsersBuildingAndLevel) {
     EXPECT_EQ(map.selected.back(), (std::pair<std::int64_t, std::int64_t>{10, 3}));
 }
 
+TEST_F(PositionLayer, CourseModeInNavigationZoomsOutOnATrainAndInOtherwise) {
+    platform::ManualExecutor executor;
+    struct Case {
+        bool train;
+        double zoom;
+        double zoomAfter;
+    };
+    for (const auto& [train, zoom, zoomAfter] : {Case{true, 20, 15.6}, Case{true, 18, 18}, Case{false, 18, 20}}) {
+        map.train = train;
+        map.view->setZoom(zoom, 0);
+        map.blueDot->move(indoors, BlueDotMode::onCourse, true, map);
+        executor.runUntilIdle();
+        EXPECT_DOUBLE_EQ(map.view->getZoom(), zoomAfter) << train << " " << zoom;
+        EXPECT_EQ(map.view->getTilt(), 60);
+    }
+    EXPECT_LT(map.view->getOptions()->getFocusPointOffset().getY(), 0) << "the position sits low on the screen";
+
+    auto traits = platform::ui::Screen::main().traitCollection();
+    traits.preferredContentSizeCategory = platform::ui::ContentSizeCategory::accessibilityLarge;
+    platform::ui::Screen::main().setTraitCollection(traits);
+    map.blueDot->move(indoors, BlueDotMode::onCourse, true, map);
+    executor.runUntilIdle();
+    platform::ui::Screen::main().reset();
+    EXPECT_EQ(map.view->getOptions()->getFocusPointOffset(), platform::NTScreenPos(0, 0)) << "large text: centred";
+}
+
 TEST_F(PositionLayer, ACircleOfNoAccuracyIsTheCentreAHundredTimes) {
     const auto corners = map.blueDot->getCirclePoints(indoors.lat, indoors.lon, 0);
     ASSERT_EQ(corners.size(), 100u);
@@ -342,6 +369,42 @@ TEST(MapAnimatorTurns, FramesOnTheMainQueuesClockTurnMarkerAndMapInCourseMode) {
     animator.targetBlueDotAngle = 0;
     executor.advanceBy(1);
     EXPECT_FLOAT_EQ(map->marker->getRotation(), -150) << "stopped";
+}
+
+}  // namespace
+}  // namespace palvexa
+
+namespace palvexa {
+namespace {
+
+class FixedPosition : public LocationService {
+public:
+    std::optional<InLocation> userPosition() const override { return position; }
+    void startOutdoorNavModeWithDestination(const platform::NTMapPos&, std::int64_t, std::int64_t, std::int64_t,
+                                            std::optional<InLocation>) override {}
+    void cancelOutdoorNavMode() override {}
+    std::optional<InLocation> position;
+};
+
+TEST(PositionTaps, ATapOnTheDotTellsTheMapScreenOnlyIndoors) {
+    platform::ManualExecutor executor;
+    const auto locations = std::make_shared<FixedPosition>();
+    std::vector<std::string> posted;
+    auto& centre = platform::NotificationCenter::defaultCenter();
+    const auto token = centre.addObserver(DrawBlueDot::LongPressDetect, nullptr, [&](const auto& notification) {
+        posted.push_back(*notification.userInfo.at("location").asString());
+    });
+    Dotlistener listener(locations);
+    const InLocation indoors{-3.5, 40.4, true, 10, 3};
+    for (const auto& position :
+         {std::optional<InLocation>(), std::optional(InLocation{-3.5, 40.4}), std::optional(indoors)}) {
+        locations->position = position;
+        EXPECT_TRUE(listener.onVectorElementClicked(nullptr));
+        executor.runUntilIdle();
+    }
+    centre.removeObserver(token);
+    ASSERT_EQ(posted.size(), 1u) << "outdoors and without a position nothing is posted";
+    EXPECT_EQ(InLocation::fromJson(nlohmann::json::parse(posted.front())), indoors);
 }
 
 }  // namespace

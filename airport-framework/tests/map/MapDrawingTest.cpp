@@ -13,12 +13,14 @@
 #include "Model/Fonts.h"
 #include "Model/MapValues.h"
 #include "TestMap.h"
+#include "ViewControllers/Map/ProtocolsAndAux/AccessibleTexts.h"
 #include "ViewControllers/Map/Animator/MapAnimator.h"
 #include "ViewControllers/Map/ProtocolsAndAux/BuildingLayerListener.h"
 #include "ViewControllers/Map/ProtocolsAndAux/MapConversions.h"
 #include "ViewControllers/Map/ProtocolsAndAux/MapStyleProvider.h"
 #include "ViewControllers/Map/ProtocolsAndAux/TerminalBadge.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/testing/ScratchFolder.h"
@@ -405,6 +407,32 @@ TEST(PositionTaps, ATapOnTheDotTellsTheMapScreenOnlyIndoors) {
     centre.removeObserver(token);
     ASSERT_EQ(posted.size(), 1u) << "outdoors and without a position nothing is posted";
     EXPECT_EQ(InLocation::fromJson(nlohmann::json::parse(posted.front())), indoors);
+}
+
+}  // namespace
+}  // namespace palvexa
+
+namespace palvexa {
+namespace {
+
+TEST(AccessibleTexts, MeasurementsAndDatesInTheUsersLanguage) {
+    const auto languages = platform::preferredLanguages();
+    struct Case {
+        const char* language;
+        double metres;
+        const char* measurement;
+        const char* date;
+    };
+    // 2024-03-05 23:30 UTC: still the 5th in GMT.
+    for (const auto& [language, metres, measurement, date] :
+         {Case{"es-ES", 5.4, "5 metros", "5 de marzo de 2024"}, Case{"en-GB", 1, "1 metre", "5 March 2024"}}) {
+        platform::setPreferredLanguages({language});
+        EXPECT_EQ(verboseValueIn(metres, platform::MeasureUnit::meters), measurement) << language;
+        EXPECT_EQ(accesibilityDateText(1709681400), date) << language;
+    }
+    platform::setPreferredLanguages(languages);
+    EXPECT_EQ(configSwitchAccessibilityValue(true), "ON") << "the key itself without a table";
+    EXPECT_EQ(configSwitchAccessibilityValue(false), "OFF");
 }
 
 }  // namespace

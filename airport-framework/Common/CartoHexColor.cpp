@@ -4,7 +4,7 @@
 
 namespace palvexa {
 
-std::optional<platform::ui::Color> colorFromCartoHex(std::string_view text) {
+std::optional<std::array<std::uint8_t, 4>> colorComponentsFromCartoHex(std::string_view text) {
     if (text.size() != 9 || text.front() != '#') return std::nullopt;
     std::uint32_t value = 0;
     std::size_t digits = 0;
@@ -21,8 +21,15 @@ std::optional<platform::ui::Color> colorFromCartoHex(std::string_view text) {
         ++digits;
     }
     if (digits == 0) return std::nullopt;
-    const auto component = [&](int shift) { return static_cast<double>((value >> shift) & 0xFF) / 255.0; };
-    return platform::ui::Color{component(24), component(16), component(8), component(0)};
+    const auto byte = [&](int shift) { return static_cast<std::uint8_t>((value >> shift) & 0xFF); };
+    return std::array<std::uint8_t, 4>{byte(24), byte(16), byte(8), byte(0)};
+}
+
+std::optional<platform::ui::Color> colorFromCartoHex(std::string_view text) {
+    const auto bytes = colorComponentsFromCartoHex(text);
+    if (!bytes) return std::nullopt;
+    const auto component = [&](std::size_t index) { return static_cast<double>((*bytes)[index]) / 255.0; };
+    return platform::ui::Color{component(0), component(1), component(2), component(3)};
 }
 
 }  // namespace palvexa

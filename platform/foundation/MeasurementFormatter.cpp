@@ -14,7 +14,7 @@ namespace platform {
 
 namespace {
 
-using Unit = MeasurementFormatter::DurationUnit;
+using Unit = MeasureUnit;
 
 double secondsPer(Unit unit) { return unit == Unit::hours ? 3600 : unit == Unit::minutes ? 60 : 1; }
 
@@ -38,6 +38,10 @@ icu::MeasureUnit* icuUnit(Unit unit, UErrorCode& status) {
             return icu::MeasureUnit::createMinute(status);
         case Unit::hours:
             return icu::MeasureUnit::createHour(status);
+        case Unit::meters:
+            return icu::MeasureUnit::createMeter(status);
+        case Unit::kilometers:
+            return icu::MeasureUnit::createKilometer(status);
     }
     return nullptr;
 }
@@ -49,14 +53,16 @@ double rounded(double value, int fractionDigits) {
 
 }  // namespace
 
-std::string MeasurementFormatter::string(double value, DurationUnit unit) const {
-    if (naturalScale) {
+std::string MeasurementFormatter::string(double value, MeasureUnit unit) const {
+    const bool duration = unit == Unit::seconds || unit == Unit::minutes || unit == Unit::hours;
+    if (naturalScale && duration) {
         const double seconds = std::fabs(value * secondsPer(unit));
         const Unit natural = seconds < 60 ? Unit::seconds : seconds < 3600 ? Unit::minutes : Unit::hours;
         value = value * secondsPer(unit) / secondsPer(natural);
         unit = natural;
     }
-    const std::string language = locale.empty() ? preferredLanguages().front() : locale;
+    const auto preferred = preferredLanguages();
+    const std::string language = !locale.empty() ? locale : preferred.empty() ? "en" : preferred.front();
     UErrorCode status = U_ZERO_ERROR;
     const icu::MeasureFormat format(icu::Locale::createFromName(language.c_str()), widthOf(unitStyle), status);
     icu::MeasureUnit* measureUnit = icuUnit(unit, status);  // owned by the measure below

@@ -75,6 +75,7 @@ public:
         : geometry_(std::move(geometry)), style_(std::move(style)) {}
     const NTMapPosVector& getPoses() const { return geometry_->getPoses(); }
     const std::vector<NTMapPosVector>& getHoles() const { return geometry_->getHoles(); }
+    void setPoses(NTMapPosVector poses) { geometry_ = std::make_shared<NTPolygonGeometry>(std::move(poses)); }
     const std::shared_ptr<NTPolygonGeometry>& getGeometry() const { return geometry_; }
     const std::shared_ptr<NTPolygonStyle>& getStyle() const { return style_; }
     void setStyle(std::shared_ptr<NTPolygonStyle> style) { style_ = std::move(style); }

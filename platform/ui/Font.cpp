@@ -12,12 +12,15 @@ namespace {
 using SizeTable = std::array<double, 12>;
 constexpr SizeTable kBodySizes{14, 15, 16, 17, 19, 21, 23, 28, 33, 40, 47, 53};
 constexpr SizeTable kTitle1Sizes{25, 26, 27, 28, 30, 32, 34, 38, 43, 48, 53, 58};
+constexpr SizeTable kTitle2Sizes{19, 20, 21, 22, 24, 26, 28, 34, 39, 44, 50, 56};
 constexpr SizeTable kTitle3Sizes{17, 18, 19, 20, 22, 24, 26, 29, 35, 41, 47, 52};
 
 const SizeTable& sizesOf(TextStyle style) {
     switch (style) {
         case TextStyle::title1:
             return kTitle1Sizes;
+        case TextStyle::title2:
+            return kTitle2Sizes;
         case TextStyle::title3:
             return kTitle3Sizes;
         case TextStyle::body:

@@ -13,7 +13,7 @@ namespace platform::ui {
 enum class FontWeight { regular, bold };
 
 // The text styles whose sizes follow the user's text size.
-enum class TextStyle { body, title1, title3 };
+enum class TextStyle { body, title1, title2, title3 };
 
 // A font face at a size. Fonts made by FontMetrics remember their style and unscaled size, so text
 // that adjusts to the content size category can scale them again.

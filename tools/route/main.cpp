@@ -23,7 +23,7 @@ using palvexa::Step;
 std::string durationText(double seconds) {
     platform::MeasurementFormatter formatter;
     formatter.naturalScale = true;
-    return formatter.string(seconds, platform::MeasurementFormatter::DurationUnit::seconds);
+    return formatter.string(seconds, platform::MeasureUnit::seconds);
 }
 
 std::string metres(double value) {

@@ -27,7 +27,7 @@ std::string OutdoorRoute::timeText() const {
     platform::MeasurementFormatter formatter;
     formatter.unitStyle = platform::MeasurementFormatter::UnitStyle::medium;
     formatter.maximumFractionDigits = 0;
-    using Unit = platform::MeasurementFormatter::DurationUnit;
+    using Unit = platform::MeasureUnit;
     if (time() < 3630) {
         formatter.naturalScale = true;
         return prefix + " " + formatter.string(time(), Unit::seconds);

@@ -9,7 +9,7 @@ std::vector<BuildingPlan> airportPlan(const SampleBuilding& terminal, const Samp
     const double width = terminal.width;
     const double height = terminal.height;
     BuildingPlan first{
-        base + 1, "Terminal 1", "T1", "terminal", "#1E88E5", std::stoll(options.kitBuildingId), {0, 0, width, height},
+        base + 1, "Terminal 1", "T1", "TERMINAL", "#1E88E5", std::stoll(options.kitBuildingId), {0, 0, width, height},
         {}};
     const char* names[] = {"Llegadas", "Salidas", "Embarque y tránsito"};
     const char* arrdeps[] = {"A", "D", "B"};
@@ -19,9 +19,9 @@ std::vector<BuildingPlan> airportPlan(const SampleBuilding& terminal, const Samp
                                 i < 3 ? arrdeps[i] : "B", static_cast<int>(i)});
     }
     BuildingPlan second{
-        base + 2, "Terminal 2", "T2", "terminal", "#43A047", -1, {width + 30, 0, width + 110, height - 10}, {}};
+        base + 2, "Terminal 2", "T2", "TERMINAL", "#43A047", -1, {width + 30, 0, width + 110, height - 10}, {}};
     second.levels = {{base + 201, "Llegadas", true, -1, "A", 0}, {base + 202, "Salidas", false, -1, "D", 1}};
-    BuildingPlan parking{base + 3, "Aparcamiento P1", "P1", "parking", "#757575", -1, {0, -70, width, -15}, {}};
+    BuildingPlan parking{base + 3, "Aparcamiento P1", "P1", "PARKING PUBLICO", "#757575", -1, {0, -70, width, -15}, {}};
     parking.levels = {{base + 301, "Planta 0", true, -1, "B", 0}};
     return {first, second, parking};
 }

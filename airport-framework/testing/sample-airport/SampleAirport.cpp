@@ -91,7 +91,8 @@ json airportAnswer(const SampleBuilding& terminal, const std::vector<BuildingPla
                std::max(all.east, building.outline.east), std::max(all.north, building.outline.north)};
         json levels = json::array();
         for (const LevelPlan& level : building.levels) levels.push_back(levelJson(terminal, building, level));
-        const json polygon = {{"type", "Polygon"}, {"coordinates", json::array({ringOf(terminal, building.outline)})}};
+        // The read API sends outlines as multipolygons inside the collection.
+        const json polygon = multiPolygonOf(terminal, building.outline);
         buildings.push_back({
             {"id", building.id},
             {"name", building.name},

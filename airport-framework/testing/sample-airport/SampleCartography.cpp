@@ -37,7 +37,8 @@ private:
 
 void drawBuilding(TileDrawing& drawing, const BuildingPlan& building, bool isFirstTerminal) {
     for (const LevelPlan& level : building.levels) {
-        const json base = {{"building", building.id}, {"level", level.id}};
+        // The map filters features by `height` (the level id) and `building`.
+        const json base = {{"building", building.id}, {"level", level.id}, {"height", level.id}};
         json outline = base;
         outline["name"] = building.name;
         drawing.addRect("outlines", building.outline, outline);
@@ -170,10 +171,10 @@ json routingConfig(const std::vector<std::string>& controlIds) {
 
 json tileStyles() {
     return json::array({
-        {{"id", "outlines"}, {"cartocss", "#outlines { polygon-fill: #eceff1; line-color: #546e7a; line-width: 1; }"}},
-        {{"id", "corridors"}, {"cartocss", "#corridors { polygon-fill: #ffffff; }"}},
+        {{"id", "outlines"}, {"cartocss", "#layer { polygon-fill: #eceff1; line-color: #546e7a; line-width: 1; }"}},
+        {{"id", "corridors"}, {"cartocss", "#layer { polygon-fill: #ffffff; }"}},
         {{"id", "rooms"},
-         {"cartocss", "#rooms { polygon-fill: #cfd8dc; line-color: #90a4ae; text-name: [name]; text-size: 10; }"}},
+         {"cartocss", "#layer { polygon-fill: #cfd8dc; line-color: #90a4ae; text-name: [name]; text-size: 10; }"}},
     });
 }
 

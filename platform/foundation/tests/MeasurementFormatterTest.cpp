@@ -6,7 +6,7 @@
 namespace platform {
 namespace {
 
-using Unit = MeasurementFormatter::DurationUnit;
+using Unit = MeasureUnit;
 
 TEST(MeasurementFormatter, WritesDurationsPerLanguage) {
     struct Case {

@@ -1,0 +1,116 @@
+#include "FrameworkResources.h"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <set>
+#include <stdexcept>
+
+#include "Common/Constants.h"
+
+namespace palvexa::testing {
+
+namespace {
+
+enum class Shape { pictogram, selected, dot, cone, arrow };
+
+// Every element-point pictogram a stored kind can name.
+const std::vector<std::string>& elementPointImages() {
+    static const std::vector<std::string> names{"pp_32", "pp_34", "pp_35", "pp_43", "pp_36", "ascensor"};
+    return names;
+}
+
+void drawShape(cairo_t* context, Shape shape, const std::string& letter, double side) {
+    const double middle = side / 2;
+    switch (shape) {
+        case Shape::pictogram:
+            cairo_arc(context, middle, middle, middle - 1, 0, 2 * M_PI);
+            cairo_set_source_rgb(context, 0.1, 0.15, 0.2);
+            break;
+        case Shape::selected:
+            cairo_rectangle(context, 1, 1, side - 2, side - 2);
+            cairo_set_source_rgb(context, 0.45, 0.64, 0);
+            break;
+        case Shape::dot:
+            cairo_arc(context, middle, middle, middle - 1, 0, 2 * M_PI);
+            cairo_set_source_rgb(context, 1, 1, 1);
+            cairo_fill_preserve(context);
+            cairo_new_path(context);
+            cairo_arc(context, middle, middle, middle * 0.7, 0, 2 * M_PI);
+            cairo_set_source_rgb(context, 0, 0.33, 0.9);
+            break;
+        case Shape::cone:
+            cairo_move_to(context, middle, middle);
+            cairo_arc(context, middle, middle, middle, -M_PI / 2 - 0.6, -M_PI / 2 + 0.6);
+            cairo_close_path(context);
+            cairo_set_source_rgba(context, 0, 0.33, 0.9, 0.6);
+            break;
+        case Shape::arrow:
+            cairo_move_to(context, middle, 1);
+            cairo_line_to(context, side - 2, side - 2);
+            cairo_line_to(context, 2, side - 2);
+            cairo_close_path(context);
+            cairo_set_source_rgb(context, 0, 0.68, 0.82);
+            break;
+    }
+    cairo_fill(context);
+    if (letter.empty()) return;
+    cairo_select_font_face(context, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(context, side * 0.6);
+    cairo_text_extents_t extents;
+    cairo_text_extents(context, letter.c_str(), &extents);
+    cairo_move_to(context, middle - extents.width / 2 - extents.x_bearing,
+                  middle - extents.height / 2 - extents.y_bearing);
+    cairo_set_source_rgb(context, 1, 1, 1);
+    cairo_show_text(context, letter.c_str());
+}
+
+void writeImage(const std::filesystem::path& folder, const std::string& name, Shape shape, double side) {
+    const std::string letter = shape == Shape::pictogram || shape == Shape::selected
+                                   ? std::string(1, static_cast<char>(std::toupper(name.at(name.size() > 4 ? 3 : 0))))
+                                   : "";
+    for (int scale = 1; scale <= 3; ++scale) {
+        const int pixels = static_cast<int>(side * scale);
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels, pixels);
+        cairo_t* context = cairo_create(surface);
+        cairo_scale(context, scale, scale);
+        drawShape(context, shape, letter, side);
+        cairo_destroy(context);
+        const auto file = folder / (name + (scale == 1 ? "" : "@" + std::to_string(scale) + "x") + ".png");
+        const auto status = cairo_surface_write_to_png(surface, file.c_str());
+        cairo_surface_destroy(surface);
+        if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error("cannot write " + file.string());
+    }
+}
+
+std::set<std::string> pictogramBases() {
+    std::set<std::string> bases(elementPointImages().begin(), elementPointImages().end());
+    for (const auto& [id, icon] : Constants::idToIconDict()) bases.insert(icon);
+    return bases;
+}
+
+}  // namespace
+
+std::vector<std::string> frameworkImageNames() {
+    std::vector<std::string> names;
+    for (const auto& base : pictogramBases()) {
+        names.push_back(base + "-mk");
+        names.push_back(base + "-selmk");
+    }
+    names.insert(names.end(), {"pp_65", "bluedot", "bluecone", "arrow-turnbyturn2"});
+    return names;
+}
+
+void writeFrameworkResources(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    for (const auto& base : pictogramBases()) {
+        writeImage(folder, base + "-mk", Shape::pictogram, 30);
+        writeImage(folder, base + "-selmk", Shape::selected, 40);
+    }
+    writeImage(folder, "pp_65", Shape::pictogram, 30);
+    writeImage(folder, "bluedot", Shape::dot, 30);
+    writeImage(folder, "bluecone", Shape::cone, 45);
+    writeImage(folder, "arrow-turnbyturn2", Shape::arrow, 50);
+}
+
+}  // namespace palvexa::testing

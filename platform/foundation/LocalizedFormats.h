@@ -1,0 +1,11 @@
+#pragma once
+// Long dates for people in the user's first preferred language (ICU). Measurements are written by
+// MeasurementFormatter.
+#include <string>
+
+namespace platform {
+
+// The long date style without time, in the time zone GMT, e.g. "5 de marzo de 2024".
+std::string longDateText(double secondsSince1970);
+
+}  // namespace platform

@@ -4,9 +4,12 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <sstream>
 
 #include "Model/DataManager.h"
+#include "Model/Route/RememberedBuildingNames.h"
 #include "Model/RouteModel/RouteConfig.h"
 #include "Model/_Airport.h"
 #include "Model/_Building.h"
@@ -57,6 +60,31 @@ bool graphHasLevelHeights(const platform::NTVariant& graph) {
     return true;
 }
 
+// A file's JSON as the check accepts it (nothing when unreadable, no JSON or refused), parsed once
+// per path while its bytes stay the same: every calculator of an airport (one per ordering, one per
+// outdoor hand-off) reads the same files, and parsing and checking them outweighs the requests.
+std::optional<platform::NTVariant> checkedJSON(const std::filesystem::path& path,
+                                               bool (*accepts)(const platform::NTVariant&)) {
+    struct Parsed {
+        std::string bytes;
+        std::optional<platform::NTVariant> json;
+    };
+    static std::mutex mutex;
+    static std::map<std::filesystem::path, Parsed> lastParsed;
+    auto bytes = fileText(path);
+    if (!bytes) return std::nullopt;
+    {
+        const std::scoped_lock lock(mutex);
+        const auto found = lastParsed.find(path);
+        if (found != lastParsed.end() && found->second.bytes == *bytes) return found->second.json;
+    }
+    auto json = platform::NTVariant::fromString(*bytes);
+    if (json && !accepts(*json)) json.reset();
+    const std::scoped_lock lock(mutex);
+    lastParsed[path] = Parsed{std::move(*bytes), json};
+    return json;
+}
+
 platform::NTMapPos mapPosition(double lon, double lat, std::int64_t level) {
     return platform::NTEPSG3857().fromWgs84(platform::NTMapPos(lon, lat, static_cast<double>(level) * 5));
 }
@@ -86,10 +114,8 @@ struct RouteCalculator::Impl {
         if (navigationJSONVariant) return navigationJSONVariant;
         const auto dir = folder();
         if (!dir) return std::nullopt;
-        const auto text = fileText(*dir / "navigation.geojson");
-        if (!text) return std::nullopt;
-        auto graph = platform::NTVariant::fromString(*text);
-        if (!graph || !graphHasLevelHeights(*graph)) return std::nullopt;
+        auto graph = checkedJSON(*dir / "navigation.geojson", graphHasLevelHeights);
+        if (!graph) return std::nullopt;
         navigationJSONVariant = std::move(graph);
         return navigationJSONVariant;
     }
@@ -159,7 +185,8 @@ struct RouteCalculator::Impl {
     }
 
     std::unique_ptr<BuildingNames> buildingNames() const {
-        return std::make_unique<ComplexBuildingNames<_Airport>>(openAirport());
+        return std::make_unique<RememberedBuildingNames>(
+            std::make_unique<ComplexBuildingNames<_Airport>>(openAirport()));
     }
 
     void indoorRoute(std::optional<platform::NTMapPos> start, const PointsToVisit& destinations, PMROption option,

@@ -1,0 +1,49 @@
+#pragma once
+// Building and level names asked of another source once each and kept: a route names the same few
+// buildings and levels in many steps, and each look-up in the stored airport walks its lists.
+// Meant for one route's computation, while the source does not change.
+#include <map>
+#include <utility>
+
+#include "Model/Route/BuildingNames.h"
+
+namespace palvexa {
+
+class RememberedBuildingNames final : public BuildingNames {
+public:
+    explicit RememberedBuildingNames(std::unique_ptr<BuildingNames> source) : source_(std::move(source)) {}
+
+    bool hasBuilding(std::int64_t building) const override { return buildingOf(building).known; }
+    std::optional<std::string> buildingName(std::int64_t building) const override { return buildingOf(building).name; }
+    std::optional<std::string> buildingShortName(std::int64_t building) const override {
+        return buildingOf(building).shortName;
+    }
+    std::optional<std::string> levelName(std::int64_t building, std::int64_t level) const override {
+        const auto key = std::pair(building, level);
+        auto found = levels_.find(key);
+        if (found == levels_.end()) found = levels_.emplace(key, source_->levelName(building, level)).first;
+        return found->second;
+    }
+
+private:
+    struct Building {
+        bool known = false;
+        std::optional<std::string> name;
+        std::optional<std::string> shortName;
+    };
+    const Building& buildingOf(std::int64_t building) const {
+        auto found = buildings_.find(building);
+        if (found == buildings_.end())
+            found = buildings_
+                        .emplace(building, Building{source_->hasBuilding(building), source_->buildingName(building),
+                                                    source_->buildingShortName(building)})
+                        .first;
+        return found->second;
+    }
+
+    std::unique_ptr<BuildingNames> source_;
+    mutable std::map<std::int64_t, Building> buildings_;
+    mutable std::map<std::pair<std::int64_t, std::int64_t>, std::optional<std::string>> levels_;
+};
+
+}  // namespace palvexa

@@ -3,6 +3,8 @@
 // - places ordered by walking time (20, 100, 200 places); also "vs_dijkstra", the calculator's time
 //   over one plain single-source Dijkstra from the user over the same graph, written here;
 // - routes through 1, 3 and 5 destinations (steps, texts and bounds on top of the legs).
+// Each case first checks that both sides find routes of the same cost.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <map>
@@ -24,6 +26,8 @@ using palvexa::PointsToVisit;
 using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+bool sameCost(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b)); }
 
 // The large sample airport's folder under a scratch root, its stored airport and its places.
 struct Airport {
@@ -151,6 +155,25 @@ void sortedPointToVisit(benchmark::State& state) {
     const PlainDijkstra dijkstra(airport.sample.graph);
     std::vector<platform::NTMapPos> ends;
     for (const auto& place : places) ends.push_back(mapPosition(*place));
+    {
+        // The calculator's order and its router's costs are the bare router's.
+        auto calculator = airport.calculator();
+        const auto sorted = calculator->sortedPointToVisit(places, origin);
+        BareRouter bare(airport.sample);
+        bare.service.setProfile("pmr_1");
+        std::vector<std::pair<double, std::shared_ptr<const palvexa::PointToVisit>>> expected;
+        for (size_t i = 0; i < places.size(); ++i) {
+            const auto cost = bare.route(mapPosition(*user), ends[i])->getTotalTime();
+            const auto asked =
+                calculator->offlineRoutingService()->calculateRoute(std::make_shared<platform::NTRoutingRequest>(
+                    std::make_shared<platform::NTEPSG3857>(), platform::NTMapPosVector{mapPosition(*user), ends[i]}));
+            if (!sameCost(asked->getTotalTime(), cost)) return state.SkipWithError("the costs differ");
+            expected.emplace_back(cost, places[i]);
+        }
+        std::ranges::stable_sort(expected, [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < sorted.size(); ++i)
+            if (sorted[i] != expected[i].second) return state.SkipWithError("the orders differ");
+    }
     double calculatorSeconds = 0, routerSeconds = 0, dijkstraSeconds = 0;
     for (auto _ : state) {
         auto start = Clock::now();
@@ -181,6 +204,19 @@ void routeFrom(benchmark::State& state) {
     auto calculator = airport.calculator();
     BareRouter bare(airport.sample);
     bare.service.setProfile("");
+    {
+        // The route's time and distance are the sums of the bare legs'.
+        double time = 0, distance = 0;
+        for (size_t i = 1; i < stops.size(); ++i) {
+            const auto leg = bare.route(mapPosition(*stops[i - 1]), mapPosition(*stops[i]));
+            time += leg->getTotalTime();
+            distance += leg->getTotalDistance();
+        }
+        std::optional<palvexa::Route> found;
+        calculator->routeFrom(std::nullopt, stops, {0}, [&](bool, auto route, bool) { found = std::move(route); });
+        if (!found || !sameCost(found->time, time) || !sameCost(found->distance, distance))
+            return state.SkipWithError("the routes' costs differ");
+    }
     double calculatorSeconds = 0, routerSeconds = 0;
     for (auto _ : state) {
         auto start = Clock::now();

@@ -19,6 +19,7 @@ Route Route::fromRoutingResults(double routeHash, std::shared_ptr<const OutdoorR
     route.routeHash = routeHash;
     route.pois = std::move(pois);
     route.isUserOrigin = userOrigin;
+    route.stretchs.reserve(routes.size());
     for (size_t i = 0; i < routes.size(); ++i) {
         route.stretchs.push_back(Stretch::fromRoutingResult(*routes[i], static_cast<int>(i), names));
         route.time += route.stretchs.back().time;

@@ -29,6 +29,7 @@ StepGeometry::StepGeometry(const platform::NTRoutingResult& route, int stIndex, 
     : buildingID(buildID), spStep(sp) {
     const auto& all = route.getPoints();
     if (stIndex < 0 || stIndex >= enIndex || static_cast<size_t>(enIndex) >= all.size()) return;
+    points.reserve(static_cast<size_t>(enIndex - stIndex) + 1);
     platform::NTMapBounds bounds;
     for (int i = stIndex; i <= enIndex; ++i) {
         const NTMapPos& point = all.items()[i];

@@ -223,10 +223,12 @@ Stretch Stretch::fromRoutingResult(const platform::NTRoutingResult& result, int 
     std::vector<StepBridge> storage;  // the bridges stay put while the lists below point at them
     storage.reserve(instructions.size());
     StepBridge::List bridges;
+    bridges.reserve(instructions.size());
     for (size_t k = 0; k < instructions.size(); ++k)
         bridges.push_back(&storage.emplace_back(instructions.items()[k], static_cast<int>(k)));
     foldWaits(bridges);
     foldLinks(bridges);
+    if (bridges.size() > 1) stretch.steps.reserve(bridges.size() - 1);
     for (size_t i = 0; i + 1 < bridges.size(); ++i) {
         const StepBridge* next = i + 2 < bridges.size() ? bridges[i + 2] : nullptr;
         stretch.steps.push_back(

@@ -200,6 +200,7 @@ struct RouteCalculator::Impl {
         const bool userOrigin = next == 0;
         const bool routable = useProfileOf(option);
         std::vector<std::shared_ptr<platform::NTRoutingResult>> results;
+        results.reserve(destinations.size());
         platform::NTMapPos previous = *start;
         for (; next < destinations.size(); ++next) {
             const auto to = mapPosition(*destinations[next]);

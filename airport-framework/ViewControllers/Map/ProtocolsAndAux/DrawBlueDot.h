@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "Position/InLocation.h"
+#include "Model/InLocation.h"
 #include "Position/LocationService.h"
 #include "platform/map/NTEventListeners.h"
 #include "platform/map/NTMapView.h"

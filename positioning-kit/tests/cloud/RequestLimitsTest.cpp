@@ -63,6 +63,20 @@ protected:
         network = OBNNetworkManager::make(queue, session);
     }
 
+    // Fetches floor 201's plan from the server's "/maps/201.png"; false when no answer came within the wait.
+    bool fetchFloorPlan(double waitSeconds, std::optional<WKRData>& image) {
+        OBNFloor floor;
+        floor.identifier = "201";
+        floor.buildingIdentifier = "101";
+        floor.mapURL = std::make_shared<OBNURL>(server.url("/maps/201.png"));
+        bool called = false;
+        const bool started = network->fetchMapFromFloor(floor, [&](const std::optional<WKRData>& bytes) {
+            called = true;
+            image = bytes;
+        });
+        return started && executor.runUntil([&] { return called; }, waitSeconds);
+    }
+
     std::shared_ptr<Outcome> add(const std::string& path, std::int64_t operation) {
         auto outcome = std::make_shared<Outcome>();
         queue->addTask(WKRTask(
@@ -149,17 +163,8 @@ TEST_F(RequestLimitsTest, FloorPlanImagesTakeTheImageLimit) {
     limits.maximumImageBytes = 20'000;
     useQueue(server.baseUrl(), limits);
     server.answer("GET", "/maps/201.png", ScriptedAnswer(200, std::string(50'000, 'p')));
-    OBNFloor floor;
-    floor.identifier = "201";
-    floor.buildingIdentifier = "101";
-    floor.mapURL = std::make_shared<OBNURL>(server.url("/maps/201.png"));
-    bool called = false;
     std::optional<WKRData> image;
-    ASSERT_TRUE(network->fetchMapFromFloor(floor, [&](const std::optional<WKRData>& bytes) {
-        called = true;
-        image = bytes;
-    }));
-    ASSERT_TRUE(executor.runUntil([&] { return called; }, 20.0));
+    ASSERT_TRUE(fetchFloorPlan(20.0, image));
     EXPECT_FALSE(image);
 }
 
@@ -209,17 +214,8 @@ TEST_F(RequestLimitsTest, ATricklingFloorPlanFailsAtItsDeadline) {
     limits.maximumImageBytes = 1000;
     useQueue(server.baseUrl(), limits);
     server.answer("GET", "/maps/201.png", ScriptedAnswer(200, std::string(500, 'p')).trickling(50ms));
-    OBNFloor floor;
-    floor.identifier = "201";
-    floor.buildingIdentifier = "101";
-    floor.mapURL = std::make_shared<OBNURL>(server.url("/maps/201.png"));
-    bool called = false;
     std::optional<WKRData> image;
-    ASSERT_TRUE(network->fetchMapFromFloor(floor, [&](const std::optional<WKRData>& bytes) {
-        called = true;
-        image = bytes;
-    }));
-    ASSERT_TRUE(executor.runUntil([&] { return called; }, 10.0)) << "held beyond its deadline";
+    ASSERT_TRUE(fetchFloorPlan(10.0, image)) << "held beyond its deadline";
     EXPECT_FALSE(image);
 }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/MeasurementFormatter.h"
+#include "Model/Route/RouteTexts.h"
 
 namespace palvexa {
 
@@ -81,25 +81,12 @@ Route Route::recalculated(std::shared_ptr<const OutdoorRoute> outRoute, Stretch 
 }
 
 std::string Route::timeText(bool /*withPreposition*/) const {
-    const double total = time + (outdoorRoute ? outdoorRoute->time() : 0);
-    platform::MeasurementFormatter formatter;
-    formatter.unitStyle = platform::MeasurementFormatter::UnitStyle::medium;
-    formatter.maximumFractionDigits = 0;
-    using Unit = platform::MeasureUnit;
-    if (total < 3630) {
-        formatter.naturalScale = true;
-        return formatter.string(total, Unit::seconds);
-    }
-    const std::int64_t minutes = roundedHalfAway(total / 60);
-    return formatter.string(static_cast<double>(minutes / 60), Unit::hours) + " " +
-           formatter.string(static_cast<double>(minutes % 60), Unit::minutes);
+    return routeDurationText(time + (outdoorRoute ? outdoorRoute->time() : 0));
 }
 
 std::string Route::distanteText() const {
-    const std::int64_t metres =
-        roundedHalfAway(distance) + (outdoorRoute ? roundedHalfAway(outdoorRoute->distance()) : 0);
-    if (metres > 9999) return std::to_string(metres / 1000) + " km " + std::to_string(metres % 1000) + " m";
-    return std::to_string(metres) + " m";
+    return routeDistanceText(roundedHalfAway(distance) +
+                             (outdoorRoute ? roundedHalfAway(outdoorRoute->distance()) : 0));
 }
 
 double Route::distanceRouteBy(SpecialStep sp) const {

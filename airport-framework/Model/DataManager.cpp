@@ -13,6 +13,7 @@
 #include "Model/_Subcategory.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/map/NTGeoJSONGeometryReader.h"
+#include "platform/foundation/MainQueueCheck.h"
 
 namespace palvexa {
 namespace {
@@ -132,6 +133,7 @@ std::shared_ptr<_Airport> DataManager::storedAirport(const std::string& icao) {
 }
 
 void DataManager::setCrtAirport(std::shared_ptr<_Airport> airport) {
+    PALVEXA_ASSERT_ON_MAIN();
     crtAirport_ = std::move(airport);
     airportBuilGeoForID_.clear();
     terminalFilter_.clear();

@@ -10,6 +10,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/UnicodeForms.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "platform/foundation/MainQueueCheck.h"
 
 namespace palvexa {
 
@@ -128,7 +129,10 @@ bool operator<(const _Poi& a, const _Poi& b) {
 
 namespace palvexa {
 
-std::optional<double> _Poi::timeToThrough() const { return timeToThrough(DataManager::shared().crtAirportControls()); }
+std::optional<double> _Poi::timeToThrough() const {
+    PALVEXA_ASSERT_ON_MAIN();
+    return timeToThrough(DataManager::shared().crtAirportControls());
+}
 
 std::optional<double> _Poi::timeToThrough(const std::optional<AirportControls>& controls) const {
     if (!controls) return std::nullopt;

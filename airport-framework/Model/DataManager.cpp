@@ -11,9 +11,9 @@
 #include "Model/_Plc.h"
 #include "Model/_Poi.h"
 #include "Model/_Subcategory.h"
+#include "platform/foundation/MainQueueCheck.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/map/NTGeoJSONGeometryReader.h"
-#include "platform/foundation/MainQueueCheck.h"
 
 namespace palvexa {
 namespace {

@@ -4,9 +4,9 @@
 #include "Model/ServerObjects/StrictJson.h"
 #include "Model/_Airport.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/MainQueueCheck.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/store/ManagedObjectContext.h"
-#include "platform/foundation/MainQueueCheck.h"
 
 namespace palvexa {
 

@@ -8,9 +8,9 @@
 #include "Model/StoredEntitiesModel.h"
 #include "Model/_Subcategory.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/MainQueueCheck.h"
 #include "platform/foundation/UnicodeForms.h"
 #include "platform/store/ManagedObjectContext.h"
-#include "platform/foundation/MainQueueCheck.h"
 
 namespace palvexa {
 

@@ -5,8 +5,8 @@
 
 #include "Position/PositionPostObject.h"
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/Numbers.h"
 #include "platform/foundation/MainQueueCheck.h"
+#include "platform/foundation/Numbers.h"
 
 namespace palvexa {
 namespace {

@@ -4,8 +4,8 @@
 #include "Model/OutdoorRoute/OutdoorRegionEntry.h"
 #include "NetworkRest/OBNServices.h"
 #include "platform/foundation/DeviceState.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/MainQueueCheck.h"
+#include "platform/foundation/NotificationCenter.h"
 
 namespace palvexa {
 

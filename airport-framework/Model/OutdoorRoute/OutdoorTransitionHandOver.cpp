@@ -4,8 +4,8 @@
 
 #include "Model/_Poi.h"
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/store/ManagedObjectContext.h"
 #include "platform/foundation/MainQueueCheck.h"
+#include "platform/store/ManagedObjectContext.h"
 
 namespace palvexa {
 

@@ -4,13 +4,7 @@
 # Usage: cmake -DSOURCE_DIR=<tree> -DSCRATCH_DIR=<folder> "-DTARGETS=<target>;..." -P BuildGeneratedCode.cmake
 cmake_minimum_required(VERSION 3.25)
 
-function(run)
-  execute_process(COMMAND ${ARGV} RESULT_VARIABLE result)
-  if(NOT result EQUAL 0)
-    string(REPLACE ";" " " command "${ARGV}")
-    message(FATAL_ERROR "failed (${result}): ${command}")
-  endif()
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/RunCommand.cmake")
 
 unset(ENV{CMAKE_GENERATOR})
 file(REMOVE_RECURSE "${SCRATCH_DIR}")

@@ -11,6 +11,7 @@
 #include "Model/_Plc.h"
 #include "Model/_Poi.h"
 #include "Model/_Subcategory.h"
+#include "platform/foundation/MainQueueCheck.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/map/NTGeoJSONGeometryReader.h"
 
@@ -132,6 +133,7 @@ std::shared_ptr<_Airport> DataManager::storedAirport(const std::string& icao) {
 }
 
 void DataManager::setCrtAirport(std::shared_ptr<_Airport> airport) {
+    PALVEXA_ASSERT_ON_MAIN();
     crtAirport_ = std::move(airport);
     airportBuilGeoForID_.clear();
     terminalFilter_.clear();

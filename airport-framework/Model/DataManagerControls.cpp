@@ -4,6 +4,7 @@
 #include "Model/ServerObjects/StrictJson.h"
 #include "Model/_Airport.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/MainQueueCheck.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -25,6 +26,7 @@ void DataManager::updateAirportControls(const std::string& icao) {
 }
 
 void DataManager::controlsArrived(const std::string& icao, const platform::Value::Data& bytes) {
+    PALVEXA_ASSERT_ON_MAIN();
     const std::string current = crtAirport_ ? crtAirport_->icao().value_or("") : "";
     if (current != icao) return;
     try {

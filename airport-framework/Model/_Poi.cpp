@@ -8,6 +8,7 @@
 #include "Model/StoredEntitiesModel.h"
 #include "Model/_Subcategory.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/MainQueueCheck.h"
 #include "platform/foundation/UnicodeForms.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -128,7 +129,10 @@ bool operator<(const _Poi& a, const _Poi& b) {
 
 namespace palvexa {
 
-std::optional<double> _Poi::timeToThrough() const { return timeToThrough(DataManager::shared().crtAirportControls()); }
+std::optional<double> _Poi::timeToThrough() const {
+    PALVEXA_ASSERT_ON_MAIN();
+    return timeToThrough(DataManager::shared().crtAirportControls());
+}
 
 std::optional<double> _Poi::timeToThrough(const std::optional<AirportControls>& controls) const {
     if (!controls) return std::nullopt;

@@ -14,6 +14,7 @@
 #include "Position/KitLocationManagerSource.h"
 #include "Position/MultisourceLocation.h"
 #include "Repository/OBNCommunicationManager.h"
+#include "platform/foundation/MainQueueCheck.h"
 
 namespace palvexa {
 namespace {
@@ -61,6 +62,7 @@ public:
 
     // Read on the main queue, where crtAirport is assigned.
     std::optional<OpenAirport> openAirport() const override {
+        PALVEXA_ASSERT_ON_MAIN();
         const auto airport = manager_->crtAirport();
         if (!airport) return std::nullopt;
         std::vector<AirportBuilding> buildings;

@@ -5,6 +5,7 @@
 
 #include "Position/PositionPostObject.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/MainQueueCheck.h"
 #include "platform/foundation/Numbers.h"
 
 namespace palvexa {
@@ -30,6 +31,7 @@ InLocation positionAt(const OBNLocation& location, bool isIndoor, InLocation::St
 }  // namespace
 
 void MultisourceLocation::processOrbenaLocation(const OBNLocation& location) {
+    PALVEXA_ASSERT_ON_MAIN();
     if (!location.position) return;  // nothing to place
     const OBNPoint& point = *location.position;
     HostPositionFix fix;

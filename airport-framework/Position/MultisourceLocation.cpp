@@ -4,6 +4,7 @@
 #include "Model/OutdoorRoute/OutdoorRegionEntry.h"
 #include "NetworkRest/OBNServices.h"
 #include "platform/foundation/DeviceState.h"
+#include "platform/foundation/MainQueueCheck.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace palvexa {
@@ -25,6 +26,7 @@ MultisourceLocation::MultisourceLocation(LocationServiceNeighbours neighbours)
 MultisourceLocation::~MultisourceLocation() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
 
 void MultisourceLocation::startServices() {
+    PALVEXA_ASSERT_ON_MAIN();
     postObjec_->recoveryIfNeeded();
     clLocationManager_->requestWhenInUseAuthorization();
     const auto status = clLocationManager_->authorizationStatus();
@@ -61,9 +63,13 @@ void MultisourceLocation::provideKitCredentials() const {
     }
 }
 
-void MultisourceLocation::becomeLocationManagerDelegate() { clLocationManager_->setDelegate(weak_from_this()); }
+void MultisourceLocation::becomeLocationManagerDelegate() {
+    PALVEXA_ASSERT_ON_MAIN();
+    clLocationManager_->setDelegate(weak_from_this());
+}
 
 void MultisourceLocation::filterGeofencesByUserNotification() {
+    PALVEXA_ASSERT_ON_MAIN();
     if (geofenceManager_ && geofenceManager_->_geofences) {
         geofenceManager_->_geofences = filterByUserNotification(*geofenceManager_->_geofences);
     }
@@ -79,6 +85,7 @@ void MultisourceLocation::monitoringDidFail(platform::LocationManager&, const pl
 }
 
 void MultisourceLocation::enterInForegroundMode() {
+    PALVEXA_ASSERT_ON_MAIN();
     if (!modeRouteOff_) return;
     OBNLocationRequest request("");  // the kit detects the building itself
     request.useGps = true;
@@ -93,6 +100,7 @@ void MultisourceLocation::enterInForegroundMode() {
 }
 
 void MultisourceLocation::enterInBackgroundMode() {
+    PALVEXA_ASSERT_ON_MAIN();
     if (!modeRouteOff_) return;
     if (neighbours_.kit) neighbours_.kit->removeUpdates();
     clLocationManager_->stopUpdatingHeading();
@@ -108,6 +116,7 @@ void MultisourceLocation::enterInBackgroundMode() {
 }
 
 void MultisourceLocation::restartOrbena() {
+    PALVEXA_ASSERT_ON_MAIN();
     enterInBackgroundMode();
     orbenaOutdoorInSide_ = 0;
     enterInForegroundMode();
@@ -116,6 +125,7 @@ void MultisourceLocation::restartOrbena() {
 bool MultisourceLocation::shouldDisplayHeadingCalibration() const { return sharedMap() ? modeRouteOff_ : false; }
 
 void MultisourceLocation::didChangeAuthorization(platform::LocationManager& manager) {
+    PALVEXA_ASSERT_ON_MAIN();
     const auto status = manager.authorizationStatus();
     if (status == platform::AuthorizationStatus::notDetermined && !requestIfNeed_) {
         locationAvailable_ = LocationStatus::notRequest;
@@ -138,6 +148,7 @@ void MultisourceLocation::didUpdateLocations(platform::LocationManager&,
 }
 
 void MultisourceLocation::processLocations(const std::vector<platform::Location>& locations) {
+    PALVEXA_ASSERT_ON_MAIN();
     const auto position = outdoor_.processLocations(locations);
     if (!position) return;
     userPosition_ = position;
@@ -145,6 +156,7 @@ void MultisourceLocation::processLocations(const std::vector<platform::Location>
 }
 
 void MultisourceLocation::didUpdateHeading(platform::LocationManager&, const platform::Heading& heading) {
+    PALVEXA_ASSERT_ON_MAIN();
     if (!userPosition_) return;
     float h = static_cast<float>(heading.trueHeading);
     if (h > 180) h -= 360;
@@ -153,6 +165,7 @@ void MultisourceLocation::didUpdateHeading(platform::LocationManager&, const pla
 }
 
 void MultisourceLocation::kitDidFailWithError(const std::optional<KitLocationError>& error) {
+    PALVEXA_ASSERT_ON_MAIN();
     Console::write("Positioning kit error: " + (error ? error->description : std::string("(no error)")));
     if (!error || error->code != OBNLocationErrorCode::bluetoothUnauthorized) return;
     if (auto map = sharedMap()) map->messageNeedPermisionBluetoothOrLocation(true);
@@ -170,10 +183,14 @@ void MultisourceLocation::kitDidUpdateState(std::int64_t state) {
 void MultisourceLocation::startOutdoorNavModeWithDestination(const platform::NTMapPos& pos, std::int64_t builID,
                                                              std::int64_t levelID, std::int64_t kind,
                                                              std::optional<InLocation> fixPos) {
+    PALVEXA_ASSERT_ON_MAIN();
     outdoor_.start(pos, builID, levelID, kind, std::move(fixPos));
 }
 
-void MultisourceLocation::cancelOutdoorNavMode() { outdoor_.cancel(); }
+void MultisourceLocation::cancelOutdoorNavMode() {
+    PALVEXA_ASSERT_ON_MAIN();
+    outdoor_.cancel();
+}
 
 std::optional<OpenAirport> MultisourceLocation::openAirport() const {
     return neighbours_.airportData ? neighbours_.airportData->openAirport() : std::nullopt;

@@ -10,6 +10,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/MainQueueCheck.h"
 
 namespace palvexa {
 namespace {
@@ -40,6 +41,7 @@ void PositionCollection::observeApplication() {
 }
 
 void PositionCollection::appendPosition(PositionPostObject record) {
+    PALVEXA_ASSERT_ON_MAIN();
     if (!record.hasFiniteCoordinate()) {
         Console::write("Position without a valid coordinate not uploaded");
         return;
@@ -123,6 +125,11 @@ std::optional<std::filesystem::path> PositionCollection::urlInDisk() {
 }
 
 void PositionCollection::recoveryIfNeeded() {
+    PALVEXA_ASSERT_ON_MAIN();
+    recoverFile();
+}
+
+void PositionCollection::recoverFile() {
     if (recovered_ || fileIsOurs_) return;
     const auto file = urlInDisk();
     if (!file || !platform::files::exists(*file)) return;
@@ -155,7 +162,7 @@ PositionCollection::Records PositionCollection::unsent() const {
 
 void PositionCollection::saveUnsent() {
     // A previous run's file that was never read back is merged, not overwritten.
-    if (!fileIsOurs_) recoveryIfNeeded();
+    if (!fileIsOurs_) recoverFile();
     const auto file = urlInDisk();
     if (!file) return;
     const Records records = unsent();

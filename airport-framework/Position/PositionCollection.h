@@ -65,6 +65,8 @@ private:
     void sendIfDue();
     void finishUpload(bool success, std::optional<Records> failedBatch);
     void keepBacklogWithinLimit();
+    // Also when the collection ends, on whatever queue drops it last.
+    void recoverFile();
     Records unsent() const;
 
     Records data_;         // not yet sent, in order of arrival

@@ -70,10 +70,12 @@ std::shared_ptr<URLSessionUploadTask> URLSession::uploadTask(URLRequest request,
     return task;
 }
 
-std::shared_ptr<URLSessionDownloadTask> URLSession::downloadTask(URLRequest request) {
+std::shared_ptr<URLSessionDownloadTask> URLSession::downloadTask(URLRequest request,
+                                                                 URLSessionDownloadTask::Completion completion) {
     if (!request.maximumBodyBytes) request.maximumBodyBytes = configuration_.maximumDownloadBytes;
-    auto task = std::shared_ptr<URLSessionDownloadTask>(new URLSessionDownloadTask(
-        weak_from_this(), delegateQueue(), nextIdentifier(), std::move(request), configuration_.downloadFolder));
+    auto task = std::shared_ptr<URLSessionDownloadTask>(
+        new URLSessionDownloadTask(weak_from_this(), delegateQueue(), nextIdentifier(), std::move(request),
+                                   configuration_.downloadFolder, std::move(completion)));
     track(task);
     return task;
 }

@@ -71,7 +71,8 @@ public:
     // Sends `body` as the request's body, whatever the request held.
     std::shared_ptr<URLSessionUploadTask> uploadTask(URLRequest request, Data body,
                                                      DataCompletion completion = nullptr);
-    std::shared_ptr<URLSessionDownloadTask> downloadTask(URLRequest request);
+    std::shared_ptr<URLSessionDownloadTask> downloadTask(URLRequest request,
+                                                         URLSessionDownloadTask::Completion completion = nullptr);
 
     // Tasks made by this session that have not completed, suspended ones included.
     std::vector<std::shared_ptr<URLSessionTask>> allTasks() const;

@@ -130,9 +130,10 @@ void URLSessionDataTask::deliver(const detail::TransferOutcome& outcome) {
 
 URLSessionDownloadTask::URLSessionDownloadTask(std::weak_ptr<URLSession> session, DispatchQueue queue,
                                                std::uint64_t identifier, URLRequest request,
-                                               std::filesystem::path folder)
+                                               std::filesystem::path folder, Completion completion)
     : URLSessionTask(std::move(session), std::move(queue), identifier, std::move(request)),
-      folder_(std::move(folder)) {}
+      folder_(std::move(folder)),
+      completion_(std::move(completion)) {}
 
 URLSessionDownloadTask::~URLSessionDownloadTask() {
     closeFile();
@@ -183,6 +184,19 @@ void URLSessionDownloadTask::deliver(const detail::TransferOutcome& outcome) {
         error = makeURLError(URLErrorCode::cannotWriteToFile, currentRequest().url.absoluteString());
     }
     closeFile();
+    if (completion_) {
+        // A finished download belongs to whoever holds it; a failed one is removed here.
+        std::shared_ptr<const DownloadedFile> file;
+        if (!file_.empty()) {
+            auto owned = std::make_shared<const DownloadedFile>(std::exchange(file_, {}));
+            if (!error) file = std::move(owned);
+        }
+        queue().async([completion = std::move(completion_), file, response = outcome.response, error] {
+            completion(file, response, error);
+        });
+        completion_ = nullptr;
+        return;
+    }
     auto owner = session();
     const auto self = std::static_pointer_cast<URLSessionDownloadTask>(shared_from_this());
     if (!owner || !owner->delegate()) return;  // the file goes with the task

@@ -12,6 +12,7 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Error.h"
+#include "platform/network/DownloadedFile.h"
 #include "platform/network/TransferOutcome.h"
 #include "platform/network/HTTPURLResponse.h"
 #include "platform/network/URLRequest.h"
@@ -105,15 +106,21 @@ class URLSessionUploadTask : public URLSessionDataTask {
     friend class URLSession;
 };
 
-// Streams the body into a temporary file, reports progress to the session's delegate, and hands
-// the file to the delegate, which may read or move it only while its callback runs.
+// Streams the body into a temporary file as it arrives, so no answer is held in memory. With a
+// completion, the task hands it (file, response, error): the file on success only, alive while an
+// owner keeps it. Without one, it reports progress to the session's delegate and hands the file
+// to the delegate, which may read or move it only while its callback runs. A failed download
+// (the answer's maximum included) leaves no file.
 class URLSessionDownloadTask : public URLSessionTask {
 public:
+    using Completion = std::function<void(std::shared_ptr<const DownloadedFile> file,
+                                          std::optional<HTTPURLResponse> response, std::optional<Error> error)>;
+
     ~URLSessionDownloadTask() override;
 
 protected:
     URLSessionDownloadTask(std::weak_ptr<URLSession> session, DispatchQueue queue, std::uint64_t identifier,
-                           URLRequest request, std::filesystem::path folder);
+                           URLRequest request, std::filesystem::path folder, Completion completion);
     bool receive(const char* bytes, std::size_t size, std::int64_t expectedTotal) override;
     void deliver(const detail::TransferOutcome& outcome) override;
 
@@ -122,6 +129,7 @@ private:
     void closeFile();
 
     const std::filesystem::path folder_;
+    Completion completion_;
     std::filesystem::path file_;   // transfer thread only
     std::FILE* stream_ = nullptr;  // transfer thread only
     std::int64_t written_ = 0;     // transfer thread only

@@ -1,5 +1,7 @@
 #include "Communication/OBNNetworkManager.h"
 
+#include <system_error>
+
 #include "APIModels/OBNBuildingInfo.h"
 #include "APIModels/OBNInternalBuilding.h"
 #include "Communication/OBNCommunicationErrors.h"
@@ -31,13 +33,13 @@ void OBNNetworkManager::communicationManagerDidProcessTask(WKRCommunicationManag
                                                            const std::shared_ptr<WKRTask>& task,
                                                            const std::shared_ptr<WKRTaskResponse>& response) {
     // A redirect is not an answer: uploads do not follow one, so it would hide an undelivered body.
-    const bool succeeded =
-        !response->error && response->statusCode >= 200 && response->statusCode < 300 && response->data.has_value();
+    const bool succeeded = !response->error && response->statusCode >= 200 && response->statusCode < 300 &&
+                           (response->data || response->file);
     // Parsing happens here, on the result queue; only the handler call moves to the main queue.
     WKRMapping mapping = succeeded ? mappingFromResponse(*response) : WKRMapping{};
     platform::onMain([task, response, succeeded, mapping = std::move(mapping)] {
         if (succeeded) {
-            if (task->successHandler) task->successHandler(*response->data, mapping);
+            if (task->successHandler) task->successHandler(response->data.value_or(WKRData{}), mapping);
             return;
         }
         if (!task->failureHandler) return;
@@ -47,6 +49,14 @@ void OBNNetworkManager::communicationManagerDidProcessTask(WKRCommunicationManag
 }
 
 WKRMapping OBNNetworkManager::mappingFromResponse(const WKRTaskResponse& response) const {
+    // A body answered into a file is handed on as that file, unread.
+    if (response.file) {
+        std::error_code unknown;
+        OBNConsole::write("response: status " + std::to_string(response.statusCode) + ", " +
+                          std::to_string(std::filesystem::file_size(response.file->path(), unknown)) +
+                          " bytes in a file");
+        return WKRMapping{{"results", OBNModelArchive(response.file)}};
+    }
     OBNConsole::write("response: status " + std::to_string(response.statusCode) + ", " +
                       std::to_string(response.data ? response.data->size() : 0) + " bytes");
     return parseForDataType(response.task->operation(), WKRParser(response.data));

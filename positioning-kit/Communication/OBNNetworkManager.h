@@ -28,8 +28,9 @@ class OBNPOICategory;
 class OBNPositioningBuildingInfo;
 
 namespace platform {
+class DownloadedFile;
 class URLSession;
-}
+}  // namespace platform
 
 using OBNSuccessHandler = std::function<void(const WKRData& data, const WKRMapping& results)>;
 using OBNFailureHandler = std::function<void(const platform::Error& error)>;
@@ -39,6 +40,9 @@ using OBNTripleCompletion = std::function<void(const std::optional<WKRData>& dat
                                                const std::optional<platform::Error>& error)>;
 using OBNDataCompletion =
     std::function<void(const std::optional<WKRData>& data, const std::optional<platform::Error>& error)>;
+// A downloaded model archive: a file, removed once the last holder lets it go.
+using OBNModelArchive = std::shared_ptr<const platform::DownloadedFile>;
+using OBNModelArchiveHandler = std::function<void(const OBNModelArchive& archive)>;
 using OBNImageCompletion = std::function<void(const std::optional<WKRData>& image)>;
 using OBNErrorCompletion = std::function<void(const std::optional<platform::Error>& error)>;
 
@@ -78,12 +82,13 @@ public:
     bool fetchSelected(bool selected, const std::shared_ptr<OBNPOICategory>& category, OBNDataCompletion completion);
     std::optional<platform::Error> fetchRealTimeUsersForBuilding(const std::string& buildingIdentifier,
                                                                  OBNSuccessHandler success, OBNFailureHandler failure);
-    bool retrieveModelWithURL(const std::optional<std::string>& link, std::function<void(const WKRData&)> success,
+    // Model archives arrive as files, never whole in memory.
+    bool retrieveModelWithURL(const std::optional<std::string>& link, OBNModelArchiveHandler success,
                               OBNFailureHandler failure);
-    bool retrieveModelForBuilding(const OBNIndoorBuilding& building, std::function<void(const WKRData&)> success,
+    bool retrieveModelForBuilding(const OBNIndoorBuilding& building, OBNModelArchiveHandler success,
                                   OBNFailureHandler failure);
-    bool retrieveModelWithModelInfo(const OBNPositioningBuildingInfo& modelInfo,
-                                    std::function<void(const WKRData&)> success, OBNFailureHandler failure);
+    bool retrieveModelWithModelInfo(const OBNPositioningBuildingInfo& modelInfo, OBNModelArchiveHandler success,
+                                    OBNFailureHandler failure);
     std::optional<platform::Error> fetchGeofencesWithOptions(const platform::Value::Dictionary& options,
                                                              OBNSuccessHandler success, OBNFailureHandler failure);
     bool fetchGeofencesFromBuilding(const std::string& buildingIdentifier, OBNSuccessHandler success,

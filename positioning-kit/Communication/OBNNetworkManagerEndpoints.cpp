@@ -206,8 +206,8 @@ std::optional<platform::Error> OBNNetworkManager::fetchRealTimeUsersForBuilding(
     return std::nullopt;
 }
 
-bool OBNNetworkManager::retrieveModelWithURL(const std::optional<std::string>& link,
-                                             std::function<void(const WKRData&)> success, OBNFailureHandler failure) {
+bool OBNNetworkManager::retrieveModelWithURL(const std::optional<std::string>& link, OBNModelArchiveHandler success,
+                                             OBNFailureHandler failure) {
     if (!link || link->empty() || !success || !failure) return false;
     // The queue adds the "/api/v1" segment once, so the link loses every copy of it.
     std::string relative = *link;
@@ -217,21 +217,23 @@ bool OBNNetworkManager::retrieveModelWithURL(const std::optional<std::string>& l
     std::string path = WKRSafeRelativePath(relative);
     if (path.empty()) return false;
     addTask(
-        path, getOptions(kWKROperationModel), [success](const WKRData& data, const WKRMapping&) { success(data); },
+        path, getOptions(kWKROperationModel),
+        [success](const WKRData&, const WKRMapping& mapping) {
+            const OBNModelArchive* archive = OBNMappingValue<OBNModelArchive>(mapping);
+            if (archive && *archive) success(*archive);
+        },
         failure);
     return true;
 }
 
-bool OBNNetworkManager::retrieveModelForBuilding(const OBNIndoorBuilding& building,
-                                                 std::function<void(const WKRData&)> success,
+bool OBNNetworkManager::retrieveModelForBuilding(const OBNIndoorBuilding& building, OBNModelArchiveHandler success,
                                                  OBNFailureHandler failure) {
     if (!success || !failure || !building.hasValidModel()) return false;
     return retrieveModelWithURL(building.model->relativeLinkToDownload, std::move(success), std::move(failure));
 }
 
 bool OBNNetworkManager::retrieveModelWithModelInfo(const OBNPositioningBuildingInfo& modelInfo,
-                                                   std::function<void(const WKRData&)> success,
-                                                   OBNFailureHandler failure) {
+                                                   OBNModelArchiveHandler success, OBNFailureHandler failure) {
     if (!success || !failure || !modelInfo.modelURL || modelInfo.modelURL->direction.empty()) return false;
     return retrieveModelWithURL(modelInfo.modelURL->direction, std::move(success), std::move(failure));
 }

@@ -307,7 +307,22 @@ void WKRCommunicationManager::send(const std::shared_ptr<WKRTask>& task, bool re
                                                           WKRMapping{}, std::move(error));
         self->continueProcessingWithResponse(response, renewing);
     };
-    if (isUpload(task->operation())) {
+    if (task->operation() == kWKROperationModel) {
+        // A model archive goes to a file as it arrives, so memory stays flat whatever its cap.
+        session_
+            ->downloadTask(*request,
+                           [self, task, renewing](std::shared_ptr<const platform::DownloadedFile> file,
+                                                  std::optional<platform::HTTPURLResponse> http,
+                                                  std::optional<platform::Error> error) {
+                               if (error)
+                                   OBNConsole::write("error = " + error->domain + " " + std::to_string(error->code));
+                               auto response = std::make_shared<WKRTaskResponse>(
+                                   task, http ? http->statusCode : 0, std::nullopt, WKRMapping{}, std::move(error));
+                               response->file = std::move(file);
+                               self->continueProcessingWithResponse(response, renewing);
+                           })
+            ->resume();
+    } else if (isUpload(task->operation())) {
         WKRData body = httpBodyForTask(*task, boundary);
         request->setValue(std::to_string(body.size()), "Content-Length");
         session_->uploadTask(*request, std::move(body), completion)->resume();

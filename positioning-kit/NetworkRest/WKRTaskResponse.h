@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "NetworkRest/WKRTask.h"
+#include "platform/network/DownloadedFile.h"
 
 class WKRTaskResponse {
 public:
@@ -22,4 +23,6 @@ public:
     std::optional<WKRData> data;  // nothing when no body came at all
     WKRMapping mapping;
     std::optional<platform::Error> error;
+    // The body of a call answered into a file (model archives) in place of `data`.
+    std::shared_ptr<const platform::DownloadedFile> file;
 };

@@ -103,9 +103,9 @@ public:
                                                  const std::optional<std::string>& generationDate,
                                                  const std::shared_ptr<OBNModelDownloadObserver>& observer,
                                                  std::function<void()> success, OBNFailureHandler failure);
-    bool fetchBuildingModelWithPositioningInfo(const OBNPositioningBuildingInfo& info,
-                                               std::function<void(const WKRData&)> success, OBNFailureHandler failure);
-    bool retrieveModelForBuilding(const OBNIndoorBuilding& building, std::function<void(const WKRData&)> success,
+    bool fetchBuildingModelWithPositioningInfo(const OBNPositioningBuildingInfo& info, OBNModelArchiveHandler success,
+                                               OBNFailureHandler failure);
+    bool retrieveModelForBuilding(const OBNIndoorBuilding& building, OBNModelArchiveHandler success,
                                   OBNFailureHandler failure);
     std::optional<platform::Error> fetchGeofencesWithOptions(const OBNOptions& options, OBNResultHandler success,
                                                              OBNFailureHandler failure);

@@ -198,8 +198,8 @@ bool OBNCommunicationManager::fetchBuildingModelForBuildingIdentifier(
     auto self = shared_from_this();
     return networkManager_->retrieveModelWithURL(
         modelURL,
-        [self, buildingIdentifier, generationDate, tell, success, failure](const WKRData& archive) {
-            if (self->inPhoneFileUtil_.processDownloadedModelWithBuildingIdentifier(buildingIdentifier, archive,
+        [self, buildingIdentifier, generationDate, tell, success, failure](const OBNModelArchive& archive) {
+            if (self->inPhoneFileUtil_.processDownloadedModelWithBuildingIdentifier(buildingIdentifier, archive->path(),
                                                                                     generationDate)) {
                 tell(1);
                 success();
@@ -217,14 +217,13 @@ bool OBNCommunicationManager::fetchBuildingModelForBuildingIdentifier(
 }
 
 bool OBNCommunicationManager::fetchBuildingModelWithPositioningInfo(const OBNPositioningBuildingInfo& info,
-                                                                    std::function<void(const WKRData&)> success,
+                                                                    OBNModelArchiveHandler success,
                                                                     OBNFailureHandler failure) {
     return networkManager_->retrieveModelWithModelInfo(info, std::move(success), std::move(failure));
 }
 
 bool OBNCommunicationManager::retrieveModelForBuilding(const OBNIndoorBuilding& building,
-                                                       std::function<void(const WKRData&)> success,
-                                                       OBNFailureHandler failure) {
+                                                       OBNModelArchiveHandler success, OBNFailureHandler failure) {
     return networkManager_->retrieveModelForBuilding(building, std::move(success), std::move(failure));
 }
 

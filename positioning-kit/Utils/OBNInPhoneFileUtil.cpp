@@ -181,7 +181,7 @@ std::optional<std::string> OBNInPhoneFileUtil::pathForBuilding(const std::string
 }
 
 bool OBNInPhoneFileUtil::processDownloadedModelWithBuildingIdentifier(
-    const std::string& buildingIdentifier, const WKRData& archive, const std::optional<std::string>& generationDate) {
+    const std::string& buildingIdentifier, const fs::path& archive, const std::optional<std::string>& generationDate) {
     auto number = buildingNumber(buildingIdentifier);
     if (!number) {
         OBNConsole::write("Orbena>> not a building number: " + buildingIdentifier);
@@ -190,18 +190,13 @@ bool OBNInPhoneFileUtil::processDownloadedModelWithBuildingIdentifier(
     const fs::path temporary = tmpPath() / "buildings" / *number / "model";
     const fs::path model = buildingsPath() / *number / "model";
     removeQuietly(temporary);
-    const fs::path archivePath = temporary / (*number + ".zip");
-    if (!platform::files::writeAtomically(archivePath, std::span<const std::uint8_t>(archive))) {
-        removeQuietly(temporary);
-        return false;
-    }
+    if (!platform::files::createDirectory(temporary)) return false;
     platform::Error error;
     platform::zip::ExtractBudget budget(unpackLimits);
-    auto staged = platform::zip::extractToNewFolder(archivePath, temporary, budget, &error);
+    auto staged = platform::zip::extractToNewFolder(archive, temporary, budget, &error);
     bool stored = false;
     if (!staged) {
-        OBNConsole::write("Orbena>> Error: " + archivePath.string() +
-                          " unzipping file: " + error.localizedDescription());
+        OBNConsole::write("Orbena>> Error: " + archive.string() + " unzipping file: " + error.localizedDescription());
     } else if (unpackNestedArchives(*staged, budget)) {
         removeUnneededEntries(*staged);
         // A model is a folder with content; an empty archive is a broken download.

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "NetworkRest/WKRTask.h"
 #include "platform/foundation/ZipArchive.h"
 
 class OBNIndoorBuilding;
@@ -26,9 +25,11 @@ public:
     // The model folder (or the temporary one), ending in "/".
     static std::optional<std::string> pathForBuilding(const std::string& buildingIdentifier, bool temporal);
 
-    // Replaces the building's model with the archive; YES only when the new model is in place.
-    // On NO the model stored before, if any, is still there, untouched.
-    bool processDownloadedModelWithBuildingIdentifier(const std::string& buildingIdentifier, const WKRData& archive,
+    // Replaces the building's model with the archive file, unpacked straight from it; YES only when
+    // the new model is in place. On NO the model stored before, if any, is still there, untouched.
+    // The archive file stays where it is.
+    bool processDownloadedModelWithBuildingIdentifier(const std::string& buildingIdentifier,
+                                                      const std::filesystem::path& archive,
                                                       const std::optional<std::string>& generationDate);
 
     bool shouldUpdateModelWithBuildingId(const std::string& buildingIdentifier,

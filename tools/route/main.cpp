@@ -1,5 +1,5 @@
-// Routes over the sample airport, printed for reading by eye: the route's time and distance, then per
-// stretch each step's action, icon, waits and floor change.
+// Routes over the sample airport, printed for reading by eye: the route's time and distance texts and its
+// spoken summary, then per stretch each step's action, icon, waits and floor change.
 // Usage: palvexa-route [--pmr N] [--large] [--from LON,LAT,LEVEL] POI... (ids of the sample's POIs)
 //        palvexa-route --list [--large]
 #include <cstdio>
@@ -46,8 +46,9 @@ void printStep(const Step& step) {
 }
 
 void printRoute(const Route& route) {
-    std::cout << "time " << durationText(route.time) << ", distance " << metres(route.distance) << ", "
-              << route.stretchs.size() << " stretches, from the user: " << (route.isUserOrigin ? "yes" : "no") << "\n";
+    std::cout << "time " << route.timeText(true) << ", distance " << route.distanteText() << ", "
+              << route.stretchs.size() << " stretches, from the user: " << (route.isUserOrigin ? "yes" : "no") << "\n"
+              << route.verboseRoute() << "\n";
     for (size_t i = 0; i < route.stretchs.size(); ++i) {
         const auto& stretch = route.stretchs[i];
         std::cout << "stretch " << i << ": " << durationText(stretch.time) << ", " << metres(stretch.distance)

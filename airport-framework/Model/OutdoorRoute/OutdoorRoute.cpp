@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/MeasurementFormatter.h"
+#include "Model/Route/RouteTexts.h"
 #include "platform/map/NTEPSG3857.h"
 
 namespace palvexa {
@@ -16,25 +16,11 @@ std::int64_t roundedHalfAway(double value) { return static_cast<std::int64_t>(st
 
 }  // namespace
 
-std::string OutdoorRoute::distanteText() const {
-    const std::int64_t metres = roundedHalfAway(distance());
-    if (metres > 9999) return std::to_string(metres / 1000) + " km " + std::to_string(metres % 1000) + " m";
-    return std::to_string(metres) + " m";
-}
+std::string OutdoorRoute::distanteText() const { return routeDistanceText(roundedHalfAway(distance())); }
 
 std::string OutdoorRoute::timeText() const {
     const std::string prefix = platform::Localization::shared().localized("timePreText", "in");
-    platform::MeasurementFormatter formatter;
-    formatter.unitStyle = platform::MeasurementFormatter::UnitStyle::medium;
-    formatter.maximumFractionDigits = 0;
-    using Unit = platform::MeasureUnit;
-    if (time() < 3630) {
-        formatter.naturalScale = true;
-        return prefix + " " + formatter.string(time(), Unit::seconds);
-    }
-    const std::int64_t minutes = roundedHalfAway(time() / 60);
-    return prefix + " " + formatter.string(static_cast<double>(minutes / 60), Unit::hours) + " " +
-           formatter.string(static_cast<double>(minutes % 60), Unit::minutes);
+    return prefix + " " + routeDurationText(time());
 }
 
 std::shared_ptr<platform::NTLine> DirectionsOutdoorRoute::lineToDraw(

@@ -4,6 +4,7 @@
 
 #include "Model/_Poi.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/MainQueueCheck.h"
 #include "platform/store/ManagedObjectContext.h"
 
 namespace palvexa {
@@ -41,6 +42,7 @@ std::shared_ptr<OutdoorTransitionHandOver> OutdoorTransitionHandOver::start(cons
                                                                             std::shared_ptr<TransitionScreens> screens,
                                                                             const std::string& icao,
                                                                             Services services) {
+    PALVEXA_ASSERT_ON_MAIN();
     if (icao != transition.icao) throw OutdoorTransitionFailure(OutdoorTransitionError::WrongAirport);
     auto pois = listOfPois(*services.viewContext, transition.poiDestinationID);
     if (pois.empty()) throw OutdoorTransitionFailure(OutdoorTransitionError::PoisCantBeReach);

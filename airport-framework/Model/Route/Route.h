@@ -4,6 +4,7 @@
 // Web Mercator coordinates with the floor level in the height (level x 5).
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -87,6 +88,17 @@ struct Route {
 
     // Brings the waits of control steps to the controls' current waits, with the times that hold them.
     void updateTimeControls(const std::vector<Control>& controls, double nowSince1970);
+
+    // Duration of the whole route, outdoor leg included: the natural unit under 3630 s, else hours and
+    // minutes ("1 hr 30 min"). The text never starts with a preposition, whatever the flag.
+    std::string timeText(bool withPreposition) const;
+    // Length of the whole route, outdoor leg included, each rounded to whole metres before adding:
+    // "12 km 5 m" above 9999 m, else "9999 m"; the same in every language.
+    std::string distanteText() const;
+    // One sentence for reading aloud: distance, time, the metres by bus and by train, and the controls.
+    std::string verboseRoute() const;
+    // Metres of the steps outside every building whose special situation is exactly `sp`.
+    double distanceRouteBy(SpecialStep sp) const;
 };
 
 // A position matched on a route.

@@ -26,6 +26,7 @@
 #include "Position/MultisourceLocation.h"
 #include "ReadApiFixtureServer.h"
 #include "SampleAirport.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -104,6 +105,9 @@ protected:
         }
     }
 
+    // The host calls the module, and the kit its delegate, on the main queue.
+    static void onMain(const platform::Task& task) { platform::DispatchQueue::main().sync(task); }
+
     void waitFor(const std::function<bool()>& done) {
         ASSERT_TRUE(executor->runUntil(done, 15.0));
         executor->runUntilIdle();
@@ -162,7 +166,7 @@ TEST_F(SharedModuleHost, StartFetchesTheMissingCatalogueAndAnAirportIsCachedOnce
     auto& defaults = platform::UserDefaults::standard();
 
     ASSERT_FALSE(defaults.boolValue(IndoorModule::catalogueReadyKey));
-    module.start(false);
+    onMain([&] { module.start(false); });
     waitFor([&] {
         return defaults.boolValue(IndoorModule::catalogueReadyKey) && !DataManager::shared().updatingCatalog();
     });
@@ -171,7 +175,7 @@ TEST_F(SharedModuleHost, StartFetchesTheMissingCatalogueAndAnAirportIsCachedOnce
         [] { EXPECT_FALSE(DataManager::shared().backMOC()->fetch(_AiCategory::fetchRequest())->empty()); });
 
     server->clearRequests();
-    module.start(false);  // the stored catalogue is not asked again
+    onMain([&] { module.start(false); });  // the stored catalogue is not asked again
     EXPECT_FALSE(module.airportIsCached("TEST"));
 
     // The POIs arrive but the archive fails: not cached yet.
@@ -200,7 +204,7 @@ TEST_F(SharedModuleHost, StartFetchesTheMissingCatalogueAndAnAirportIsCachedOnce
     auto view = DataManager::shared().container().viewContext();
     auto request = _Airport::fetchRequest();
     request.predicate = platform::KeyPath("icao") == "TEST";
-    DataManager::shared().setCrtAirport(view->fetch(request)->front());
+    onMain([&] { DataManager::shared().setCrtAirport(view->fetch(request)->front()); });
     std::vector<std::string> heard;
     module.enterInGeofenceAction = [&](const GeofenceNew& message) {
         heard.push_back(message.name() + " at " + message.icao());
@@ -209,7 +213,7 @@ TEST_F(SharedModuleHost, StartFetchesTheMissingCatalogueAndAnAirportIsCachedOnce
     const auto fix = [&] {
         auto point = std::make_shared<OBNPoint>(OBNCoordinate2D{geofence.lat, geofence.lon}, sample.kitBuildingId);
         point->floorIdentifier = geofence.kitFloor;
-        service.kitDidUpdateLocation(OBNLocation(0, point, 0, 0, 1, 3.0f, "kit"));
+        onMain([&] { service.kitDidUpdateLocation(OBNLocation(0, point, 0, 0, 1, 3.0f, "kit")); });
     };
     fix();  // asks for the session
     waitFor([&] { return service.geofenceManager().has_value(); });
@@ -221,9 +225,9 @@ TEST_F(SharedModuleHost, StartFetchesTheMissingCatalogueAndAnAirportIsCachedOnce
 
     // Refusing every kind of message empties the live session at once.
     ASSERT_FALSE(service.geofenceManager()->_geofences->empty());
-    module.userActiveNotifications(UserNotificationKind::none);
+    onMain([&] { module.userActiveNotifications(UserNotificationKind::none); });
     EXPECT_TRUE(service.geofenceManager()->_geofences->empty());
-    module.userActiveNotifications(UserNotificationKind::all);
+    onMain([&] { module.userActiveNotifications(UserNotificationKind::all); });
 
     // The module's own flight tickets: a sample departure is completed with its terminal's name
     // from the store and announced on the import context; clearing it announces nothing.

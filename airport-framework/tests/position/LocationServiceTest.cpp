@@ -13,6 +13,7 @@
 #include "Position/MultisourceLocation.h"
 #include "SampleAirport.h"
 #include "platform/foundation/DeviceState.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/map/NTMapBounds.h"
@@ -44,14 +45,16 @@ struct ScriptedKit : KitLocationSource {
         ++removals;
         running = false;
     }
-    // A fix as the kit delivers it to its delegate.
+    // A fix as the kit delivers it to its delegate, on the main queue.
     void deliver(double lon, double lat, const std::string& building, const std::string& floor, int quality = 1,
                  bool indoor = true) {
         auto point = std::make_shared<OBNPoint>(OBNCoordinate2D{lat, lon}, building);
         point->floorIdentifier = floor;
         point->isOutdoor = !indoor;
         OBNLocation fix(0, point, 0, 0, quality, 4.5f, "kit");
-        if (auto d = delegate.lock()) d->kitDidUpdateLocation(fix);
+        platform::DispatchQueue::main().sync([&] {
+            if (auto d = delegate.lock()) d->kitDidUpdateLocation(fix);
+        });
     }
 };
 
@@ -152,10 +155,17 @@ protected:
     }
 
     void start() {
-        service->becomeLocationManagerDelegate();
-        service->setRequestIfNeed(true);
-        service->startServices();
+        onMain([&] {
+            service->becomeLocationManagerDelegate();
+            service->setRequestIfNeed(true);
+            service->startServices();
+        });
         executor.runUntilIdle();
+    }
+    // The service is main-queue only, as are the app's state changes that reach it.
+    static void onMain(const platform::Task& task) { platform::DispatchQueue::main().sync(task); }
+    static void setAppState(platform::Application::State state) {
+        onMain([state] { platform::Application::shared().setState(state); });
     }
     // A point of the building's outline, in its middle.
     std::pair<double, double> centreOf(std::int64_t idBuilding) const {
@@ -178,43 +188,46 @@ TEST_F(LocationServiceTest, AWalkOfKitFixesThroughTheAirportBecomesPositionsUplo
     start();
     const auto [lon, lat] = centreOf(terminal().id);
 
-    // Outside the terminals the kit's own values reach the host.
-    kit->deliver(lon, lat - 0.05, "-1", "-1", 0, false);
-    ASSERT_TRUE(service->userPosition());
-    EXPECT_EQ(service->userPosition()->status, InLocation::Status::outdoor);
-    auto host = service->userLastPos();
-    ASSERT_TRUE(host);
-    EXPECT_EQ(host->at(PositionKey::buildingId), platform::Value("-1"));
-    EXPECT_TRUE(host->count(PositionKey::longitude) && host->count(PositionKey::latitude) &&
-                host->count(PositionKey::isIndoor) && host->count(PositionKey::floorId));
-    EXPECT_FALSE(host->count(PositionKey::bearing));  // no heading yet
+    // Three fixes in one turn of the main queue: the session asked for is stored after it.
+    onMain([&] {
+        // Outside the terminals the kit's own values reach the host.
+        kit->deliver(lon, lat - 0.05, "-1", "-1", 0, false);
+        ASSERT_TRUE(service->userPosition());
+        EXPECT_EQ(service->userPosition()->status, InLocation::Status::outdoor);
+        auto host = service->userLastPos();
+        ASSERT_TRUE(host);
+        EXPECT_EQ(host->at(PositionKey::buildingId), platform::Value("-1"));
+        EXPECT_TRUE(host->count(PositionKey::longitude) && host->count(PositionKey::latitude) &&
+                    host->count(PositionKey::isIndoor) && host->count(PositionKey::floorId));
+        EXPECT_FALSE(host->count(PositionKey::bearing));  // no heading yet
 
-    // Inside the kit's building and floors: the airport's building and level, through the mapping.
-    for (std::size_t floor = 0; floor < 2; ++floor) {
-        const auto [levelId, kitFloor] = kitLevel(floor);
-        kit->deliver(lon, lat, sample.kitBuildingId, kitFloor, 1);
-        const auto position = service->userPosition();
-        ASSERT_TRUE(position);
-        EXPECT_EQ(position->status, InLocation::Status::indoor);
-        EXPECT_EQ(position->buildingID, terminal().id);
-        EXPECT_EQ(position->floorLevel, levelId);
-        EXPECT_EQ(position->indoorLocHighQuality, true);
-        EXPECT_FLOAT_EQ(static_cast<float>(position->accurancy.value_or(0)), 4.5f);
-        EXPECT_EQ(map->locations.back(), *position);
-    }
-    // Indoor fixes leave the host's dictionary as the last outdoor one left it.
-    EXPECT_EQ(service->userLastPos(), host);
-    ASSERT_EQ(service->postObjec()->data().size(), 2u);
-    const auto& record = service->postObjec()->data().back();
-    EXPECT_EQ(record.airport_code, sample.icao);
-    EXPECT_EQ(record.building_id, std::to_string(terminal().id));
-    EXPECT_EQ(record.level, std::to_string(kitLevel(1).first));
-    EXPECT_TRUE(record.routing_module);
-    EXPECT_FALSE(record.routing_mode);
+        // Inside the kit's building and floors: the airport's building and level, through the mapping.
+        for (std::size_t floor = 0; floor < 2; ++floor) {
+            const auto [levelId, kitFloor] = kitLevel(floor);
+            kit->deliver(lon, lat, sample.kitBuildingId, kitFloor, 1);
+            const auto position = service->userPosition();
+            ASSERT_TRUE(position);
+            EXPECT_EQ(position->status, InLocation::Status::indoor);
+            EXPECT_EQ(position->buildingID, terminal().id);
+            EXPECT_EQ(position->floorLevel, levelId);
+            EXPECT_EQ(position->indoorLocHighQuality, true);
+            EXPECT_FLOAT_EQ(static_cast<float>(position->accurancy.value_or(0)), 4.5f);
+            EXPECT_EQ(map->locations.back(), *position);
+        }
+        // Indoor fixes leave the host's dictionary as the last outdoor one left it.
+        EXPECT_EQ(service->userLastPos(), host);
+        ASSERT_EQ(service->postObjec()->data().size(), 2u);
+        const auto& record = service->postObjec()->data().back();
+        EXPECT_EQ(record.airport_code, sample.icao);
+        EXPECT_EQ(record.building_id, std::to_string(terminal().id));
+        EXPECT_EQ(record.level, std::to_string(kitLevel(1).first));
+        EXPECT_TRUE(record.routing_module);
+        EXPECT_FALSE(record.routing_mode);
 
-    // Every fix without a session asked for one; the session is stored on the main queue.
-    EXPECT_EQ(geofenceAsks, 3);
-    EXPECT_FALSE(service->geofenceManager());
+        // Every fix without a session asked for one; the session is stored on the main queue.
+        EXPECT_EQ(geofenceAsks, 3);
+        EXPECT_FALSE(service->geofenceManager());
+    });
     executor.runUntilIdle();
     ASSERT_TRUE(service->geofenceManager());
     EXPECT_EQ(service->geofenceManager()->icao, sample.icao);
@@ -232,8 +245,8 @@ TEST_F(LocationServiceTest, AWalkOfKitFixesThroughTheAirportBecomesPositionsUplo
 
 TEST_F(LocationServiceTest, FixesStuckInsideATerminalWithoutAFloorRestartTheKitOutsideARoute) {
     start();
-    platform::Application::shared().setState(platform::Application::State::Active);
-    service->enterInForegroundMode();
+    setAppState(platform::Application::State::Active);
+    onMain([&] { service->enterInForegroundMode(); });
     const auto [lon, lat] = centreOf(terminal().id);
     for (int i = 0; i < 61; ++i) kit->deliver(lon, lat, "-1", "-1");
     EXPECT_EQ(kit->removals, 0);
@@ -252,9 +265,8 @@ TEST_F(LocationServiceTest, FixesStuckInsideATerminalWithoutAFloorRestartTheKitO
 
 TEST_F(LocationServiceTest, BackgroundStopsBothSourcesAndSavesTheGeofenceSessionOutsideARoute) {
     start();
-    auto& app = platform::Application::shared();
-    app.setState(platform::Application::State::Background);
-    app.setState(platform::Application::State::Active);  // foreground: the kit and the platform start
+    setAppState(platform::Application::State::Background);
+    setAppState(platform::Application::State::Active);  // foreground: the kit and the platform start
     ASSERT_FALSE(kit->requests.empty());
     const auto& request = kit->requests.back();
     EXPECT_EQ(request.buildingID, "");
@@ -271,7 +283,7 @@ TEST_F(LocationServiceTest, BackgroundStopsBothSourcesAndSavesTheGeofenceSession
     executor.runUntilIdle();
     ASSERT_TRUE(service->geofenceManager());
 
-    app.setState(platform::Application::State::Background);
+    setAppState(platform::Application::State::Background);
     EXPECT_FALSE(kit->running);
     EXPECT_FALSE(service->clLocationManager()->isUpdatingLocation());
     EXPECT_FALSE(service->clLocationManager()->isUpdatingHeading());
@@ -280,12 +292,12 @@ TEST_F(LocationServiceTest, BackgroundStopsBothSourcesAndSavesTheGeofenceSession
     EXPECT_EQ(GeofenceManager::saved()->icao, sample.icao);
 
     // Following a route, the sources keep running in the background and the session stays.
-    app.setState(platform::Application::State::Active);
+    setAppState(platform::Application::State::Active);
     kit->deliver(lon, lat, sample.kitBuildingId, kitLevel().second);
     executor.runUntilIdle();
     service->setModeRouteOff(false);
     const int removals = kit->removals;
-    app.setState(platform::Application::State::Background);
+    setAppState(platform::Application::State::Background);
     EXPECT_EQ(kit->removals, removals);
     EXPECT_TRUE(kit->running);
     EXPECT_TRUE(service->clLocationManager()->isUpdatingLocation());
@@ -312,7 +324,7 @@ TEST_F(LocationServiceTest, ThePermissionDecidesWhatStarts) {
         SetUp();
         LocationHardware::shared().setAuthorization(c.status);
         service->setRequestIfNeed(c.requestIfNeed);
-        service->becomeLocationManagerDelegate();  // the first report follows
+        onMain([&] { service->becomeLocationManagerDelegate(); });  // the first report follows
         executor.runUntilIdle();
         EXPECT_EQ(service->locationAvailable(), c.expected) << c.name;
         EXPECT_EQ(kit->running, c.kitStarted) << c.name;
@@ -324,7 +336,7 @@ TEST_F(LocationServiceTest, ThePermissionDecidesWhatStarts) {
     // A grant after a denial starts the sources without starting the services again.
     SetUp();
     LocationHardware::shared().setAuthorization(AuthorizationStatus::denied);
-    service->becomeLocationManagerDelegate();
+    onMain([&] { service->becomeLocationManagerDelegate(); });
     executor.runUntilIdle();
     LocationHardware::shared().setAuthorization(AuthorizationStatus::authorizedWhenInUse);
     executor.runUntilIdle();
@@ -364,9 +376,12 @@ TEST_F(LocationServiceTest, NoCredentialReachesTheConsole) {
         const auto [lon, lat] = centreOf(terminal().id);
         kit->deliver(lon, lat, sample.kitBuildingId, kitLevel().second);
         executor.runUntilIdle();
-        service->kitDidFailWithError(KitLocationError{OBNLocationErrorCode::bluetoothUnauthorized, "not authorized"});
-        service->kitDidUpdateState(OBNLocationStateStarted);
-        platform::Application::shared().setState(platform::Application::State::Background);
+        onMain([&] {
+            service->kitDidFailWithError(
+                KitLocationError{OBNLocationErrorCode::bluetoothUnauthorized, "not authorized"});
+            service->kitDidUpdateState(OBNLocationStateStarted);
+        });
+        setAppState(platform::Application::State::Background);
 
         EXPECT_FALSE(consoleLines.empty()) << c.name;
         for (const auto& secret : {c.apiKey, c.email, authorization}) {
@@ -401,12 +416,16 @@ TEST_F(LocationServiceTest, HeadingsAreStoredNegatedWithinHalfATurnOnceThereIsAP
 }
 
 TEST_F(LocationServiceTest, OnlyTheBluetoothPermissionErrorChangesTheService) {
-    service->kitDidFailWithError(KitLocationError{OBNLocationErrorCode::bluetoothOff, "off"});
-    service->kitDidFailWithError(std::nullopt);
+    onMain([&] {
+        service->kitDidFailWithError(KitLocationError{OBNLocationErrorCode::bluetoothOff, "off"});
+        service->kitDidFailWithError(std::nullopt);
+    });
     EXPECT_TRUE(service->bluetoothAvaible());
     EXPECT_EQ(map->bluetoothMessages, 0);
     shownMap = nullptr;  // no map controller: the flag still drops
-    service->kitDidFailWithError(KitLocationError{OBNLocationErrorCode::bluetoothUnauthorized, "not authorized"});
+    onMain([&] {
+        service->kitDidFailWithError(KitLocationError{OBNLocationErrorCode::bluetoothUnauthorized, "not authorized"});
+    });
     EXPECT_FALSE(service->bluetoothAvaible());
     EXPECT_EQ(map->bluetoothMessages, 0);
 }
@@ -415,8 +434,10 @@ TEST_F(LocationServiceTest, OutdoorFixesComeFromThePlatformUntilTheKitTakesOverI
     start();
     const auto [lon, lat] = centreOf(terminal().id);
     const auto [levelId, kitFloor] = kitLevel();
-    service->startOutdoorNavModeWithDestination(platform::NTMapPos(lon, lat), terminal().id, levelId,
-                                                OutdoorLegKind::withoutFixPoint, std::nullopt);
+    onMain([&] {
+        service->startOutdoorNavModeWithDestination(platform::NTMapPos(lon, lat), terminal().id, levelId,
+                                                    OutdoorLegKind::withoutFixPoint, std::nullopt);
+    });
     platform::Location outside;
     outside.coordinate = {lat - 0.0001, lon};  // about 11 m from the entrance
     outside.horizontalAccuracy = 8;

@@ -9,6 +9,7 @@
 #include "ReadApiFixtureServer.h"
 #include "Position/PositionCollection.h"
 #include "platform/foundation/DeviceState.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/foundation/Reachability.h"
@@ -79,8 +80,14 @@ protected:
             {static_cast<double>(index), 40.49}, 3.0, "LEMD", "7", "1204", "2021-04-05T14:03:22Z", false, true, false,
             PositionPostObject::currentAppId()};
     }
+    // Records are appended and recovered on the main queue, as the location service does.
     void append(int count) {
-        for (int i = 0; i < count; ++i) collection->appendPosition(record(appended++));
+        platform::DispatchQueue::main().sync([&] {
+            for (int i = 0; i < count; ++i) collection->appendPosition(record(appended++));
+        });
+    }
+    void recover() {
+        platform::DispatchQueue::main().sync([&] { collection->recoveryIfNeeded(); });
     }
     void awaitAnswer() {
         ASSERT_TRUE(executor.runUntil([&] { return !collection->isUploading(); }, 30));
@@ -279,7 +286,7 @@ TEST_F(PositionUpload, GoingToTheBackgroundSavesUnsentRecordsForTheNextStart) {
     const auto bytes = platform::files::readContents(file);
     EXPECT_EQ(decodePositionList(std::string(bytes->begin(), bytes->end())).size(), 35u);
 
-    collection->recoveryIfNeeded();  // its own file is never read back
+    recover();  // its own file is never read back
     EXPECT_EQ(collection->data().size(), 4u);
 
     awaitAnswer();  // delivered records leave the file
@@ -288,7 +295,7 @@ TEST_F(PositionUpload, GoingToTheBackgroundSavesUnsentRecordsForTheNextStart) {
 
     collection.reset();
     collection = PositionCollection::make();
-    collection->recoveryIfNeeded();
+    recover();
     EXPECT_EQ(collection->data().size(), 4u);
     EXPECT_FALSE(platform::files::exists(file));
 }
@@ -300,7 +307,7 @@ TEST_F(PositionUpload, RecoveredRecordsComeBeforeThisRunsAndSendAtOnce) {
     ASSERT_TRUE(platform::files::writeAtomically(*PositionCollection::urlInDisk(), positionListJson(earlier)));
 
     append(2);
-    collection->recoveryIfNeeded();
+    recover();
     ASSERT_EQ(collection->data().size(), 42u);
     EXPECT_EQ(collection->data().front(), earlier.front());
     EXPECT_EQ(collection->data().back(), record(1));
@@ -320,7 +327,7 @@ TEST_F(PositionUpload, AFileThatDoesNotReadIsLeftUntouched) {
         ASSERT_TRUE(platform::files::writeAtomically(file, text));
         collection = PositionCollection::make();
         append(3);
-        collection->recoveryIfNeeded();
+        recover();
         EXPECT_EQ(collection->data().size(), 3u);
         const auto bytes = platform::files::readContents(file);
         ASSERT_TRUE(bytes);
@@ -338,7 +345,7 @@ TEST_F(PositionUpload, EndingSavesAFailedBatchAndAPreviousRunsFileTogether) {
     awaitAnswer();
     append(5);
     collection = PositionCollection::make();  // the old one ends and saves
-    collection->recoveryIfNeeded();
+    recover();
     Records recovered = collection->data();
     EXPECT_EQ(recovered.size(), 38u);
     const auto isEarlier = [](const PositionPostObject& r) { return r.coordinate[0] >= 1000; };

@@ -124,5 +124,65 @@ TEST_F(DownloadTaskTest, DownloadPastTheSessionsLimitFailsAndLeavesNoFile) {
     EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
 }
 
+// What a download task's completion received, the file read while the completion held it.
+struct DownloadedTo {
+    bool done = false;
+    std::filesystem::path location;
+    std::string text;
+    std::optional<HTTPURLResponse> response;
+    std::optional<Error> error;
+};
+
+class DownloadCompletionTest : public SessionFixture {
+protected:
+    platform::testing::ScratchFolder scratch;
+
+    DownloadedTo download(const std::string& path, std::int64_t maximumBytes) {
+        auto configuration = URLSessionConfiguration::defaultConfiguration();
+        configuration.downloadFolder = scratch.path();
+        auto downloads = URLSession::make(configuration);
+        URLRequest capped = request(path);
+        capped.maximumBodyBytes = maximumBytes;
+        DownloadedTo result;
+        downloads
+            ->downloadTask(capped,
+                           [&](std::shared_ptr<const DownloadedFile> file, auto response, auto error) {
+                               if (file) {
+                                   result.location = file->path();
+                                   std::ifstream in(file->path(), std::ios::binary);
+                                   std::ostringstream content;
+                                   content << in.rdbuf();
+                                   result.text = content.str();
+                               }
+                               result.response = response;
+                               result.error = error;
+                               result.done = true;
+                           })
+            ->resume();
+        EXPECT_TRUE(executor.runUntil([&] { return result.done; }, 20.0));
+        return result;
+    }
+};
+
+TEST_F(DownloadCompletionTest, HandsTheBodyAsAFileThatGoesWithItsLastOwner) {
+    const std::string archive = patternedText(300'000);
+    server.answer("GET", "/model.zip", ScriptedAnswer(200, archive).inChunksOf(16'384));
+    const DownloadedTo result = download("/model.zip", 1'000'000);
+    EXPECT_FALSE(result.error);
+    EXPECT_EQ(result.response->statusCode, 200);
+    EXPECT_EQ(result.location.parent_path(), scratch.path());
+    EXPECT_TRUE(result.text == archive);
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
+}
+
+TEST_F(DownloadCompletionTest, AnswerPastItsMaximumFailsAndLeavesNoFile) {
+    server.answer("GET", "/endless.zip", ScriptedAnswer(200).repeatedEndlessly());
+    const DownloadedTo result = download("/endless.zip", 100'000);
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->code, URLErrorCode::dataLengthExceedsMaximum);
+    EXPECT_TRUE(result.location.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
+}
+
 }  // namespace
 }  // namespace platform::test

@@ -94,9 +94,9 @@ void OBNScansDetectorDownloaderCompleteModel::fetchModels(const OBNInfoByBuildin
         auto answered = std::make_shared<bool>(false);
         const bool started = repository_->fetchBuildingModelWithPositioningInfo(
             *info->positioningBuildingInfo,
-            [group, answered, downloaded, building, info, generation](const WKRData& data) {
+            [group, answered, downloaded, building, info, generation](const OBNModelArchive& archive) {
                 *answered = true;
-                downloaded->push_back({building, info->positioningBuildingInfo, data, generation});
+                downloaded->push_back({building, info->positioningBuildingInfo, archive, generation});
                 group.leave();
             },
             [group, answered, failed](const platform::Error&) {
@@ -119,7 +119,7 @@ void OBNScansDetectorDownloaderCompleteModel::fetchModels(const OBNInfoByBuildin
 
 void OBNScansDetectorDownloaderCompleteModel::processModels(const std::vector<OBNUnprocessedModel>& models) {
     for (const auto& model : models) {
-        if (!modelStore_.processDownloadedModelWithBuildingIdentifier(model.buildingId, model.modelData,
+        if (!modelStore_.processDownloadedModelWithBuildingIdentifier(model.buildingId, model.archive->path(),
                                                                       model.modelGenerationDateJsonFormat)) {
             OBNConsole::write("Orbena >>> Error processing model for building " + model.buildingId + ".");
             removeCandidate(model.buildingId);

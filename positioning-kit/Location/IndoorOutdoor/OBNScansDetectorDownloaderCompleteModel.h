@@ -17,7 +17,7 @@
 struct OBNUnprocessedModel {
     std::string buildingId;
     std::shared_ptr<OBNPositioningBuildingInfo> modelInfo;
-    WKRData modelData;
+    OBNModelArchive archive;  // its file stays until the model is stored
     std::optional<std::string> modelGenerationDateJsonFormat;
 };
 

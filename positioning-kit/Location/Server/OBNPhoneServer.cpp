@@ -84,11 +84,11 @@ void OBNPhoneServer::configureForBuilding(const OBNIndoorBuilding& building,
     };
     bool started = repository && repository->retrieveModelForBuilding(
                                      building,
-                                     [weak, identifier, modelGenerationDate](const WKRData& archive) {
+                                     [weak, identifier, modelGenerationDate](const OBNModelArchive& archive) {
                                          auto self = weak.lock();
                                          if (!self) return;
                                          bool stored = self->phoneFileUtil.processDownloadedModelWithBuildingIdentifier(
-                                             identifier, archive, modelGenerationDate);
+                                             identifier, archive->path(), modelGenerationDate);
                                          self->reportConfigurationStatus(stored ? OBNModelConfigurationReady
                                                                                 : OBNModelConfigurationNotProcessed);
                                      },

@@ -15,8 +15,14 @@
 #include "Model/OBNPOI.h"
 #include "Model/OBNPOICategory.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Files.h"
 
 namespace {
+
+// The bytes of a model archive, read while the handler holds its file.
+WKRData contentsOf(const OBNModelArchive& archive) {
+    return platform::files::readContents(archive->path()).value_or(WKRData{});
+}
 
 // Counts handler calls and remembers the last result.
 struct Calls {
@@ -166,7 +172,7 @@ TEST_F(EndpointsTest, EveryOperationCallsOneHandlerWithItsResults) {
         {"model",
          [&](Calls& c) {
              return network->retrieveModelWithModelInfo(
-                 modelInfo, [&c](const WKRData& zip) { c.success()(zip, {}); }, c.failure());
+                 modelInfo, [&c](const OBNModelArchive& zip) { c.success()(contentsOf(zip), {}); }, c.failure());
          },
          "GET", "/api/v1/projects/101/calibration_model/download",
          [](const Calls& c) { EXPECT_EQ(c.data->at(0), 'P'); }},
@@ -296,7 +302,7 @@ TEST_F(EndpointsTest, OutsideValuesCannotChangeTheShapeOfTheAddress) {
     EXPECT_EQ(server.requests().back().query, "building_id=101,1%26size%3D1&page=1&size=1000000");
 
     // Links from the cloud stay paths below the base address.
-    auto ok = [](const WKRData&) {};
+    auto ok = [](const OBNModelArchive&) {};
     auto failure = [](const platform::Error&) {};
     EXPECT_FALSE(network->retrieveModelWithURL(std::string("https://elsewhere.test/m.zip"), ok, failure));
     EXPECT_FALSE(network->retrieveModelWithURL(std::string("/files/../../secret"), ok, failure));
@@ -308,7 +314,7 @@ TEST_F(EndpointsTest, OutsideValuesCannotChangeTheShapeOfTheAddress) {
     Calls model;
     ASSERT_TRUE(network->retrieveModelWithURL(
         std::string("/api/v1/projects/101/calibration_model/download"),
-        [&model](const WKRData& zip) { model.success()(zip, {}); }, model.failure()));
+        [&model](const OBNModelArchive& zip) { model.success()(contentsOf(zip), {}); }, model.failure()));
     waitForOneCall(model);
     EXPECT_EQ(lastPath(), "/api/v1/projects/101/calibration_model/download");
 }
@@ -331,7 +337,7 @@ TEST_F(EndpointsTest, OlderModelAdapters) {
 
     Calls model;
     ASSERT_TRUE(network->retrieveModelForBuilding(
-        building, [&model](const WKRData& zip) { model.success()(zip, {}); }, model.failure()));
+        building, [&model](const OBNModelArchive& zip) { model.success()(contentsOf(zip), {}); }, model.failure()));
     waitForOneCall(model);
     EXPECT_EQ(model.successes, 1);
 

@@ -16,6 +16,7 @@
 #include "NetworkRest/OBNKitSettings.h"
 #include "NetworkRest/OBNServices.h"
 #include "NetworkRest/WKRCommunicationManager.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/network/URLError.h"
@@ -32,8 +33,15 @@ using platform::ScriptedAnswer;
 struct Outcome {
     bool done = false;
     std::optional<WKRData> data;
+    std::filesystem::path file;  // where a body answered into a file was
     std::optional<platform::Error> error;
 };
+
+platform::URLSessionConfiguration downloadingInto(const std::filesystem::path& folder) {
+    auto configuration = platform::URLSessionConfiguration::defaultConfiguration();
+    configuration.downloadFolder = folder;
+    return configuration;
+}
 
 class RequestLimitsTest : public ::testing::Test {
 protected:
@@ -63,13 +71,33 @@ protected:
         network = OBNNetworkManager::make(queue, session);
     }
 
+    // Fetches floor 201's plan from the server's "/maps/201.png"; false when no answer came within the wait.
+    bool fetchFloorPlan(double waitSeconds, std::optional<WKRData>& image) {
+        OBNFloor floor;
+        floor.identifier = "201";
+        floor.buildingIdentifier = "101";
+        floor.mapURL = std::make_shared<OBNURL>(server.url("/maps/201.png"));
+        bool called = false;
+        const bool started = network->fetchMapFromFloor(floor, [&](const std::optional<WKRData>& bytes) {
+            called = true;
+            image = bytes;
+        });
+        return started && executor.runUntil([&] { return called; }, waitSeconds);
+    }
+
     std::shared_ptr<Outcome> add(const std::string& path, std::int64_t operation) {
         auto outcome = std::make_shared<Outcome>();
         queue->addTask(WKRTask(
             path, {{kWKROperation, operation}},
-            [outcome](const WKRData& data, const WKRMapping&) {
+            [outcome](const WKRData& data, const WKRMapping& mapping) {
                 outcome->done = true;
                 outcome->data = data;
+                // A model archive reaches the handler as a file, never as bytes.
+                if (const OBNModelArchive* archive = OBNMappingValue<OBNModelArchive>(mapping)) {
+                    EXPECT_TRUE(data.empty());
+                    outcome->file = (*archive)->path();
+                    outcome->data = platform::files::readContents(outcome->file);
+                }
             },
             [outcome](const platform::Error& error) {
                 outcome->done = true;
@@ -90,8 +118,8 @@ protected:
 
     platform::ManualExecutor executor;
     platform::TestServer server;
-    std::shared_ptr<platform::URLSession> session =
-        platform::URLSession::make(platform::URLSessionConfiguration::defaultConfiguration());
+    platform::testing::ScratchFolder downloads;
+    std::shared_ptr<platform::URLSession> session = platform::URLSession::make(downloadingInto(downloads.path()));
     std::shared_ptr<WKRCommunicationManager> queue;
     std::shared_ptr<OBNNetworkManager> network;
 
@@ -115,6 +143,7 @@ TEST_F(RequestLimitsTest, AnswersPastTheLimitOfTheirKindFail) {
     server.answer("GET", "/api/v1/projects/101/floors", ScriptedAnswer(200).repeatedEndlessly());
     server.answer("GET", "/api/v1/projects/101/pois", ScriptedAnswer::gzipBomb(std::size_t{64} << 20));
     server.answer("GET", "/api/v1/models/101.zip", ScriptedAnswer(200, fiftyKilobytes));
+    server.answer("GET", "/api/v1/models/102.zip", ScriptedAnswer(200).repeatedEndlessly());
     server.answer("GET", "/api/v1/icons/large.png", ScriptedAnswer(200, fiftyKilobytes));
     server.answer("GET", "/api/v1/projects/101/events", ScriptedAnswer(200, fiftyKilobytes));
     struct Case {
@@ -122,11 +151,10 @@ TEST_F(RequestLimitsTest, AnswersPastTheLimitOfTheirKindFail) {
         std::int64_t operation;
         bool fits;
     };
-    const std::vector<Case> cases{{"projects/101/floors", kWKROperationFloors, false},
-                                  {"projects/101/pois", kWKROperationPois, false},
-                                  {"models/101.zip", kWKROperationModel, true},
-                                  {"icons/large.png", kWKROperationIcon, false},
-                                  {"projects/101/events", kWKROperationEvents, false}};
+    const std::vector<Case> cases{
+        {"projects/101/floors", kWKROperationFloors, false}, {"projects/101/pois", kWKROperationPois, false},
+        {"models/101.zip", kWKROperationModel, true},        {"models/102.zip", kWKROperationModel, false},
+        {"icons/large.png", kWKROperationIcon, false},       {"projects/101/events", kWKROperationEvents, false}};
     std::vector<std::shared_ptr<Outcome>> outcomes;
     for (const auto& c : cases) outcomes.push_back(add(c.path, c.operation));
     waitFor(outcomes);
@@ -134,13 +162,16 @@ TEST_F(RequestLimitsTest, AnswersPastTheLimitOfTheirKindFail) {
         SCOPED_TRACE(cases[i].path);
         if (cases[i].fits) {
             ASSERT_TRUE(outcomes[i]->data);
-            EXPECT_EQ(outcomes[i]->data->size(), fiftyKilobytes.size());
+            EXPECT_TRUE(*outcomes[i]->data == WKRData(fiftyKilobytes.begin(), fiftyKilobytes.end()));
+            EXPECT_EQ(outcomes[i]->file.parent_path(), downloads.path());
             continue;
         }
         ASSERT_TRUE(outcomes[i]->error);
         EXPECT_EQ(outcomes[i]->error->domain, platform::kURLErrorDomain);
         EXPECT_EQ(outcomes[i]->error->code, platform::URLErrorCode::dataLengthExceedsMaximum);
     }
+    // Archives went to files, each gone with its handler or its failure.
+    EXPECT_TRUE(executor.runUntil([&] { return std::filesystem::is_empty(downloads.path()); }, 5.0));
 }
 
 TEST_F(RequestLimitsTest, FloorPlanImagesTakeTheImageLimit) {
@@ -149,17 +180,8 @@ TEST_F(RequestLimitsTest, FloorPlanImagesTakeTheImageLimit) {
     limits.maximumImageBytes = 20'000;
     useQueue(server.baseUrl(), limits);
     server.answer("GET", "/maps/201.png", ScriptedAnswer(200, std::string(50'000, 'p')));
-    OBNFloor floor;
-    floor.identifier = "201";
-    floor.buildingIdentifier = "101";
-    floor.mapURL = std::make_shared<OBNURL>(server.url("/maps/201.png"));
-    bool called = false;
     std::optional<WKRData> image;
-    ASSERT_TRUE(network->fetchMapFromFloor(floor, [&](const std::optional<WKRData>& bytes) {
-        called = true;
-        image = bytes;
-    }));
-    ASSERT_TRUE(executor.runUntil([&] { return called; }, 20.0));
+    ASSERT_TRUE(fetchFloorPlan(20.0, image));
     EXPECT_FALSE(image);
 }
 
@@ -209,17 +231,8 @@ TEST_F(RequestLimitsTest, ATricklingFloorPlanFailsAtItsDeadline) {
     limits.maximumImageBytes = 1000;
     useQueue(server.baseUrl(), limits);
     server.answer("GET", "/maps/201.png", ScriptedAnswer(200, std::string(500, 'p')).trickling(50ms));
-    OBNFloor floor;
-    floor.identifier = "201";
-    floor.buildingIdentifier = "101";
-    floor.mapURL = std::make_shared<OBNURL>(server.url("/maps/201.png"));
-    bool called = false;
     std::optional<WKRData> image;
-    ASSERT_TRUE(network->fetchMapFromFloor(floor, [&](const std::optional<WKRData>& bytes) {
-        called = true;
-        image = bytes;
-    }));
-    ASSERT_TRUE(executor.runUntil([&] { return called; }, 10.0)) << "held beyond its deadline";
+    ASSERT_TRUE(fetchFloorPlan(10.0, image)) << "held beyond its deadline";
     EXPECT_FALSE(image);
 }
 

@@ -4,6 +4,7 @@
 #include "Model/OBNGraph.h"
 #include "SampleBuildingDataset.h"
 #include "TemporarySampleBuilding.h"
+#include "platform/foundation/Files.h"
 
 namespace {
 
@@ -51,8 +52,8 @@ TEST_F(SampleBuildingCloudTest, BuildingInformationModelAndAccessPoints) {
 
     ASSERT_TRUE(network->retrieveModelWithModelInfo(
         *info->positioningBuildingInfo,
-        [&](const WKRData& zip) {
-            archive = zip;
+        [&](const OBNModelArchive& zip) {
+            archive = platform::files::readContents(zip->path()).value_or(WKRData{});
             ++answered;
         },
         failure));

@@ -21,8 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-WKRData bytesOf(const std::string& text) { return WKRData(text.begin(), text.end()); }
-
 std::string readText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -41,6 +39,13 @@ protected:
         return *OBNInPhoneFileUtil::pathForBuilding(building, false);
     }
 
+    // The archive as a downloaded file, which the store unpacks in place.
+    fs::path archiveFile(const std::string& bytes) {
+        const fs::path file = scratch.path() / "download.zip";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        return file;
+    }
+
     platform::testing::ScratchFolder scratch;
     OBNInPhoneFileUtil store;
 };
@@ -48,7 +53,8 @@ protected:
 TEST_F(ModelStoreTest, UnpacksTheSampleArchiveFlatOrNestedSoTheEngineLoadsIt) {
     for (auto layout : {fixture::ModelArchiveLayout::flat, fixture::ModelArchiveLayout::nestedFloors}) {
         const std::string archive = fixture::makeSampleModelArchive(sampleBuilding(), layout);
-        ASSERT_TRUE(store.processDownloadedModelWithBuildingIdentifier("1", bytesOf(archive), "2024-03-05 12:00:00"));
+        ASSERT_TRUE(
+            store.processDownloadedModelWithBuildingIdentifier("1", archiveFile(archive), "2024-03-05 12:00:00"));
         const std::string folder = modelFolder("1");
         EXPECT_EQ(readText(folder + "generation.txt"), "generationDate:2024-03-05 12:00:00");
         EXPECT_EQ(store.getLastUpdateDateFromModelInCacheWithBuildingIdentifier("1"), "2024-03-05 12:00:00");
@@ -86,7 +92,7 @@ TEST_F(ModelStoreTest, FloorPathsFollowFloorNumbersAndSkipLinesThatNameNoSafeFol
     };
     for (const Case& c : cases) {
         const std::string archive = fixture::zipEntries({{"floorInfo.txt", c.floorInfo}, {"config.json", "{}"}});
-        ASSERT_TRUE(store.processDownloadedModelWithBuildingIdentifier("12", bytesOf(archive), "d"));
+        ASSERT_TRUE(store.processDownloadedModelWithBuildingIdentifier("12", archiveFile(archive), "d"));
         std::vector<std::string> expected;
         for (const auto& folder : c.folders) expected.push_back(modelFolder("12") + folder + "/");
         EXPECT_EQ(store.modelFloorsPathsForBuildingIdentifier("12"), expected) << c.floorInfo;
@@ -97,7 +103,7 @@ TEST_F(ModelStoreTest, KeepsOnlyWhatBelongsToAModelAndReadsAccessPoints) {
     const std::string nested = fixture::zipEntries({{"grid.bin", "g"}, {"wifi_inside.txt", "stays"}});
     const std::string archive =
         fixture::zipEntries({{"2.zip", nested}, {"wifi_ap.data", "w"}, {"ble_AP.data", " 10001 ,10002 , 20001 ,\n"}});
-    ASSERT_TRUE(store.processDownloadedModelWithBuildingIdentifier("012", bytesOf(archive), "g1"));
+    ASSERT_TRUE(store.processDownloadedModelWithBuildingIdentifier("012", archiveFile(archive), "g1"));
     const std::string folder = modelFolder("12");
     EXPECT_EQ(readText(folder + "2/grid.bin"), "g");
     EXPECT_EQ(readText(folder + "2/wifi_inside.txt"), "stays");
@@ -123,7 +129,7 @@ TEST_F(ModelStoreTest, NestedArchivesUnpackWithinTheOuterArchivesLimits) {
     for (const Case& c : cases) {
         OBNInPhoneFileUtil limited;
         limited.unpackLimits = c.limits;
-        EXPECT_EQ(limited.processDownloadedModelWithBuildingIdentifier("6", bytesOf(archive), c.what), c.stored)
+        EXPECT_EQ(limited.processDownloadedModelWithBuildingIdentifier("6", archiveFile(archive), c.what), c.stored)
             << c.what;
     }
     EXPECT_EQ(readText(modelFolder("6") + "2/b"), std::string(3000, 'b'));
@@ -131,7 +137,7 @@ TEST_F(ModelStoreTest, NestedArchivesUnpackWithinTheOuterArchivesLimits) {
 
 TEST_F(ModelStoreTest, ABadDownloadLeavesTheStoredModelInPlace) {
     const std::string good = fixture::zipEntries({{"floorInfo.txt", "1:1\n"}, {"1/grid.bin", "old"}});
-    ASSERT_TRUE(store.processDownloadedModelWithBuildingIdentifier("5", bytesOf(good), "old-date"));
+    ASSERT_TRUE(store.processDownloadedModelWithBuildingIdentifier("5", archiveFile(good), "old-date"));
     const std::string nestedBad = fixture::zipEntries({{"floor.zip", "not an archive"}});
     const std::string climbing = fixture::zipEntries({{"../../../outside.txt", "x"}});
     const std::string absolute = fixture::zipEntries({{"/tmp/palvexa-absolute.txt", "x"}});
@@ -148,7 +154,8 @@ TEST_F(ModelStoreTest, ABadDownloadLeavesTheStoredModelInPlace) {
         {"empty archive", fixture::zipEntries({})},
     };
     for (const Case& c : cases) {
-        EXPECT_FALSE(store.processDownloadedModelWithBuildingIdentifier("5", bytesOf(c.bytes), "new-date")) << c.what;
+        EXPECT_FALSE(store.processDownloadedModelWithBuildingIdentifier("5", archiveFile(c.bytes), "new-date"))
+            << c.what;
         EXPECT_EQ(readText(modelFolder("5") + "1/grid.bin"), "old") << c.what;
         EXPECT_EQ(store.getLastUpdateDateFromModelInCacheWithBuildingIdentifier("5"), "old-date") << c.what;
     }
@@ -160,7 +167,7 @@ TEST_F(ModelStoreTest, IdentifiersThatAreNotWholeNumbersNameNoFolder) {
     const std::string archive = fixture::zipEntries({{"floorInfo.txt", "1:1\n"}});
     for (const char* identifier : {"../5", "5/..", "", "-5", "5.5", "abc"}) {
         EXPECT_FALSE(OBNInPhoneFileUtil::pathForBuilding(identifier, false)) << identifier;
-        EXPECT_FALSE(store.processDownloadedModelWithBuildingIdentifier(identifier, bytesOf(archive), "d"))
+        EXPECT_FALSE(store.processDownloadedModelWithBuildingIdentifier(identifier, archiveFile(archive), "d"))
             << identifier;
         EXPECT_TRUE(store.shouldUpdateModelWithBuildingId(identifier, "d"));
     }
@@ -174,8 +181,8 @@ TEST_F(ModelStoreTest, AModelIsCurrentOnlyWithItsGenerationDate) {
     EXPECT_FALSE(store.existModelForBuilding(building));
     EXPECT_FALSE(store.existModelForBuildingIdentifier("7"));
     EXPECT_TRUE(store.shouldUpdateModelWithBuildingId("7", "2024"));
-    ASSERT_TRUE(
-        store.processDownloadedModelWithBuildingIdentifier("7", bytesOf(fixture::zipEntries({{"a", "b"}})), "2024"));
+    ASSERT_TRUE(store.processDownloadedModelWithBuildingIdentifier("7", archiveFile(fixture::zipEntries({{"a", "b"}})),
+                                                                   "2024"));
     EXPECT_TRUE(store.existModelForBuilding(building));
     EXPECT_TRUE(store.shouldUpdateModelWithBuildingId("7", ""));
     EXPECT_TRUE(store.shouldUpdateModelWithBuildingId("7", std::nullopt));
@@ -186,8 +193,8 @@ TEST_F(ModelStoreTest, AModelIsCurrentOnlyWithItsGenerationDate) {
 
 TEST_F(ModelStoreTest, AModelStoredWithTheCloudsDateIsCurrentForThatMoment) {
     const std::string cloudDate = "2024-03-05T12:00:00.000+01:00";
-    ASSERT_TRUE(
-        store.processDownloadedModelWithBuildingIdentifier("8", bytesOf(fixture::zipEntries({{"a", "b"}})), cloudDate));
+    ASSERT_TRUE(store.processDownloadedModelWithBuildingIdentifier("8", archiveFile(fixture::zipEntries({{"a", "b"}})),
+                                                                   cloudDate));
     struct Case {
         const char* generation;
         bool current;

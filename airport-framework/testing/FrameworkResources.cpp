@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include "Common/Constants.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/TextPainter.h"
 
 namespace palvexa::testing {
 
@@ -55,14 +57,13 @@ void drawShape(cairo_t* context, Shape shape, const std::string& letter, double 
     }
     cairo_fill(context);
     if (letter.empty()) return;
-    cairo_select_font_face(context, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(context, side * 0.6);
-    cairo_text_extents_t extents;
-    cairo_text_extents(context, letter.c_str(), &extents);
-    cairo_move_to(context, middle - extents.width / 2 - extents.x_bearing,
-                  middle - extents.height / 2 - extents.y_bearing);
-    cairo_set_source_rgb(context, 1, 1, 1);
-    cairo_show_text(context, letter.c_str());
+    // Through the interface kit's own text drawing, so every machine draws the letter in the same face.
+    platform::ui::TextBox box;
+    box.box = platform::ui::Rect(0, 0, side, side);
+    box.alignment = platform::ui::TextAlignment::center;
+    platform::ui::TextPainter::draw(context, platform::ui::AttributedString(letter),
+                                    platform::ui::Font::system(side * 0.6, platform::ui::FontWeight::bold),
+                                    platform::ui::Color::white(), box);
 }
 
 void writeImage(const std::filesystem::path& folder, const std::string& name, Shape shape, double side) {

@@ -11,6 +11,8 @@
 #include "platform/map/LayerContent.h"
 #include "platform/map/NTVectorTileLayer.h"
 #include "platform/map/ScreenGeometry.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/TextPainter.h"
 #include "platform/ui/ViewRenderer.h"
 
 namespace platform {
@@ -32,7 +34,12 @@ void setLineJoin(cairo_t* cr, NTLineJoinType join) {
 void drawLabel(cairo_t* cr, const std::string& text, double x, double y, double size, const NTColor& fill,
                const std::optional<NTColor>& halo, double haloWidth) {
     if (text.empty()) return;
-    cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    // The interface kit's registered face (DejaVu Sans from its package), so every machine draws the same.
+    if (cairo_font_face_t* face = ui::TextPainter::fontFace(ui::Font::system(size))) {
+        cairo_set_font_face(cr, face);
+    } else {
+        cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    }
     cairo_set_font_size(cr, size);
     cairo_text_extents_t extents;
     cairo_text_extents(cr, text.c_str(), &extents);

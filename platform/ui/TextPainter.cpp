@@ -191,6 +191,8 @@ void drawGroup(cairo_t* context, const std::string& text, const Style& style, do
 
 }  // namespace
 
+cairo_font_face_t* TextPainter::fontFace(const Font& font) { return faceOf(font); }
+
 std::optional<double> TextPainter::width(const std::string& text, const Font& font) {
     cairo_font_face_t* face = faceOf(font);
     if (!face) return std::nullopt;

@@ -25,6 +25,9 @@ public:
                      const TextBox& box);
     // The advance of the text in the font, in points; nothing when the font has no file.
     static std::optional<double> width(const std::string& text, const Font& font);
+    // The cairo face of the font's file (kept for the process), for drawers of their own texts; null when
+    // the font has no file.
+    static cairo_font_face_t* fontFace(const Font& font);
 };
 
 }  // namespace platform::ui

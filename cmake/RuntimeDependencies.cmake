@@ -18,6 +18,9 @@ if(NOT TARGET PkgConfig::CAIRO)
   pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 endif()
 palvexa_find_package(Freetype)
+if(NOT TARGET PkgConfig::ESPEAK_NG)
+  pkg_check_modules(ESPEAK_NG REQUIRED IMPORTED_TARGET espeak-ng)
+endif()
 
 # libsvm ships no CMake package.
 if(NOT TARGET libsvm::libsvm)

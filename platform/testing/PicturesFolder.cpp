@@ -9,4 +9,11 @@ std::filesystem::path picturesFolder(std::string_view area) {
     return folder;
 }
 
+std::filesystem::path soundsFolder() {
+    // PALVEXA_SOUNDS_DIR: the build folder's sounds/, handed in by CMake.
+    auto folder = std::filesystem::path(PALVEXA_SOUNDS_DIR);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
 }  // namespace platform::testing

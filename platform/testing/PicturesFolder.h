@@ -9,4 +9,7 @@ namespace platform::testing {
 // under the build folder, made if missing. Never the work tree.
 std::filesystem::path picturesFolder(std::string_view area);
 
+// Where tests leave what they had spoken, as WAV files: sounds/ under the build folder, made if missing.
+std::filesystem::path soundsFolder();
+
 }  // namespace platform::testing

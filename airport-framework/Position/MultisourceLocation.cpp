@@ -15,19 +15,15 @@ std::shared_ptr<MultisourceLocation> MultisourceLocation::make(LocationServiceNe
 
 MultisourceLocation::MultisourceLocation(LocationServiceNeighbours neighbours)
     : neighbours_(std::move(neighbours)),
-      clLocationManager_(platform::LocationManager::make()),
-      outdoor_([this](std::int64_t buildingID) -> std::optional<std::int64_t> {
-          const auto airport = openAirport();
-          if (!airport) return std::nullopt;
-          const auto building = airport->buildingWithId(AirportBuildingId{buildingID});
-          return building ? std::optional(building->orbenaID.value()) : std::nullopt;
-      }) {}
+      state_(std::make_shared<LocationSourceState>(FixProcessing::kitBuildingLookup(neighbours_.airportData))),
+      fixes_(state_, neighbours_.airportData, neighbours_.screens, {ORBENA_BUFFER, [this] { restartOrbena(); }}),
+      clLocationManager_(platform::LocationManager::make()) {}
 
 MultisourceLocation::~MultisourceLocation() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
 
 void MultisourceLocation::startServices() {
     PALVEXA_ASSERT_ON_MAIN();
-    postObjec_->recoveryIfNeeded();
+    state_->postObjec->recoveryIfNeeded();
     clLocationManager_->requestWhenInUseAuthorization();
     const auto status = clLocationManager_->authorizationStatus();
     locationAvailable_ =
@@ -70,9 +66,8 @@ void MultisourceLocation::becomeLocationManagerDelegate() {
 
 void MultisourceLocation::filterGeofencesByUserNotification() {
     PALVEXA_ASSERT_ON_MAIN();
-    if (geofenceManager_ && geofenceManager_->_geofences) {
-        geofenceManager_->_geofences = filterByUserNotification(*geofenceManager_->_geofences);
-    }
+    auto& session = state_->geofenceManager;
+    if (session && session->_geofences) session->_geofences = filterByUserNotification(*session->_geofences);
 }
 
 void MultisourceLocation::didEnterRegion(platform::LocationManager& manager, const platform::CircularRegion& region) {
@@ -86,7 +81,7 @@ void MultisourceLocation::monitoringDidFail(platform::LocationManager&, const pl
 
 void MultisourceLocation::enterInForegroundMode() {
     PALVEXA_ASSERT_ON_MAIN();
-    if (!modeRouteOff_) return;
+    if (!state_->modeRouteOff) return;
     OBNLocationRequest request("");  // the kit detects the building itself
     request.useGps = true;
     request.useLocationsCache = true;
@@ -101,28 +96,30 @@ void MultisourceLocation::enterInForegroundMode() {
 
 void MultisourceLocation::enterInBackgroundMode() {
     PALVEXA_ASSERT_ON_MAIN();
-    if (!modeRouteOff_) return;
+    if (!state_->modeRouteOff) return;
     if (neighbours_.kit) neighbours_.kit->removeUpdates();
     clLocationManager_->stopUpdatingHeading();
     clLocationManager_->stopUpdatingLocation();
-    if (geofenceManager_) {
+    if (auto& session = state_->geofenceManager) {
         try {
-            geofenceManager_->save();
+            session->save();
         } catch (const std::exception& error) {
             Console::write(std::string("The geofence session could not be saved: ") + error.what());
         }
-        geofenceManager_.reset();
+        session.reset();
     }
 }
 
 void MultisourceLocation::restartOrbena() {
     PALVEXA_ASSERT_ON_MAIN();
     enterInBackgroundMode();
-    orbenaOutdoorInSide_ = 0;
+    state_->orbenaOutdoorInSide = 0;
     enterInForegroundMode();
 }
 
-bool MultisourceLocation::shouldDisplayHeadingCalibration() const { return sharedMap() ? modeRouteOff_ : false; }
+bool MultisourceLocation::shouldDisplayHeadingCalibration() const {
+    return fixes_.sharedMap() ? state_->modeRouteOff : false;
+}
 
 void MultisourceLocation::didChangeAuthorization(platform::LocationManager& manager) {
     PALVEXA_ASSERT_ON_MAIN();
@@ -147,28 +144,20 @@ void MultisourceLocation::didUpdateLocations(platform::LocationManager&,
     processLocations(locations);
 }
 
-void MultisourceLocation::processLocations(const std::vector<platform::Location>& locations) {
-    PALVEXA_ASSERT_ON_MAIN();
-    const auto position = outdoor_.processLocations(locations);
-    if (!position) return;
-    userPosition_ = position;
-    tellMap(*position);
-}
-
 void MultisourceLocation::didUpdateHeading(platform::LocationManager&, const platform::Heading& heading) {
     PALVEXA_ASSERT_ON_MAIN();
-    if (!userPosition_) return;
+    if (!state_->userPosition) return;
     float h = static_cast<float>(heading.trueHeading);
     if (h > 180) h -= 360;
-    lastTrueHeading_ = -h;
-    if (auto map = sharedMap()) map->userNewHeading(*lastTrueHeading_);
+    state_->lastTrueHeading = -h;
+    if (auto map = fixes_.sharedMap()) map->userNewHeading(*state_->lastTrueHeading);
 }
 
 void MultisourceLocation::kitDidFailWithError(const std::optional<KitLocationError>& error) {
     PALVEXA_ASSERT_ON_MAIN();
     Console::write("Positioning kit error: " + (error ? error->description : std::string("(no error)")));
     if (!error || error->code != OBNLocationErrorCode::bluetoothUnauthorized) return;
-    if (auto map = sharedMap()) map->messageNeedPermisionBluetoothOrLocation(true);
+    if (auto map = fixes_.sharedMap()) map->messageNeedPermisionBluetoothOrLocation(true);
     bluetoothAvaible_ = false;
 }
 
@@ -184,24 +173,12 @@ void MultisourceLocation::startOutdoorNavModeWithDestination(const platform::NTM
                                                              std::int64_t levelID, std::int64_t kind,
                                                              std::optional<InLocation> fixPos) {
     PALVEXA_ASSERT_ON_MAIN();
-    outdoor_.start(pos, builID, levelID, kind, std::move(fixPos));
+    state_->outdoor.start(pos, builID, levelID, kind, std::move(fixPos));
 }
 
 void MultisourceLocation::cancelOutdoorNavMode() {
     PALVEXA_ASSERT_ON_MAIN();
-    outdoor_.cancel();
-}
-
-std::optional<OpenAirport> MultisourceLocation::openAirport() const {
-    return neighbours_.airportData ? neighbours_.airportData->openAirport() : std::nullopt;
-}
-
-std::shared_ptr<LocationMapScreen> MultisourceLocation::sharedMap() const {
-    return neighbours_.screens ? neighbours_.screens->sharedMap() : nullptr;
-}
-
-void MultisourceLocation::tellMap(const InLocation& location) const {
-    if (auto map = sharedMap()) map->userNewLocation(location);
+    state_->outdoor.cancel();
 }
 
 }  // namespace palvexa

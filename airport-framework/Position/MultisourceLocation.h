@@ -10,48 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "Model/Geofence/GeofenceManager.h"
 #include "NetworkRest/OBNKitSettings.h"
-#include "Network/AirportLite.h"
-#include "Position/AirportBuildings.h"
-#include "Position/HostPosition.h"
-#include "Model/InLocation.h"
+#include "Position/FixProcessing.h"
 #include "Position/KitLocationSource.h"
 #include "Position/LocationService.h"
-#include "Position/OutdoorNavigationMode.h"
-#include "Position/PositionCollection.h"
+#include "Position/LocationSourceNeighbours.h"
+#include "Position/LocationSourceState.h"
 #include "platform/sensors/LocationManager.h"
 
 namespace palvexa {
-
-// What the service tells the shared map controller while it exists.
-class LocationMapScreen {
-public:
-    virtual ~LocationMapScreen() = default;
-    virtual void userNewLocation(const InLocation& location) = 0;
-    virtual void userNewHeading(float heading) = 0;
-    virtual void messageNeedPermisionBluetoothOrLocation(bool isBlue) = 0;
-};
-
-// What the service reads of the airport data: the open airport, its geofence sessions and the light
-// airport record that maps kit fixes while no airport is open.
-class LocationAirportData {
-public:
-    virtual ~LocationAirportData() = default;
-    // None while no airport is open in the map.
-    virtual std::optional<OpenAirport> openAirport() const = 0;
-    // Builds the airport's geofence session; its completion may come on any queue.
-    virtual void currentGeofence(const std::string& icao, std::function<void(GeofenceManager)> completion) = 0;
-    virtual std::shared_ptr<AirportLite> makeAirportLite() = 0;
-};
-
-// The screens the service tells about positions.
-class LocationScreens {
-public:
-    virtual ~LocationScreens() = default;
-    // Null while the shared map controller does not exist.
-    virtual std::shared_ptr<LocationMapScreen> sharedMap() const = 0;
-};
 
 // Where the kit's credentials come from; no key or e-mail is built in.
 class KitCredentials {
@@ -103,11 +70,11 @@ public:
     // The calibration panel never interrupts a followed route.
     bool shouldDisplayHeadingCalibration() const;
 
-    void processOrbenaLocation(const OBNLocation& location);
-    void processLocations(const std::vector<platform::Location>& locations);
+    void processOrbenaLocation(const OBNLocation& location) { fixes_.processOrbenaLocation(location); }
+    void processLocations(const std::vector<platform::Location>& locations) { fixes_.processLocations(locations); }
 
     // LocationService
-    std::optional<InLocation> userPosition() const override { return userPosition_; }
+    std::optional<InLocation> userPosition() const override { return state_->userPosition; }
     void startOutdoorNavModeWithDestination(const platform::NTMapPos& pos, std::int64_t builID, std::int64_t levelID,
                                             std::int64_t kind, std::optional<InLocation> fixPos) override;
     void cancelOutdoorNavMode() override;
@@ -127,46 +94,30 @@ public:
                            const platform::Error& error) override;
 
     // The last position dictionary built for the host (keys of PositionKey).
-    std::optional<HostPosition> userLastPos() const { return userLastPos_.get(); }
+    std::optional<HostPosition> userLastPos() const { return state_->userLastPos.get(); }
     LocationStatus locationAvailable() const { return locationAvailable_; }
     bool bluetoothAvaible() const { return bluetoothAvaible_; }
-    std::optional<float> lastTrueHeading() const { return lastTrueHeading_; }
-    const std::optional<GeofenceManager>& geofenceManager() const { return geofenceManager_; }
-    int orbenaOutdoorInSide() const { return orbenaOutdoorInSide_; }
-    const std::shared_ptr<PositionCollection>& postObjec() const { return postObjec_; }
+    std::optional<float> lastTrueHeading() const { return state_->lastTrueHeading; }
+    const std::optional<GeofenceManager>& geofenceManager() const { return state_->geofenceManager; }
+    int orbenaOutdoorInSide() const { return state_->orbenaOutdoorInSide; }
+    const std::shared_ptr<PositionCollection>& postObjec() const { return state_->postObjec; }
     const std::shared_ptr<platform::LocationManager>& clLocationManager() const { return clLocationManager_; }
-    const OutdoorNavigationMode& outdoorNavigation() const { return outdoor_; }
-    bool modeRouteOff() const { return modeRouteOff_; }
-    void setModeRouteOff(bool off) { modeRouteOff_ = off; }
+    const OutdoorNavigationMode& outdoorNavigation() const { return state_->outdoor; }
+    bool modeRouteOff() const { return state_->modeRouteOff; }
+    void setModeRouteOff(bool off) { state_->modeRouteOff = off; }
 
 private:
     explicit MultisourceLocation(LocationServiceNeighbours neighbours);
     void provideKitCredentials() const;
-    std::optional<OpenAirport> openAirport() const;
-    std::shared_ptr<LocationMapScreen> sharedMap() const;
-    void tellMap(const InLocation& location) const;
-    void askGeofenceSessionIfNone(const std::string& icao);
-    void postPosition(const InLocation& location, const std::string& icao);
-    void checkGeofences(const InLocation& location);
-    bool inOutdoorDestination(const OBNPoint& position, const std::optional<OpenAirport>& airport) const;
-    InLocation::Status processWithAirport(const OBNLocation& location, const OpenAirport& airport);
-    std::optional<HostPosition> processWithoutAirport(const OBNLocation& location);
 
     LocationServiceNeighbours neighbours_;
-    std::optional<GeofenceManager> geofenceManager_;
-    int orbenaOutdoorInSide_ = 0;
+    std::shared_ptr<LocationSourceState> state_;
+    FixProcessing fixes_;
     std::shared_ptr<platform::LocationManager> clLocationManager_;
     std::optional<platform::AuthorizationStatus> locationAuthorizationStatus_;
     bool requestIfNeed_ = false;
-    std::optional<InLocation> userPosition_;
-    std::optional<float> lastTrueHeading_;
-    UserLastPosition userLastPos_;
-    std::shared_ptr<PositionCollection> postObjec_ = PositionCollection::make();
     LocationStatus locationAvailable_ = LocationStatus::notRequest;
     bool bluetoothAvaible_ = true;
-    std::shared_ptr<AirportLite> airportLite_;
-    bool modeRouteOff_ = true;
-    OutdoorNavigationMode outdoor_;
 };
 
 }  // namespace palvexa

@@ -1,7 +1,4 @@
-// The location service's processing of the kit's fixes: the outdoor-navigation filter, the airport
-// building and level of a fix, and what goes to the map, the upload batch, the geofences and the
-// host's dictionary.
-#include "Position/MultisourceLocation.h"
+#include "Position/FixProcessing.h"
 
 #include "Position/PositionPostObject.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -30,26 +27,44 @@ InLocation positionAt(const OBNLocation& location, bool isIndoor, InLocation::St
 
 }  // namespace
 
-void MultisourceLocation::processOrbenaLocation(const OBNLocation& location) {
+FixProcessing::FixProcessing(std::shared_ptr<LocationSourceState> state,
+                             std::shared_ptr<LocationAirportData> airportData, std::shared_ptr<LocationScreens> screens,
+                             FixProcessingParameters parameters)
+    : state_(std::move(state)),
+      airportData_(std::move(airportData)),
+      screens_(std::move(screens)),
+      parameters_(std::move(parameters)) {}
+
+OutdoorNavigationMode::KitBuildingLookup FixProcessing::kitBuildingLookup(
+    std::shared_ptr<LocationAirportData> airportData) {
+    return [airportData = std::move(airportData)](std::int64_t buildingID) -> std::optional<std::int64_t> {
+        const auto airport = airportData ? airportData->openAirport() : std::nullopt;
+        if (!airport) return std::nullopt;
+        const auto building = airport->buildingWithId(AirportBuildingId{buildingID});
+        return building ? std::optional(building->orbenaID.value()) : std::nullopt;
+    };
+}
+
+void FixProcessing::processOrbenaLocation(const OBNLocation& location) {
     PALVEXA_ASSERT_ON_MAIN();
     if (!location.position) return;  // nothing to place
     const OBNPoint& point = *location.position;
     HostPositionFix fix;
-    fix.kitValue = kitValueForm(kitPositionOf(point), lastTrueHeading_);
+    fix.kitValue = kitValueForm(kitPositionOf(point), state_->lastTrueHeading);
     const auto airport = openAirport();
-    if (outdoor_.modeOutdoor() && !outdoor_.admitKitFix(inOutdoorDestination(point, airport))) return;
+    if (state_->outdoor.modeOutdoor() && !state_->outdoor.admitKitFix(inOutdoorDestination(point, airport))) return;
     if (airport) {
         fix.airportOpen = true;
         fix.status = processWithAirport(location, *airport);
     } else {
         fix.mapped = processWithoutAirport(location);
     }
-    userLastPos_.refresh(fix);
+    state_->userLastPos.refresh(fix);
 }
 
-bool MultisourceLocation::inOutdoorDestination(const OBNPoint& point, const std::optional<OpenAirport>& airport) const {
+bool FixProcessing::inOutdoorDestination(const OBNPoint& point, const std::optional<OpenAirport>& airport) const {
     const auto kitBuilding = kitBuildingOf(point.buildingIdentifier);
-    if (!kitBuilding || kitBuilding->value() != outdoor_.outdoorDestOrbenaId()) return false;
+    if (!kitBuilding || kitBuilding->value() != state_->outdoor.outdoorDestOrbenaId()) return false;
     if (!airport || !airport->buildings) return false;
     const auto candidates = airport->buildingsOfKitBuilding(*kitBuilding);
     if (candidates.empty()) return false;
@@ -58,10 +73,10 @@ bool MultisourceLocation::inOutdoorDestination(const OBNPoint& point, const std:
                               ? std::optional<AirportBuilding>(candidates.front())
                               : airport->resolveBuildingIn(candidates, coordinate.longitude, coordinate.latitude,
                                                            kitFloorOf(point.floorIdentifier));
-    return building && building->idBuilding.value() == outdoor_.outdoorDestBuild().value_or(0);
+    return building && building->idBuilding.value() == state_->outdoor.outdoorDestBuild().value_or(0);
 }
 
-InLocation::Status MultisourceLocation::processWithAirport(const OBNLocation& location, const OpenAirport& airport) {
+InLocation::Status FixProcessing::processWithAirport(const OBNLocation& location, const OpenAirport& airport) {
     const OBNPoint& point = *location.position;
     const auto coordinate = point.coordinate();
     const std::string icao = airport.icao.value_or("");
@@ -84,7 +99,7 @@ InLocation::Status MultisourceLocation::processWithAirport(const OBNLocation& lo
         position.buildingID = building->idBuilding.value();
         position.floorLevel = level->idLevel.value();
         position.indoorLocHighQuality = location.quality == 1;
-        userPosition_ = position;
+        state_->userPosition = position;
         tellMap(position);
         postPosition(position, icao);
         checkGeofences(position);
@@ -92,32 +107,33 @@ InLocation::Status MultisourceLocation::processWithAirport(const OBNLocation& lo
     }
     if (const auto inside = airport.buildingContainsPoint(coordinate.longitude, coordinate.latitude)) {
         // The kit keeps placing the user inside a terminal without a floor: start it afresh.
-        if (orbenaOutdoorInSide_ <= ORBENA_BUFFER) {
-            ++orbenaOutdoorInSide_;
-        } else {
-            restartOrbena();
+        if (state_->orbenaOutdoorInSide <= parameters_.orbenaBuffer) {
+            ++state_->orbenaOutdoorInSide;
+        } else if (parameters_.restartKit) {
+            parameters_.restartKit();
         }
         auto position = positionAt(location, false, InLocation::Status::inside);
         position.buildingID = inside->idBuilding.value();
-        userPosition_ = position;
+        state_->userPosition = position;
         tellMap(position);
         return InLocation::Status::inside;
     }
-    userPosition_ = positionAt(location, false, InLocation::Status::outdoor);
-    tellMap(*userPosition_);
+    state_->userPosition = positionAt(location, false, InLocation::Status::outdoor);
+    tellMap(*state_->userPosition);
     return InLocation::Status::outdoor;
 }
 
-std::optional<HostPosition> MultisourceLocation::processWithoutAirport(const OBNLocation& location) {
+std::optional<HostPosition> FixProcessing::processWithoutAirport(const OBNLocation& location) {
     const OBNPoint& point = *location.position;
-    if (point.buildingIdentifier == "-1" || !neighbours_.airportData) return std::nullopt;
-    if (!airportLite_) {
-        airportLite_ = neighbours_.airportData->makeAirportLite();
-        airportLite_->startWith(point.buildingIdentifier);
+    if (point.buildingIdentifier == "-1" || !airportData_) return std::nullopt;
+    auto& airportLite = state_->airportLite;
+    if (!airportLite) {
+        airportLite = airportData_->makeAirportLite();
+        airportLite->startWith(point.buildingIdentifier);
         return std::nullopt;
     }
-    const auto record = airportLite_->snapshot();
-    if (record.status == AirportLite::Status::error) airportLite_->startWith(point.buildingIdentifier);
+    const auto record = airportLite->snapshot();
+    if (record.status == AirportLite::Status::error) airportLite->startWith(point.buildingIdentifier);
     if (record.status != AirportLite::Status::ready) return std::nullopt;
     askGeofenceSessionIfNone(record.icao);
 
@@ -149,22 +165,45 @@ std::optional<HostPosition> MultisourceLocation::processWithoutAirport(const OBN
     return mappedForm(kitPositionOf(point), *building);
 }
 
-void MultisourceLocation::askGeofenceSessionIfNone(const std::string& icao) {
-    if (geofenceManager_ || !neighbours_.airportData) return;
+void FixProcessing::askGeofenceSessionIfNone(const std::string& icao) {
+    if (state_->geofenceManager || !airportData_) return;
     // The session is built on the store's queue; the field is only touched on the main queue.
-    neighbours_.airportData->currentGeofence(icao, [self = weak_from_this()](GeofenceManager session) {
-        platform::onMain([self, session = std::move(session)]() mutable {
-            if (auto service = self.lock()) service->geofenceManager_ = std::move(session);
+    airportData_->currentGeofence(icao, [weakState = std::weak_ptr(state_)](GeofenceManager session) {
+        platform::onMain([weakState, session = std::move(session)]() mutable {
+            if (auto state = weakState.lock()) state->geofenceManager = std::move(session);
         });
     });
 }
 
-void MultisourceLocation::postPosition(const InLocation& location, const std::string& icao) {
-    postObjec_->appendPosition(PositionPostObject::make(location, icao, !modeRouteOff_, sharedMap() != nullptr));
+void FixProcessing::postPosition(const InLocation& location, const std::string& icao) {
+    state_->postObjec->appendPosition(
+        PositionPostObject::make(location, icao, !state_->modeRouteOff, sharedMap() != nullptr));
 }
 
-void MultisourceLocation::checkGeofences(const InLocation& location) {
-    if (geofenceManager_) geofenceManager_->checkNewLocation({location.lon, location.lat, location.floorLevel});
+void FixProcessing::checkGeofences(const InLocation& location) {
+    if (state_->geofenceManager) {
+        state_->geofenceManager->checkNewLocation({location.lon, location.lat, location.floorLevel});
+    }
+}
+
+void FixProcessing::processLocations(const std::vector<platform::Location>& locations) {
+    PALVEXA_ASSERT_ON_MAIN();
+    const auto position = state_->outdoor.processLocations(locations);
+    if (!position) return;
+    state_->userPosition = position;
+    tellMap(*position);
+}
+
+std::optional<OpenAirport> FixProcessing::openAirport() const {
+    return airportData_ ? airportData_->openAirport() : std::nullopt;
+}
+
+std::shared_ptr<LocationMapScreen> FixProcessing::sharedMap() const {
+    return screens_ ? screens_->sharedMap() : nullptr;
+}
+
+void FixProcessing::tellMap(const InLocation& location) const {
+    if (auto map = sharedMap()) map->userNewLocation(location);
 }
 
 }  // namespace palvexa

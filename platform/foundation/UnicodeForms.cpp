@@ -3,6 +3,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/ustring.h>
 
 #include <algorithm>
 
@@ -99,6 +100,14 @@ std::string canonicallyComposed(std::string_view text) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::UnicodeString composed = normalizer(true).normalize(fromUtf8(text), status);
     return U_FAILURE(status) ? std::string(text) : toUtf8(composed);
+}
+
+bool isValidUtf8(std::string_view bytes) {
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = 0;
+    // Measuring only: ICU reports an invalid sequence whatever the buffer.
+    u_strFromUTF8(nullptr, 0, &length, bytes.data(), static_cast<int32_t>(bytes.size()), &status);
+    return status != U_INVALID_CHAR_FOUND && status != U_ILLEGAL_ARGUMENT_ERROR;
 }
 
 }  // namespace platform

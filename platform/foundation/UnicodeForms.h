@@ -15,4 +15,7 @@ void appendFoldedForSearch(std::string_view text, std::string& out);
 // The text in canonical composed form (NFC), so canonically equal texts have equal bytes.
 std::string canonicallyComposed(std::string_view text);
 
+// Whether the bytes are well-formed UTF-8 (no stray, overlong or surrogate sequences).
+bool isValidUtf8(std::string_view bytes);
+
 }  // namespace platform

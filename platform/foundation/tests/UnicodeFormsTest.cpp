@@ -51,5 +51,15 @@ TEST(FoundationUnicodeForms, CanonicalCompositionMakesEqualTextsEqualBytes) {
     EXPECT_EQ(canonicallyComposed("Zurich"), "Zurich");
 }
 
+TEST(FoundationUnicodeForms, OnlyWellFormedUtf8IsValid) {
+    for (const char* valid : {"", "plain", "Caf\xC3\xA9", "\xF0\x9F\x9B\xAB gate", "\n\n"}) {
+        EXPECT_TRUE(isValidUtf8(valid)) << valid;
+    }
+    for (const char* invalid : {"\xFF", "Caf\xC3", "\xC0\xAF", "\xED\xA0\x80", "ok\x80"}) {
+        EXPECT_FALSE(isValidUtf8(invalid)) << invalid;
+    }
+    EXPECT_FALSE(isValidUtf8(std::string_view("a\0\xFE", 3)));
+}
+
 }  // namespace
 }  // namespace platform

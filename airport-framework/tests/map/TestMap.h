@@ -20,7 +20,10 @@ public:
     TestMap() : view(std::make_shared<platform::NTMapView>(platform::ui::Rect{{0, 0}, {390, 600}})) {}
 
     std::shared_ptr<platform::NTMapView> mapView() const override { return view; }
-    std::shared_ptr<platform::NTLayer> drawBlueDotLayer() override { return blueDot ? blueDot->vectorLayer : nullptr; }
+    std::shared_ptr<platform::NTLayer> drawBlueDotLayer() override {
+        positionLayerAsked.push_back(platform::DispatchQueue::main().isCurrent());
+        return blueDot ? blueDot->vectorLayer : nullptr;
+    }
     void buildingBoundTouched(std::int64_t buildingID, std::int64_t floorID) override {
         touched.emplace_back(buildingID, floorID);
     }
@@ -55,6 +58,7 @@ public:
     int followingStopped = 0;
     int mapChecks = 0;
     std::optional<bool> copyrightHidden;
+    std::vector<bool> positionLayerAsked;  // each time, whether on the main queue
     std::vector<std::pair<std::int64_t, std::int64_t>> touched;
     std::vector<std::pair<std::int64_t, std::int64_t>> selected;
 };

@@ -118,6 +118,7 @@ TEST_F(StoredPoints, PoisTakeTheirSubcategoryIconOrTheGenericOneAndShareOneStyle
 
     const auto normal = cafePoint.poiStyle();
     EXPECT_EQ(normal, PoiInMap(*cafe).poiStyle()) << "built once";
+    EXPECT_EQ(normal, PoiInMap::poiStyleOf(*cafe)) << "the same, read straight from the store";
     EXPECT_EQ(normal, MarkerStyles::style("pp_01-mk", MarkerLook::poi, 7));
     ASSERT_TRUE(normal->bitmap);
     EXPECT_EQ(normal->bitmap->getWidth(), 60);

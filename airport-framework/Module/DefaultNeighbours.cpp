@@ -102,6 +102,9 @@ public:
     void getOrUpdateAirportInfo(const std::string& icao) override { manager_->getOrUpdateAirportInfo(icao); }
     void invalidateLocalizedDatas() override { manager_->invalidateLocalizedDatas(); }
     void deleteNotUseAirport(const std::vector<std::string>& keep) override { manager_->deleteNotUseAirport(keep); }
+    std::shared_ptr<platform::ManagedObjectContext> newBackgroundContext() override {
+        return manager_->container().newBackgroundContext();
+    }
 
 private:
     std::shared_ptr<DataManager> manager_;
@@ -117,6 +120,7 @@ public:
     void startServices() override { service_->startServices(); }
     std::optional<platform::Value::Dictionary> userLastPos() const override { return service_->userLastPos(); }
     void filterGeofencesByUserNotification() override { service_->filterGeofencesByUserNotification(); }
+    std::optional<InLocation> userPosition() const override { return service_->userPosition(); }
 
 private:
     std::shared_ptr<MultisourceLocation> service_;

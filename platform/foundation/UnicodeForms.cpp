@@ -1,6 +1,7 @@
 #include "platform/foundation/UnicodeForms.h"
 
 #include <unicode/normalizer2.h>
+#include <unicode/brkiter.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
@@ -99,6 +100,12 @@ std::string canonicallyComposed(std::string_view text) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::UnicodeString composed = normalizer(true).normalize(fromUtf8(text), status);
     return U_FAILURE(status) ? std::string(text) : toUtf8(composed);
+}
+
+std::string uppercased(std::string_view text) { return toUtf8(fromUtf8(text).toUpper(icu::Locale::getRoot())); }
+
+std::string capitalized(std::string_view text) {
+    return toUtf8(fromUtf8(text).toTitle(nullptr, icu::Locale::getRoot()));
 }
 
 }  // namespace platform

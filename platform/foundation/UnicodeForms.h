@@ -15,4 +15,10 @@ void appendFoldedForSearch(std::string_view text, std::string& out);
 // The text in canonical composed form (NFC), so canonically equal texts have equal bytes.
 std::string canonicallyComposed(std::string_view text);
 
+// The text in capitals ("café" gives "CAFÉ"), by the root locale's rules.
+std::string uppercased(std::string_view text);
+// Each word with a capital first letter and the rest in small letters ("IBERIA express" gives
+// "Iberia Express"), by the root locale's rules.
+std::string capitalized(std::string_view text);
+
 }  // namespace platform

@@ -36,7 +36,8 @@ double FlightTViewController::cardHeight(const std::shared_ptr<const Flight>& fl
 }
 
 void FlightTViewController::loadView() {
-    auto root = std::make_shared<View>();
+    // Screen-sized from the start, so the rows are first laid out at their real width.
+    auto root = std::make_shared<View>(platform::ui::Screen::main().bounds());
     root->layer().setShadowColor(Constants::Color::blackCoorBlue);
     root->layer().setShadowRadius(12);
     root->layer().setShadowOpacity(0.5f);
@@ -89,6 +90,7 @@ void FlightTViewController::loadView() {
 }
 
 void FlightTViewController::viewDidLoad() {
+    view()->layoutIfNeeded();
     tableView_->reloadData();
     fligthView_->putCurrentInfoFlight();
     closeButton_->addTarget(this, &FlightTViewController::close, platform::ui::kTouchUpInside);

@@ -40,13 +40,12 @@ void FlightVControllerTransitioning::setTicketFade(double opacity) {
     FlightTViewController* sheet = flightVC.get();
     if (!sheet) return;
     if (const auto& ticket = sheet->flightTicket(); ticket && !ticket->cells().empty())
-        ticket->cells().front()->layer().setOpacity(static_cast<float>(opacity));
-    sheet->closeButton().layer().setOpacity(static_cast<float>(opacity));
+        ticket->cells().front()->setAlpha(opacity);
+    sheet->closeButton().setAlpha(opacity);
 }
 
 void FlightVControllerTransitioning::setSummaryFade(double opacity) {
-    if (FlightTViewController* sheet = flightVC.get())
-        sheet->fligthView().layer().setOpacity(static_cast<float>(opacity));
+    if (FlightTViewController* sheet = flightVC.get()) sheet->fligthView().setAlpha(opacity);
 }
 
 void FlightVControllerTransitioning::stateInPosition(double position) {
@@ -90,13 +89,14 @@ void FlightVControllerTransitioning::endOpenAnimation() {
             }
             View::addKeyframe(0, 1, [this] { updateYPosition(0); });
         },
-        [this](bool) {
-            if (kind == Kind::presented) {
-                complete(true);
-                flightVC = nullptr;
+        // Completing may release the sheet, and with it this transition.
+        [self = shared_from_this()](bool) {
+            if (self->kind == Kind::presented) {
+                self->complete(true);
+                self->flightVC = nullptr;
             } else {
-                flightVC = nullptr;
-                complete(false);
+                self->flightVC = nullptr;
+                self->complete(false);
             }
         });
 }
@@ -119,9 +119,9 @@ void FlightVControllerTransitioning::endCloseAnimation() {
             }
             View::addKeyframe(0, 1, [this, closed] { updateYPosition(closed); });
         },
-        [this](bool) {
-            complete(kind == Kind::dismissed);
-            flightVC = nullptr;
+        [self = shared_from_this()](bool) {
+            self->complete(self->kind == Kind::dismissed);
+            self->flightVC = nullptr;
         });
 }
 

@@ -14,12 +14,14 @@ class FlightTViewController;
 
 class FlightVControllerTransitioning : public platform::ui::TransitioningDelegate,
                                        public platform::ui::AnimatedTransitioning,
-                                       public platform::ui::InteractiveTransitioning {
+                                       public platform::ui::InteractiveTransitioning,
+                                       public std::enable_shared_from_this<FlightVControllerTransitioning> {
 public:
     enum class Kind { presented, dismissed };
     static constexpr double kTravel = 0.7;
 
-    // `inVC` presents the sheet; `yPos` is the top y of its flight card.
+    // `inVC` presents the sheet; `yPos` is the top y of its flight card. Animations need it held
+    // by a shared pointer (the sheet holds it), which they keep until they complete.
     FlightVControllerTransitioning(platform::ui::ViewController& inVC, double yPos);
 
     // Top y of the moved view when the sheet lies on the card, for a ticket height.
@@ -66,7 +68,8 @@ public:
 
 private:
     double currentPosition() const;
-    // Opacity of the ticket's first row and the close button, and of the summary view.
+    // Opacity (the views' alpha, which is their layers' opacity) of the ticket's first row and the
+    // close button, and of the summary view.
     void setTicketFade(double opacity);
     void setSummaryFade(double opacity);
     void complete(bool finished);

@@ -43,7 +43,11 @@ std::string buildingAndFloor(const PointToVisit& poi) {
         for (const auto& level : building->levels()) {
             if (level->idLevel() != poi.level()) continue;
             if (!building->name() || !level->name()) return {};
-            return "." + *building->name() + " " + platform::localized("Floor") + " " + *level->name();
+            std::string floor = ".";
+            for (const auto& part :
+                 {*building->name(), std::string(" "), platform::localized("Floor"), std::string(" "), *level->name()})
+                floor += part;
+            return floor;
         }
     }
     return {};
@@ -155,7 +159,9 @@ void RouteButton::configureTraitCollection() {
 }
 
 void RouteButton::configureAccessibleLabel() {
-    const std::string detail = "." + detailLabel_->text() + accessiblityTextOptional;
+    std::string detail = ".";
+    detail += detailLabel_->text();
+    detail += accessiblityTextOptional;
     if (!poi) {
         setAccessibilityLabel(mainLabel_->text() + detail);
         return;

@@ -13,7 +13,7 @@ public:
                           std::string reuseIdentifier = "");
 
     const platform::ui::Label& titleLabel() const { return *title_; }
-    double preferredHeight() const override { return 8 + lineOf(*title_) + 8; }
+    double preferredHeight() const override { return 20 + lineOf(*title_) + 20; }  // standard space: 20
 
 private:
     std::shared_ptr<platform::ui::Label> title_;

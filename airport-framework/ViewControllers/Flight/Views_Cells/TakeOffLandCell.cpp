@@ -34,9 +34,11 @@ TakeOffLandCell::TakeOffLandCell(bool embebed, std::optional<std::string> reuseI
                                                                            {"previousTimeLabel", previousTimeLabel_},
                                                                            {"timeLabel", timeLabel_},
                                                                            {"dateLabel", dateLabel_}};
+    // The two times share a baseline; the icon keeps its place at the top, which a baseline shared
+    // with it would contradict.
     LayoutConstraint::activate(
-        LayoutConstraint::constraints("|-16-[icon(54)]-(>=20)-[previousTimeLabel]-10-[timeLabel]-20-|",
-                                      platform::ui::kAlignAllFirstBaseline, {}, views));
+        LayoutConstraint::constraints("|-16-[icon(54)]-(>=20)-[previousTimeLabel]-10-[timeLabel]-20-|", 0, {}, views));
+    previousTimeLabel_->firstBaselineAnchor().constraintEqualTo(timeLabel_->firstBaselineAnchor())->setActive(true);
     for (const char* format :
          {"[dateLabel]-20-|", "V:|-16-[icon(54)]-(>=0)-|", "V:|-22-[timeLabel]-[dateLabel]-(>=10)-|"})
         LayoutConstraint::activate(LayoutConstraint::constraints(format, 0, {}, views));

@@ -76,6 +76,26 @@ TEST_F(FlightSheet, CardShowsTheFlightOrTheCompactFormOrNothing) {
     EXPECT_FALSE(compact->presentedViewController());
 }
 
+TEST_F(FlightSheet, CardArrangementFollowsTheTextSize) {
+    setFlight(testing::SampleFlights::get().departure);
+    auto map = showMap();
+    const auto& card = *map->card;
+    useTextSize(ContentSizeCategory::extraExtraLarge);
+    map->view()->layoutIfNeeded();
+    EXPECT_FALSE(card.flightNumberLabel().isHidden());
+    EXPECT_TRUE(card.rightLabel().isHidden()) << "no room for the status";
+    useTextSize(ContentSizeCategory::accessibilityExtraLarge);
+    map->view()->layoutIfNeeded();
+    EXPECT_TRUE(card.flightNumberLabel().isHidden());
+    EXPECT_TRUE(card.rightLabel().isHidden());
+    EXPECT_DOUBLE_EQ(card.timeLabel().frame().minX(), 8);
+    EXPECT_DOUBLE_EQ(card.destinationIata().frame().maxX(), card.frame().size.width - 8);
+    useTextSize(ContentSizeCategory::large);
+    map->view()->layoutIfNeeded();
+    EXPECT_FALSE(card.rightLabel().isHidden());
+    EXPECT_DOUBLE_EQ(card.timeLabel().frame().minX(), 16);
+}
+
 TEST_F(FlightSheet, ADragOpensTheSheetFromOneHundredFiftyPoints) {
     setFlight(testing::SampleFlights::get().departure);
     auto map = showMap();

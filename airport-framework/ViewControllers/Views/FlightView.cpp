@@ -33,20 +33,6 @@ std::optional<FlightStatus> cardStatus(const Flight& flight) {
     return flightStatusFromRaw(flight.departureState.value_or(""));
 }
 
-platform::ui::Color cardColour(FlightStatus status) {
-    switch (status) {
-        case FlightStatus::RET:
-        case FlightStatus::DES:
-        case FlightStatus::CAN:
-        case FlightStatus::ULL:
-            return Constants::Color::redTextSecurity;
-        case FlightStatus::EMB:
-            return Constants::Color::greenText;
-        default:
-            return Constants::Color::blackCoorBlue;
-    }
-}
-
 }  // namespace
 
 FlightView::FlightView(platform::ui::Rect frame)
@@ -194,7 +180,7 @@ void FlightView::putCurrentInfoFlight() {
     }
     if (const auto status = cardStatus(*flight)) {
         rightLabel_->setText(platform::uppercased(text(*status)));
-        rightLabel_->setTextColor(cardColour(*status));
+        rightLabel_->setTextColor(ticketColour(*status, false));  // the sheet's colours
     }
     flightNumberLabel_->setText(flight->companyCode + flight->number);
     originIata_->setText(flight->iataOrigin);

@@ -7,6 +7,7 @@
 #include "FlightScreensFixture.h"
 #include "ViewControllers/Flight/FlightTViewController.h"
 #include "ViewControllers/Flight/Views_Cells/ButtonFlightCell.h"
+#include "ViewControllers/Flight/Views_Cells/FlightBottonCell.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ViewRenderer.h"
@@ -238,6 +239,49 @@ TEST_F(FlightSheet, TransitionGeometryAndFades) {
     pan.cancel();
     executor.advanceBy(1);
     EXPECT_FALSE(map->presentedViewController()) << "a cancelled drag returns the sheet";
+}
+
+TEST_F(FlightSheet, TravelsTakeTheirShareOfSevenTenthsOfASecond) {
+    setFlight(testing::SampleFlights::get().departure);
+    auto map = showMap();
+    EXPECT_TRUE(SimulatedUser::tap(*map->card));
+    executor.advanceBy(0.69);
+    EXPECT_TRUE(ticketStates.empty()) << "a tap opens the sheet in 0.7 seconds";
+    executor.advanceBy(0.02);
+    EXPECT_EQ(ticketStates, std::vector<std::string>{"open"});
+    auto* sheet = sheetOf(*map);
+    ASSERT_TRUE(sheet);
+    for (auto* cell : sheet->tableView().visibleCells()) {
+        const bool strip = dynamic_cast<FlightBottonCell*>(cell) != nullptr;
+        EXPECT_EQ(cell->accessibilityElementsHidden(), strip) << "only the strips are never read out";
+    }
+    sheet->close();
+    executor.advanceBy(0.69);
+    EXPECT_TRUE(map->presentedViewController());
+    executor.advanceBy(0.02);
+    EXPECT_FALSE(map->presentedViewController());
+
+    // Released at 40 % of the way: opening takes the remaining 0.42 s, returning the 0.28 s back.
+    struct Case {
+        bool opens;
+        double duration;
+    };
+    for (const Case c : {Case{true, 0.42}, Case{false, 0.28}}) {
+        auto pan = SimulatedUser::startPan(*map->card, {100, 30});
+        const auto transition = map->presenter->transition();
+        ASSERT_TRUE(transition);
+        transition->update(transition->yPositionTicketClosed * 0.4);
+        c.opens ? transition->finish() : transition->cancel();
+        executor.advanceBy(c.duration - 0.01);
+        EXPECT_EQ(ticketStates.back(), "close") << c.duration;
+        executor.advanceBy(0.02);
+        EXPECT_EQ(map->presentedViewController() != nullptr, c.opens) << c.duration;
+        if (c.opens) {
+            EXPECT_EQ(ticketStates.back(), "open");
+            sheetOf(*map)->close();
+        }
+        executor.advanceBy(1);
+    }
 }
 
 TEST_F(FlightSheet, PicturesOfTheDepartureAndArrivalSheets) {

@@ -85,7 +85,7 @@ FlightTicket::FlightTicket(std::shared_ptr<const Flight> flight, bool embeded)
     RouteCalculator::Sources sources;
     sources.openAirport = [openAirport] { return openAirport; };
     sources.openAirportControls = [] { return std::nullopt; };
-    routeCalculator_ = std::make_unique<RouteCalculator>(openAirportCode(""), std::move(sources));
+    routeCalculator_ = std::make_shared<RouteCalculator>(openAirportCode(""), std::move(sources));
     buildCells();
 }
 
@@ -188,22 +188,25 @@ void FlightTicket::calculateTimeRoute(const std::shared_ptr<RouteButton>& button
     const auto context = backMoc();
     if (!context) return;
     const std::int64_t id = *idPoi;
-    context->perform([self = shared_from_this(), context, button, id, origin = *position] {
+    // The queued work holds the router, not the ticket: the rows are views, released on the main queue only.
+    const std::weak_ptr<RouteButton> target = button;
+    context->perform([router = routeCalculator_, context, target, id, origin = *position] {
         auto request = _Poi::fetchRequest();
         request.predicate = platform::key("idPoi") == platform::Value(id);
         const auto pois = context->fetch(request);
         if (!pois || pois->empty()) return;
         // The router answers an indoor origin on this queue before the call returns.
-        self->routeCalculator_->routeFrom(
-            origin, {pointToVisit(pois->front())}, PMROption::current(),
-            [button](bool ok, std::optional<Route> route, bool) {
-                if (!ok || !route) return;
-                platform::DispatchQueue::main().async([button, time = route->timeText(true)] {
-                    button->setDetailLabelText(time);
-                    button->configureTraitCollection();
-                    button->layoutIfNeeded();
-                });
-            });
+        router->routeFrom(origin, {pointToVisit(pois->front())}, PMROption::current(),
+                          [target](bool ok, std::optional<Route> route, bool) {
+                              if (!ok || !route) return;
+                              platform::DispatchQueue::main().async([target, time = route->timeText(true)] {
+                                  const auto button = target.lock();
+                                  if (!button) return;
+                                  button->setDetailLabelText(time);
+                                  button->configureTraitCollection();
+                                  button->layoutIfNeeded();
+                              });
+                          });
     });
 }
 

@@ -54,7 +54,7 @@ private:
     bool embeded_;
     std::vector<std::shared_ptr<FlightTicketCell>> cells_;
     std::shared_ptr<RouteButton> checkInButton_, gateButton_, baggageButton_;
-    std::unique_ptr<RouteCalculator> routeCalculator_;
+    std::shared_ptr<RouteCalculator> routeCalculator_;  // used on the background context only
     std::shared_ptr<platform::ManagedObjectContext> backMoc_;
 };
 

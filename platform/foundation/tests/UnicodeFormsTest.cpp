@@ -51,5 +51,13 @@ TEST(FoundationUnicodeForms, CanonicalCompositionMakesEqualTextsEqualBytes) {
     EXPECT_EQ(canonicallyComposed("Zurich"), "Zurich");
 }
 
+TEST(FoundationUnicodeForms, CapitalsForAccentedTextsAndWordByWordTitles) {
+    EXPECT_EQ(uppercased("Aeropuerto de Málaga"), "AEROPUERTO DE MÁLAGA");
+    EXPECT_EQ(uppercased("straße"), "STRASSE");
+    EXPECT_EQ(capitalized("IBERIA express"), "Iberia Express");
+    EXPECT_EQ(capitalized("aerolíneas ÁRTICAS"), "Aerolíneas Árticas");
+    EXPECT_EQ(capitalized(""), "");
+}
+
 }  // namespace
 }  // namespace platform

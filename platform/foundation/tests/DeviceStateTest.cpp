@@ -8,6 +8,7 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/LocalizedFormats.h"
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reachability.h"
@@ -145,6 +146,15 @@ TEST(FoundationReachability, StartedMonitorsAnnounceChangesOnTheMainQueue) {
     EXPECT_EQ(seen.size(), 3u);
     monitor->stopNotifier();
     NotificationCenter::defaultCenter().removeObserver(token);
+}
+
+TEST(FoundationLocalization, ShortDatesFollowTheFirstLanguageInGmt) {
+    const double lateEvening = 1'797'550'800;  // 2026-12-17T23:40:00Z, already the 18th east of GMT
+    setPreferredLanguages({"en-US"});
+    EXPECT_EQ(shortDateText(lateEvening), "12/17/26");
+    setPreferredLanguages({"es-ES"});
+    EXPECT_EQ(shortDateText(lateEvening), "17/12/26");
+    setPreferredLanguages({});
 }
 
 TEST(FoundationLocalization, LooksUpByEnglishTextInPreferredLanguageOrder) {

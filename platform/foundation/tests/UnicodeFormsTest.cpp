@@ -61,5 +61,13 @@ TEST(FoundationUnicodeForms, OnlyWellFormedUtf8IsValid) {
     EXPECT_FALSE(isValidUtf8(std::string_view("a\0\xFE", 3)));
 }
 
+TEST(FoundationUnicodeForms, CapitalsForAccentedTextsAndWordByWordTitles) {
+    EXPECT_EQ(uppercased("Aeropuerto de Málaga"), "AEROPUERTO DE MÁLAGA");
+    EXPECT_EQ(uppercased("straße"), "STRASSE");
+    EXPECT_EQ(capitalized("IBERIA express"), "Iberia Express");
+    EXPECT_EQ(capitalized("aerolíneas ÁRTICAS"), "Aerolíneas Árticas");
+    EXPECT_EQ(capitalized(""), "");
+}
+
 }  // namespace
 }  // namespace platform

@@ -220,6 +220,22 @@ TEST_F(Pictures, AttributedRunsAndFieldsDrawInTheirOwnColours) {
     EXPECT_EQ(darkPixels(*picture, {0, 50, 8, 30}), 0);
 }
 
+TEST_F(Pictures, AStruckThroughRunIsCrossedAlongItsWidth) {
+    // Blanks draw nothing of their own, so every dark pixel belongs to the line.
+    auto label = std::make_shared<Label>(Rect(0, 10, 100, 24));
+    root->addSubview(label);
+    TextAttributes struck = plainTextAttributes(Font::system(20), Color::black());
+    label->setAttributedText(AttributedString("      ", struck));
+    EXPECT_EQ(darkPixels(*ViewRenderer::render(*root), {0, 0, 100, 100}), 0);
+    struck.strikethrough = UnderlineStyle::thick;
+    label->setAttributedText(AttributedString("      ", struck));
+    const ImageRef picture = ViewRenderer::render(*root);
+    const double width = std::floor(*TextPainter::width("      ", Font::system(20)));
+    EXPECT_GE(darkPixels(*picture, {0, 10, width, 24}), width) << "a line at least one pixel thick";
+    EXPECT_EQ(darkPixels(*picture, {0, 10, 100, 5}), 0) << "through the middle, not at the top";
+    EXPECT_EQ(darkPixels(*picture, {width + 1, 10, 100 - width - 1, 24}), 0) << "only as wide as the run";
+}
+
 TEST_F(Pictures, AnImageThatCannotBeDrawnShowsAPlaceholderAndSaysSoOnce) {
     static int run = 0;  // a new name each run: the message is once per image name and process
     const std::string name = "broken-" + std::to_string(++run);

@@ -19,8 +19,8 @@ std::string canonicallyComposed(std::string_view text);
 bool isValidUtf8(std::string_view bytes);
 // The text in capitals ("café" gives "CAFÉ"), by the root locale's rules.
 std::string uppercased(std::string_view text);
-// Each word with a capital first letter and the rest in small letters ("IBERIA express" gives
-// "Iberia Express"), by the root locale's rules.
+// Each word with a capital first letter and the rest in small letters ("PALVEXA air express" gives
+// "Palvexa Air Express"), by the root locale's rules.
 std::string capitalized(std::string_view text);
 
 }  // namespace platform

@@ -102,7 +102,7 @@ TEST(FlightDictionary, OptionalValuesAreStoredEmptiedOrDroppedByKind) {
     const auto none = [](Flight&) {};
     const Case cases[] = {
         // Stored unchanged, the empty text too.
-        {"desCiaSalidaSipad", "Iberia", [](Flight& f) { f.company = "Iberia"; }},
+        {"desCiaSalidaSipad", "Aerolineas Sur", [](Flight& f) { f.company = "Aerolineas Sur"; }},
         {"estadoSalida", "EMB", [](Flight& f) { f.departureState = "EMB"; }},
         {"estadoLlegada", "", [](Flight& f) { f.arrivalState = ""; }},
         {"terminalSalida", "", [](Flight& f) { f.terminalOrigin = ""; }},

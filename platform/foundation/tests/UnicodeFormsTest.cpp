@@ -64,7 +64,7 @@ TEST(FoundationUnicodeForms, OnlyWellFormedUtf8IsValid) {
 TEST(FoundationUnicodeForms, CapitalsForAccentedTextsAndWordByWordTitles) {
     EXPECT_EQ(uppercased("Aeropuerto de Málaga"), "AEROPUERTO DE MÁLAGA");
     EXPECT_EQ(uppercased("straße"), "STRASSE");
-    EXPECT_EQ(capitalized("IBERIA express"), "Iberia Express");
+    EXPECT_EQ(capitalized("PALVEXA air express"), "Palvexa Air Express");
     EXPECT_EQ(capitalized("aerolíneas ÁRTICAS"), "Aerolíneas Árticas");
     EXPECT_EQ(capitalized(""), "");
 }

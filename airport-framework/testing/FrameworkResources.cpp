@@ -22,6 +22,14 @@ const std::vector<std::string>& elementPointImages() {
     return names;
 }
 
+// The screens' own icons: buttons, banners, the alert and the geofence categories.
+const std::vector<std::string>& interfaceIcons() {
+    static const std::vector<std::string> names{"Cerrar_ICO_VQ", "oval",         "iconSignal",    "guiarVq",
+                                                "iconosCheck",   "operAlertGeo", "geoCatCormMar", "geoCatParking",
+                                                "geoCatCorServ", "icoInfoNot"};
+    return names;
+}
+
 void drawShape(cairo_t* context, Shape shape, const std::string& letter, double side) {
     const double middle = side / 2;
     switch (shape) {
@@ -99,6 +107,7 @@ std::vector<std::string> frameworkImageNames() {
         names.push_back(base + "-selmk");
     }
     names.insert(names.end(), {"pp_65", "bluedot", "bluecone", "arrow-turnbyturn2"});
+    names.insert(names.end(), interfaceIcons().begin(), interfaceIcons().end());
     return names;
 }
 
@@ -112,6 +121,7 @@ void writeFrameworkResources(const std::filesystem::path& folder) {
     writeImage(folder, "bluedot", Shape::dot, 30);
     writeImage(folder, "bluecone", Shape::cone, 45);
     writeImage(folder, "arrow-turnbyturn2", Shape::arrow, 50);
+    for (const auto& icon : interfaceIcons()) writeImage(folder, icon, Shape::pictogram, 30);
 }
 
 }  // namespace palvexa::testing

@@ -26,7 +26,7 @@ const std::vector<std::string>& elementPointImages() {
 const std::vector<std::string>& interfaceIcons() {
     static const std::vector<std::string> names{"Cerrar_ICO_VQ", "oval",         "iconSignal",    "guiarVq",
                                                 "iconosCheck",   "operAlertGeo", "geoCatCormMar", "geoCatParking",
-                                                "geoCatCorServ", "icoInfoNot"};
+                                                "geoCatCorServ", "icoInfoNot",   "arrLevel",      "depLevel"};
     return names;
 }
 

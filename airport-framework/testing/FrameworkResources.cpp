@@ -24,9 +24,24 @@ const std::vector<std::string>& elementPointImages() {
 
 // The screens' own icons: buttons, banners, the alert and the geofence categories.
 const std::vector<std::string>& interfaceIcons() {
-    static const std::vector<std::string> names{"Cerrar_ICO_VQ", "oval",         "iconSignal",    "guiarVq",
-                                                "iconosCheck",   "operAlertGeo", "geoCatCormMar", "geoCatParking",
-                                                "geoCatCorServ", "icoInfoNot",   "arrLevel",      "depLevel"};
+    static const std::vector<std::string> names{"Cerrar_ICO_VQ",
+                                                "oval",
+                                                "iconSignal",
+                                                "guiarVq",
+                                                "iconosCheck",
+                                                "operAlertGeo",
+                                                "geoCatCormMar",
+                                                "geoCatParking",
+                                                "geoCatCorServ",
+                                                "icoInfoNot",
+                                                "arrLevel",
+                                                "depLevel",
+                                                "Localizacion-guiado-VQ",
+                                                "Localizacion-guiado-VQ-deshabilitado",
+                                                "Localizacion-guiado-posicion",
+                                                "Localizacion-guiado-orientacion",
+                                                "iconosLocalizacionGuiadoNoDisponible",
+                                                "iconInfoC"};
     return names;
 }
 

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Analytics/_IndoorAnalytics.h"
+#include "Common/CartoHexColor.h"
 #include "Common/Constants.h"
 #include "FixtureAirports.h"
 #include "Model/_Airport.h"
@@ -19,6 +20,8 @@
 #include "SampleAirport.h"
 #include "ViewControllers/TerminalFloorSelector/TerminalAndFloorSelectorVC.h"
 #include "ViewControllers/TerminalFloorSelector/TerminalCVCell.h"
+#include "ViewControllers/Views/SelectTerFloorButton.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "WidgetTestScreen.h"
 #include "platform/testing/HardwareSandbox.h"
 #include "platform/ui/Accessibility.h"
@@ -240,6 +243,107 @@ TEST_F(TerminalFloorSelectorTest, WithoutAnOpenAirportTheSheetIsEmpty) {
     ASSERT_TRUE(SimulatedUser::tap(*selector->closeButton));
     executor.advanceBy(1);
     EXPECT_EQ(screen->presentedViewController(), nullptr);
+}
+
+// The map's change as the map controller posts it.
+void postMapChange(platform::Value::Dictionary userInfo) {
+    platform::NotificationCenter::defaultCenter().post(SelectTerFloorButton::mapDidChangedNotification, nullptr,
+                                                       std::move(userInfo));
+}
+
+class TerminalFloorCardTest : public TerminalFloorSelectorTest {
+protected:
+    TerminalFloorCardTest() {
+        card = std::make_shared<SelectTerFloorButton>([this] { return map.airport; });
+        card->setTranslatesAutoresizingMaskIntoConstraints(false);
+        auto root = screen->view();
+        root->addSubview(card);
+        LayoutConstraint::activate({card->topAnchor().constraintEqualTo(root->safeAreaLayoutGuide().topAnchor(), 16),
+                                    card->trailingAnchor().constraintEqualTo(root->trailingAnchor(), -16)});
+    }
+    // What the map controller does with its card: a tap presents the selector over the map.
+    void openSelectorOnTap() {
+        auto tap = std::make_shared<TapGestureRecognizer>();
+        tap->addAction([this](GestureRecognizer&) { cardTapped(); });
+        card->addGestureRecognizer(tap);
+    }
+    void cardTapped() {
+        auto selector = std::make_shared<TerminalAndFloorSelectorVC>(map);
+        selector->setModalPresentationStyle(ModalPresentationStyle::overCurrentContext);
+        screen->present(selector, true);
+    }
+    // What the map controller does after moving: tell the card.
+    void mapMoved() {
+        postMapChange({{"isIndoor", true}, {"buildID", *map.shownBuilding}, {"floorIDKey", *map.shownFloor}});
+        executor.runUntilIdle();
+    }
+
+    std::shared_ptr<SelectTerFloorButton> card;
+};
+
+TEST_F(TerminalFloorCardTest, TheCardReadsTheMapsBuildingAndFloorAndItsTapChoosesAnother) {
+    EXPECT_EQ(card->terminalLabel->text(), "T");
+    EXPECT_EQ(testing::frameInWindow(*card).size, (Size{40, 40}));
+    picture("card-outside");
+
+    map.shownBuilding = building("T2")->idBuilding();
+    map.shownFloor = levelNamed("T2", "Llegadas");
+    mapMoved();
+    EXPECT_EQ(card->terminalLabel->text(), "T2");
+    EXPECT_EQ(card->floorLabel->text(), "Llegadas");
+    EXPECT_EQ(card->terminalLabel->backgroundColor(), colorFromCartoHex(*building("T2")->color()));
+    EXPECT_EQ(card->currentSize, (Size{40, 80}));
+    EXPECT_DOUBLE_EQ(testing::frameInWindow(*card).size.height, 80);
+    EXPECT_EQ(card->accessibilityLabel(), "map view, current selection:, Terminal 2 floor Llegadas");
+    picture("card-t2-arrivals");
+
+    openSelectorOnTap();
+    ASSERT_TRUE(SimulatedUser::tap(*card));
+    executor.advanceBy(1);
+    auto* selector = dynamic_cast<TerminalAndFloorSelectorVC*>(screen->presentedViewController());
+    ASSERT_NE(selector, nullptr);
+    picture("card-tapped-selector-open");
+    ASSERT_TRUE(SimulatedUser::tap(*floorCell(*selector, 0).button));
+    executor.advanceBy(1);
+    ASSERT_EQ(map.selected.size(), 1U);
+    map.shownFloor = map.selected.back().second;
+    mapMoved();
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    EXPECT_EQ(card->floorLabel->text(), "Salidas");
+    picture("card-t2-departures");
+
+    postMapChange({{"isIndoor", false}});
+    executor.runUntilIdle();
+    EXPECT_EQ(card->terminalLabel->text(), "T");
+    EXPECT_TRUE(card->floorLabel->isHidden());
+    EXPECT_EQ(card->accessibilityLabel(), "map view");
+}
+
+TEST_F(TerminalFloorCardTest, IncompleteMapChangesLeaveTheCardAsItWas) {
+    const std::int64_t t2 = building("T2")->idBuilding();
+    for (const auto& userInfo : std::vector<platform::Value::Dictionary>{
+             {},
+             {{"isIndoor", "yes"}},
+             {{"isIndoor", true}, {"buildID", t2}},
+             {{"isIndoor", true}, {"buildID", t2}, {"floorIDKey", "202"}},
+             {{"isIndoor", true}, {"buildID", t2}, {"floorIDKey", 999999}},
+             {{"isIndoor", true}, {"buildID", 999999}, {"floorIDKey", levelNamed("T2", "Salidas")}}}) {
+        postMapChange(userInfo);
+        executor.runUntilIdle();
+        EXPECT_EQ(card->terminalLabel->text(), "T");
+        EXPECT_EQ(card->mode, SelectTerFloorButton::SelectorMode::seeTerminalOnly);
+    }
+}
+
+TEST_F(TerminalFloorCardTest, TheBadgeSideFollowsSizeClassAndTextSize) {
+    TraitCollection traits = Screen::main().traitCollection();
+    traits.preferredContentSizeCategory = ContentSizeCategory::accessibilityExtraExtraExtraLarge;
+    Screen::main().setTraitCollection(traits);
+    EXPECT_GE(card->currentSize.width, 50);
+    traits.verticalSizeClass = SizeClass::compact;
+    Screen::main().setTraitCollection(traits);
+    EXPECT_DOUBLE_EQ(card->currentSize.width, 40);
+    EXPECT_DOUBLE_EQ(card->currentSize.height, 40);
 }
 
 TEST(SelectorCells, TheColumnIsRoundedAtItsEndsAndFollowsTheTextSize) {

@@ -2,6 +2,7 @@
 // spoken summary, then per stretch each step's action, icon, waits and floor change.
 // Usage: palvexa-route [--pmr N] [--large] [--from LON,LAT,LEVEL] POI... (ids of the sample's POIs)
 //        palvexa-route --list [--large]
+// LEVEL is a level id, such as 101.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>

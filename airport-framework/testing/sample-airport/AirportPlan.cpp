@@ -16,13 +16,13 @@ std::vector<BuildingPlan> airportPlan(const SampleBuilding& terminal, const Samp
     for (std::size_t i = 0; i < terminal.floorIds.size(); ++i) {
         first.levels.push_back({base + 101 + static_cast<std::int64_t>(i),
                                 i < 3 ? names[i] : "Planta " + std::to_string(i), i == 0, terminal.floorIds[i].value(),
-                                i < 3 ? arrdeps[i] : "B", static_cast<int>(i)});
+                                i < 3 ? arrdeps[i] : "B"});
     }
     BuildingPlan second{
         base + 2, "Terminal 2", "T2", "TERMINAL", "#43A047", -1, {width + 30, 0, width + 110, height - 10}, {}};
-    second.levels = {{base + 201, "Llegadas", true, -1, "A", 0}, {base + 202, "Salidas", false, -1, "D", 1}};
+    second.levels = {{base + 201, "Llegadas", true, -1, "A"}, {base + 202, "Salidas", false, -1, "D"}};
     BuildingPlan parking{base + 3, "Aparcamiento P1", "P1", "PARKING PUBLICO", "#757575", -1, {0, -70, width, -15}, {}};
-    parking.levels = {{base + 301, "Planta 0", true, -1, "B", 0}};
+    parking.levels = {{base + 301, "Planta 0", true, -1, "B"}};
     return {first, second, parking};
 }
 

@@ -21,7 +21,9 @@ struct LevelPlan {
     bool isDefault = false;
     std::int64_t kitFloorId = -1;
     std::string arrdep;  // "A", "D" or "B"
-    int height = 0;      // storeys above ground, the routing graph's z / 5
+
+    // The routing graph's z on this level: the level id x 5, as the route calculator sends it.
+    double graphHeight() const { return static_cast<double>(id) * 5; }
 };
 
 struct BuildingPlan {

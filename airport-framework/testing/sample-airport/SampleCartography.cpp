@@ -14,7 +14,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr double kMetresPerStorey = 5.0;
 constexpr double kRoomWidth = 20.0;
 
 class TileDrawing {
@@ -71,14 +70,16 @@ void drawBuilding(TileDrawing& drawing, const BuildingPlan& building, bool isFir
     }
 }
 
-// The routing graph: line strings whose shared positions are its nodes.
+// The routing graph: line strings whose shared positions are its nodes, at the height of their level
+// (level id x 5). Edges inside a building carry its id as "building_id"; the bus and the train run
+// between buildings, outdoors, and carry none.
 class GraphDrawing {
 public:
     explicit GraphDrawing(const SampleBuilding& terminal) : terminal_(terminal) {}
 
-    json at(double x, double y, int storey) const {
+    json at(double x, double y, const LevelPlan& level) const {
         json position = lonLatOf(terminal_, x, y);
-        position.push_back(storey * kMetresPerStorey);
+        position.push_back(level.graphHeight());
         return position;
     }
     void edge(const std::string& type, std::vector<json> positions, json properties = json::object()) {
@@ -86,6 +87,11 @@ public:
         features_.push_back({{"type", "Feature"},
                              {"geometry", {{"type", "LineString"}, {"coordinates", positions}}},
                              {"properties", properties}});
+    }
+    void edgeIn(const BuildingPlan& building, const std::string& type, std::vector<json> positions,
+                json properties = json::object()) {
+        properties["building_id"] = std::to_string(building.id);
+        edge(type, std::move(positions), std::move(properties));
     }
     json collection() const { return {{"type", "FeatureCollection"}, {"features", features_}}; }
 
@@ -101,60 +107,79 @@ json navigationGraph(const SampleBuilding& terminal, const std::vector<BuildingP
     const double hallX = (FloorPlan::kHallWest + FloorPlan::kHallEast) / 2;
     const double liftX = FloorPlan::kLiftX;
     const double stairsX = FloorPlan::kStairsX;
+    const double escalatorX = FloorPlan::kHallWest + 4;
     const BuildingPlan& first = plan[0];
-    const int storeys = static_cast<int>(first.levels.size());
-    for (int storey = 0; storey < storeys; ++storey) {
-        graph.edge("corridor", {graph.at(liftX + 2, cy, storey), graph.at(hallX, cy, storey)});
-        graph.edge("corridor", {graph.at(hallX, cy, storey), graph.at(stairsX - 2, cy, storey)});
-        graph.edge("elevator_link", {graph.at(liftX + 2, cy, storey), graph.at(liftX, cy, storey)});
-        graph.edge("corridor_link", {graph.at(stairsX - 2, cy, storey), graph.at(stairsX, cy, storey)});
-        graph.edge("corridor_link", {graph.at(hallX, cy, storey), graph.at(FloorPlan::kHallWest + 4, cy + 8, storey)});
-        if (storey + 1 < storeys) {
-            graph.edge("elevator", {graph.at(liftX, cy, storey), graph.at(liftX, cy, storey + 1)});
-            graph.edge("escalator_o", {graph.at(stairsX, cy, storey), graph.at(stairsX, cy, storey + 1)});
+    const auto& levels = first.levels;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const LevelPlan& level = levels[i];
+        graph.edgeIn(first, "corridor", {graph.at(liftX + 2, cy, level), graph.at(hallX, cy, level)});
+        graph.edgeIn(first, "corridor", {graph.at(hallX, cy, level), graph.at(stairsX - 2, cy, level)});
+        graph.edgeIn(first, "elevator_link", {graph.at(liftX + 2, cy, level), graph.at(liftX, cy, level)});
+        graph.edgeIn(first, "corridor_link", {graph.at(stairsX - 2, cy, level), graph.at(stairsX, cy, level)});
+        graph.edgeIn(first, "corridor_link", {graph.at(hallX, cy, level), graph.at(escalatorX, cy + 8, level)});
+        if (i + 1 < levels.size()) {
+            const LevelPlan& above = levels[i + 1];
+            graph.edgeIn(first, "elevator", {graph.at(liftX, cy, level), graph.at(liftX, cy, above)});
+            graph.edgeIn(first, "escalator_o", {graph.at(stairsX, cy, level), graph.at(stairsX, cy, above)});
             // Moving stairs run upwards only, from the hall's west side.
-            graph.edge("escalator_m", {graph.at(FloorPlan::kHallWest + 4, cy + 8, storey),
-                                       graph.at(FloorPlan::kHallWest + 4, cy + 14, storey + 1)});
-            graph.edge("corridor_link",
-                       {graph.at(FloorPlan::kHallWest + 4, cy + 14, storey + 1), graph.at(hallX, cy, storey + 1)});
+            graph.edgeIn(first, "escalator_m",
+                         {graph.at(escalatorX, cy + 8, level), graph.at(escalatorX, cy + 14, above)});
+            graph.edgeIn(first, "corridor_link", {graph.at(escalatorX, cy + 14, above), graph.at(hallX, cy, above)});
         }
     }
     // Controls on the departures level: security, then passports, each entered through its link.
+    const LevelPlan& departures = levels.at(1);
     const std::string& security = controlIds.at(0);
     const std::string& passports = controlIds.at(1);
-    graph.edge("control_link", {graph.at(hallX, cy, 1), graph.at(hallX, cy + 6, 1)}, {{"control_id", security}});
-    graph.edge("security_control", {graph.at(hallX, cy + 6, 1), graph.at(hallX, cy + 12, 1)},
-               {{"control_id", security}});
-    graph.edge("control_link", {graph.at(hallX, cy + 12, 1), graph.at(hallX + 6, cy + 16, 1)},
-               {{"control_id", passports}});
-    graph.edge("passport_control", {graph.at(hallX + 6, cy + 16, 1), graph.at(hallX + 12, cy + 16, 1)},
-               {{"control_id", passports}});
+    graph.edgeIn(first, "control_link", {graph.at(hallX, cy, departures), graph.at(hallX, cy + 6, departures)},
+                 {{"control_id", security}});
+    graph.edgeIn(first, "security_control", {graph.at(hallX, cy + 6, departures), graph.at(hallX, cy + 12, departures)},
+                 {{"control_id", security}});
+    graph.edgeIn(first, "control_link",
+                 {graph.at(hallX, cy + 12, departures), graph.at(hallX + 6, cy + 16, departures)},
+                 {{"control_id", passports}});
+    graph.edgeIn(first, "passport_control",
+                 {graph.at(hallX + 6, cy + 16, departures), graph.at(hallX + 12, cy + 16, departures)},
+                 {{"control_id", passports}});
     // The way back to the landside hall runs one way only.
-    graph.edge("oneway_opening", {graph.at(hallX + 12, cy + 16, 1), graph.at(hallX + 12, cy, 1)});
-    graph.edge("corridor", {graph.at(hallX + 12, cy, 1), graph.at(hallX, cy, 1)});
-    // Car park: a ramp up to the first terminal's hall, a bus to the second terminal, a train back.
+    graph.edgeIn(first, "oneway_opening",
+                 {graph.at(hallX + 12, cy + 16, departures), graph.at(hallX + 12, cy, departures)});
+    graph.edgeIn(first, "corridor", {graph.at(hallX + 12, cy, departures), graph.at(hallX, cy, departures)});
+    // Car park: its ramp up into the first terminal's hall, a bus to the second terminal, a train back.
     const BuildingPlan& second = plan[1];
     const BuildingPlan& parking = plan[2];
+    const LevelPlan& arrivals = levels.front();
+    const LevelPlan& parked = parking.levels.front();
+    const LevelPlan& secondGround = second.levels.at(0);
     const double parkY = parking.outline.centreY();
-    graph.edge("corridor", {graph.at(parking.outline.west + 10, parkY, 0), graph.at(hallX, parkY, 0)});
-    graph.edge("ramp", {graph.at(hallX, parkY, 0), graph.at(hallX, first.outline.south + 1, 0)});
-    graph.edge("corridor", {graph.at(hallX, first.outline.south + 1, 0), graph.at(hallX, cy, 0)});
+    const double entranceY = first.outline.south + 1;
+    graph.edgeIn(parking, "corridor",
+                 {graph.at(parking.outline.west + 10, parkY, parked), graph.at(hallX, parkY, parked)});
+    graph.edgeIn(parking, "ramp", {graph.at(hallX, parkY, parked), graph.at(hallX, entranceY, arrivals)});
+    graph.edgeIn(first, "corridor", {graph.at(hallX, entranceY, arrivals), graph.at(hallX, cy, arrivals)});
     const double stopY = first.outline.south - 5;
-    graph.edge("bus_link", {graph.at(hallX, first.outline.south + 1, 0), graph.at(hallX + 10, stopY, 0)});
-    graph.edge("bus", {graph.at(hallX + 10, stopY, 0), graph.at(second.outline.west + 10, stopY, 0)});
-    graph.edge("bus_link", {graph.at(second.outline.west + 10, stopY, 0), graph.at(second.outline.west + 10, 2, 0)});
+    const double secondX = second.outline.west + 10;
+    graph.edgeIn(first, "bus_link", {graph.at(hallX, entranceY, arrivals), graph.at(hallX + 10, stopY, arrivals)});
+    graph.edge("bus", {graph.at(hallX + 10, stopY, arrivals), graph.at(secondX, stopY, secondGround)});
+    graph.edgeIn(second, "bus_link", {graph.at(secondX, stopY, secondGround), graph.at(secondX, 2, secondGround)});
     const double secondY = second.outline.centreY();
-    graph.edge("corridor", {graph.at(second.outline.west + 10, 2, 0), graph.at(second.outline.west + 10, secondY, 0)});
-    graph.edge("elevator_link",
-               {graph.at(second.outline.west + 10, secondY, 0), graph.at(second.outline.west + 12, secondY, 0)});
-    graph.edge("elevator",
-               {graph.at(second.outline.west + 12, secondY, 0), graph.at(second.outline.west + 12, secondY, 1)});
-    graph.edge("train_link",
-               {graph.at(second.outline.west + 10, 2, 0), graph.at(second.outline.east - 10, stopY - 5, 0)});
-    graph.edge("train",
-               {graph.at(second.outline.east - 10, stopY - 5, 0), graph.at(parking.outline.west + 10, stopY - 5, 0)});
-    graph.edge("train_link",
-               {graph.at(parking.outline.west + 10, stopY - 5, 0), graph.at(parking.outline.west + 10, parkY, 0)});
+    graph.edgeIn(second, "corridor", {graph.at(secondX, 2, secondGround), graph.at(secondX, secondY, secondGround)});
+    graph.edgeIn(second, "elevator_link",
+                 {graph.at(secondX, secondY, secondGround), graph.at(secondX + 2, secondY, secondGround)});
+    const LevelPlan& secondUpper = second.levels.at(1);
+    graph.edgeIn(second, "elevator",
+                 {graph.at(secondX + 2, secondY, secondGround), graph.at(secondX + 2, secondY, secondUpper)});
+    graph.edgeIn(
+        second, "corridor",
+        {graph.at(secondX + 2, secondY, secondUpper), graph.at(second.outline.east - 10, secondY, secondUpper)});
+    const double trainY = stopY - 5;
+    graph.edgeIn(second, "train_link",
+                 {graph.at(secondX, 2, secondGround), graph.at(second.outline.east - 10, trainY, secondGround)});
+    graph.edge("train", {graph.at(second.outline.east - 10, trainY, secondGround),
+                         graph.at(parking.outline.west + 10, trainY, parked)});
+    graph.edgeIn(
+        parking, "train_link",
+        {graph.at(parking.outline.west + 10, trainY, parked), graph.at(parking.outline.west + 10, parkY, parked)});
     return graph.collection();
 }
 

@@ -40,7 +40,7 @@ SampleRoutePlaces SampleRoutePlaces::generate(const SampleAirportOptions& option
         place->lonValue = coordinates[0].get<double>();
         place->latValue = coordinates[1].get<double>();
         const auto& properties = feature["properties"];
-        place->levelValue = properties["level"].get<std::int64_t>() % 100 - 1;
+        place->levelValue = properties["level"].get<std::int64_t>();
         place->buildingValue = properties["building"].get<std::int64_t>();
         place->idValue = std::stoll(properties.value("id", std::string("0")));
         place->name = properties.value("pat_nombre", "");

@@ -1,7 +1,7 @@
 #pragma once
 // The sample airport made ready for routing: its routing graph and configuration, its airport answer
-// and its POIs as places to visit, whose level is the graph's storey (the generator numbers levels
-// 101, 102... per building and draws the graph by storey).
+// and its POIs as places to visit, on their level ids (101, 102... per building), which the graph's
+// heights carry as level id x 5.
 #include <filesystem>
 #include <memory>
 #include <string>

@@ -3,6 +3,7 @@
 // kind), clusters at low zoom, the selected POI, a tap on a marker, and a computed route before it
 // starts.
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -172,34 +173,13 @@ TEST_F(MarkerPictures, TheSelectedPoiIsDrawnOnceInItsSelectionStyleFocusedAtZoom
     EXPECT_EQ(origin, "map");
 }
 
-// A stored POI as a stop of the sample's routing graph, which numbers storeys (0, 1, 2) where the
-// store and the map use level ids (building x 100 + 1 + storey).
-class StoreyStop final : public MapPoint {
-public:
-    explicit StoreyStop(std::shared_ptr<const MapPoint> poi) : poi_(std::move(poi)) {}
-    double lon() const override { return poi_->lon(); }
-    double lat() const override { return poi_->lat(); }
-    std::int64_t level() const override { return poi_->level() - (poi_->building() * 100 + 1); }
-    std::int64_t idPoi() const override { return poi_->idPoi(); }
-    std::optional<std::string> pat_nombre() const override { return poi_->pat_nombre(); }
-    std::int64_t building() const override { return poi_->building(); }
-    bool routable() const override { return true; }
-    std::shared_ptr<platform::NTMarkerStyle> poiStyle() const override { return poi_->poiStyle(); }
-    std::shared_ptr<platform::NTMarkerStyle> poiSelectionStyle(std::int32_t priority) const override {
-        return poi_->poiSelectionStyle(priority);
-    }
-
-private:
-    std::shared_ptr<const MapPoint> poi_;
-};
-
 using Styles = std::vector<std::shared_ptr<platform::NTLineStyle>>;
 
 TEST_F(MarkerPictures, APreRouteIsDrawnWithItsStartAndDestinationAndFramed) {
     const auto onLevel = [&](std::int64_t level) {
         const auto pois = stored<_Poi>(KeyPath("icao") == "TEST" && KeyPath("building") == kT1 &&
                                        KeyPath("level") == level && KeyPath("routable") == true);
-        return std::make_shared<StoreyStop>(mapPoint(pois.at(1)));
+        return mapPoint(pois.at(1));
     };
     const auto start = onLevel(kT1Arrivals), destination = onLevel(kT1Arrivals + 1);
     RouteCalculator::Sources sources;
@@ -215,13 +195,14 @@ TEST_F(MarkerPictures, APreRouteIsDrawnWithItsStartAndDestinationAndFramed) {
     ASSERT_TRUE(route->isUserOrigin);
 
     bool completedMoved = true;
-    map.drawPreRoute(*route, start->level(), kT1, true, [&](bool moved) { completedMoved = moved; });
+    // The map shows the destination's level.
+    map.drawPreRoute(*route, kT1Arrivals + 1, kT1, true, [&](bool moved) { completedMoved = moved; });
     executor->runUntilIdle();
     EXPECT_FALSE(completedMoved);
     const auto bitmap = picture("preroute-t1");
 
-    // The sample's routing graph names no building on its edges, so every step counts as outside
-    // any building and draws in the grey of a walked part, whatever level the map shows.
+    // Every step lies in T1: the steps on the level the map shows draw in the main colour, those
+    // downstairs in the faded one.
     Styles lineStyles;
     std::vector<std::shared_ptr<platform::NTLine>> lines;
     std::vector<std::shared_ptr<platform::NTMarker>> markers;
@@ -234,10 +215,16 @@ TEST_F(MarkerPictures, APreRouteIsDrawnWithItsStartAndDestinationAndFramed) {
         }
     }
     Styles expected;
+    std::set<std::int64_t> levels;
     for (const auto& step : route->stretchs.front().steps) {
-        ASSERT_EQ(step.geometry.buildingID, -1);
-        expected.insert(expected.end(), {MapStyleProvider::completeBackStyle(), MapStyleProvider::completeStyle()});
+        ASSERT_EQ(step.geometry.buildingID, kT1);
+        levels.insert(step.geometry.levelID);
+        if (step.geometry.levelID == kT1Arrivals + 1)
+            expected.insert(expected.end(), {MapStyleProvider::mainBackStyle(), MapStyleProvider::mainStyle()});
+        else
+            expected.insert(expected.end(), {MapStyleProvider::hideBackMainStyle(), MapStyleProvider::hideMainStyle()});
     }
+    EXPECT_EQ(levels, (std::set<std::int64_t>{kT1Arrivals, kT1Arrivals + 1}));
     EXPECT_EQ(lineStyles, expected);
     ASSERT_EQ(markers.size(), 2u) << "the user's start and the destination";
     EXPECT_EQ(markers.front()->getPos(), route->stretchs.front().steps.front().geometry.points.front());
@@ -250,12 +237,24 @@ TEST_F(MarkerPictures, APreRouteIsDrawnWithItsStartAndDestinationAndFramed) {
         EXPECT_GT(onScreen.getX(), 0);
         EXPECT_GT(onScreen.getY(), 0);
     }
-    // The middle of the first corridor in the route's grey, over the white floor.
-    const auto& poses = lines.back()->getPoses();
-    const auto a = *poses.get(0), b = *poses.get(1);
+    // The middle of the longest stretch of line on the shown level, in the main colour over the footprint.
+    std::pair<platform::NTMapPos, platform::NTMapPos> longest;
+    double longestLength = 0;
+    for (size_t i = 1; i < lines.size(); i += 2) {
+        if (lines[i]->getStyle() != MapStyleProvider::mainStyle()) continue;
+        const auto& poses = lines[i]->getPoses();
+        for (size_t k = 1; k < poses.size(); ++k) {
+            const auto a = *poses.get(k - 1), b = *poses.get(k);
+            const double length = std::hypot(b.getX() - a.getX(), b.getY() - a.getY());
+            if (length > longestLength) longest = {a, b}, longestLength = length;
+        }
+    }
+    ASSERT_GT(longestLength, 0);
+    const auto& [a, b] = longest;
     const Rgb line = at(*bitmap, {(a.getX() + b.getX()) / 2, (a.getY() + b.getY()) / 2});
-    EXPECT_NEAR(line.red, 168, 10);
-    EXPECT_NEAR(line.blue, 173, 10);
+    EXPECT_LT(line.red, 40);
+    EXPECT_NEAR(line.green, 173, 15);
+    EXPECT_NEAR(line.blue, 208, 15);
 }
 
 }  // namespace

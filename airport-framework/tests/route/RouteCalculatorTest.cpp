@@ -68,7 +68,7 @@ protected:
         return sources;
     }
 
-    // One place per building and storey of the sample airport, from its POI list.
+    // One place per building and level (by id) of the sample airport, from its POI list.
     std::map<std::pair<std::int64_t, std::int64_t>, std::shared_ptr<PlainPointToVisit>> placesByFloor() const {
         std::map<std::pair<std::int64_t, std::int64_t>, std::shared_ptr<PlainPointToVisit>> places;
         for (const auto& place : sample().places) places.try_emplace({place->building(), place->level()}, place);
@@ -125,8 +125,8 @@ std::set<I::ChangeFloorType> floorChangesOf(const Route& route) {
 TEST_F(SampleAirportRoutes, EachOptionTakesOnlyTheConnectorsItAllowsAndKeepsTheRoutersTime) {
     auto places = placesByFloor();
     // Terminal 1 from the top floor down to arrivals, over to Terminal 2's upper floor, then to the car park.
-    const PointsToVisit tour{places.at({1, 2}), places.at({1, 0}), places.at({2, 0}), places.at({3, 0}),
-                             places.at({1, 1})};
+    const PointsToVisit tour{places.at({1, 103}), places.at({1, 101}), places.at({2, 201}), places.at({3, 301}),
+                             places.at({1, 102})};
     using Type = I::ChangeFloorType;
     struct Case {
         std::int64_t raw;
@@ -169,6 +169,15 @@ TEST_F(SampleAirportRoutes, EachOptionTakesOnlyTheConnectorsItAllowsAndKeepsTheR
                       }));
         }
         EXPECT_TRUE(special & SpecialStep::bus) << "Terminal 2 is reached by bus";
+        std::set<std::string> reached;
+        for (const auto& stretch : found.stretchs)
+            for (const auto& step : stretch.stepsToShow())
+                if (const auto* ride = std::get_if<I::TransportAction>(&step.instruction.action)) {
+                    ASSERT_TRUE(ride->toBuilding) << "a ride names the terminal it goes to";
+                    EXPECT_NE(step.instruction.actionText().find(*ride->toBuilding), std::string::npos);
+                    reached.insert(*ride->toBuilding);
+                }
+        EXPECT_TRUE(reached.count("T2"));
         if (c.raw == 0) {
             EXPECT_TRUE(floorChangesOf(found).count(Type::stairs)) << "the quickest tour takes stairs";
         }
@@ -210,19 +219,22 @@ TEST_F(SampleAirportRoutes, AFloorReachedOnlyByStairsFailsUnderAnOption) {
 TEST_F(SampleAirportRoutes, OriginsAndEmptyListsFollowTheContract) {
     auto places = placesByFloor();
     RouteCalculator calculator("TEST", sources());
-    const auto single = route(calculator, std::nullopt, {places.at({1, 0})}, {0});
+    const auto single = route(calculator, std::nullopt, {places.at({1, 101})}, {0});
     EXPECT_TRUE(single->ok);
     EXPECT_TRUE(single->route->stretchs.empty());
     EXPECT_FALSE(route(calculator, std::nullopt, {}, {0})->ok);
-    const InLocation indoor = locationAt(*places.at({1, 0}), true);
-    const auto fromUser = route(calculator, indoor, {places.at({1, 1})}, {0});
+    const InLocation indoor = locationAt(*places.at({1, 101}), true, 101);
+    const auto fromUser = route(calculator, indoor, {places.at({1, 102})}, {0});
     ASSERT_TRUE(fromUser->ok);
     EXPECT_TRUE(fromUser->route->isUserOrigin);
-    EXPECT_EQ(fromUser->route->stretchs.size(), 1u) << "an origin without floor routes from level 0";
+    EXPECT_EQ(fromUser->route->stretchs.size(), 1u);
+    const auto withoutFloor = route(calculator, locationAt(*places.at({1, 101}), true), {places.at({1, 102})}, {0});
+    EXPECT_FALSE(withoutFloor->ok) << "an origin without floor routes from level 0, where the sample has no way";
+    EXPECT_TRUE(withoutFloor->legFailed);
     EXPECT_DOUBLE_EQ(fromUser->route->routeHash, 1'800'000'000 - 978'307'200.0);
     EXPECT_TRUE(route(calculator, indoor, {}, {0})->route->stretchs.empty());
     std::optional<Stretch> leg;
-    calculator.stretchFrom(indoor, places.at({2, 1}), {0}, [&](bool ok, std::optional<Stretch> s, bool) {
+    calculator.stretchFrom(indoor, places.at({2, 202}), {0}, [&](bool ok, std::optional<Stretch> s, bool) {
         EXPECT_TRUE(ok);
         leg = s;
     });
@@ -239,7 +251,7 @@ TEST_F(SampleAirportRoutes, AFolderNameThatIsNoIcaoCodeGivesNoRouter) {
         RouteCalculator calculator(icao, sources());
         EXPECT_FALSE(calculator.navigationJSONVariant()) << icao;
         EXPECT_FALSE(calculator.offlineRoutingService()) << icao;
-        const auto answer = route(calculator, std::nullopt, {places.at({1, 0}), places.at({1, 1})}, {0});
+        const auto answer = route(calculator, std::nullopt, {places.at({1, 101}), places.at({1, 102})}, {0});
         EXPECT_FALSE(answer->ok);
         EXPECT_TRUE(answer->legFailed);
     }
@@ -320,7 +332,7 @@ TEST_F(ControlWaits, AnExpiredWaitFallsBackToTheControlsDefault) {
 TEST_F(ControlWaits, ReachRouteTimesThroughTheSecurityStep) {
     auto places = placesByFloor();
     // From arrivals up through security and passports on the departures level.
-    auto airside = std::make_shared<PlainPointToVisit>(*places.at({1, 1}));
+    auto airside = std::make_shared<PlainPointToVisit>(*places.at({1, 102}));
     const Json graph = Json::parse(sample().graph);
     for (const auto& feature : graph["features"])
         if (feature["properties"]["type"] == "passport_control") {
@@ -328,8 +340,8 @@ TEST_F(ControlWaits, ReachRouteTimesThroughTheSecurityStep) {
             airside->latValue = feature["geometry"]["coordinates"][1][1].get<double>();
         }
     RouteCalculator calculator("TEST", sources());
-    auto found = *route(calculator, std::nullopt, {places.at({1, 0}), airside}, {0})->route;
-    EXPECT_NEAR(found.time, routerTime(calculator, {places.at({1, 0}), airside}, {0}), 1e-6);
+    auto found = *route(calculator, std::nullopt, {places.at({1, 101}), airside}, {0})->route;
+    EXPECT_NEAR(found.time, routerTime(calculator, {places.at({1, 101}), airside}, {0}), 1e-6);
     std::vector<std::string> passed;
     for (const auto& step : found.stretchs[0].steps)
         if (auto id = step.controlID()) passed.push_back(*id);
@@ -351,13 +363,13 @@ TEST_F(ControlWaits, ReachRouteTimesThroughTheSecurityStep) {
 
 TEST_F(SampleAirportRoutes, PlacesSortByWalkingTimeWithTiesInOrderAndUnreachablePlacesLast) {
     auto places = placesByFloor();
-    auto nowhere = std::make_shared<PlainPointToVisit>(*places.at({1, 0}));
+    auto nowhere = std::make_shared<PlainPointToVisit>(*places.at({1, 101}));
     nowhere->levelValue = 40;  // no edge on that floor
-    const auto near = places.at({1, 0});
+    const auto near = places.at({1, 101});
     auto nearAgain = std::make_shared<PlainPointToVisit>(*near);
     nearAgain->name = "twin";
-    const auto far = places.at({2, 1});
-    const InLocation user = locationAt(*near, true, 0);
+    const auto far = places.at({2, 202});
+    const InLocation user = locationAt(*near, true, 101);
     platform::UserDefaults::standard().setInteger(PMROption::kDefaultsKey, 1);
     RouteCalculator calculator("TEST", sources());
     const auto sorted = calculator.sortedPointToVisit({nowhere, far, near, nearAgain}, user);
@@ -372,17 +384,17 @@ TEST_F(SampleAirportRoutes, PlacesSortByWalkingTimeWithTiesInOrderAndUnreachable
 TEST_F(SampleAirportRoutes, AGraphWrittenAfterAFailedRequestIsUsedByTheNext) {
     auto places = placesByFloor();
     RouteCalculator calculator("LATE", sources());
-    const InLocation user = locationAt(*places.at({1, 0}), true);
-    const PointsToVisit two{places.at({1, 1}), places.at({2, 0})};
+    const InLocation user = locationAt(*places.at({1, 101}), true, 101);
+    const PointsToVisit two{places.at({1, 102}), places.at({2, 201})};
     EXPECT_EQ(calculator.sortedPointToVisit(two, user), two);
     placeAirportFolder("LATE", sample().graph, sample().config);
     EXPECT_TRUE(calculator.offlineRoutingService());
-    EXPECT_TRUE(route(calculator, user, {places.at({1, 1})}, {0})->ok);
+    EXPECT_TRUE(route(calculator, user, {places.at({1, 102})}, {0})->ok);
 }
 
 TEST_F(SampleAirportRoutes, AnOutdoorOriginAsksForTheOutdoorLegOnceAndCompletesOnTheMainQueue) {
     auto places = placesByFloor();
-    InLocation outside = locationAt(*places.at({3, 0}), false);
+    InLocation outside = locationAt(*places.at({3, 301}), false);
     outside.lat -= 0.01;
     struct Case {
         const char* name;
@@ -406,7 +418,7 @@ TEST_F(SampleAirportRoutes, AnOutdoorOriginAsksForTheOutdoorLegOnceAndCompletesO
                  TransitionPoint{place->lon(), place->lat(), place->level()});
         };
         RouteCalculator calculator("TEST", withLeg);
-        const auto answer = route(calculator, outside, {places.at({3, 0}), places.at({1, 1})}, {0});
+        const auto answer = route(calculator, outside, {places.at({3, 301}), places.at({1, 102})}, {0});
         EXPECT_EQ(answer->calls, 0) << "not before the main queue runs";
         store.executor.runUntilIdle();
         EXPECT_EQ(asked, 1);
@@ -422,7 +434,7 @@ TEST_F(SampleAirportRoutes, AnOutdoorOriginAsksForTheOutdoorLegOnceAndCompletesO
 // a stored transition point the indoor route starts at the drive's end, on the level given to it.
 TEST_F(SampleAirportRoutes, ALocationServiceBringsTheOutdoorLegFromTheDirectionsService) {
     auto places = placesByFloor();
-    const auto carPark = places.at({3, 0});
+    const auto carPark = places.at({3, 301});
     InLocation outside = locationAt(*carPark, false);
     outside.lat -= 0.01;
     int geocoded = 0, asked = 0;
@@ -444,7 +456,7 @@ TEST_F(SampleAirportRoutes, ALocationServiceBringsTheOutdoorLegFromTheDirections
     auto withLocation = RouteCalculator::locationSources([&] { return std::optional(outside); });
     withLocation.openAirport = [this] { return airport; };
     RouteCalculator calculator("TEST", withLocation);
-    const auto answer = route(calculator, outside, {carPark, places.at({1, 0})}, {0});
+    const auto answer = route(calculator, outside, {carPark, places.at({1, 101})}, {0});
     store.executor.runUntilIdle();
     platform::Geocoder::setService({});
     platform::Directions::setService({});

@@ -2,6 +2,7 @@
 // and with the map stand-in's own readers.
 #include <array>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -89,6 +90,43 @@ TEST_F(SampleCartography, NavigationGraphIsGeoJsonToOgrinfoWithEveryEdgeType) {
                                      "escalator_m", "elevator", "ramp", "oneway_opening", "corridor_link",
                                      "elevator_link", "bus_link", "train_link", "control_link"}));
     EXPECT_GT(platform::routing::RoutingGraph::fromGeoJSON(graph).edges().size(), graph["features"].size() - 1);
+}
+
+// Each edge inside a building names it by decimal id and lies on its levels (level id x 5), except
+// that the car park's ramp ends on the first terminal's arrivals; the bus and the train run outdoors
+// between two buildings' levels and name none.
+TEST_F(SampleCartography, NavigationGraphEdgesNameTheirBuildingAndStandAtItsLevelIds) {
+    const json graph = readJson(folder_ / "navigation.geojson");
+    std::map<std::string, std::set<double>> heightsOf;
+    for (const auto& building : generatedAirport().buildings)
+        for (const auto level : building.levelIds)
+            heightsOf[std::to_string(building.id)].insert(static_cast<double>(level) * 5);
+    const auto& buildings = generatedAirport().buildings;
+    const double t1Arrivals = static_cast<double>(buildings.at(0).levelIds.front()) * 5;
+    const double t2Arrivals = static_cast<double>(buildings.at(1).levelIds.front()) * 5;
+    const double parked = static_cast<double>(buildings.at(2).levelIds.front()) * 5;
+    std::set<std::string> named;
+    std::map<std::string, std::pair<double, double>> rides;
+    for (const json& feature : graph["features"]) {
+        const json& properties = feature["properties"];
+        const std::string type = properties["type"];
+        const json& line = feature["geometry"]["coordinates"];
+        SCOPED_TRACE(properties.dump());
+        if (type == "bus" || type == "train") {
+            EXPECT_FALSE(properties.contains("building_id"));
+            rides[type] = {line.front()[2].get<double>(), line.back()[2].get<double>()};
+            continue;
+        }
+        ASSERT_TRUE(properties.contains("building_id"));
+        const std::string building = properties["building_id"];
+        named.insert(building);
+        EXPECT_TRUE(heightsOf.at(building).count(line.front()[2].get<double>())) << line.front()[2];
+        const double end = line.back()[2].get<double>();
+        EXPECT_TRUE(heightsOf.at(building).count(end) || (type == "ramp" && end == t1Arrivals)) << end;
+    }
+    EXPECT_EQ(named.size(), heightsOf.size()) << "every building has its edges";
+    EXPECT_EQ(rides["bus"], std::pair(t1Arrivals, t2Arrivals));
+    EXPECT_EQ(rides["train"], std::pair(t2Arrivals, parked));
 }
 
 TEST_F(SampleCartography, RoutingConfigurationAndStylesRead) {

@@ -164,9 +164,9 @@ TEST(RouteFixturesTest, AnInputRoutedOnTheSampleAirportIsWrittenWithTheFixtureKe
         {"title", "Lift to Terminal 2"},
         {"pmrOptions",
          {{"pmrEnabled", true}, {"allowElevators", true}, {"allowEscalators", false}, {"allowMechanicalRamps", false}}},
-        {"origin", at(1, 2)},
-        {"waypoints", Json::array({at(1, 0)})},
-        {"destination", at(2, 0)}};
+        {"origin", at(1, 103)},
+        {"waypoints", Json::array({at(1, 101)})},
+        {"destination", at(2, 201)}};
     const auto input = RouteInput::decode(coded);
 
     RouteCalculator::Sources sources;
@@ -184,7 +184,7 @@ TEST(RouteFixturesTest, AnInputRoutedOnTheSampleAirportIsWrittenWithTheFixtureKe
     EXPECT_EQ(keysOf(written), (std::vector<std::string>{"distance", "time", "stretches"}));
     EXPECT_EQ(written["time"], route->time);
     ASSERT_EQ(written["stretches"].size(), 2u);
-    bool liftTaken = false;
+    bool liftTaken = false, busNamesTerminal2 = false;
     for (std::size_t s = 0; s < route->stretchs.size(); ++s) {
         const auto& stretch = written["stretches"][s];
         ASSERT_EQ(stretch["steps"].size(), route->stretchs[s].steps.size());
@@ -195,14 +195,18 @@ TEST(RouteFixturesTest, AnInputRoutedOnTheSampleAirportIsWrittenWithTheFixtureKe
             EXPECT_EQ(codedStep["stepIndex"], i);
             EXPECT_EQ(codedStep["actionText"], step.instruction.actionText());
             EXPECT_TRUE(codedStep.contains("richText"));
+            if (std::holds_alternative<StepInstruction::TransportAction>(step.instruction.action))
+                busNamesTerminal2 |= step.instruction.actionText().find("T2") != std::string::npos;
             if (const auto* change = std::get_if<StepInstruction::ChangeFloorAction>(&step.instruction.action)) {
                 EXPECT_EQ(change->by, StepInstruction::ChangeFloorType::elevator);
                 EXPECT_EQ(codedStep["actionIconName"], step.instruction.iconName());
+                EXPECT_NE(step.instruction.actionText().find("Llegadas"), std::string::npos) << "the floor's name";
                 liftTaken = true;
             }
         }
     }
     EXPECT_TRUE(liftTaken);
+    EXPECT_TRUE(busNamesTerminal2) << "the bus names the terminal it goes to";
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ViewControllers/Settings/FormRecords.h"
+#include "Model/Other Models/FormRecords.h"
 
 namespace palvexa {
 

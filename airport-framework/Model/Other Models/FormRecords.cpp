@@ -1,4 +1,4 @@
-#include "ViewControllers/Settings/FormRecords.h"
+#include "Model/Other Models/FormRecords.h"
 
 #include <cmath>
 

@@ -95,7 +95,7 @@ const std::vector<std::string>& settingsIcons() {
     static const std::vector<std::string> names{"bullet-link-r",  "pmrIcon",         "soundPRM",        "tickOk2Vq",
                                                 "iconosWarningT", "Parking-plaza",   "iconShare",       "point_01-mk",
                                                 "point_01-selmk", "miVehiculoSelmk", "iconosPapeleraT", "starOff",
-                                                "starOn"};
+                                                "starOn",         "localization"};
     return names;
 }
 

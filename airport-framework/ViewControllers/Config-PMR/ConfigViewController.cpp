@@ -76,9 +76,9 @@ void ConfigViewController::viewDidLoad() {
     voiceCell->switchPRM->setOn(platform::UserDefaults::standard().boolValue(PMROption::kVoiceDefaultsKey));
     mainCell->showSwitchState();
     voiceCell->showSwitchState();
-    backButton->addAction([this](Control&) { backButtonPressed(); }, kTouchUpInside);
-    mainCell->switchPRM->addAction([this](Control&) { switchSelected(); }, kValueChanged);
-    voiceCell->switchPRM->addAction([this](Control&) { switchVoiceSelected(); }, kValueChanged);
+    backButton->addAction([this](platform::ui::Control&) { backButtonPressed(); }, kTouchUpInside);
+    mainCell->switchPRM->addAction([this](platform::ui::Control&) { switchSelected(); }, kValueChanged);
+    voiceCell->switchPRM->addAction([this](platform::ui::Control&) { switchVoiceSelected(); }, kValueChanged);
 }
 
 void ConfigViewController::viewWillAppear(bool) { sendScreenView(kScreenName, map_.get()); }

@@ -92,10 +92,27 @@ std::set<std::string> pictogramBases() {
 
 // The settings screens' icons: header, option rows, form results, share and custom-location markers.
 const std::vector<std::string>& settingsIcons() {
-    static const std::vector<std::string> names{
-        "bullet-link-r",   "pmrIcon",      "soundPRM",           "tickOk2Vq",      "iconosWarningT",
-        "Parking-plaza",   "iconShare",    "point_01-mk",        "point_01-selmk", "miVehiculoSelmk",
-        "iconosPapeleraT", "localization", "estrellaEspecialVq", "guiadoPasajero", "group_survey"};
+    static const std::vector<std::string> names{"bullet-link-r",
+                                                "pmrIcon",
+                                                "soundPRM",
+                                                "tickOk2Vq",
+                                                "iconosWarningT",
+                                                "Parking-plaza",
+                                                "iconShare",
+                                                "point_01-mk",
+                                                "point_01-selmk",
+                                                "miVehiculoSelmk",
+                                                "iconosPapeleraT",
+                                                "localization",
+                                                "estrellaEspecialVq",
+                                                "guiadoPasajero",
+                                                "group_survey",
+                                                "pmrGuiado",
+                                                "iconosConfigPMR",
+                                                "localizacionGuiadoVqDeshabilitado",
+                                                "pictogramasAccederEdificio",
+                                                "avionVerticalT",
+                                                "ruta30"};
     return names;
 }
 

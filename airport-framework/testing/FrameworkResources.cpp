@@ -112,7 +112,10 @@ const std::vector<std::string>& settingsIcons() {
                                                 "localizacionGuiadoVqDeshabilitado",
                                                 "pictogramasAccederEdificio",
                                                 "avionVerticalT",
-                                                "ruta30"};
+                                                "ruta30",
+                                                "pmrT",
+                                                "iconIssue",
+                                                "iconosParkingPlaza"};
     return names;
 }
 

@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include "FixtureAirports.h"
+#include "Model/StoredEntitiesModel.h"
+#include "Model/_Airport.h"
 #include "platform/testing/PicturesFolder.h"
 #include "platform/ui/ViewRenderer.h"
 
@@ -20,6 +23,19 @@ SettingsUiTest::SettingsUiTest() {
 }
 
 SettingsUiTest::~SettingsUiTest() { _IndoorAnalytics::registerSink(nullptr); }
+
+std::shared_ptr<_Airport> SettingsUiTest::fixtureAirport(const std::string& icao) {
+    if (!container) {
+        container = std::make_unique<platform::PersistentContainer>("Palvexa", storedEntitiesModel());
+        container->loadPersistentStores([](const auto&, const auto&) {});
+        insertFixtureAirports(*container->viewContext());
+    }
+    const auto airports = container->viewContext()->fetch(_Airport::fetchRequest());
+    for (const auto& airport : *airports) {
+        if (airport->icao() == icao) return airport;
+    }
+    return nullptr;
+}
 
 void SettingsUiTest::picture(const std::string& name) {
     platform::ui::ViewRenderer::writePNG(*window, platform::testing::picturesFolder("settings") / (name + ".png"));

@@ -9,6 +9,7 @@
 
 #include "Analytics/_IndoorAnalytics.h"
 #include "ViewControllers/Settings/SettingsMap.h"
+#include "platform/store/PersistentContainer.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/ui/testing/UiTestSupport.h"
 
@@ -40,10 +41,14 @@ protected:
 
     // The window drawn into pictures/settings/<name>.png.
     void picture(const std::string& name);
+    // An airport of the fixture airports (QXYZ, QABC), stored in a container of the test's folder.
+    std::shared_ptr<_Airport> fixtureAirport(const std::string& icao);
+
     // Runs what is due within the next `seconds` of virtual time (animations, presentations).
     void pass(double seconds = 1) { executor.advanceBy(seconds); }
 
     platform::testing::ScratchFolder folder;
+    std::unique_ptr<platform::PersistentContainer> container;
     std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
     std::shared_ptr<MapStandIn> map = std::make_shared<MapStandIn>();
     // The screen the settings screens are presented over, as the map would be.

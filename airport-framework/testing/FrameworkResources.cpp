@@ -115,7 +115,8 @@ const std::vector<std::string>& settingsIcons() {
                                                 "ruta30",
                                                 "pmrT",
                                                 "iconIssue",
-                                                "iconosParkingPlaza"};
+                                                "iconosParkingPlaza",
+                                                "iconosLocalizacionSeleccion"};
     return names;
 }
 

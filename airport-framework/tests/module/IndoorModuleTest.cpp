@@ -384,6 +384,21 @@ TEST_F(Facade, TheLinkTheShareBoxWritesOpensItsPlaceForOwnAndOtherApps) {
     ReadApiSettings::use(saved);
 }
 
+TEST_F(Facade, ALinksBuildingAndLevelCountOnlyWhereTheNamedAirportHasThem) {
+    const std::string base = "https://share.example.test/s/position?icao=qxyz&lon=1.5&lat=2.5&tsd=1";
+    const std::pair<std::string, std::pair<std::int64_t, std::int64_t>> cases[] = {
+        {"&bid=10&lid=100", {10, 100}},
+        {"&bid=10&lid=200", {CustomLocation::kNoPlace, CustomLocation::kNoPlace}},  // QABC's level
+        {"&bid=99&lid=100", {CustomLocation::kNoPlace, CustomLocation::kNoPlace}},
+    };
+    for (const auto& [ids, expected] : cases) {
+        ASSERT_TRUE(module.manageUserActivity({platform::kUserActivityTypeBrowsingWeb, base + ids}, hostNavigation(),
+                                              {}, nullptr));
+        const auto shared = screens->maps.back()->startSharedLocation;
+        EXPECT_EQ(std::pair(shared->building(), shared->level()), expected) << ids;
+    }
+}
+
 TEST_F(Facade, OnlyTheModulesOwnNotificationsOpenTheMap) {
     struct Case {
         Value::Dictionary userInfo;

@@ -133,6 +133,15 @@ TEST_F(IssueReportScreen, AFailedReportReopensPrefilledAndALaterSendDeletesTheCo
     auto form = openForm();
     EXPECT_EQ(form->placeCell->textLabel().text(), "My current location");
     ASSERT_TRUE(SimulatedUser::type(details(*form), "No soap in the toilets"));
+    platform::Reachability::setNetworkStatus(platform::NetworkStatus::NotReachable);
+    ASSERT_TRUE(SimulatedUser::tap(*form->sendButton));
+    ASSERT_TRUE(confirmationShown());
+    EXPECT_EQ(confirmation()->headerLabel->text(), "Sorry, your issue hasn't been sent successfully");
+    EXPECT_TRUE(issueRequests().empty()) << "nothing goes out with the network down";
+    EXPECT_TRUE(platform::UserDefaults::standard().object(IssueForm::kSavedKey));
+    navigation->popViewController(false);
+    pass();
+    platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
     server.failNext("/api/v1/issues/", readapi::ReadApiFault::withStatus(500));
     ASSERT_TRUE(SimulatedUser::tap(*form->sendButton));
     ASSERT_TRUE(confirmationShown());

@@ -53,17 +53,18 @@ void IssueForm::send(const Values& values, const std::optional<Form::Position>& 
         completion(false);
         return;
     }
-    const auto airport = openAirport();
+    // The answer comes on the URL session's queue, where the stored airport must not be read.
+    const AirportNames airport = openAirportNames();
     // Only an airport code goes into the address; anything else posts to the bare issue endpoint.
-    std::string icao = airport ? airport->icao().value_or("") : "";
+    std::string icao = airport.icao.value_or("");
     if (!isIcaoCode(icao)) icao.clear();
-    // The form may be gone when the answer comes; its copy is kept by a form of the same airport source.
+    // The form may be gone when the answer comes.
     auto self = std::make_shared<IssueForm>(*this);
-    postIssue(body, icao, [self, values, position, completion = std::move(completion)](bool success) {
+    postIssue(body, icao, [self, values, position, airport, completion = std::move(completion)](bool success) {
         if (success) {
             self->deleteSavedCopy();
         } else {
-            self->saveValues(values, position);
+            self->storeCopy(values, position, airport);
         }
         completion(success);
     });

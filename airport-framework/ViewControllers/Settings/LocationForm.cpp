@@ -13,13 +13,18 @@ bool TextEntryLocationForm::accepts(const std::string& value) const {
 
 std::shared_ptr<_Airport> LocationForm::openAirport() const { return airport_ ? airport_->openAirport() : nullptr; }
 
+LocationForm::AirportNames LocationForm::openAirportNames() const {
+    const auto airport = openAirport();
+    return airport ? AirportNames{airport->icao(), airport->name()} : AirportNames{};
+}
+
 bool LocationForm::saveValues(const Values& values, const std::optional<Form::Position>& position) const {
-    Form::SavedLocationForm copy{values, position, std::nullopt, std::nullopt};
-    if (const auto airport = openAirport()) {
-        copy.icao = airport->icao();
-        copy.airportName = airport->name();
-    }
-    auto data = copy.encode();
+    return storeCopy(values, position, openAirportNames());
+}
+
+bool LocationForm::storeCopy(const Values& values, const std::optional<Form::Position>& position,
+                             const AirportNames& airport) const {
+    auto data = Form::SavedLocationForm{values, position, airport.icao, airport.name}.encode();
     if (!data) return false;
     platform::UserDefaults::standard().setData(savedLocationFormKey(), std::move(*data));
     return true;

@@ -66,8 +66,18 @@ public:
     void deleteSavedCopy() const;
 
 protected:
+    // The open airport's code and name, as a stored copy names them.
+    struct AirportNames {
+        std::optional<std::string> icao;
+        std::optional<std::string> name;
+    };
+
     explicit LocationForm(std::shared_ptr<const FormAirport> airport) : airport_(std::move(airport)) {}
     std::shared_ptr<_Airport> openAirport() const;
+    // Read on the main thread, where the stored airport lives.
+    AirportNames openAirportNames() const;
+    bool storeCopy(const Values& values, const std::optional<Form::Position>& position,
+                   const AirportNames& airport) const;
 
 private:
     std::shared_ptr<const FormAirport> airport_;  // none: no airport is ever open

@@ -4,6 +4,7 @@
 #include "Model/Fonts.h"
 #include "Model/Other Models/CustomLocation.h"
 #include "ViewControllers/Settings/CarparkForm.h"
+#include "ViewControllers/Settings/WrappedText.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutConstraint.h"
@@ -47,11 +48,13 @@ void FeedbackSendFormViewController::loadView() {
     headerLabel->setFont(FontMetrics(TextStyle::title1).scaledFont(Fonts::sourceSansSemiBold26()));
     headerLabel->setAdjustsFontForContentSizeCategory(true);
     headerLabel->setNumberOfLines(2);
+    headerLabel->setLineBreakMode(LineBreakMode::byWordWrapping);
     headerLabel->setTextAlignment(TextAlignment::center);
     sentThankLabel->setFont(FontMetrics::defaultMetrics().scaledFont(Fonts::sourceSansRegular16()));
     sentThankLabel->setAdjustsFontForContentSizeCategory(true);
     sentThankLabel->setTextColor(Constants::Color::blueCoorporative);
     sentThankLabel->setNumberOfLines(0);
+    sentThankLabel->setLineBreakMode(LineBreakMode::byWordWrapping);
     sentThankLabel->setTextAlignment(TextAlignment::center);
     icon->setContentMode(ContentMode::scaleAspectFit);
     optionalButton->setHidden(true);
@@ -82,6 +85,8 @@ void FeedbackSendFormViewController::loadView() {
         constraints.push_back(view->widthAnchor().constraintLessThanOrEqualTo(block->widthAnchor(), -32));
     }
     constraints.push_back(sentThankLabel->widthAnchor().constraintEqualTo(block->widthAnchor(), -32));
+    detailHeight_ = sentThankLabel->heightAnchor().constraintGreaterThanOrEqualToConstant(0);
+    constraints.push_back(detailHeight_);
     constraints.push_back(block->leadingAnchor().constraintEqualTo(root->leadingAnchor()));
     constraints.push_back(block->trailingAnchor().constraintEqualTo(root->trailingAnchor()));
     constraints.push_back(block->centerYAnchor().constraintEqualTo(root->centerYAnchor(), -60));
@@ -103,6 +108,10 @@ void FeedbackSendFormViewController::viewDidLoad() {
         optionalButton->setHidden(false);
         optionalButton->addAction([this](platform::ui::Control&) { openInMap(); }, kTouchUpInside);
     }
+}
+
+void FeedbackSendFormViewController::viewWillLayoutSubviews() {
+    detailHeight_->setConstant(wrappedTextHeight(*sentThankLabel, view()->bounds().size.width - 32));
 }
 
 void FeedbackSendFormViewController::popToDestiny() {

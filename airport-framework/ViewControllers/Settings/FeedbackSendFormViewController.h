@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/ViewController.h"
 
 namespace palvexa {
@@ -24,6 +25,7 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+    void viewWillLayoutSubviews() override;
 
     // Back to the map screen, which opens the saved parking spot; nothing when that screen is gone,
     // is no map screen, or there is no place.
@@ -44,6 +46,7 @@ private:
     std::shared_ptr<const LocationForm> locationForm_;
     LocationForm::Values values_;
     std::optional<Form::Position> position_;
+    std::shared_ptr<platform::ui::LayoutConstraint> detailHeight_;  // the detail's wrapped lines
 };
 
 }  // namespace palvexa

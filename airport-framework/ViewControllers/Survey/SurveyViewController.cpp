@@ -64,6 +64,7 @@ void SurveyViewController::loadView() {
     headerLabel->setTextColor(Color::white());
     headerLabel->setFont(FontMetrics(TextStyle::title1).scaledFont(Fonts::sourceSansSemiBold26()));
     headerLabel->setNumberOfLines(2);
+    headerLabel->setLineBreakMode(LineBreakMode::byWordWrapping);
     sentThankLabel->setText(localized("Thanks for sharing your opinion"));
     sentThankLabel->setTextColor(Constants::Color::bgStandard);
     sentThankLabel->setFont(FontMetrics::defaultMetrics().scaledFont(Fonts::sourceSansSemiBold16()));

@@ -7,6 +7,7 @@
 #include "Common/Constants.h"
 #include "Common/IcaoCode.h"
 #include "Model/DataManager.h"
+#include "Model/Other Models/CustomLocation.h"
 #include "Model/_AiCategory.h"
 #include "Model/_Airport.h"
 #include "Module/DefaultNeighbours.h"
@@ -230,6 +231,10 @@ bool IndoorModule::manageUserActivity(const platform::UserActivity& activity,
     if (!factory) return false;
     auto sharedLocation = factory->customLocationWithParams(link->queryItems);
     if (!sharedLocation) return false;
+    // A link's building and level count only where the named airport has them; never a guess.
+    const auto manager = neighbours_.dataManager;
+    const auto named = manager ? firstFound<_Airport>(*manager->viewContext(), "icao", link->icao) : nullptr;
+    *sharedLocation = sharedLocation->placedIn(named.get());
 
     const auto map = factory->makeIndoorMapViewController();
     map->setStartSharedLocation(std::move(sharedLocation));

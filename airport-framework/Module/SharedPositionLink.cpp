@@ -7,8 +7,7 @@
 #include <string_view>
 
 #include "Common/IcaoCode.h"
-#include "Common/ReadApiSettings.h"
-#include "Module/SharedLinkSettings.h"
+#include "Common/SharedLinkSettings.h"
 #include "platform/foundation/Numbers.h"
 
 namespace palvexa {
@@ -28,11 +27,6 @@ bool isAllowedHost(const std::string& host) {
     const auto allowed = SharedLinkSettings::current().allowedHosts;
     return std::any_of(allowed.begin(), allowed.end(),
                        [&](const std::string& entry) { return lowerCased(entry) == lowerCased(host); });
-}
-
-bool isOwnApp(const std::string& hostAppIdentifier) {
-    const auto own = ReadApiSettings::current().productionApps;
-    return std::find(own.begin(), own.end(), hostAppIdentifier) != own.end();
 }
 
 // The authority as written, up to the path, query or fragment. A browser reads a backslash there as
@@ -66,7 +60,7 @@ std::optional<SharedPositionLink> SharedPositionLink::read(const std::string& ad
     if (!hasPlainAuthority(address)) return std::nullopt;
     const auto link = platform::URLComponents::fromString(address);
     if (!link || lowerCased(link->scheme) != "https" || !isAllowedHost(link->host)) return std::nullopt;
-    const std::string ending = isOwnApp(hostAppIdentifier) ? ownAppsEnding : otherAppsEnding;
+    const std::string ending = SharedLinkSettings::endingFor(hostAppIdentifier);
     if (link->pathSegments.empty() || link->pathSegments.back() != ending) return std::nullopt;
     if (link->queryItems.empty() || !namesEachItemOnce(link->queryItems)) return std::nullopt;
     if (!holdsDegrees(*link, "lon", 180.0) || !holdsDegrees(*link, "lat", 90.0)) return std::nullopt;

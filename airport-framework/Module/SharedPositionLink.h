@@ -9,9 +9,6 @@
 namespace palvexa {
 
 struct SharedPositionLink {
-    static constexpr const char* ownAppsEnding = "sharedLocation";
-    static constexpr const char* otherAppsEnding = "position";
-
     std::string icao;  // upper-cased
     std::vector<platform::URLQueryItem> queryItems;
 

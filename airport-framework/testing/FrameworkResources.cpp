@@ -120,10 +120,41 @@ std::set<std::string> pictogramBases() {
     return bases;
 }
 
+// The settings screens' icons: header, option rows, form results, share and custom-location markers.
+const std::vector<std::string>& settingsIcons() {
+    static const std::vector<std::string> names{"bullet-link-r",
+                                                "pmrIcon",
+                                                "soundPRM",
+                                                "tickOk2Vq",
+                                                "iconosWarningT",
+                                                "Parking-plaza",
+                                                "iconShare",
+                                                "point_01-mk",
+                                                "point_01-selmk",
+                                                "miVehiculoSelmk",
+                                                "iconosPapeleraT",
+                                                "localization",
+                                                "estrellaEspecialVq",
+                                                "guiadoPasajero",
+                                                "group_survey",
+                                                "pmrGuiado",
+                                                "iconosConfigPMR",
+                                                "localizacionGuiadoVqDeshabilitado",
+                                                "pictogramasAccederEdificio",
+                                                "avionVerticalT",
+                                                "ruta30",
+                                                "pmrT",
+                                                "iconIssue",
+                                                "iconosParkingPlaza",
+                                                "iconosLocalizacionSeleccion"};
+    return names;
+}
+
 }  // namespace
 
 std::vector<std::string> frameworkImageNames() {
-    std::vector<std::string> names;
+    std::vector<std::string> names(settingsIcons().begin(), settingsIcons().end());
+    names.push_back("estrellaEspecialFull");
     for (const auto& base : pictogramBases()) {
         names.push_back(base + "-mk");
         names.push_back(base + "-selmk");
@@ -136,6 +167,8 @@ std::vector<std::string> frameworkImageNames() {
 
 void writeFrameworkResources(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
+    for (const auto& icon : settingsIcons()) writeImage(folder, icon, Shape::pictogram, 30);
+    writeImage(folder, "estrellaEspecialFull", Shape::selected, 40);
     for (const auto& base : pictogramBases()) {
         writeImage(folder, base + "-mk", Shape::pictogram, 30);
         writeImage(folder, base + "-selmk", Shape::selected, 40);

@@ -120,6 +120,11 @@ void ReadApiFixtureServer::send(const httplib::Request& request, httplib::Respon
         response.set_content(std::move(body), type);
         return;
     }
+    answerWithFault(response, std::move(body), type, fault);
+}
+
+void ReadApiFixtureServer::answerWithFault(httplib::Response& response, std::string body, const char* type,
+                                           const ReadApiFault& fault) {
     if (fault.delay.count() > 0) std::this_thread::sleep_for(fault.delay);
     response.status = fault.status;
     if (fault.status != 200) {
@@ -177,6 +182,26 @@ void ReadApiFixtureServer::answerUpload(const httplib::Request& request, httplib
     send(request, response, "{}", kJson);
 }
 
+void ReadApiFixtureServer::answerIssue(const httplib::Request& request, httplib::Response& response) {
+    if (!acceptsAccessToken(request)) {
+        response.status = 403;
+        response.set_content(json{{"error", "forbidden"}}.dump(), kJson);
+        return;
+    }
+    if (!json::accept(request.body)) {
+        response.status = 400;
+        response.set_content(json{{"error", "body is not JSON"}}.dump(), kJson);
+        return;
+    }
+    // An accepted report has no content.
+    ReadApiFault fault;
+    if (takeFault(request.path, fault)) {
+        answerWithFault(response, "{}", kJson, fault);
+    } else {
+        response.status = 204;
+    }
+}
+
 void ReadApiFixtureServer::installRoutes() {
     httplib::Server& server = *server_;
     server.set_post_routing_handler([this](const httplib::Request& request, httplib::Response&) { record(request); });
@@ -229,7 +254,7 @@ void ReadApiFixtureServer::installRoutes() {
     server.Get(R"(/api/v2/pois/([^/]+)/list)", perAirport(&ReadApiAirport::pois));
     server.Get(R"(/api/v3/elements/([^/]+)/points)", perAirport(&ReadApiAirport::elements));
     server.Post("/api/v1/dataingestion/insert", [this](const auto& rq, auto& rs) { answerUpload(rq, rs); });
-    server.Post(R"(/api/v1/issues/[^/]*)", [this](const auto& rq, auto& rs) { answerUpload(rq, rs); });
+    server.Post(R"(/api/v1/issues/[^/]*)", [this](const auto& rq, auto& rs) { answerIssue(rq, rs); });
 }
 
 }  // namespace readapi

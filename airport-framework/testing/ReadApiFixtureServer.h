@@ -1,8 +1,8 @@
 #pragma once
 // A loopback stand-in for the airport operator's read API: the signed-token login, every GET
 // endpoint of the product's client, the cartography archive, and the two POST endpoints (position
-// batches and issue reports) behind the access token. It records what it receives and fails on
-// demand, so each back end can be made to fail alone.
+// batches, and issue reports, which it accepts with 204) behind the access token. It records what it
+// receives and fails on demand, so each back end can be made to fail alone.
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -77,7 +77,9 @@ private:
     bool takeFault(const std::string& path, ReadApiFault& fault);
     void send(const httplib::Request& request, httplib::Response& response, std::string body, const char* type);
     void answerLogin(const httplib::Request& request, httplib::Response& response);
+    void answerWithFault(httplib::Response& response, std::string body, const char* type, const ReadApiFault& fault);
     void answerUpload(const httplib::Request& request, httplib::Response& response);
+    void answerIssue(const httplib::Request& request, httplib::Response& response);
     bool acceptsAccessToken(const httplib::Request& request) const;
 
     Options options_;

@@ -1,6 +1,7 @@
 // The module facade against recording neighbours and a stored sample of airports.
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,11 +12,14 @@
 #include "Model/_AiCategory.h"
 #include "Model/_Airport.h"
 #include "Module/IndoorModule.h"
-#include "Module/SharedLinkSettings.h"
+#include "Common/ReadApiSettings.h"
+#include "Common/SharedLinkSettings.h"
+#include "Common/SharedPositionAddress.h"
 #include "ModuleSandbox.h"
 #include "ModuleNeighboursFakes.h"
 #include "Network/DownloadProtocol.h"
 #include "Network/LangParameter.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
@@ -337,7 +341,9 @@ TEST_F(Facade, ASharedPositionLinkOpensTheMapOnTheHostsStack) {
     EXPECT_EQ(navigation->viewControllers(), (IndoorModule::ViewControllers{hostHome, map}));
     EXPECT_EQ(map->loadedAirports, (std::vector<std::pair<std::string, bool>>{{"QXYZ", false}}));
     ASSERT_NE(map->startSharedLocation, nullptr);
-    EXPECT_EQ(map->startSharedLocation->items.size(), 6u);
+    EXPECT_EQ(map->startSharedLocation->lon(), 1.5);
+    EXPECT_EQ(map->startSharedLocation->building(), 10);
+    EXPECT_EQ(map->startSharedLocation->level(), 100);
 
     // Refused: another kind of activity, no address, a refused link, a position the record refuses.
     const auto before = navigation->viewControllers();
@@ -353,6 +359,44 @@ TEST_F(Facade, ASharedPositionLinkOpensTheMapOnTheHostsStack) {
     EXPECT_EQ(stackSizesWhenPrepared.size(), 1u);
     EXPECT_EQ(navigation->viewControllers(), before);
     EXPECT_EQ(screens->maps.size(), 1u);
+}
+
+TEST_F(Facade, TheLinkTheShareBoxWritesOpensItsPlaceForOwnAndOtherApps) {
+    const auto saved = ReadApiSettings::current();
+    const std::string app = platform::Bundle::main().identifier();
+    const SharedPosition place{"QXYZ", -3.56, 40.0, 100, 10, 1'700'000'000.25};
+    for (const bool ownApp : {false, true}) {
+        auto api = saved;
+        api.productionApps = ownApp ? std::vector<std::string>{app} : std::vector<std::string>{};
+        ReadApiSettings::use(api);
+        const auto address = sharedPositionAddress(place, app);
+        ASSERT_TRUE(address);
+        ASSERT_TRUE(module.manageUserActivity({platform::kUserActivityTypeBrowsingWeb, *address}, hostNavigation(), {},
+                                              nullptr))
+            << *address;
+        const auto shared = screens->maps.back()->startSharedLocation;
+        ASSERT_NE(shared, nullptr);
+        EXPECT_EQ(screens->maps.back()->loadedAirports.front().first, "QXYZ");
+        EXPECT_EQ(std::tuple(shared->lon(), shared->lat(), shared->building(), shared->level(), shared->idPoi()),
+                  std::tuple(-3.56, 40.0, 10, 100, CustomLocation::kSharedLocationId));
+        EXPECT_EQ(shared->timeStampDate(), 1'700'000'000.25);
+    }
+    ReadApiSettings::use(saved);
+}
+
+TEST_F(Facade, ALinksBuildingAndLevelCountOnlyWhereTheNamedAirportHasThem) {
+    const std::string base = "https://share.example.test/s/position?icao=qxyz&lon=1.5&lat=2.5&tsd=1";
+    const std::pair<std::string, std::pair<std::int64_t, std::int64_t>> cases[] = {
+        {"&bid=10&lid=100", {10, 100}},
+        {"&bid=10&lid=200", {CustomLocation::kNoPlace, CustomLocation::kNoPlace}},  // QABC's level
+        {"&bid=99&lid=100", {CustomLocation::kNoPlace, CustomLocation::kNoPlace}},
+    };
+    for (const auto& [ids, expected] : cases) {
+        ASSERT_TRUE(module.manageUserActivity({platform::kUserActivityTypeBrowsingWeb, base + ids}, hostNavigation(),
+                                              {}, nullptr));
+        const auto shared = screens->maps.back()->startSharedLocation;
+        EXPECT_EQ(std::pair(shared->building(), shared->level()), expected) << ids;
+    }
 }
 
 TEST_F(Facade, OnlyTheModulesOwnNotificationsOpenTheMap) {

@@ -1,7 +1,5 @@
 #include "ModuleNeighboursFakes.h"
 
-#include <algorithm>
-
 namespace palvexa::testing {
 
 ModuleFlightTickets::FlightOrError FakeFlightTickets::flightFromDict(const platform::Value::Dictionary& dictionary) {
@@ -36,12 +34,8 @@ std::shared_ptr<ModuleSearchScreen> FakeScreens::makeMainSearchViewController() 
 
 std::shared_ptr<CustomLocation> FakeScreens::customLocationWithParams(
     const std::vector<platform::URLQueryItem>& items) {
-    const bool hasBuilding =
-        std::any_of(items.begin(), items.end(), [](const auto& item) { return item.name == "bid"; });
-    if (!hasBuilding) return nullptr;
-    auto location = std::make_shared<CustomLocation>();
-    location->items = items;
-    return location;
+    const auto location = CustomLocation::withParams(items);
+    return location ? std::make_shared<CustomLocation>(*location) : nullptr;
 }
 
 }  // namespace palvexa::testing

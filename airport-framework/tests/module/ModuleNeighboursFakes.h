@@ -5,17 +5,12 @@
 #include <vector>
 
 #include "Module/Flight.h"
+#include "Model/Other Models/CustomLocation.h"
 #include "Module/ModuleNeighbours.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/ViewController.h"
 
 namespace palvexa {
-
-// The facade only passes it on; the tests give it the little they need.
-class CustomLocation {
-public:
-    std::vector<platform::URLQueryItem> items;
-};
 
 namespace testing {
 
@@ -100,7 +95,7 @@ public:
     SelectionAction selectionAction;
 };
 
-// A shared position needs "bid" among the items.
+// Shared positions are read as the module reads them by default.
 class FakeScreens : public ModuleScreens {
 public:
     std::shared_ptr<ModuleMapScreen> makeIndoorMapViewController() override;

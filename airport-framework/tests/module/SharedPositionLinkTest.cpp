@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Common/ReadApiSettings.h"
-#include "Module/SharedLinkSettings.h"
+#include "Common/SharedLinkSettings.h"
 #include "Module/SharedPositionLink.h"
 
 namespace palvexa {

@@ -132,6 +132,7 @@ TEST_F(ReadApiFixture, UploadsNeedTheAccessTokenOfALogin) {
     ASSERT_EQ(login(deviceToken(kSecret, kDeviceClaims)), 200);
     const httplib::Headers authorized = {{"Authorization", "Bearer " + server_->issuedTokens().front()}};
     EXPECT_EQ(client_->Post("/api/v1/dataingestion/insert", authorized, batch, "application/json")->status, 200);
+    EXPECT_EQ(client_->Post("/api/v1/issues/TEST", authorized, batch, "application/json")->status, 204);
     EXPECT_EQ(client_->Post("/api/v1/issues/TEST", authorized, "{not json", "application/json")->status, 400);
     EXPECT_EQ(server_->requests().back().body, "{not json");
 }

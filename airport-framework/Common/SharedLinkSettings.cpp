@@ -1,9 +1,11 @@
-#include "Module/SharedLinkSettings.h"
+#include "Common/SharedLinkSettings.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
 
+#include "Common/ReadApiSettings.h"
 #include "Common/SettingsText.h"
 
 namespace palvexa {
@@ -40,6 +42,11 @@ SharedLinkSettings SharedLinkSettings::current() {
 void SharedLinkSettings::use(SharedLinkSettings settings) {
     std::lock_guard lock(settingsMutex());
     installed() = std::move(settings);
+}
+
+std::string SharedLinkSettings::endingFor(const std::string& hostAppIdentifier) {
+    const auto own = ReadApiSettings::current().productionApps;
+    return std::find(own.begin(), own.end(), hostAppIdentifier) != own.end() ? ownAppsEnding : otherAppsEnding;
 }
 
 }  // namespace palvexa

@@ -1,0 +1,52 @@
+#pragma once
+// The screen after a location form was sent or saved: the form's icon and texts for the outcome,
+// "Continue using the app" back to the screen the form was opened from, and for the parking spot
+// "See my vehicle on the map", which opens the saved spot there.
+#include <memory>
+#include <optional>
+
+#include "ViewControllers/Settings/FormScreenNeighbours.h"
+#include "ViewControllers/Settings/LocationForm.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/ViewController.h"
+
+namespace palvexa {
+
+class FeedbackSendFormViewController final : public platform::ui::ViewController {
+public:
+    FeedbackSendFormViewController(std::shared_ptr<const LocationForm> form, LocationForm::Values values,
+                                   std::optional<Form::Position> position);
+
+    // The icon and texts the form gives for the outcome; works before the view is loaded.
+    void configureWithForm(const LocationForm& form, bool toSuccess);
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillLayoutSubviews() override;
+
+    // Back to the map screen, which opens the saved parking spot; nothing when that screen is gone,
+    // is no map screen, or there is no place.
+    void openInMap();
+    // Back to the screen the form was opened from, or to the root when it is gone.
+    void closeIssue();
+
+    std::weak_ptr<platform::ui::ViewController> destinyViewController;
+    std::shared_ptr<platform::ui::ImageView> icon = std::make_shared<platform::ui::ImageView>();
+    std::shared_ptr<platform::ui::Button> sendButton = std::make_shared<platform::ui::Button>();
+    std::shared_ptr<platform::ui::Label> headerLabel = std::make_shared<platform::ui::Label>();
+    std::shared_ptr<platform::ui::Label> sentThankLabel = std::make_shared<platform::ui::Label>();
+    std::shared_ptr<platform::ui::Button> optionalButton = std::make_shared<platform::ui::Button>();
+
+private:
+    void popToDestiny();
+
+    std::shared_ptr<const LocationForm> locationForm_;
+    LocationForm::Values values_;
+    std::optional<Form::Position> position_;
+    std::shared_ptr<platform::ui::LayoutConstraint> detailHeight_;  // the detail's wrapped lines
+};
+
+}  // namespace palvexa

@@ -1,0 +1,69 @@
+#include "ViewControllers/Settings/FieldEntryCell.h"
+
+#include "Common/Constants.h"
+#include "Model/Fonts.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/RegularExpression.h"
+#include "platform/ui/LayoutConstraint.h"
+
+namespace palvexa {
+
+using namespace platform::ui;
+using platform::localized;
+
+FieldEntryCell::FieldEntryCell(const std::string& title, Style style, bool isOptional,
+                               std::optional<std::string> validationRgx)
+    : optional(isOptional),
+      validationRegex(std::move(validationRgx)),
+      entryHeight_(style == Style::oneLine ? 44 : 241) {
+    setSelectionStyle(TableViewCellSelectionStyle::none);
+    if (style == Style::oneLine) {
+        field = std::make_shared<TextField>();
+    } else {
+        textView = std::make_shared<TextView>();
+    }
+    label_->setText(isOptional ? title + " (" + localized("optional") + ")" : title);
+    const Font font = FontMetrics(TextStyle::title3).scaledFont(Fonts::sourceSansRegular18());
+    label_->setFont(font);
+    label_->setTextColor(Constants::Color::blackCoorBlue);
+    auto box = std::make_shared<View>();
+    box->layer().setCornerRadius(10);
+    box->layer().setBorderWidth(1);
+    box->layer().setBorderColor(Constants::Color::blueCoor02);
+    View& entry = textEntryView();
+    entry.setBackgroundColor(Color::clear());
+    entry.setTintColor(Constants::Color::blackCoorBlue);
+    auto& appearance = field ? static_cast<TextAppearance&>(*field) : static_cast<TextAppearance&>(*textView);
+    appearance.setFont(font);
+    appearance.setTextColor(Constants::Color::blackCoorBlue);
+
+    const std::shared_ptr<View> entryView = field ? std::static_pointer_cast<View>(field) : textView;
+    for (const auto& view : std::initializer_list<std::shared_ptr<View>>{label_, box, entryView}) {
+        view->setTranslatesAutoresizingMaskIntoConstraints(false);
+        contentView().addSubview(view);
+    }
+    const std::map<std::string, std::shared_ptr<View>> views{
+        {"label", label_}, {"box", box}, {"textEntryView", entryView}};
+    Constraints constraints;
+    for (const std::string format : {"|-20-[label]-20-|", "|-20-[box]-20-|", "|-32-[textEntryView]-32-|",
+                                     "V:|-20-[label]-10-[textEntryView(>=h)]-0-|"}) {
+        const auto some = LayoutConstraint::constraints(format, 0, {{"h", entryHeight_}}, views);
+        constraints.insert(constraints.end(), some.begin(), some.end());
+    }
+    constraints.push_back(box->topAnchor().constraintEqualTo(entryView->topAnchor()));
+    constraints.push_back(box->heightAnchor().constraintEqualTo(entryView->heightAnchor()));
+    LayoutConstraint::activate(constraints);
+}
+
+View& FieldEntryCell::textEntryView() const {
+    return field ? static_cast<View&>(*field) : static_cast<View&>(*textView);
+}
+
+bool FieldEntryCell::validResult(const std::optional<std::string>& textEntry) const {
+    if (!textEntry || textEntry->empty()) return optional;
+    return !validationRegex || platform::RegularExpression(*validationRegex).matchesEntirely(*textEntry);
+}
+
+double FieldEntryCell::height() const { return 20 + label_->intrinsicContentSize().height + 10 + entryHeight_; }
+
+}  // namespace palvexa

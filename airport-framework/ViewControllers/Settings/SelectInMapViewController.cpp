@@ -1,0 +1,209 @@
+#include "ViewControllers/Settings/SelectInMapViewController.h"
+
+#include "Common/Constants.h"
+#include "Model/Fonts.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Localization.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/NavigationController.h"
+
+namespace palvexa {
+
+using namespace platform::ui;
+using platform::localized;
+
+SelectInMapViewController::SelectInMapViewController(std::shared_ptr<const LocationForm> form,
+                                                     std::shared_ptr<PickerMap> map)
+    : locationForm_(std::move(form)), map_(std::move(map)) {}
+
+SelectInMapViewController::~SelectInMapViewController() {
+    for (const auto& token : mapObservers_) platform::NotificationCenter::defaultCenter().removeObserver(token);
+}
+
+void SelectInMapViewController::loadView() {
+    auto root = std::make_shared<View>(Screen::main().bounds());
+    root->setBackgroundColor(Color::white());
+    root->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
+    auto header = std::make_shared<View>();
+    header->setBackgroundColor(Color::white());
+    header->layer().setShadowColor(Constants::Color::blackCoorBlue);
+    header->layer().setShadowRadius(3);
+    header->layer().setShadowOpacity(0.4f);
+    header->layer().setShadowOffset({0, 1});
+    auto title = std::make_shared<Label>();
+    title->setText(locationForm_->titleForm());
+    title->setFont(FontMetrics(TextStyle::title3).scaledFont(Fonts::sourceSansSemiBold22()));
+    title->setTextColor(Constants::Color::blackCoorBlue);
+    backButton->setImage(Image::named("bullet-link-r", Constants::SDK_BUNDLE()));
+    backButton->setAccessibilityLabel(localized("back"));
+    footerView->setBackgroundColor(Color::white());
+    footerView->layer().setShadowColor(Constants::Color::blackCoorBlue);
+    footerView->layer().setShadowRadius(12);
+    footerView->layer().setShadowOpacity(0.5f);
+    footerView->layer().setShadowOffset({0, -6});
+    footerView->layer().setCornerRadius(20);
+    footerView->layer().setMaskedCorners(kMinXMinYCorner | kMaxXMinYCorner);
+    auto hint = std::make_shared<Label>();
+    hint->setText(localized("Move or zoom the map to adjust it..."));
+    hint->setTextColor(Constants::Color::blackCoorBlue);
+    hint->setAdjustsFontForContentSizeCategory(true);
+    hint->setNumberOfLines(0);
+    selectButton->setBackgroundColor(Color::white());
+    selectButton->setTitle(localized("Ok"));
+    selectButton->setTitleColor(Constants::Color::blackCoorBlue);
+    selectButton->setAccessibilityLabel(localized("Ok"));
+    selectButton->setImage(Image::named("iconosCheck", Constants::SDK_BUNDLE()));
+    selectButton->layer().setBorderWidth(1);
+    selectButton->layer().setBorderColor(Constants::Color::blackCoorBlue);
+    auto centreIcon = std::make_shared<ImageView>(Image::named("iconosLocalizacionSeleccion", Constants::SDK_BUNDLE()));
+    centreIcon->setUserInteractionEnabled(false);
+
+    for (const auto& view :
+         std::initializer_list<std::shared_ptr<View>>{mapViewContainer, visibleMapContainer, header, title, backButton,
+                                                      footerView, hint, selectButton, centreIcon}) {
+        view->setTranslatesAutoresizingMaskIntoConstraints(false);
+    }
+    for (const auto& view : std::initializer_list<std::shared_ptr<View>>{mapViewContainer, visibleMapContainer, header,
+                                                                         footerView, centreIcon}) {
+        root->addSubview(view);
+    }
+    visibleMapContainer->setUserInteractionEnabled(false);
+    header->addSubview(backButton);
+    header->addSubview(title);
+    footerView->addSubview(hint);
+    footerView->addSubview(selectButton);
+
+    Constraints c;
+    const auto pin = [&](View& view, View& to) {
+        c.push_back(view.leadingAnchor().constraintEqualTo(to.leadingAnchor()));
+        c.push_back(view.trailingAnchor().constraintEqualTo(to.trailingAnchor()));
+    };
+    pin(*mapViewContainer, *root);
+    c.push_back(mapViewContainer->topAnchor().constraintEqualTo(root->topAnchor()));
+    c.push_back(mapViewContainer->bottomAnchor().constraintEqualTo(root->bottomAnchor()));
+    pin(*header, *root);
+    c.push_back(header->topAnchor().constraintEqualTo(root->topAnchor()));
+    c.push_back(header->bottomAnchor().constraintEqualTo(root->safeAreaLayoutGuide().topAnchor(), 62));
+    pin(*visibleMapContainer, *root);
+    c.push_back(visibleMapContainer->topAnchor().constraintEqualTo(header->bottomAnchor()));
+    c.push_back(visibleMapContainer->bottomAnchor().constraintEqualTo(footerView->topAnchor()));
+    pin(*footerView, *root);
+    c.push_back(footerView->bottomAnchor().constraintEqualTo(root->bottomAnchor()));
+    c.push_back(backButton->leadingAnchor().constraintEqualTo(header->leadingAnchor(), 8));
+    c.push_back(backButton->widthAnchor().constraintEqualToConstant(40));
+    c.push_back(backButton->heightAnchor().constraintEqualToConstant(40));
+    c.push_back(backButton->bottomAnchor().constraintEqualTo(header->bottomAnchor(), -17));
+    c.push_back(title->leadingAnchor().constraintEqualTo(backButton->trailingAnchor(), 20));
+    c.push_back(title->trailingAnchor().constraintEqualTo(header->trailingAnchor(), -20));
+    c.push_back(title->centerYAnchor().constraintEqualTo(backButton->centerYAnchor()));
+    c.push_back(hint->topAnchor().constraintEqualTo(footerView->topAnchor(), 24));
+    c.push_back(hint->leadingAnchor().constraintEqualTo(footerView->leadingAnchor(), 24));
+    c.push_back(hint->trailingAnchor().constraintEqualTo(footerView->trailingAnchor(), -24));
+    c.push_back(selectButton->topAnchor().constraintEqualTo(hint->bottomAnchor(), 21));
+    c.push_back(selectButton->leadingAnchor().constraintEqualTo(footerView->leadingAnchor(), 16));
+    c.push_back(selectButton->trailingAnchor().constraintEqualTo(footerView->trailingAnchor(), -16));
+    c.push_back(selectButton->heightAnchor().constraintGreaterThanOrEqualToConstant(40));
+    c.push_back(selectButton->bottomAnchor().constraintEqualTo(footerView->safeAreaLayoutGuide().bottomAnchor(), -8));
+    c.push_back(centreIcon->widthAnchor().constraintEqualToConstant(48));
+    c.push_back(centreIcon->heightAnchor().constraintEqualToConstant(48));
+    c.push_back(centreIcon->centerXAnchor().constraintEqualTo(root->centerXAnchor()));
+    c.push_back(centreIcon->centerYAnchor().constraintEqualTo(mapViewContainer->centerYAnchor(), -19));
+    LayoutConstraint::activate(c);
+    setView(root);
+}
+
+void SelectInMapViewController::viewDidLoad() {
+    if (map_) map_->setInfoButtonEnabled(false);
+    backButton->addAction([this](platform::ui::Control&) { backButtonPressed(); }, kTouchUpInside);
+    selectButton->addAction([this](platform::ui::Control&) { selectButtonPressed(); }, kTouchUpInside);
+    sendButtonEnable(position_.has_value());
+}
+
+void SelectInMapViewController::viewWillAppear(bool) {
+    if (!map_) return;
+    if (!holdsMap_) {
+        map_->catchMap(*mapViewContainer, *visibleMapContainer);
+        holdsMap_ = true;
+    }
+    if (position_) map_->showPosition(*position_);
+    if (mapObservers_.empty()) {
+        auto& centre = platform::NotificationCenter::defaultCenter();
+        for (const char* name : {kMapHasBeenMovedNotification, kMapDidChangedNotification}) {
+            mapObservers_.push_back(centre.addObserver(name, nullptr, [this](const auto&) { mapChanged(); }));
+        }
+    }
+}
+
+void SelectInMapViewController::viewDidDisappear(bool) {
+    if (!map_) return;
+    map_->setInfoButtonEnabled(true);
+    if (holdsMap_) map_->leaveMap();
+    holdsMap_ = false;
+    for (const auto& token : mapObservers_) platform::NotificationCenter::defaultCenter().removeObserver(token);
+    mapObservers_.clear();
+}
+
+void SelectInMapViewController::setPosition(std::optional<Form::Position> position) {
+    position_ = std::move(position);
+    platform::onMain([weak = weak_from_this()] {
+        if (const auto self = weak.lock()) self->sendButtonEnable(self->position_.has_value());
+    });
+}
+
+void SelectInMapViewController::sendButtonEnable(bool enabled) {
+    selectButton->setAlpha(enabled ? 1.0 : 0.6);
+    selectButton->setEnabled(enabled);
+}
+
+void SelectInMapViewController::mapChanged() {
+    if (!map_ || !holdsMap_) return;
+    const auto building = map_->buildingID();
+    const auto floor = map_->floorID();
+    if (!building || !floor) return;
+    const Rect frame = mapViewContainer->bounds();
+    const auto place = map_->wgs84At({frame.size.width / 2, frame.size.height / 2});
+    if (!place) return;
+    if (!map_->buildingContainsPoint(*building, place->first, place->second)) {
+        setPosition(std::nullopt);
+        return;
+    }
+    const Form::Position candidate{std::nullopt,
+                                   platform::Localization::shared().localized("Selected on map", "Selected in map"),
+                                   place->first,
+                                   place->second,
+                                   *floor,
+                                   *building,
+                                   platform::clock().secondsSince1970()};
+    if (locationForm_->validPosition(candidate)) setPosition(candidate);
+}
+
+void SelectInMapViewController::poiClicked(std::int64_t idPoi) {
+    const auto poi = map_ ? map_->poiWithId(idPoi) : nullptr;
+    if (!poi) return;
+    const auto candidate = Form::Position::withPoi(*poi, platform::clock().secondsSince1970());
+    if (locationForm_->validPosition(candidate)) setPosition(candidate);
+    map_->focusOn(candidate.lon, candidate.lat, 0.2);
+}
+
+void SelectInMapViewController::selectButtonPressed() {
+    if (const auto form = submitVC.lock()) form->setPosition(position_);
+    if (NavigationController* navigation = navigationController()) navigation->popViewController(true);
+}
+
+void SelectInMapViewController::backButtonPressed() {
+    if (NavigationController* navigation = navigationController()) navigation->popViewController(true);
+}
+
+std::shared_ptr<ViewController> MapPlacePicker::pickerFor(std::shared_ptr<const LocationForm> form,
+                                                          std::optional<Form::Position> position,
+                                                          std::weak_ptr<LocationFormViewController> submitVC) {
+    auto picker = std::make_shared<SelectInMapViewController>(std::move(form), map_);
+    picker->submitVC = std::move(submitVC);
+    picker->setPosition(std::move(position));
+    return picker;
+}
+
+}  // namespace palvexa

@@ -1,0 +1,97 @@
+#pragma once
+// Picks the place of a location form on the shared map: the map's centre under a fixed icon while the
+// map moves, or a tapped POI. The form judges each candidate; "Ok" hands the last accepted one back
+// to the form screen.
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "ViewControllers/Settings/LocationForm.h"
+#include "ViewControllers/Settings/LocationFormViewController.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ViewController.h"
+
+namespace palvexa {
+
+class _Poi;
+
+// The shared map as the picker borrows it.
+class PickerMap {
+public:
+    virtual ~PickerMap() = default;
+    // The building and floor the map shows; none outside the indoor view.
+    virtual std::optional<std::int64_t> buildingID() const = 0;
+    virtual std::optional<std::int64_t> floorID() const = 0;
+    // Longitude and latitude under a point of the map's container, in points.
+    virtual std::optional<std::pair<double, double>> wgs84At(platform::ui::Point point) const = 0;
+    // Whether the point lies in the outline of a building the open airport lists.
+    virtual bool buildingContainsPoint(std::int64_t building, double lon, double lat) const = 0;
+    // Puts the map's view into the container (and its visible dummy into the visible part) and
+    // takes its POI taps, until given back.
+    virtual void catchMap(platform::ui::View& container, platform::ui::View& visibleContainer) = 0;
+    virtual void leaveMap() = 0;
+    // The building and floor of the place, with the camera on it at once.
+    virtual void showPosition(const Form::Position& position) = 0;
+    virtual void setInfoButtonEnabled(bool enabled) = 0;
+    // The stored POI of that id, if any.
+    virtual std::shared_ptr<_Poi> poiWithId(std::int64_t idPoi) const = 0;
+    virtual void focusOn(double lon, double lat, double seconds) = 0;
+};
+
+class SelectInMapViewController final : public platform::ui::ViewController,
+                                        public std::enable_shared_from_this<SelectInMapViewController> {
+public:
+    // Posted by the map when it was moved and when it changed building or floor.
+    static constexpr const char* kMapHasBeenMovedNotification = "MapHasBeenMovedNotification";
+    static constexpr const char* kMapDidChangedNotification = "MapDidChangedNotification";
+
+    SelectInMapViewController(std::shared_ptr<const LocationForm> form, std::shared_ptr<PickerMap> map);
+    ~SelectInMapViewController() override;
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+    // The select button follows on a later turn of the main queue.
+    void setPosition(std::optional<Form::Position> position);
+    const std::optional<Form::Position>& position() const { return position_; }
+
+    // The map's centre as the candidate: cleared outside the current building, kept when the form refuses it.
+    void mapChanged();
+    // A tapped POI as the candidate when the form takes it; the camera moves to it either way.
+    void poiClicked(std::int64_t idPoi);
+    void selectButtonPressed();
+    void backButtonPressed();
+
+    std::weak_ptr<LocationFormViewController> submitVC;
+    std::shared_ptr<platform::ui::View> mapViewContainer = std::make_shared<platform::ui::View>();
+    std::shared_ptr<platform::ui::View> visibleMapContainer = std::make_shared<platform::ui::View>();
+    std::shared_ptr<platform::ui::Button> backButton = std::make_shared<platform::ui::Button>();
+    std::shared_ptr<platform::ui::Button> selectButton = std::make_shared<platform::ui::Button>();
+    std::shared_ptr<platform::ui::View> footerView = std::make_shared<platform::ui::View>();
+
+private:
+    void sendButtonEnable(bool enabled);
+
+    std::shared_ptr<const LocationForm> locationForm_;
+    std::shared_ptr<PickerMap> map_;
+    std::optional<Form::Position> position_;
+    bool holdsMap_ = false;
+    std::vector<platform::ObserverToken> mapObservers_;
+};
+
+// The picker as the form screen asks for it.
+class MapPlacePicker final : public PlacePicker {
+public:
+    explicit MapPlacePicker(std::shared_ptr<PickerMap> map) : map_(std::move(map)) {}
+    std::shared_ptr<platform::ui::ViewController> pickerFor(
+        std::shared_ptr<const LocationForm> form, std::optional<Form::Position> position,
+        std::weak_ptr<LocationFormViewController> submitVC) override;
+
+private:
+    std::shared_ptr<PickerMap> map_;
+};
+
+}  // namespace palvexa

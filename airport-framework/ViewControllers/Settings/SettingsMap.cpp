@@ -1,0 +1,29 @@
+#include "ViewControllers/Settings/SettingsMap.h"
+
+#include "Analytics/_IndoorAnalytics.h"
+#include "Model/_Airport.h"
+#include "platform/foundation/Localization.h"
+
+namespace palvexa {
+namespace {
+
+std::string languageCode() {
+    const auto languages = platform::preferredLanguages();
+    if (languages.empty()) return "";
+    return languages.front().substr(0, languages.front().find_first_of("-_"));
+}
+
+std::string decimal(std::optional<std::int64_t> value) { return value ? std::to_string(*value) : ""; }
+
+}  // namespace
+
+void sendScreenView(const std::string& screenName, const SettingsMap* map) {
+    const auto airport = map ? map->openAirport() : nullptr;
+    _IndoorAnalytics::sendScreenAnalytics({{"screenName", screenName},
+                                           {"language", languageCode()},
+                                           {"icao", airport ? airport->icao().value_or("") : ""},
+                                           {"building_id", decimal(map ? map->shownBuilding() : std::nullopt)},
+                                           {"level_id", decimal(map ? map->shownFloor() : std::nullopt)}});
+}
+
+}  // namespace palvexa

@@ -1,0 +1,103 @@
+// The first-launch invitation to the reduced-mobility options, and the outdoor hand-over's states
+// shown in the same dialog.
+#include <gtest/gtest.h>
+
+#include "SettingsUiTest.h"
+#include "ViewControllers/Config-PMR/ConfigViewController.h"
+#include "ViewControllers/Config-PMR/InvitationDialogScreens.h"
+#include "ViewControllers/Config-PMR/PMRFirstLaunchVController.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/testing/SimulatedUser.h"
+
+namespace palvexa {
+namespace {
+
+using namespace platform::ui;
+using Kind = PMRFirstLaunchVController::State::Kind;
+
+class HostAsMap : public SharedMapControllerSource {
+public:
+    explicit HostAsMap(std::shared_ptr<ViewController> host) : host_(std::move(host)) {}
+    std::shared_ptr<ViewController> sharedMapController() override { return host_; }
+
+private:
+    std::shared_ptr<ViewController> host_;
+};
+
+class FirstLaunchDialog : public testing::SettingsUiTest {
+protected:
+    std::shared_ptr<HostAsMap> maps = std::make_shared<HostAsMap>(host);
+};
+
+TEST_F(FirstLaunchDialog, IsShownOnceAndItsButtonOpensTheOptionsOverTheMap) {
+    auto dialog = PMRFirstLaunchVController::showOnFirstLaunch(*host, maps, map);
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(platform::UserDefaults::standard().boolValue(PMRFirstLaunchVController::kFirstLaunchKey));
+    EXPECT_EQ(dialog->view()->alpha(), 1) << "the fade sets its end value at once";
+    pass();
+    EXPECT_EQ(host->presentedViewController(), dialog.get());
+    EXPECT_EQ(dialog->state().kind, Kind::pmr);
+    EXPECT_FALSE(dialog->skipButton->isHidden());
+    EXPECT_EQ(dialog->titleLabel->text(), "Options available for PRM");
+    picture("first-launch-invitation");
+    EXPECT_FALSE(PMRFirstLaunchVController::showOnFirstLaunch(*host, maps, map)) << "only once";
+
+    ASSERT_TRUE(SimulatedUser::tap(*dialog->goToSettingsButton));
+    pass();
+    EXPECT_TRUE(dynamic_cast<ConfigViewController*>(host->presentedViewController()));
+    picture("first-launch-options-opened");
+}
+
+TEST_F(FirstLaunchDialog, TheSkipButtonOnlyCloses) {
+    auto dialog = PMRFirstLaunchVController::showOnFirstLaunch(*host, maps, map);
+    pass();
+    ASSERT_TRUE(SimulatedUser::tap(*dialog->skipButton));
+    pass();
+    EXPECT_EQ(host->presentedViewController(), nullptr);
+}
+
+TEST_F(FirstLaunchDialog, TheOutdoorHandOverShowsItsStatesAndHidesItsButtonForAWhile) {
+    InvitationDialogScreens screens(host);
+    int cancelled = 0;
+    screens.presentInvitation(InvitationState::withoutLocation, 5, [&] { ++cancelled; });
+    pass(0.6);
+    const auto dialog = screens.dialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->goToSettingsButton->isHidden());
+    EXPECT_TRUE(dialog->skipButton->isHidden());
+    EXPECT_FALSE(dialog->customActivity->isHidden());
+    picture("handover-without-location");
+    pass(4.5);
+    EXPECT_FALSE(dialog->goToSettingsButton->isHidden()) << "shown again on the timer";
+    EXPECT_EQ(dialog->goToSettingsButton->currentTitle(), "Cancel route");
+
+    for (const auto& [state, name] : {std::pair{InvitationState::locationOut, "handover-outside"},
+                                      std::pair{InvitationState::locationInSide, "handover-inside"}}) {
+        screens.setInvitationState(state);
+        EXPECT_EQ(screens.invitationState(), state);
+        picture(name);
+    }
+    int resumed = 0;
+    screens.offerRoute(nullptr, [&] { ++resumed; });
+    EXPECT_EQ(screens.invitationState(), InvitationState::locationIndoor);
+    EXPECT_EQ(dialog->goToSettingsButton->currentTitle(), "Resume route");
+    EXPECT_EQ(dialog->textView->text(), "Te guiamos hasta tu destino: ");
+    picture("handover-at-the-airport");
+    ASSERT_TRUE(SimulatedUser::tap(*dialog->goToSettingsButton));
+    pass();
+    EXPECT_EQ(resumed, 1);
+    EXPECT_EQ(cancelled, 0);
+    EXPECT_EQ(host->presentedViewController(), nullptr);
+}
+
+TEST_F(FirstLaunchDialog, ACompactHeightHidesTheTextAndFillsTheScreen) {
+    TraitCollection traits = Screen::main().traitCollection();
+    traits.verticalSizeClass = SizeClass::compact;
+    Screen::main().setTraitCollection(traits);
+    auto dialog = PMRFirstLaunchVController::showOnFirstLaunch(*host, maps, map);
+    pass();
+    EXPECT_TRUE(dialog->textView->isHidden());
+}
+
+}  // namespace
+}  // namespace palvexa

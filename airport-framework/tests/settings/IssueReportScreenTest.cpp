@@ -1,0 +1,167 @@
+// The issue report filled in and sent as a user would, to the loopback read API: validation as typed,
+// "Send" held back until the form is valid and while a report is on its way, the confirmation, and
+// the stored copy that reopens the form after a failure.
+#include <gtest/gtest.h>
+
+#include "Common/Constants.h"
+#include "Common/ReadApiSettings.h"
+#include "Network/AccessTokenStore.h"
+#include "ReadApiFixtureServer.h"
+#include "SettingsUiTest.h"
+#include "ViewControllers/Settings/FeedbackSendFormViewController.h"
+#include "ViewControllers/Settings/IssueForm.h"
+#include "ViewControllers/Settings/LocationFormViewController.h"
+#include "platform/foundation/Reachability.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/testing/SimulatedUser.h"
+
+namespace palvexa {
+namespace {
+
+using namespace platform::ui;
+using nlohmann::json;
+
+class FixedPosition : public UserPositionSource {
+public:
+    std::optional<InLocation> userPosition() const override { return position; }
+    std::optional<InLocation> position;
+};
+
+class IssueReportScreen : public testing::SettingsUiTest {
+protected:
+    IssueReportScreen() {
+        platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
+        server.start();
+        ReadApiSettings settings;
+        settings.development = {server.baseUrl(), "read-api-fixture-secret"};
+        ReadApiSettings::use(settings);
+        navigation = std::make_shared<NavigationController>(host);
+        show(navigation);
+        logIn();
+    }
+    ~IssueReportScreen() override {
+        server.stop();
+        ReadApiSettings::use(ReadApiSettings());
+        platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
+    }
+
+    void logIn() {
+        bool stored = false;
+        DownloadProtocol().catchToken([&](bool done) { stored = done; });
+        ASSERT_TRUE(executor.runUntil([&] { return stored; }, 20));
+    }
+
+    std::shared_ptr<LocationFormViewController> openForm() {
+        auto form = std::make_shared<LocationFormViewController>(std::make_shared<IssueForm>(map),
+                                                                 FormScreenNeighbours{position, nullptr, map});
+        navigation->pushViewController(form, true);
+        pass();
+        form->view()->layoutIfNeeded();
+        return form;
+    }
+    TextView& details(LocationFormViewController& form) { return *form.textEntryCells[0]->textView; }
+    TextField& contact(LocationFormViewController& form) { return *form.textEntryCells[1]->field; }
+
+    FeedbackSendFormViewController* confirmation() const {
+        return dynamic_cast<FeedbackSendFormViewController*>(navigation->viewControllers().back().get());
+    }
+    // Waits, on the main queue, for the read API's answer and the confirmation it brings.
+    bool confirmationShown() {
+        const bool shown = executor.runUntil([&] { return confirmation() != nullptr; }, 20);
+        pass();
+        return shown;
+    }
+    std::vector<platform::RecordedRequest> issueRequests() const {
+        std::vector<platform::RecordedRequest> found;
+        for (const auto& request : server.requests()) {
+            if (request.path.rfind("/api/v1/issues/", 0) == 0) found.push_back(request);
+        }
+        return found;
+    }
+
+    readapi::ReadApiFixtureServer server{readapi::ReadApiFixtureServer::Options{}};
+    std::shared_ptr<NavigationController> navigation;
+    std::shared_ptr<FixedPosition> position = std::make_shared<FixedPosition>();
+};
+
+TEST_F(IssueReportScreen, SendWaitsForAValidFormGoesOutOnceAndConfirms) {
+    auto form = openForm();
+    EXPECT_FALSE(form->sendButton->isEnabled());
+    EXPECT_EQ(form->placeCell->textLabel().text(), "Select a location") << "the user is not indoors";
+    picture("issue-form-empty");
+
+    ASSERT_TRUE(SimulatedUser::type(details(*form), "The lift at gate B2 is broken"));
+    EXPECT_TRUE(form->sendButton->isEnabled()) << "the contact may stay empty";
+    ASSERT_TRUE(SimulatedUser::type(contact(*form), "ana@example"));
+    EXPECT_FALSE(form->sendButton->isEnabled());
+    EXPECT_EQ(contact(*form).textColor(), Constants::Color::redTextSecurity);
+    picture("issue-form-invalid-contact");
+    ASSERT_TRUE(SimulatedUser::tap(*form->sendButton) == false || issueRequests().empty());
+    ASSERT_TRUE(SimulatedUser::type(contact(*form), ".es"));
+    EXPECT_TRUE(form->sendButton->isEnabled());
+    EXPECT_EQ(contact(*form).textColor(), Constants::Color::blueCoorporative);
+    picture("issue-form-valid");
+
+    // The contact is still being edited when "Send" is tapped, twice.
+    ASSERT_TRUE(contact(*form).isEditing());
+    ASSERT_TRUE(SimulatedUser::tap(*form->sendButton));
+    EXPECT_TRUE(form->isSending());
+    EXPECT_FALSE(form->sendButton->isEnabled()) << "no second report while one is on its way";
+    EXPECT_FALSE(contact(*form).isEditing());
+    SimulatedUser::tap(*form->sendButton);
+    picture("issue-form-sending");
+
+    ASSERT_TRUE(confirmationShown());
+    const auto sent = issueRequests();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].header("Authorization"), *AccessTokenStore::read());
+    EXPECT_EQ(json::parse(sent[0].body),
+              json::parse(R"({"text":"The lift at gate B2 is broken","notifier_email":"ana@example.es"})"));
+    EXPECT_EQ(confirmation()->headerLabel->text(), "Your issue has been sent successfully");
+    EXPECT_TRUE(confirmation()->optionalButton->isHidden());
+    EXPECT_FALSE(platform::UserDefaults::standard().object(IssueForm::kSavedKey));
+    picture("issue-sent");
+
+    ASSERT_TRUE(SimulatedUser::tap(*confirmation()->sendButton));
+    pass();
+    EXPECT_EQ(navigation->viewControllers(), (std::vector<std::shared_ptr<ViewController>>{host}));
+}
+
+TEST_F(IssueReportScreen, AFailedReportReopensPrefilledAndALaterSendDeletesTheCopy) {
+    position->position = InLocation{2.5, 41.25, true, 10, 101};
+    auto form = openForm();
+    EXPECT_EQ(form->placeCell->textLabel().text(), "My current location");
+    ASSERT_TRUE(SimulatedUser::type(details(*form), "No soap in the toilets"));
+    platform::Reachability::setNetworkStatus(platform::NetworkStatus::NotReachable);
+    ASSERT_TRUE(SimulatedUser::tap(*form->sendButton));
+    ASSERT_TRUE(confirmationShown());
+    EXPECT_EQ(confirmation()->headerLabel->text(), "Sorry, your issue hasn't been sent successfully");
+    EXPECT_TRUE(issueRequests().empty()) << "nothing goes out with the network down";
+    EXPECT_TRUE(platform::UserDefaults::standard().object(IssueForm::kSavedKey));
+    navigation->popViewController(false);
+    pass();
+    platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
+    server.failNext("/api/v1/issues/", readapi::ReadApiFault::withStatus(500));
+    ASSERT_TRUE(SimulatedUser::tap(*form->sendButton));
+    ASSERT_TRUE(confirmationShown());
+    EXPECT_EQ(confirmation()->headerLabel->text(), "Sorry, your issue hasn't been sent successfully");
+    picture("issue-not-sent");
+    ASSERT_TRUE(SimulatedUser::tap(*confirmation()->sendButton));
+    pass();
+
+    position->position.reset();
+    form = openForm();
+    EXPECT_EQ(details(*form).text(), "No soap in the toilets");
+    EXPECT_EQ(form->placeCell->textLabel().text(), "My current location") << "the kept copy's place";
+    EXPECT_TRUE(form->sendButton->isEnabled());
+    picture("issue-form-reopened");
+    ASSERT_TRUE(SimulatedUser::tap(*form->sendButton));
+    ASSERT_TRUE(confirmationShown());
+    EXPECT_EQ(confirmation()->headerLabel->text(), "Your issue has been sent successfully");
+    EXPECT_FALSE(platform::UserDefaults::standard().object(IssueForm::kSavedKey));
+    EXPECT_EQ(json::parse(issueRequests().back().body)["building"], 10);
+}
+
+}  // namespace
+}  // namespace palvexa

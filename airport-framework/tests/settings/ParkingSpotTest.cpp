@@ -1,0 +1,149 @@
+// The parking spot saved as a user would: its place picked on the map (only a public car park is
+// taken, the map centre outside the building clears it), the form saved, and the spot opened on the
+// map from the confirmation.
+#include <gtest/gtest.h>
+
+#include "Model/Other Models/CustomLocation.h"
+#include "Model/_Airport.h"
+#include "Model/_Building.h"
+#include "SettingsUiTest.h"
+#include "ViewControllers/Settings/CarparkForm.h"
+#include "ViewControllers/Settings/FeedbackSendFormViewController.h"
+#include "ViewControllers/Settings/LocationFormViewController.h"
+#include "ViewControllers/Settings/SelectInMapViewController.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/testing/SimulatedUser.h"
+
+namespace palvexa {
+namespace {
+
+using namespace platform::ui;
+
+class MapScreenStandIn : public ViewController, public CustomLocationOpener {
+public:
+    void openCustomLocation(std::shared_ptr<CustomLocation> location) override { opened.push_back(location); }
+    std::vector<std::shared_ptr<CustomLocation>> opened;
+};
+
+// The shared map as the picker borrows it: it shows one building and floor, and its centre lies
+// inside the building or not.
+class MapStandInForPicker : public PickerMap {
+public:
+    std::optional<std::int64_t> buildingID() const override { return building; }
+    std::optional<std::int64_t> floorID() const override { return floor; }
+    std::optional<std::pair<double, double>> wgs84At(Point) const override { return centre; }
+    bool buildingContainsPoint(std::int64_t, double, double) const override { return centreInside; }
+    void catchMap(View&, View&) override { calls.push_back("catchMap"); }
+    void leaveMap() override { calls.push_back("leaveMap"); }
+    void showPosition(const Form::Position&) override { calls.push_back("showPosition"); }
+    void setInfoButtonEnabled(bool enabled) override { calls.push_back(enabled ? "infoOn" : "infoOff"); }
+    std::shared_ptr<_Poi> poiWithId(std::int64_t) const override { return nullptr; }
+    void focusOn(double, double, double) override { calls.push_back("focusOn"); }
+
+    std::optional<std::int64_t> building;
+    std::optional<std::int64_t> floor;
+    std::pair<double, double> centre{2.5, 41.25};
+    bool centreInside = true;
+    std::vector<std::string> calls;
+};
+
+class ParkingSpotFlow : public testing::SettingsUiTest {
+protected:
+    ParkingSpotFlow() {
+        map->airport = fixtureAirport("QXYZ");
+        map->airport->buildingFrom(11)->category = std::string(CarparkForm::kCarparkCategory);
+        navigation = std::make_shared<NavigationController>(mapScreen);
+        show(navigation);
+    }
+
+    void mapMovesTo(std::int64_t building, std::int64_t floor, bool inside) {
+        pickerMap->building = building;
+        pickerMap->floor = floor;
+        pickerMap->centreInside = inside;
+        platform::NotificationCenter::defaultCenter().post(SelectInMapViewController::kMapHasBeenMovedNotification);
+        pass();
+    }
+
+    std::shared_ptr<MapScreenStandIn> mapScreen = std::make_shared<MapScreenStandIn>();
+    std::shared_ptr<NavigationController> navigation;
+    std::shared_ptr<MapStandInForPicker> pickerMap = std::make_shared<MapStandInForPicker>();
+};
+
+TEST_F(ParkingSpotFlow, APlaceInTheCarParkIsPickedSavedAndOpenedOnTheMap) {
+    auto form = std::make_shared<LocationFormViewController>(
+        std::make_shared<CarparkForm>(map),
+        FormScreenNeighbours{nullptr, std::make_shared<MapPlacePicker>(pickerMap), map});
+    navigation->pushViewController(form, true);
+    pass();
+    form->view()->layoutIfNeeded();
+    ASSERT_TRUE(SimulatedUser::tap(*form->placeCell));
+    pass();
+    auto* picker = dynamic_cast<SelectInMapViewController*>(navigation->viewControllers().back().get());
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(pickerMap->calls, (std::vector<std::string>{"infoOff", "catchMap"}));
+    EXPECT_FALSE(picker->selectButton->isEnabled());
+
+    mapMovesTo(11, 110, true);
+    ASSERT_TRUE(picker->position());
+    EXPECT_EQ(picker->position()->buildingId, 11);
+    EXPECT_EQ(picker->position()->name, "Selected in map");
+    EXPECT_TRUE(picker->selectButton->isEnabled());
+    picture("parking-picker");
+    mapMovesTo(10, 100, true);
+    EXPECT_EQ(picker->position()->buildingId, 11) << "a terminal is no car park: the last place stays";
+    mapMovesTo(11, 110, false);
+    EXPECT_FALSE(picker->position()) << "outside the building";
+    EXPECT_FALSE(picker->selectButton->isEnabled());
+    mapMovesTo(11, 110, true);
+    ASSERT_TRUE(SimulatedUser::tap(*picker->selectButton));
+    pass();
+    EXPECT_EQ(navigation->viewControllers().back().get(), form.get());
+    EXPECT_EQ(pickerMap->calls.back(), "leaveMap");
+    EXPECT_EQ(form->placeCell->textLabel().text(), "Selected in map");
+
+    ASSERT_TRUE(SimulatedUser::type(*form->textEntryCells[0]->field, "P1 -2 / 145"));
+    EXPECT_TRUE(form->sendButton->isEnabled()) << "the notes may stay empty";
+    picture("parking-form-filled");
+    ASSERT_TRUE(SimulatedUser::tap(*form->sendButton));
+    pass();
+    auto* confirmation = dynamic_cast<FeedbackSendFormViewController*>(navigation->viewControllers().back().get());
+    ASSERT_TRUE(confirmation);
+    EXPECT_EQ(confirmation->headerLabel->text(), "Your parking spot has been saved successfully");
+    EXPECT_FALSE(confirmation->optionalButton->isHidden());
+    picture("parking-saved");
+    const auto copy = Form::SavedLocationForm::stored(CarparkForm::kSavedKey);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->texts, (LocationForm::Values{"P1 -2 / 145", std::nullopt}));
+    EXPECT_EQ(copy->icao, "QXYZ");
+    EXPECT_EQ(copy->position->buildingId, 11);
+
+    ASSERT_TRUE(SimulatedUser::tap(*confirmation->optionalButton));
+    pass();
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    ASSERT_EQ(mapScreen->opened.size(), 1u);
+    EXPECT_EQ(mapScreen->opened[0]->idPoi(), CustomLocation::kParkingId);
+    EXPECT_EQ(mapScreen->opened[0]->pat_nombre(), "My vehicle");
+    EXPECT_EQ(mapScreen->opened[0]->locationTitle(), "P1 -2 / 145");
+}
+
+TEST_F(ParkingSpotFlow, BackLeavesTheFormsPlaceAsItWas) {
+    auto form = std::make_shared<LocationFormViewController>(
+        std::make_shared<CarparkForm>(map),
+        FormScreenNeighbours{nullptr, std::make_shared<MapPlacePicker>(pickerMap), map});
+    navigation->pushViewController(form, true);
+    pass();
+    form->view()->layoutIfNeeded();
+    ASSERT_TRUE(SimulatedUser::tap(*form->placeCell));
+    pass();
+    auto* picker = dynamic_cast<SelectInMapViewController*>(navigation->viewControllers().back().get());
+    ASSERT_TRUE(picker);
+    mapMovesTo(11, 110, true);
+    ASSERT_TRUE(SimulatedUser::tap(*picker->backButton));
+    pass();
+    EXPECT_FALSE(form->position());
+    EXPECT_FALSE(form->sendButton->isEnabled());
+}
+
+}  // namespace
+}  // namespace palvexa

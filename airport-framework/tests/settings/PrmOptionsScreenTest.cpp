@@ -1,0 +1,148 @@
+// The reduced-mobility options page driven as a user would: the stored option, its announcements,
+// the voice flag and the screen view.
+#include <gtest/gtest.h>
+
+#include "Model/RouteModel/PMROption.h"
+#include "SettingsUiTest.h"
+#include "ViewControllers/Config-PMR/ConfigViewController.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/testing/SimulatedUser.h"
+
+namespace palvexa {
+namespace {
+
+using namespace platform::ui;
+
+class PrmOptionsScreen : public testing::SettingsUiTest {
+protected:
+    PrmOptionsScreen() {
+        token = platform::NotificationCenter::defaultCenter().addObserver(
+            PMROption::optionChangeNotification, nullptr, [this](const auto& notification) {
+                announced.push_back(notification.userInfo.at("newValue").numberAsInteger().value_or(-1));
+            });
+    }
+    ~PrmOptionsScreen() override { platform::NotificationCenter::defaultCenter().removeObserver(token); }
+
+    std::shared_ptr<ConfigViewController> open() {
+        auto page = ConfigViewController::presentOver(*host, map);
+        pass();
+        return page;
+    }
+    static bool tapRow(ConfigViewController& page, int section, int row) {
+        page.view()->layoutIfNeeded();
+        TableViewCell* cell = page.tableView->cellForRow({section, row});
+        return cell && SimulatedUser::tap(*cell);
+    }
+    static std::int64_t stored() { return platform::UserDefaults::standard().integer(PMROption::kDefaultsKey); }
+
+    platform::ObserverToken token;
+    std::vector<std::int64_t> announced;
+};
+
+TEST_F(PrmOptionsScreen, TheSwitchAndTheConnectorRowsStoreOnlyTheScreensValuesAndAnnounceEachChange) {
+    auto page = open();
+    EXPECT_EQ(host->presentedViewController(), page.get());
+    EXPECT_FALSE(page->mainCell->switchPRM->isOn());
+    EXPECT_EQ(page->tableView->numberOfRows(0), 1);
+    picture("prm-options-off");
+
+    ASSERT_TRUE(SimulatedUser::tap(*page->mainCell->switchPRM));
+    EXPECT_EQ(stored(), 1);
+    EXPECT_EQ(page->tableView->numberOfRows(0), 5);
+    ASSERT_TRUE(tapRow(*page, 0, 3));  // escalators
+    EXPECT_EQ(stored(), 3);
+    picture("prm-options-escalators");
+    ASSERT_TRUE(tapRow(*page, 0, 4));  // mechanical ramps
+    EXPECT_EQ(stored(), 7);
+    ASSERT_TRUE(tapRow(*page, 0, 3));
+    EXPECT_EQ(stored(), 5);
+    picture("prm-options-ramps");
+    for (int row : {1, 2}) ASSERT_TRUE(tapRow(*page, 0, row));  // the text and the elevator: nothing
+    ASSERT_TRUE(SimulatedUser::tap(*page->mainCell->switchPRM));
+    EXPECT_EQ(stored(), 0);
+    ASSERT_TRUE(SimulatedUser::tap(*page->mainCell->switchPRM));
+    EXPECT_EQ(stored(), 1) << "connectors chosen before are dropped";
+    EXPECT_EQ(announced, (std::vector<std::int64_t>{1, 3, 7, 5, 0, 1}));
+
+    ASSERT_TRUE(SimulatedUser::tap(*page->voiceCell->switchPRM));
+    EXPECT_TRUE(platform::UserDefaults::standard().boolValue(PMROption::kVoiceDefaultsKey));
+    EXPECT_EQ(announced.size(), 6u) << "the voice switch announces nothing";
+
+    ASSERT_TRUE(SimulatedUser::tap(*page->backButton));
+    pass();
+    EXPECT_EQ(host->presentedViewController(), nullptr);
+}
+
+TEST_F(PrmOptionsScreen, AStoredValueIsShownAndKeptWhenTheRowsAreTappedNowhere) {
+    PMROption::saveValue({3});
+    platform::UserDefaults::standard().setBool(PMROption::kVoiceDefaultsKey, true);
+    announced.clear();
+    auto page = open();
+    EXPECT_TRUE(page->mainCell->switchPRM->isOn());
+    EXPECT_TRUE(page->voiceCell->switchPRM->isOn());
+    page->view()->layoutIfNeeded();
+    auto& lift = static_cast<SelectorConfigCell&>(*page->tableView->cellForRow({0, 2}));
+    auto& stairs = static_cast<SelectorConfigCell&>(*page->tableView->cellForRow({0, 3}));
+    auto& ramps = static_cast<SelectorConfigCell&>(*page->tableView->cellForRow({0, 4}));
+    EXPECT_EQ(lift.subtitleLabel->text(), "Pref.");
+    EXPECT_EQ(lift.contentView().accessibilityValue(), "Always on");
+    EXPECT_EQ(stairs.subtitleLabel->text(), "Alt.");
+    EXPECT_EQ(stairs.contentView().accessibilityLabel(), "Escalators. alternative");
+    EXPECT_EQ(ramps.subtitleLabel->text(), "");
+    EXPECT_EQ(ramps.contentView().accessibilityValue(), "OFF");
+    picture("prm-options-stored-3");
+
+    ASSERT_TRUE(SimulatedUser::escape(*page->view()));
+    pass();
+    EXPECT_EQ(host->presentedViewController(), nullptr);
+    EXPECT_EQ(stored(), 3);
+    EXPECT_TRUE(announced.empty());
+}
+
+TEST_F(PrmOptionsScreen, WithVoiceOverTheWholeRowWorksTheSwitch) {
+    Accessibility::setVoiceOverRunning(true);
+    auto page = open();
+    ASSERT_TRUE(tapRow(*page, 0, 0));
+    EXPECT_TRUE(page->mainCell->switchPRM->isOn());
+    EXPECT_EQ(stored(), 1);
+    EXPECT_EQ(page->mainCell->contentView().accessibilityValue(), "ON");
+    EXPECT_EQ(page->tableView->numberOfRows(0), 5);
+    ASSERT_TRUE(tapRow(*page, 1, 0));
+    EXPECT_TRUE(platform::UserDefaults::standard().boolValue(PMROption::kVoiceDefaultsKey));
+}
+
+TEST_F(PrmOptionsScreen, EveryAppearanceSendsTheScreenViewWithTheMapsFloor) {
+    map->building = 10;
+    map->floor = 101;
+    open();
+    ASSERT_EQ(analytics->events.size(), 1u);
+    const auto& [name, parameters] = analytics->events.front();
+    EXPECT_EQ(name, "view");
+    EXPECT_EQ(parameters.at("screenName"), platform::Value(ConfigViewController::kScreenName));
+    EXPECT_EQ(parameters.at("icao"), platform::Value(""));
+    EXPECT_EQ(parameters.at("building_id"), platform::Value("10"));
+    EXPECT_EQ(parameters.at("level_id"), platform::Value("101"));
+}
+
+TEST_F(PrmOptionsScreen, AtAnAccessibilityTextSizeTheIconAndSubtitlesGo) {
+    TraitCollection traits = Screen::main().traitCollection();
+    traits.preferredContentSizeCategory = ContentSizeCategory::accessibilityExtraLarge;
+    Screen::main().setTraitCollection(traits);
+    PMROption::saveValue({5});
+    auto page = open();
+    page->view()->layoutIfNeeded();
+    EXPECT_TRUE(page->mainCell->icon->isHidden());
+    // The rows grow with the text: the connectors may lie below the screen, so ask the page.
+    const auto stairs = std::static_pointer_cast<SelectorConfigCell>(page->cellForRow(*page->tableView, {0, 3}));
+    const double width = page->tableView->bounds().size.width;
+    stairs->setFrame({0, 0, width, *page->heightForRow(*page->tableView, {0, 3})});
+    stairs->layoutIfNeeded();
+    EXPECT_TRUE(stairs->subtitleLabel->isHidden());
+    EXPECT_GT(stairs->checkButton->frame().size.width, 20);
+    picture("prm-options-accessibility-size");
+}
+
+}  // namespace
+}  // namespace palvexa

@@ -1,0 +1,44 @@
+#include "SettingsUiTest.h"
+
+#include <cstdlib>
+
+#include "FixtureAirports.h"
+#include "Model/StoredEntitiesModel.h"
+#include "Model/_Airport.h"
+#include "platform/testing/PicturesFolder.h"
+#include "platform/ui/ViewRenderer.h"
+
+namespace palvexa::testing {
+
+namespace {
+// The framework's bundle is the build tree's test images, chosen before any test reads it.
+const bool kResourcesChosen = [] {
+    return ::setenv("PALVEXA_FRAMEWORK_RESOURCES", PALVEXA_TEST_FRAMEWORK_RESOURCES, 1) == 0;
+}();
+}  // namespace
+
+SettingsUiTest::SettingsUiTest() {
+    _IndoorAnalytics::registerSink(analytics);
+    show(host);
+}
+
+SettingsUiTest::~SettingsUiTest() { _IndoorAnalytics::registerSink(nullptr); }
+
+std::shared_ptr<_Airport> SettingsUiTest::fixtureAirport(const std::string& icao) {
+    if (!container) {
+        container = std::make_unique<platform::PersistentContainer>("Palvexa", storedEntitiesModel());
+        container->loadPersistentStores([](const auto&, const auto&) {});
+        insertFixtureAirports(*container->viewContext());
+    }
+    const auto airports = container->viewContext()->fetch(_Airport::fetchRequest());
+    for (const auto& airport : *airports) {
+        if (airport->icao() == icao) return airport;
+    }
+    return nullptr;
+}
+
+void SettingsUiTest::picture(const std::string& name) {
+    platform::ui::ViewRenderer::writePNG(*window, platform::testing::picturesFolder("settings") / (name + ".png"));
+}
+
+}  // namespace palvexa::testing

@@ -1,0 +1,118 @@
+// The survey after a finished route, offered by its launch policy on the manual clock and rated as a
+// user would: stars by tap or drag, sending to analytics, or skipping.
+#include <gtest/gtest.h>
+
+#include "SettingsUiTest.h"
+#include "ViewControllers/Survey/SurveyLaunchAnalysis.h"
+#include "ViewControllers/Survey/SurveyViewController.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/testing/SimulatedUser.h"
+
+namespace palvexa {
+namespace {
+
+using namespace platform::ui;
+using platform::Value;
+
+class SurveyScreen : public testing::SettingsUiTest {
+protected:
+    // As the navigation screen does at the end of a route.
+    std::shared_ptr<SurveyViewController> offerAfterArrival() {
+        if (!SurveyLaunchAnalysis::sendNewSurvey(true, 0)) return nullptr;
+        auto survey = std::make_shared<SurveyViewController>(map);
+        survey->setModalPresentationStyle(ModalPresentationStyle::fullScreen);
+        survey->completionBlock = [this] { ++routesFinished; };
+        host->present(survey, true);
+        pass();
+        return survey;
+    }
+    Point starCentre(const SurveyViewController& survey, int n) const {
+        return {(n + 2) * survey.xSpace + n * 50 + 25, window->bounds().size.height / 2 + 25};
+    }
+    std::vector<bool> selected(const SurveyViewController& survey) const {
+        std::vector<bool> stars;
+        for (const auto& star : survey.starButtons) stars.push_back(star->isSelected());
+        return stars;
+    }
+    const Value::Dictionary* event(const std::string& name) const {
+        for (const auto& [eventName, parameters] : analytics->events) {
+            if (eventName == name) return &parameters;
+        }
+        return nullptr;
+    }
+
+    int routesFinished = 0;
+};
+
+TEST_F(SurveyScreen, StarsAreChosenByTapOrDragAndTheRatingIsSentOnce) {
+    auto survey = offerAfterArrival();
+    ASSERT_TRUE(survey);
+    ASSERT_TRUE(event("view"));
+    EXPECT_EQ(event("view")->at("screenName"), Value(SurveyViewController::kScreenName));
+    EXPECT_FALSE(survey->sendButton->isEnabled());
+    picture("survey-offered");
+
+    ASSERT_TRUE(SimulatedUser::tap(*window, starCentre(*survey, 2)));
+    EXPECT_EQ(selected(*survey), (std::vector<bool>{true, true, true, false, false}));
+    EXPECT_EQ(survey->centerLabel->text(), "Normal");
+    SimulatedUser::tap(*window, {starCentre(*survey, 2).x + 25 + survey->xSpace / 2, starCentre(*survey, 2).y});
+    EXPECT_EQ(survey->centerLabel->text(), "Normal") << "a tap between two stars changes nothing";
+
+    auto drag = SimulatedUser::startPan(*survey->gestureStrip, {200, 25});
+    ASSERT_TRUE(drag.isValid());
+    drag.moveTo({1, 25});
+    EXPECT_EQ(selected(*survey), (std::vector<bool>{true, false, false, false, false})) << "never zero stars";
+    drag.end({starCentre(*survey, 3).x, 25});
+    EXPECT_EQ(survey->centerLabel->text(), "Well");
+    picture("survey-four-stars");
+
+    ASSERT_TRUE(SimulatedUser::tap(*survey->sendButton));
+    const Value::Dictionary* sent = event(SurveyViewController::kSendEvent);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->at("stars"), Value(std::int64_t{4}));
+    EXPECT_EQ(sent->at("eventLabel"), Value("4"));
+    EXPECT_EQ(sent->at("icao"), Value(""));
+    EXPECT_EQ(
+        *platform::UserDefaults::standard().dictionary(SurveyLaunchAnalysis::kRecordKey)->at("counter").asDouble(),
+        0.0);
+    pass();
+    EXPECT_EQ(survey->headerLabel->text(), "Your rating has been sent successfully");
+    picture("survey-sent");
+
+    ASSERT_TRUE(SimulatedUser::tap(*survey->sendButton));
+    pass();
+    EXPECT_EQ(host->presentedViewController(), nullptr);
+    EXPECT_EQ(routesFinished, 1);
+    EXPECT_FALSE(offerAfterArrival()) << "right after a rating";
+}
+
+TEST_F(SurveyScreen, SkippingKeepsOfferingItAtTheNextRouteEnd) {
+    auto survey = offerAfterArrival();
+    ASSERT_TRUE(survey);
+    ASSERT_TRUE(SimulatedUser::tap(*survey->sendButton) == false || !event(SurveyViewController::kSendEvent));
+    ASSERT_TRUE(SimulatedUser::tap(*survey->skipButton));
+    pass();
+    const Value::Dictionary* skipped = event(SurveyViewController::kSkipEvent);
+    ASSERT_TRUE(skipped);
+    EXPECT_EQ(skipped->at("eventLabel"), Value("encuesta descartada"));
+    EXPECT_EQ(routesFinished, 1);
+    EXPECT_FALSE(platform::UserDefaults::standard().object(SurveyLaunchAnalysis::kRecordKey));
+    EXPECT_TRUE(offerAfterArrival());
+}
+
+TEST_F(SurveyScreen, OnlyATapStrictlyInsideAStarSelectsIt) {
+    const SurveyViewController survey;
+    const double u = survey.xSpace;
+    EXPECT_EQ(survey.starTapped(2 * u), -1);
+    EXPECT_EQ(survey.starTapped(2 * u + 1), 0);
+    EXPECT_EQ(survey.starTapped(2 * u + 50), -1);
+    EXPECT_EQ(survey.starTapped(3 * u + 75), 1);
+    EXPECT_EQ(survey.starTapped(6 * u + 249), 4);
+    EXPECT_EQ(survey.starTapped(6 * u + 250), -1);
+    EXPECT_EQ(survey.starDragged(0), 0);
+    EXPECT_EQ(survey.starDragged(3 * u + 75), 1) << "the second star's centre";
+    EXPECT_EQ(survey.starDragged(10'000), 4);
+}
+
+}  // namespace
+}  // namespace palvexa

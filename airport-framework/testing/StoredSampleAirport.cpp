@@ -22,12 +22,18 @@ std::string readText(const std::filesystem::path& path) {
 }  // namespace
 
 StoredSampleAirport::StoredSampleAirport(const std::filesystem::path& folder, const SampleAirportOptions& options)
-    : airport(writeSampleAirport(folder.string(), options)), manager(DataManager::make()) {
+    : StoredSampleAirport(writeSampleAirport(folder.string(), options)) {}
+
+StoredSampleAirport::StoredSampleAirport(SampleAirport written)
+    : airport(std::move(written)), manager(DataManager::make()) {
     manager->getOrUpdateCatCatalog(true, ServerCategory::decodeList(readText(airport.catalogFile)));
     manager->catchPois(nlohmann::json::parse(readText(airport.poisFile)), airport.icao);
     auto& imports = *manager->backMOC();
     imports.performAndWait([&] {
-        _Airport::insertInto(imports)->saveOrUpdateFromService(nlohmann::json::parse(readText(airport.airportFile)));
+        const auto stored = _Airport::insertInto(imports);
+        stored->saveOrUpdateFromService(nlohmann::json::parse(readText(airport.airportFile)));
+        stored->poisCached = true;
+        stored->fileDownload = true;
         imports.save();
     });
 }

@@ -12,9 +12,11 @@ class DataManager;
 
 namespace palvexa::testing {
 
-// Writes the airport under `folder` and imports it into a new manager over the store under the
-// current file root; waits for the imports. Call on the main queue.
+// Imports a written airport into a new manager over the store under the current file root, marked
+// complete (POIs and archive stored); waits for the imports.
 struct StoredSampleAirport {
+    explicit StoredSampleAirport(SampleAirport written);
+    // Writes the airport under `folder` first.
     StoredSampleAirport(const std::filesystem::path& folder, const SampleAirportOptions& options);
 
     SampleAirport airport;

@@ -81,6 +81,17 @@ json levelJson(const SampleBuilding& terminal, const BuildingPlan& building, con
             {"bbox", {southWest[0], southWest[1], northEast[0], northEast[1]}}};
 }
 
+// The buildings a building's chip in the search stands for: the terminals each other, the car park
+// itself only.
+json searchGroupOf(const std::vector<BuildingPlan>& plan, const BuildingPlan& building) {
+    if (building.category != "TERMINAL") return json::array({building.id});
+    json group = json::array();
+    for (const BuildingPlan& other : plan) {
+        if (other.category == "TERMINAL") group.push_back(other.id);
+    }
+    return group;
+}
+
 json airportAnswer(const SampleBuilding& terminal, const std::vector<BuildingPlan>& plan,
                    const SampleAirportOptions& options) {
     json buildings = json::array();
@@ -100,7 +111,7 @@ json airportAnswer(const SampleBuilding& terminal, const std::vector<BuildingPla
             {"short_name", building.shortName},
             {"color", building.color},
             {"font_color", "#FFFFFF"},
-            {"poi_search_group_ids", {1, 2, 3}},
+            {"poi_search_group_ids", searchGroupOf(plan, building)},
             {"orbena_id", building.kitBuildingId},
             {"bounds", {{"type", "GeometryCollection"}, {"geometries", json::array({polygon})}}},
             {"geofence", multiPolygonOf(terminal, building.outline)},

@@ -155,6 +155,13 @@ void TitleCell::selectedInFilter(bool selected) {
     }
 }
 
+void TitleCell::setSelected(bool selected) {
+    CollectionViewCell::setSelected(selected);
+    if (isTer) return;
+    backContainer->setBackgroundColor(selected ? Constants::Color::greenCoor : Constants::Color::lightGrayLine);
+    contentView().setAccessibilityTraits(selected ? kTraitButton | kTraitSelected : kTraitButton);
+}
+
 void TitleCell::configureCurrentTraitCollection() {
     const auto traits = Screen::main().traitCollection();
     if (traits.verticalSizeClass == SizeClass::compact) {

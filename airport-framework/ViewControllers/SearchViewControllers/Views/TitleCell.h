@@ -42,6 +42,9 @@ public:
     void isUserHere(bool here);
     void selectedInFilter(bool selected);
     void configureCurrentTraitCollection();
+    // A selected subcategory chip turns green, like the "All" chip it replaces; building chips
+    // show their selection through selectedInFilter.
+    void setSelected(bool selected) override;
     void traitCollectionDidChange(const platform::ui::TraitCollection& previous) override;
 
     std::shared_ptr<platform::ui::Label> label = std::make_shared<platform::ui::Label>();

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Analytics/_IndoorAnalytics.h"
+#include "Common/ReadApiSettings.h"
 #include "Model/DataManager.h"
 #include "Model/_Airport.h"
 #include "Model/_Building.h"
@@ -106,8 +107,18 @@ private:
     SearchServices services_;
 };
 
+// Opening the airport refreshes its waiting times from the read API: a closed loopback port
+// answers at once, so no request lingers in the shared session.
+ReadApiSettings closedReadApi() {
+    auto settings = ReadApiSettings::current();
+    for (auto* environment : {&settings.production, &settings.staging, &settings.development})
+        environment->baseAddress = "https://127.0.0.1:9/api";
+    return settings;
+}
+
 class SearchScreenTest : public platform::ui::UiTest {
 protected:
+    ReadApiSettings before = ReadApiSettings::current();
     platform::testing::ScratchFolder scratch;  // the app's files, before the store is made
     testing::StoredSampleAirport stored{writtenAirport()};
     std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
@@ -119,6 +130,7 @@ protected:
     platform::ObserverToken selections;
 
     void SetUp() override {
+        ReadApiSettings::use(closedReadApi());
         _IndoorAnalytics::registerSink(analytics);
         const auto airports = view().fetch(
             platform::FetchRequest<_Airport>{_Airport::entityName, platform::key("icao") == writtenAirport().icao, {}});
@@ -133,6 +145,7 @@ protected:
     void TearDown() override {
         platform::NotificationCenter::defaultCenter().removeObserver(selections);
         _IndoorAnalytics::registerSink(nullptr);
+        ReadApiSettings::use(before);
     }
 
     platform::ManagedObjectContext& view() { return *stored.manager->container().viewContext(); }

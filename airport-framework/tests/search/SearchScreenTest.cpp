@@ -12,6 +12,7 @@
 #include "Analytics/_IndoorAnalytics.h"
 #include "Common/ReadApiSettings.h"
 #include "Model/DataManager.h"
+#include "Model/_AiCategory.h"
 #include "Model/_Airport.h"
 #include "Model/_Building.h"
 #include "Model/_Poi.h"
@@ -302,6 +303,48 @@ TEST_F(SearchScreenTest, ARowClosesTheSearchAndHandsItsPoisToTheOpener) {
     for (const auto& id : *handedOver[0].at("pois").asArray()) ids.push_back(*id.asString());
     EXPECT_EQ(ids, idsOf(group));
     EXPECT_EQ(*handedOver[0].at("isUser").asBool(), false);
+}
+
+TEST_F(SearchScreenTest, CancelAndEditingInACategorysSearchRemoveOnlyWhatIsOnTheStack) {
+    const auto restaurants = view()
+                                 .fetch(platform::FetchRequest<_AiCategory>{
+                                     _AiCategory::entityName, platform::key("idCat") == std::int64_t{1}, {}})
+                                 ->at(0);
+    auto categorySearch = [&] {
+        auto search = std::make_shared<MainSearchViewController>(services());
+        search->cat = restaurants;
+        search->createInSubcategory = true;
+        return search;
+    };
+    auto stackSize = [&] { return navigation->viewControllers().size(); };
+
+    // As the category list pushes it: opener, search, category list, this search.
+    navigation->pushViewController(std::make_shared<MainSearchViewController>(services()), false);
+    navigation->pushViewController(std::make_shared<platform::ui::ViewController>(), false);
+    auto search = categorySearch();
+    navigation->pushViewController(search, false);
+    executor.advanceBy(0);
+    search->cancelButtonPressed();
+    executor.advanceBy(platform::ui::NavigationController::kSlideDuration);
+    EXPECT_EQ(stackSize(), 1u);
+    EXPECT_EQ(navigation->topViewController(), opener.get());
+
+    // Pushed straight over the opener: cancel takes this screen only, never the opener.
+    search = categorySearch();
+    navigation->pushViewController(search, false);
+    executor.advanceBy(0);
+    search->cancelButtonPressed();
+    executor.advanceBy(platform::ui::NavigationController::kSlideDuration);
+    EXPECT_EQ(navigation->topViewController(), opener.get());
+
+    // Editing returns to the search under the category list; here there is none to skip.
+    search = categorySearch();
+    navigation->pushViewController(search, false);
+    executor.advanceBy(0);
+    window->layoutIfNeeded();
+    SimulatedUser::tap(*search->searchTextField);
+    executor.advanceBy(0);
+    EXPECT_EQ(navigation->topViewController(), opener.get());
 }
 
 TEST_F(SearchScreenTest, TheModulesCategoryEntryListsTheCategoryAndHandsTheRowToTheAction) {

@@ -237,8 +237,7 @@ protected:
         return made;
     }
     // Until the session has answered every request and the answers' work has run.
-    void settle(std::size_t requests) {
-        ASSERT_TRUE(server.waitForRequests(requests, std::chrono::seconds(10)));
+    void settle() {
         ASSERT_TRUE(store.executor.runUntil([] { return platform::URLSession::shared()->allTasks().empty(); }));
         platform::URLSession::shared()->delegateQueue().sync([] {});
         store.importContext->performAndWait([] {});
@@ -258,7 +257,7 @@ TEST_F(BrandImagesTest, AnImageIsDownloadedOnceStoredAndThenReadFromTheStore) {
     MainPoiCell cell(store.importContext);
     cell.setPoi(shown);
     EXPECT_EQ(cell.imageConstraints->constant(), MainPoiCell::kBrandImageSide);
-    settle(1);
+    settle();
     ASSERT_NE(cell.imageBrand->image(), nullptr);
     ASSERT_TRUE(storedImage(shown));
     const auto png = pngBytes();
@@ -268,6 +267,7 @@ TEST_F(BrandImagesTest, AnImageIsDownloadedOnceStoredAndThenReadFromTheStore) {
     MainPoiCell again(store.importContext);
     again.setPoi(shown);
     EXPECT_NE(again.imageBrand->image(), nullptr) << "from img, at once";
+    settle();
     EXPECT_EQ(server.requests().size(), 1u) << "downloaded once";
 }
 
@@ -276,14 +276,15 @@ TEST_F(BrandImagesTest, BytesThatAreNoImageOrTooManyAreNeitherShownNorStored) {
         const auto shown = branded(path);
         MainPoiCell cell(store.importContext);
         cell.setPoi(shown);
-        settle(server.requests().size() + 1);
+        settle();
         EXPECT_EQ(cell.imageBrand->image(), nullptr) << path;
         EXPECT_FALSE(storedImage(shown)) << path;
     }
     const auto plain = branded("http://127.0.0.1:1/logo.png");
     MainPoiCell cell(store.importContext);
     cell.setPoi(plain);
-    EXPECT_EQ(server.requests().size(), 2u) << "no request over plain http";
+    settle();
+    for (const auto& request : server.requests()) EXPECT_NE(request.path, "/logo.png") << "no request over plain http";
 }
 
 TEST_F(BrandImagesTest, ALateImageLandsOnlyOnTheCellStillShowingItsPoi) {
@@ -292,7 +293,7 @@ TEST_F(BrandImagesTest, ALateImageLandsOnlyOnTheCellStillShowingItsPoi) {
     MainPoiCell cell(store.importContext);
     cell.setPoi(first);
     cell.setPoi(second);  // reused before the image arrived
-    settle(1);
+    settle();
     EXPECT_EQ(cell.imageBrand->image(), nullptr);
     EXPECT_TRUE(storedImage(first)) << "the first POI still keeps its image";
 }

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "Analytics/_IndoorAnalytics.h"
-#include "Common/ReadApiSettings.h"
 #include "Model/DataManager.h"
 #include "Model/_AiCategory.h"
 #include "Model/_Airport.h"
@@ -19,6 +18,7 @@
 #include "Model/_Subcategory.h"
 #include "Module/IndoorModule.h"
 #include "StoredSampleAirport.h"
+#include "WrittenAirport.h"
 #include "ViewControllers/SearchViewControllers/EmbededViewController/ListResultViewController.h"
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
 #include "ViewControllers/SearchViewControllers/SearchScreenForModule.h"
@@ -58,18 +58,6 @@ public:
     std::vector<Event> events;
 };
 
-// Written once for the program; removed when it ends.
-const SampleAirport& writtenAirport() {
-    struct Written {
-        std::filesystem::path root =
-            std::filesystem::temp_directory_path() / ("palvexa-search-airport-" + std::to_string(::getpid()));
-        SampleAirport airport = writeSampleAirport(root.string(), SampleAirportOptions::standard());
-        ~Written() { std::filesystem::remove_all(root); }
-    };
-    static const Written written;
-    return written.airport;
-}
-
 // The data manager as the module's category entry reads it.
 class StoredAirports : public ModuleDataManager {
 public:
@@ -108,18 +96,9 @@ private:
     SearchServices services_;
 };
 
-// Opening the airport refreshes its waiting times from the read API: a closed loopback port
-// answers at once, so no request lingers in the shared session.
-ReadApiSettings closedReadApi() {
-    auto settings = ReadApiSettings::current();
-    for (auto* environment : {&settings.production, &settings.staging, &settings.development})
-        environment->baseAddress = "https://127.0.0.1:9/api";
-    return settings;
-}
-
 class SearchScreenTest : public platform::ui::UiTest {
 protected:
-    ReadApiSettings before = ReadApiSettings::current();
+    ClosedReadApi readApi;
     platform::testing::ScratchFolder scratch;  // the app's files, before the store is made
     testing::StoredSampleAirport stored{writtenAirport()};
     std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
@@ -131,7 +110,6 @@ protected:
     platform::ObserverToken selections;
 
     void SetUp() override {
-        ReadApiSettings::use(closedReadApi());
         _IndoorAnalytics::registerSink(analytics);
         const auto airports = view().fetch(
             platform::FetchRequest<_Airport>{_Airport::entityName, platform::key("icao") == writtenAirport().icao, {}});
@@ -146,7 +124,6 @@ protected:
     void TearDown() override {
         platform::NotificationCenter::defaultCenter().removeObserver(selections);
         _IndoorAnalytics::registerSink(nullptr);
-        ReadApiSettings::use(before);
     }
 
     platform::ManagedObjectContext& view() { return *stored.manager->container().viewContext(); }

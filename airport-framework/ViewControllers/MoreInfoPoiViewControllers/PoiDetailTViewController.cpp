@@ -18,6 +18,7 @@
 #include "platform/foundation/MeasurementFormatter.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/TextPainter.h"
 
 namespace palvexa {
 
@@ -172,6 +173,49 @@ int PoiDetailTViewController::numberOfRows(TableView&, int) { return static_cast
 
 std::shared_ptr<TableViewCell> PoiDetailTViewController::cellForRow(TableView&, IndexPath indexPath) {
     return cells.at(static_cast<std::size_t>(indexPath.row()));
+}
+
+namespace {
+
+// Lines the text takes in the width, in the font, each paragraph at least one line.
+double textHeight(const std::string& text, const Font& font, double width) {
+    double lines = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const auto end = text.find('\n', start);
+        const auto paragraph = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const double wide = TextPainter::width(paragraph, font).value_or(font.estimatedWidth(paragraph));
+        lines += std::max(1.0, std::ceil(wide / std::max(1.0, width)));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines * font.lineHeight();
+}
+
+std::string shownText(const TextView& view) {
+    return view.attributedText().empty() ? view.text() : view.attributedText().string();
+}
+
+}  // namespace
+
+std::optional<double> PoiDetailTViewController::heightForRow(TableView& table, IndexPath indexPath) {
+    const auto row = static_cast<std::size_t>(indexPath.row());
+    if (row >= cells.size()) return std::nullopt;
+    auto* cell = cells[row].get();
+    const double width = table.bounds().size.width > 0 ? table.bounds().size.width : Screen::main().bounds().size.width;
+    if (dynamic_cast<LineSeparatorTVCell*>(cell)) return 40;
+    if (dynamic_cast<LinkTViewCell*>(cell)) return 60;
+    if (auto* info = dynamic_cast<InfoTVCell*>(cell)) {
+        return std::max(48.0, textHeight(shownText(*info->label), info->label->font(), width - 80) + 28);
+    }
+    if (auto* main = dynamic_cast<MainPoiCell*>(cell)) {
+        const double name = std::max(44.0, textHeight(main->nameLabel->text(), main->nameLabel->font(), width - 92));
+        const bool brand = main->imageConstraints->constant() > 0;
+        const double description = textHeight(shownText(*main->descriptionTextView), main->descriptionTextView->font(),
+                                              width - 32 - (brand ? 150 : 0));
+        return std::max(16 + name + 6 + std::max(description + 16, brand ? 120.0 : 0.0) + 4, 76.0);
+    }
+    return std::nullopt;
 }
 
 void PoiDetailTViewController::didSelectRow(TableView&, IndexPath indexPath) {

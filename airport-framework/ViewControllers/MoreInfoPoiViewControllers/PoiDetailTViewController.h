@@ -41,6 +41,8 @@ public:
     std::shared_ptr<platform::ui::TableViewCell> cellForRow(platform::ui::TableView& table,
                                                             platform::ui::IndexPath indexPath) override;
     void didSelectRow(platform::ui::TableView& table, platform::ui::IndexPath indexPath) override;
+    // The interface kit's tables do not size rows to their content: each row says its height.
+    std::optional<double> heightForRow(platform::ui::TableView& table, platform::ui::IndexPath indexPath) override;
 
 private:
     void addSubcategoryRow(std::int64_t idSubcat);

@@ -20,7 +20,10 @@
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/testing/ScratchFolder.h"
+#include "platform/testing/PicturesFolder.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/ViewRenderer.h"
+#include "platform/ui/Window.h"
 
 namespace palvexa {
 namespace {
@@ -103,6 +106,26 @@ TEST_F(DetailPageTest, RowsFollowWhatThePoiHolds) {
     const auto both = page(mail);
     EXPECT_EQ(rows(*both), (Rows{"main", "separator", "phone", "web", "mail", "separator", "location"}));
     EXPECT_EQ(dynamic_cast<LinkTViewCell&>(*both->cells[3]).link, "https://brand.test/");
+}
+
+TEST_F(DetailPageTest, ABrandOfTheSampleAirportShowsItsContactsAndPlainDescription) {
+    const auto found = view().fetch(platform::FetchRequest<_Poi>{
+        _Poi::entityName, platform::key("pat_nombre") == std::string("Café Ñandú T1"), {}});
+    ASSERT_FALSE(found->empty());
+    const auto shown = page(found->front());
+    auto kinds = rows(*shown);
+    std::erase(kinds, "subcategory");  // one or two, by the POI
+    EXPECT_EQ(kinds, (Rows{"main", "separator", "phone", "web", "mail", "separator", "hours", "location"}));
+    const auto& main = dynamic_cast<MainPoiCell&>(*shown->cells.front());
+    const auto description = main.descriptionTextView->attributedText().string();
+    EXPECT_EQ(description.find('<'), std::string::npos) << description;
+    EXPECT_NE(description.find("Marca de la casa."), std::string::npos) << description;
+
+    auto window = std::make_shared<platform::ui::Window>();
+    window->setRootViewController(shown);
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+    platform::ui::ViewRenderer::writePNG(*window, platform::testing::picturesFolder("search") / "poi-detail-page.png");
 }
 
 TEST_F(DetailPageTest, TheLocationNamesTheBuildingAndFloorOfTheOpenAirport) {

@@ -35,7 +35,6 @@ LinkTViewCell::LinkTViewCell() {
     button->setBackgroundColor(Constants::Color::bgStandard);
     button->layer().setCornerRadius(10);
     button->setClipsToBounds(true);
-    button->setSemanticContentAttribute(SemanticContentAttribute::forceRightToLeft);
     button->setContentEdgeInsets({9, 16, 9, 16});
     button->setTitleEdgeInsets({4, 0, 4, 0});
     button->setImageEdgeInsets({0, 0, 0, -10});

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "ViewControllers/Config-PMR/AlertTransitioning.h"
+#include "ViewControllers/CustomAlertViewController/AlertTransitioning.h"
 #include "ViewControllers/Settings/SettingsMap.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/Button.h"

@@ -29,13 +29,13 @@ void AlertTransitioning::animateTransition(TransitionContext& context) {
     if (presenting_) {
         alertView->setFrame(Screen::main().bounds());
         context.containerView()->addSubview(alertView);
-        alertView->layer().setOpacity(0);
+        alertView->setAlpha(0);
         View::animate(
-            kDuration, [alertView] { alertView->layer().setOpacity(1); },
+            kDuration, [alertView] { alertView->setAlpha(1); },
             [transition](bool) { transition->completeTransition(true); });
     } else {
         View::animate(
-            kDuration, [alertView] { alertView->layer().setOpacity(0); },
+            kDuration, [alertView] { alertView->setAlpha(0); },
             [transition](bool) { transition->completeTransition(true); });
     }
 }

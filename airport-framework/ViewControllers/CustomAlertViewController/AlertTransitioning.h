@@ -1,6 +1,7 @@
 #pragma once
-// The fade of custom-presented alerts: the alert's view fills the screen and fades in over half a
-// second, and fades out the same way when dismissed.
+// The fade of custom-presented alerts and dialogs: the presented view fills the screen and fades in
+// over half a second, and fades out the same way when dismissed. It fades the view's alpha, the value
+// pictures draw.
 #include "platform/ui/Object.h"
 #include "platform/ui/Transition.h"
 #include "platform/ui/ViewController.h"

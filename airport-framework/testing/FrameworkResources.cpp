@@ -22,6 +22,29 @@ const std::vector<std::string>& elementPointImages() {
     return names;
 }
 
+// The screens' own icons: buttons, banners, the alert and the geofence categories.
+const std::vector<std::string>& interfaceIcons() {
+    static const std::vector<std::string> names{"Cerrar_ICO_VQ",
+                                                "oval",
+                                                "iconSignal",
+                                                "guiarVq",
+                                                "iconosCheck",
+                                                "operAlertGeo",
+                                                "geoCatCormMar",
+                                                "geoCatParking",
+                                                "geoCatCorServ",
+                                                "icoInfoNot",
+                                                "arrLevel",
+                                                "depLevel",
+                                                "Localizacion-guiado-VQ",
+                                                "Localizacion-guiado-VQ-deshabilitado",
+                                                "Localizacion-guiado-posicion",
+                                                "Localizacion-guiado-orientacion",
+                                                "iconosLocalizacionGuiadoNoDisponible",
+                                                "iconInfoC"};
+    return names;
+}
+
 void drawShape(cairo_t* context, Shape shape, const std::string& letter, double side) {
     const double middle = side / 2;
     switch (shape) {
@@ -107,6 +130,7 @@ std::vector<std::string> frameworkImageNames() {
     }
     names.insert(names.end(), {"pp_65", "point_00-selmk", "bluedot", "bluecone", "arrow-turnbyturn2"});
     names.insert(names.end(), flightImages().begin(), flightImages().end());
+    names.insert(names.end(), interfaceIcons().begin(), interfaceIcons().end());
     return names;
 }
 
@@ -122,6 +146,7 @@ void writeFrameworkResources(const std::filesystem::path& folder) {
     writeImage(folder, "bluecone", Shape::cone, 45);
     writeImage(folder, "arrow-turnbyturn2", Shape::arrow, 50);
     for (const auto& name : flightImages()) writeImage(folder, name, Shape::pictogram, 40);
+    for (const auto& icon : interfaceIcons()) writeImage(folder, icon, Shape::pictogram, 30);
 }
 
 }  // namespace palvexa::testing

@@ -19,6 +19,7 @@
 #include "Module/IndoorModule.h"
 #include "StoredSampleAirport.h"
 #include "WrittenAirport.h"
+#include "ViewControllers/SearchViewControllers/CategoryListVController.h"
 #include "ViewControllers/SearchViewControllers/EmbededViewController/ListResultViewController.h"
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
 #include "ViewControllers/SearchViewControllers/SearchScreenForModule.h"
@@ -322,6 +323,38 @@ TEST_F(SearchScreenTest, CancelAndEditingInACategorysSearchRemoveOnlyWhatIsOnThe
     SimulatedUser::tap(*search->searchTextField);
     executor.advanceBy(0);
     EXPECT_EQ(navigation->topViewController(), opener.get());
+}
+
+TEST_F(SearchScreenTest, TheCategoryListOpensACategorysSearchThatCancelClosesWhole) {
+    pushSearch();
+    auto list = std::make_shared<CategoryListVController>(services());
+    navigation->pushViewController(list, false);
+    executor.advanceBy(0);
+    window->layoutIfNeeded();
+    std::vector<std::string> names;
+    for (const auto& category : list->catList) names.push_back(category->name().value_or(""));
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_EQ(names.size(), 6u);
+    const auto views = analytics->named("view");
+    ASSERT_FALSE(views.empty());
+    EXPECT_EQ(*views.back().parameters.at("screenName").asString(), "buscador:puntos de interes");
+    EXPECT_EQ(*views.back().parameters.at("icao").asString(), "TEST");
+    picture("category-list");
+
+    const auto restaurants = std::find(names.begin(), names.end(), "Restauración") - names.begin();
+    auto* row = list->catTableView->cellForRow({0, static_cast<int>(restaurants)});
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(SimulatedUser::tap(*row));
+    executor.advanceBy(platform::ui::NavigationController::kSlideDuration);
+    auto* search = dynamic_cast<MainSearchViewController*>(navigation->topViewController());
+    ASSERT_NE(search, nullptr);
+    EXPECT_TRUE(search->createInSubcategory);
+    EXPECT_EQ(search->searchTextField->text(), "Restauración");
+    EXPECT_FALSE(search->listResultVC->searchFiltaredResult.empty());
+
+    search->cancelButtonPressed();
+    executor.advanceBy(platform::ui::NavigationController::kSlideDuration);
+    EXPECT_EQ(navigation->topViewController(), opener.get()) << "the whole search closes in one step";
 }
 
 TEST_F(SearchScreenTest, TheModulesCategoryEntryListsTheCategoryAndHandsTheRowToTheAction) {

@@ -48,6 +48,19 @@ std::string analyticsLanguage() {
 
 std::string analyticsFolded(const std::string& text) { return platform::foldedForSearch(text); }
 
+platform::Value::Dictionary screenAnalytics(const std::string& screenName, const SearchServices& services) {
+    const auto language = analyticsLanguage();
+    const auto [building, level] = services.mapBuildingAndLevel
+                                       ? services.mapBuildingAndLevel()
+                                       : std::pair<std::optional<std::int64_t>, std::optional<std::int64_t>>{};
+    auto text = [](const std::optional<std::int64_t>& id) { return id ? std::to_string(*id) : std::string(); };
+    return {{"screenName", platform::Value(screenName)},
+            {"language", platform::Value(language == "?" ? std::string() : language)},
+            {"icao", platform::Value(services.openIcao())},
+            {"building_id", platform::Value(text(building))},
+            {"level_id", platform::Value(text(level))}};
+}
+
 platform::Value::Dictionary searchAnalyticsBase(const std::string& eventAction, const std::string& label,
                                                 const std::string& icao) {
     return {{"eventCategory", platform::Value("buscador")},

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Model/InLocation.h"
@@ -35,6 +36,9 @@ struct SearchServices {
     std::shared_ptr<DataManager> dataManager;
     // Makes the start page of a search screen; without it an empty page stands in.
     std::function<std::shared_ptr<platform::ui::ViewController>(MainSearchViewController& search)> makeStartPage;
+    // The building and level the shared map shows, for screen analytics; none while no map
+    // controller is connected.
+    std::function<std::pair<std::optional<std::int64_t>, std::optional<std::int64_t>>()> mapBuildingAndLevel;
     // The user's last position, when there is one.
     std::function<std::optional<InLocation>()> userPosition;
     // Makes the detail screen of a group of POIs; without it the detail button opens nothing.
@@ -56,6 +60,8 @@ void postSearchSelection(const std::vector<std::shared_ptr<_Poi>>& pois, bool is
 // and labels folded ignoring case and accents.
 std::string analyticsLanguage();
 std::string analyticsFolded(const std::string& text);
+// "screenName", "language" (empty without one), "icao", "building_id" and "level_id" as texts.
+platform::Value::Dictionary screenAnalytics(const std::string& screenName, const SearchServices& services);
 platform::Value::Dictionary searchAnalyticsBase(const std::string& eventAction, const std::string& label,
                                                 const std::string& icao);
 

@@ -1,13 +1,15 @@
 // The search's start page inside the real search screen on the stored sample airport, on virtual
-// time: the header by position, the featured grid and its column rule, the brand chains as the last
-// section with their terminals and stored images, and the hand-off of a chain to the map. Pictures
-// go to pictures/search/.
+// time: the header by position, the featured grid and its column rule, the module's flight as the
+// embedded ticket, the brand chains as the last section with their terminals and stored images, and
+// the hand-offs to the map. Pictures go to pictures/search/.
 #include <cairo.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "Common/ReadApiSettings.h"
 #include "Model/DataManager.h"
@@ -17,7 +19,9 @@
 #include "Model/_Level.h"
 #include "Model/_Poi.h"
 #include "ViewControllers/SearchViewControllers/EmbededViewController/ListResultViewController.h"
+#include "Module/DefaultNeighbours.h"
 #include "Module/IndoorModule.h"
+#include "ModuleSandbox.h"
 #include "StoredSampleAirport.h"
 #include "ViewControllers/SearchViewControllers/EmbededViewController/StartSearchTVController.h"
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
@@ -78,9 +82,29 @@ platform::Data pngBytes() {
     return bytes;
 }
 
+// The data manager as the module reads it: the test's store and its open airport.
+class StoredAirports : public ModuleDataManager {
+public:
+    explicit StoredAirports(std::shared_ptr<DataManager> manager) : manager_(std::move(manager)) {}
+    std::shared_ptr<platform::ManagedObjectContext> viewContext() override {
+        return manager_->container().viewContext();
+    }
+    std::shared_ptr<platform::ManagedObjectContext> backMOC() override { return manager_->backMOC(); }
+    std::shared_ptr<_Airport> crtAirport() const override { return manager_->crtAirport(); }
+    void setCrtAirport(std::shared_ptr<_Airport> airport) override { manager_->setCrtAirport(std::move(airport)); }
+    void requestCatalogIfIdle() override {}
+    void getOrUpdateAirportInfo(const std::string&) override {}
+    void invalidateLocalizedDatas() override {}
+    void deleteNotUseAirport(const std::vector<std::string>&) override {}
+
+private:
+    std::shared_ptr<DataManager> manager_;
+};
+
 class StartPageTest : public platform::ui::UiTest {
 protected:
     ClosedReadApi readApi;
+    testing::ModuleSandbox moduleSandbox;
     platform::testing::ScratchFolder scratch;  // the app's files, before the store is made
     testing::StoredSampleAirport stored{writtenAirport()};
     std::optional<InLocation> userPosition;
@@ -98,12 +122,17 @@ protected:
         airport = airports->front();
         platform::onMain([&] { stored.manager->setCrtAirport(airport); });
         executor.advanceBy(0);
+        IndoorModule::connectNeighbours({std::make_shared<StoredAirports>(stored.manager), nullptr,
+                                         storedFlightTickets(stored.manager->backMOC()), nullptr});
         selections = platform::NotificationCenter::defaultCenter().addObserver(
             IndoorModule::SearchSelectPoiNotification, nullptr,
             [this](const platform::Notification& n) { handedOver.push_back(n.userInfo); });
         show(navigation);
     }
-    void TearDown() override { platform::NotificationCenter::defaultCenter().removeObserver(selections); }
+    void TearDown() override {
+        platform::NotificationCenter::defaultCenter().removeObserver(selections);
+        IndoorModule::connectNeighbours({});
+    }
 
     platform::ManagedObjectContext& view() { return *stored.manager->container().viewContext(); }
 
@@ -238,6 +267,33 @@ TEST_F(StartPageTest, BrandChainsAreTheLastSectionWithTheirTerminalsAndStoredIma
     for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(*ids[i].asString(), second[i]->idPoiText().value_or(""));
     executor.advanceBy(1);
     EXPECT_EQ(navigation->topViewController(), opener.get()) << "the search closed";
+}
+
+TEST_F(StartPageTest, TheModulesFlightIsEmbeddedAsATicketBeforeTheBrandChains) {
+    const auto [search, page] = pushSearch(false);
+    ASSERT_NE(page, nullptr);
+    auto& table = *page->tableView;
+    ASSERT_EQ(page->numberOfSections(table), 2);
+
+    std::ifstream file(writtenAirport().departureFlightFile);
+    const auto departure = *Value::fromJson(nlohmann::json::parse(file)).asDictionary();
+    EXPECT_FALSE(IndoorModule::shared().setFlight(departure));
+    executor.runUntilIdle();
+    window->layoutIfNeeded();
+    ASSERT_TRUE(page->flightTicket) << "remade on the module's flight notice";
+    EXPECT_EQ(page->numberOfSections(table), 3);
+    EXPECT_EQ(page->numberOfRows(table, 1), static_cast<int>(page->flightTicket->cells().size()));
+    EXPECT_EQ(page->brandChainSection(), 2) << "the chains stay last";
+    picture("start-page-ticket");
+
+    page->flightTicket->action(12345);
+    ASSERT_EQ(handedOver.size(), 1u);
+    EXPECT_EQ(*handedOver[0].at("idPoi").asInteger(), 12345);
+    EXPECT_EQ(*handedOver[0].at("isUser").asBool(), false);
+
+    EXPECT_FALSE(IndoorModule::shared().setFlight(std::nullopt));
+    executor.runUntilIdle();
+    EXPECT_TRUE(page->flightTicket) << "the last ticket stays";
 }
 
 }  // namespace

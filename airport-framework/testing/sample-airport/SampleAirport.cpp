@@ -41,6 +41,14 @@ struct CatalogueEntry {
     std::vector<std::pair<std::int64_t, const char*>> subcategories;
 };
 
+// Airlines are placed by rule, never drawn: brand chains, named alike in every terminal.
+constexpr std::int64_t kAirlinesCategory = 7;
+constexpr std::int64_t kAirlinesSubcategory = 8;
+const char* const kAirlines[] = {"Aerolíneas Boreal", "Vuelos Austral"};
+
+// Every hundredth POI from the sixth is an airline desk, the two airlines taking turns.
+bool isAirlineDesk(std::uint32_t index) { return index % 100 == 5; }
+
 const std::vector<CatalogueEntry>& catalogue() {
     static const std::vector<CatalogueEntry> entries = {
         {1, "Restauración", true, {{101, "Cafeterías"}, {102, "Restaurantes"}, {103, "Comida rápida"}}},
@@ -49,6 +57,7 @@ const std::vector<CatalogueEntry>& catalogue() {
         {4, "Transporte", false, {{401, "Taxi"}, {402, "Autobús"}, {403, "Tren"}}},
         {5, "Controles", false, {{501, "Control de seguridad"}, {502, "Control de pasaportes"}}},
         {6, "Puertas de embarque", true, {{601, "Puertas"}}},
+        {kAirlinesCategory, "Aerolíneas", false, {{kAirlinesSubcategory, "Aerolíneas"}}},
     };
     return entries;
 }
@@ -172,7 +181,9 @@ json poiFeature(const std::string& id, const json& coordinates, const BuildingPl
                 std::int64_t subcategory, std::uint32_t index) {
     const bool chain = index % 4 == 0;
     const std::string brand = kBrands[index % std::size(kBrands)];
-    const std::string name = chain ? brand + " " + building.shortName : "Punto " + std::to_string(index) + " · Área ñ";
+    const std::string name = isAirlineDesk(index) ? kAirlines[(index / 100) % std::size(kAirlines)]
+                             : chain              ? brand + " " + building.shortName
+                                                  : "Punto " + std::to_string(index) + " · Área ñ";
     json attrs = {
         {"pat_nombre", name},
         {"pat_descripcion_0", "Situado en " + building.name + ", " + level.name + "."},
@@ -206,8 +217,10 @@ json poisAnswer(const SampleBuilding& terminal, const std::vector<BuildingPlan>&
                 const SampleAirportOptions& options, std::vector<std::string>& ids) {
     std::mt19937_64 random(options.seed);
     std::vector<std::int64_t> subcategories;
-    for (const CatalogueEntry& entry : catalogue())
+    for (const CatalogueEntry& entry : catalogue()) {
+        if (entry.id == kAirlinesCategory) continue;
         for (const auto& sub : entry.subcategories) subcategories.push_back(sub.first);
+    }
     json features = json::array();
     for (std::uint32_t index = 0; index < options.poiCount; ++index) {
         // Most POIs stand in the terminals; the car park gets a few.
@@ -216,7 +229,8 @@ json poisAnswer(const SampleBuilding& terminal, const std::vector<BuildingPlan>&
         const LevelPlan& level = building.levels[random() % building.levels.size()];
         const auto [x, y] = spotIn(building, which == 0, random);
         // The first two POIs stand for the access controls.
-        const std::int64_t subcategory = index < 2 ? 501 + index : subcategories[random() % subcategories.size()];
+        const std::int64_t drawn = index < 2 ? 501 + index : subcategories[random() % subcategories.size()];
+        const std::int64_t subcategory = isAirlineDesk(index) ? kAirlinesSubcategory : drawn;
         const std::string id = std::to_string(options.idBase * 10 + 10000 + index);
         ids.push_back(id);
         features.push_back(poiFeature(id, lonLatOf(terminal, x, y), building, level, subcategory, index));

@@ -1,0 +1,10 @@
+#include "ViewControllers/SearchViewControllers/Model/Views/ButtonsCollectionView.h"
+
+namespace palvexa {
+
+void ButtonsCollectionView::setContentSize(platform::ui::Size size) {
+    CollectionView::setContentSize(size);
+    if (contentSizeChange) contentSizeChange(contentSize());
+}
+
+}  // namespace palvexa

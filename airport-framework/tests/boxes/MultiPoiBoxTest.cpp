@@ -1,0 +1,409 @@
+// The selected-POI box over a screen standing in for the map screen, on the stored sample airport
+// with its navigation graph, on virtual time: where the shown POI is and the walking time from an
+// indoor user, paging that wraps around, the selection event, more info and its way back, and the
+// route button cleared for a point the airport does not know. Pictures go to pictures/search/.
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "Analytics/_IndoorAnalytics.h"
+#include "Common/ReadApiSettings.h"
+#include "Model/DataManager.h"
+#include "Model/_Airport.h"
+#include "Model/_Building.h"
+#include "Model/_Level.h"
+#include "Model/_Poi.h"
+#include "SampleRoutePlaces.h"
+#include "StoredSampleAirport.h"
+#include "ViewControllers/Boxes/MultiPoiBoxVController.h"
+#include "ViewControllers/Map/ProtocolsAndAux/StoredMapPoints.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ZipArchive.h"
+#include "platform/store/FetchRequest.h"
+#include "platform/testing/PicturesFolder.h"
+#include "platform/testing/ScratchFolder.h"
+#include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/ViewRenderer.h"
+#include "platform/ui/testing/UiTestSupport.h"
+
+namespace palvexa {
+namespace {
+
+using platform::Value;
+
+std::string readText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+const SampleAirport& writtenAirport() {
+    struct Written {
+        std::filesystem::path root =
+            std::filesystem::temp_directory_path() / ("palvexa-box-airport-" + std::to_string(::getpid()));
+        SampleAirport airport = writeSampleAirport(root.string(), SampleAirportOptions::standard());
+        ~Written() { std::filesystem::remove_all(root); }
+    };
+    static const Written written;
+    return written.airport;
+}
+
+// Opening an airport refreshes its waiting times: the read API is a closed loopback port meanwhile.
+class ClosedReadApi {
+public:
+    ClosedReadApi() {
+        auto settings = before_;
+        for (auto* environment : {&settings.production, &settings.staging, &settings.development})
+            environment->baseAddress = "https://127.0.0.1:9/api";
+        ReadApiSettings::use(settings);
+    }
+    ~ClosedReadApi() { ReadApiSettings::use(before_); }
+
+private:
+    ReadApiSettings before_ = ReadApiSettings::current();
+};
+
+struct Event {
+    std::string name;
+    Value::Dictionary parameters;
+};
+
+class RecordingAnalytics : public AnalyticsSink {
+public:
+    void logEvent(const std::string& name, const Value::Dictionary& parameters) override {
+        events.push_back({name, parameters});
+    }
+    std::vector<Event> named(const std::string& name) const {
+        std::vector<Event> found;
+        std::copy_if(events.begin(), events.end(), std::back_inserter(found),
+                     [&](const Event& e) { return e.name == name; });
+        return found;
+    }
+    std::vector<Event> events;
+};
+
+// The shared map as the box reaches it: the selected ids in order, 0 for each unselection.
+class RecordingMap : public BoxMap {
+public:
+    void selectPoi(std::shared_ptr<const MapPoint> poi) override { calls.push_back(poi->idPoi()); }
+    void unselectingPoi() override { calls.push_back(0); }
+    std::vector<std::int64_t> calls;
+};
+
+// The paged detail screen as the box opens it, recording what it is handed.
+class RecordingDetails : public BoxPoiDetails {
+public:
+    std::shared_ptr<platform::ui::ViewController> viewController() override { return screen; }
+    void setPageIndicatorHidden(bool hidden) override { indicatorHidden = hidden; }
+    void showPage(int index) override { shownPage = index; }
+    void setGoToRouteAction(std::function<void(RouteButton&)> action) override { goToRoute = std::move(action); }
+    void copyRouteButtonTexts(const RouteButton&) override {}
+    void setClosedAction(std::function<void(int)> action) override { closed = std::move(action); }
+
+    std::shared_ptr<platform::ui::ViewController> screen = std::make_shared<platform::ui::ViewController>();
+    MapPoints pois;
+    std::optional<bool> indicatorHidden;
+    std::optional<int> shownPage;
+    std::function<void(RouteButton&)> goToRoute;
+    std::function<void(int)> closed;
+};
+
+// The map screen's part: a grey map whose visible part ends where the card begins.
+class MapScreen : public CanShowMap {
+public:
+    void loadView() override {
+        using namespace platform::ui;
+        auto root = std::make_shared<View>(Screen::main().bounds());
+        root->setBackgroundColor(Color::rgb255(200, 205, 210));
+        visible_->setTranslatesAutoresizingMaskIntoConstraints(false);
+        root->addSubview(visible_);
+        auto bottom = visible_->bottomAnchor().constraintEqualTo(root->bottomAnchor());
+        bottom->setPriority(kPriorityDefaultLow);
+        LayoutConstraint::activate({visible_->topAnchor().constraintEqualTo(root->topAnchor()),
+                                    visible_->leadingAnchor().constraintEqualTo(root->leadingAnchor()),
+                                    visible_->trailingAnchor().constraintEqualTo(root->trailingAnchor()), bottom});
+        setView(root);
+    }
+    platform::ui::View& visibleMapContainer() override { return *visible_; }
+
+private:
+    std::shared_ptr<platform::ui::View> visible_ = std::make_shared<platform::ui::View>();
+};
+
+// A point the open airport has no building for.
+struct NowherePoint final : MapPoint {
+    double lon() const override { return 0; }
+    double lat() const override { return 0; }
+    std::int64_t level() const override { return 1; }
+    std::int64_t idPoi() const override { return 999'999; }
+    std::optional<std::string> pat_nombre() const override { return "Nowhere"; }
+    std::int64_t building() const override { return 424'242; }
+    bool routable() const override { return true; }
+    std::shared_ptr<platform::NTMarkerStyle> poiStyle() const override { return nullptr; }
+    std::shared_ptr<platform::NTMarkerStyle> poiSelectionStyle(std::int32_t) const override { return nullptr; }
+};
+
+class MultiPoiBoxTest : public platform::ui::UiTest {
+protected:
+    ClosedReadApi readApi;
+    platform::testing::ScratchFolder scratch;  // the app's files, before the store is made
+    testing::StoredSampleAirport stored{writtenAirport()};
+    std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
+    std::shared_ptr<RecordingMap> map = std::make_shared<RecordingMap>();
+    std::vector<std::shared_ptr<RecordingDetails>> details;
+    std::optional<InLocation> userPosition;
+    std::shared_ptr<MapScreen> screen = std::make_shared<MapScreen>();
+    std::shared_ptr<_Airport> airport;
+    MapPoints samePlace;  // three POIs of one building and level, by id
+
+    void SetUp() override {
+        _IndoorAnalytics::registerSink(analytics);
+        placeNavigationGraph();
+        auto& view = *stored.manager->container().viewContext();
+        const auto airports = view.fetch(
+            platform::FetchRequest<_Airport>{_Airport::entityName, platform::key("icao") == writtenAirport().icao, {}});
+        ASSERT_EQ(airports->size(), 1u);
+        airport = airports->front();
+        ASSERT_NO_FATAL_FAILURE(numberLevelsAsStoreys(view));
+        platform::onMain([&] { stored.manager->setCrtAirport(airport); });
+        executor.advanceBy(0);
+        samePlace = threeNamedPoisOnOneLevel(view);
+        ASSERT_EQ(samePlace.size(), 3u);
+        show(screen);
+    }
+    void TearDown() override { _IndoorAnalytics::registerSink(nullptr); }
+
+    void placeNavigationGraph() {
+        const auto unpacked = platform::zip::extractToNewFolder(writtenAirport().cartographyFile, scratch.path());
+        ASSERT_TRUE(unpacked);
+        SampleRoutePlaces::writeAirportFolder(platform::FileLocations::libraryFolder() / writtenAirport().icao,
+                                              readText(*unpacked / "navigation.geojson"),
+                                              readText(*unpacked / "config.json"));
+    }
+
+    // The sample numbers its levels 101, 102... per building but draws its graph by storey (0, 1...):
+    // this variant stores the storeys, so stored POIs route on the graph.
+    static void numberLevelsAsStoreys(platform::ManagedObjectContext& view) {
+        const auto storey = [](std::int64_t level) { return level % 100 - 1; };
+        const auto levels = view.fetch(platform::FetchRequest<_Level>{_Level::entityName, {}, {}});
+        const auto pois = view.fetch(platform::FetchRequest<_Poi>{_Poi::entityName, {}, {}});
+        ASSERT_TRUE(levels && pois);
+        for (const auto& level : *levels) level->idLevel = storey(level->idLevel());
+        for (const auto& poi : *pois) poi->level = storey(poi->level());
+        ASSERT_TRUE(view.save());
+    }
+
+    MapPoints threeNamedPoisOnOneLevel(platform::ManagedObjectContext& view) {
+        const auto pois = view.fetch(platform::FetchRequest<_Poi>{
+            _Poi::entityName, platform::key("icao") == writtenAirport().icao, {{"idPoi", true}}});
+        std::map<std::pair<std::int64_t, std::int64_t>, MapPoints> byPlace;
+        for (const auto& poi : *pois) {
+            auto point = std::make_shared<PoiInMap>(*poi);
+            if (!point->pat_nombre() || !airport->buildingFrom(point->building())) continue;
+            auto& list = byPlace[{point->building(), point->level()}];
+            if (list.size() < 3) list.push_back(point);
+        }
+        for (const auto& [place, list] : byPlace) {
+            if (list.size() == 3) return list;
+        }
+        return {};
+    }
+
+    InLocation indoorAt(const MapPoint& point) const {
+        InLocation location;
+        location.lon = point.lon() + 0.0001;
+        location.lat = point.lat();
+        location.isIndoor = true;
+        location.buildingID = point.building();
+        location.floorLevel = point.level();
+        return location;
+    }
+
+    std::shared_ptr<MultiPoiBoxVController> makeBox() {
+        MultiPoiBoxNeighbours neighbours;
+        neighbours.dataManager = stored.manager;
+        neighbours.userPosition = [this] { return userPosition; };
+        neighbours.sharedMap = [this] { return map; };
+        neighbours.makePoiDetails = [this](const MapPoints& pois) {
+            details.push_back(std::make_shared<RecordingDetails>());
+            details.back()->pois = pois;
+            return details.back();
+        };
+        neighbours.routeSources.openAirport = [this] { return stored.manager->crtAirport(); };
+        neighbours.routeSources.openAirportControls = [] { return std::nullopt; };
+        neighbours.routeSources.userPosition = [this] { return userPosition; };
+        auto box = std::make_shared<MultiPoiBoxVController>(std::move(neighbours));
+        box->addToViewController(*screen);
+        return box;
+    }
+
+    // As the map screen shows a marker tap: the list, the tapped POI first, then the card.
+    void markerTap(MultiPoiBoxVController& box, const MapPoints& pois) {
+        box.setPois(pois);
+        box.reorder(pois.front());
+        box.open();
+        executor.advanceBy(1);
+        window->layoutIfNeeded();
+    }
+
+    std::string buildingName(const MapPoint& point) const {
+        return airport->buildingFrom(point.building())->name().value_or("");
+    }
+    std::string levelName(const MapPoint& point) const {
+        return airport->buildingFrom(point.building())->levelFrom(point.level())->name().value_or("");
+    }
+    void picture(const std::string& name) {
+        window->layoutIfNeeded();
+        platform::ui::ViewRenderer::writePNG(*window, platform::testing::picturesFolder("search") / (name + ".png"));
+    }
+};
+
+TEST_F(MultiPoiBoxTest, AMarkerTapShowsTheTerminalLevelAndWalkingTimeFromAnIndoorUser) {
+    ASSERT_TRUE(airport->hasGraph());
+    userPosition = indoorAt(*samePlace[0]);
+    const auto box = makeBox();
+    markerTap(*box, samePlace);
+
+    EXPECT_EQ(box->currentPois().front()->idPoi(), samePlace[0]->idPoi()) << "the tapped POI stays first";
+    EXPECT_EQ(box->routeButton->mainLabelText(), buildingName(*samePlace[0]) + ".");
+    EXPECT_EQ(box->routeButton->secondLabelText(), " Level " + levelName(*samePlace[0]));
+    ASSERT_TRUE(box->routeButton->currentRoute) << "walked from the user's indoor position";
+    EXPECT_EQ(box->routeButton->detailLabelText(), box->routeButton->currentRoute->timeText(true));
+    EXPECT_EQ(box->routeButton->poi->idPoi(), samePlace[0]->idPoi());
+    EXPECT_FALSE(box->pageIndicatorControl->isHidden());
+    EXPECT_EQ(box->pageIndicatorControl->numberOfPages, 3);
+    EXPECT_EQ(map->calls.back(), samePlace[0]->idPoi()) << "selected on the map";
+
+    const auto selected = analytics->named("palvexa_poi_selected");
+    ASSERT_FALSE(selected.empty());
+    const auto& parameters = selected.back().parameters;
+    EXPECT_EQ(*parameters.at("eventCategory").asString(), "mapa");
+    EXPECT_EQ(*parameters.at("eventAction").asString(), "clic");
+    EXPECT_EQ(*parameters.at("icao").asString(), writtenAirport().icao);
+    EXPECT_EQ(*parameters.at("poi_id").asString(), std::to_string(samePlace[0]->idPoi()));
+    EXPECT_EQ(*parameters.at("poi_bid").asInteger(), samePlace[0]->building());
+    EXPECT_EQ(*parameters.at("poi_flid").asInteger(), samePlace[0]->level());
+    picture("box-marker-tap");
+}
+
+TEST_F(MultiPoiBoxTest, WithoutAnIndoorPositionNoWalkingTimeIsComputed) {
+    auto outdoors = indoorAt(*samePlace[0]);
+    outdoors.isIndoor = false;
+    for (const auto& position : {std::optional<InLocation>{}, std::optional<InLocation>{outdoors}}) {
+        userPosition = position;
+        const auto box = makeBox();
+        markerTap(*box, samePlace);
+        EXPECT_FALSE(box->routeButton->currentRoute);
+        EXPECT_EQ(box->routeButton->detailLabelText(), std::nullopt);
+        EXPECT_TRUE(box->routes.empty());
+        EXPECT_TRUE(box->routeButton->isEnabled()) << "the airport has a graph";
+        box->removeFromParent();
+    }
+}
+
+TEST_F(MultiPoiBoxTest, TheNextButtonPagesAroundAndATapOnAShownPoiPagesWithoutANewEvent) {
+    const auto box = makeBox();
+    markerTap(*box, samePlace);
+    const auto events = analytics->named("palvexa_poi_selected").size();
+    const auto order = box->currentPois();
+
+    std::vector<std::int64_t> selected;
+    for (int press = 0; press < 3; ++press) {
+        box->pageIndicatorControl->nextPageButton->sendActions(platform::ui::kTouchUpInside);
+        executor.advanceBy(1);
+        window->layoutIfNeeded();
+        selected.push_back(box->routeButton->poi->idPoi());
+        if (press == 1) picture("box-third-page");
+    }
+    EXPECT_EQ(selected, (std::vector<std::int64_t>{order[1]->idPoi(), order[2]->idPoi(), order[0]->idPoi()}));
+    EXPECT_EQ(box->pageIndicatorControl->currentPage, 0) << "the last page wraps to the first";
+
+    box->setPois({order[2]});
+    executor.advanceBy(1);
+    EXPECT_EQ(box->selectIndex, 2);
+    EXPECT_EQ(box->currentPois().size(), 3u) << "the list and its order stay";
+    EXPECT_EQ(analytics->named("palvexa_poi_selected").size(), events);
+}
+
+TEST_F(MultiPoiBoxTest, MoreInfoOpensTheDetailsOnTheShownPoiAndClosingThemPagesTheBox) {
+    const auto box = makeBox();
+    markerTap(*box, samePlace);
+    box->show(1);
+    executor.advanceBy(1);
+    window->layoutIfNeeded();
+
+    box->moreButton->sendActions(platform::ui::kTouchUpInside);
+    executor.advanceBy(1);
+    ASSERT_EQ(details.size(), 1u);
+    const auto& opened = *details.front();
+    EXPECT_EQ(opened.pois.size(), 3u);
+    EXPECT_EQ(opened.shownPage, 1) << "on the same POI";
+    EXPECT_EQ(opened.indicatorHidden, false);
+    EXPECT_EQ(screen->presentedViewController(), opened.screen.get());
+    const auto moreInfo = analytics->named("palvexa_poi_moreInfo");
+    ASSERT_EQ(moreInfo.size(), 1u);
+    EXPECT_EQ(*moreInfo[0].parameters.at("eventCategory").asString(), "buscador");
+    EXPECT_EQ(*moreInfo[0].parameters.at("eventAction").asString(), "mas informacion");
+
+    screen->dismiss(false);
+    opened.closed(2);
+    executor.advanceBy(1);
+    EXPECT_EQ(box->selectIndex, 2) << "the box shows the POI the details showed last";
+    EXPECT_EQ(map->calls.back(), box->currentPois()[2]->idPoi());
+}
+
+TEST_F(MultiPoiBoxTest, AnEmptyListSelectsNothingAndMoreInfoDoesNothing) {
+    const auto box = makeBox();
+    box->setPois({});
+    box->open();
+    executor.advanceBy(1);
+    box->moreInfoPressed();
+    executor.advanceBy(1);
+    EXPECT_TRUE(map->calls.empty());
+    EXPECT_FALSE(box->routeButton->poi);
+    EXPECT_TRUE(details.empty());
+    EXPECT_TRUE(analytics->events.empty());
+}
+
+TEST_F(MultiPoiBoxTest, APointInAnUnknownBuildingClearsThePreviousPlaceTimeAndRoute) {
+    userPosition = indoorAt(*samePlace[0]);
+    const auto box = makeBox();
+    markerTap(*box, {samePlace[0]});
+    ASSERT_TRUE(box->routeButton->currentRoute);
+    EXPECT_TRUE(box->pageIndicatorControl->isHidden()) << "one point";
+    EXPECT_EQ(box->layCte, 48);
+
+    const auto nowhere = std::make_shared<NowherePoint>();
+    box->setPois({nowhere});
+    executor.advanceBy(1);
+    EXPECT_EQ(box->routeButton->poi, nowhere);
+    EXPECT_EQ(box->routeButton->mainLabelText(), std::nullopt);
+    EXPECT_EQ(box->routeButton->secondLabelText(), std::nullopt);
+    EXPECT_EQ(box->routeButton->detailLabelText(), std::nullopt);
+    EXPECT_FALSE(box->routeButton->currentRoute) << "its route button no longer routes to the previous POI";
+}
+
+TEST_F(MultiPoiBoxTest, TheCloseRequestClosesTheBoxOnlyWhileItIsOnScreen) {
+    const auto box = makeBox();
+    markerTap(*box, samePlace);
+    int closes = 0;
+    box->didCloseAction = [&] { ++closes; };
+    platform::NotificationCenter::defaultCenter().post(MultiPoiBoxVController::requestCloseNotification, nullptr, {});
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(map->calls.back(), 0) << "the map's selection is cleared";
+    box->removeFromParent();
+    platform::NotificationCenter::defaultCenter().post(MultiPoiBoxVController::requestCloseNotification, nullptr, {});
+    EXPECT_EQ(closes, 1);
+}
+
+}  // namespace
+}  // namespace palvexa

@@ -1,0 +1,300 @@
+// The search's start page inside the real search screen on the stored sample airport, on virtual
+// time: the header by position, the featured grid and its column rule, the module's flight as the
+// embedded ticket, the brand chains as the last section with their terminals and stored images, and
+// the hand-offs to the map. Pictures go to pictures/search/.
+#include <cairo.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "Common/ReadApiSettings.h"
+#include "Model/DataManager.h"
+#include "Model/_AiCategory.h"
+#include "Model/_Airport.h"
+#include "Model/_Building.h"
+#include "Model/_Level.h"
+#include "Model/_Poi.h"
+#include "ViewControllers/SearchViewControllers/EmbededViewController/ListResultViewController.h"
+#include "Module/DefaultNeighbours.h"
+#include "Module/IndoorModule.h"
+#include "ModuleSandbox.h"
+#include "StoredSampleAirport.h"
+#include "ViewControllers/SearchViewControllers/EmbededViewController/StartSearchTVController.h"
+#include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
+#include "ViewControllers/SearchViewControllers/Model/Views/ButtonsCollectionViewLayout.h"
+#include "ViewControllers/SearchViewControllers/Model/Views/PoiChainColletionVCell.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/store/FetchRequest.h"
+#include "platform/testing/PicturesFolder.h"
+#include "platform/testing/ScratchFolder.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewRenderer.h"
+#include "platform/ui/testing/UiTestSupport.h"
+
+namespace palvexa {
+namespace {
+
+using platform::Value;
+
+const SampleAirport& writtenAirport() {
+    struct Written {
+        std::filesystem::path root =
+            std::filesystem::temp_directory_path() / ("palvexa-start-airport-" + std::to_string(::getpid()));
+        SampleAirport airport = writeSampleAirport(root.string(), SampleAirportOptions::standard());
+        ~Written() { std::filesystem::remove_all(root); }
+    };
+    static const Written written;
+    return written.airport;
+}
+
+// Opening an airport refreshes its waiting times: the read API is a closed loopback port meanwhile.
+class ClosedReadApi {
+public:
+    ClosedReadApi() {
+        auto settings = before_;
+        for (auto* environment : {&settings.production, &settings.staging, &settings.development})
+            environment->baseAddress = "https://127.0.0.1:9/api";
+        ReadApiSettings::use(settings);
+    }
+    ~ClosedReadApi() { ReadApiSettings::use(before_); }
+
+private:
+    ReadApiSettings before_ = ReadApiSettings::current();
+};
+
+platform::Data pngBytes() {
+    auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
+    platform::Data bytes;
+    cairo_surface_write_to_png_stream(
+        surface,
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            auto& out = *static_cast<platform::Data*>(closure);
+            out.insert(out.end(), data, data + length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &bytes);
+    cairo_surface_destroy(surface);
+    return bytes;
+}
+
+// The data manager as the module reads it: the test's store and its open airport.
+class StoredAirports : public ModuleDataManager {
+public:
+    explicit StoredAirports(std::shared_ptr<DataManager> manager) : manager_(std::move(manager)) {}
+    std::shared_ptr<platform::ManagedObjectContext> viewContext() override {
+        return manager_->container().viewContext();
+    }
+    std::shared_ptr<platform::ManagedObjectContext> backMOC() override { return manager_->backMOC(); }
+    std::shared_ptr<_Airport> crtAirport() const override { return manager_->crtAirport(); }
+    void setCrtAirport(std::shared_ptr<_Airport> airport) override { manager_->setCrtAirport(std::move(airport)); }
+    void requestCatalogIfIdle() override {}
+    void getOrUpdateAirportInfo(const std::string&) override {}
+    void invalidateLocalizedDatas() override {}
+    void deleteNotUseAirport(const std::vector<std::string>&) override {}
+
+private:
+    std::shared_ptr<DataManager> manager_;
+};
+
+class StartPageTest : public platform::ui::UiTest {
+protected:
+    ClosedReadApi readApi;
+    testing::ModuleSandbox moduleSandbox;
+    platform::testing::ScratchFolder scratch;  // the app's files, before the store is made
+    testing::StoredSampleAirport stored{writtenAirport()};
+    std::optional<InLocation> userPosition;
+    std::shared_ptr<_Airport> airport;
+    std::shared_ptr<platform::ui::ViewController> opener = std::make_shared<platform::ui::ViewController>();
+    std::shared_ptr<platform::ui::NavigationController> navigation =
+        std::make_shared<platform::ui::NavigationController>(opener);
+    std::vector<Value::Dictionary> handedOver;
+    platform::ObserverToken selections;
+
+    void SetUp() override {
+        const auto airports = view().fetch(
+            platform::FetchRequest<_Airport>{_Airport::entityName, platform::key("icao") == writtenAirport().icao, {}});
+        ASSERT_EQ(airports->size(), 1u);
+        airport = airports->front();
+        platform::onMain([&] { stored.manager->setCrtAirport(airport); });
+        executor.advanceBy(0);
+        IndoorModule::connectNeighbours({std::make_shared<StoredAirports>(stored.manager), nullptr,
+                                         storedFlightTickets(stored.manager->backMOC()), nullptr});
+        selections = platform::NotificationCenter::defaultCenter().addObserver(
+            IndoorModule::SearchSelectPoiNotification, nullptr,
+            [this](const platform::Notification& n) { handedOver.push_back(n.userInfo); });
+        show(navigation);
+    }
+    void TearDown() override {
+        platform::NotificationCenter::defaultCenter().removeObserver(selections);
+        IndoorModule::connectNeighbours({});
+    }
+
+    platform::ManagedObjectContext& view() { return *stored.manager->container().viewContext(); }
+
+    SearchServices services() {
+        SearchServices made;
+        made.dataManager = stored.manager;
+        made.userPosition = [this] { return userPosition; };
+        made.makeStartPage = [made](MainSearchViewController& search) { return makeStartSearchPage(search, made); };
+        return made;
+    }
+    std::pair<std::shared_ptr<MainSearchViewController>, StartSearchTVController*> pushSearch(bool selectable) {
+        auto search = std::make_shared<MainSearchViewController>(services());
+        search->userPositionSelectable = selectable;
+        navigation->pushViewController(search, false);
+        executor.advanceBy(1);
+        window->layoutIfNeeded();
+        executor.advanceBy(1);
+        window->layoutIfNeeded();
+        return {search, dynamic_cast<StartSearchTVController*>(search->startSearchTVC.get())};
+    }
+    InLocation indoorsOnFirstLevel() const {
+        const auto building = airport->buildings().front();
+        InLocation position;
+        position.isIndoor = true;
+        position.buildingID = building->idBuilding();
+        position.floorLevel = building->levels().front()->idLevel();
+        return position;
+    }
+    void picture(const std::string& name) {
+        window->layoutIfNeeded();
+        platform::ui::ViewRenderer::writePNG(*window, platform::testing::picturesFolder("search") / (name + ".png"));
+    }
+};
+
+TEST_F(StartPageTest, TheHeaderShowsTheUsersLocationOnlyWhenTheSearchMayPickIt) {
+    userPosition = indoorsOnFirstLevel();
+    const auto building = airport->buildingFrom(*userPosition->buildingID);
+    const auto level = building->levelFrom(*userPosition->floorLevel);
+    {
+        const auto [search, page] = pushSearch(true);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(page->headerCell->showsUserPosition());
+        EXPECT_EQ(page->headerCell->detailText(), *building->name() + ", Floor " + *level->name());
+        picture("start-page-location");
+
+        page->didSelectRow(*page->tableView, {0, 0});
+        ASSERT_EQ(handedOver.size(), 1u);
+        EXPECT_EQ(*handedOver[0].at("isUser").asBool(), true);
+        EXPECT_TRUE(handedOver[0].at("pois").asArray()->empty());
+        executor.advanceBy(1);
+        EXPECT_EQ(navigation->topViewController(), opener.get()) << "the search closed";
+    }
+    {
+        auto outdoors = *userPosition;
+        outdoors.isIndoor = false;
+        userPosition = outdoors;
+        const auto [search, page] = pushSearch(true);
+        EXPECT_EQ(page->headerCell->detailText(), "You are not in the airport " + airport->iata().value_or("?"));
+        navigation->popToRootViewController(false);
+        executor.advanceBy(1);
+    }
+    {
+        const auto [search, page] = pushSearch(false);
+        EXPECT_FALSE(page->headerCell->showsUserPosition()) << "the search may not pick the user";
+        EXPECT_EQ(page->headerCell->detailText(), airport->name().value_or(""));
+        page->didSelectRow(*page->tableView, {0, 0});
+        EXPECT_EQ(handedOver.size(), 1u) << "a tap on the title does nothing";
+    }
+}
+
+TEST_F(StartPageTest, FeaturedCategoriesFillTheGridByTheColumnRuleAndTurnTheSearchToTheirCategory) {
+    const auto [search, page] = pushSearch(false);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->catList.size(), 3u) << "the sample's featured categories";
+    EXPECT_EQ(page->buttonsCollectionView->numberOfItems(0), 3);
+    picture("start-page");
+
+    using Layout = ButtonsCollectionViewLayout;
+    EXPECT_EQ(Layout::columns(375, 100), 3);
+    EXPECT_EQ(Layout::columns(450, 100), 3) << "4 fit";
+    EXPECT_EQ(Layout::columns(550, 100), 3) << "5 fit";
+    EXPECT_EQ(Layout::columns(768, 100), 6);
+    EXPECT_EQ(Layout::columns(1024, 100), 6);
+    EXPECT_EQ(Layout::columns(80, 100), 1) << "narrower than one item: one column, no division by none";
+    EXPECT_EQ(Layout::columns(0, 100), 1);
+
+    page->didSelectItem(*page->buttonsCollectionView, {0, 1});
+    executor.advanceBy(1);
+    EXPECT_FALSE(search->startPageIsShown()) << "the category's list";
+    EXPECT_EQ(search->listResultVC->catID, page->catList[1]->idCat());
+    EXPECT_EQ(search->searchTextField->text(), page->catList[1]->name().value_or(""));
+}
+
+TEST_F(StartPageTest, BrandChainsAreTheLastSectionWithTheirTerminalsAndStoredImages) {
+    // The first desk of one airline carries a stored brand image.
+    const auto desks = view().fetch(platform::FetchRequest<_Poi>{
+        _Poi::entityName, platform::key("pat_nombre") == std::string("Vuelos Austral"), {{"idPoi", true}}});
+    ASSERT_GE(desks->size(), 2u);
+    desks->front()->img = pngBytes();
+    ASSERT_TRUE(view().save());
+
+    const auto [search, page] = pushSearch(false);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->companyCell);
+    auto& table = *page->tableView;
+    EXPECT_EQ(page->numberOfSections(table), 2) << "no ticket: the chains follow the first section";
+    EXPECT_EQ(page->brandChainSection(), 1);
+    EXPECT_EQ(page->cellForRow(table, {1, 0}), page->companyCell);
+
+    auto& chains = *page->companyCell->collectionView;
+    ASSERT_EQ(chains.numberOfItems(0), 2);
+    const auto first = page->listCompanyController->poisAtIndexPath({0, 0});
+    const auto second = page->listCompanyController->poisAtIndexPath({0, 1});
+    EXPECT_EQ(first.front()->pat_nombre(), "Aerolíneas Boreal") << "chains by name";
+    EXPECT_EQ(second.front()->pat_nombre(), "Vuelos Austral");
+    EXPECT_LT(second[0]->idPoi(), second[1]->idPoi()) << "a chain's POIs by id";
+
+    table.scrollToRow({1, 0}, platform::ui::TableViewScrollPosition::top, false);
+    window->layoutIfNeeded();
+    auto* card = dynamic_cast<PoiChainColletionVCell*>(chains.cellForItem({0, 1}));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->titleLabel->text(), "VUELOS AUSTRAL");
+    EXPECT_EQ(card->subtitleLabel->text(), "T1, T2") << "both terminals, each once";
+    EXPECT_TRUE(card->img->image()) << "from the stored bytes";
+    picture("start-page-brand-chains");
+
+    page->didSelectItem(chains, {0, 1});
+    ASSERT_EQ(handedOver.size(), 1u);
+    EXPECT_EQ(*handedOver[0].at("isUser").asBool(), false);
+    const auto& ids = *handedOver[0].at("pois").asArray();
+    ASSERT_EQ(ids.size(), second.size()) << "the chain's POIs go to the map";
+    for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(*ids[i].asString(), second[i]->idPoiText().value_or(""));
+    executor.advanceBy(1);
+    EXPECT_EQ(navigation->topViewController(), opener.get()) << "the search closed";
+}
+
+TEST_F(StartPageTest, TheModulesFlightIsEmbeddedAsATicketBeforeTheBrandChains) {
+    const auto [search, page] = pushSearch(false);
+    ASSERT_NE(page, nullptr);
+    auto& table = *page->tableView;
+    ASSERT_EQ(page->numberOfSections(table), 2);
+
+    std::ifstream file(writtenAirport().departureFlightFile);
+    const auto departure = *Value::fromJson(nlohmann::json::parse(file)).asDictionary();
+    EXPECT_FALSE(IndoorModule::shared().setFlight(departure));
+    executor.runUntilIdle();
+    window->layoutIfNeeded();
+    ASSERT_TRUE(page->flightTicket) << "remade on the module's flight notice";
+    EXPECT_EQ(page->numberOfSections(table), 3);
+    EXPECT_EQ(page->numberOfRows(table, 1), static_cast<int>(page->flightTicket->cells().size()));
+    EXPECT_EQ(page->brandChainSection(), 2) << "the chains stay last";
+    picture("start-page-ticket");
+
+    page->flightTicket->action(12345);
+    ASSERT_EQ(handedOver.size(), 1u);
+    EXPECT_EQ(*handedOver[0].at("idPoi").asInteger(), 12345);
+    EXPECT_EQ(*handedOver[0].at("isUser").asBool(), false);
+
+    EXPECT_FALSE(IndoorModule::shared().setFlight(std::nullopt));
+    executor.runUntilIdle();
+    EXPECT_TRUE(page->flightTicket) << "the last ticket stays";
+}
+
+}  // namespace
+}  // namespace palvexa

@@ -173,7 +173,6 @@ protected:
             platform::FetchRequest<_Airport>{_Airport::entityName, platform::key("icao") == writtenAirport().icao, {}});
         ASSERT_EQ(airports->size(), 1u);
         airport = airports->front();
-        ASSERT_NO_FATAL_FAILURE(numberLevelsAsStoreys(view));
         platform::onMain([&] { stored.manager->setCrtAirport(airport); });
         executor.advanceBy(0);
         samePlace = threeNamedPoisOnOneLevel(view);
@@ -188,18 +187,6 @@ protected:
         SampleRoutePlaces::writeAirportFolder(platform::FileLocations::libraryFolder() / writtenAirport().icao,
                                               readText(*unpacked / "navigation.geojson"),
                                               readText(*unpacked / "config.json"));
-    }
-
-    // The sample numbers its levels 101, 102... per building but draws its graph by storey (0, 1...):
-    // this variant stores the storeys, so stored POIs route on the graph.
-    static void numberLevelsAsStoreys(platform::ManagedObjectContext& view) {
-        const auto storey = [](std::int64_t level) { return level % 100 - 1; };
-        const auto levels = view.fetch(platform::FetchRequest<_Level>{_Level::entityName, {}, {}});
-        const auto pois = view.fetch(platform::FetchRequest<_Poi>{_Poi::entityName, {}, {}});
-        ASSERT_TRUE(levels && pois);
-        for (const auto& level : *levels) level->idLevel = storey(level->idLevel());
-        for (const auto& poi : *pois) poi->level = storey(poi->level());
-        ASSERT_TRUE(view.save());
     }
 
     MapPoints threeNamedPoisOnOneLevel(platform::ManagedObjectContext& view) {

@@ -15,6 +15,7 @@ namespace palvexa {
 
 class BeaconsDrawer {
 public:
+    // Made while the map exists: the markers take its projection.
     explicit BeaconsDrawer(std::weak_ptr<DebugMapOverlay> map);
 
     // Shows the beacons of that level ("levelID") in place of what the layer showed; no list shows none.

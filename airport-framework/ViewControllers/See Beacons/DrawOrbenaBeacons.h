@@ -17,6 +17,7 @@ namespace palvexa {
 
 class DrawOrbenaBeacons {
 public:
+    // Made while the map exists: the markers take its projection.
     explicit DrawOrbenaBeacons(std::weak_ptr<DebugMapOverlay> map);
 
     // Files the feature collection's beacons under the building, in place of earlier ones; throws

@@ -158,7 +158,8 @@ TEST_F(DebugLayers, OldBeaconsDrawnOnTheirLevelShowMajorAndMinor) {
 TEST_F(DebugLayers, TileFeatureClickShowsItsProperties) {
     map.restyleTiles(kT1Arrivals, kT1);
     centreOnTerminals(17.5);
-    map.airportLayer->setVectorTileEventListener(std::make_shared<GrafoListener>(overlaid));
+    const auto listener = std::make_shared<GrafoListener>(overlaid);
+    map.airportLayer->setVectorTileEventListener(listener);
     map.view->setMapEventListener(std::make_shared<MapEventListener>());
 
     clickAt(insideFootprint(kT1, 0.5));
@@ -172,6 +173,13 @@ TEST_F(DebugLayers, TileFeatureClickShowsItsProperties) {
     const auto far = map.view->screenToMap({5, 5});
     clickAt(far);
     EXPECT_EQ(bubbles().size(), 1u);
+
+    // A feature without properties opens an empty bubble.
+    EXPECT_TRUE(listener->onVectorTileClicked(std::make_shared<platform::NTVectorTileClickInfo>(
+        insideFootprint(kT1, 0.4), 7, "graph", platform::NTVariant(), map.airportLayer)));
+    executor->runUntilIdle();
+    ASSERT_EQ(bubbles().size(), 2u);
+    EXPECT_EQ(bubbles()[1]->text(), "");
 }
 
 TEST(GrafoInfoView, KeepsClearOfTheOverlaysLeftEdgeAndPutsCloseClicksAtTheTop) {

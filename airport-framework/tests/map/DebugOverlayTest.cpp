@@ -26,6 +26,7 @@ protected:
         window->setRootViewController(screen);
         window->makeKeyAndVisible();
     }
+    void TearDown() override { platform::ui::Screen::main().reset(); }
     void picture(const std::string& name) {
         platform::ui::ViewRenderer::writePNG(*window, platform::testing::picturesFolder("debug") / (name + ".png"));
     }

@@ -29,7 +29,7 @@ public:
     explicit OverlaidMap(std::shared_ptr<platform::NTMapView> view)
         : view_(std::move(view)), overlay_(std::make_shared<platform::ui::View>(view_->frame())) {}
     std::shared_ptr<platform::NTMapView> mapView() const override { return view_; }
-    std::shared_ptr<platform::ui::View> visibleDummyView() const override { return overlay_; }
+    std::shared_ptr<platform::ui::View> overlayView() const override { return overlay_; }
 
 private:
     std::shared_ptr<platform::NTMapView> view_;
@@ -43,7 +43,7 @@ protected:
         ASSERT_TRUE(draw());
         overlaid = std::make_shared<OverlaidMap>(map.view);
         screen->view()->addSubview(map.view);
-        screen->view()->addSubview(overlaid->visibleDummyView());
+        screen->view()->addSubview(overlaid->overlayView());
         window->setRootViewController(screen);
         window->makeKeyAndVisible();
     }
@@ -63,7 +63,7 @@ protected:
 
     std::vector<std::shared_ptr<GrafoInfoView>> bubbles() const {
         std::vector<std::shared_ptr<GrafoInfoView>> found;
-        for (const auto& view : overlaid->visibleDummyView()->subviews()) {
+        for (const auto& view : overlaid->overlayView()->subviews()) {
             if (auto bubble = std::dynamic_pointer_cast<GrafoInfoView>(view)) found.push_back(bubble);
         }
         return found;

@@ -16,7 +16,7 @@ void showDebugBubble(const std::weak_ptr<DebugMapOverlay>& map, const platform::
         const double scale = platform::ui::Screen::main().scale();
         auto bubble = GrafoInfoView::make({pixels.getX() / scale, pixels.getY() / scale});
         bubble->setText(std::move(text));
-        shown->visibleDummyView()->addSubview(bubble);
+        shown->overlayView()->addSubview(bubble);
     });
 }
 

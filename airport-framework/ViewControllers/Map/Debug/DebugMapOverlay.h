@@ -1,6 +1,6 @@
 #pragma once
 // What the debug listeners need of the shared map: its map view and the touch pass-through
-// overlay that floats over it. The map controller answers both.
+// overlay that floats over it (the map controller's `visibleDummyView`).
 #include <memory>
 #include <string>
 
@@ -14,7 +14,7 @@ class DebugMapOverlay {
 public:
     virtual ~DebugMapOverlay() = default;
     virtual std::shared_ptr<platform::NTMapView> mapView() const = 0;
-    virtual std::shared_ptr<platform::ui::View> visibleDummyView() const = 0;
+    virtual std::shared_ptr<platform::ui::View> overlayView() const = 0;
 };
 
 // Places an info bubble with the text over the map at the click position (base projection). Call

@@ -162,6 +162,7 @@ std::vector<std::string> frameworkImageNames() {
     names.insert(names.end(), {"pp_65", "point_00-selmk", "bluedot", "bluecone", "arrow-turnbyturn2"});
     names.insert(names.end(), flightImages().begin(), flightImages().end());
     names.insert(names.end(), interfaceIcons().begin(), interfaceIcons().end());
+    names.push_back("beacon_icon");
     return names;
 }
 
@@ -180,6 +181,7 @@ void writeFrameworkResources(const std::filesystem::path& folder) {
     writeImage(folder, "arrow-turnbyturn2", Shape::arrow, 50);
     for (const auto& name : flightImages()) writeImage(folder, name, Shape::pictogram, 40);
     for (const auto& icon : interfaceIcons()) writeImage(folder, icon, Shape::pictogram, 30);
+    writeImage(folder, "beacon_icon", Shape::dot, 30);  // the beacon debug layers' marker
 }
 
 }  // namespace palvexa::testing

@@ -1,9 +1,11 @@
 #include "platform/ui/ViewRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -138,6 +140,29 @@ void drawTextField(cairo_t* context, const TextField& field) {
                        field.textAlignment()});
 }
 
+// The text inside the container inset (and the content inset), wrapped at words, from the top.
+void drawTextView(cairo_t* context, const TextView& view) {
+    const Rect bounds = view.bounds();
+    const EdgeInsets inset = view.textContainerInset();
+    const EdgeInsets content = view.contentInset();
+    const double left = bounds.minX() + inset.left + content.left;
+    const double top = bounds.minY() + inset.top + content.top;
+    const double width = bounds.size.width - inset.left - inset.right - content.left - content.right;
+    const double height = bounds.size.height - inset.top - inset.bottom - content.top - content.bottom;
+    const AttributedString& text =
+        view.attributedText().string().empty() ? AttributedString(view.text()) : view.attributedText();
+    // The painter centres a text in its box; a text view's starts at the top, so the box is cut to
+    // the lines the text takes (each line's wrapped width counted).
+    double lines = 0;
+    std::istringstream paragraphs(text.string());
+    for (std::string line; std::getline(paragraphs, line);) {
+        lines += std::max(1.0, std::ceil(TextPainter::width(line, view.font()).value_or(0) / std::max(width, 1.0)));
+    }
+    const double used = std::min(height, lines * view.font().lineHeight());
+    TextPainter::draw(context, text, view.font(), view.textColor(),
+                      {{left, top, width, used}, 0, LineBreakMode::byWordWrapping, view.textAlignment()});
+}
+
 // The track, then the filled part from the left, each in its tint (grey and the tint colour by default).
 void drawProgress(cairo_t* context, const ProgressView& bar) {
     const Rect bounds = bar.bounds();
@@ -158,6 +183,8 @@ void drawContent(cairo_t* context, const View& view) {
         drawImage(context, *image);
     } else if (const auto* field = dynamic_cast<const TextField*>(&view)) {
         drawTextField(context, *field);
+    } else if (const auto* textView = dynamic_cast<const TextView*>(&view)) {
+        drawTextView(context, *textView);
     } else if (const auto* bar = dynamic_cast<const ProgressView*>(&view)) {
         drawProgress(context, *bar);
     }

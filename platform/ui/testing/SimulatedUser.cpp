@@ -16,14 +16,16 @@ Recognizer* findRecognizer(View& view, const std::function<bool(Recognizer&)>& a
     return nullptr;
 }
 
-bool deliverTap(View& hit, Point location) {
+// A single tap goes to recognizers of one tap and to views; a double tap only to recognizers of two.
+bool deliverTap(View& hit, Point location, int taps = 1) {
     for (View* view = &hit; view; view = view->superview()) {
         const Point here = hit.convert(location, view);
-        if (auto* tap = findRecognizer<TapGestureRecognizer>(*view)) {
+        if (auto* tap = findRecognizer<TapGestureRecognizer>(
+                *view, [taps](TapGestureRecognizer& r) { return r.numberOfTapsRequired() == taps; })) {
             tap->deliver(GestureState::ended, here);
             return true;
         }
-        if (view->handleTap(hit, here)) return true;
+        if (taps == 1 && view->handleTap(hit, here)) return true;
     }
     return false;
 }
@@ -43,6 +45,11 @@ bool SimulatedUser::isReachable(const View& view) {
 bool SimulatedUser::tap(View& view) {
     if (!isReachable(view)) return false;
     return deliverTap(view, view.bounds().center());
+}
+
+bool SimulatedUser::doubleTap(View& view) {
+    if (!isReachable(view)) return false;
+    return deliverTap(view, view.bounds().center(), 2);
 }
 
 bool SimulatedUser::tap(View& window, Point point) {

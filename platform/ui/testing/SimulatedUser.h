@@ -20,6 +20,8 @@ public:
     // recognizer, control or list on the way takes it. False when the view is out of reach or
     // nothing took the tap.
     static bool tap(View& view);
+    // Two quick taps at the view's centre, taken only by a tap recognizer that needs two taps.
+    static bool doubleTap(View& view);
     // A tap at a point of the window, on the view hit-tested there.
     static bool tap(View& window, Point point);
     // A swipe over the view, taken by the first swipe recognizer for that direction on the way out.

@@ -19,6 +19,7 @@ void apply(ReadApiSettings& settings, const std::string& key, const std::string&
         {"production_url", &settings.production.baseAddress},   {"production_secret", &settings.production.secret},
         {"staging_url", &settings.staging.baseAddress},         {"staging_secret", &settings.staging.secret},
         {"development_url", &settings.development.baseAddress}, {"development_secret", &settings.development.secret},
+        {"operator_site_url", &settings.operatorSiteAddress},
     };
     if (auto found = texts.find(key); found != texts.end()) {
         *found->second = value;
@@ -29,8 +30,9 @@ void apply(ReadApiSettings& settings, const std::string& key, const std::string&
     }
 }
 
-constexpr const char* kKeys[] = {"production_url",  "production_secret",  "staging_url",     "staging_secret",
-                                 "development_url", "development_secret", "production_apps", "staging_apps"};
+constexpr const char* kKeys[] = {"production_url",  "production_secret", "staging_url",
+                                 "staging_secret",  "development_url",   "development_secret",
+                                 "production_apps", "staging_apps",      "operator_site_url"};
 
 std::mutex& currentMutex() {
     static std::mutex mutex;
@@ -55,7 +57,8 @@ ReadApiSettings::ReadApiSettings()
       development{"https://api-dev.airports.talvimo.invalid/api",
                   "P1HhdIh1oux2JpzjDtviQAUlXXFrA392aEEvyqloR1StgmYdXrUYxuXTZ25RgFzM1PnMsGIVxcXTpMktNGI8Xy7aspxN"},
       productionApps{"com.talvimo.Airports", "com.talvimo.AirportsTravel"},
-      stagingApps{"com.talvimo.Airports.staging", "com.talvimo.AirportsTravel.staging"} {}
+      stagingApps{"com.talvimo.Airports.staging", "com.talvimo.AirportsTravel.staging"},
+      operatorSiteAddress("https://www.talvimo.invalid") {}
 
 ReadApiSettings ReadApiSettings::loadFromFile(const std::filesystem::path& path, ReadApiSettings settings) {
     std::ifstream file(path);

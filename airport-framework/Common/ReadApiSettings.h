@@ -20,13 +20,16 @@ struct ReadApiSettings {
     // Host apps that talk to production or staging; every other app talks to development.
     std::vector<std::string> productionApps;
     std::vector<std::string> stagingApps;
+    // The operator's public web site, in front of the relative addresses of brand images and
+    // brand pages; no trailing "/".
+    std::string operatorSiteAddress;
 
     ReadApiSettings();
 
     // Lines "key = value" of the file named by PALVEXA_READ_API_CONFIG (keys production_url,
     // production_secret, staging_url, staging_secret, development_url, development_secret, and the
-    // comma-separated production_apps and staging_apps), then the variables PALVEXA_READ_API_ and the
-    // key in capitals, each overriding what came before.
+    // comma-separated production_apps and staging_apps, and operator_site_url), then the variables
+    // PALVEXA_READ_API_ and the key in capitals, each overriding what came before.
     static ReadApiSettings load();
     static ReadApiSettings loadFromFile(const std::filesystem::path& path, ReadApiSettings settings);
 

@@ -81,6 +81,17 @@ json levelJson(const SampleBuilding& terminal, const BuildingPlan& building, con
             {"bbox", {southWest[0], southWest[1], northEast[0], northEast[1]}}};
 }
 
+// The buildings a building's chip in the search stands for: the terminals each other, the car park
+// itself only.
+json searchGroupOf(const std::vector<BuildingPlan>& plan, const BuildingPlan& building) {
+    if (building.category != "TERMINAL") return json::array({building.id});
+    json group = json::array();
+    for (const BuildingPlan& other : plan) {
+        if (other.category == "TERMINAL") group.push_back(other.id);
+    }
+    return group;
+}
+
 json airportAnswer(const SampleBuilding& terminal, const std::vector<BuildingPlan>& plan,
                    const SampleAirportOptions& options) {
     json buildings = json::array();
@@ -100,7 +111,7 @@ json airportAnswer(const SampleBuilding& terminal, const std::vector<BuildingPla
             {"short_name", building.shortName},
             {"color", building.color},
             {"font_color", "#FFFFFF"},
-            {"poi_search_group_ids", {1, 2, 3}},
+            {"poi_search_group_ids", searchGroupOf(plan, building)},
             {"orbena_id", building.kitBuildingId},
             {"bounds", {{"type", "GeometryCollection"}, {"geometries", json::array({polygon})}}},
             {"geofence", multiPolygonOf(terminal, building.outline)},
@@ -146,6 +157,17 @@ std::pair<double, double> spotIn(const BuildingPlan& building, bool isFirstTermi
             uniform(FloorPlan::kCorridorSouth + 0.5, FloorPlan::kCorridorNorth - 0.5)};
 }
 
+// What the detail page shows of a brand: a description with markup, a telephone, an e-mail address
+// and the brand image as a path on the operator's site (one brand's path serves no image).
+void addBrandContact(json& attrs, std::uint32_t index) {
+    const std::uint32_t brand = index % std::size(kBrands);
+    attrs["pat_descripcion_0"] =
+        "<p>" + attrs["pat_descripcion_0"].get<std::string>() + "</p>\n<b>Marca</b> de la casa.";
+    attrs["pat_telefono_0"] = "+34 910 000 " + std::to_string(100 + brand);
+    attrs["pat_email"] = "info" + std::to_string(brand) + "@marcas.example.com";
+    attrs["pat_imagen_marca_0"] = brand == 4 ? "marcas/sin-imagen.txt" : "marcas/" + std::to_string(brand) + ".png";
+}
+
 json poiFeature(const std::string& id, const json& coordinates, const BuildingPlan& building, const LevelPlan& level,
                 std::int64_t subcategory, std::uint32_t index) {
     const bool chain = index % 4 == 0;
@@ -162,7 +184,10 @@ json poiFeature(const std::string& id, const json& coordinates, const BuildingPl
         {"pat_id_poi", id},
         {"pat_ppoisatts", static_cast<std::int64_t>(index)},
     };
-    if (chain) attrs["pat_nombre_marca_0"] = brand;
+    if (chain) {
+        attrs["pat_nombre_marca_0"] = brand;
+        addBrandContact(attrs, index);
+    }
     json subcategories = {subcategory};
     if (index % 7 == 0) subcategories.push_back(302);
     return {{"type", "Feature"},

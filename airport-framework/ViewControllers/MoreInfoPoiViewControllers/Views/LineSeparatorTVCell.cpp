@@ -1,0 +1,21 @@
+#include "ViewControllers/MoreInfoPoiViewControllers/Views/LineSeparatorTVCell.h"
+
+#include "Common/Constants.h"
+#include "platform/ui/LayoutConstraint.h"
+
+namespace palvexa {
+
+using namespace platform::ui;
+
+LineSeparatorTVCell::LineSeparatorTVCell() {
+    setSelectionStyle(TableViewCellSelectionStyle::none);
+    auto line = std::make_shared<View>();
+    line->setBackgroundColor(Constants::Color::bgStandard);
+    line->setTranslatesAutoresizingMaskIntoConstraints(false);
+    contentView().addSubview(line);
+    const std::map<std::string, std::shared_ptr<View>> views{{"line", line}};
+    LayoutConstraint::activate(LayoutConstraint::constraints("|-16-[line]-16-|", 0, {}, views));
+    LayoutConstraint::activate(LayoutConstraint::constraints("V:|-19.5-[line(1)]-19.5-|", 0, {}, views));
+}
+
+}  // namespace palvexa

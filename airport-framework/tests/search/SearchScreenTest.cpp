@@ -1,0 +1,400 @@
+// The search screen on the stored sample airport, on virtual time, pushed on a navigation stack as
+// the map screen pushes it: typing with its pause, words in any order, grouped rows, the chips'
+// filters, the hand-off of a row and the category entry of the module. Pictures go to
+// pictures/search/.
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "Analytics/_IndoorAnalytics.h"
+#include "Model/DataManager.h"
+#include "Model/_AiCategory.h"
+#include "Model/_Airport.h"
+#include "Model/_Building.h"
+#include "Model/_Poi.h"
+#include "Model/_Subcategory.h"
+#include "Module/IndoorModule.h"
+#include "StoredSampleAirport.h"
+#include "WrittenAirport.h"
+#include "ViewControllers/SearchViewControllers/CategoryListVController.h"
+#include "ViewControllers/SearchViewControllers/EmbededViewController/ListResultViewController.h"
+#include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
+#include "ViewControllers/SearchViewControllers/SearchScreenForModule.h"
+#include "ViewControllers/SearchViewControllers/Views/TitleCell.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/store/FetchRequest.h"
+#include "platform/testing/PicturesFolder.h"
+#include "platform/testing/ScratchFolder.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewRenderer.h"
+#include "platform/ui/testing/SimulatedUser.h"
+#include "platform/ui/testing/UiTestSupport.h"
+
+namespace palvexa {
+namespace {
+
+using platform::Value;
+using platform::ui::SimulatedUser;
+
+struct Event {
+    std::string name;
+    Value::Dictionary parameters;
+};
+
+class RecordingAnalytics : public AnalyticsSink {
+public:
+    void logEvent(const std::string& name, const Value::Dictionary& parameters) override {
+        events.push_back({name, parameters});
+    }
+    std::vector<Event> named(const std::string& name) const {
+        std::vector<Event> found;
+        std::copy_if(events.begin(), events.end(), std::back_inserter(found),
+                     [&](const Event& e) { return e.name == name; });
+        return found;
+    }
+    std::vector<Event> events;
+};
+
+// The data manager as the module's category entry reads it.
+class StoredAirports : public ModuleDataManager {
+public:
+    explicit StoredAirports(std::shared_ptr<DataManager> manager) : manager_(std::move(manager)) {}
+    std::shared_ptr<platform::ManagedObjectContext> viewContext() override {
+        return manager_->container().viewContext();
+    }
+    std::shared_ptr<platform::ManagedObjectContext> backMOC() override { return manager_->backMOC(); }
+    std::shared_ptr<_Airport> crtAirport() const override { return manager_->crtAirport(); }
+    void setCrtAirport(std::shared_ptr<_Airport> airport) override { manager_->setCrtAirport(std::move(airport)); }
+    void requestCatalogIfIdle() override {}
+    void getOrUpdateAirportInfo(const std::string&) override {}
+    void invalidateLocalizedDatas() override {}
+    void deleteNotUseAirport(const std::vector<std::string>&) override {}
+
+private:
+    std::shared_ptr<DataManager> manager_;
+};
+
+// Makes the real search screen; the map screen is not there yet.
+class SearchOnlyScreens : public ModuleScreens {
+public:
+    explicit SearchOnlyScreens(SearchServices services) : services_(std::move(services)) {}
+    std::shared_ptr<ModuleMapScreen> makeIndoorMapViewController() override { return nullptr; }
+    std::shared_ptr<ModuleSearchScreen> makeMainSearchViewController() override {
+        made = std::make_shared<SearchScreenForModule>(std::make_shared<MainSearchViewController>(services_));
+        return made;
+    }
+    void ensureSharedMapController() override {}
+    std::shared_ptr<CustomLocation> customLocationWithParams(const std::vector<platform::URLQueryItem>&) override {
+        return nullptr;
+    }
+    std::shared_ptr<SearchScreenForModule> made;
+
+private:
+    SearchServices services_;
+};
+
+class SearchScreenTest : public platform::ui::UiTest {
+protected:
+    ClosedReadApi readApi;
+    platform::testing::ScratchFolder scratch;  // the app's files, before the store is made
+    testing::StoredSampleAirport stored{writtenAirport()};
+    std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
+    std::optional<InLocation> userPosition;
+    std::shared_ptr<platform::ui::ViewController> opener = std::make_shared<platform::ui::ViewController>();
+    std::shared_ptr<platform::ui::NavigationController> navigation =
+        std::make_shared<platform::ui::NavigationController>(opener);
+    std::vector<Value::Dictionary> handedOver;
+    platform::ObserverToken selections;
+
+    void SetUp() override {
+        _IndoorAnalytics::registerSink(analytics);
+        const auto airports = view().fetch(
+            platform::FetchRequest<_Airport>{_Airport::entityName, platform::key("icao") == writtenAirport().icao, {}});
+        ASSERT_EQ(airports->size(), 1u);
+        platform::onMain([&] { stored.manager->setCrtAirport(airports->front()); });
+        executor.advanceBy(0);
+        selections = platform::NotificationCenter::defaultCenter().addObserver(
+            IndoorModule::SearchSelectPoiNotification, nullptr,
+            [this](const platform::Notification& n) { handedOver.push_back(n.userInfo); });
+        show(navigation);
+    }
+    void TearDown() override {
+        platform::NotificationCenter::defaultCenter().removeObserver(selections);
+        _IndoorAnalytics::registerSink(nullptr);
+    }
+
+    platform::ManagedObjectContext& view() { return *stored.manager->container().viewContext(); }
+
+    SearchServices services() {
+        SearchServices services;
+        services.dataManager = stored.manager;
+        services.userPosition = [this] { return userPosition; };
+        return services;
+    }
+    std::shared_ptr<MainSearchViewController> pushSearch() {
+        auto search = std::make_shared<MainSearchViewController>(services());
+        navigation->pushViewController(search, false);
+        executor.advanceBy(0);
+        window->layoutIfNeeded();
+        return search;
+    }
+    static std::vector<std::string> rowNames(const ListResultViewController& list) {
+        std::vector<std::string> names;
+        for (const auto& group : list.searchFiltaredResult) {
+            names.push_back(group.front()->pat_nombre().value_or("") +
+                            (group.size() > 1 ? " (" + std::to_string(group.size()) + ")" : ""));
+        }
+        return names;
+    }
+    static std::vector<std::string> idsOf(const std::vector<std::shared_ptr<_Poi>>& pois) {
+        std::vector<std::string> ids;
+        for (const auto& poi : pois) ids.push_back(poi->idPoiText().value_or(""));
+        return ids;
+    }
+    void picture(const std::string& name) {
+        window->layoutIfNeeded();
+        platform::ui::ViewRenderer::writePNG(*window, platform::testing::picturesFolder("search") / (name + ".png"));
+    }
+};
+
+TEST_F(SearchScreenTest, TypingSearchesOnceAfterThePauseAndDeletingShowsTheStartPageAtOnce) {
+    const auto search = pushSearch();
+    auto& field = *search->searchTextField;
+    EXPECT_TRUE(field.isFirstResponder()) << "the keyboard is up once the screen shows";
+    EXPECT_TRUE(search->startPageIsShown());
+
+    ASSERT_TRUE(SimulatedUser::type(field, "caf"));
+    executor.advanceBy(0.3);
+    ASSERT_TRUE(SimulatedUser::type(field, "e"));
+    executor.advanceBy(0.49);
+    EXPECT_TRUE(analytics->named("palvexa_search").empty()) << "still within the pause";
+    executor.advanceBy(0.02);
+    const auto searches = analytics->named("palvexa_search");
+    ASSERT_EQ(searches.size(), 1u);
+    EXPECT_EQ(*searches[0].parameters.at("text").asString(), "cafe");
+    EXPECT_EQ(*searches[0].parameters.at("eventLabel").asString(), "cafe");
+    EXPECT_EQ(*searches[0].parameters.at("icao").asString(), "TEST");
+
+    const auto& list = *search->listResultVC;
+    EXPECT_FALSE(search->startPageIsShown());
+    const auto rows = rowNames(list);
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Café Ñandú T1"), rows.end());
+    EXPECT_EQ(*searches[0].parameters.at("result_number").asInteger(), static_cast<std::int64_t>(rows.size()));
+    picture("results-cafe");
+
+    for (int i = 0; i < 4; ++i) field.deleteBackward();
+    EXPECT_TRUE(search->startPageIsShown()) << "at once, with the last character";
+    EXPECT_EQ(field.text(), "");
+    executor.advanceBy(2);
+    EXPECT_EQ(analytics->named("palvexa_search").size(), 1u) << "no search for the emptied text";
+}
+
+TEST_F(SearchScreenTest, WordsInEitherOrderFindTheSameGroupedRows) {
+    const auto search = pushSearch();
+    auto& field = *search->searchTextField;
+    SimulatedUser::type(field, "nandu cafe");
+    executor.advanceBy(0.5);
+    const auto first = rowNames(*search->listResultVC);
+    SimulatedUser::pressClear(field);
+    EXPECT_TRUE(search->startPageIsShown());
+    SimulatedUser::type(field, "cafe nandu");
+    executor.advanceBy(0.5);
+    EXPECT_EQ(rowNames(*search->listResultVC), first);
+    ASSERT_FALSE(first.empty());
+    for (const auto& name : first) EXPECT_EQ(name.rfind("Café Ñandú", 0), 0u) << name;
+    // Namesakes on one level and in one subcategory are one row.
+    for (const auto& group : search->listResultVC->searchFiltaredResult) {
+        for (const auto& poi : group) {
+            EXPECT_EQ(poi->pat_nombre(), group.front()->pat_nombre());
+            EXPECT_EQ(poi->level(), group.front()->level());
+            EXPECT_EQ(poi->subcategori_0(), group.front()->subcategori_0());
+        }
+    }
+}
+
+TEST_F(SearchScreenTest, ChipsNarrowTheRowsAndTheBuildingFilterOutlivesTheList) {
+    auto search = pushSearch();
+    SimulatedUser::type(*search->searchTextField, "punto 39");
+    executor.advanceBy(0.5);
+    search->searchTextField->resignFirstResponder();
+    window->layoutIfNeeded();
+    auto* list = search->listResultVC.get();
+    const auto all = list->searchFiltaredResult.size();
+    ASSERT_GT(all, 3u);
+
+    // The car park's chip: it stands for no other building.
+    const auto carPark = std::find_if(list->terminalList.begin(), list->terminalList.end(),
+                                      [](const auto& b) { return b->category() != "TERMINAL"; });
+    ASSERT_NE(carPark, list->terminalList.end());
+    const auto building = *carPark;
+    auto* chip = list->terminalCollectView->cellForItem({0, static_cast<int>(carPark - list->terminalList.begin())});
+    ASSERT_NE(chip, nullptr);
+    ASSERT_TRUE(SimulatedUser::tap(*chip));
+    EXPECT_LT(list->searchFiltaredResult.size(), all);
+    for (const auto& group : list->searchFiltaredResult) EXPECT_EQ(group.front()->building(), building->idBuilding());
+    EXPECT_EQ(stored.manager->terminalFilter().front(), building->idBuilding());
+    const auto filters = analytics->named("palvexa_search_filter");
+    ASSERT_EQ(filters.size(), 1u);
+    EXPECT_EQ(*filters[0].parameters.at("terminal_filter").asInteger(), building->idBuilding());
+    EXPECT_EQ(list->terminalSelectorLabel->text(), "In " + building->name().value_or(""));
+
+    // A subcategory chip narrows further, by either of a POI's subcategories.
+    ASSERT_FALSE(list->subCategories.empty());
+    auto* subcategoryChip = list->catCollecView->cellForItem({0, 0});
+    ASSERT_NE(subcategoryChip, nullptr);
+    ASSERT_TRUE(SimulatedUser::tap(*subcategoryChip));
+    const auto id = list->subCategories.front()->idSubcat();
+    for (const auto& group : list->searchFiltaredResult) {
+        EXPECT_TRUE(group.front()->subcategori_0() == id || group.front()->subcategori_1() == id);
+    }
+    EXPECT_EQ(*analytics->named("palvexa_search_filter").back().parameters.at("subcategory_filter").asString(),
+              std::to_string(id));
+    picture("results-filtered");
+
+    // A new search screen starts with the building filter in force.
+    navigation->popViewController(false);
+    search.reset();
+    executor.advanceBy(0);
+    const auto again = pushSearch();
+    EXPECT_EQ(again->listResultVC->terminalFilters, stored.manager->terminalFilter());
+}
+
+TEST_F(SearchScreenTest, ARowClosesTheSearchAndHandsItsPoisToTheOpener) {
+    const auto search = pushSearch();
+    SimulatedUser::type(*search->searchTextField, "nandu");
+    executor.advanceBy(0.5);
+    search->searchTextField->resignFirstResponder();
+    window->layoutIfNeeded();
+    const auto group = search->listResultVC->searchFiltaredResult.at(0);
+    auto* row = search->listResultVC->listTableView->cellForRow({0, 0});
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(SimulatedUser::tap(*row));
+    executor.advanceBy(0);
+
+    EXPECT_EQ(navigation->topViewController(), opener.get());
+    ASSERT_EQ(handedOver.size(), 1u);
+    std::vector<std::string> ids;
+    for (const auto& id : *handedOver[0].at("pois").asArray()) ids.push_back(*id.asString());
+    EXPECT_EQ(ids, idsOf(group));
+    EXPECT_EQ(*handedOver[0].at("isUser").asBool(), false);
+}
+
+TEST_F(SearchScreenTest, CancelAndEditingInACategorysSearchRemoveOnlyWhatIsOnTheStack) {
+    const auto restaurants = view()
+                                 .fetch(platform::FetchRequest<_AiCategory>{
+                                     _AiCategory::entityName, platform::key("idCat") == std::int64_t{1}, {}})
+                                 ->at(0);
+    auto categorySearch = [&] {
+        auto search = std::make_shared<MainSearchViewController>(services());
+        search->cat = restaurants;
+        search->createInSubcategory = true;
+        return search;
+    };
+    auto stackSize = [&] { return navigation->viewControllers().size(); };
+
+    // As the category list pushes it: opener, search, category list, this search.
+    navigation->pushViewController(std::make_shared<MainSearchViewController>(services()), false);
+    navigation->pushViewController(std::make_shared<platform::ui::ViewController>(), false);
+    auto search = categorySearch();
+    navigation->pushViewController(search, false);
+    executor.advanceBy(0);
+    search->cancelButtonPressed();
+    executor.advanceBy(platform::ui::NavigationController::kSlideDuration);
+    EXPECT_EQ(stackSize(), 1u);
+    EXPECT_EQ(navigation->topViewController(), opener.get());
+
+    // Pushed straight over the opener: cancel takes this screen only, never the opener.
+    search = categorySearch();
+    navigation->pushViewController(search, false);
+    executor.advanceBy(0);
+    search->cancelButtonPressed();
+    executor.advanceBy(platform::ui::NavigationController::kSlideDuration);
+    EXPECT_EQ(navigation->topViewController(), opener.get());
+
+    // Editing returns to the search under the category list; here there is none to skip.
+    search = categorySearch();
+    navigation->pushViewController(search, false);
+    executor.advanceBy(0);
+    window->layoutIfNeeded();
+    SimulatedUser::tap(*search->searchTextField);
+    executor.advanceBy(0);
+    EXPECT_EQ(navigation->topViewController(), opener.get());
+}
+
+TEST_F(SearchScreenTest, TheCategoryListOpensACategorysSearchThatCancelClosesWhole) {
+    pushSearch();
+    auto list = std::make_shared<CategoryListVController>(services());
+    navigation->pushViewController(list, false);
+    executor.advanceBy(0);
+    window->layoutIfNeeded();
+    std::vector<std::string> names;
+    for (const auto& category : list->catList) names.push_back(category->name().value_or(""));
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_EQ(names.size(), 6u);
+    const auto views = analytics->named("view");
+    ASSERT_FALSE(views.empty());
+    EXPECT_EQ(*views.back().parameters.at("screenName").asString(), "buscador:puntos de interes");
+    EXPECT_EQ(*views.back().parameters.at("icao").asString(), "TEST");
+    picture("category-list");
+
+    const auto restaurants = std::find(names.begin(), names.end(), "Restauración") - names.begin();
+    auto* row = list->catTableView->cellForRow({0, static_cast<int>(restaurants)});
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(SimulatedUser::tap(*row));
+    executor.advanceBy(platform::ui::NavigationController::kSlideDuration);
+    auto* search = dynamic_cast<MainSearchViewController*>(navigation->topViewController());
+    ASSERT_NE(search, nullptr);
+    EXPECT_TRUE(search->createInSubcategory);
+    EXPECT_EQ(search->searchTextField->text(), "Restauración");
+    EXPECT_FALSE(search->listResultVC->searchFiltaredResult.empty());
+
+    search->cancelButtonPressed();
+    executor.advanceBy(platform::ui::NavigationController::kSlideDuration);
+    EXPECT_EQ(navigation->topViewController(), opener.get()) << "the whole search closes in one step";
+}
+
+TEST_F(SearchScreenTest, TheModulesCategoryEntryListsTheCategoryAndHandsTheRowToTheAction) {
+    auto screens = std::make_shared<SearchOnlyScreens>(services());
+    IndoorModule module({std::make_shared<StoredAirports>(stored.manager), nullptr, nullptr, screens});
+    std::vector<std::vector<std::string>> chosen;
+    std::optional<OpenCategoryListError> failure;
+    platform::onMain([&] {
+        failure = module.loadCategory(1, writtenAirport().icao, navigation,
+                                      [&](const std::vector<std::string>& ids) { chosen.push_back(ids); });
+    });
+    executor.advanceBy(platform::ui::NavigationController::kSlideDuration);
+    ASSERT_FALSE(failure);
+    window->layoutIfNeeded();
+    const auto search = screens->made->screen();
+    ASSERT_EQ(navigation->topViewController(), search.get());
+    EXPECT_FALSE(search->searchTextField->isFirstResponder()) << "no keyboard in category mode";
+    EXPECT_EQ(search->searchTextField->text(), "Restauración");
+
+    const auto& list = *search->listResultVC;
+    ASSERT_FALSE(list.searchFiltaredResult.empty());
+    for (const auto& group : list.searchFiltaredResult) {
+        EXPECT_TRUE(stored.manager->airportBuilGeoForID().count(group.front()->building()));
+    }
+    const auto event = analytics->named("palvexa_search_category");
+    ASSERT_EQ(event.size(), 1u);
+    EXPECT_EQ(*event[0].parameters.at("catID").asInteger(), 1);
+    EXPECT_EQ(*event[0].parameters.at("eventLabel").asString(), "restauracion");
+    picture("category-restauracion");
+
+    // Tapping the field edits nothing while the opener decides.
+    SimulatedUser::tap(*search->searchTextField);
+    EXPECT_FALSE(search->searchTextField->isFirstResponder());
+
+    const auto group = list.searchFiltaredResult.at(0);
+    ASSERT_TRUE(SimulatedUser::tap(*search->listResultVC->listTableView->cellForRow({0, 0})));
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0], idsOf(group));
+    EXPECT_TRUE(handedOver.empty()) << "nothing is posted while the opener has an action";
+}
+
+}  // namespace
+}  // namespace palvexa

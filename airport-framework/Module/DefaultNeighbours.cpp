@@ -14,8 +14,6 @@
 #include "Position/KitLocationManagerSource.h"
 #include "Position/MultisourceLocation.h"
 #include "Repository/OBNCommunicationManager.h"
-#include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
-#include "ViewControllers/SearchViewControllers/SearchScreenForModule.h"
 #include "platform/foundation/MainQueueCheck.h"
 
 namespace palvexa {
@@ -112,21 +110,6 @@ private:
     std::shared_ptr<DataManager> manager_;
 };
 
-// The screens built so far: the search screen over the process's services, no map screen.
-class ProcessScreens : public ModuleScreens {
-public:
-    std::shared_ptr<ModuleMapScreen> makeIndoorMapViewController() override { return nullptr; }
-    bool makesMapScreens() const override { return false; }
-    std::shared_ptr<ModuleSearchScreen> makeMainSearchViewController() override {
-        return std::make_shared<SearchScreenForModule>(
-            std::make_shared<MainSearchViewController>(SearchServices::process()));
-    }
-    void ensureSharedMapController() override {}
-    std::shared_ptr<CustomLocation> customLocationWithParams(const std::vector<platform::URLQueryItem>&) override {
-        return nullptr;
-    }
-};
-
 // The location service as the facade drives it.
 class LocationServiceForModule : public ModuleLocationService {
 public:
@@ -195,7 +178,7 @@ ModuleNeighbours withDefaultNeighbours(ModuleNeighbours neighbours) {
     if (!neighbours.flightTickets) {
         neighbours.flightTickets = storedFlightTickets(DataManager::shared().backMOC());
     }
-    if (!neighbours.screens) neighbours.screens = std::make_shared<ProcessScreens>();
+    if (!neighbours.screens) neighbours.screens = processScreens();
     return neighbours;
 }
 

@@ -16,6 +16,11 @@ class MultisourceLocation;
 // yet, so members that open the map refuse.
 ModuleNeighbours withDefaultNeighbours(ModuleNeighbours neighbours);
 
+// The screens built so far: the search screen over the process's services and no map screen.
+// Defined beside the screens it makes (ViewControllers/SearchViewControllers/ProcessScreens.cpp), so
+// this folder includes none of them.
+std::shared_ptr<ModuleScreens> processScreens();
+
 // The flight tickets that read the host's flight and complete it from the store on its import context.
 std::shared_ptr<ModuleFlightTickets> storedFlightTickets(std::shared_ptr<platform::ManagedObjectContext> importContext);
 

@@ -49,6 +49,13 @@ std::shared_ptr<PoisDetailsViewController> PoisDetailsViewController::make(Searc
     return screen;
 }
 
+SearchServices PoisDetailsViewController::openingDetails(SearchServices services) {
+    services.makePoiDetails = [base = services](const std::vector<std::shared_ptr<_Poi>>& pois) {
+        return std::static_pointer_cast<PoiDetailsScreen>(make(openingDetails(base), pois));
+    };
+    return services;
+}
+
 std::shared_ptr<ViewController> PoisDetailsViewController::viewController() { return shared_from_this(); }
 
 void PoisDetailsViewController::setPageIndicatorHidden(bool hidden) { pageIndicatorControl->setHidden(hidden); }

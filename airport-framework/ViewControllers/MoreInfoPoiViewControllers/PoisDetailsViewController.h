@@ -37,6 +37,8 @@ public:
     // The screen on these POIs; none for an empty list.
     static std::shared_ptr<PoisDetailsViewController> make(SearchServices services,
                                                            std::vector<std::shared_ptr<_Poi>> pois);
+    // The services with this screen as the one a result row's detail button opens.
+    static SearchServices openingDetails(SearchServices services);
 
     std::shared_ptr<platform::ui::View> headerView = std::make_shared<platform::ui::View>();
     std::shared_ptr<platform::ui::Label> titleLabel = std::make_shared<platform::ui::Label>();

@@ -74,10 +74,7 @@ protected:
         SearchServices made;
         made.dataManager = stored.manager;
         made.userPosition = [this] { return userPosition; };
-        made.makePoiDetails = [this](const std::vector<std::shared_ptr<_Poi>>& pois) {
-            return std::static_pointer_cast<PoiDetailsScreen>(PoisDetailsViewController::make(services(), pois));
-        };
-        return made;
+        return PoisDetailsViewController::openingDetails(made);
     }
     // The routable POIs of the first terminal's first level, by id.
     std::vector<std::shared_ptr<_Poi>> somePois(std::size_t count) {

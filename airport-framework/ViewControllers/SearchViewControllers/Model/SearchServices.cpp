@@ -6,7 +6,6 @@
 #include "Module/DefaultNeighbours.h"
 #include "Module/IndoorModule.h"
 #include "Position/MultisourceLocation.h"
-#include "ViewControllers/MoreInfoPoiViewControllers/PoisDetailsViewController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UnicodeForms.h"
@@ -17,9 +16,6 @@ SearchServices SearchServices::process() {
     SearchServices services;
     services.dataManager = DataManager::shared().shared_from_this();
     services.userPosition = [] { return processLocationService()->userPosition(); };
-    services.makePoiDetails = [](const std::vector<std::shared_ptr<_Poi>>& pois) -> std::shared_ptr<PoiDetailsScreen> {
-        return PoisDetailsViewController::make(SearchServices::process(), pois);
-    };
     return services;
 }
 

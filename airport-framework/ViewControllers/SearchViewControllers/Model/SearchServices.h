@@ -44,7 +44,7 @@ struct SearchServices {
     // Makes the detail screen of a group of POIs; without it the detail button opens nothing.
     std::function<std::shared_ptr<PoiDetailsScreen>(const std::vector<std::shared_ptr<_Poi>>& pois)> makePoiDetails;
 
-    // The shared data manager, the process's location service and the paged POI detail screen.
+    // The shared data manager and the process's location service.
     static SearchServices process();
 
     std::string openIcao() const;

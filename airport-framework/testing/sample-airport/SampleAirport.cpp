@@ -49,10 +49,20 @@ const std::vector<CatalogueEntry>& catalogue() {
         {4, "Transporte", false, {{401, "Taxi"}, {402, "Autobús"}, {403, "Tren"}}},
         {5, "Controles", false, {{501, "Control de seguridad"}, {502, "Control de pasaportes"}}},
         {6, "Puertas de embarque", true, {{601, "Puertas"}}},
+        {7, "Compañías aéreas", false, {{8, "Aerolíneas"}}},
     };
     return entries;
 }
 
+constexpr std::int64_t kAirlineSubcategory = 8;
+// Airline counters named alike across terminals form chains: the first airline in both terminals,
+// the second in the first only.
+struct AirlineCounter {
+    const char* airline;
+    std::size_t building;
+};
+const AirlineCounter kAirlineCounters[] = {
+    {"Aerolíneas Quíbara", 0}, {"Aerolíneas Quíbara", 1}, {"Nortivia Vuelos", 0}};
 const char* const kBrands[] = {"Café Ñandú", "Librería Índigo", "Moda Ártica", "Pan & Crème", "Farmacia Aérea"};
 
 json catalogueAnswer() {
@@ -202,14 +212,51 @@ json poiFeature(const std::string& id, const json& coordinates, const BuildingPl
               {"attrs", attrs}}}};
 }
 
+// An airline's counter on the building's first level, with a brand image path on the operator's site.
+json airlineFeature(const std::string& id, const json& coordinates, const BuildingPlan& building,
+                    const std::string& airline, std::uint32_t index) {
+    json attrs = {
+        {"pat_nombre", airline},
+        {"pat_descripcion_0", "Mostrador de " + airline + "."},
+        {"pat_horario_0", "05:00-23:00"},
+        {"pat_terminal", building.shortName},
+        {"pat_lang", "es"},
+        {"pat_id_poi", id},
+        {"pat_ppoisatts", static_cast<std::int64_t>(index)},
+        {"pat_imagen_marca_0", "aerolineas/" + std::string(airline == "Nortivia Vuelos" ? "1" : "0") + ".png"}};
+    return {{"type", "Feature"},
+            {"geometry", {{"type", "Point"}, {"coordinates", coordinates}}},
+            {"properties",
+             {{"id", id},
+              {"building", building.id},
+              {"level", building.levels.front().id},
+              {"routable", true},
+              {"priority", 1},
+              {"subcategories", {kAirlineSubcategory}},
+              {"attrs", attrs}}}};
+}
+
 json poisAnswer(const SampleBuilding& terminal, const std::vector<BuildingPlan>& plan,
                 const SampleAirportOptions& options, std::vector<std::string>& ids) {
     std::mt19937_64 random(options.seed);
     std::vector<std::int64_t> subcategories;
     for (const CatalogueEntry& entry : catalogue())
-        for (const auto& sub : entry.subcategories) subcategories.push_back(sub.first);
+        for (const auto& sub : entry.subcategories)
+            if (sub.first != kAirlineSubcategory) subcategories.push_back(sub.first);
     json features = json::array();
+    // The last POIs are the airline counters; being last, they leave every other POI's draws alone.
+    const std::size_t airlines = options.poiCount > 10 ? std::size(kAirlineCounters) : 0;
+    const std::uint32_t firstAirline = options.poiCount - static_cast<std::uint32_t>(airlines);
     for (std::uint32_t index = 0; index < options.poiCount; ++index) {
+        if (index >= firstAirline) {
+            const AirlineCounter& counter = kAirlineCounters[index - firstAirline];
+            const BuildingPlan& building = plan[counter.building];
+            const auto [x, y] = spotIn(building, counter.building == 0, random);
+            const std::string id = std::to_string(options.idBase * 10 + 10000 + index);
+            ids.push_back(id);
+            features.push_back(airlineFeature(id, lonLatOf(terminal, x, y), building, counter.airline, index));
+            continue;
+        }
         // Most POIs stand in the terminals; the car park gets a few.
         const std::size_t which = index % 10 == 9 ? 2 : (index % 3 == 2 ? 1 : 0);
         const BuildingPlan& building = plan[which];

@@ -131,9 +131,9 @@ TEST_F(PoisDetailsTest, TheDetailButtonOfARowOpensTheScreenOnTheRowsPoisAndItsRo
     ASSERT_NE(group, list.searchFiltaredResult.end()) << "the sample airport has namesakes";
     const auto row = static_cast<int>(group - list.searchFiltaredResult.begin());
     const auto pois = *group;
-    list.listTableView->scrollToRow({row, 0}, platform::ui::TableViewScrollPosition::top, false);
+    list.listTableView->scrollToRow({0, row}, platform::ui::TableViewScrollPosition::top, false);
     window->layoutIfNeeded();
-    auto* cell = dynamic_cast<PoiResultCell*>(list.listTableView->cellForRow({row, 0}));
+    auto* cell = dynamic_cast<PoiResultCell*>(list.listTableView->cellForRow({0, row}));
     ASSERT_TRUE(cell);
     ASSERT_TRUE(SimulatedUser::tap(*cell->detailButton));
     settle();

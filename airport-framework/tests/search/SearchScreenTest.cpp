@@ -334,7 +334,7 @@ TEST_F(SearchScreenTest, TheCategoryListOpensACategorysSearchThatCancelClosesWho
     std::vector<std::string> names;
     for (const auto& category : list->catList) names.push_back(category->name().value_or(""));
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
-    EXPECT_EQ(names.size(), 6u);
+    EXPECT_EQ(names.size(), 7u);
     const auto views = analytics->named("view");
     ASSERT_FALSE(views.empty());
     EXPECT_EQ(*views.back().parameters.at("screenName").asString(), "buscador:puntos de interes");

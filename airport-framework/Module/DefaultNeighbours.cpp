@@ -178,6 +178,7 @@ ModuleNeighbours withDefaultNeighbours(ModuleNeighbours neighbours) {
     if (!neighbours.flightTickets) {
         neighbours.flightTickets = storedFlightTickets(DataManager::shared().backMOC());
     }
+    if (!neighbours.screens) neighbours.screens = processScreens();
     return neighbours;
 }
 

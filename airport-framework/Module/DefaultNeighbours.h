@@ -11,9 +11,15 @@ namespace palvexa {
 
 class MultisourceLocation;
 
-// The neighbours given, with the process's data manager, location service and flight tickets
-// for those missing; the screens are the host's to connect.
+// The neighbours given, with the process's data manager, location service, flight tickets and
+// screens for those missing. The process's screens make the real search screen and no map screen
+// yet, so members that open the map refuse.
 ModuleNeighbours withDefaultNeighbours(ModuleNeighbours neighbours);
+
+// The screens built so far: the search screen over the process's services and no map screen.
+// Defined beside the screens it makes (ViewControllers/SearchViewControllers/ProcessScreens.cpp), so
+// this folder includes none of them.
+std::shared_ptr<ModuleScreens> processScreens();
 
 // The flight tickets that read the host's flight and complete it from the store on its import context.
 std::shared_ptr<ModuleFlightTickets> storedFlightTickets(std::shared_ptr<platform::ManagedObjectContext> importContext);

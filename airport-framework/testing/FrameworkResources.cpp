@@ -25,6 +25,7 @@ const std::vector<std::string>& elementPointImages() {
 // The screens' own icons: buttons, banners, the alert and the geofence categories.
 const std::vector<std::string>& interfaceIcons() {
     static const std::vector<std::string> names{"Cerrar_ICO_VQ",
+                                                "cerrarIcoVq",
                                                 "oval",
                                                 "iconSignal",
                                                 "guiarVq",

@@ -11,6 +11,7 @@
 #include "FixtureAirports.h"
 #include "Model/_AiCategory.h"
 #include "Model/_Airport.h"
+#include "Module/DefaultNeighbours.h"
 #include "Module/IndoorModule.h"
 #include "Common/ReadApiSettings.h"
 #include "Common/SharedLinkSettings.h"
@@ -20,6 +21,7 @@
 #include "Network/DownloadProtocol.h"
 #include "Network/LangParameter.h"
 #include "platform/foundation/Bundle.h"
+#include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
@@ -434,6 +436,22 @@ TEST_F(Facade, CategoryListNeedsAReadyAirportAndAStoredCategory) {
     EXPECT_EQ(navigation->viewControllers().size(), 2u);
     EXPECT_EQ(dataManager->crtAirport(), nullptr);
     EXPECT_TRUE(screens->searches.empty());
+}
+
+TEST_F(Facade, TheProcesssScreensOpenTheRealSearchAndRefuseWhatNeedsTheMap) {
+    IndoorModule withProcessScreens{withDefaultNeighbours({dataManager, location, flightTickets, nullptr})};
+    const auto navigation = hostNavigation();
+    EXPECT_FALSE(withProcessScreens.loadCategory(1, "QXYZ", navigation, nullptr));
+    EXPECT_FALSE(
+        withProcessScreens.manageNotificationResponse({{"IndoorM", true}, {"icao", "QXYZ"}}, navigation, {}, [] {}));
+    executor.advanceBy(1.0);
+    EXPECT_EQ(navigation->viewControllers().size(), 2u) << "without a map screen a row would open nothing";
+    EXPECT_EQ(dataManager->crtAirport(), nullptr);
+
+    ASSERT_FALSE(withProcessScreens.loadCategory(2, "QXYZ", navigation, [](const auto&) {}));
+    executor.advanceBy(1.0);
+    ASSERT_EQ(navigation->viewControllers().size(), 3u);
+    EXPECT_TRUE(dynamic_cast<MainSearchViewController*>(navigation->viewControllers().back().get()));
 }
 
 TEST_F(Facade, CategorySelectionGoesToTheHostsAction) {

@@ -159,8 +159,13 @@ TEST(SampleAirportAnswers, PoiListHoldsEveryImportedKeyAndKnownPlaces) {
     const auto levels = levelIdsOf(airport);
     std::set<std::string> ids;
     int chains = 0;
+    std::map<std::string, std::set<std::int64_t>> airlineBuildings;
     for (const json& feature : answer["features"]) {
         const json& properties = feature["properties"];
+        if (properties["subcategories"] == json::array({8})) {
+            airlineBuildings[properties["attrs"]["pat_nombre"].get<std::string>()].insert(
+                properties["building"].get<std::int64_t>());
+        }
         expectKeys(properties,
                    {{"id", kText},
                     {"building", kInteger},
@@ -182,6 +187,9 @@ TEST(SampleAirportAnswers, PoiListHoldsEveryImportedKeyAndKnownPlaces) {
     }
     EXPECT_EQ(ids.size(), 400u);
     EXPECT_GT(chains, 50);
+    // Airlines named alike across terminals form chains.
+    ASSERT_EQ(airlineBuildings.size(), 2u);
+    EXPECT_EQ(airlineBuildings.begin()->second.size(), 2u) << airlineBuildings.begin()->first;
 }
 
 TEST(SampleAirportAnswers, AccessControlsNameTheirPois) {

@@ -1,0 +1,243 @@
+// The paged POI detail screen on the stored sample airport with its routing graph, on virtual time:
+// opened by a result row's detail button on the row's POIs, paged by the next button and by swipes
+// with the walking time from the user's indoor position, closed back to the card that opened it,
+// and handing its route button to the opener. Pictures go to pictures/search/.
+#include <gtest/gtest.h>
+
+#include "Analytics/_IndoorAnalytics.h"
+#include "Model/DataManager.h"
+#include "Model/_Airport.h"
+#include "Model/_Poi.h"
+#include "Module/IndoorModule.h"
+#include "SampleRoutePlaces.h"
+#include "StoredSampleAirport.h"
+#include "ViewControllers/MoreInfoPoiViewControllers/PoiDetailTViewController.h"
+#include "ViewControllers/MoreInfoPoiViewControllers/PoisDetailsViewController.h"
+#include "ViewControllers/SearchViewControllers/EmbededViewController/ListResultViewController.h"
+#include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
+#include "ViewControllers/SearchViewControllers/Views/PoiResultCell.h"
+#include "WrittenAirport.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/store/FetchRequest.h"
+#include "platform/testing/PicturesFolder.h"
+#include "platform/testing/ScratchFolder.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewRenderer.h"
+#include "platform/ui/testing/SimulatedUser.h"
+#include "platform/ui/testing/UiTestSupport.h"
+
+namespace palvexa {
+namespace {
+
+using platform::ui::PageNavigationDirection;
+using platform::ui::SimulatedUser;
+
+// The card that opened the screen, as the selected-POI box answers it.
+class RecordingOpener : public PoiDetailsOpener {
+public:
+    explicit RecordingOpener(std::size_t count) : count_(count) {}
+    std::size_t currentPoiCount() const override { return count_; }
+    void showPoiAt(std::size_t index, bool animated) override { shown.emplace_back(index, animated); }
+    std::vector<std::pair<std::size_t, bool>> shown;
+
+private:
+    std::size_t count_;
+};
+
+class PoisDetailsTest : public platform::ui::UiTest {
+protected:
+    ClosedReadApi readApi;
+    platform::testing::ScratchFolder scratch;
+    testing::StoredSampleAirport stored{writtenAirport()};
+    std::optional<InLocation> userPosition;
+    std::shared_ptr<platform::ui::ViewController> opener = std::make_shared<platform::ui::ViewController>();
+    std::shared_ptr<platform::ui::NavigationController> navigation =
+        std::make_shared<platform::ui::NavigationController>(opener);
+
+    void SetUp() override {
+        const auto places = SampleRoutePlaces::generate(SampleAirportOptions::standard());
+        SampleRoutePlaces::writeAirportFolder(platform::FileLocations::libraryFolder() / writtenAirport().icao,
+                                              places.graph, places.config);
+        const auto airports = view().fetch(
+            platform::FetchRequest<_Airport>{_Airport::entityName, platform::key("icao") == writtenAirport().icao, {}});
+        ASSERT_EQ(airports->size(), 1u);
+        platform::onMain([&] { stored.manager->setCrtAirport(airports->front()); });
+        executor.advanceBy(0);
+        show(navigation);
+    }
+
+    platform::ManagedObjectContext& view() { return *stored.manager->container().viewContext(); }
+
+    SearchServices services() {
+        SearchServices made;
+        made.dataManager = stored.manager;
+        made.userPosition = [this] { return userPosition; };
+        return PoisDetailsViewController::openingDetails(made);
+    }
+    // The routable POIs of the first terminal's first level, by id.
+    std::vector<std::shared_ptr<_Poi>> somePois(std::size_t count) {
+        const auto& terminal = writtenAirport().buildings.front();
+        platform::FetchRequest<_Poi> request{
+            _Poi::entityName,
+            platform::key("building") == terminal.id && platform::key("level") == terminal.levelIds.front(),
+            {{"idPoi"}}};
+        auto found = *view().fetch(request);
+        found.resize(std::min(found.size(), count));
+        return found;
+    }
+    void indoorAt(const _Poi& poi) {
+        InLocation position;
+        position.lon = poi.lon();
+        position.lat = poi.lat();
+        position.isIndoor = true;
+        position.status = InLocation::Status::indoor;
+        position.buildingID = poi.building();
+        position.floorLevel = poi.level();
+        userPosition = position;
+    }
+    std::shared_ptr<PoisDetailsViewController> present(std::vector<std::shared_ptr<_Poi>> pois) {
+        auto screen = PoisDetailsViewController::make(services(), std::move(pois));
+        screen->setPageIndicatorHidden(screen->pois.size() < 2);
+        screen->setModalPresentationStyle(platform::ui::ModalPresentationStyle::overCurrentContext);
+        navigation->present(screen, true);
+        settle();
+        return screen;
+    }
+    void settle() {
+        executor.advanceBy(1);
+        window->layoutIfNeeded();
+    }
+    static std::shared_ptr<_Poi> shownPoi(const PoisDetailsViewController& screen) {
+        const auto pages = screen.pageViewController->viewControllers();
+        return pages.empty() ? nullptr : dynamic_cast<PoiDetailTViewController&>(*pages.front()).poi;
+    }
+    void picture(const std::string& name) {
+        window->layoutIfNeeded();
+        platform::ui::ViewRenderer::writePNG(*window, platform::testing::picturesFolder("search") / (name + ".png"));
+    }
+};
+
+TEST_F(PoisDetailsTest, TheDetailButtonOfARowOpensTheScreenOnTheRowsPoisAndItsRouteButtonHandsThemOver) {
+    auto search = std::make_shared<MainSearchViewController>(services());
+    navigation->pushViewController(search, false);
+    settle();
+    SimulatedUser::type(*search->searchTextField, "a");
+    executor.advanceBy(0.5);
+    const auto& list = *search->listResultVC;
+    const auto group = std::find_if(list.searchFiltaredResult.begin(), list.searchFiltaredResult.end(),
+                                    [](const auto& rows) { return rows.size() > 1; });
+    ASSERT_NE(group, list.searchFiltaredResult.end()) << "the sample airport has namesakes";
+    const auto row = static_cast<int>(group - list.searchFiltaredResult.begin());
+    const auto pois = *group;
+    list.listTableView->scrollToRow({0, row}, platform::ui::TableViewScrollPosition::top, false);
+    window->layoutIfNeeded();
+    auto* cell = dynamic_cast<PoiResultCell*>(list.listTableView->cellForRow({0, row}));
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(SimulatedUser::tap(*cell->detailButton));
+    settle();
+
+    auto* screen = dynamic_cast<PoisDetailsViewController*>(navigation->presentedViewController());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->pois, pois);
+    EXPECT_EQ(shownPoi(*screen), pois.front());
+    EXPECT_EQ(screen->titleLabel->text(), "Points of interest");
+    EXPECT_EQ(screen->footerHeightLayout->constant(), PoisDetailsViewController::kFooterHeight);
+    EXPECT_EQ(screen->pageIndicatorControl->pagesLabel->text(), "1 of " + std::to_string(pois.size()));
+    EXPECT_FALSE(screen->pageIndicatorControl->isHidden());
+    EXPECT_EQ(screen->routeButton->mainLabelText(), "DIRECTIONS");
+    EXPECT_FALSE(screen->routeButton->detailLabelText().value_or("").size()) << "no time before a page change";
+    picture("poi-details-from-results");
+
+    std::vector<platform::Value::Dictionary> handedOver;
+    auto& center = platform::NotificationCenter::defaultCenter();
+    const auto token = center.addObserver(IndoorModule::SearchSelectPoiNotification, nullptr,
+                                          [&](const platform::Notification& n) { handedOver.push_back(n.userInfo); });
+    SimulatedUser::tap(*screen->routeButton);
+    EXPECT_TRUE(handedOver.empty()) << "only once the screen has gone";
+    settle();
+    center.removeObserver(token);
+    EXPECT_EQ(navigation->presentedViewController(), nullptr) << "the screen dismissed itself";
+    ASSERT_EQ(handedOver.size(), 1u) << "the row's POIs went to the opener";
+    EXPECT_EQ(handedOver[0].at("pois").asArray()->size(), pois.size());
+}
+
+TEST_F(PoisDetailsTest, PagingShowsEachPoisWalkingTimeAndTheNextButtonWrapsToTheFirst) {
+    const auto pois = somePois(3);
+    ASSERT_EQ(pois.size(), 3u);
+    indoorAt(*pois.back());
+    const auto screen = present(pois);
+    EXPECT_EQ(shownPoi(*screen), pois[0]);
+
+    // A swipe before the first page shows nothing; one abandoned halfway changes nothing.
+    EXPECT_FALSE(screen->pageViewController->swipe(PageNavigationDirection::reverse));
+    EXPECT_TRUE(screen->pageViewController->swipe(PageNavigationDirection::forward, false));
+    settle();
+    EXPECT_EQ(screen->selectIndex, 0);
+    EXPECT_FALSE(screen->routeButton->currentRoute);
+
+    EXPECT_TRUE(screen->pageViewController->swipe(PageNavigationDirection::forward));
+    settle();
+    EXPECT_EQ(screen->selectIndex, 1);
+    EXPECT_EQ(shownPoi(*screen), pois[1]);
+    EXPECT_EQ(screen->pageIndicatorControl->pagesLabel->text(), "2 of 3");
+    ASSERT_TRUE(screen->routeButton->currentRoute);
+    const auto firstTime = screen->routeButton->detailLabelText();
+    EXPECT_FALSE(firstTime.value_or("").empty());
+    EXPECT_EQ(screen->routeButton->poi->idPoi(), pois[1]->idPoi());
+    picture("poi-details-paged");
+
+    SimulatedUser::tap(*screen->pageIndicatorControl->nextPageButton);
+    settle();
+    EXPECT_EQ(shownPoi(*screen), pois[2]);
+    EXPECT_FALSE(screen->pageViewController->swipe(PageNavigationDirection::forward)) << "swiping does not wrap";
+    userPosition.reset();
+    SimulatedUser::tap(*screen->pageIndicatorControl->nextPageButton);
+    settle();
+    EXPECT_EQ(screen->selectIndex, 0) << "the next button wraps to the first page";
+    EXPECT_EQ(shownPoi(*screen), pois[0]);
+    EXPECT_FALSE(screen->routeButton->detailLabelText().value_or("").size()) << "no position, no time";
+    EXPECT_FALSE(screen->routeButton->currentRoute);
+
+    // Back to a POI whose route this screen computed: its time shows at once.
+    SimulatedUser::tap(*screen->pageIndicatorControl->nextPageButton);
+    settle();
+    EXPECT_EQ(screen->routeButton->detailLabelText(), firstTime);
+    EXPECT_TRUE(screen->routeButton->currentRoute);
+}
+
+TEST_F(PoisDetailsTest, ClosingPagesTheOpeningCardToThePoiShownLast) {
+    const auto pois = somePois(3);
+    struct Case {
+        int shown;
+        std::size_t cardCount;
+        std::pair<std::size_t, bool> expected;
+    };
+    for (const auto& c : {Case{2, 3, {2, true}}, Case{0, 3, {0, false}}, Case{2, 2, {0, false}}}) {
+        RecordingOpener card(c.cardCount);
+        auto screen = PoisDetailsViewController::make(services(), pois);
+        screen->selectIndex = c.shown;
+        screen->presenterVC = &card;
+        navigation->present(screen, true);
+        settle();
+        EXPECT_EQ(shownPoi(*screen), pois[static_cast<std::size_t>(c.shown)]);
+        ASSERT_TRUE(SimulatedUser::escape(*screen->view())) << "the escape gesture closes as the button does";
+        ASSERT_EQ(card.shown.size(), 1u);
+        EXPECT_EQ(card.shown.front(), c.expected);
+        settle();
+        EXPECT_EQ(navigation->presentedViewController(), nullptr);
+    }
+}
+
+TEST_F(PoisDetailsTest, ASinglePoiHasTheShortFooterAndAnEmptyListOpensNothing) {
+    EXPECT_EQ(PoisDetailsViewController::make(services(), {}), nullptr);
+    const auto screen = present(somePois(1));
+    EXPECT_EQ(screen->titleLabel->text(), "Point of interest");
+    EXPECT_EQ(screen->footerHeightLayout->constant(), PoisDetailsViewController::kSinglePoiFooterHeight);
+    EXPECT_TRUE(screen->pageIndicatorControl->isHidden());
+    picture("poi-details-single");
+}
+
+}  // namespace
+}  // namespace palvexa

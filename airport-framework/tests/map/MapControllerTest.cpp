@@ -578,8 +578,13 @@ TEST_F(MapControllerTest, TwoScreensTakeTheMapInTurnAndItKeepsItsState) {
         EXPECT_TRUE(platform::ui::SimulatedUser::tap(*map->selectorButton));
     });
     EXPECT_EQ(screens->requests, (std::vector<std::string>{"invitation", "settings", "selector"}));
-    platform::ui::ViewRenderer::writePNG(*window,
-                                         platform::testing::picturesFolder("map") / "controller-second-screen.png");
+    const auto screen = platform::ui::ViewRenderer::writePNG(
+        *window, platform::testing::picturesFolder("map") / "controller-second-screen.png");
+    // The gear's ring, a little right of the settings button's middle.
+    const auto middle = map->infoButton->convert(map->infoButton->bounds().center(), window.get());
+    const double scale = platform::ui::Screen::main().scale();
+    const auto ring = screen->pixel(static_cast<int>((middle.x + 6) * scale), static_cast<int>(middle.y * scale));
+    EXPECT_LT(ring & 0xFF, 0x80) << "the settings button's gear";
 }
 
 TEST_F(MapControllerTest, ReleasingTheControllerReadsTheOpenAirportAgainInTheViewContext) {

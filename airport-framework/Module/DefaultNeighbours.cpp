@@ -15,7 +15,7 @@
 #include "Position/MultisourceLocation.h"
 #include "Repository/OBNCommunicationManager.h"
 #include "ViewControllers/Map/MainMapVController.h"
-#include "ViewControllers/Map/MapServiceAdapters.h"
+#include "ViewControllers/Map/LocationServiceForMap.h"
 #include "platform/foundation/MainQueueCheck.h"
 
 namespace palvexa {
@@ -172,8 +172,8 @@ std::shared_ptr<MultisourceLocation> processLocationService() {
 }
 
 MapControllerNeighbours MainMapVController::processNeighbours() {
-    return {std::make_shared<DataManagerForMap>(DataManager::shared().shared_from_this()),
-            std::make_shared<LocationServiceForMap>(processLocationService()), nullptr};
+    return {DataManager::shared().shared_from_this(), std::make_shared<LocationServiceForMap>(processLocationService()),
+            nullptr};
 }
 
 ModuleNeighbours withDefaultNeighbours(ModuleNeighbours neighbours) {

@@ -112,7 +112,8 @@ std::vector<std::string> frameworkImageNames() {
         names.push_back(base + "-mk");
         names.push_back(base + "-selmk");
     }
-    names.insert(names.end(), {"pp_65", "bluedot", "bluecone", "arrow-turnbyturn2", "Configuracion-VQ"});
+    names.insert(names.end(),
+                 {"pp_65", "point_00-selmk", "bluedot", "bluecone", "arrow-turnbyturn2", "Configuracion-VQ"});
     return names;
 }
 
@@ -123,6 +124,7 @@ void writeFrameworkResources(const std::filesystem::path& folder) {
         writeImage(folder, base + "-selmk", Shape::selected, 40);
     }
     writeImage(folder, "pp_65", Shape::pictogram, 30);
+    writeImage(folder, "point_00-selmk", Shape::selected, 40);  // a route's start at the user
     writeImage(folder, "bluedot", Shape::dot, 30);
     writeImage(folder, "bluecone", Shape::cone, 45);
     writeImage(folder, "arrow-turnbyturn2", Shape::arrow, 50);

@@ -2,6 +2,7 @@
 
 #include "Common/Console.h"
 #include "Common/Constants.h"
+#include "Model/DataManager.h"
 #include "Model/Fonts.h"
 #include "Model/_Airport.h"
 #include "platform/foundation/DeviceState.h"
@@ -98,11 +99,11 @@ MainMapVController::~MainMapVController() {
 void MainMapVController::reloadAirportInViewContext() {
     // Resetting the view context detaches every object it handed out, the open airport included:
     // the airport is read again there by its code, so later readers never see a detached one.
-    const auto& store = neighbours_.store;
+    const auto& store = neighbours_.dataManager;
     if (!store) return;
     const auto airport = store->crtAirport();
     const auto icao = airport ? airport->icao() : std::nullopt;
-    const auto view = store->viewContext();
+    const auto view = store->container().viewContext();
     view->reset();
     if (!airport) return;
     std::shared_ptr<_Airport> again;
@@ -119,14 +120,14 @@ void MainMapVController::resetMapVC() {
     if (buildingsLayers) buildingsLayers->getDataSource()->clear();
     const auto& layers = mapView_->getLayers();
     for (const auto& layer :
-         {std::shared_ptr<platform::NTLayer>(airportLayer), std::shared_ptr<platform::NTLayer>(preRouteLayer),
+         {std::shared_ptr<platform::NTLayer>(airportLayer), std::shared_ptr<platform::NTLayer>(preRouteLayer()),
           std::shared_ptr<platform::NTLayer>(routeLayer)}) {
         if (layer) layers->remove(layer);
     }
 }
 
 std::shared_ptr<_Airport> MainMapVController::currentAirport() const {
-    return neighbours_.store ? neighbours_.store->crtAirport() : nullptr;
+    return neighbours_.dataManager ? neighbours_.dataManager->crtAirport() : nullptr;
 }
 
 void MainMapVController::loadView() {
@@ -323,25 +324,6 @@ std::shared_ptr<platform::NTLayer> MainMapVController::drawBlueDotLayer() {
 
 std::shared_ptr<platform::NTMarker> MainMapVController::headingMarker() const {
     return drawBlueDot_ ? drawBlueDot_->courseMarket : nullptr;
-}
-
-// Until the marker and pre-route drawing is connected, these draw nothing but the indoor tiles.
-
-void MainMapVController::changeFloor(std::int64_t floor, std::int64_t building) {
-    if (building != -1) restyleTiles(floor, building);
-}
-
-void MainMapVController::drawPois(std::int64_t, std::int64_t, const PointsToVisit&) {}
-
-void MainMapVController::goOut() {}
-
-void MainMapVController::fitToLevelBound(const _Level&) {}
-
-bool MainMapVController::levelIsOnScreen(const _Level&) const { return true; }
-
-void MainMapVController::drawPreRoute(const Route&, std::int64_t, std::int64_t, bool,
-                                      std::function<void(bool)> completion) {
-    if (completion) drawRouteSerialQueue.async([completion = std::move(completion)] { completion(true); });
 }
 
 }  // namespace palvexa

@@ -17,8 +17,9 @@
 #include "ViewControllers/Map/DummyView.h"
 #include "ViewControllers/Map/MapControllerNeighbours.h"
 #include "ViewControllers/Map/MapStates.h"
-#include "ViewControllers/Map/ProtocolsAndAux/AirportDrawing.h"
 #include "ViewControllers/Map/ProtocolsAndAux/DrawBlueDot.h"
+#include "ViewControllers/Map/ProtocolsAndAux/PoiSelection.h"
+#include "ViewControllers/Map/ProtocolsAndAux/PreRouteDrawing.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/map/NTMapView.h"
 #include "platform/map/NTVectorElements.h"
@@ -28,11 +29,10 @@
 
 namespace palvexa {
 
-class _Level;
-
 class MainMapVController : public platform::ui::ViewController,
                            public MapEventDelegate,
-                           public DrawMapProtocol,
+                           public PoiSelection,
+                           public DrawPreRoutes,
                            public BlueDotOwner,
                            public MapAnimatorTarget,
                            public LocationMapScreen,
@@ -89,26 +89,20 @@ public:
 
     // Movement, building and floor.
     void mapChanged() override;
-    void selectTerminal(std::int64_t buildID, std::int64_t andFloor, const PointsToVisit& pois);
+    void selectTerminal(std::int64_t buildID, std::int64_t andFloor, const MapPoints& pois) override;
     void selectTerminal(std::int64_t buildID, std::int64_t andFloor) override { selectTerminal(buildID, andFloor, {}); }
     void buildingBoundTouched(std::int64_t buildID, std::int64_t floorID) override;
     void postChangeInFloor(std::optional<std::int64_t> floor, std::optional<std::int64_t> building);
 
-    // Call points of the marker and pre-route drawing. `drawPois` fetches on the drawing context and
-    // returns at once; `drawPreRoute` draws on the drawing queue and completes with true when it did
-    // not move the camera itself.
-    virtual void changeFloor(std::int64_t floor, std::int64_t building);
-    virtual void drawPois(std::int64_t building, std::int64_t level, const PointsToVisit& withPoisSelected);
-    virtual void goOut();
-    virtual void fitToLevelBound(const _Level& level);
-    virtual bool levelIsOnScreen(const _Level& level) const;
-    virtual void drawPreRoute(const Route& route, std::int64_t floorID, std::int64_t buildingID, bool isFirst,
-                              std::function<void(bool cameraLeftToCaller)> completion);
+    void setCopyrightButtonHidden(bool hidden) override { copyrightButton->setHidden(hidden); }
 
-    // DrawLayers, DrawMapProtocol, BlueDotOwner, MapAnimatorTarget
+    // The drawing parts' owner: DrawLayers, DrawMapProtocol, DrawMarkers, DrawPreRoutes, BlueDotOwner,
+    // MapAnimatorTarget
     std::shared_ptr<platform::NTMapView> mapView() const override { return mapView_; }
     std::shared_ptr<platform::NTLayer> drawBlueDotLayer() override;
     std::shared_ptr<_Airport> currentAirport() const override;
+    std::shared_ptr<DataManager> airportStore() const override { return neighbours_.dataManager; }
+    platform::DispatchQueue drawRouteSerialQueue() const override { return drawRouteQueue_; }
     std::optional<std::int64_t> buildingID() const override { return buildingID_; }
     std::optional<std::int64_t> floorID() const override { return floorID_; }
     bool isTrain() const override { return false; }
@@ -121,13 +115,7 @@ public:
     const MapControllerNeighbours& neighbours() const { return neighbours_; }
 
     std::optional<double> indoorCount;
-    platform::DispatchQueue drawRouteSerialQueue = platform::DispatchQueue::serial("drawRouteQueue");
-    std::shared_ptr<platform::NTMarker> markerSelected;
-    std::shared_ptr<const PointToVisit> poiSelected;
-    std::shared_ptr<platform::NTVectorLayer> clusterPoiLayer;
-    std::shared_ptr<platform::NTVectorLayer> preRouteLayer;
     std::shared_ptr<platform::NTVectorLayer> routeLayer;
-    std::map<std::int64_t, std::shared_ptr<platform::NTMarker>> poiDict;
     std::shared_ptr<platform::NTText> routePoiLabel;
     double maxY = 0, maxX = 0;  // the screen in pixels
     bool firstPosition = false;
@@ -154,13 +142,14 @@ private:
     static MapControllerNeighbours processNeighbours();
     void buildOverlay();
     void setSelectorEnabled(bool enabled);
-    void showFirstPoiOf(const PointsToVisit& pois);
+    void showFirstPoiOf(const MapPoints& pois);
     void fitLevel(std::int64_t building, std::int64_t level);
     void fitLevelUnlessOnScreen(std::int64_t level);
     void sendMapAnalytics();
     void reloadAirportInViewContext();
 
     MapControllerNeighbours neighbours_;
+    platform::DispatchQueue drawRouteQueue_ = platform::DispatchQueue::serial("drawRouteQueue");
     std::shared_ptr<platform::NTMapView> mapView_;
     std::optional<std::int64_t> floorID_;
     std::optional<std::int64_t> buildingID_;

@@ -1,33 +1,17 @@
 #pragma once
-// What the shared map controller asks of the services and screens around it, each as narrow as
-// the controller uses it. A missing neighbour means that part is absent: no airport, no position,
-// nothing presented.
+// What the shared map controller asks of the services and screens around it: the data manager
+// itself, and the location service and the screens as narrow as the controller uses them. A missing
+// neighbour means that part is absent: no airport, no position, nothing presented.
 #include <memory>
 #include <optional>
 
 #include "Model/InLocation.h"
 
-namespace platform {
-class ManagedObjectContext;
-}
-
 namespace palvexa {
 
-class _Airport;
+class DataManager;
 class LocationService;
 class MainMapVController;
-
-// The store's open airport and the contexts the map reads it in.
-class MapAirportStore {
-public:
-    virtual ~MapAirportStore() = default;
-    virtual std::shared_ptr<_Airport> crtAirport() const = 0;
-    virtual void setCrtAirport(std::shared_ptr<_Airport> airport) = 0;
-    // Where crtAirport's objects live, read on the main queue.
-    virtual std::shared_ptr<platform::ManagedObjectContext> viewContext() = 0;
-    // The drawing context, where markers are fetched.
-    virtual std::shared_ptr<platform::ManagedObjectContext> drawBackMoc() = 0;
-};
 
 // The location service as the map sees it: the position, the permissions and starting it.
 class MapLocationService {
@@ -62,7 +46,8 @@ public:
 };
 
 struct MapControllerNeighbours {
-    std::shared_ptr<MapAirportStore> store;
+    // The store with the open airport; its drawing context reads the markers.
+    std::shared_ptr<DataManager> dataManager;
     std::shared_ptr<MapLocationService> location;
     std::shared_ptr<MapScreens> screens;
 };

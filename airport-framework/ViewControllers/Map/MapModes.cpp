@@ -73,7 +73,7 @@ void MainMapVController::startMode(MapMode newMode, std::optional<Route> rte) {
 
     switch (newMode) {
         case MapMode::explore:
-            removeAndForget(*mapView_, preRouteLayer);
+            if (const auto preRoute = takePreRouteLayer()) mapView_->getLayers()->remove(preRoute);
             removeAndForget(*mapView_, routeLayer);
             break;
         case MapMode::preRoute:
@@ -87,7 +87,7 @@ void MainMapVController::startMode(MapMode newMode, std::optional<Route> rte) {
                         selectTerminal(start->buildID, start->levelID, {});
                     }
                 }
-                if (preRouteLayer) preRouteLayer->setVisible(true);
+                if (const auto preRoute = preRouteLayer()) preRoute->setVisible(true);
                 route_ = std::move(rte);
                 firstDrawRoute = true;
                 drawPreRoute(*route_, floorID_.value_or(0), buildingID_.value_or(0), true, nullptr);
@@ -96,7 +96,7 @@ void MainMapVController::startMode(MapMode newMode, std::optional<Route> rte) {
             }
             break;
         case MapMode::route:
-            if (preRouteLayer) preRouteLayer->setVisible(false);
+            if (const auto preRoute = preRouteLayer()) preRoute->setVisible(false);
             break;
     }
     // The screen stays on only while a route is followed; this kit has no idle timer to hold.

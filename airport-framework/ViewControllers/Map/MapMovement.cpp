@@ -103,7 +103,7 @@ void MainMapVController::postChangeInFloor(std::optional<std::int64_t> floor, st
     platform::NotificationCenter::defaultCenter().post(MapDidChangedNotification, nullptr, std::move(info));
 }
 
-void MainMapVController::showFirstPoiOf(const PointsToVisit& pois) {
+void MainMapVController::showFirstPoiOf(const MapPoints& pois) {
     const auto& first = pois.front();
     if (mapView_->getZoom() < 18) mapView_->setZoom(19, 0.25);
     mapView_->setFocusPos(mapView_->getOptions()->getBaseProjection()->fromWgs84({first->lon(), first->lat()}), 0.25);
@@ -119,7 +119,7 @@ void MainMapVController::fitLevelUnlessOnScreen(std::int64_t level) {
     if (found && !levelIsOnScreen(*found)) fitToLevelBound(*found);
 }
 
-void MainMapVController::selectTerminal(std::int64_t buildID, std::int64_t andFloor, const PointsToVisit& pois) {
+void MainMapVController::selectTerminal(std::int64_t buildID, std::int64_t andFloor, const MapPoints& pois) {
     const std::int64_t b = buildID, f = andFloor;
     if (mode_ == MapMode::explore) {
         const bool sameBuilding = buildingID_ == b || (!buildingID_ && b == -1);

@@ -17,7 +17,7 @@
 #include "ReadApiFixtureServer.h"
 #include "SampleAirport.h"
 #include "ViewControllers/Map/MainMapVController.h"
-#include "ViewControllers/Map/MapServiceAdapters.h"
+#include "ViewControllers/Map/LocationServiceForMap.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/foundation/Reachability.h"
@@ -226,8 +226,8 @@ protected:
             service->startServices();
         });
         executor->runUntilIdle();
-        MainMapVController::connectNeighbours(MapControllerNeighbours{
-            std::make_shared<DataManagerForMap>(manager), std::make_shared<LocationServiceForMap>(service), screens});
+        MainMapVController::connectNeighbours(
+            MapControllerNeighbours{manager, std::make_shared<LocationServiceForMap>(service), screens});
         auto& center = platform::NotificationCenter::defaultCenter();
         center.addObserver(
             this, [this](const platform::Notification& n) { mapChanges.push_back(n.userInfo); },
@@ -400,10 +400,14 @@ TEST_F(MapControllerTest, ZoomingOutGoesOutdoorsZoomingInPicksTheNearestBuilding
     ASSERT_TRUE(service->userPosition());
     ASSERT_EQ(service->userPosition()->floorLevel, upper);
 
-    // A drag on the overlay below the outdoor zoom.
+    // A drag on the overlay below the outdoor zoom, with markers and tiles still visible from zoom 1
+    // as a selection leaves them.
     lookAt(insideFootprint(kT1, 0.3), 13);
     mapChanges.clear();
     onMain([&] {
+        ASSERT_TRUE(map->clusterPoiLayer);
+        map->clusterPoiLayer->setVisibleZoomRange({1, 50});
+        map->airportLayer->setVisibleZoomRange({1, 50});
         auto pan = platform::ui::SimulatedUser::startPan(*map->visibleDummyView, {100, 300});
         ASSERT_TRUE(pan.isValid());
         pan.moveTo({110, 300});
@@ -414,6 +418,7 @@ TEST_F(MapControllerTest, ZoomingOutGoesOutdoorsZoomingInPicksTheNearestBuilding
     EXPECT_FALSE(map->buildingID());
     EXPECT_FALSE(map->floorID());
     EXPECT_EQ(map->airportLayer->getVisibleZoomRange().getMin(), 15);
+    EXPECT_EQ(map->clusterPoiLayer->getVisibleZoomRange().getMin(), 15);
     EXPECT_EQ(map->blueDotMode(), BlueDotMode::location) << "moving the map stops following";
 
     // Zooming in over T1 shows the user's level rather than T1's default one.
@@ -493,18 +498,77 @@ TEST_F(MapControllerTest, ThePositionLayerFollowsTheUserAndTurnsTheShortWay) {
     EXPECT_FALSE(dot.vectorLayer->isVisible());
 }
 
-TEST_F(MapControllerTest, ModesSwitchControlsAndExploreRemovesBothRouteLayers) {
+Step stepOn(std::int64_t building, std::int64_t level, std::vector<NTMapPos> points) {
+    Step step;
+    step.geometry.buildingID = static_cast<int>(building);
+    step.geometry.levelID = static_cast<int>(level);
+    step.geometry.points = std::move(points);
+    return step;
+}
+
+TEST_F(MapControllerTest, ModesPreviewARouteFollowItAndExploreAgainRemovesBothRouteLayers) {
     show(first);
     drawAirport();
-    const auto routeLayer = [&] {
-        return std::make_shared<platform::NTVectorLayer>(
-            std::make_shared<platform::NTLocalVectorDataSource>(map->mapView()->getOptions()->getBaseProjection()));
-    };
+    onMain([&] { map->selectTerminal(kT1, kT1Arrivals, {}); });
+    executor->runUntilIdle();
+
+    // A preview whose route is not computed yet: the controls change, a floor change is still
+    // announced, and nothing is drawn.
     onMain([&] {
+        map->startMode(MapMode::preRoute, std::nullopt);
+        EXPECT_EQ(map->mapView()->getTilt(), 90);
+        EXPECT_TRUE(map->copyrightButton->isHidden());
+        EXPECT_FALSE(map->route());
+        mapChanges.clear();
+        map->selectTerminal(kT2, kT2Arrivals, {});
+    });
+    executor->runUntilIdle();
+    EXPECT_EQ(map->buildingID(), kT2);
+    ASSERT_EQ(mapChanges.size(), 1u);
+    EXPECT_EQ(mapChanges.front().at("buildID"), platform::Value(kT2));
+    EXPECT_FALSE(map->preRouteLayer());
+
+    // The preview of a route from T1's arrivals to T2's upper level, drawn level-aware.
+    const auto t2Upper = building(kT2).levelIds.at(1);
+    const NTMapPos from = insideFootprint(kT1, 0.6, 0), to = insideFootprint(kT1, 0.6, 2);
+    Stretch stretch;
+    stretch.steps = {stepOn(kT1, kT1Arrivals, {from, to}),
+                     stepOn(kT2, t2Upper, {insideFootprint(kT2, 0.4, 0), insideFootprint(kT2, 0.4, 2)})};
+    for (const auto& step : stretch.steps)
+        for (const auto& point : step.geometry.points) stretch.bbox.expandToContain(point);
+    Route route;
+    route.stretchs = {stretch};
+    onMain([&] {
+        map->startMode(MapMode::explore, std::nullopt);
         map->selectTerminal(kT1, kT1Arrivals, {});
-        map->preRouteLayer = routeLayer();
-        map->routeLayer = routeLayer();
-        map->mapView()->getLayers()->add(map->preRouteLayer);
+        map->startMode(MapMode::preRoute, route);
+        EXPECT_EQ(map->mode(), MapMode::preRoute);
+        EXPECT_FALSE(map->firstDrawRoute);
+    });
+    executor->runUntilIdle();
+    const auto preRoute = map->preRouteLayer();
+    ASSERT_TRUE(preRoute);
+    EXPECT_TRUE(preRoute->isVisible());
+    const auto layers = map->mapView()->getLayers()->getAll();
+    EXPECT_NE(std::find(layers.begin(), layers.end(), preRoute), layers.end());
+    const auto preview = picture("controller-pre-route");
+    const Rgb line = at(*preview, {(from.getX() + to.getX()) / 2, (from.getY() + to.getY()) / 2});
+    EXPECT_GT(line.blue, line.red + 60) << "the route's line on the shown level";
+
+    // A tap on T2 during the preview shows the route's level in T2, announced after the drawing.
+    mapChanges.clear();
+    onMain([&] { map->mapView()->click(map->mapView()->mapToScreen(insideFootprint(kT2, 0.1))); });
+    executor->runUntilIdle();
+    EXPECT_EQ(map->buildingID(), kT2);
+    EXPECT_EQ(map->floorID(), t2Upper);
+    ASSERT_FALSE(mapChanges.empty());
+    EXPECT_EQ(mapChanges.back().at("floorIDKey"), platform::Value(t2Upper));
+    picture("controller-pre-route-t2");
+
+    onMain([&] {
+        // The followed route's own layer, which the navigation drawing makes.
+        map->routeLayer = std::make_shared<platform::NTVectorLayer>(
+            std::make_shared<platform::NTLocalVectorDataSource>(map->mapView()->getOptions()->getBaseProjection()));
         map->mapView()->getLayers()->add(map->routeLayer);
 
         map->startMode(MapMode::route, std::nullopt);
@@ -512,7 +576,7 @@ TEST_F(MapControllerTest, ModesSwitchControlsAndExploreRemovesBothRouteLayers) {
         EXPECT_TRUE(map->twoButtonsContainer->isHidden());
         EXPECT_FALSE(map->recenterButton->isHidden());
         EXPECT_TRUE(map->copyrightButton->isHidden());
-        EXPECT_FALSE(map->preRouteLayer->isVisible());
+        EXPECT_FALSE(preRoute->isVisible());
         EXPECT_FALSE(service->modeRouteOff());
         EXPECT_EQ(map->blueDotMode(), BlueDotMode::onCourse);
         ASSERT_NE(map->drawBlueDot(), nullptr);
@@ -525,28 +589,19 @@ TEST_F(MapControllerTest, ModesSwitchControlsAndExploreRemovesBothRouteLayers) {
 
         map->startMode(MapMode::explore, std::nullopt);
         EXPECT_EQ(map->mode(), MapMode::explore);
-        EXPECT_FALSE(map->preRouteLayer);
+        EXPECT_FALSE(map->preRouteLayer());
         EXPECT_FALSE(map->routeLayer);
-        EXPECT_EQ(map->mapView()->getLayers()->count(), 4) << "base, position, buildings and tiles";
+        const auto left = map->mapView()->getLayers()->getAll();
+        EXPECT_EQ(std::find(left.begin(), left.end(), preRoute), left.end());
+        EXPECT_EQ(left.size(), 5u) << "base, position, buildings, tiles and markers";
         EXPECT_FALSE(map->twoButtonsContainer->isHidden());
         EXPECT_TRUE(map->recenterButton->isHidden());
         EXPECT_FALSE(map->copyrightButton->isHidden());
         EXPECT_TRUE(map->selectorButton->isEnabled());
         EXPECT_TRUE(service->modeRouteOff());
-
-        // A preview before its route exists: the controls change, nothing is drawn, a floor change is
-        // still announced.
-        map->startMode(MapMode::preRoute, std::nullopt);
-        EXPECT_EQ(map->mapView()->getTilt(), 90);
-        EXPECT_FALSE(map->route());
-        EXPECT_EQ(map->drawBlueDot()->vectorLayer->getDataSource()->getAll().size(), 3u) << "dot and circle back";
-        mapChanges.clear();
-        map->selectTerminal(kT2, kT2Arrivals, {});
+        EXPECT_EQ(map->drawBlueDot()->vectorLayer->getDataSource()->getAll().size(), 1u)
+            << "exploring leaves the position layer as navigation left it";
     });
-    executor->runUntilIdle();
-    EXPECT_EQ(map->buildingID(), kT2);
-    ASSERT_EQ(mapChanges.size(), 1u);
-    EXPECT_EQ(mapChanges.front().at("buildID"), platform::Value(kT2));
 }
 
 TEST_F(MapControllerTest, TwoScreensTakeTheMapInTurnAndItKeepsItsState) {
@@ -555,6 +610,7 @@ TEST_F(MapControllerTest, TwoScreensTakeTheMapInTurnAndItKeepsItsState) {
     EXPECT_TRUE(platform::UserDefaults::standard().boolValue(MainMapVController::kFirstLaunchPRMSettingsKey));
     drawAirport();
     onMain([&] { map->selectTerminal(kT2, kT2Arrivals, {}); });
+    executor->runUntilIdle();  // the markers drawn
     lookAt(insideFootprint(kT2, 0.5), 17.25);
     const auto layers = map->mapView()->getLayers()->getAll();
     const auto focus = map->mapView()->getFocusPos();

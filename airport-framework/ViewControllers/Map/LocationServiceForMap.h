@@ -1,25 +1,12 @@
 #pragma once
-// The data manager and the location service as the map controller's neighbours.
+// The location service as the map controller's neighbour.
 #include <memory>
 
 #include "ViewControllers/Map/MapControllerNeighbours.h"
 
 namespace palvexa {
 
-class DataManager;
 class MultisourceLocation;
-
-class DataManagerForMap : public MapAirportStore {
-public:
-    explicit DataManagerForMap(std::shared_ptr<DataManager> manager) : manager_(std::move(manager)) {}
-    std::shared_ptr<_Airport> crtAirport() const override;
-    void setCrtAirport(std::shared_ptr<_Airport> airport) override;
-    std::shared_ptr<platform::ManagedObjectContext> viewContext() override;
-    std::shared_ptr<platform::ManagedObjectContext> drawBackMoc() override;
-
-private:
-    std::shared_ptr<DataManager> manager_;
-};
 
 class LocationServiceForMap : public MapLocationService {
 public:

@@ -1,18 +1,8 @@
-#include "ViewControllers/Map/MapServiceAdapters.h"
+#include "ViewControllers/Map/LocationServiceForMap.h"
 
-#include "Model/DataManager.h"
 #include "Position/MultisourceLocation.h"
 
 namespace palvexa {
-
-std::shared_ptr<_Airport> DataManagerForMap::crtAirport() const { return manager_->crtAirport(); }
-void DataManagerForMap::setCrtAirport(std::shared_ptr<_Airport> airport) {
-    manager_->setCrtAirport(std::move(airport));
-}
-std::shared_ptr<platform::ManagedObjectContext> DataManagerForMap::viewContext() {
-    return manager_->container().viewContext();
-}
-std::shared_ptr<platform::ManagedObjectContext> DataManagerForMap::drawBackMoc() { return manager_->drawBackMoc(); }
 
 std::optional<InLocation> LocationServiceForMap::userPosition() const { return service_->userPosition(); }
 LocationStatus LocationServiceForMap::locationAvailable() const { return service_->locationAvailable(); }

@@ -21,13 +21,16 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/foundation/Reachability.h"
+#include "platform/foundation/URLOpener.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/DeviceState.h"
 #include "platform/map/MapRenderer.h"
 #include "platform/sensors/LocationHardware.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/testing/HardwareSandbox.h"
 #include "platform/testing/PicturesFolder.h"
 #include "platform/testing/ScratchFolder.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/Traits.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
@@ -641,6 +644,30 @@ TEST_F(MapControllerTest, TwoScreensTakeTheMapInTurnAndItKeepsItsState) {
     const double scale = platform::ui::Screen::main().scale();
     const auto ring = screen->pixel(static_cast<int>((middle.x + 6) * scale), static_cast<int>(middle.y * scale));
     EXPECT_LT(ring & 0xFF, 0x80) << "the settings button's gear";
+}
+
+TEST_F(MapControllerTest, AnAppearanceWithoutLocationPermissionAsksForItAndOpensTheSettings) {
+    onMain([&] {
+        platform::LocationHardware::shared().setAuthorization(platform::AuthorizationStatus::denied);
+        service->startServices();
+    });
+    ASSERT_EQ(service->locationAvailable(), LocationStatus::denied);
+    const auto opener = std::make_shared<platform::RecordingURLOpener>(std::set<std::string>{"app-settings"});
+    platform::Application::shared().setURLOpener(opener);
+    show(first);
+
+    auto* alert = dynamic_cast<platform::ui::AlertController*>(root->presentedViewController());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->alertTitle(), std::optional<std::string>("Location services are unavailable"));
+    ASSERT_EQ(alert->actions().size(), 2u);
+    EXPECT_EQ(alert->actions().back()->style(), platform::ui::AlertActionStyle::cancel);
+    platform::ui::ViewRenderer::writePNG(*window,
+                                         platform::testing::picturesFolder("map") / "controller-location-alert.png");
+    onMain([&] { EXPECT_TRUE(platform::ui::SimulatedUser::tapAlertAction(*alert, "Go to settings")); });
+    executor->advanceBy(1);  // the alert's dismissal, then its action
+    EXPECT_EQ(opener->opened(), std::vector<std::string>{platform::kApplicationOpenSettingsURLString});
+    EXPECT_FALSE(root->presentedViewController());
+    platform::Application::shared().setURLOpener(nullptr);
 }
 
 TEST_F(MapControllerTest, ReleasingTheControllerReadsTheOpenAirportAgainInTheViewContext) {

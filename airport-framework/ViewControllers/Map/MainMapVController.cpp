@@ -32,8 +32,9 @@ struct SharedSlot {
 };
 
 SharedSlot& shared() {
-    static SharedSlot slot;
-    return slot;
+    // Never destroyed: a controller released at exit would reach the store off the main queue.
+    static auto* slot = new SharedSlot;
+    return *slot;
 }
 
 void shadow(View& view, double radius, double offsetY) {

@@ -7,6 +7,8 @@
 #include "Common/Console.h"
 #include "FixtureAirports.h"
 #include "Model/DataManager.h"
+#include "Model/_Coordinate.h"
+#include "Model/_Level.h"
 #include "Model/_Plc.h"
 #include "Model/_Poi.h"
 #include "TestMap.h"
@@ -118,6 +120,7 @@ TEST_F(StoredPoints, PoisTakeTheirSubcategoryIconOrTheGenericOneAndShareOneStyle
 
     const auto normal = cafePoint.poiStyle();
     EXPECT_EQ(normal, PoiInMap(*cafe).poiStyle()) << "built once";
+    EXPECT_EQ(normal, PoiInMap::poiStyleOf(*cafe)) << "the same, read straight from the store";
     EXPECT_EQ(normal, MarkerStyles::style("pp_01-mk", MarkerLook::poi, 7));
     ASSERT_TRUE(normal->bitmap);
     EXPECT_EQ(normal->bitmap->getWidth(), 60);
@@ -133,6 +136,33 @@ TEST_F(StoredPoints, PoisTakeTheirSubcategoryIconOrTheGenericOneAndShareOneStyle
     EXPECT_EQ(selected->placementPriority, 500);
     EXPECT_FALSE(selected->hideIfOverlapped);
     EXPECT_FLOAT_EQ(selected->size, platform::ui::FontMetrics(platform::ui::TextStyle::title1).scaledValue(50));
+}
+
+TEST_F(StoredPoints, ALevelIsOnScreenWhenItsBoxMeetsTheViewAndFittingFramesItFromTheMainQueue) {
+    TestMap map;
+    const auto level = store.view->insertNewObject<_Level>();
+    const auto corner = [&](double lon, double lat) {
+        auto coordinate = store.view->insertNewObject<_Coordinate>();
+        coordinate->lon = lon;
+        coordinate->lat = lat;
+        return coordinate;
+    };
+    level->llbbox = corner(-3.5701, 40.4899);
+    level->urbbox = corner(-3.5601, 40.4949);
+    const auto projection = map.view->getOptions()->getBaseProjection();
+    map.view->setZoom(16, 0);
+    for (const auto& [lon, lat, onScreen] : {std::tuple{-3.565, 40.492, true}, std::tuple{-3.558, 40.4965, true},
+                                             std::tuple{-3.40, 40.492, false}, std::tuple{-3.565, 40.60, false}}) {
+        map.view->setFocusPos(projection->fromWgs84({lon, lat}), 0);
+        EXPECT_EQ(map.levelIsOnScreen(*level), onScreen) << lon << " " << lat;
+    }
+    map.fitToLevelBound(*level);
+    EXPECT_FALSE(map.levelIsOnScreen(*level)) << "on the main queue's turn";
+    store.executor.runUntilIdle();
+    const auto middle = map.view->mapToScreen(projection->fromWgs84({-3.5651, 40.4924}));
+    const double scale = platform::ui::Screen::main().scale();
+    EXPECT_NEAR(middle.getX(), 390 * scale / 2, 2);
+    EXPECT_NEAR(middle.getY(), 600 * scale / 2, 2);
 }
 
 TEST_F(StoredPoints, HugePrioritiesAreClampedAndSelectedElementPointsAlwaysDrawAt2000) {

@@ -32,12 +32,17 @@ struct LevelMarkers {
 
 namespace {
 
+std::shared_ptr<platform::NTMarker> markerAt(const platform::NTProjection& projection, double lon, double lat,
+                                             std::shared_ptr<platform::NTMarkerStyle> style, const char* type,
+                                             std::int64_t id) {
+    auto marker = std::make_shared<platform::NTMarker>(projection.fromWgs84({lon, lat}), std::move(style));
+    tagMarker(*marker, type, id);
+    return marker;
+}
+
 std::shared_ptr<platform::NTMarker> markerAt(const platform::NTProjection& projection, const MapPoint& point,
                                              std::shared_ptr<platform::NTMarkerStyle> style, const char* type) {
-    auto marker =
-        std::make_shared<platform::NTMarker>(projection.fromWgs84({point.lon(), point.lat()}), std::move(style));
-    tagMarker(*marker, type, point.idPoi());
-    return marker;
+    return markerAt(projection, point.lon(), point.lat(), std::move(style), type, point.idPoi());
 }
 
 // Runs on the drawing context's queue. Only the current airport's points: another stored airport
@@ -56,8 +61,9 @@ LevelMarkers readLevelMarkers(DataManager& store, const std::optional<std::strin
         if (const auto pois = context.fetch(request)) {
             drawn.pois.reserve(pois->size());
             for (const auto& poi : *pois) {
-                const PoiInMap point(*poi);
-                drawn.pois.emplace_back(point.idPoi(), markerAt(projection, point, point.poiStyle(), kPoiType));
+                const std::int64_t id = poi->idPoi();
+                drawn.pois.emplace_back(
+                    id, markerAt(projection, poi->lon(), poi->lat(), PoiInMap::poiStyleOf(*poi), kPoiType, id));
             }
             if (!store.lastPoisHasBeenDelete()) store.deletePoiOlderThan(refreshed, *icao);
         }

@@ -37,6 +37,11 @@ std::shared_ptr<platform::NTMarkerStyle> PoiInMap::poiStyle() const {
     return MarkerStyles::style(icon_, MarkerLook::poi, priority_);
 }
 
+std::shared_ptr<platform::NTMarkerStyle> PoiInMap::poiStyleOf(const _Poi& poi) {
+    return MarkerStyles::style(iconBaseOf(poi.subcategori_0()) + "-mk", MarkerLook::poi,
+                               placementPriority(poi.priority()));
+}
+
 std::shared_ptr<platform::NTMarkerStyle> PoiInMap::poiSelectionStyle(std::int32_t priority) const {
     return MarkerStyles::style(iconBase_ + "-selmk", MarkerLook::selected, priority);
 }

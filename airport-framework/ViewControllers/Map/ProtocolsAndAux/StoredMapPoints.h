@@ -32,6 +32,9 @@ public:
     // The normal marker's image: the first subcategory's icon, else the generic pictogram.
     const std::string& icon() const { return icon_; }
 
+    // The normal style straight from the stored POI, for drawing many without copying each.
+    static std::shared_ptr<platform::NTMarkerStyle> poiStyleOf(const _Poi& poi);
+
 private:
     double lon_, lat_;
     std::int64_t level_, idPoi_, building_;

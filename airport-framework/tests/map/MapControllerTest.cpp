@@ -670,6 +670,34 @@ TEST_F(MapControllerTest, AnAppearanceWithoutLocationPermissionAsksForItAndOpens
     platform::Application::shared().setURLOpener(nullptr);
 }
 
+TEST_F(MapControllerTest, TheButtonBoxAndTheFollowOffsetAdaptToTheScreensTraits) {
+    show(first);
+    ASSERT_NE(map->drawBlueDot(), nullptr);
+    const auto& screen = platform::ui::Screen::main();
+    struct Case {
+        platform::ui::SizeClass vertical;
+        platform::ui::ContentSizeCategory text;
+        double minimumWidth, maximumWidth, xFocus;
+    };
+    using platform::ui::ContentSizeCategory;
+    using platform::ui::SizeClass;
+    const double landscapeFocus = 0.2 * screen.bounds().size.width * screen.scale();
+    for (const auto& [vertical, text, minimumWidth, maximumWidth, xFocus] :
+         {Case{SizeClass::compact, ContentSizeCategory::accessibilityExtraExtraExtraLarge, 40, 40, landscapeFocus},
+          Case{SizeClass::regular, ContentSizeCategory::large, 40, 40, 0},
+          Case{SizeClass::regular, ContentSizeCategory::accessibilityExtraExtraExtraLarge, 50, 1000, 0}}) {
+        auto traits = screen.traitCollection();
+        traits.verticalSizeClass = vertical;
+        traits.preferredContentSizeCategory = text;
+        onMain([&] { platform::ui::Screen::main().setTraitCollection(traits); });
+        const double width = map->twoButtonsWidthConstraint->constant();
+        EXPECT_GE(width, minimumWidth) << static_cast<int>(text);
+        EXPECT_LE(width, maximumWidth) << static_cast<int>(text);
+        EXPECT_EQ(map->drawBlueDot()->xFocus, xFocus);
+    }
+    onMain([] { platform::ui::Screen::main().reset(); });
+}
+
 TEST_F(MapControllerTest, ReleasingTheControllerReadsTheOpenAirportAgainInTheViewContext) {
     show(first);
     const auto before = manager->crtAirport();

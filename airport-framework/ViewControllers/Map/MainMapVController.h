@@ -5,11 +5,8 @@
 // user-position layer, the map's buttons and the overlay that carries them, and it decides and
 // announces which building and floor the map shows. Everything runs on the main queue.
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <string>
 
 #include "Model/Route/Route.h"
 #include "Position/MultisourceLocation.h"

@@ -604,6 +604,13 @@ TEST_F(MapControllerTest, ModesPreviewARouteFollowItAndExploreAgainRemovesBothRo
         EXPECT_TRUE(service->modeRouteOff());
         EXPECT_EQ(map->drawBlueDot()->vectorLayer->getDataSource()->getAll().size(), 1u)
             << "exploring leaves the position layer as navigation left it";
+
+        // Before a map screen reuses the controller: the airport's drawing goes, the layers stay held.
+        map->resetMapVC();
+        const auto afterReset = map->mapView()->getLayers()->getAll();
+        EXPECT_EQ(std::find(afterReset.begin(), afterReset.end(), map->airportLayer), afterReset.end());
+        EXPECT_TRUE(map->airportLayer);
+        EXPECT_EQ(map->buildingsLayers->getDataSource()->getAll().size(), 0u);
     });
 }
 

@@ -117,11 +117,15 @@ TEST_F(MarkerPictures, OneLevelShowsTheCurrentAirportsFreshPoisAndElementPointsO
 TEST_F(MarkerPictures, ClustersAtLowZoomShowTheirHighestPriorityMember) {
     showLevel(kT1, kT1Arrivals);
     map.view->setFocusPos(badgeOf(kT1), 0);
-    map.view->setZoom(15.5, 0);
+    map.view->setZoom(17, 0);
     picture("markers-clusters");
     const auto projection = map.view->getOptions()->getBaseProjection();
     int clusters = 0;
-    for (const auto& shown : platform::shownElements(*map.clusterPoiLayer, map.view->camera(), *projection)) {
+    const auto placed = platform::placedElements(map.view->getLayers()->getAll(), map.view->camera(), *projection);
+    const auto markerLayer = std::find_if(placed.begin(), placed.end(),
+                                          [&](const auto& layer) { return layer.layer == map.clusterPoiLayer; });
+    ASSERT_NE(markerLayer, placed.end());
+    for (const auto& shown : markerLayer->elements) {
         if (shown.members.size() < 2) continue;
         ++clusters;
         const auto best = *std::max_element(shown.members.begin(), shown.members.end(), [](auto& a, auto& b) {
@@ -134,7 +138,7 @@ TEST_F(MarkerPictures, ClustersAtLowZoomShowTheirHighestPriorityMember) {
         EXPECT_EQ(cluster->getStyle(), std::static_pointer_cast<platform::NTMarker>(best)->getStyle());
         EXPECT_EQ(cluster->getMetaDataElement(kMarkerIdKey), best->getMetaDataElement(kMarkerIdKey));
     }
-    EXPECT_GT(clusters, 0);
+    EXPECT_GT(clusters, 0) << "clusters shown on the picture";
 }
 
 TEST_F(MarkerPictures, TheSelectedPoiIsDrawnOnceInItsSelectionStyleFocusedAtZoom19AndATapReachesTheDelegate) {

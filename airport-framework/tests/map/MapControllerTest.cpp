@@ -614,6 +614,41 @@ TEST_F(MapControllerTest, ModesPreviewARouteFollowItAndExploreAgainRemovesBothRo
     });
 }
 
+TEST_F(MapControllerTest, APreviewFromTheUserShowsTheUsersLevelIndoorsAndTheRoutesStartOutdoors) {
+    show(first);
+    drawAirport();
+    const auto t2Upper = building(kT2).levelIds.at(1);
+    Stretch stretch;
+    stretch.steps = {stepOn(kT2, t2Upper, {insideFootprint(kT2, 0.4, 0), insideFootprint(kT2, 0.4, 2)})};
+    Route route;
+    route.stretchs = {stretch};
+    route.isUserOrigin = true;
+
+    // Indoors on T1's upper level: the preview opens on the user's level.
+    const auto t1Upper = building(kT1).levelIds.at(1);
+    fixAt(insideFootprint(kT1, 0.3), kT1, t1Upper);
+    onMain([&] {
+        FocusStates::post(FocusState::location);
+        map->selectTerminal(kT2, kT2Arrivals, {});
+        map->startMode(MapMode::preRoute, route);
+    });
+    executor->runUntilIdle();
+    EXPECT_EQ(map->buildingID(), kT1);
+    EXPECT_EQ(map->floorID(), t1Upper);
+
+    // Outdoors, far from every building: the preview opens where the route starts.
+    onMain([&] { map->startMode(MapMode::explore, std::nullopt); });
+    const auto outside = wgs(insideFootprint(kT1, 8));
+    kit->deliver(outside.getX(), outside.getY(), "-1", "-1");
+    executor->runUntilIdle();
+    ASSERT_TRUE(service->userPosition());
+    ASSERT_FALSE(service->userPosition()->isIndoor);
+    onMain([&] { map->startMode(MapMode::preRoute, route); });
+    executor->runUntilIdle();
+    EXPECT_EQ(map->buildingID(), kT2);
+    EXPECT_EQ(map->floorID(), t2Upper);
+}
+
 TEST_F(MapControllerTest, TwoScreensTakeTheMapInTurnAndItKeepsItsState) {
     show(first);
     EXPECT_EQ(screens->requests, std::vector<std::string>{"invitation"}) << "the first launch's invitation";

@@ -112,7 +112,8 @@ void MultisourceLocation::enterInBackgroundMode() {
 
 void MultisourceLocation::dropGeofenceSessionNotOf(const std::optional<std::string>& icao) {
     PALVEXA_ASSERT_ON_MAIN();
-    if (geofenceManager_ && (!icao || geofenceManager_->icao != *icao)) geofenceManager_.reset();
+    auto& session = state_->geofenceManager;
+    if (session && (!icao || session->icao != *icao)) session.reset();
 }
 
 void MultisourceLocation::restartOrbena() {

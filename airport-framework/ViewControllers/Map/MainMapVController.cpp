@@ -5,6 +5,9 @@
 #include "Model/DataManager.h"
 #include "Model/Fonts.h"
 #include "Model/_Airport.h"
+#include "ViewControllers/Views/CopywrightButton.h"
+#include "ViewControllers/Views/FocusButton.h"
+#include "ViewControllers/Views/LocalizingActivityView.h"
 #include "platform/foundation/DeviceState.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/MainQueueCheck.h"
@@ -80,11 +83,12 @@ MainMapVController::MainMapVController(MapControllerNeighbours neighbours)
     const auto& screen = platform::ui::Screen::main();
     maxX = screen.bounds().size.width * screen.scale();
     maxY = screen.bounds().size.height * screen.scale();
-    locActivityView = std::make_shared<View>();
+    locActivityView = std::make_shared<LocalizingActivityView>(LocalizingActivityView::Use::loc);
     twoButtonsContainer = std::make_shared<View>();
     infoButton = std::make_shared<platform::ui::Button>();
-    focusButton = std::make_shared<platform::ui::Button>();
-    copyrightButton = std::make_shared<platform::ui::Button>();
+    focusButton = std::make_shared<FocusButton>(neighbours_.location ? neighbours_.location->locationAvailable()
+                                                                     : LocationStatus::notRequest);
+    copyrightButton = std::make_shared<CopywrightButton>();
     recenterButton = std::make_shared<platform::ui::Button>();
     selectorButton = std::make_shared<platform::ui::Button>();
     visibleDummyView = std::make_shared<DummyView>();
@@ -280,6 +284,7 @@ void MainMapVController::showTerminalAndFloorSelector() {
     if (!currentAirport()) return;
     if (neighbours_.screens) {
         neighbours_.screens->presentTerminalAndFloorSelector(*this);
+        if (selectorOptionalAction) selectorOptionalAction();
     } else {
         Console::write("No terminal and floor selector to present: no screens are connected to the map");
     }

@@ -5,6 +5,7 @@
 // user-position layer, the map's buttons and the overlay that carries them, and it decides and
 // announces which building and floor the map shows. Everything runs on the main queue.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -17,6 +18,7 @@
 #include "ViewControllers/Map/ProtocolsAndAux/DrawBlueDot.h"
 #include "ViewControllers/Map/ProtocolsAndAux/PoiSelection.h"
 #include "ViewControllers/Map/ProtocolsAndAux/PreRouteDrawing.h"
+#include "ViewControllers/TerminalFloorSelector/TerminalFloorSelectorHost.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/map/NTMapView.h"
 #include "platform/map/NTVectorElements.h"
@@ -33,6 +35,7 @@ class MainMapVController : public platform::ui::ViewController,
                            public BlueDotOwner,
                            public MapAnimatorTarget,
                            public LocationMapScreen,
+                           public TerminalFloorSelectorHost,
                            public std::enable_shared_from_this<MainMapVController> {
 public:
     static constexpr const char* MapDidChangedNotification = "MapDidChangedNotification";
@@ -75,7 +78,7 @@ public:
     DrawBlueDot* drawBlueDot();
     void startMode(MapMode newMode, std::optional<Route> rte);
     void focusChanged(const platform::Notification& notification);
-    void switchOffFocusOrCourse();
+    void switchOffFocusOrCourse() override;
     void configureIndicatorWithLocation(const std::optional<InLocation>& loc, bool isFirst);
     void positionInRoute(const InLocation& location, bool isOutdoor);
 
@@ -102,6 +105,9 @@ public:
     platform::DispatchQueue drawRouteSerialQueue() const override { return drawRouteQueue_; }
     std::optional<std::int64_t> buildingID() const override { return buildingID_; }
     std::optional<std::int64_t> floorID() const override { return floorID_; }
+    std::optional<InLocation> userPosition() const override {
+        return neighbours_.location ? neighbours_.location->userPosition() : std::nullopt;
+    }
     bool isTrain() const override { return false; }
     std::shared_ptr<platform::NTMarker> headingMarker() const override;
     BlueDotMode blueDotMode() const override { return blueDotMode_; }
@@ -112,6 +118,8 @@ public:
     const MapControllerNeighbours& neighbours() const { return neighbours_; }
 
     std::optional<double> indoorCount;
+    // The borrowing screen's step right after the terminal and floor selector is presented.
+    std::function<void()> selectorOptionalAction;
     std::shared_ptr<platform::NTVectorLayer> routeLayer;
     std::shared_ptr<platform::NTText> routePoiLabel;
     double maxY = 0, maxX = 0;  // the screen in pixels

@@ -143,24 +143,23 @@ void MainMapVController::recentre() {
 
 void MainMapVController::configureIndicatorWithLocation(const std::optional<InLocation>& loc, bool isFirst) {
     if (!drawBlueDot()) return;
-    using Position = ShowActivityState::Position;
+    using Position = ShowActivityState::PositionState::Kind;
     std::optional<FocusState> follow;
-    ShowActivityState banner;
+    auto banner = ShowActivityState::position(Position::localizing);
     if (!loc) {
-        banner = ShowActivityState::positioState(Position::localizing);
         follow = FocusState::off;
     } else {
         switch (loc->status) {
             case InLocation::Status::outdoor:
-                banner = ShowActivityState::positioState(Position::notInAirport);
+                banner = ShowActivityState::position(Position::notInAirport);
                 if (isFirst || !focusButton->isEnabled()) follow = FocusState::location;
                 break;
             case InLocation::Status::inside:
-                banner = ShowActivityState::positioState(Position::localizingInSideAirport);
+                banner = ShowActivityState::position(Position::localizingInSideAirport);
                 if (isFirst) follow = FocusState::onFocus;
                 break;
             case InLocation::Status::indoor:
-                banner = ShowActivityState::positioState(Position::inSide, loc->indoorLocHighQuality);
+                banner = ShowActivityState{ShowActivityState::PositionState::inSide(loc->indoorLocHighQuality)};
                 if (isFirst) follow = FocusState::onFocus;
                 break;
         }

@@ -18,12 +18,15 @@
 #include "FixtureServer.h"
 #include "Model/DataManager.h"
 #include "Model/Geofence/Geofence.h"
+#include "Model/ServerObjects/ServerGeofence.h"
 #include "Model/_Airport.h"
 #include "Model/_Building.h"
 #include "Model/_Level.h"
 #include "Model/_Poi.h"
+#include "Module/DefaultNeighbours.h"
 #include "Module/IndoorModule.h"
 #include "NetworkRest/OBNServices.h"
+#include "Position/MultisourceLocation.h"
 #include "ReadApiFixtureServer.h"
 #include "SampleAirport.h"
 #include "ViewControllers/CustomAlertViewController/CustomAlertAction.h"
@@ -44,6 +47,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/map/NTGeoJSONGeometryReader.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/testing/PicturesFolder.h"
 #include "platform/testing/ScratchFolder.h"
@@ -71,6 +75,30 @@ readapi::ReadApiDataset sampleDataset() {
     auto dataset = readapi::ReadApiDataset::fromFolders({folder / "test", folder / "scnd"});
     std::filesystem::remove_all(folder);
     return dataset;
+}
+
+// A geofence of the sample airport open at the test's hour, on a terminal floor the kit knows,
+// with the kit floor and a point inside it.
+struct KitGeofence {
+    std::string name;
+    std::string kitFloor;
+    double lon = 0, lat = 0;
+};
+
+KitGeofence kitGeofenceOf(const SampleAirport& sample, const std::string& hourUtc) {
+    std::ifstream file(sample.geofencingFile);
+    const auto answer = ServerGeofence::decode(std::string(std::istreambuf_iterator<char>(file), {}));
+    const auto& terminal = sample.buildings.front();
+    for (const auto& feature : answer.features) {
+        if (feature.startTime.value_or("") > hourUtc || feature.endTime.value_or("99") < hourUtc) continue;
+        for (std::size_t i = 0; i < terminal.levelIds.size(); ++i) {
+            if (terminal.levelIds[i] != feature.level || terminal.kitFloorIds[i] == -1) continue;
+            const auto middle =
+                platform::NTGeoJSONGeometryReader().readGeometry(feature.geometryText())->getBounds().getCenter();
+            return {feature.name, std::to_string(terminal.kitFloorIds[i]), middle.getX(), middle.getY()};
+        }
+    }
+    throw std::runtime_error("the sample airport has no geofence on a kit floor of its terminal");
 }
 
 // The POI card as the map screen drives it.
@@ -372,7 +400,45 @@ TEST_F(MapScreenHost, HostAppLoadsTheAirportOpensPoisAndUsesTheScreen) {
     EXPECT_EQ(navigation->presentedViewController(), nullptr) << "the selector closed";
     picture("06-terminal-2-upper-level");
 
-    // A reached geofence shows the banner for 15 s; its info opens the alert with the way to the POI.
+    // Positions fed through the location service: before any, the banner is localizing; a kit fix
+    // inside a geofence says "You are here" and shows the geofence's banner for 15 s.
+    const auto sample = writeSampleAirport((folder.path() / "sample").string(), SampleAirportOptions::standard());
+    const auto kitGeofence = kitGeofenceOf(sample, "14:40:00");  // the executor's clock
+    auto& service = *processLocationService();
+    const auto positionKinds = [&] {
+        std::vector<ShowActivityState::PositionState::Kind> kinds;
+        for (const auto& state : bannerStates) {
+            if (state.positionState()) kinds.push_back(state.positionState()->kind);
+        }
+        return kinds;
+    };
+    bannerStates.clear();
+    const auto fix = [&] {
+        auto point =
+            std::make_shared<OBNPoint>(OBNCoordinate2D{kitGeofence.lat, kitGeofence.lon}, sample.kitBuildingId);
+        point->floorIdentifier = kitGeofence.kitFloor;
+        onMain([&] { service.kitDidUpdateLocation(OBNLocation(0, point, 0, 0, 1, 3.0f, "kit")); });
+    };
+    fix();  // asks for the geofence session
+    waitFor([&] { return service.geofenceManager().has_value(); });
+    fix();
+    settle();
+    const auto bannerOf = [&]() -> BannerView* {
+        for (const auto& view : screen->view()->subviews()) {
+            if (auto* banner = dynamic_cast<BannerView*>(view.get())) return banner;
+        }
+        return nullptr;
+    };
+    ASSERT_NE(bannerOf(), nullptr) << "the geofence reached by the position";
+    EXPECT_EQ(bannerOf()->titleLabel->text(), kitGeofence.name);
+    const auto kinds = positionKinds();
+    EXPECT_NE(std::ranges::find(kinds, ShowActivityState::PositionState::Kind::inSide), kinds.end())
+        << "the banner says the user is here";
+    picture("07-position-in-geofence");
+    settle(16);
+    EXPECT_EQ(bannerOf(), nullptr) << "gone after 15 s";
+
+    // A geofence with a decimal POI id: its info opens the alert with the way to the POI.
     Geofence geofence;
     geofence.name = "Promoción café";
     geofence.message = "Café y cruasán por 3 €, sólo hoy.";
@@ -381,15 +447,8 @@ TEST_F(MapScreenHost, HostAppLoadsTheAirportOpensPoisAndUsesTheScreen) {
     EXPECT_TRUE(IndoorMapViewController::isMapScreenVisible());
     platform::NotificationCenter::defaultCenter().post(Geofence::reached, &geofence);
     settle();
-    const auto bannerOf = [&]() -> BannerView* {
-        for (const auto& view : screen->view()->subviews()) {
-            if (auto* banner = dynamic_cast<BannerView*>(view.get())) return banner;
-        }
-        return nullptr;
-    };
     ASSERT_NE(bannerOf(), nullptr);
     EXPECT_EQ(bannerOf()->titleLabel->text(), geofence.name);
-    picture("07-geofence-banner");
     onMain([&] { bannerOf()->seeInfo(); });
     settle();
     auto* geofenceAlert = presented<CustomAlertViewController>(*screen);
@@ -401,11 +460,6 @@ TEST_F(MapScreenHost, HostAppLoadsTheAirportOpensPoisAndUsesTheScreen) {
     EXPECT_EQ(titles, (std::vector<std::string>{"Ir al destino", "Ok"}));
     picture("08-geofence-alert");
     dismissPresented(*screen);
-    platform::NotificationCenter::defaultCenter().post(Geofence::reached, &geofence);
-    settle();
-    ASSERT_NE(bannerOf(), nullptr);
-    settle(16);
-    EXPECT_EQ(bannerOf(), nullptr) << "gone after 15 s";
 
     // A flight shows the card and the visible map ends at its top; a drag of 150 points opens the
     // sheet, 149 returns it.

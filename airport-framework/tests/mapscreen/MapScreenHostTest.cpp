@@ -22,6 +22,7 @@
 #include "Model/_Airport.h"
 #include "Model/_Building.h"
 #include "Model/_Level.h"
+#include "Model/_Plc.h"
 #include "Model/_Poi.h"
 #include "Module/DefaultNeighbours.h"
 #include "Module/IndoorModule.h"
@@ -36,6 +37,7 @@
 #include "ViewControllers/IndoorMapViewController.h"
 #include "ViewControllers/Map/MainMapVController.h"
 #include "ViewControllers/Map/ProtocolsAndAux/StoredMapPoints.h"
+#include "ViewControllers/PlcReporter/PlcReporterViewController.h"
 #include "ViewControllers/TerminalFloorSelector/SelectFloorCell.h"
 #include "ViewControllers/TerminalFloorSelector/TerminalAndFloorSelectorVC.h"
 #include "ViewControllers/Views/BannerView.h"
@@ -319,18 +321,28 @@ TEST_F(MapScreenHost, HostAppLoadsTheAirportOpensPoisAndUsesTheScreen) {
     ASSERT_TRUE(screen->mapViewController);
     picture("02-airport-drawn");
 
-    // The search button is connected once the airport is there.
+    // The search button is connected once the airport is there; a choice whose "pois" list is
+    // empty opens its "idPoi".
+    auto view = DataManager::shared().container().viewContext();
+    const auto tapped = poiWithNamesakes(*view);
+    ASSERT_NE(tapped, nullptr) << "the sample airport has POIs sharing name, floor and subcategory";
     onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*screen->searchButton)); });
     settle();
     EXPECT_EQ(screens->searchScreens, 1);
     EXPECT_EQ(navigation->viewControllers().size(), 3u);
-    onMain([&] { navigation->popViewController(false); });
+    onMain([&] {
+        platform::NotificationCenter::defaultCenter().post(
+            IndoorModule::SearchSelectPoiNotification, nullptr,
+            {{"pois", platform::Value::Array{}}, {"idPoi", tapped->idPoi()}});
+        navigation->popViewController(false);
+    });
     settle();
+    EXPECT_EQ(screens->card->opened, 1);
+    ASSERT_FALSE(screens->card->shown.empty());
+    EXPECT_EQ(screens->card->shown.front(), tapped->idPoi());
+    screens->card->opened = 0;
 
     // openPoi: an unknown id answers OpenPoiError 0 and opens nothing; a stored one opens the card.
-    auto view = DataManager::shared().container().viewContext();
-    const auto tapped = poiWithNamesakes(*view);
-    ASSERT_NE(tapped, nullptr) << "the sample airport has POIs sharing name, floor and subcategory";
     onMain([&] { EXPECT_EQ(screen->openPoi(987654321), OpenPoiError::poiNotFound); });
     settle();
     EXPECT_EQ(screens->card->opened, 0);
@@ -372,6 +384,20 @@ TEST_F(MapScreenHost, HostAppLoadsTheAirportOpensPoisAndUsesTheScreen) {
     EXPECT_EQ(screens->card->keptFirst, tapped->idPoi());
     EXPECT_EQ(screen->startPoiId, std::nullopt);
     picture("04-back-from-route");
+
+    // An element marker opens the comment tool only under the debug option's bit 2.
+    auto plcs = view->fetch(_Plc::fetchRequest());
+    ASSERT_TRUE(plcs && !plcs->empty());
+    const auto idPlc = plcs->front()->idPlc();
+    for (const std::int64_t option : {1, 2}) {
+        module._debugOption = option;
+        onMain([&] { screen->plcClicked(idPlc, nullptr); });
+        settle();
+        EXPECT_EQ(presented<PlcReporterViewController>(*screen) != nullptr, option == 2) << option;
+        if (option == 2) picture("04b-element-comment-tool");
+        dismissPresented(*screen);
+    }
+    module._debugOption = 0;
 
     // The terminal and floor button opens the selector; choosing T2's upper level moves the map.
     auto& map = *screen->mapViewController;
@@ -494,6 +520,24 @@ TEST_F(MapScreenHost, HostAppLoadsTheAirportOpensPoisAndUsesTheScreen) {
     EXPECT_EQ(navigation->presentedViewController(), nullptr);
     EXPECT_FALSE(module.setFlight(std::nullopt));
     settle();
+
+    // Offline, a stored airport loaded after the view has loaded is drawn at once, without alert.
+    popToRoot();
+    platform::Reachability::setNetworkStatus(platform::NetworkStatus::NotReachable);
+    std::shared_ptr<IndoorMapViewController> offlineStored;
+    onMain([&] {
+        DataManager::shared().setCrtAirport(nullptr);  // no airport open when the view loads
+        offlineStored = IndoorMapViewController::make();
+        navigation->pushViewController(offlineStored, false);
+    });
+    settle();
+    EXPECT_FALSE(offlineStored->mapLoaded);
+    onMain([&] { offlineStored->loadAirport("TEST"); });
+    EXPECT_TRUE(offlineStored->mapLoaded);
+    EXPECT_FALSE(offlineStored->infoNotReachable);
+    picture("10b-offline-stored-airport");
+    platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
+    release(offlineStored);
 
     // loadPoi of a stored POI answers true and opens the card once drawn and shown, without the block.
     popToRoot();

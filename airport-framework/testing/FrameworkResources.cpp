@@ -41,7 +41,9 @@ const std::vector<std::string>& interfaceIcons() {
                                                 "Localizacion-guiado-posicion",
                                                 "Localizacion-guiado-orientacion",
                                                 "iconosLocalizacionGuiadoNoDisponible",
-                                                "iconInfoC"};
+                                                "iconInfoC",
+                                                "bullet-link-r",
+                                                "iconNoGraph"};
     return names;
 }
 

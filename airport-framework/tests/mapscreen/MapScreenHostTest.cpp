@@ -571,7 +571,35 @@ TEST_F(MapScreenHost, HostAppLoadsTheAirportOpensPoisAndUsesTheScreen) {
     server->failNext("/api/v2/pois/", readapi::ReadApiFault::withStatus(500));
     onMain([&] { EXPECT_FALSE(poiScreen->loadPoi(123456789, "TEST", block)); });
     waitFor([&] { return answers.size() == 2; });
-    ASSERT_EQ(answers.size(), 2u);
+    // A POI of the airport's list that is not stored yet: false at once, then the list is imported,
+    // the block says true on the main queue and the card opens once the map is shown.
+    const auto removedId = tapped->idPoi();
+    auto& importContext = *DataManager::shared().backMOC();
+    importContext.performAndWait([&] {
+        auto request = _Poi::fetchRequest();
+        request.predicate = platform::KeyPath("idPoi") == removedId;
+        platform::Error error;
+        const auto found = importContext.fetch(request, &error);
+        ASSERT_TRUE(found) << error.localizedDescription();
+        for (const auto& poi : *found) importContext.deleteObject(poi);
+        ASSERT_TRUE(importContext.save(&error)) << error.localizedDescription();
+    });
+    settle();
+    screens->card->shown.clear();
+    onMain([&] { EXPECT_FALSE(poiScreen->loadPoi(removedId, "TEST", block)); });
+    waitFor([&] { return answers.size() == 3; });
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_TRUE(answers[2].success);
+    EXPECT_EQ(answers[2].code, std::nullopt);
+    EXPECT_TRUE(answers[2].onMain);
+    onMain([&] { navigation->pushViewController(std::make_shared<ViewController>(), false); });
+    settle();
+    onMain([&] { navigation->popViewController(false); });
+    settle();
+    ASSERT_FALSE(screens->card->shown.empty());
+    EXPECT_EQ(screens->card->shown.front(), removedId) << "stored again and opened on the next appearance";
+
+    ASSERT_GE(answers.size(), 2u);
     EXPECT_FALSE(answers[0].success);
     EXPECT_EQ(answers[0].code, 0) << "not in the airport's list";
     EXPECT_TRUE(answers[0].onMain);

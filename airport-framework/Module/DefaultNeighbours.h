@@ -12,14 +12,8 @@ namespace palvexa {
 class MultisourceLocation;
 
 // The neighbours given, with the process's data manager, location service, flight tickets and
-// screens for those missing. The process's screens make the real search screen and no map screen
-// yet, so members that open the map refuse.
+// screens (the map screen over the shared map controller, the search screen) for those missing.
 ModuleNeighbours withDefaultNeighbours(ModuleNeighbours neighbours);
-
-// The screens built so far: the search screen over the process's services and no map screen.
-// Defined beside the screens it makes (ViewControllers/SearchViewControllers/ProcessScreens.cpp), so
-// this folder includes none of them.
-std::shared_ptr<ModuleScreens> processScreens();
 
 // The flight tickets that read the host's flight and complete it from the store on its import context.
 std::shared_ptr<ModuleFlightTickets> storedFlightTickets(std::shared_ptr<platform::ManagedObjectContext> importContext);

@@ -438,19 +438,12 @@ TEST_F(Facade, CategoryListNeedsAReadyAirportAndAStoredCategory) {
     EXPECT_TRUE(screens->searches.empty());
 }
 
-TEST_F(Facade, TheProcesssScreensOpenTheRealSearchAndRefuseWhatNeedsTheMap) {
+TEST_F(Facade, TheProcesssScreensOpenTheRealSearch) {
     IndoorModule withProcessScreens{withDefaultNeighbours({dataManager, location, flightTickets, nullptr})};
     const auto navigation = hostNavigation();
-    EXPECT_FALSE(withProcessScreens.loadCategory(1, "QXYZ", navigation, nullptr));
-    EXPECT_FALSE(
-        withProcessScreens.manageNotificationResponse({{"IndoorM", true}, {"icao", "QXYZ"}}, navigation, {}, [] {}));
-    executor.advanceBy(1.0);
-    EXPECT_EQ(navigation->viewControllers().size(), 2u) << "without a map screen a row would open nothing";
-    EXPECT_EQ(dataManager->crtAirport(), nullptr);
-
     ASSERT_FALSE(withProcessScreens.loadCategory(2, "QXYZ", navigation, [](const auto&) {}));
     executor.advanceBy(1.0);
-    ASSERT_EQ(navigation->viewControllers().size(), 3u);
+    ASSERT_EQ(navigation->viewControllers().size(), 3u) << "the host's screen, the map screen, the search";
     EXPECT_TRUE(dynamic_cast<MainSearchViewController*>(navigation->viewControllers().back().get()));
 }
 

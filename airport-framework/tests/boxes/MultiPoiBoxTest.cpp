@@ -21,6 +21,7 @@
 #include "Model/_Poi.h"
 #include "SampleRoutePlaces.h"
 #include "StoredSampleAirport.h"
+#include "WrittenSampleAirport.h"
 #include "ViewControllers/Boxes/MultiPoiBoxVController.h"
 #include "ViewControllers/Map/ProtocolsAndAux/StoredMapPoints.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -45,32 +46,6 @@ std::string readText(const std::filesystem::path& path) {
     text << in.rdbuf();
     return text.str();
 }
-
-const SampleAirport& writtenAirport() {
-    struct Written {
-        std::filesystem::path root =
-            std::filesystem::temp_directory_path() / ("palvexa-box-airport-" + std::to_string(::getpid()));
-        SampleAirport airport = writeSampleAirport(root.string(), SampleAirportOptions::standard());
-        ~Written() { std::filesystem::remove_all(root); }
-    };
-    static const Written written;
-    return written.airport;
-}
-
-// Opening an airport refreshes its waiting times: the read API is a closed loopback port meanwhile.
-class ClosedReadApi {
-public:
-    ClosedReadApi() {
-        auto settings = before_;
-        for (auto* environment : {&settings.production, &settings.staging, &settings.development})
-            environment->baseAddress = "https://127.0.0.1:9/api";
-        ReadApiSettings::use(settings);
-    }
-    ~ClosedReadApi() { ReadApiSettings::use(before_); }
-
-private:
-    ReadApiSettings before_ = ReadApiSettings::current();
-};
 
 struct Event {
     std::string name;

@@ -14,7 +14,7 @@
 #include "ViewControllers/MoreInfoPoiViewControllers/Views/LineSeparatorTVCell.h"
 #include "ViewControllers/MoreInfoPoiViewControllers/Views/LinkTViewCell.h"
 #include "ViewControllers/MoreInfoPoiViewControllers/Views/MainPoiCell.h"
-#include "WrittenAirport.h"
+#include "WrittenSampleAirport.h"
 #include "platform/foundation/DeviceState.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/ManualExecutor.h"

@@ -16,7 +16,7 @@
 #include "ViewControllers/SearchViewControllers/EmbededViewController/ListResultViewController.h"
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
 #include "ViewControllers/SearchViewControllers/Views/PoiResultCell.h"
-#include "WrittenAirport.h"
+#include "WrittenSampleAirport.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -18,7 +18,7 @@
 #include "Model/_Subcategory.h"
 #include "Module/IndoorModule.h"
 #include "StoredSampleAirport.h"
-#include "WrittenAirport.h"
+#include "WrittenSampleAirport.h"
 #include "ViewControllers/SearchViewControllers/CategoryListVController.h"
 #include "ViewControllers/SearchViewControllers/EmbededViewController/ListResultViewController.h"
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"

@@ -23,6 +23,7 @@
 #include "Module/IndoorModule.h"
 #include "ModuleSandbox.h"
 #include "StoredSampleAirport.h"
+#include "WrittenSampleAirport.h"
 #include "ViewControllers/SearchViewControllers/EmbededViewController/StartSearchTVController.h"
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
 #include "ViewControllers/SearchViewControllers/Model/Views/ButtonsCollectionViewLayout.h"
@@ -40,32 +41,6 @@ namespace palvexa {
 namespace {
 
 using platform::Value;
-
-const SampleAirport& writtenAirport() {
-    struct Written {
-        std::filesystem::path root =
-            std::filesystem::temp_directory_path() / ("palvexa-start-airport-" + std::to_string(::getpid()));
-        SampleAirport airport = writeSampleAirport(root.string(), SampleAirportOptions::standard());
-        ~Written() { std::filesystem::remove_all(root); }
-    };
-    static const Written written;
-    return written.airport;
-}
-
-// Opening an airport refreshes its waiting times: the read API is a closed loopback port meanwhile.
-class ClosedReadApi {
-public:
-    ClosedReadApi() {
-        auto settings = before_;
-        for (auto* environment : {&settings.production, &settings.staging, &settings.development})
-            environment->baseAddress = "https://127.0.0.1:9/api";
-        ReadApiSettings::use(settings);
-    }
-    ~ClosedReadApi() { ReadApiSettings::use(before_); }
-
-private:
-    ReadApiSettings before_ = ReadApiSettings::current();
-};
 
 platform::Data pngBytes() {
     auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);

@@ -1,5 +1,6 @@
 #pragma once
-// The standard sample airport, written once for the test program and removed when it ends.
+// The standard sample airport, written once per test program and removed when it ends, and the
+// read API as a closed port while a test opens it.
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,7 +14,7 @@ namespace palvexa {
 inline const SampleAirport& writtenAirport() {
     struct Written {
         std::filesystem::path root =
-            std::filesystem::temp_directory_path() / ("palvexa-search-airport-" + std::to_string(::getpid()));
+            std::filesystem::temp_directory_path() / ("palvexa-sample-airport-" + std::to_string(::getpid()));
         SampleAirport airport = writeSampleAirport(root.string(), SampleAirportOptions::standard());
         ~Written() { std::filesystem::remove_all(root); }
     };

@@ -17,6 +17,7 @@
 #include "Model/_Poi.h"
 #include "Model/_Subcategory.h"
 #include "Module/IndoorModule.h"
+#include "StoredAirports.h"
 #include "StoredSampleAirport.h"
 #include "WrittenSampleAirport.h"
 #include "ViewControllers/SearchViewControllers/CategoryListVController.h"
@@ -59,24 +60,7 @@ public:
     std::vector<Event> events;
 };
 
-// The data manager as the module's category entry reads it.
-class StoredAirports : public ModuleDataManager {
-public:
-    explicit StoredAirports(std::shared_ptr<DataManager> manager) : manager_(std::move(manager)) {}
-    std::shared_ptr<platform::ManagedObjectContext> viewContext() override {
-        return manager_->container().viewContext();
-    }
-    std::shared_ptr<platform::ManagedObjectContext> backMOC() override { return manager_->backMOC(); }
-    std::shared_ptr<_Airport> crtAirport() const override { return manager_->crtAirport(); }
-    void setCrtAirport(std::shared_ptr<_Airport> airport) override { manager_->setCrtAirport(std::move(airport)); }
-    void requestCatalogIfIdle() override {}
-    void getOrUpdateAirportInfo(const std::string&) override {}
-    void invalidateLocalizedDatas() override {}
-    void deleteNotUseAirport(const std::vector<std::string>&) override {}
-
-private:
-    std::shared_ptr<DataManager> manager_;
-};
+using testing::StoredAirports;
 
 // Makes the real search screen; the map screen is not there yet.
 class SearchOnlyScreens : public ModuleScreens {

@@ -22,6 +22,7 @@
 #include "Module/DefaultNeighbours.h"
 #include "Module/IndoorModule.h"
 #include "ModuleSandbox.h"
+#include "StoredAirports.h"
 #include "StoredSampleAirport.h"
 #include "WrittenSampleAirport.h"
 #include "ViewControllers/SearchViewControllers/EmbededViewController/StartSearchTVController.h"
@@ -57,24 +58,7 @@ platform::Data pngBytes() {
     return bytes;
 }
 
-// The data manager as the module reads it: the test's store and its open airport.
-class StoredAirports : public ModuleDataManager {
-public:
-    explicit StoredAirports(std::shared_ptr<DataManager> manager) : manager_(std::move(manager)) {}
-    std::shared_ptr<platform::ManagedObjectContext> viewContext() override {
-        return manager_->container().viewContext();
-    }
-    std::shared_ptr<platform::ManagedObjectContext> backMOC() override { return manager_->backMOC(); }
-    std::shared_ptr<_Airport> crtAirport() const override { return manager_->crtAirport(); }
-    void setCrtAirport(std::shared_ptr<_Airport> airport) override { manager_->setCrtAirport(std::move(airport)); }
-    void requestCatalogIfIdle() override {}
-    void getOrUpdateAirportInfo(const std::string&) override {}
-    void invalidateLocalizedDatas() override {}
-    void deleteNotUseAirport(const std::vector<std::string>&) override {}
-
-private:
-    std::shared_ptr<DataManager> manager_;
-};
+using testing::StoredAirports;
 
 class StartPageTest : public platform::ui::UiTest {
 protected:

@@ -1,0 +1,245 @@
+#include "ProductRun.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+#include "Common/Console.h"
+#include "Common/ReadApiSettings.h"
+#include "DebugTool/OBNConsole.h"
+#include "FixtureServer.h"
+#include "KitWalkRun.h"
+#include "Model/DataManager.h"
+#include "Model/_Airport.h"
+#include "Module/DefaultNeighbours.h"
+#include "Module/IndoorModule.h"
+#include "NetworkRest/OBNServices.h"
+#include "NetworkRest/WKRCommunicationManager.h"
+#include "Position/MultisourceLocation.h"
+#include "RawSensorWalk.h"
+#include "ReadApiFixtureServer.h"
+#include "SampleAirport.h"
+#include "SampleBuildingDataset.h"
+#include "SensorWalkFeeds.h"
+#include "platform/foundation/DeviceState.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/ManualExecutor.h"
+#include "platform/foundation/Reachability.h"
+#include "platform/foundation/Value.h"
+#include "platform/sensors/BluetoothHardware.h"
+#include "platform/sensors/LocationHardware.h"
+#include "platform/sensors/MotionHardware.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/testing/ScratchFolder.h"
+
+namespace {
+
+using palvexa::DataManager;
+using palvexa::IndoorModule;
+
+// Virtual time stands still while a loopback answer is awaited, for at most this long in real time.
+constexpr double kNetworkWaitSeconds = 15.0;
+constexpr double kStepSeconds = 0.1;
+// After the catalogue's version date, in the afternoon, when the sample geofences are open.
+constexpr double kStartSecondsSince1970 = 1'797'000'000.0;
+constexpr const char* kIcao = "TEST";
+constexpr const char* kEngineOutputFile = "engine-output.txt";
+
+void onMain(const platform::Task& task) { platform::DispatchQueue::main().sync(task); }
+
+// The host's start: the kit's credentials reach the module's location service the way a host's
+// settings hand them over, from the environment.
+void handKitCredentials(const fixture::FixtureServer& kitCloud) {
+    ::setenv("PALVEXA_KIT_API_KEY", kitCloud.account().apiKey.c_str(), 1);
+    ::setenv("PALVEXA_KIT_EMAIL", kitCloud.account().email.c_str(), 1);
+    OBNServices::setDashboardURL(kitCloud.baseUrl());
+}
+
+bool airportStored(const std::string& icao) {
+    return IndoorModule::shared().airportIsCached(icao) && DataManager::shared().airportRequesting().empty();
+}
+
+// The map opens the stored airport as the user's current one.
+bool openAirport(const std::string& icao) {
+    bool opened = false;
+    onMain([&] {
+        auto view = DataManager::shared().container().viewContext();
+        auto request = palvexa::_Airport::fetchRequest();
+        request.predicate = platform::KeyPath("icao") == icao;
+        const auto rows = view->fetch(request);
+        if (!rows || rows->empty()) return;
+        DataManager::shared().setCrtAirport(rows->front());
+        opened = true;
+    });
+    return opened;
+}
+
+// The service's position is scored from this long after its first indoor position, as the kit's run is.
+constexpr double kSettleSeconds = 20.0;
+
+struct WalkOutcome {
+    std::size_t dictionaryLines = 0;
+    std::map<std::int64_t, std::size_t> indoorSecondsByLevel;  // the airport's level ids
+    std::vector<double> errors;                                // metres, once settled
+};
+
+// Metres between two nearby points.
+double metresBetween(double latitudeA, double longitudeA, double latitudeB, double longitudeB) {
+    constexpr double kEarthRadius = 6'371'000.0;
+    constexpr double kRadians = 3.14159265358979323846 / 180.0;
+    const double east = (longitudeB - longitudeA) * kRadians * std::cos(latitudeA * kRadians);
+    const double north = (latitudeB - latitudeA) * kRadians;
+    return kEarthRadius * std::hypot(east, north);
+}
+
+// How far the service's indoor position is from where the walker was at that walk second.
+double errorOf(const palvexa::InLocation& position, const RawSensorWalk& walk, const SampleBuilding& building,
+               double walkSecond) {
+    const auto second = std::min(static_cast<std::size_t>(walkSecond), walk.seconds.size() - 1);
+    const auto& pose = walk.seconds[second].pose;
+    const GeoPoint truth = geographicOf(building, pose.x, pose.y);
+    return metresBetween(truth.latitude, truth.longitude, position.lat, position.lon);
+}
+
+WalkOutcome walkThrough(std::ostream& out, platform::ManualExecutor& executor, sensorwalk::WalkPlayback& walk,
+                        const RawSensorWalk& truth, const SampleBuilding& building) {
+    WalkOutcome outcome;
+    auto service = palvexa::processLocationService();
+    auto kitQueue = WKRCommunicationManager::sharedInstance();
+    walk.start();
+    double nextPrint = 1.0;
+    std::optional<double> firstIndoorAt;
+    while (walk.elapsed() < walk.duration()) {
+        executor.runUntil([&] { return kitQueue->queuedTaskCount() == 0; }, kNetworkWaitSeconds);
+        executor.advanceBy(kStepSeconds);
+        if (walk.elapsed() + 1e-9 < nextPrint) continue;
+        nextPrint += 1.0;
+        const auto dictionary = IndoorModule::shared().getUserPosition();
+        const auto position = service ? service->userPosition() : std::nullopt;
+        out << "t=" << static_cast<int>(walk.elapsed() + 0.5) << " s host position "
+            << (dictionary ? platform::Value(*dictionary).toJson().dump() : std::string("none")) << ", user position "
+            << (position ? position->toJson().dump() : std::string("none")) << "\n";
+        ++outcome.dictionaryLines;
+        if (!position || !position->isIndoor || !position->floorLevel) continue;
+        ++outcome.indoorSecondsByLevel[*position->floorLevel];
+        if (!firstIndoorAt) firstIndoorAt = walk.elapsed();
+        if (walk.elapsed() >= *firstIndoorAt + kSettleSeconds) {
+            outcome.errors.push_back(errorOf(*position, truth, building, walk.elapsed()));
+        }
+    }
+    walk.stop();
+    return outcome;
+}
+
+// The engine writes the model folders it loads to the standard output, in the middle of the
+// report's lines; while this lives, that output goes to a file of the run.
+class StandardOutputToFile {
+public:
+    explicit StandardOutputToFile(const std::filesystem::path& file)
+        : file_(file), previous_(std::cout.rdbuf(file_.rdbuf())) {}
+    ~StandardOutputToFile() { std::cout.rdbuf(previous_); }
+    StandardOutputToFile(const StandardOutputToFile&) = delete;
+    StandardOutputToFile& operator=(const StandardOutputToFile&) = delete;
+
+private:
+    std::ofstream file_;
+    std::streambuf* previous_;
+};
+
+}  // namespace
+
+int runProduct(std::ostream& report, const ProductRunOptions& options) {
+    std::filesystem::create_directories(options.out);
+    std::ostream out(report.rdbuf());
+    const StandardOutputToFile engineOutput(options.out / kEngineOutputFile);
+    platform::testing::ScratchFolder appFiles;  // the app's own files for this run
+    // PALVEXA_DEMO_CONSOLE=1 shows the product's and the kit's console on the error stream.
+    const auto console = [](const std::string& line) {
+        if (std::getenv("PALVEXA_DEMO_CONSOLE")) std::cerr << line << "\n";
+    };
+    palvexa::Console::setSink(console);
+    OBNConsole::setSink(console);
+
+    // 1. The sample airport and its first terminal, served on loopback.
+    const SampleAirport airport =
+        writeSampleAirport((appFiles.path() / "sample-airport").string(), SampleAirportOptions::standard());
+    readapi::ReadApiFixtureServer::Options readApiOptions;
+    readApiOptions.dataset = readapi::ReadApiDataset::fromFolders({airport.folder});
+    readapi::ReadApiFixtureServer readApi(std::move(readApiOptions));
+    readApi.start();
+    palvexa::ReadApiSettings settings;
+    settings.development = {readApi.baseUrl(), "read-api-fixture-secret"};
+    palvexa::ReadApiSettings::use(settings);
+    fixture::FixtureServer::Options cloudOptions;
+    cloudOptions.dataset = fixture::makeSampleBuildingDataset(airport.terminal);
+    fixture::FixtureServer kitCloud(std::move(cloudOptions));
+    kitCloud.start();
+    handKitCredentials(kitCloud);
+    out << "1. the sample airport " << airport.icao << " (" << airport.buildings.size() << " buildings, "
+        << airport.poiIds.size() << " POIs) served by the loopback read API, its terminal T1 (kit building "
+        << airport.kitBuildingId << ", " << airport.terminal.floorIds.size() << " floors) by the loopback kit cloud\n";
+
+    platform::ManualExecutor executor;
+    executor.clock().setSecondsSince1970(kStartSecondsSince1970);
+    platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
+    platform::LocationHardware::shared().reset();
+    platform::LocationHardware::shared().setAuthorization(platform::AuthorizationStatus::authorizedAlways);
+    platform::MotionHardware::shared().reset();
+    platform::BluetoothHardware::shared().reset();
+
+    // 2. The process's module with its default neighbours, started as a host starts it.
+    auto& module = IndoorModule::shared();
+    // The host starts the module while launching, then the app comes to the foreground, where the
+    // location service starts the kit.
+    onMain([&] {
+        platform::Application::shared().setState(platform::Application::State::Background);
+        module.start(true);
+        platform::Application::shared().setState(platform::Application::State::Active);
+    });
+    out << "2. IndoorModule::shared() started with the kit's location manager as its location source\n";
+
+    // 3. The airport downloaded and opened.
+    module.requestAirportsInfoFromIcaos({kIcao});
+    if (!executor.runUntil([] { return airportStored(kIcao); }, kNetworkWaitSeconds) || !openAirport(kIcao)) {
+        out << "the airport " << kIcao << " could not be downloaded\n";
+        return 1;
+    }
+    executor.runUntilIdle();
+    out << "3. the airport " << kIcao << " downloaded (" << readApi.requests().size()
+        << " read-API requests) and opened\n";
+
+    // 4. A traveller walks through T1, positioned by the kit through the real engine.
+    RawWalkOptions walkOptions;
+    walkOptions.seconds = options.walkSeconds;
+    auto walk = std::make_shared<const RawSensorWalk>(simulateRawSensorWalk(airport.terminal, walkOptions));
+    // The product names no beacon filter: the terminal's beacons answer to the kit's own UUID.
+    const auto playback = sensorwalk::playbackOf(walk, sensorwalk::kSampleBeaconProximityUuid);
+    out << "4. a " << options.walkSeconds << " s raw-sensor walk through T1; the host's position dictionary "
+        << "once a second:\n";
+    WalkOutcome outcome = walkThrough(out, executor, *playback, *walk, airport.terminal);
+    executor.runUntil([] { return WKRCommunicationManager::sharedInstance()->queuedTaskCount() == 0; },
+                      kNetworkWaitSeconds);
+    executor.runUntilIdle();
+
+    out << "summary: " << outcome.dictionaryLines << " position dictionary lines; the location service was indoors";
+    for (const auto& [level, seconds] : outcome.indoorSecondsByLevel) {
+        out << ", " << seconds << " s on level " << level;
+    }
+    out << "\n";
+    if (outcome.errors.empty()) {
+        out << "the kit's median error: nothing scored\n";
+    } else {
+        std::ranges::sort(outcome.errors);
+        out << "the kit's median error: " << outcome.errors[outcome.errors.size() / 2] << " m over "
+            << outcome.errors.size() << " s, from " << kSettleSeconds << " s after the first indoor position\n";
+    }
+    out << "files written: " << (options.out / kEngineOutputFile).string() << " (what the engine printed)\n";
+    readApi.stop();
+    kitCloud.stop();
+    return outcome.indoorSecondsByLevel.empty() ? 1 : 0;
+}

@@ -281,6 +281,10 @@ std::optional<OpenCategoryListError> IndoorModule::loadCategory(
 
     manager->setCrtAirport(std::move(airport));
     const auto search = factory->makeMainSearchViewController();
+    if (!search) {
+        Console::write("No search screen is connected: the category list opens nothing");
+        return std::nullopt;
+    }
     search->setCat(std::move(category));
 
     const std::weak_ptr<platform::ui::NavigationController> weakNavigation = navigationController;

@@ -110,6 +110,12 @@ void MultisourceLocation::enterInBackgroundMode() {
     }
 }
 
+void MultisourceLocation::dropGeofenceSessionNotOf(const std::optional<std::string>& icao) {
+    PALVEXA_ASSERT_ON_MAIN();
+    auto& session = state_->geofenceManager;
+    if (session && (!icao || session->icao != *icao)) session.reset();
+}
+
 void MultisourceLocation::restartOrbena() {
     PALVEXA_ASSERT_ON_MAIN();
     enterInBackgroundMode();

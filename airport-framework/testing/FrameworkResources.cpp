@@ -14,7 +14,7 @@ namespace palvexa::testing {
 
 namespace {
 
-enum class Shape { pictogram, selected, dot, cone, arrow };
+enum class Shape { pictogram, selected, dot, cone, arrow, gear };
 
 // Every element-point pictogram a stored kind can name.
 const std::vector<std::string>& elementPointImages() {
@@ -41,7 +41,9 @@ const std::vector<std::string>& interfaceIcons() {
                                                 "Localizacion-guiado-posicion",
                                                 "Localizacion-guiado-orientacion",
                                                 "iconosLocalizacionGuiadoNoDisponible",
-                                                "iconInfoC"};
+                                                "iconInfoC",
+                                                "bullet-link-r",
+                                                "iconNoGraph"};
     return names;
 }
 
@@ -76,6 +78,20 @@ void drawShape(cairo_t* context, Shape shape, const std::string& letter, double 
             cairo_line_to(context, 2, side - 2);
             cairo_close_path(context);
             cairo_set_source_rgb(context, 0, 0.68, 0.82);
+            break;
+        case Shape::gear:
+            // A ring with eight teeth: the settings button's icon.
+            for (int tooth = 0; tooth < 8; ++tooth) {
+                const double angle = tooth * M_PI / 4;
+                cairo_arc(context, middle, middle, middle - 1, angle - 0.18, angle + 0.18);
+                cairo_arc_negative(context, middle, middle, middle * 0.6, angle + 0.18, angle - 0.18);
+                cairo_close_path(context);
+            }
+            cairo_new_sub_path(context);
+            cairo_arc(context, middle, middle, middle * 0.72, 0, 2 * M_PI);
+            cairo_new_sub_path(context);
+            cairo_arc_negative(context, middle, middle, middle * 0.3, 2 * M_PI, 0);
+            cairo_set_source_rgb(context, 0.35, 0.38, 0.42);
             break;
     }
     cairo_fill(context);
@@ -159,7 +175,8 @@ std::vector<std::string> frameworkImageNames() {
         names.push_back(base + "-mk");
         names.push_back(base + "-selmk");
     }
-    names.insert(names.end(), {"pp_65", "point_00-selmk", "bluedot", "bluecone", "arrow-turnbyturn2"});
+    names.insert(names.end(),
+                 {"pp_65", "point_00-selmk", "bluedot", "bluecone", "arrow-turnbyturn2", "Configuracion-VQ"});
     names.insert(names.end(), flightImages().begin(), flightImages().end());
     names.insert(names.end(), interfaceIcons().begin(), interfaceIcons().end());
     return names;
@@ -180,6 +197,7 @@ void writeFrameworkResources(const std::filesystem::path& folder) {
     writeImage(folder, "arrow-turnbyturn2", Shape::arrow, 50);
     for (const auto& name : flightImages()) writeImage(folder, name, Shape::pictogram, 40);
     for (const auto& icon : interfaceIcons()) writeImage(folder, icon, Shape::pictogram, 30);
+    writeImage(folder, "Configuracion-VQ", Shape::gear, 20);
 }
 
 }  // namespace palvexa::testing

@@ -127,7 +127,7 @@ json airportAnswer(const SampleBuilding& terminal, const std::vector<BuildingPla
     return {
         {"icao_code", options.icao},
         {"iata_code", options.iata},
-        {"has_graph", true},
+        {"has_graph", options.hasGraph},
         {"name", options.name},
         {"lang", "es"},
         {"bbox", {southWest[0], southWest[1], northEast[0], northEast[1]}},

@@ -16,6 +16,7 @@ struct SampleAirportOptions {
     std::int64_t idBase = 0;          // added to every building, level, POI and geofence id
     std::uint32_t poiCount = 400;
     std::uint64_t seed = 11;
+    bool hasGraph = true;  // false: the read API says the airport offers no guidance
 
     static SampleAirportOptions standard();
     // A second airport whose ids, codes and kit building never meet the standard one's.

@@ -1,5 +1,6 @@
 #include "Module/DefaultNeighbours.h"
 
+#include "Common/Console.h"
 #include "Location/OBNLocationManager.h"
 #include "Model/DataManager.h"
 #include "Model/Geofence/GeofenceManager.h"
@@ -14,6 +15,10 @@
 #include "Position/KitLocationManagerSource.h"
 #include "Position/MultisourceLocation.h"
 #include "Repository/OBNCommunicationManager.h"
+#include "ViewControllers/IndoorMapViewController.h"
+#include "ViewControllers/Map/MainMapVController.h"
+#include "ViewControllers/TerminalFloorSelector/TerminalAndFloorSelectorVC.h"
+#include "ViewControllers/Map/LocationServiceForMap.h"
 #include "platform/foundation/MainQueueCheck.h"
 
 namespace palvexa {
@@ -35,16 +40,51 @@ public:
     OBNKitSettings kitSettings() const override { return OBNKitSettings::load(); }
 };
 
-// Hands each reached geofence to the shared module's enterInGeofenceAction; no map controller
-// exists yet to show it in a banner instead.
+// The screens the shared map opens: the terminal and floor selector is presented over the map; the
+// first-launch invitation and settings are not built yet.
+class SharedMapScreensPresenter : public MapScreens {
+public:
+    void presentFirstLaunchInvitation(MainMapVController&) override {
+        Console::write("No first-launch invitation to present: it is not connected to the map");
+    }
+    void presentSettings(MainMapVController&) override {
+        Console::write("No settings screen to present: it is not connected to the map");
+    }
+    void presentTerminalAndFloorSelector(MainMapVController& map) override {
+        auto selector = std::make_shared<TerminalAndFloorSelectorVC>(map);
+        selector->setModalPresentationStyle(platform::ui::ModalPresentationStyle::overCurrentContext);
+        map.present(selector, true);
+    }
+};
+
+// The module's screens: the map screen over the shared map controller. The search list and shared
+// positions are refused until they are connected.
+class ProcessModuleScreens : public ModuleScreens {
+public:
+    std::shared_ptr<ModuleMapScreen> makeIndoorMapViewController() override { return IndoorMapViewController::make(); }
+    std::shared_ptr<ModuleSearchScreen> makeMainSearchViewController() override { return nullptr; }
+    void ensureSharedMapController() override { MainMapVController::sharedMapVC(); }
+    std::shared_ptr<CustomLocation> customLocationWithParams(const std::vector<platform::URLQueryItem>&) override {
+        return nullptr;
+    }
+};
+
+// While the shared map controller exists, reached geofences go to its screen's banner; otherwise to
+// the shared module's enterInGeofenceAction.
 class HostGeofenceAudience : public GeofenceAudience {
 public:
-    bool hasMapController() const override { return false; }
-    bool isMapScreenVisible() const override { return false; }
+    bool hasMapController() const override { return MainMapVController::sharedInstance() != nullptr; }
+    bool isMapScreenVisible() const override { return IndoorMapViewController::isMapScreenVisible(); }
     bool enterInGeofenceAction(const GeofenceNew& message) override {
         const auto& action = IndoorModule::shared().enterInGeofenceAction;
         return action && action(message);
     }
+};
+
+// The shared map controller while it exists; the location service never makes one.
+class SharedMapScreens : public LocationScreens {
+public:
+    std::shared_ptr<LocationMapScreen> sharedMap() const override { return MainMapVController::sharedInstance(); }
 };
 
 // The airport data the location service reads: the data manager's open airport and geofence
@@ -157,16 +197,25 @@ DataManager& DataManager::shared() {
 
 std::shared_ptr<MultisourceLocation> processLocationService() {
     // Never destroyed: queued work may reach the service until the process ends.
-    static const auto* service = new std::shared_ptr<MultisourceLocation>(
-        MultisourceLocation::make({KitLocationManagerSource::make(OBNLocationManager::sharedInstance()),
-                                   std::make_shared<StoredAirportData>(DataManager::shared().shared_from_this()),
-                                   nullptr, std::make_shared<KitSettingsCredentials>()}));
+    static const auto* service = [] {
+        auto* made = new std::shared_ptr<MultisourceLocation>(MultisourceLocation::make(
+            {KitLocationManagerSource::make(OBNLocationManager::sharedInstance()),
+             std::make_shared<StoredAirportData>(DataManager::shared().shared_from_this()),
+             std::make_shared<SharedMapScreens>(), std::make_shared<KitSettingsCredentials>()}));
+        DataManager::shared().setGeofenceSessionHolder(*made);
+        return made;
+    }();
     return *service;
 }
 
 std::shared_ptr<ModuleFlightTickets> storedFlightTickets(
     std::shared_ptr<platform::ManagedObjectContext> importContext) {
     return std::make_shared<StoredFlightTickets>(std::move(importContext));
+}
+
+MapControllerNeighbours MainMapVController::processNeighbours() {
+    return {DataManager::shared().shared_from_this(), std::make_shared<LocationServiceForMap>(processLocationService()),
+            std::make_shared<SharedMapScreensPresenter>()};
 }
 
 ModuleNeighbours withDefaultNeighbours(ModuleNeighbours neighbours) {
@@ -178,6 +227,7 @@ ModuleNeighbours withDefaultNeighbours(ModuleNeighbours neighbours) {
     if (!neighbours.flightTickets) {
         neighbours.flightTickets = storedFlightTickets(DataManager::shared().backMOC());
     }
+    if (!neighbours.screens) neighbours.screens = std::make_shared<ProcessModuleScreens>();
     return neighbours;
 }
 

@@ -1,0 +1,311 @@
+#include "ViewControllers/IndoorMapViewController.h"
+
+#include <atomic>
+
+#include "Analytics/_IndoorAnalytics.h"
+#include "Common/Console.h"
+#include "Common/Constants.h"
+#include "Model/DataManager.h"
+#include "Model/Fonts.h"
+#include "Model/Geofence/Geofence.h"
+#include "Model/_Airport.h"
+#include "Module/IndoorModule.h"
+#include "ViewControllers/Map/MainMapVController.h"
+#include "ViewControllers/Map/ProtocolsAndAux/DrawBlueDot.h"
+#include "ViewControllers/Views/ShowActivityState.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Localization.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
+
+namespace palvexa {
+
+using platform::ui::LayoutConstraint;
+
+namespace {
+
+// Map screens that have appeared and not disappeared since; read by the geofences on any queue.
+std::atomic<int> visibleMapScreens{0};
+
+std::optional<std::string> languageCode() {
+    const auto languages = platform::preferredLanguages();
+    if (languages.empty() || languages.front().empty()) return std::nullopt;
+    return languages.front().substr(0, languages.front().find_first_of("-_"));
+}
+
+std::string decimalOrEmpty(std::optional<std::int64_t> value) { return value ? std::to_string(*value) : ""; }
+
+std::shared_ptr<MapScreenNeighbours>& connectedScreens() {
+    static std::shared_ptr<MapScreenNeighbours> screens;
+    return screens;
+}
+
+}  // namespace
+
+std::shared_ptr<IndoorMapViewController> IndoorMapViewController::make(Neighbours neighbours) {
+    std::shared_ptr<IndoorMapViewController> screen(new IndoorMapViewController(std::move(neighbours)));
+    screen->configureInit();
+    return screen;
+}
+
+IndoorMapViewController::IndoorMapViewController(Neighbours neighbours) : neighbours_(std::move(neighbours)) {
+    if (!neighbours_.dataManager) neighbours_.dataManager = DataManager::shared().shared_from_this();
+    if (!neighbours_.screens) neighbours_.screens = connectedScreens();
+}
+
+void IndoorMapViewController::connectScreens(std::shared_ptr<MapScreenNeighbours> screens) {
+    connectedScreens() = std::move(screens);
+}
+
+IndoorMapViewController::~IndoorMapViewController() {
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.removeObserver(this);
+    for (const auto& token : visibleObservers_) center.removeObserver(token);
+    if (visible_) --visibleMapScreens;
+    Console::write("Im out, really out VC!");
+}
+
+bool IndoorMapViewController::isMapScreenVisible() { return visibleMapScreens.load() > 0; }
+
+void IndoorMapViewController::configureInit() {
+    // A new map screen starts from a clean map.
+    if (const auto existing = MainMapVController::sharedInstance()) existing->resetMapVC();
+    const auto map = MainMapVController::sharedMapVC();
+    map->indoorCount = map->indoorCount ? *map->indoorCount + 1 : 1;
+    counted_ = true;
+}
+
+void IndoorMapViewController::loadView() {
+    using namespace platform::ui;
+    auto root = std::make_shared<View>();
+    root->setBackgroundColor(Color::white());
+    for (const auto& view :
+         {mapViewContainer_, headerBarView_, visibleMapContainer_, std::static_pointer_cast<View>(fligtView)}) {
+        view->setTranslatesAutoresizingMaskIntoConstraints(false);
+        root->addSubview(view);
+    }
+    backButton->setTranslatesAutoresizingMaskIntoConstraints(false);
+    searchButton->setTranslatesAutoresizingMaskIntoConstraints(false);
+
+    headerBarView_->setBackgroundColor(Color::white());
+    headerBarView_->layer().setCornerRadius(8);
+    headerBarView_->layer().setShadowColor(Constants::Color::blackCoorBlue);
+    headerBarView_->layer().setShadowRadius(1);
+    headerBarView_->layer().setShadowOpacity(0.2f);
+    headerBarView_->layer().setShadowOffset({0, 1});
+    headerBarView_->addSubview(backButton);
+    headerBarView_->addSubview(searchButton);
+
+    backButton->setImage(Image::named("bullet-link-r", Constants::SDK_BUNDLE()));
+    backButton->setAccessibilityLabel(platform::localized("back"));
+    searchButton->setTitle(platform::localized("Search in the airport"));
+    searchButton->titleLabel().setFont(FontMetrics(TextStyle::title3).scaledFont(Fonts::sourceSansRegular18()));
+    searchButton->setContentHorizontalAlignment(ContentHorizontalAlignment::leading);
+    searchButton->setTitleColor(Constants::Color::searchTextColoer);
+
+    const std::map<std::string, std::shared_ptr<View>> barViews{{"backButton", backButton},
+                                                                {"searchButton", searchButton}};
+    LayoutConstraint::activate(LayoutConstraint::constraints("[backButton(45)]-5-[searchButton]", 0, {}, barViews));
+    LayoutConstraint::activate(LayoutConstraint::constraints("V:|-0-[searchButton]-0-|", 0, {}, barViews));
+    LayoutConstraint::activate({backButton->leadingAnchor().constraintEqualTo(headerBarView_->leadingAnchor()),
+                                searchButton->trailingAnchor().constraintEqualTo(headerBarView_->trailingAnchor()),
+                                backButton->centerYAnchor().constraintEqualTo(searchButton->centerYAnchor()),
+                                backButton->heightAnchor().constraintEqualTo(backButton->widthAnchor())});
+
+    const std::map<std::string, std::shared_ptr<View>> views{{"mapViewContainer", mapViewContainer_},
+                                                             {"headerBarView", headerBarView_},
+                                                             {"visibleMapContainer", visibleMapContainer_},
+                                                             {"fligtView", fligtView}};
+    for (const char* format : {"|-0-[mapViewContainer]-0-|", "|-0-[visibleMapContainer]-0-|", "|-0-[fligtView]-0-|",
+                               "V:[headerBarView(>=44)]-0-[visibleMapContainer]", "V:[visibleMapContainer]-(0@250)-|",
+                               "V:|-0-[mapViewContainer]-0-|", "V:[fligtView]-0-|"}) {
+        LayoutConstraint::activate(LayoutConstraint::constraints(format, 0, {}, views));
+    }
+    LayoutConstraint::activate(
+        {headerBarView_->leadingAnchor().constraintEqualTo(root->leadingAnchor(), 8),
+         headerBarView_->trailingAnchor().constraintEqualTo(root->trailingAnchor(), -8),
+         headerBarView_->topAnchor().constraintEqualTo(root->safeAreaLayoutGuide().topAnchor(), 4),
+         visibleMapContainer_->bottomAnchor().constraintLessThanOrEqualTo(root->safeAreaLayoutGuide().bottomAnchor())});
+    // Activated while the flight card shows.
+    flightViewLayout = visibleMapContainer_->bottomAnchor().constraintLessThanOrEqualTo(fligtView->topAnchor());
+    fligtView->setHidden(true);
+    setView(root);
+}
+
+void IndoorMapViewController::viewDidLoad() {
+    backButton->addAction([this](platform::ui::Control&) { backButtonPressed(); }, platform::ui::kTouchUpInside);
+    catchMap();
+    if (neighbours_.dataManager->crtAirport()) loadMap();
+    if (mapViewController) mapViewController->poiListener = vectorClick_;
+
+    fligtView->setHidden(true);
+    fligtView->setAccessibilityElementsHidden(true);
+    flightCard_ = std::make_unique<FlightCardPresenter>(*this, fligtView, platform::ui::WeakRef<FlightTicketMap>(this));
+    applyFlightLayout();
+    // The presenter refreshes the card itself; the visible map follows once it has.
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this,
+        [screen = platform::ui::WeakRef<IndoorMapViewController>(this)](const auto&) {
+            platform::onMain([screen] {
+                if (auto* self = screen.get()) self->applyFlightLayout();
+            });
+        },
+        IndoorModule::FlightUpdateInfoNotification);
+}
+
+void IndoorMapViewController::applyFlightLayout() {
+    flightCard_->refreshCard();
+    const bool shown = !fligtView->isHidden();
+    fligtView->setAccessibilityElementsHidden(!shown);
+    flightViewLayout->setActive(shown);
+}
+
+void IndoorMapViewController::viewWillAppear(bool) {
+    if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(true, false);
+    vectorClick_->delegate = std::weak_ptr<VectorObjectClickDelegate>(shared_from_this());
+    if (!mapViewController) {
+        catchMap();
+        mapViewController->startMode(MapMode::explore, std::nullopt);
+        if (startPoiId) {
+            openPoiOnMain(*startPoiId, nullptr, "map");
+            startPoiId.reset();
+        }
+    }
+    if (infoNotReachable) presentNoConnectionAlert();
+    sendScreenView();
+
+    if (!visible_) {
+        visible_ = true;
+        ++visibleMapScreens;
+    }
+    auto& center = platform::NotificationCenter::defaultCenter();
+    const platform::ui::WeakRef<IndoorMapViewController> screen(this);
+    visibleObservers_.push_back(center.addObserver(DrawBlueDot::LongPressDetect, nullptr, [screen](const auto& note) {
+        const auto* text = note.userInfo.count("location") ? note.userInfo.at("location").asString() : nullptr;
+        if (!text) return;
+        const auto parsed = nlohmann::json::parse(*text, nullptr, false);
+        if (parsed.is_discarded()) return;
+        platform::onMain([screen, location = InLocation::fromJson(parsed)] {
+            auto* self = screen.get();
+            if (!self) return;
+            if (self->mapViewController) {
+                self->mapViewController->focusButton->setSelected(true);
+                self->mapViewController->setBlueDotMode(BlueDotMode::onFocus);
+            }
+            if (self->neighbours_.screens) {
+                self->neighbours_.screens->presentShareLocation(*self, location);
+            } else {
+                Console::write("No position-sharing card to present: no screens are connected to the map screen");
+            }
+        });
+    }));
+    // Posted on the position pipeline's queue with the geofence as object, valid only during the post.
+    visibleObservers_.push_back(center.addObserver(Geofence::reached, nullptr, [screen](const auto& note) {
+        if (!note.object) return;
+        platform::onMain([screen, geofence = *static_cast<const Geofence*>(note.object)] {
+            if (auto* self = screen.get()) self->showGeofenceBanner(geofence);
+        });
+    }));
+}
+
+void IndoorMapViewController::viewDidAppear(bool) {
+    viewInScreen = true;
+    presentAfterLoad();
+    if (observingSearch_) {
+        platform::NotificationCenter::defaultCenter().removeObserver(this, IndoorModule::SearchSelectPoiNotification);
+        observingSearch_ = false;
+    }
+}
+
+void IndoorMapViewController::viewWillDisappear(bool) {
+    vectorClick_->delegate.reset();
+    auto& center = platform::NotificationCenter::defaultCenter();
+    for (const auto& token : visibleObservers_) center.removeObserver(token);
+    visibleObservers_.clear();
+    if (visible_) {
+        visible_ = false;
+        --visibleMapScreens;
+    }
+}
+
+void IndoorMapViewController::didMove(platform::ui::ViewController* parent) {
+    if (parent) return;
+    const auto map = MainMapVController::sharedMapVC();
+    if (map->indoorCount && counted_) {
+        counted_ = false;
+        map->indoorCount = *map->indoorCount - 1;
+        if (*map->indoorCount <= 0) MainMapVController::dropSharedInstance();
+    }
+    mapViewController.reset();
+}
+
+void IndoorMapViewController::catchMap() {
+    const auto map = MainMapVController::sharedMapVC();
+    mapViewController = map;
+    addChild(map);
+    const auto mapView = map->view();
+    mapViewContainer_->addSubview(mapView);
+    mapView->setFrame(mapViewContainer_->bounds());
+    mapView->setAutoresizingMask(platform::ui::kFlexibleWidth | platform::ui::kFlexibleHeight);
+    visibleMapContainer_->addSubview(map->visibleDummyView);
+    map->visibleDummyView->setFrame(visibleMapContainer_->bounds());
+    // Opening the terminal and floor selector closes the POI card.
+    map->selectorOptionalAction = [screen = platform::ui::WeakRef<IndoorMapViewController>(this)] {
+        if (auto* self = screen.get()) self->closeBox();
+    };
+}
+
+void IndoorMapViewController::leaveMap() {
+    if (!mapViewController) return;
+    const auto map = std::move(mapViewController);
+    mapViewController.reset();
+    map->selectorOptionalAction = nullptr;
+    map->visibleDummyView->removeFromSuperview();
+    if (auto* view = map->viewIfLoaded()) view->removeFromSuperview();
+    map->removeFromParent();
+}
+
+void IndoorMapViewController::backButtonPressed() {
+    if (auto* navigation = navigationController()) navigation->popViewController(true);
+    leaveMap();
+    ShowActivityState::position(ShowActivityState::PositionState::Kind::unknown).post();
+}
+
+bool IndoorMapViewController::accessibilityPerformEscape() {
+    if (multiPoiVC) {
+        closeBox();
+    } else {
+        backButtonPressed();
+    }
+    return true;
+}
+
+void IndoorMapViewController::presentNoConnectionAlert() {
+    if (mapViewController) mapViewController->firstLaunch = false;
+    auto alert = std::make_shared<platform::ui::AlertController>(
+        platform::localized("No Internet connection"),
+        platform::localized("Please make sure you're connected to a Wi-Fi or mobile network and try again."),
+        platform::ui::AlertStyle::alert);
+    alert->addAction(std::make_shared<platform::ui::AlertAction>(
+        platform::localized("OK"), platform::ui::AlertActionStyle::destructive,
+        [screen = platform::ui::WeakRef<IndoorMapViewController>(this)](platform::ui::AlertAction&) {
+            if (auto* self = screen.get()) {
+                if (auto* navigation = self->navigationController()) navigation->popViewController(true);
+            }
+        }));
+    present(alert, true);
+}
+
+void IndoorMapViewController::sendScreenView() {
+    const auto airport = neighbours_.dataManager->crtAirport();
+    _IndoorAnalytics::sendScreenAnalytics(
+        {{"screenName", "home"},
+         {"language", languageCode().value_or("")},
+         {"icao", airport ? airport->icao().value_or("") : std::string()},
+         {"building_id", decimalOrEmpty(mapViewController ? mapViewController->buildingID() : std::nullopt)},
+         {"level_id", decimalOrEmpty(mapViewController ? mapViewController->floorID() : std::nullopt)}});
+}
+
+}  // namespace palvexa

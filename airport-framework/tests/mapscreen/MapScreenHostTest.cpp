@@ -1,0 +1,618 @@
+// A host program drives the map screen as a host app would: a window with a navigation controller,
+// the process's module started over the loopback read API serving the sample airports, on virtual
+// time. The screens other parts of the product build are stand-ins that record what the map screen
+// hands them. A picture of the whole window is written at each step into pictures/map-screen/.
+// One case only: the module, the data manager and the shared map live for the whole process.
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "Common/Console.h"
+#include "Common/ReadApiSettings.h"
+#include "FixtureServer.h"
+#include "Model/DataManager.h"
+#include "Model/Geofence/Geofence.h"
+#include "Model/ServerObjects/ServerGeofence.h"
+#include "Model/_Airport.h"
+#include "Model/_Building.h"
+#include "Model/_Level.h"
+#include "Model/_Plc.h"
+#include "Model/_Poi.h"
+#include "Module/DefaultNeighbours.h"
+#include "Module/IndoorModule.h"
+#include "NetworkRest/OBNServices.h"
+#include "Position/MultisourceLocation.h"
+#include "ReadApiFixtureServer.h"
+#include "SampleAirport.h"
+#include "ViewControllers/CustomAlertViewController/CustomAlertAction.h"
+#include "ViewControllers/CustomAlertViewController/CustomAlertCheck.h"
+#include "ViewControllers/CustomAlertViewController/CustomAlertViewController.h"
+#include "ViewControllers/Flight/FlightTViewController.h"
+#include "ViewControllers/IndoorMapViewController.h"
+#include "ViewControllers/Map/MainMapVController.h"
+#include "ViewControllers/Map/ProtocolsAndAux/StoredMapPoints.h"
+#include "ViewControllers/PlcReporter/PlcReporterViewController.h"
+#include "ViewControllers/TerminalFloorSelector/SelectFloorCell.h"
+#include "ViewControllers/TerminalFloorSelector/TerminalAndFloorSelectorVC.h"
+#include "ViewControllers/Views/BannerView.h"
+#include "ViewControllers/Views/RouteButton.h"
+#include "ViewControllers/Views/ShowActivityState.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/ManualExecutor.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Reachability.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/map/NTGeoJSONGeometryReader.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/testing/PicturesFolder.h"
+#include "platform/testing/ScratchFolder.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewRenderer.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/testing/SimulatedUser.h"
+
+namespace palvexa {
+namespace {
+
+using namespace platform::ui;
+
+constexpr double kDay = 86400;
+
+// The standard sample airport "TEST" and a second one, "SCND", that offers no guidance.
+readapi::ReadApiDataset sampleDataset() {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("palvexa-map-screen-sample-" + std::to_string(::getpid()));
+    writeSampleAirport((folder / "test").string(), SampleAirportOptions::standard());
+    auto withoutGraph = SampleAirportOptions::second();
+    withoutGraph.hasGraph = false;
+    writeSampleAirport((folder / "scnd").string(), withoutGraph);
+    auto dataset = readapi::ReadApiDataset::fromFolders({folder / "test", folder / "scnd"});
+    std::filesystem::remove_all(folder);
+    return dataset;
+}
+
+// A geofence of the sample airport open at the test's hour, on a terminal floor the kit knows,
+// with the kit floor and a point inside it.
+struct KitGeofence {
+    std::string name;
+    std::string kitFloor;
+    double lon = 0, lat = 0;
+};
+
+KitGeofence kitGeofenceOf(const SampleAirport& sample, const std::string& hourUtc) {
+    std::ifstream file(sample.geofencingFile);
+    const auto answer = ServerGeofence::decode(std::string(std::istreambuf_iterator<char>(file), {}));
+    const auto& terminal = sample.buildings.front();
+    for (const auto& feature : answer.features) {
+        if (feature.startTime.value_or("") > hourUtc || feature.endTime.value_or("99") < hourUtc) continue;
+        for (std::size_t i = 0; i < terminal.levelIds.size(); ++i) {
+            if (terminal.levelIds[i] != feature.level || terminal.kitFloorIds[i] == -1) continue;
+            const auto middle =
+                platform::NTGeoJSONGeometryReader().readGeometry(feature.geometryText())->getBounds().getCenter();
+            return {feature.name, std::to_string(terminal.kitFloorIds[i]), middle.getX(), middle.getY()};
+        }
+    }
+    throw std::runtime_error("the sample airport has no geofence on a kit floor of its terminal");
+}
+
+// The POI card as the map screen drives it.
+class RecordingCard : public MapPoiCard {
+public:
+    void setPois(std::vector<std::shared_ptr<_Poi>> pois) override {
+        shown.clear();
+        for (const auto& poi : pois) shown.push_back(poi->idPoi());
+    }
+    void reorder(std::shared_ptr<_Poi> first) override {
+        keptFirst = first ? std::optional(first->idPoi()) : std::nullopt;
+    }
+    void open() override { ++opened; }
+    void close() override { ++closed; }
+    bool showsStoredPoi() const override { return !shown.empty(); }
+    void removeFromScreen() override {}
+    View* routeButton() override { return nullptr; }
+
+    std::vector<std::int64_t> shown;
+    std::optional<std::int64_t> keptFirst;
+    int opened = 0, closed = 0;
+};
+
+// The screens other parts build: plain stand-ins that record what they are handed.
+class RecordingScreens : public MapScreenNeighbours {
+public:
+    std::shared_ptr<MapPoiCard> makePoiCard(ViewController&, std::function<void()>, RouteAction) override {
+        ++cardsMade;
+        return card;
+    }
+    std::shared_ptr<ViewController> makeSearchScreen() override {
+        ++searchScreens;
+        return std::make_shared<ViewController>();
+    }
+    std::shared_ptr<ViewController> makeRoutePreview(std::optional<Route> route,
+                                                     std::vector<std::shared_ptr<const PointToVisit>> pois) override {
+        previewDestinations.clear();
+        for (const auto& poi : pois) previewDestinations.push_back(poi->idPoi());
+        previewHadRoute = route.has_value();
+        preview = std::make_shared<ViewController>();
+        return preview;
+    }
+    void presentShareLocation(ViewController&, const InLocation&) override { ++shareCards; }
+    void openCustomLocation(ViewController&, std::shared_ptr<CustomLocation>) override { ++customLocations; }
+    std::shared_ptr<TransitionScreens> transitionScreens(ViewController&) override { return nullptr; }
+
+    const std::shared_ptr<RecordingCard> card = std::make_shared<RecordingCard>();
+    std::shared_ptr<ViewController> preview;
+    std::vector<std::int64_t> previewDestinations;
+    bool previewHadRoute = false;
+    int cardsMade = 0, searchScreens = 0, shareCards = 0, customLocations = 0;
+};
+
+class MapScreenHost : public ::testing::Test {
+protected:
+    platform::testing::ScratchFolder folder;
+    std::unique_ptr<readapi::ReadApiFixtureServer> server;
+    fixture::FixtureServer kitCloud;
+    std::unique_ptr<platform::ManualExecutor> executor;
+    std::shared_ptr<RecordingScreens> screens = std::make_shared<RecordingScreens>();
+    std::shared_ptr<Window> window;
+    std::shared_ptr<NavigationController> navigation;
+    std::vector<ShowActivityState> bannerStates;
+    platform::ObserverToken bannerToken;
+
+    void SetUp() override {
+        Console::setSink([](const std::string& line) {
+            if (getenv("PALVEXA_TEST_CONSOLE")) std::cerr << line << '\n';
+        });
+        platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
+        platform::setPreferredLanguages({"es-ES"});
+        readapi::ReadApiFixtureServer::Options options;
+        options.dataset = sampleDataset();
+        server = std::make_unique<readapi::ReadApiFixtureServer>(std::move(options));
+        server->start();
+        ReadApiSettings settings;
+        settings.development = {server->baseUrl(), "read-api-fixture-secret"};
+        ReadApiSettings::use(settings);
+        kitCloud.start();
+        OBNServices::setDashboardURL(kitCloud.baseUrl());
+        ASSERT_TRUE(OBNServices::provideAPIKey(kitCloud.account().apiKey, kitCloud.account().email));
+        executor = std::make_unique<platform::ManualExecutor>();
+        executor->clock().setSecondsSince1970(1'797'000'000.0);  // after the catalogue's version date
+        bannerToken = platform::NotificationCenter::defaultCenter().addObserver(
+            ShowActivityState::showActivityStateChanged, nullptr, [this](const auto& notification) {
+                if (auto state = ShowActivityState::from(notification)) bannerStates.push_back(*state);
+            });
+        IndoorMapViewController::connectScreens(screens);
+        onMain([&] {
+            navigation = std::make_shared<NavigationController>(std::make_shared<ViewController>());
+            window = std::make_shared<Window>();
+            window->setRootViewController(navigation);
+            window->makeKeyAndVisible();
+        });
+    }
+    void TearDown() override {
+        platform::NotificationCenter::defaultCenter().removeObserver(bannerToken);
+        // The screens and the shared map go on the main queue, where their release reads the store.
+        onMain([&] {
+            window.reset();
+            navigation.reset();
+            MainMapVController::dropSharedInstance();
+        });
+        executor->runUntilIdle();
+        Console::setSink(nullptr);
+        IndoorMapViewController::connectScreens(nullptr);
+        executor.reset();
+        server->stop();
+        kitCloud.stop();
+        ReadApiSettings::use(ReadApiSettings());
+    }
+
+    static void onMain(const platform::Task& task) { platform::DispatchQueue::main().sync(task); }
+
+    void waitFor(const std::function<bool()>& done) {
+        ASSERT_TRUE(executor->runUntil(done, 30.0));
+        executor->runUntilIdle();
+    }
+    void settle(double seconds = 1) { executor->advanceBy(seconds); }
+
+    void picture(const std::string& name) {
+        onMain([&] {
+            window->layoutIfNeeded();
+            ViewRenderer::writePNG(*window, platform::testing::picturesFolder("map-screen") / (name + ".png"));
+        });
+    }
+
+    std::shared_ptr<IndoorMapViewController> pushMapScreen(const std::string& icao) {
+        std::shared_ptr<IndoorMapViewController> screen;
+        onMain([&] {
+            screen = IndoorMapViewController::make();
+            screen->loadAirport(icao);
+            navigation->pushViewController(screen, false);
+        });
+        settle();
+        return screen;
+    }
+    // Screens, and with the last one the shared map, are released on the main queue.
+    void release(std::shared_ptr<IndoorMapViewController>& screen) {
+        onMain([&] { screen.reset(); });
+    }
+    void popToRoot() {
+        onMain([&] { navigation->popToRootViewController(false); });
+        settle();
+    }
+
+    // Screens present from their outermost parent, the navigation controller.
+    template <typename T>
+    T* presented(ViewController&) {
+        return dynamic_cast<T*>(navigation->presentedViewController());
+    }
+    void dismissPresented(ViewController&) {
+        onMain([&] {
+            if (auto* shown = navigation->presentedViewController()) shown->dismiss(false);
+        });
+        settle();
+    }
+
+    static std::shared_ptr<_Poi> poiWithNamesakes(platform::ManagedObjectContext& view) {
+        const auto all = view.fetch(_Poi::fetchRequest());
+        for (const auto& poi : *all) {
+            const auto count = std::ranges::count_if(*all, [&](const auto& other) {
+                return other->building() == poi->building() && other->level() == poi->level() &&
+                       other->pat_nombre() == poi->pat_nombre() && other->subcategori_0() == poi->subcategori_0() &&
+                       other->icao() == poi->icao();
+            });
+            if (count > 1) return poi;
+        }
+        return nullptr;
+    }
+
+    static std::size_t countOf(const std::vector<ShowActivityState>& states,
+                               ShowActivityState::DownloadState::Kind kind) {
+        return std::ranges::count_if(
+            states, [&](const auto& state) { return state.downloadState() && state.downloadState()->kind == kind; });
+    }
+};
+
+TEST_F(MapScreenHost, HostAppLoadsTheAirportOpensPoisAndUsesTheScreen) {
+    auto& module = IndoorModule::shared();
+    auto& defaults = platform::UserDefaults::standard();
+    onMain([&] { module.start(false); });
+    waitFor([&] {
+        return defaults.boolValue(IndoorModule::catalogueReadyKey) && !DataManager::shared().updatingCatalog();
+    });
+
+    // No network and no stored airport: the no-connection alert on each appearance; its action leaves.
+    platform::Reachability::setNetworkStatus(platform::NetworkStatus::NotReachable);
+    for (int appearance = 0; appearance < 2; ++appearance) {
+        auto offline = pushMapScreen("TEST");
+        auto* alert = presented<AlertController>(*offline);
+        ASSERT_NE(alert, nullptr) << "appearance " << appearance;
+        EXPECT_EQ(alert->alertTitle(), "No Internet connection");
+        if (appearance == 0) picture("01-no-connection");
+        onMain([&] { EXPECT_TRUE(SimulatedUser::tapAlertAction(*alert, "OK")); });
+        settle();
+        EXPECT_EQ(navigation->viewControllers().size(), 1u) << "the alert's action pops the screen";
+        release(offline);
+    }
+    platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
+
+    // Before the airport is stored: the banner follows the download and the map is drawn when it ends.
+    bannerStates.clear();
+    auto screen = pushMapScreen("TEST");
+    waitFor([&] { return screen->mapLoaded; });
+    using Kind = ShowActivityState::DownloadState::Kind;
+    ASSERT_FALSE(bannerStates.empty());
+    EXPECT_EQ(bannerStates.front(), ShowActivityState::download(Kind::service));
+    EXPECT_GE(countOf(bannerStates, Kind::download), 1u);
+    EXPECT_GE(countOf(bannerStates, Kind::downloadFinished), 1u);
+    const auto firstFinished = std::ranges::find_if(bannerStates, [](const auto& state) {
+        return state.downloadState() && state.downloadState()->kind == Kind::downloadFinished;
+    });
+    const auto firstDownload = std::ranges::find_if(bannerStates, [](const auto& state) {
+        return state.downloadState() && state.downloadState()->kind == Kind::download;
+    });
+    EXPECT_LT(firstDownload, firstFinished) << "service, download with progress, then finished";
+    ASSERT_TRUE(screen->mapViewController);
+    picture("02-airport-drawn");
+
+    // The search button is connected once the airport is there; a choice whose "pois" list is
+    // empty opens its "idPoi".
+    auto view = DataManager::shared().container().viewContext();
+    const auto tapped = poiWithNamesakes(*view);
+    ASSERT_NE(tapped, nullptr) << "the sample airport has POIs sharing name, floor and subcategory";
+    onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*screen->searchButton)); });
+    settle();
+    EXPECT_EQ(screens->searchScreens, 1);
+    EXPECT_EQ(navigation->viewControllers().size(), 3u);
+    onMain([&] {
+        platform::NotificationCenter::defaultCenter().post(
+            IndoorModule::SearchSelectPoiNotification, nullptr,
+            {{"pois", platform::Value::Array{}}, {"idPoi", tapped->idPoi()}});
+        navigation->popViewController(false);
+    });
+    settle();
+    EXPECT_EQ(screens->card->opened, 1);
+    ASSERT_FALSE(screens->card->shown.empty());
+    EXPECT_EQ(screens->card->shown.front(), tapped->idPoi());
+    screens->card->opened = 0;
+
+    // openPoi: an unknown id answers OpenPoiError 0 and opens nothing; a stored one opens the card.
+    onMain([&] { EXPECT_EQ(screen->openPoi(987654321), OpenPoiError::poiNotFound); });
+    settle();
+    EXPECT_EQ(screens->card->opened, 0);
+    onMain([&] { EXPECT_EQ(screen->openPoi(tapped->idPoi()), std::nullopt); });
+    settle();
+    EXPECT_EQ(screens->card->opened, 1);
+    ASSERT_FALSE(screens->card->shown.empty());
+    EXPECT_EQ(screens->card->shown.front(), tapped->idPoi());
+    EXPECT_EQ(screens->card->keptFirst, std::nullopt) << "the host's POI is ordered by walking order only";
+
+    // A tap on a marker hands the POI and its namesakes to the card, the tapped one kept first.
+    onMain([&] {
+        screen->poiClicked(tapped->idPoi(), std::make_shared<platform::NTMarker>(platform::NTMapPos(0, 0), nullptr),
+                           "map");
+    });
+    settle();
+    EXPECT_GE(screens->card->shown.size(), 2u);
+    EXPECT_EQ(screens->card->shown.front(), tapped->idPoi());
+    EXPECT_EQ(screens->card->keptFirst, tapped->idPoi());
+    EXPECT_EQ(screens->cardsMade, 1) << "a card showing a stored POI is refilled";
+    picture("03-poi-card-requested");
+
+    // The route button pushes the route preview and gives the map away; coming back takes it again
+    // and reopens the card with origin "map".
+    onMain([&] {
+        RouteButton button({0, 0, 300, 60}, false, Color::white());
+        button.poi = std::make_shared<PoiInMap>(*tapped);
+        screen->goToRoute(button);
+    });
+    settle();
+    EXPECT_EQ(navigation->topViewController(), screens->preview.get());
+    EXPECT_EQ(screens->previewDestinations, std::vector<std::int64_t>{tapped->idPoi()});
+    EXPECT_FALSE(screens->previewHadRoute);
+    EXPECT_EQ(screen->mapViewController, nullptr);
+    screens->card->keptFirst.reset();
+    onMain([&] { navigation->popViewController(false); });
+    settle();
+    ASSERT_NE(screen->mapViewController, nullptr);
+    EXPECT_EQ(screens->card->keptFirst, tapped->idPoi());
+    EXPECT_EQ(screen->startPoiId, std::nullopt);
+    picture("04-back-from-route");
+
+    // An element marker opens the comment tool only under the debug option's bit 2.
+    auto plcs = view->fetch(_Plc::fetchRequest());
+    ASSERT_TRUE(plcs && !plcs->empty());
+    const auto idPlc = plcs->front()->idPlc();
+    for (const std::int64_t option : {1, 2}) {
+        module._debugOption = option;
+        onMain([&] { screen->plcClicked(idPlc, nullptr); });
+        settle();
+        EXPECT_EQ(presented<PlcReporterViewController>(*screen) != nullptr, option == 2) << option;
+        if (option == 2) picture("04b-element-comment-tool");
+        dismissPresented(*screen);
+    }
+    module._debugOption = 0;
+
+    // The terminal and floor button opens the selector; choosing T2's upper level moves the map.
+    auto& map = *screen->mapViewController;
+    onMain([&] { map.showTerminalAndFloorSelector(); });
+    settle();
+    auto* selector = presented<TerminalAndFloorSelectorVC>(*screen);
+    ASSERT_NE(selector, nullptr);
+    EXPECT_GE(screens->card->closed, 1) << "opening the selector closes the POI card";
+    picture("05-selector");
+    const auto buildings = selector->buildings;
+    ASSERT_GE(buildings.size(), 2u);
+    const auto terminal2 = buildings[1];
+    std::int64_t upperLevel = 0;
+    onMain([&] {
+        selector->view()->layoutIfNeeded();
+        EXPECT_TRUE(SimulatedUser::tap(*selector->terminalCollectionView->cellForItem({0, 1})));
+        selector->view()->layoutIfNeeded();
+        // The column lists floors from the top: the upper level is the first row.
+        upperLevel = selector->floors.front()->idLevel();
+        auto& cell = dynamic_cast<SelectFloorCell&>(*selector->tableView->cellForRow({0, 0}));
+        EXPECT_TRUE(SimulatedUser::tap(*cell.button));
+    });
+    settle(2);
+    EXPECT_EQ(map.buildingID(), terminal2->idBuilding());
+    EXPECT_EQ(map.floorID(), upperLevel);
+    EXPECT_EQ(navigation->presentedViewController(), nullptr) << "the selector closed";
+    picture("06-terminal-2-upper-level");
+
+    // Positions fed through the location service: before any, the banner is localizing; a kit fix
+    // inside a geofence says "You are here" and shows the geofence's banner for 15 s.
+    const auto sample = writeSampleAirport((folder.path() / "sample").string(), SampleAirportOptions::standard());
+    const auto kitGeofence = kitGeofenceOf(sample, "14:40:00");  // the executor's clock
+    auto& service = *processLocationService();
+    const auto positionKinds = [&] {
+        std::vector<ShowActivityState::PositionState::Kind> kinds;
+        for (const auto& state : bannerStates) {
+            if (state.positionState()) kinds.push_back(state.positionState()->kind);
+        }
+        return kinds;
+    };
+    bannerStates.clear();
+    const auto fix = [&] {
+        auto point =
+            std::make_shared<OBNPoint>(OBNCoordinate2D{kitGeofence.lat, kitGeofence.lon}, sample.kitBuildingId);
+        point->floorIdentifier = kitGeofence.kitFloor;
+        onMain([&] { service.kitDidUpdateLocation(OBNLocation(0, point, 0, 0, 1, 3.0f, "kit")); });
+    };
+    fix();  // asks for the geofence session
+    waitFor([&] { return service.geofenceManager().has_value(); });
+    fix();
+    settle();
+    const auto bannerOf = [&]() -> BannerView* {
+        for (const auto& view : screen->view()->subviews()) {
+            if (auto* banner = dynamic_cast<BannerView*>(view.get())) return banner;
+        }
+        return nullptr;
+    };
+    ASSERT_NE(bannerOf(), nullptr) << "the geofence reached by the position";
+    EXPECT_EQ(bannerOf()->titleLabel->text(), kitGeofence.name);
+    const auto kinds = positionKinds();
+    EXPECT_NE(std::ranges::find(kinds, ShowActivityState::PositionState::Kind::inSide), kinds.end())
+        << "the banner says the user is here";
+    picture("07-position-in-geofence");
+    settle(16);
+    EXPECT_EQ(bannerOf(), nullptr) << "gone after 15 s";
+
+    // A geofence with a decimal POI id: its info opens the alert with the way to the POI.
+    Geofence geofence;
+    geofence.name = "Promoción café";
+    geofence.message = "Café y cruasán por 3 €, sólo hoy.";
+    geofence.category = Geofence::Category::commercial;
+    geofence.idPoi = std::to_string(tapped->idPoi());
+    EXPECT_TRUE(IndoorMapViewController::isMapScreenVisible());
+    platform::NotificationCenter::defaultCenter().post(Geofence::reached, &geofence);
+    settle();
+    ASSERT_NE(bannerOf(), nullptr);
+    EXPECT_EQ(bannerOf()->titleLabel->text(), geofence.name);
+    onMain([&] { bannerOf()->seeInfo(); });
+    settle();
+    auto* geofenceAlert = presented<CustomAlertViewController>(*screen);
+    ASSERT_NE(geofenceAlert, nullptr);
+    std::vector<std::string> titles;
+    for (const auto& element : geofenceAlert->stack().arrangedSubviews()) {
+        if (auto* action = dynamic_cast<CustomAlertAction*>(element.get())) titles.push_back(*action->currentTitle());
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"Ir al destino", "Ok"}));
+    picture("08-geofence-alert");
+    dismissPresented(*screen);
+
+    // A flight shows the card and the visible map ends at its top; a drag of 150 points opens the
+    // sheet, 149 returns it.
+    std::ifstream departureFile(
+        writeSampleAirport((folder.path() / "sample").string(), SampleAirportOptions::standard()).departureFlightFile);
+    const auto departure = platform::Value::fromJson(nlohmann::json::parse(departureFile));
+    EXPECT_FALSE(module.setFlight(*departure.asDictionary()));
+    waitFor([&] { return module.flight() != nullptr; });
+    settle();
+    EXPECT_FALSE(screen->fligtView->isHidden());
+    onMain([&] { screen->view()->layoutIfNeeded(); });
+    EXPECT_DOUBLE_EQ(screen->visibleMapContainer().frame().maxY(), screen->fligtView->frame().minY());
+    picture("09-flight-card");
+    const auto drag = [&](double distance) {
+        onMain([&] {
+            const Point start{100, 30};
+            auto pan = SimulatedUser::startPan(*screen->fligtView, start);
+            ASSERT_TRUE(pan.isValid());
+            pan.moveTo({100, start.y - distance / 2});
+            pan.moveTo({100, start.y - distance});
+            pan.end({100, start.y - distance});
+        });
+        settle();
+    };
+    drag(149);
+    EXPECT_EQ(presented<FlightTViewController>(*screen), nullptr) << "149 points: the sheet goes back";
+    drag(150);
+    EXPECT_NE(presented<FlightTViewController>(*screen), nullptr) << "150 points: the sheet stays";
+    picture("10-flight-sheet");
+    onMain([&] { presented<FlightTViewController>(*screen)->close(); });
+    settle(2);
+    EXPECT_EQ(navigation->presentedViewController(), nullptr);
+    EXPECT_FALSE(module.setFlight(std::nullopt));
+    settle();
+
+    // Offline, a stored airport loaded after the view has loaded is drawn at once, without alert.
+    popToRoot();
+    platform::Reachability::setNetworkStatus(platform::NetworkStatus::NotReachable);
+    std::shared_ptr<IndoorMapViewController> offlineStored;
+    onMain([&] {
+        DataManager::shared().setCrtAirport(nullptr);  // no airport open when the view loads
+        offlineStored = IndoorMapViewController::make();
+        navigation->pushViewController(offlineStored, false);
+    });
+    settle();
+    EXPECT_FALSE(offlineStored->mapLoaded);
+    onMain([&] { offlineStored->loadAirport("TEST"); });
+    EXPECT_TRUE(offlineStored->mapLoaded);
+    EXPECT_FALSE(offlineStored->infoNotReachable);
+    picture("10b-offline-stored-airport");
+    platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
+    release(offlineStored);
+
+    // loadPoi of a stored POI answers true and opens the card once drawn and shown, without the block.
+    popToRoot();
+    int blockCalls = 0;
+    std::shared_ptr<IndoorMapViewController> poiScreen;
+    onMain([&] {
+        poiScreen = IndoorMapViewController::make();
+        EXPECT_TRUE(poiScreen->loadPoi(tapped->idPoi(), "TEST", [&](bool, auto) { ++blockCalls; }));
+        navigation->pushViewController(poiScreen, false);
+    });
+    screens->card->shown.clear();
+    settle();
+    EXPECT_TRUE(poiScreen->mapLoaded);
+    EXPECT_EQ(screens->card->shown.front(), tapped->idPoi());
+    EXPECT_EQ(blockCalls, 0);
+    picture("11-load-poi-stored");
+
+    // For a POI not stored: false at once, then the block once on the main queue.
+    struct Answer {
+        bool success;
+        std::optional<std::int64_t> code;
+        bool onMain;
+    };
+    std::vector<Answer> answers;
+    const auto block = [&](bool success, std::optional<platform::Error> error) {
+        answers.push_back(
+            {success, error ? std::optional(error->code) : std::nullopt, platform::DispatchQueue::main().isCurrent()});
+    };
+    onMain([&] { EXPECT_FALSE(poiScreen->loadPoi(123456789, "TEST", block)); });
+    waitFor([&] { return !answers.empty(); });
+    server->failNext("/api/v2/pois/", readapi::ReadApiFault::withStatus(500));
+    onMain([&] { EXPECT_FALSE(poiScreen->loadPoi(123456789, "TEST", block)); });
+    waitFor([&] { return answers.size() == 2; });
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_FALSE(answers[0].success);
+    EXPECT_EQ(answers[0].code, 0) << "not in the airport's list";
+    EXPECT_TRUE(answers[0].onMain);
+    EXPECT_FALSE(answers[1].success);
+    EXPECT_EQ(answers[1].code, 1) << "the list could not be requested";
+    EXPECT_TRUE(answers[1].onMain);
+
+    // An airport without guidance shows the notice after drawing; "Do not show it again" keeps it
+    // away for 90 days.
+    popToRoot();
+    defaults.remove("SCND");
+    auto noGuidance = pushMapScreen("SCND");
+    waitFor([&] { return noGuidance->mapLoaded; });
+    settle();
+    auto* notice = presented<CustomAlertViewController>(*noGuidance);
+    ASSERT_NE(notice, nullptr);
+    picture("12-no-guidance-notice");
+    CustomAlertCheck* check = nullptr;
+    for (const auto& element : notice->stack().arrangedSubviews()) {
+        if (auto* found = dynamic_cast<CustomAlertCheck*>(element.get())) check = found;
+    }
+    ASSERT_NE(check, nullptr);
+    onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*check)); });
+    dismissPresented(*noGuidance);
+    const auto reappear = [&] {
+        onMain([&] { navigation->pushViewController(std::make_shared<ViewController>(), false); });
+        settle();
+        onMain([&] { navigation->popViewController(false); });
+        settle();
+        return presented<CustomAlertViewController>(*noGuidance) != nullptr;
+    };
+    executor->clock().setSecondsSince1970(executor->clock().secondsSince1970() + 89 * kDay);
+    EXPECT_FALSE(reappear()) << "89 days after ticking";
+    executor->clock().setSecondsSince1970(executor->clock().secondsSince1970() + 2 * kDay);
+    EXPECT_TRUE(reappear()) << "91 days after ticking";
+    dismissPresented(*noGuidance);
+    popToRoot();
+    release(screen);
+    release(poiScreen);
+    release(noGuidance);
+}
+
+}  // namespace
+}  // namespace palvexa

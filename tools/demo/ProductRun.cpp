@@ -15,9 +15,10 @@
 #include "FixtureServer.h"
 #include "KitWalkRun.h"
 #include "Model/DataManager.h"
-#include "Model/_Airport.h"
 #include "Module/DefaultNeighbours.h"
 #include "Module/IndoorModule.h"
+#include "ViewControllers/IndoorMapViewController.h"
+#include "ViewControllers/Map/MainMapVController.h"
 #include "NetworkRest/OBNServices.h"
 #include "NetworkRest/WKRCommunicationManager.h"
 #include "Position/MultisourceLocation.h"
@@ -34,7 +35,9 @@
 #include "platform/sensors/BluetoothHardware.h"
 #include "platform/sensors/LocationHardware.h"
 #include "platform/sensors/MotionHardware.h"
-#include "platform/store/ManagedObjectContext.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewRenderer.h"
+#include "platform/ui/Window.h"
 #include "platform/testing/ScratchFolder.h"
 
 namespace {
@@ -60,24 +63,65 @@ void handKitCredentials(const fixture::FixtureServer& kitCloud) {
     OBNServices::setDashboardURL(kitCloud.baseUrl());
 }
 
-bool airportStored(const std::string& icao) {
-    return IndoorModule::shared().airportIsCached(icao) && DataManager::shared().airportRequesting().empty();
-}
+// The host's window with a navigation stack, where the host pushes the module's map screen.
+class MapScreenHost {
+public:
+    MapScreenHost() {
+        onMain([&] {
+            navigation_ =
+                std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
+            window_ = std::make_shared<platform::ui::Window>();
+            window_->setRootViewController(navigation_);
+            window_->makeKeyAndVisible();
+        });
+    }
+    // The screens and the shared map go on the main queue, where their release reads the store.
+    ~MapScreenHost() {
+        onMain([&] {
+            screen_.reset();
+            window_.reset();
+            navigation_.reset();
+            palvexa::MainMapVController::dropSharedInstance();
+        });
+    }
+    MapScreenHost(const MapScreenHost&) = delete;
+    MapScreenHost& operator=(const MapScreenHost&) = delete;
 
-// The map opens the stored airport as the user's current one.
-bool openAirport(const std::string& icao) {
-    bool opened = false;
-    onMain([&] {
-        auto view = DataManager::shared().container().viewContext();
-        auto request = palvexa::_Airport::fetchRequest();
-        request.predicate = platform::KeyPath("icao") == icao;
-        const auto rows = view->fetch(request);
-        if (!rows || rows->empty()) return;
-        DataManager::shared().setCrtAirport(rows->front());
-        opened = true;
-    });
-    return opened;
-}
+    // On the main queue.
+    void push(const std::string& icao) {
+        screen_ = palvexa::IndoorMapViewController::make();
+        screen_->loadAirport(icao);
+        navigation_->pushViewController(screen_, false);
+    }
+    bool mapLoaded() const { return screen_ && screen_->mapLoaded; }
+    platform::ui::Window& window() { return *window_; }
+
+private:
+    std::shared_ptr<platform::ui::Window> window_;
+    std::shared_ptr<platform::ui::NavigationController> navigation_;
+    std::shared_ptr<palvexa::IndoorMapViewController> screen_;
+};
+
+// The window drawn to numbered PNG files under the run's folder.
+class WindowPictures {
+public:
+    explicit WindowPictures(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+    std::filesystem::path write(MapScreenHost& host, const std::string& name) {
+        const auto file = folder_ / (name + ".png");
+        onMain([&] {
+            host.window().layoutIfNeeded();
+            platform::ui::ViewRenderer::writePNG(host.window(), file);
+        });
+        written_.push_back(file);
+        return file;
+    }
+    const std::vector<std::filesystem::path>& written() const { return written_; }
+
+private:
+    std::filesystem::path folder_;
+    std::vector<std::filesystem::path> written_;
+};
 
 // The service's position is scored from this long after its first indoor position, as the kit's run is.
 constexpr double kSettleSeconds = 20.0;
@@ -106,8 +150,17 @@ double errorOf(const palvexa::InLocation& position, const RawSensorWalk& walk, c
     return metresBetween(truth.latitude, truth.longitude, position.lat, position.lon);
 }
 
+// Seconds between pictures of the map during the walk.
+constexpr int kPictureEverySeconds = 20;
+
+std::string walkPictureName(int second) {
+    std::string digits = std::to_string(second);
+    return "04-walk-" + std::string(digits.size() < 4 ? 4 - digits.size() : 0, '0') + digits + "s";
+}
+
 WalkOutcome walkThrough(std::ostream& out, platform::ManualExecutor& executor, sensorwalk::WalkPlayback& walk,
-                        const RawSensorWalk& truth, const SampleBuilding& building) {
+                        const RawSensorWalk& truth, const SampleBuilding& building, MapScreenHost& screen,
+                        WindowPictures& pictures) {
     WalkOutcome outcome;
     auto service = palvexa::processLocationService();
     auto kitQueue = WKRCommunicationManager::sharedInstance();
@@ -121,7 +174,9 @@ WalkOutcome walkThrough(std::ostream& out, platform::ManualExecutor& executor, s
         nextPrint += 1.0;
         const auto dictionary = IndoorModule::shared().getUserPosition();
         const auto position = service ? service->userPosition() : std::nullopt;
-        out << "t=" << static_cast<int>(walk.elapsed() + 0.5) << " s host position "
+        const int second = static_cast<int>(walk.elapsed() + 0.5);
+        if (second % kPictureEverySeconds == 0) pictures.write(screen, walkPictureName(second));
+        out << "t=" << second << " s host position "
             << (dictionary ? platform::Value(*dictionary).toJson().dump() : std::string("none")) << ", user position "
             << (position ? position->toJson().dump() : std::string("none")) << "\n";
         ++outcome.dictionaryLines;
@@ -156,6 +211,8 @@ private:
 int runProduct(std::ostream& report, const ProductRunOptions& options) {
     std::filesystem::create_directories(options.out);
     std::ostream out(report.rdbuf());
+    ::setenv("PALVEXA_FRAMEWORK_RESOURCES", PALVEXA_DEMO_FRAMEWORK_RESOURCES, 0);
+    WindowPictures pictures(options.out);
     const StandardOutputToFile engineOutput(options.out / kEngineOutputFile);
     platform::testing::ScratchFolder appFiles;  // the app's own files for this run
     // PALVEXA_DEMO_CONSOLE=1 shows the product's and the kit's console on the error stream.
@@ -203,15 +260,18 @@ int runProduct(std::ostream& report, const ProductRunOptions& options) {
     });
     out << "2. IndoorModule::shared() started with the kit's location manager as its location source\n";
 
-    // 3. The airport downloaded and opened.
-    module.requestAirportsInfoFromIcaos({kIcao});
-    if (!executor.runUntil([] { return airportStored(kIcao); }, kNetworkWaitSeconds) || !openAirport(kIcao)) {
+    // 3. The map screen pushed in a window; it downloads the airport, opens it and draws it.
+    MapScreenHost screen;
+    onMain([&] { screen.push(kIcao); });
+    if (!executor.runUntil([&] { return screen.mapLoaded(); }, kNetworkWaitSeconds)) {
         out << "the airport " << kIcao << " could not be downloaded\n";
         return 1;
     }
     executor.runUntilIdle();
-    out << "3. the airport " << kIcao << " downloaded (" << readApi.requests().size()
-        << " read-API requests) and opened\n";
+    executor.advanceBy(1.0);
+    out << "3. IndoorMapViewController pushed in a window, loadAirport(icao: \"" << kIcao << "\"): downloaded ("
+        << readApi.requests().size()
+        << " read-API requests), opened and drawn: " << pictures.write(screen, "03-airport-drawn").string() << "\n";
 
     // 4. A traveller walks through T1, positioned by the kit through the real engine.
     RawWalkOptions walkOptions;
@@ -221,7 +281,7 @@ int runProduct(std::ostream& report, const ProductRunOptions& options) {
     const auto playback = sensorwalk::playbackOf(walk, sensorwalk::kSampleBeaconProximityUuid);
     out << "4. a " << options.walkSeconds << " s raw-sensor walk through T1; the host's position dictionary "
         << "once a second:\n";
-    WalkOutcome outcome = walkThrough(out, executor, *playback, *walk, airport.terminal);
+    WalkOutcome outcome = walkThrough(out, executor, *playback, *walk, airport.terminal, screen, pictures);
     executor.runUntil([] { return WKRCommunicationManager::sharedInstance()->queuedTaskCount() == 0; },
                       kNetworkWaitSeconds);
     executor.runUntilIdle();
@@ -238,7 +298,9 @@ int runProduct(std::ostream& report, const ProductRunOptions& options) {
         out << "the kit's median error: " << outcome.errors[outcome.errors.size() / 2] << " m over "
             << outcome.errors.size() << " s, from " << kSettleSeconds << " s after the first indoor position\n";
     }
-    out << "files written: " << (options.out / kEngineOutputFile).string() << " (what the engine printed)\n";
+    out << "files written: " << (options.out / kEngineOutputFile).string() << " (what the engine printed)";
+    for (const auto& picture : pictures.written()) out << ", " << picture.filename().string();
+    out << " (the window, " << pictures.written().size() << " pictures)\n";
     readApi.stop();
     kitCloud.stop();
     return outcome.indoorSecondsByLevel.empty() ? 1 : 0;

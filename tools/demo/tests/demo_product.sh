@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The product run shortened: the airport downloaded and opened, the kit's fixes reaching the
-# module's location service on T1's levels, the host's position dictionary printed once a second,
-# the kit scored loosely, exit 0.
+# The product run shortened: the map screen downloading, opening and drawing the airport, the kit's
+# fixes reaching the module's location service on T1's levels, the host's position dictionary
+# printed once a second, the kit scored loosely, the window drawn to PNG files, exit 0.
 # Usage: demo_product.sh <palvexa-demo> <output folder>
 set -euo pipefail
 demo="$1"
@@ -11,7 +11,8 @@ rm -rf "$out"
 fail() { echo "FAIL: $*"; exit 1; }
 
 output="$("$demo" --out "$out" --seconds 60)" || fail "exit status $?: $output"
-grep -q "^3\. the airport TEST downloaded .* and opened" <<<"$output" || fail "airport not opened: $output"
+grep -q '^3\. IndoorMapViewController pushed in a window, loadAirport(icao: "TEST"): downloaded .*, opened and drawn' <<<"$output" ||
+  fail "airport not drawn: $output"
 [[ "$(grep -c "^t=[0-9]* s host position .*, user position " <<<"$output")" == 60 ]] ||
   fail "not one position line a second: $output"
 grep -q 'user position {.*"buildingID":1,"floorLevel":10[0-9],.*"isIndoor":true' <<<"$output" ||
@@ -19,5 +20,9 @@ grep -q 'user position {.*"buildingID":1,"floorLevel":10[0-9],.*"isIndoor":true'
 median="$(sed -n "s/^the kit's median error: \([0-9.]*\) m.*/\1/p" <<<"$output")"
 [[ -n "$median" ]] || fail "nothing scored: $output"
 awk -v m="$median" 'BEGIN { exit !(m < 8.0) }' || fail "median error $median m"
-[[ -d "$out" ]] || fail "no output folder"
+for picture in 03-airport-drawn 04-walk-0020s 04-walk-0040s 04-walk-0060s; do
+  [[ "$(head -c 8 "$out/$picture.png" | od -An -tx1 | tr -d ' \n')" == "89504e470d0a1a0a" ]] ||
+    fail "no picture $picture.png"
+  grep -q "files written: .*$picture.png" <<<"$output" || fail "$picture.png not in the summary: $output"
+done
 echo "demo product run: ok"

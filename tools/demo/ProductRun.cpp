@@ -12,11 +12,17 @@
 #include "Common/Console.h"
 #include "Common/ReadApiSettings.h"
 #include "DebugTool/OBNConsole.h"
+#include "DemoScreens.h"
 #include "FixtureServer.h"
 #include "KitWalkRun.h"
 #include "Model/DataManager.h"
 #include "Module/DefaultNeighbours.h"
+#include "Model/RouteModel/PMROption.h"
+#include "Model/_Poi.h"
 #include "Module/IndoorModule.h"
+#include "ViewControllers/Config-PMR/ConfigViewController.h"
+#include "ViewControllers/SearchViewControllers/EmbededViewController/ListResultViewController.h"
+#include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
 #include "ViewControllers/IndoorMapViewController.h"
 #include "ViewControllers/Map/MainMapVController.h"
 #include "NetworkRest/OBNServices.h"
@@ -30,12 +36,16 @@
 #include "platform/foundation/DeviceState.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/ManualExecutor.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/Value.h"
 #include "platform/sensors/BluetoothHardware.h"
 #include "platform/sensors/LocationHardware.h"
 #include "platform/sensors/MotionHardware.h"
+#include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/testing/SimulatedUser.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
 #include "platform/testing/ScratchFolder.h"
@@ -52,6 +62,8 @@ constexpr double kStepSeconds = 0.1;
 constexpr double kStartSecondsSince1970 = 1'797'000'000.0;
 constexpr const char* kIcao = "TEST";
 constexpr const char* kEngineOutputFile = "engine-output.txt";
+// The sample airport's boarding gates.
+constexpr std::int64_t kGateSubcategory = 601;
 
 void onMain(const platform::Task& task) { platform::DispatchQueue::main().sync(task); }
 
@@ -95,6 +107,8 @@ public:
     }
     bool mapLoaded() const { return screen_ && screen_->mapLoaded; }
     platform::ui::Window& window() { return *window_; }
+    platform::ui::NavigationController& navigation() { return *navigation_; }
+    palvexa::IndoorMapViewController& screen() { return *screen_; }
 
 private:
     std::shared_ptr<platform::ui::Window> window_;
@@ -150,12 +164,99 @@ double errorOf(const palvexa::InLocation& position, const RawSensorWalk& walk, c
     return metresBetween(truth.latitude, truth.longitude, position.lat, position.lon);
 }
 
+// The traveller opens the reduced-mobility options over the map and turns the option on, which
+// routes through lifts only; the page's back button closes it.
+bool chooseLiftsOnly(std::ostream& out, MapScreenHost& host, WindowPictures& pictures,
+                     platform::ManualExecutor& executor) {
+    std::shared_ptr<palvexa::ConfigViewController> page;
+    bool tapped = false;
+    onMain([&] {
+        page = palvexa::ConfigViewController::presentOver(host.navigation(), nullptr);
+        page->view()->layoutIfNeeded();
+        tapped = platform::ui::SimulatedUser::tap(*page->mainCell->switchPRM);
+    });
+    executor.advanceBy(1.0);
+    const auto stored = platform::UserDefaults::standard().integer(palvexa::PMROption::kDefaultsKey);
+    const auto picture = pictures.write(host, "04-prm-lifts-only");
+    onMain([&] { platform::ui::SimulatedUser::tap(*page->backButton); });
+    executor.advanceBy(1.0);
+    out << "4. the reduced-mobility option set on the options screen: stored value " << stored
+        << (stored == 1 ? " (lifts only)" : "") << ": " << picture.string() << "\n";
+    return tapped && stored == 1;
+}
+
+// A gate of T1 as the store holds it.
+std::shared_ptr<palvexa::_Poi> firstGate() {
+    std::shared_ptr<palvexa::_Poi> gate;
+    onMain([&] {
+        auto view = DataManager::shared().container().viewContext();
+        const auto gates = view->fetch(platform::FetchRequest<palvexa::_Poi>{
+            palvexa::_Poi::entityName, platform::key("subcategori_0") == std::int64_t{kGateSubcategory}, {}});
+        if (gates && !gates->empty()) gate = gates->front();
+    });
+    return gate;
+}
+
+// The traveller taps the map's search, types the gate's name and picks its row; the search closes
+// and hands the gate to the map screen.
+bool searchGate(std::ostream& out, MapScreenHost& host, WindowPictures& pictures, platform::ManualExecutor& executor) {
+    const auto gate = firstGate();
+    if (!gate) {
+        out << "the sample airport has no gate\n";
+        return false;
+    }
+    const std::string name = gate->pat_nombre().value_or("");
+    std::vector<std::string> chosen;
+    const auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        IndoorModule::SearchSelectPoiNotification, nullptr, [&](const platform::Notification& notification) {
+            const auto pois = notification.userInfo.find("pois");
+            if (pois == notification.userInfo.end() || !pois->second.asArray()) return;
+            for (const auto& id : *pois->second.asArray()) {
+                if (const auto* text = id.asString()) chosen.push_back(*text);
+            }
+        });
+    palvexa::MainSearchViewController* search = nullptr;
+    onMain([&] {
+        platform::ui::SimulatedUser::tap(*host.screen().searchButton);
+        search = dynamic_cast<palvexa::MainSearchViewController*>(host.navigation().topViewController());
+        if (search) platform::ui::SimulatedUser::type(*search->searchTextField, name);
+    });
+    executor.advanceBy(palvexa::MainSearchViewController::kDebounceSeconds + 0.1);
+    std::optional<int> row;
+    std::size_t rows = 0;
+    onMain([&] {
+        if (!search) return;
+        search->searchTextField->resignFirstResponder();
+        const auto& groups = search->listResultVC->searchFiltaredResult;
+        rows = groups.size();
+        for (std::size_t index = 0; index < groups.size() && !row; ++index) {
+            if (groups[index].front()->pat_nombre() == name) row = static_cast<int>(index);
+        }
+    });
+    const auto resultsPicture = pictures.write(host, "05-search-results");
+    onMain([&] {
+        if (!row) return;
+        host.window().layoutIfNeeded();
+        if (auto* cell = search->listResultVC->listTableView->cellForRow({0, *row})) {
+            platform::ui::SimulatedUser::tap(*cell);
+        }
+    });
+    executor.advanceBy(1.0);
+    platform::NotificationCenter::defaultCenter().removeObserver(token);
+    const auto chosenPicture = pictures.write(host, "05-gate-chosen");
+    const bool found = row && std::ranges::find(chosen, gate->idPoiText().value_or("")) != chosen.end();
+    out << "5. the search: \"" << name << "\" typed, " << rows << " rows, "
+        << (found ? "the gate picked and handed to the map screen" : "the gate not found") << ": "
+        << resultsPicture.string() << ", " << chosenPicture.string() << "\n";
+    return found;
+}
+
 // Seconds between pictures of the map during the walk.
 constexpr int kPictureEverySeconds = 20;
 
 std::string walkPictureName(int second) {
     std::string digits = std::to_string(second);
-    return "04-walk-" + std::string(digits.size() < 4 ? 4 - digits.size() : 0, '0') + digits + "s";
+    return "06-walk-" + std::string(digits.size() < 4 ? 4 - digits.size() : 0, '0') + digits + "s";
 }
 
 WalkOutcome walkThrough(std::ostream& out, platform::ManualExecutor& executor, sensorwalk::WalkPlayback& walk,
@@ -261,6 +362,7 @@ int runProduct(std::ostream& report, const ProductRunOptions& options) {
     out << "2. IndoorModule::shared() started with the kit's location manager as its location source\n";
 
     // 3. The map screen pushed in a window; it downloads the airport, opens it and draws it.
+    palvexa::IndoorMapViewController::connectScreens(std::make_shared<DemoScreens>());
     MapScreenHost screen;
     onMain([&] { screen.push(kIcao); });
     if (!executor.runUntil([&] { return screen.mapLoaded(); }, kNetworkWaitSeconds)) {
@@ -273,13 +375,16 @@ int runProduct(std::ostream& report, const ProductRunOptions& options) {
         << readApi.requests().size()
         << " read-API requests), opened and drawn: " << pictures.write(screen, "03-airport-drawn").string() << "\n";
 
-    // 4. A traveller walks through T1, positioned by the kit through the real engine.
+    // 4. and 5. The traveller's choices, at the entrance.
+    if (!chooseLiftsOnly(out, screen, pictures, executor) || !searchGate(out, screen, pictures, executor)) return 1;
+
+    // 6. The traveller walks through T1, positioned by the kit through the real engine.
     RawWalkOptions walkOptions;
     walkOptions.seconds = options.walkSeconds;
     auto walk = std::make_shared<const RawSensorWalk>(simulateRawSensorWalk(airport.terminal, walkOptions));
     // The product names no beacon filter: the terminal's beacons answer to the kit's own UUID.
     const auto playback = sensorwalk::playbackOf(walk, sensorwalk::kSampleBeaconProximityUuid);
-    out << "4. a " << options.walkSeconds << " s raw-sensor walk through T1; the host's position dictionary "
+    out << "6. a " << options.walkSeconds << " s raw-sensor walk through T1; the host's position dictionary "
         << "once a second:\n";
     WalkOutcome outcome = walkThrough(out, executor, *playback, *walk, airport.terminal, screen, pictures);
     executor.runUntil([] { return WKRCommunicationManager::sharedInstance()->queuedTaskCount() == 0; },

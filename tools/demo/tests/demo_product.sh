@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The product run shortened: the map screen downloading, opening and drawing the airport, the kit's
+# The product run shortened: the map screen downloading, opening and drawing the airport, the
+# reduced-mobility option set to lifts only, the search finding a gate by its name, the kit's
 # fixes reaching the module's location service on T1's levels, the host's position dictionary
 # printed once a second, the kit scored loosely, the window drawn to PNG files, exit 0.
 # Usage: demo_product.sh <palvexa-demo> <output folder>
@@ -13,6 +14,10 @@ fail() { echo "FAIL: $*"; exit 1; }
 output="$("$demo" --out "$out" --seconds 60)" || fail "exit status $?: $output"
 grep -q '^3\. IndoorMapViewController pushed in a window, loadAirport(icao: "TEST"): downloaded .*, opened and drawn' <<<"$output" ||
   fail "airport not drawn: $output"
+grep -q "^4\. the reduced-mobility option set on the options screen: stored value 1 (lifts only)" <<<"$output" ||
+  fail "lifts only not chosen: $output"
+grep -q '^5\. the search: ".*" typed, [0-9]* rows, the gate picked and handed to the map screen' <<<"$output" ||
+  fail "the gate not found by the search: $output"
 [[ "$(grep -c "^t=[0-9]* s host position .*, user position " <<<"$output")" == 60 ]] ||
   fail "not one position line a second: $output"
 grep -q 'user position {.*"buildingID":1,"floorLevel":10[0-9],.*"isIndoor":true' <<<"$output" ||
@@ -20,7 +25,7 @@ grep -q 'user position {.*"buildingID":1,"floorLevel":10[0-9],.*"isIndoor":true'
 median="$(sed -n "s/^the kit's median error: \([0-9.]*\) m.*/\1/p" <<<"$output")"
 [[ -n "$median" ]] || fail "nothing scored: $output"
 awk -v m="$median" 'BEGIN { exit !(m < 8.0) }' || fail "median error $median m"
-for picture in 03-airport-drawn 04-walk-0020s 04-walk-0040s 04-walk-0060s; do
+for picture in 03-airport-drawn 04-prm-lifts-only 05-search-results 05-gate-chosen 06-walk-0020s 06-walk-0040s 06-walk-0060s; do
   [[ "$(head -c 8 "$out/$picture.png" | od -An -tx1 | tr -d ' \n')" == "89504e470d0a1a0a" ]] ||
     fail "no picture $picture.png"
   grep -q "files written: .*$picture.png" <<<"$output" || fail "$picture.png not in the summary: $output"

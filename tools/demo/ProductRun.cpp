@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <variant>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -17,7 +19,10 @@
 #include "KitWalkRun.h"
 #include "Model/DataManager.h"
 #include "Module/DefaultNeighbours.h"
+#include "Model/Route/PointToVisit.h"
+#include "Model/Route/Route.h"
 #include "Model/RouteModel/PMROption.h"
+#include "Model/RouteModel/RouteCalculator.h"
 #include "Model/_Poi.h"
 #include "Module/IndoorModule.h"
 #include "ViewControllers/Config-PMR/ConfigViewController.h"
@@ -43,6 +48,7 @@
 #include "platform/sensors/BluetoothHardware.h"
 #include "platform/sensors/LocationHardware.h"
 #include "platform/sensors/MotionHardware.h"
+#include "platform/speech/SpeechSynthesizer.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/testing/SimulatedUser.h"
@@ -64,6 +70,7 @@ constexpr const char* kIcao = "TEST";
 constexpr const char* kEngineOutputFile = "engine-output.txt";
 // The sample airport's boarding gates.
 constexpr std::int64_t kGateSubcategory = 601;
+constexpr const char* kGuidanceFile = "guidance.wav";
 
 void onMain(const platform::Task& task) { platform::DispatchQueue::main().sync(task); }
 
@@ -185,25 +192,35 @@ bool chooseLiftsOnly(std::ostream& out, MapScreenHost& host, WindowPictures& pic
     return tapped && stored == 1;
 }
 
-// A gate of T1 as the store holds it.
-std::shared_ptr<palvexa::_Poi> firstGate() {
+// A gate of the user's building on another level than the user's, so the route changes floors;
+// any gate when there is none.
+std::shared_ptr<palvexa::_Poi> gateAwayFrom(const palvexa::InLocation& user) {
     std::shared_ptr<palvexa::_Poi> gate;
     onMain([&] {
         auto view = DataManager::shared().container().viewContext();
         const auto gates = view->fetch(platform::FetchRequest<palvexa::_Poi>{
             palvexa::_Poi::entityName, platform::key("subcategori_0") == std::int64_t{kGateSubcategory}, {}});
-        if (gates && !gates->empty()) gate = gates->front();
+        if (!gates || gates->empty()) return;
+        gate = gates->front();
+        for (const auto& candidate : *gates) {
+            const auto place = palvexa::pointToVisit(candidate);
+            if (place->building() == user.buildingID && place->level() != user.floorLevel) {
+                gate = candidate;
+                return;
+            }
+        }
     });
     return gate;
 }
 
 // The traveller taps the map's search, types the gate's name and picks its row; the search closes
 // and hands the gate to the map screen.
-bool searchGate(std::ostream& out, MapScreenHost& host, WindowPictures& pictures, platform::ManualExecutor& executor) {
-    const auto gate = firstGate();
+std::shared_ptr<palvexa::_Poi> searchGate(std::ostream& out, MapScreenHost& host, WindowPictures& pictures,
+                                          platform::ManualExecutor& executor, const palvexa::InLocation& user) {
+    const auto gate = gateAwayFrom(user);
     if (!gate) {
         out << "the sample airport has no gate\n";
-        return false;
+        return nullptr;
     }
     const std::string name = gate->pat_nombre().value_or("");
     std::vector<std::string> chosen;
@@ -248,7 +265,54 @@ bool searchGate(std::ostream& out, MapScreenHost& host, WindowPictures& pictures
     out << "5. the search: \"" << name << "\" typed, " << rows << " rows, "
         << (found ? "the gate picked and handed to the map screen" : "the gate not found") << ": "
         << resultsPicture.string() << ", " << chosenPicture.string() << "\n";
-    return found;
+    return found ? gate : nullptr;
+}
+
+struct GuidanceOutcome {
+    std::optional<palvexa::Route> route;
+    std::size_t spoken = 0;
+    bool throughLift = false;
+};
+
+// The route from the user's position to the gate with the stored reduced-mobility option, its
+// instructions printed and spoken into a WAV file, as the route preview's directions list them.
+GuidanceOutcome guideTo(std::ostream& out, const std::shared_ptr<palvexa::_Poi>& gate, const palvexa::InLocation& user,
+                        platform::ManualExecutor& executor, const std::filesystem::path& wavFile) {
+    GuidanceOutcome outcome;
+    palvexa::RouteCalculator::Sources sources;
+    sources.openAirport = [] { return DataManager::shared().crtAirport(); };
+    palvexa::RouteCalculator calculator(kIcao, sources);
+    onMain([&] {
+        calculator.routeFrom(user, {palvexa::pointToVisit(gate)}, palvexa::PMROption::current(),
+                             [&](bool ok, std::optional<palvexa::Route> route, bool) {
+                                 if (ok) outcome.route = std::move(route);
+                             });
+    });
+    executor.runUntil([&] { return outcome.route.has_value(); }, kNetworkWaitSeconds);
+    if (!outcome.route) {
+        out << "6. no route to the gate under the reduced-mobility option\n";
+        return outcome;
+    }
+    const palvexa::Route& route = *outcome.route;
+    out << "6. the route to the gate with the option " << palvexa::PMROption::current().rawValue << ": "
+        << route.timeText(false) << ", " << route.distanteText() << "; " << route.verboseRoute() << "\n";
+    platform::SpeechSynthesizer voice;
+    const bool writing = voice.writeTo(wavFile);
+    for (const auto& stretch : route.stretchs) {
+        for (const auto& step : stretch.stepsToShow()) {
+            const std::string text = step.instruction.actionText();
+            if (const auto* change =
+                    std::get_if<palvexa::StepInstruction::ChangeFloorAction>(&step.instruction.action)) {
+                outcome.throughLift |= change->by == palvexa::StepInstruction::ChangeFloorType::elevator;
+            }
+            out << "   instruction: " << text << "\n";
+            if (!writing || text.empty()) continue;
+            voice.speak({text});
+            ++outcome.spoken;
+        }
+    }
+    while (voice.isSpeaking()) executor.advanceBy(kStepSeconds);
+    return outcome;
 }
 
 // Seconds between pictures of the map during the walk.
@@ -261,7 +325,7 @@ std::string walkPictureName(int second) {
 
 WalkOutcome walkThrough(std::ostream& out, platform::ManualExecutor& executor, sensorwalk::WalkPlayback& walk,
                         const RawSensorWalk& truth, const SampleBuilding& building, MapScreenHost& screen,
-                        WindowPictures& pictures) {
+                        WindowPictures& pictures, const std::function<void()>& onceIndoors) {
     WalkOutcome outcome;
     auto service = palvexa::processLocationService();
     auto kitQueue = WKRCommunicationManager::sharedInstance();
@@ -272,7 +336,7 @@ WalkOutcome walkThrough(std::ostream& out, platform::ManualExecutor& executor, s
         executor.runUntil([&] { return kitQueue->queuedTaskCount() == 0; }, kNetworkWaitSeconds);
         executor.advanceBy(kStepSeconds);
         if (walk.elapsed() + 1e-9 < nextPrint) continue;
-        nextPrint += 1.0;
+        nextPrint = std::floor(walk.elapsed() + 1e-9) + 1.0;
         const auto dictionary = IndoorModule::shared().getUserPosition();
         const auto position = service ? service->userPosition() : std::nullopt;
         const int second = static_cast<int>(walk.elapsed() + 0.5);
@@ -283,8 +347,10 @@ WalkOutcome walkThrough(std::ostream& out, platform::ManualExecutor& executor, s
         ++outcome.dictionaryLines;
         if (!position || !position->isIndoor || !position->floorLevel) continue;
         ++outcome.indoorSecondsByLevel[*position->floorLevel];
-        if (!firstIndoorAt) firstIndoorAt = walk.elapsed();
-        if (walk.elapsed() >= *firstIndoorAt + kSettleSeconds) {
+        if (!firstIndoorAt) {
+            firstIndoorAt = walk.elapsed();
+            onceIndoors();
+        } else if (walk.elapsed() >= *firstIndoorAt + kSettleSeconds) {
             outcome.errors.push_back(errorOf(*position, truth, building, walk.elapsed()));
         }
     }
@@ -375,18 +441,23 @@ int runProduct(std::ostream& report, const ProductRunOptions& options) {
         << readApi.requests().size()
         << " read-API requests), opened and drawn: " << pictures.write(screen, "03-airport-drawn").string() << "\n";
 
-    // 4. and 5. The traveller's choices, at the entrance.
-    if (!chooseLiftsOnly(out, screen, pictures, executor) || !searchGate(out, screen, pictures, executor)) return 1;
-
-    // 6. The traveller walks through T1, positioned by the kit through the real engine.
+    // The traveller walks through T1, positioned by the kit through the real engine.
     RawWalkOptions walkOptions;
     walkOptions.seconds = options.walkSeconds;
     auto walk = std::make_shared<const RawSensorWalk>(simulateRawSensorWalk(airport.terminal, walkOptions));
     // The product names no beacon filter: the terminal's beacons answer to the kit's own UUID.
     const auto playback = sensorwalk::playbackOf(walk, sensorwalk::kSampleBeaconProximityUuid);
-    out << "6. a " << options.walkSeconds << " s raw-sensor walk through T1; the host's position dictionary "
+    out << "the walk: a " << options.walkSeconds << " s raw-sensor walk through T1; the host's position dictionary "
         << "once a second:\n";
-    WalkOutcome outcome = walkThrough(out, executor, *playback, *walk, airport.terminal, screen, pictures);
+    // 4. to 6. Once positioned indoors, the traveller chooses lifts only, finds a gate and is guided to it.
+    GuidanceOutcome guidance;
+    const auto choose = [&] {
+        const auto user = palvexa::processLocationService()->userPosition();
+        if (!chooseLiftsOnly(out, screen, pictures, executor) || !user) return;
+        const auto gate = searchGate(out, screen, pictures, executor, *user);
+        if (gate) guidance = guideTo(out, gate, *user, executor, options.out / kGuidanceFile);
+    };
+    WalkOutcome outcome = walkThrough(out, executor, *playback, *walk, airport.terminal, screen, pictures, choose);
     executor.runUntil([] { return WKRCommunicationManager::sharedInstance()->queuedTaskCount() == 0; },
                       kNetworkWaitSeconds);
     executor.runUntilIdle();
@@ -403,10 +474,18 @@ int runProduct(std::ostream& report, const ProductRunOptions& options) {
         out << "the kit's median error: " << outcome.errors[outcome.errors.size() / 2] << " m over "
             << outcome.errors.size() << " s, from " << kSettleSeconds << " s after the first indoor position\n";
     }
+    if (guidance.route) {
+        out << "the route: " << guidance.route->timeText(false) << ", " << guidance.route->distanteText() << ", "
+            << guidance.spoken << " instructions spoken" << (guidance.throughLift ? ", through a lift" : "")
+            << "; arrival at the gate: not followed yet\n";
+    } else {
+        out << "the route: none computed\n";
+    }
     out << "files written: " << (options.out / kEngineOutputFile).string() << " (what the engine printed)";
+    if (guidance.spoken > 0) out << ", " << (options.out / kGuidanceFile).string() << " (the voice)";
     for (const auto& picture : pictures.written()) out << ", " << picture.filename().string();
     out << " (the window, " << pictures.written().size() << " pictures)\n";
     readApi.stop();
     kitCloud.stop();
-    return outcome.indoorSecondsByLevel.empty() ? 1 : 0;
+    return outcome.indoorSecondsByLevel.empty() || !guidance.route ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The product run shortened: the map screen downloading, opening and drawing the airport, the
-# reduced-mobility option set to lifts only, the search finding a gate by its name, the kit's
+# reduced-mobility option set to lifts only, the search finding a gate by its name, a route to it
+# through a lift with its instructions printed and spoken into guidance.wav, the kit's
 # fixes reaching the module's location service on T1's levels, the host's position dictionary
 # printed once a second, the kit scored loosely, the window drawn to PNG files, exit 0.
 # Usage: demo_product.sh <palvexa-demo> <output folder>
@@ -18,8 +19,15 @@ grep -q "^4\. the reduced-mobility option set on the options screen: stored valu
   fail "lifts only not chosen: $output"
 grep -q '^5\. the search: ".*" typed, [0-9]* rows, the gate picked and handed to the map screen' <<<"$output" ||
   fail "the gate not found by the search: $output"
-[[ "$(grep -c "^t=[0-9]* s host position .*, user position " <<<"$output")" == 60 ]] ||
-  fail "not one position line a second: $output"
+# One line a second, but for the seconds the traveller spends on the screens.
+lines="$(grep -c "^t=[0-9]* s host position .*, user position " <<<"$output")"
+[[ "$lines" -ge 45 && "$lines" -le 60 ]] || fail "$lines position lines in 60 s: $output"
+grep -q "^6\. the route to the gate with the option 1: " <<<"$output" || fail "no reduced-mobility route: $output"
+grep -q "^   instruction: Go up the lift\|^   instruction: Go down the lift" <<<"$output" || fail "no lift on the route: $output"
+grep -q "^   instruction: You will reach your destination" <<<"$output" || fail "no final instruction: $output"
+grep -q "^the route: .*, [1-9][0-9]* instructions spoken, through a lift" <<<"$output" || fail "nothing spoken: $output"
+[[ "$(head -c 4 "$out/guidance.wav")" == "RIFF" && "$(stat -c %s "$out/guidance.wav")" -gt 20000 ]] ||
+  fail "guidance.wav holds no speech"
 grep -q 'user position {.*"buildingID":1,"floorLevel":10[0-9],.*"isIndoor":true' <<<"$output" ||
   fail "no indoor position on T1's levels: $output"
 median="$(sed -n "s/^the kit's median error: \([0-9.]*\) m.*/\1/p" <<<"$output")"

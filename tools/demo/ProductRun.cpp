@@ -35,6 +35,7 @@
 #include "Position/MultisourceLocation.h"
 #include "RawSensorWalk.h"
 #include "ReadApiFixtureServer.h"
+#include "RouteWalk.h"
 #include "SampleAirport.h"
 #include "SampleBuildingDataset.h"
 #include "SensorWalkFeeds.h"
@@ -71,6 +72,12 @@ constexpr const char* kEngineOutputFile = "engine-output.txt";
 // The sample airport's boarding gates.
 constexpr std::int64_t kGateSubcategory = 601;
 constexpr const char* kGuidanceFile = "guidance.wav";
+// The reduced-mobility option with no connector but lifts.
+constexpr std::int64_t kLiftsOnly = 1;
+// The traveller stands at the entrance this long while the kit finds the building.
+constexpr std::uint32_t kEntranceWaitSeconds = 15;
+// The user's position this close to the gate, on its level, is an arrival.
+constexpr double kArrivalMetres = 10.0;
 
 void onMain(const platform::Task& task) { platform::DispatchQueue::main().sync(task); }
 
@@ -215,13 +222,8 @@ std::shared_ptr<palvexa::_Poi> gateAwayFrom(const palvexa::InLocation& user) {
 
 // The traveller taps the map's search, types the gate's name and picks its row; the search closes
 // and hands the gate to the map screen.
-std::shared_ptr<palvexa::_Poi> searchGate(std::ostream& out, MapScreenHost& host, WindowPictures& pictures,
-                                          platform::ManualExecutor& executor, const palvexa::InLocation& user) {
-    const auto gate = gateAwayFrom(user);
-    if (!gate) {
-        out << "the sample airport has no gate\n";
-        return nullptr;
-    }
+bool searchGate(std::ostream& out, MapScreenHost& host, WindowPictures& pictures, platform::ManualExecutor& executor,
+                const std::shared_ptr<palvexa::_Poi>& gate) {
     const std::string name = gate->pat_nombre().value_or("");
     std::vector<std::string> chosen;
     const auto token = platform::NotificationCenter::defaultCenter().addObserver(
@@ -265,7 +267,7 @@ std::shared_ptr<palvexa::_Poi> searchGate(std::ostream& out, MapScreenHost& host
     out << "5. the search: \"" << name << "\" typed, " << rows << " rows, "
         << (found ? "the gate picked and handed to the map screen" : "the gate not found") << ": "
         << resultsPicture.string() << ", " << chosenPicture.string() << "\n";
-    return found ? gate : nullptr;
+    return found;
 }
 
 struct GuidanceOutcome {
@@ -276,19 +278,29 @@ struct GuidanceOutcome {
 
 // The route from the user's position to the gate with the stored reduced-mobility option, its
 // instructions printed and spoken into a WAV file, as the route preview's directions list them.
-GuidanceOutcome guideTo(std::ostream& out, const std::shared_ptr<palvexa::_Poi>& gate, const palvexa::InLocation& user,
-                        platform::ManualExecutor& executor, const std::filesystem::path& wavFile) {
-    GuidanceOutcome outcome;
+// The route over the open airport from a position to the gate.
+std::optional<palvexa::Route> routeBetween(const palvexa::InLocation& from, const std::shared_ptr<palvexa::_Poi>& gate,
+                                           palvexa::PMROption option, platform::ManualExecutor& executor) {
     palvexa::RouteCalculator::Sources sources;
     sources.openAirport = [] { return DataManager::shared().crtAirport(); };
     palvexa::RouteCalculator calculator(kIcao, sources);
+    std::optional<palvexa::Route> found;
+    bool completed = false;
     onMain([&] {
-        calculator.routeFrom(user, {palvexa::pointToVisit(gate)}, palvexa::PMROption::current(),
+        calculator.routeFrom(from, {palvexa::pointToVisit(gate)}, option,
                              [&](bool ok, std::optional<palvexa::Route> route, bool) {
-                                 if (ok) outcome.route = std::move(route);
+                                 if (ok) found = std::move(route);
+                                 completed = true;
                              });
     });
-    executor.runUntil([&] { return outcome.route.has_value(); }, kNetworkWaitSeconds);
+    executor.runUntil([&] { return completed; }, kNetworkWaitSeconds);
+    return found;
+}
+
+GuidanceOutcome guideTo(std::ostream& out, const std::shared_ptr<palvexa::_Poi>& gate, const palvexa::InLocation& user,
+                        platform::ManualExecutor& executor, const std::filesystem::path& wavFile) {
+    GuidanceOutcome outcome;
+    outcome.route = routeBetween(user, gate, palvexa::PMROption::current(), executor);
     if (!outcome.route) {
         out << "6. no route to the gate under the reduced-mobility option\n";
         return outcome;
@@ -442,20 +454,34 @@ int runProduct(std::ostream& report, const ProductRunOptions& options) {
         << " read-API requests), opened and drawn: " << pictures.write(screen, "03-airport-drawn").string() << "\n";
 
     // The traveller walks through T1, positioned by the kit through the real engine.
+    // The traveller's walk follows the lifts-only route from the entrance to a gate on another floor.
+    const palvexa::InLocation entrance = walkStartInAirport(airport);
+    const auto gate = gateAwayFrom(entrance);
+    const auto planned = gate ? routeBetween(entrance, gate, palvexa::PMROption{kLiftsOnly}, executor) : std::nullopt;
+    if (!planned) {
+        out << "no lifts-only route from T1's entrance to a gate\n";
+        return 1;
+    }
+    const auto place = palvexa::pointToVisit(gate);
     RawWalkOptions walkOptions;
     walkOptions.seconds = options.walkSeconds;
+    walkOptions.legs = legsAlong(*planned, airport, kEntranceWaitSeconds);
     auto walk = std::make_shared<const RawSensorWalk>(simulateRawSensorWalk(airport.terminal, walkOptions));
     // The product names no beacon filter: the terminal's beacons answer to the kit's own UUID.
     const auto playback = sensorwalk::playbackOf(walk, sensorwalk::kSampleBeaconProximityUuid);
-    out << "the walk: a " << options.walkSeconds << " s raw-sensor walk through T1; the host's position dictionary "
+    out << "the walk: " << walkOptions.legs.size() << " legs along the lifts-only route from T1's entrance to "
+        << place->pat_nombre().value_or("the gate") << " (level " << place->level() << "), after "
+        << kEntranceWaitSeconds << " s at the entrance; a " << options.walkSeconds
+        << " s raw-sensor walk through T1; the host's position dictionary "
         << "once a second:\n";
     // 4. to 6. Once positioned indoors, the traveller chooses lifts only, finds a gate and is guided to it.
     GuidanceOutcome guidance;
     const auto choose = [&] {
         const auto user = palvexa::processLocationService()->userPosition();
         if (!chooseLiftsOnly(out, screen, pictures, executor) || !user) return;
-        const auto gate = searchGate(out, screen, pictures, executor, *user);
-        if (gate) guidance = guideTo(out, gate, *user, executor, options.out / kGuidanceFile);
+        if (searchGate(out, screen, pictures, executor, gate)) {
+            guidance = guideTo(out, gate, *user, executor, options.out / kGuidanceFile);
+        }
     };
     WalkOutcome outcome = walkThrough(out, executor, *playback, *walk, airport.terminal, screen, pictures, choose);
     executor.runUntil([] { return WKRCommunicationManager::sharedInstance()->queuedTaskCount() == 0; },
@@ -476,16 +502,19 @@ int runProduct(std::ostream& report, const ProductRunOptions& options) {
     }
     if (guidance.route) {
         out << "the route: " << guidance.route->timeText(false) << ", " << guidance.route->distanteText() << ", "
-            << guidance.spoken << " instructions spoken" << (guidance.throughLift ? ", through a lift" : "")
-            << "; arrival at the gate: not followed yet\n";
+            << guidance.spoken << " instructions spoken" << (guidance.throughLift ? ", through a lift" : "") << "\n";
     } else {
         out << "the route: none computed\n";
     }
+    const auto last = palvexa::processLocationService()->userPosition();
+    const bool arrived = last && last->floorLevel == place->level() &&
+                         metresBetween(last->lat, last->lon, place->lat(), place->lon()) <= kArrivalMetres;
+    out << "arrival at the gate: " << (arrived ? "yes" : "no") << "\n";
     out << "files written: " << (options.out / kEngineOutputFile).string() << " (what the engine printed)";
     if (guidance.spoken > 0) out << ", " << (options.out / kGuidanceFile).string() << " (the voice)";
     for (const auto& picture : pictures.written()) out << ", " << picture.filename().string();
     out << " (the window, " << pictures.written().size() << " pictures)\n";
     readApi.stop();
     kitCloud.stop();
-    return outcome.indoorSecondsByLevel.empty() || !guidance.route ? 1 : 0;
+    return outcome.indoorSecondsByLevel.empty() || !guidance.route || !arrived ? 1 : 0;
 }

@@ -3,63 +3,45 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
-#include <variant>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
-#include <stdexcept>
 
 #include "Common/Console.h"
 #include "Common/ReadApiSettings.h"
 #include "DebugTool/OBNConsole.h"
 #include "DemoScreens.h"
+#include "DemoWindow.h"
 #include "FixtureServer.h"
 #include "KitWalkRun.h"
-#include "Model/DataManager.h"
-#include "Module/DefaultNeighbours.h"
 #include "Model/Route/PointToVisit.h"
-#include "Model/Route/Route.h"
 #include "Model/RouteModel/PMROption.h"
-#include "Model/RouteModel/RouteCalculator.h"
-#include "Model/_Poi.h"
+#include "Module/DefaultNeighbours.h"
 #include "Module/IndoorModule.h"
-#include "ViewControllers/Config-PMR/ConfigViewController.h"
-#include "ViewControllers/SearchViewControllers/EmbededViewController/ListResultViewController.h"
-#include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
-#include "ViewControllers/IndoorMapViewController.h"
-#include "ViewControllers/Map/MainMapVController.h"
 #include "NetworkRest/OBNServices.h"
 #include "NetworkRest/WKRCommunicationManager.h"
 #include "Position/MultisourceLocation.h"
 #include "RawSensorWalk.h"
 #include "ReadApiFixtureServer.h"
+#include "RouteGuidance.h"
 #include "RouteWalk.h"
 #include "SampleAirport.h"
 #include "SampleBuildingDataset.h"
 #include "SensorWalkFeeds.h"
+#include "TravellerScreens.h"
 #include "platform/foundation/DeviceState.h"
-#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/ManualExecutor.h"
-#include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/Value.h"
 #include "platform/sensors/BluetoothHardware.h"
 #include "platform/sensors/LocationHardware.h"
 #include "platform/sensors/MotionHardware.h"
-#include "platform/speech/SpeechSynthesizer.h"
-#include "platform/store/ManagedObjectContext.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/testing/SimulatedUser.h"
-#include "platform/ui/ViewRenderer.h"
-#include "platform/ui/Window.h"
 #include "platform/testing/ScratchFolder.h"
 
 namespace {
 
-using palvexa::DataManager;
 using palvexa::IndoorModule;
 
 // Virtual time stands still while a loopback answer is awaited, for at most this long in real time.
@@ -69,8 +51,6 @@ constexpr double kStepSeconds = 0.1;
 constexpr double kStartSecondsSince1970 = 1'797'000'000.0;
 constexpr const char* kIcao = "TEST";
 constexpr const char* kEngineOutputFile = "engine-output.txt";
-// The sample airport's boarding gates.
-constexpr std::int64_t kGateSubcategory = 601;
 constexpr const char* kGuidanceFile = "guidance.wav";
 // The reduced-mobility option with no connector but lifts.
 constexpr std::int64_t kLiftsOnly = 1;
@@ -79,8 +59,6 @@ constexpr std::uint32_t kEntranceWaitSeconds = 15;
 // The user's position this close to the gate, on its level, is an arrival.
 constexpr double kArrivalMetres = 10.0;
 
-void onMain(const platform::Task& task) { platform::DispatchQueue::main().sync(task); }
-
 // The host's start: the kit's credentials reach the module's location service the way a host's
 // settings hand them over, from the environment.
 void handKitCredentials(const fixture::FixtureServer& kitCloud) {
@@ -88,68 +66,6 @@ void handKitCredentials(const fixture::FixtureServer& kitCloud) {
     ::setenv("PALVEXA_KIT_EMAIL", kitCloud.account().email.c_str(), 1);
     OBNServices::setDashboardURL(kitCloud.baseUrl());
 }
-
-// The host's window with a navigation stack, where the host pushes the module's map screen.
-class MapScreenHost {
-public:
-    MapScreenHost() {
-        onMain([&] {
-            navigation_ =
-                std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
-            window_ = std::make_shared<platform::ui::Window>();
-            window_->setRootViewController(navigation_);
-            window_->makeKeyAndVisible();
-        });
-    }
-    // The screens and the shared map go on the main queue, where their release reads the store.
-    ~MapScreenHost() {
-        onMain([&] {
-            screen_.reset();
-            window_.reset();
-            navigation_.reset();
-            palvexa::MainMapVController::dropSharedInstance();
-        });
-    }
-    MapScreenHost(const MapScreenHost&) = delete;
-    MapScreenHost& operator=(const MapScreenHost&) = delete;
-
-    // On the main queue.
-    void push(const std::string& icao) {
-        screen_ = palvexa::IndoorMapViewController::make();
-        screen_->loadAirport(icao);
-        navigation_->pushViewController(screen_, false);
-    }
-    bool mapLoaded() const { return screen_ && screen_->mapLoaded; }
-    platform::ui::Window& window() { return *window_; }
-    platform::ui::NavigationController& navigation() { return *navigation_; }
-    palvexa::IndoorMapViewController& screen() { return *screen_; }
-
-private:
-    std::shared_ptr<platform::ui::Window> window_;
-    std::shared_ptr<platform::ui::NavigationController> navigation_;
-    std::shared_ptr<palvexa::IndoorMapViewController> screen_;
-};
-
-// The window drawn to numbered PNG files under the run's folder.
-class WindowPictures {
-public:
-    explicit WindowPictures(std::filesystem::path folder) : folder_(std::move(folder)) {}
-
-    std::filesystem::path write(MapScreenHost& host, const std::string& name) {
-        const auto file = folder_ / (name + ".png");
-        onMain([&] {
-            host.window().layoutIfNeeded();
-            platform::ui::ViewRenderer::writePNG(host.window(), file);
-        });
-        written_.push_back(file);
-        return file;
-    }
-    const std::vector<std::filesystem::path>& written() const { return written_; }
-
-private:
-    std::filesystem::path folder_;
-    std::vector<std::filesystem::path> written_;
-};
 
 // The service's position is scored from this long after its first indoor position, as the kit's run is.
 constexpr double kSettleSeconds = 20.0;
@@ -176,155 +92,6 @@ double errorOf(const palvexa::InLocation& position, const RawSensorWalk& walk, c
     const auto& pose = walk.seconds[second].pose;
     const GeoPoint truth = geographicOf(building, pose.x, pose.y);
     return metresBetween(truth.latitude, truth.longitude, position.lat, position.lon);
-}
-
-// The traveller opens the reduced-mobility options over the map and turns the option on, which
-// routes through lifts only; the page's back button closes it.
-bool chooseLiftsOnly(std::ostream& out, MapScreenHost& host, WindowPictures& pictures,
-                     platform::ManualExecutor& executor) {
-    std::shared_ptr<palvexa::ConfigViewController> page;
-    bool tapped = false;
-    onMain([&] {
-        page = palvexa::ConfigViewController::presentOver(host.navigation(), nullptr);
-        page->view()->layoutIfNeeded();
-        tapped = platform::ui::SimulatedUser::tap(*page->mainCell->switchPRM);
-    });
-    executor.advanceBy(1.0);
-    const auto stored = platform::UserDefaults::standard().integer(palvexa::PMROption::kDefaultsKey);
-    const auto picture = pictures.write(host, "04-prm-lifts-only");
-    onMain([&] { platform::ui::SimulatedUser::tap(*page->backButton); });
-    executor.advanceBy(1.0);
-    out << "4. the reduced-mobility option set on the options screen: stored value " << stored
-        << (stored == 1 ? " (lifts only)" : "") << ": " << picture.string() << "\n";
-    return tapped && stored == 1;
-}
-
-// A gate of the user's building on another level than the user's, so the route changes floors;
-// any gate when there is none.
-std::shared_ptr<palvexa::_Poi> gateAwayFrom(const palvexa::InLocation& user) {
-    std::shared_ptr<palvexa::_Poi> gate;
-    onMain([&] {
-        auto view = DataManager::shared().container().viewContext();
-        const auto gates = view->fetch(platform::FetchRequest<palvexa::_Poi>{
-            palvexa::_Poi::entityName, platform::key("subcategori_0") == std::int64_t{kGateSubcategory}, {}});
-        if (!gates || gates->empty()) return;
-        gate = gates->front();
-        for (const auto& candidate : *gates) {
-            const auto place = palvexa::pointToVisit(candidate);
-            if (place->building() == user.buildingID && place->level() != user.floorLevel) {
-                gate = candidate;
-                return;
-            }
-        }
-    });
-    return gate;
-}
-
-// The traveller taps the map's search, types the gate's name and picks its row; the search closes
-// and hands the gate to the map screen.
-bool searchGate(std::ostream& out, MapScreenHost& host, WindowPictures& pictures, platform::ManualExecutor& executor,
-                const std::shared_ptr<palvexa::_Poi>& gate) {
-    const std::string name = gate->pat_nombre().value_or("");
-    std::vector<std::string> chosen;
-    const auto token = platform::NotificationCenter::defaultCenter().addObserver(
-        IndoorModule::SearchSelectPoiNotification, nullptr, [&](const platform::Notification& notification) {
-            const auto pois = notification.userInfo.find("pois");
-            if (pois == notification.userInfo.end() || !pois->second.asArray()) return;
-            for (const auto& id : *pois->second.asArray()) {
-                if (const auto* text = id.asString()) chosen.push_back(*text);
-            }
-        });
-    palvexa::MainSearchViewController* search = nullptr;
-    onMain([&] {
-        platform::ui::SimulatedUser::tap(*host.screen().searchButton);
-        search = dynamic_cast<palvexa::MainSearchViewController*>(host.navigation().topViewController());
-        if (search) platform::ui::SimulatedUser::type(*search->searchTextField, name);
-    });
-    executor.advanceBy(palvexa::MainSearchViewController::kDebounceSeconds + 0.1);
-    std::optional<int> row;
-    std::size_t rows = 0;
-    onMain([&] {
-        if (!search) return;
-        search->searchTextField->resignFirstResponder();
-        const auto& groups = search->listResultVC->searchFiltaredResult;
-        rows = groups.size();
-        for (std::size_t index = 0; index < groups.size() && !row; ++index) {
-            if (groups[index].front()->pat_nombre() == name) row = static_cast<int>(index);
-        }
-    });
-    const auto resultsPicture = pictures.write(host, "05-search-results");
-    onMain([&] {
-        if (!row) return;
-        host.window().layoutIfNeeded();
-        if (auto* cell = search->listResultVC->listTableView->cellForRow({0, *row})) {
-            platform::ui::SimulatedUser::tap(*cell);
-        }
-    });
-    executor.advanceBy(1.0);
-    platform::NotificationCenter::defaultCenter().removeObserver(token);
-    const auto chosenPicture = pictures.write(host, "05-gate-chosen");
-    const bool found = row && std::ranges::find(chosen, gate->idPoiText().value_or("")) != chosen.end();
-    out << "5. the search: \"" << name << "\" typed, " << rows << " rows, "
-        << (found ? "the gate picked and handed to the map screen" : "the gate not found") << ": "
-        << resultsPicture.string() << ", " << chosenPicture.string() << "\n";
-    return found;
-}
-
-struct GuidanceOutcome {
-    std::optional<palvexa::Route> route;
-    std::size_t spoken = 0;
-    bool throughLift = false;
-};
-
-// The route from the user's position to the gate with the stored reduced-mobility option, its
-// instructions printed and spoken into a WAV file, as the route preview's directions list them.
-// The route over the open airport from a position to the gate.
-std::optional<palvexa::Route> routeBetween(const palvexa::InLocation& from, const std::shared_ptr<palvexa::_Poi>& gate,
-                                           palvexa::PMROption option, platform::ManualExecutor& executor) {
-    palvexa::RouteCalculator::Sources sources;
-    sources.openAirport = [] { return DataManager::shared().crtAirport(); };
-    palvexa::RouteCalculator calculator(kIcao, sources);
-    std::optional<palvexa::Route> found;
-    bool completed = false;
-    onMain([&] {
-        calculator.routeFrom(from, {palvexa::pointToVisit(gate)}, option,
-                             [&](bool ok, std::optional<palvexa::Route> route, bool) {
-                                 if (ok) found = std::move(route);
-                                 completed = true;
-                             });
-    });
-    executor.runUntil([&] { return completed; }, kNetworkWaitSeconds);
-    return found;
-}
-
-GuidanceOutcome guideTo(std::ostream& out, const std::shared_ptr<palvexa::_Poi>& gate, const palvexa::InLocation& user,
-                        platform::ManualExecutor& executor, const std::filesystem::path& wavFile) {
-    GuidanceOutcome outcome;
-    outcome.route = routeBetween(user, gate, palvexa::PMROption::current(), executor);
-    if (!outcome.route) {
-        out << "6. no route to the gate under the reduced-mobility option\n";
-        return outcome;
-    }
-    const palvexa::Route& route = *outcome.route;
-    out << "6. the route to the gate with the option " << palvexa::PMROption::current().rawValue << ": "
-        << route.timeText(false) << ", " << route.distanteText() << "; " << route.verboseRoute() << "\n";
-    platform::SpeechSynthesizer voice;
-    const bool writing = voice.writeTo(wavFile);
-    for (const auto& stretch : route.stretchs) {
-        for (const auto& step : stretch.stepsToShow()) {
-            const std::string text = step.instruction.actionText();
-            if (const auto* change =
-                    std::get_if<palvexa::StepInstruction::ChangeFloorAction>(&step.instruction.action)) {
-                outcome.throughLift |= change->by == palvexa::StepInstruction::ChangeFloorType::elevator;
-            }
-            out << "   instruction: " << text << "\n";
-            if (!writing || text.empty()) continue;
-            voice.speak({text});
-            ++outcome.spoken;
-        }
-    }
-    while (voice.isSpeaking()) executor.advanceBy(kStepSeconds);
-    return outcome;
 }
 
 // Seconds between pictures of the map during the walk.
@@ -432,7 +199,7 @@ int runProduct(std::ostream& report, const ProductRunOptions& options) {
     auto& module = IndoorModule::shared();
     // The host starts the module while launching, then the app comes to the foreground, where the
     // location service starts the kit.
-    onMain([&] {
+    runOnMain([&] {
         platform::Application::shared().setState(platform::Application::State::Background);
         module.start(true);
         platform::Application::shared().setState(platform::Application::State::Active);
@@ -442,7 +209,7 @@ int runProduct(std::ostream& report, const ProductRunOptions& options) {
     // 3. The map screen pushed in a window; it downloads the airport, opens it and draws it.
     palvexa::IndoorMapViewController::connectScreens(std::make_shared<DemoScreens>());
     MapScreenHost screen;
-    onMain([&] { screen.push(kIcao); });
+    runOnMain([&] { screen.push(kIcao); });
     if (!executor.runUntil([&] { return screen.mapLoaded(); }, kNetworkWaitSeconds)) {
         out << "the airport " << kIcao << " could not be downloaded\n";
         return 1;
@@ -453,11 +220,12 @@ int runProduct(std::ostream& report, const ProductRunOptions& options) {
         << readApi.requests().size()
         << " read-API requests), opened and drawn: " << pictures.write(screen, "03-airport-drawn").string() << "\n";
 
-    // The traveller walks through T1, positioned by the kit through the real engine.
-    // The traveller's walk follows the lifts-only route from the entrance to a gate on another floor.
+    // The traveller's walk through T1, positioned by the kit through the real engine, follows the
+    // lifts-only route from the entrance to a gate on another floor.
     const palvexa::InLocation entrance = walkStartInAirport(airport);
     const auto gate = gateAwayFrom(entrance);
-    const auto planned = gate ? routeBetween(entrance, gate, palvexa::PMROption{kLiftsOnly}, executor) : std::nullopt;
+    const auto planned =
+        gate ? routeBetween(kIcao, entrance, gate, palvexa::PMROption{kLiftsOnly}, executor) : std::nullopt;
     if (!planned) {
         out << "no lifts-only route from T1's entrance to a gate\n";
         return 1;
@@ -471,16 +239,15 @@ int runProduct(std::ostream& report, const ProductRunOptions& options) {
     const auto playback = sensorwalk::playbackOf(walk, sensorwalk::kSampleBeaconProximityUuid);
     out << "the walk: " << walkOptions.legs.size() << " legs along the lifts-only route from T1's entrance to "
         << place->pat_nombre().value_or("the gate") << " (level " << place->level() << "), after "
-        << kEntranceWaitSeconds << " s at the entrance; a " << options.walkSeconds
-        << " s raw-sensor walk through T1; the host's position dictionary "
-        << "once a second:\n";
-    // 4. to 6. Once positioned indoors, the traveller chooses lifts only, finds a gate and is guided to it.
+        << kEntranceWaitSeconds << " s at the entrance, " << options.walkSeconds
+        << " s in all; the host's position dictionary and the user's position once a second:\n";
+    // 4. to 6. Once positioned indoors, the traveller chooses lifts only, finds the gate and hears the way.
     GuidanceOutcome guidance;
     const auto choose = [&] {
         const auto user = palvexa::processLocationService()->userPosition();
         if (!chooseLiftsOnly(out, screen, pictures, executor) || !user) return;
         if (searchGate(out, screen, pictures, executor, gate)) {
-            guidance = guideTo(out, gate, *user, executor, options.out / kGuidanceFile);
+            guidance = guideTo(out, kIcao, gate, *user, executor, options.out / kGuidanceFile);
         }
     };
     WalkOutcome outcome = walkThrough(out, executor, *playback, *walk, airport.terminal, screen, pictures, choose);

@@ -44,4 +44,11 @@ for picture in 03-airport-drawn 04-prm-lifts-only 05-search-results 05-gate-chos
     fail "no picture $picture.png"
   grep -q "files written: .*$picture.png" <<<"$output" || fail "$picture.png not in the summary: $output"
 done
+# The walk's length is the product run's own, within 10 s to an hour.
+for wrong in "--kit-only --seconds 20" "--recording walk.jsonl --seconds 20" "--seconds 5" "--seconds 3601" "--seconds 1x"; do
+  status=0
+  # shellcheck disable=SC2086
+  "$demo" $wrong >/dev/null 2>&1 || status=$?
+  [[ "$status" == 2 ]] || fail "'$wrong' gave status $status"
+done
 echo "demo product run: ok"

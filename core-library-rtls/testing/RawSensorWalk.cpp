@@ -134,7 +134,8 @@ RawSensorWalk simulateRawSensorWalk(const SampleBuilding& building, const RawWal
     if (options.seconds == 0 || !(options.motionRateHz > 0.0)) {
         throw std::invalid_argument("the walk needs at least one second and a positive motion rate");
     }
-    const std::vector<TruthPose> truth = walkLegs(sampleTour(), kLevelSpacing, kWalkingSpeed, options.seconds);
+    const std::vector<TruthPose> truth =
+        walkLegs(options.legs.empty() ? sampleTour() : options.legs, kLevelSpacing, kWalkingSpeed, options.seconds);
     RawSensorWalk walk;
     walk.motion = motionsynth::synthesize(motionScenario(truth, building.orientation, options));
     RadioSynth radio(building, options);

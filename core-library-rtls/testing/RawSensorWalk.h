@@ -19,6 +19,7 @@ struct RawWalkOptions {
     float bleNoise = 3.0f;        // dB, standard deviation
     float dropRate = 0.1f;        // share of audible beacons missing from a scan
     float gnssNoise = 3.0f;       // metres
+    std::vector<Leg> legs;        // what is walked from walkStart(); empty: the sample building's tour
 };
 
 // One beacon of a scan.
@@ -65,5 +66,5 @@ struct RawSensorWalk {
     const RawWalkSecond& secondAt(double t) const;
 };
 
-// Walks the sample building's tour. The building needs at least three floors.
+// Walks the legs, or the sample building's tour. The building needs at least three floors.
 RawSensorWalk simulateRawSensorWalk(const SampleBuilding& building, const RawWalkOptions& options);

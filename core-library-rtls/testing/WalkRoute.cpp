@@ -48,11 +48,16 @@ std::vector<Leg> sampleTour() {
     };
 }
 
-std::vector<TruthPose> walkLegs(const std::vector<Leg>& legs, float levelSpacing, float speed, std::uint32_t seconds) {
-    std::vector<TruthPose> timeline;
+TruthPose walkStart() {
     TruthPose pose;
     pose.x = kEntranceX;
     pose.y = FloorPlan::kCorridorY;
+    return pose;
+}
+
+std::vector<TruthPose> walkLegs(const std::vector<Leg>& legs, float levelSpacing, float speed, std::uint32_t seconds) {
+    std::vector<TruthPose> timeline;
+    TruthPose pose = walkStart();
     std::size_t legIndex = 0;
     std::uint32_t legSecond = 0;
     float zStart = 0.0f;

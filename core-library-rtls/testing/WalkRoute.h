@@ -28,6 +28,9 @@ struct Leg {
 // by stairs, with pauses. Starts at the entrance of the lowest floor.
 std::vector<Leg> sampleTour();
 
-// The walker's pose at every second of `seconds`, walking the legs at `speed` m/s and
-// starting the tour again when it ends.
+// Where every walk starts: the entrance of the lowest floor.
+TruthPose walkStart();
+
+// The walker's pose at every second of `seconds`, from walkStart(), walking the legs at `speed` m/s
+// and starting the tour again when it ends.
 std::vector<TruthPose> walkLegs(const std::vector<Leg>& legs, float levelSpacing, float speed, std::uint32_t seconds);

@@ -1,10 +1,13 @@
-// The demo host: serves a building from the loopback kit cloud and walks through it with the whole
-// kit, as a product starts it, on virtual time, then prints what the kit's delegate received.
-// By default the building is the generated sample building and the walk a simulated raw-sensor
-// walk, followed by the engine alone on the same walk. `--recording FILE` plays
-// a recorded sensor stream instead (scored when it carries truth lines), `--model DIR
-// --geography FILE` serves an outside model folder in place of the sample building, and
-// `--track FILE` writes the kit's track as CSV.
+// The demo host. By default the whole product headless on virtual time (ProductRun.h), its files
+// under `--out DIR`, the walk `--seconds` long. `--kit-only` keeps the kit's own run, which writes
+// nothing under `--out`: it serves a building from the loopback kit cloud and walks through it with
+// the whole kit, as a product starts it, then prints what the kit's delegate received; the building
+// is the generated sample building and the walk a simulated raw-sensor walk, followed by the engine
+// alone on the same walk. `--recording FILE` plays a recorded sensor stream instead (scored when it
+// carries truth lines), `--model DIR --geography FILE` serves an outside model folder in place of
+// the sample building, and `--track FILE` writes the kit's track as CSV; each of these implies
+// `--kit-only`.
+#include <charconv>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -16,6 +19,7 @@
 #include "KitWalkSummary.h"
 #include "KitWalkTrack.h"
 #include "ModelFolderDataset.h"
+#include "ProductRun.h"
 #include "Replay.h"
 #include "SampleBuildingDataset.h"
 #include "TemporarySampleBuilding.h"
@@ -26,20 +30,38 @@ namespace {
 constexpr std::uint32_t kWalkSeconds = 300;
 // The kit is scored once its engine has had this long after the first indoor location.
 constexpr double kSettleSeconds = 20.0;
-constexpr const char* kUsage = "usage: palvexa-demo [--recording FILE] [--model DIR --geography FILE] [--track FILE]\n";
+constexpr const char* kUsage =
+    "usage: palvexa-demo [--out DIR] [--seconds N]\n"
+    "       palvexa-demo --kit-only [--out DIR] [--recording FILE] [--model DIR --geography FILE] [--track FILE]\n";
 
 struct Arguments {
+    bool kitOnly = false;
+    std::optional<std::string> out;
+    std::optional<std::string> seconds;
     std::optional<std::string> recording;
     std::optional<std::string> model;
     std::optional<std::string> geography;
     std::optional<std::string> track;
 };
 
+std::optional<std::uint32_t> walkSecondsOf(const std::string& text) {
+    std::uint32_t seconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error != std::errc() || end != text.data() + text.size() || seconds < 10 || seconds > 3600) return std::nullopt;
+    return seconds;
+}
+
 std::optional<Arguments> parseArguments(int argc, char** argv) {
     Arguments arguments;
     for (int index = 1; index < argc; ++index) {
         const std::string option = argv[index];
-        std::optional<std::string>* target = option == "--recording"   ? &arguments.recording
+        if (option == "--kit-only") {
+            arguments.kitOnly = true;
+            continue;
+        }
+        std::optional<std::string>* target = option == "--out"         ? &arguments.out
+                                             : option == "--seconds"   ? &arguments.seconds
+                                             : option == "--recording" ? &arguments.recording
                                              : option == "--model"     ? &arguments.model
                                              : option == "--geography" ? &arguments.geography
                                              : option == "--track"     ? &arguments.track
@@ -50,6 +72,15 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
             return std::nullopt;
         }
         *target = argv[++index];
+    }
+    if (arguments.recording || arguments.model || arguments.geography || arguments.track) arguments.kitOnly = true;
+    if (arguments.kitOnly && arguments.seconds) {
+        std::cerr << "palvexa-demo: --seconds belongs to the product run\n" << kUsage;
+        return std::nullopt;
+    }
+    if (arguments.seconds && !walkSecondsOf(*arguments.seconds)) {
+        std::cerr << "palvexa-demo: --seconds takes a whole number of seconds from 10 to 3600\n" << kUsage;
+        return std::nullopt;
     }
     if (arguments.model.has_value() != arguments.geography.has_value()) {
         std::cerr << "palvexa-demo: --model and --geography go together\n" << kUsage;
@@ -144,6 +175,12 @@ int main(int argc, char** argv) {
     try {
         std::cout << "Palvexa demo host\n";
         OBNConsole::setSink([](const std::string&) {});  // the kit's debug log would drown the summary
+        if (!arguments->kitOnly) {
+            ProductRunOptions options;
+            options.out = arguments->out.value_or("demo-output");
+            if (arguments->seconds) options.walkSeconds = *walkSecondsOf(*arguments->seconds);
+            return runProduct(std::cout, options);
+        }
         if (arguments->model) {
             runRecording(*arguments, SampleBuilding{});
             return 0;

@@ -1,0 +1,39 @@
+#include "DemoWindow.h"
+
+#include "ViewControllers/Map/MainMapVController.h"
+#include "platform/ui/ViewRenderer.h"
+
+MapScreenHost::MapScreenHost() {
+    runOnMain([&] {
+        navigation_ =
+            std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
+        window_ = std::make_shared<platform::ui::Window>();
+        window_->setRootViewController(navigation_);
+        window_->makeKeyAndVisible();
+    });
+}
+
+MapScreenHost::~MapScreenHost() {
+    runOnMain([&] {
+        screen_.reset();
+        window_.reset();
+        navigation_.reset();
+        palvexa::MainMapVController::dropSharedInstance();
+    });
+}
+
+void MapScreenHost::push(const std::string& icao) {
+    screen_ = palvexa::IndoorMapViewController::make();
+    screen_->loadAirport(icao);
+    navigation_->pushViewController(screen_, false);
+}
+
+std::filesystem::path WindowPictures::write(MapScreenHost& host, const std::string& name) {
+    const auto file = folder_ / (name + ".png");
+    runOnMain([&] {
+        host.window().layoutIfNeeded();
+        platform::ui::ViewRenderer::writePNG(host.window(), file);
+    });
+    written_.push_back(file);
+    return file;
+}

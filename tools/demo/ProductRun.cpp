@@ -1,0 +1,287 @@
+#include "ProductRun.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+
+#include "Common/Console.h"
+#include "Common/ReadApiSettings.h"
+#include "DebugTool/OBNConsole.h"
+#include "DemoScreens.h"
+#include "DemoWindow.h"
+#include "FixtureServer.h"
+#include "KitWalkRun.h"
+#include "Model/Route/PointToVisit.h"
+#include "Model/RouteModel/PMROption.h"
+#include "Module/DefaultNeighbours.h"
+#include "Module/IndoorModule.h"
+#include "NetworkRest/OBNServices.h"
+#include "NetworkRest/WKRCommunicationManager.h"
+#include "Position/MultisourceLocation.h"
+#include "RawSensorWalk.h"
+#include "ReadApiFixtureServer.h"
+#include "RouteGuidance.h"
+#include "RouteWalk.h"
+#include "SampleAirport.h"
+#include "SampleBuildingDataset.h"
+#include "SensorWalkFeeds.h"
+#include "TravellerScreens.h"
+#include "platform/foundation/DeviceState.h"
+#include "platform/foundation/ManualExecutor.h"
+#include "platform/foundation/Reachability.h"
+#include "platform/foundation/Value.h"
+#include "platform/sensors/BluetoothHardware.h"
+#include "platform/sensors/LocationHardware.h"
+#include "platform/sensors/MotionHardware.h"
+#include "platform/testing/ScratchFolder.h"
+
+namespace {
+
+using palvexa::IndoorModule;
+
+// Virtual time stands still while a loopback answer is awaited, for at most this long in real time.
+constexpr double kNetworkWaitSeconds = 15.0;
+constexpr double kStepSeconds = 0.1;
+// After the catalogue's version date, in the afternoon, when the sample geofences are open.
+constexpr double kStartSecondsSince1970 = 1'797'000'000.0;
+constexpr const char* kIcao = "TEST";
+constexpr const char* kEngineOutputFile = "engine-output.txt";
+constexpr const char* kGuidanceFile = "guidance.wav";
+// The reduced-mobility option with no connector but lifts.
+constexpr std::int64_t kLiftsOnly = 1;
+// The traveller stands at the entrance this long while the kit finds the building.
+constexpr std::uint32_t kEntranceWaitSeconds = 15;
+// The user's position this close to the gate, on its level, is an arrival.
+constexpr double kArrivalMetres = 10.0;
+
+// The host's start: the kit's credentials reach the module's location service the way a host's
+// settings hand them over, from the environment.
+void handKitCredentials(const fixture::FixtureServer& kitCloud) {
+    ::setenv("PALVEXA_KIT_API_KEY", kitCloud.account().apiKey.c_str(), 1);
+    ::setenv("PALVEXA_KIT_EMAIL", kitCloud.account().email.c_str(), 1);
+    OBNServices::setDashboardURL(kitCloud.baseUrl());
+}
+
+// The service's position is scored from this long after its first indoor position, as the kit's run is.
+constexpr double kSettleSeconds = 20.0;
+
+struct WalkOutcome {
+    std::size_t dictionaryLines = 0;
+    std::map<std::int64_t, std::size_t> indoorSecondsByLevel;  // the airport's level ids
+    std::vector<double> errors;                                // metres, once settled
+};
+
+// Metres between two nearby points.
+double metresBetween(double latitudeA, double longitudeA, double latitudeB, double longitudeB) {
+    constexpr double kEarthRadius = 6'371'000.0;
+    constexpr double kRadians = 3.14159265358979323846 / 180.0;
+    const double east = (longitudeB - longitudeA) * kRadians * std::cos(latitudeA * kRadians);
+    const double north = (latitudeB - latitudeA) * kRadians;
+    return kEarthRadius * std::hypot(east, north);
+}
+
+// How far the service's indoor position is from where the walker was at that walk second.
+double errorOf(const palvexa::InLocation& position, const RawSensorWalk& walk, const SampleBuilding& building,
+               double walkSecond) {
+    const auto second = std::min(static_cast<std::size_t>(walkSecond), walk.seconds.size() - 1);
+    const auto& pose = walk.seconds[second].pose;
+    const GeoPoint truth = geographicOf(building, pose.x, pose.y);
+    return metresBetween(truth.latitude, truth.longitude, position.lat, position.lon);
+}
+
+// Seconds between pictures of the map during the walk.
+constexpr int kPictureEverySeconds = 20;
+
+std::string walkPictureName(int second) {
+    std::string digits = std::to_string(second);
+    return "06-walk-" + std::string(digits.size() < 4 ? 4 - digits.size() : 0, '0') + digits + "s";
+}
+
+WalkOutcome walkThrough(std::ostream& out, platform::ManualExecutor& executor, sensorwalk::WalkPlayback& walk,
+                        const RawSensorWalk& truth, const SampleBuilding& building, MapScreenHost& screen,
+                        WindowPictures& pictures, const std::function<void()>& onceIndoors) {
+    WalkOutcome outcome;
+    auto service = palvexa::processLocationService();
+    auto kitQueue = WKRCommunicationManager::sharedInstance();
+    walk.start();
+    double nextPrint = 1.0;
+    std::optional<double> firstIndoorAt;
+    while (walk.elapsed() < walk.duration()) {
+        executor.runUntil([&] { return kitQueue->queuedTaskCount() == 0; }, kNetworkWaitSeconds);
+        executor.advanceBy(kStepSeconds);
+        if (walk.elapsed() + 1e-9 < nextPrint) continue;
+        nextPrint = std::floor(walk.elapsed() + 1e-9) + 1.0;
+        const auto dictionary = IndoorModule::shared().getUserPosition();
+        const auto position = service ? service->userPosition() : std::nullopt;
+        const int second = static_cast<int>(walk.elapsed() + 0.5);
+        if (second % kPictureEverySeconds == 0) pictures.write(screen, walkPictureName(second));
+        out << "t=" << second << " s host position "
+            << (dictionary ? platform::Value(*dictionary).toJson().dump() : std::string("none")) << ", user position "
+            << (position ? position->toJson().dump() : std::string("none")) << "\n";
+        ++outcome.dictionaryLines;
+        if (!position || !position->isIndoor || !position->floorLevel) continue;
+        ++outcome.indoorSecondsByLevel[*position->floorLevel];
+        if (!firstIndoorAt) {
+            firstIndoorAt = walk.elapsed();
+            onceIndoors();
+        } else if (walk.elapsed() >= *firstIndoorAt + kSettleSeconds) {
+            outcome.errors.push_back(errorOf(*position, truth, building, walk.elapsed()));
+        }
+    }
+    walk.stop();
+    return outcome;
+}
+
+// The engine writes the model folders it loads to the standard output, in the middle of the
+// report's lines; while this lives, that output goes to a file of the run.
+class StandardOutputToFile {
+public:
+    explicit StandardOutputToFile(const std::filesystem::path& file)
+        : file_(file), previous_(std::cout.rdbuf(file_.rdbuf())) {}
+    ~StandardOutputToFile() { std::cout.rdbuf(previous_); }
+    StandardOutputToFile(const StandardOutputToFile&) = delete;
+    StandardOutputToFile& operator=(const StandardOutputToFile&) = delete;
+
+private:
+    std::ofstream file_;
+    std::streambuf* previous_;
+};
+
+}  // namespace
+
+int runProduct(std::ostream& report, const ProductRunOptions& options) {
+    std::filesystem::create_directories(options.out);
+    std::ostream out(report.rdbuf());
+    ::setenv("PALVEXA_FRAMEWORK_RESOURCES", PALVEXA_DEMO_FRAMEWORK_RESOURCES, 0);
+    WindowPictures pictures(options.out);
+    const StandardOutputToFile engineOutput(options.out / kEngineOutputFile);
+    platform::testing::ScratchFolder appFiles;  // the app's own files for this run
+    // PALVEXA_DEMO_CONSOLE=1 shows the product's and the kit's console on the error stream.
+    const auto console = [](const std::string& line) {
+        if (std::getenv("PALVEXA_DEMO_CONSOLE")) std::cerr << line << "\n";
+    };
+    palvexa::Console::setSink(console);
+    OBNConsole::setSink(console);
+
+    // 1. The sample airport and its first terminal, served on loopback.
+    const SampleAirport airport =
+        writeSampleAirport((appFiles.path() / "sample-airport").string(), SampleAirportOptions::standard());
+    readapi::ReadApiFixtureServer::Options readApiOptions;
+    readApiOptions.dataset = readapi::ReadApiDataset::fromFolders({airport.folder});
+    readapi::ReadApiFixtureServer readApi(std::move(readApiOptions));
+    readApi.start();
+    palvexa::ReadApiSettings settings;
+    settings.development = {readApi.baseUrl(), "read-api-fixture-secret"};
+    palvexa::ReadApiSettings::use(settings);
+    fixture::FixtureServer::Options cloudOptions;
+    cloudOptions.dataset = fixture::makeSampleBuildingDataset(airport.terminal);
+    fixture::FixtureServer kitCloud(std::move(cloudOptions));
+    kitCloud.start();
+    handKitCredentials(kitCloud);
+    out << "1. the sample airport " << airport.icao << " (" << airport.buildings.size() << " buildings, "
+        << airport.poiIds.size() << " POIs) served by the loopback read API, its terminal T1 (kit building "
+        << airport.kitBuildingId << ", " << airport.terminal.floorIds.size() << " floors) by the loopback kit cloud\n";
+
+    platform::ManualExecutor executor;
+    executor.clock().setSecondsSince1970(kStartSecondsSince1970);
+    platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
+    platform::LocationHardware::shared().reset();
+    platform::LocationHardware::shared().setAuthorization(platform::AuthorizationStatus::authorizedAlways);
+    platform::MotionHardware::shared().reset();
+    platform::BluetoothHardware::shared().reset();
+
+    // 2. The process's module with its default neighbours, started as a host starts it.
+    auto& module = IndoorModule::shared();
+    // The host starts the module while launching, then the app comes to the foreground, where the
+    // location service starts the kit.
+    runOnMain([&] {
+        platform::Application::shared().setState(platform::Application::State::Background);
+        module.start(true);
+        platform::Application::shared().setState(platform::Application::State::Active);
+    });
+    out << "2. IndoorModule::shared() started with the kit's location manager as its location source\n";
+
+    // 3. The map screen pushed in a window; it downloads the airport, opens it and draws it.
+    palvexa::IndoorMapViewController::connectScreens(std::make_shared<DemoScreens>());
+    MapScreenHost screen;
+    runOnMain([&] { screen.push(kIcao); });
+    if (!executor.runUntil([&] { return screen.mapLoaded(); }, kNetworkWaitSeconds)) {
+        out << "the airport " << kIcao << " could not be downloaded\n";
+        return 1;
+    }
+    executor.runUntilIdle();
+    executor.advanceBy(1.0);
+    out << "3. IndoorMapViewController pushed in a window, loadAirport(icao: \"" << kIcao << "\"): downloaded ("
+        << readApi.requests().size()
+        << " read-API requests), opened and drawn: " << pictures.write(screen, "03-airport-drawn").string() << "\n";
+
+    // The traveller's walk through T1, positioned by the kit through the real engine, follows the
+    // lifts-only route from the entrance to a gate on another floor.
+    const palvexa::InLocation entrance = walkStartInAirport(airport);
+    const auto gate = gateAwayFrom(entrance);
+    const auto planned =
+        gate ? routeBetween(kIcao, entrance, gate, palvexa::PMROption{kLiftsOnly}, executor) : std::nullopt;
+    if (!planned) {
+        out << "no lifts-only route from T1's entrance to a gate\n";
+        return 1;
+    }
+    const auto place = palvexa::pointToVisit(gate);
+    RawWalkOptions walkOptions;
+    walkOptions.seconds = options.walkSeconds;
+    walkOptions.legs = legsAlong(*planned, airport, kEntranceWaitSeconds);
+    auto walk = std::make_shared<const RawSensorWalk>(simulateRawSensorWalk(airport.terminal, walkOptions));
+    // The product names no beacon filter: the terminal's beacons answer to the kit's own UUID.
+    const auto playback = sensorwalk::playbackOf(walk, sensorwalk::kSampleBeaconProximityUuid);
+    out << "the walk: " << walkOptions.legs.size() << " legs along the lifts-only route from T1's entrance to "
+        << place->pat_nombre().value_or("the gate") << " (level " << place->level() << "), after "
+        << kEntranceWaitSeconds << " s at the entrance, " << options.walkSeconds
+        << " s in all; the host's position dictionary and the user's position once a second:\n";
+    // 4. to 6. Once positioned indoors, the traveller chooses lifts only, finds the gate and hears the way.
+    GuidanceOutcome guidance;
+    const auto choose = [&] {
+        const auto user = palvexa::processLocationService()->userPosition();
+        if (!chooseLiftsOnly(out, screen, pictures, executor) || !user) return;
+        if (searchGate(out, screen, pictures, executor, gate)) {
+            guidance = guideTo(out, kIcao, gate, *user, executor, options.out / kGuidanceFile);
+        }
+    };
+    WalkOutcome outcome = walkThrough(out, executor, *playback, *walk, airport.terminal, screen, pictures, choose);
+    executor.runUntil([] { return WKRCommunicationManager::sharedInstance()->queuedTaskCount() == 0; },
+                      kNetworkWaitSeconds);
+    executor.runUntilIdle();
+
+    out << "summary: " << outcome.dictionaryLines << " position dictionary lines; the location service was indoors";
+    for (const auto& [level, seconds] : outcome.indoorSecondsByLevel) {
+        out << ", " << seconds << " s on level " << level;
+    }
+    out << "\n";
+    if (outcome.errors.empty()) {
+        out << "the kit's median error: nothing scored\n";
+    } else {
+        std::ranges::sort(outcome.errors);
+        out << "the kit's median error: " << outcome.errors[outcome.errors.size() / 2] << " m over "
+            << outcome.errors.size() << " s, from " << kSettleSeconds << " s after the first indoor position\n";
+    }
+    if (guidance.route) {
+        out << "the route: " << guidance.route->timeText(false) << ", " << guidance.route->distanteText() << ", "
+            << guidance.spoken << " instructions spoken" << (guidance.throughLift ? ", through a lift" : "") << "\n";
+    } else {
+        out << "the route: none computed\n";
+    }
+    const auto last = palvexa::processLocationService()->userPosition();
+    const bool arrived = last && last->floorLevel == place->level() &&
+                         metresBetween(last->lat, last->lon, place->lat(), place->lon()) <= kArrivalMetres;
+    out << "arrival at the gate: " << (arrived ? "yes" : "no") << "\n";
+    out << "files written: " << (options.out / kEngineOutputFile).string() << " (what the engine printed)";
+    if (guidance.spoken > 0) out << ", " << (options.out / kGuidanceFile).string() << " (the voice)";
+    for (const auto& picture : pictures.written()) out << ", " << picture.filename().string();
+    out << " (the window, " << pictures.written().size() << " pictures)\n";
+    readApi.stop();
+    kitCloud.stop();
+    return outcome.indoorSecondsByLevel.empty() || !guidance.route || !arrived ? 1 : 0;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// What the demo's traveller does on the product's screens over the map screen: the reduced-mobility
+// options and the search for a gate. Each step prints one numbered line and draws the window.
+#include <memory>
+#include <ostream>
+
+#include "DemoWindow.h"
+#include "Model/InLocation.h"
+#include "Model/_Poi.h"
+#include "platform/foundation/ManualExecutor.h"
+
+// The traveller opens the reduced-mobility options over the map and turns the option on, which
+// routes through lifts only; the page's back button closes it. False when the option is not stored.
+bool chooseLiftsOnly(std::ostream& out, MapScreenHost& host, WindowPictures& pictures,
+                     platform::ManualExecutor& executor);
+
+// A stored gate of the building of `from` on another level, so a route to it changes floors; any
+// gate when there is none; null without gates.
+std::shared_ptr<palvexa::_Poi> gateAwayFrom(const palvexa::InLocation& from);
+
+// The traveller taps the map's search, types the gate's name and picks its row; the search closes
+// and hands the gate to the map screen. False when the gate was not handed over.
+bool searchGate(std::ostream& out, MapScreenHost& host, WindowPictures& pictures, platform::ManualExecutor& executor,
+                const std::shared_ptr<palvexa::_Poi>& gate);

@@ -74,7 +74,7 @@ void drawBuilding(TileDrawing& drawing, const BuildingPlan& building, bool isFir
 }
 
 // The routing graph: line strings whose shared positions are its nodes. With `namesBuildings`, an edge
-// that lies inside one building's outline carries that building's id; edges outside carry none.
+// whose middle lies inside a building's outline carries that building's id; edges outside carry none.
 class GraphDrawing {
 public:
     struct Node {
@@ -103,13 +103,13 @@ public:
     json collection() const { return {{"type", "FeatureCollection"}, {"features", features_}}; }
 
 private:
+    // The building whose outline holds the edge's middle.
     std::optional<std::int64_t> buildingHolding(const std::vector<Node>& nodes) const {
+        if (nodes.empty()) return std::nullopt;
+        const double x = (nodes.front().x + nodes.back().x) / 2, y = (nodes.front().y + nodes.back().y) / 2;
         for (const auto& building : plan_) {
             const auto& box = building.outline;
-            if (std::ranges::all_of(nodes, [&](const Node& n) {
-                    return n.x >= box.west && n.x <= box.east && n.y >= box.south && n.y <= box.north;
-                }))
-                return building.id;
+            if (x >= box.west && x <= box.east && y >= box.south && y <= box.north) return building.id;
         }
         return std::nullopt;
     }

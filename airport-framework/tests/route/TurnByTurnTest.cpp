@@ -8,6 +8,7 @@
 
 #include "Analytics/_IndoorAnalytics.h"
 #include "FixtureAirports.h"
+#include "Model/DataManager.h"
 #include "Model/RouteModel/RouteCalculator.h"
 #include "Model/RouteModel/TurnByTurn.h"
 #include "Model/_Airport.h"
@@ -248,6 +249,170 @@ TEST_F(TurnByTurnWalk, AWalkThroughAStopToAGateMatchesEveryPositionAndEndsEachSt
     EXPECT_EQ(finished.at("destination_poi_id"), platform::Value(gate->idPoi()));
     EXPECT_EQ(finished.count("user_lon"), 0u);
     EXPECT_TRUE(engine->pause()) << "finished guidance stays paused until the screen ends it";
+}
+
+TEST_F(TurnByTurnWalk, TheSixthUnusablePositionInARowRecalculatesFromTheUser) {
+    const auto origin = placeOn(1, 0), destination = placeOn(1, 0, 3);
+    const Route route = routeFrom(at(*origin), {destination});
+    locations->position = at(*origin);
+    follow(route);
+    auto positions = RouteWalker::walk(route);
+    positions.resize(10);
+    // Outdoors nothing ever recalculates; then the user turns up on another floor.
+    for (int i = 0; i < 8; ++i) {
+        positions.push_back(positions[9]);
+        positions.back().location.isIndoor = false;
+        positions.back().location.floorLevel = 2;
+    }
+    positions.push_back(positions[9]);  // back on the route: the count starts again
+    for (int i = 0; i < 6; ++i) {
+        positions.push_back(positions[9]);
+        positions.back().location.floorLevel = 2;
+    }
+    RouteWalker::play(positions, 1, [this](const InLocation& location) { owner->userNewLocation(location); });
+    store.executor.advanceBy(24);
+    EXPECT_TRUE(screen->recalculations.empty()) << "outdoors, and five unusable indoor positions, change nothing";
+    const auto updatesBefore = screen->updates.size();
+    store.executor.advanceBy(2);
+    ASSERT_EQ(screen->recalculations.size(), 1u);
+    EXPECT_EQ(sink->count("palvexa_route_recalculate"), 1);
+    const auto& event = sink->events.back().second;
+    EXPECT_EQ(event.at("eventAction"), platform::Value("recalculada"));
+    EXPECT_EQ(event.at("user_level_id"), platform::Value(2));
+    EXPECT_EQ(event.at("destination_poi_id"), platform::Value(destination->idPoi()));
+    const auto taken = engine->progress();
+    EXPECT_NE(*taken.route, route);
+    EXPECT_EQ(taken.route->firstPointInRoute().levelID, 2) << "the new route starts where the user is";
+    ASSERT_GT(screen->updates.size(), updatesBefore);
+    EXPECT_EQ(screen->updates.back().step, -1) << "guidance restarts on the new route";
+    EXPECT_EQ(owner->clearings, 2);
+}
+
+// A hand-made route near the sample airport: a corridor in building 1, a bus (or train) leg outside,
+// a link to building 2 and a corridor there.
+Route transportRoute(int kind, bool linkWithoutSegment = false) {
+    const platform::NTEPSG3857 projection;
+    const auto base = projection.fromWgs84({-3.6, 40.49});
+    const auto p = [&](double x) { return platform::NTMapPos(base.getX() + x, base.getY()); };
+    const auto step = [&](int index, double from, double to, int building, int sp) {
+        Step s;
+        s.index = index;
+        s.specialStep = {sp};
+        s.geometry.buildingID = building;
+        s.geometry.spStep = {sp};
+        s.geometry.points = {p(from), p(to)};
+        s.geometry.totalLong = to - from;
+        s.distance = to - from;
+        s.time = s.distance;
+        s.buildingAfter = building;
+        return s;
+    };
+    Stretch stretch;
+    stretch.steps = {step(0, 0, 50, 1, 0), step(1, 50, 300, -1, kind), step(2, 300, 310, -1, 0),
+                     step(3, 310, 360, 2, 0)};
+    stretch.steps[2].buildingAfter = 2;
+    stretch.steps[2].floorAfter = 0;
+    if (linkWithoutSegment) stretch.steps[2].geometry.points.resize(1);
+    Route route;
+    route.isUserOrigin = true;
+    for (const auto& s : stretch.steps) {
+        stretch.time += s.time;
+        stretch.distance += s.distance;
+    }
+    route.time = stretch.time;
+    route.distance = stretch.distance;
+    route.stretchs = {stretch};
+    auto place = std::make_shared<PlainPointToVisit>();
+    place->idValue = 77;
+    route.pois = {place};
+    return route;
+}
+
+TEST_F(TurnByTurnWalk, ABusLegStartsTheOutdoorModeAndTheFirstPositionInsideEndsIt) {
+    const Route route = transportRoute(SpecialStep::bus);
+    follow(route);
+    auto positions = RouteWalker::walk(route, {.speed = 5}, {{.from = 20, .count = 5, .metres = 150}});
+    walk(positions);
+    ASSERT_EQ(locations->starts.size(), 1u);
+    const auto& started = locations->starts[0];
+    EXPECT_EQ(started.building, 2);
+    EXPECT_EQ(started.level, 0);
+    EXPECT_EQ(started.kind, SpecialStep::bus);
+    EXPECT_FALSE(started.fixPos);
+    const auto entrance =
+        platform::NTEPSG3857().toWgs84(*route.stretchs[0].steps[2].geometry.pointFirstPlusDiferencial());
+    EXPECT_NEAR(started.pos.getX(), entrance.getX(), 1e-9);
+    EXPECT_NEAR(started.pos.getY(), entrance.getY(), 1e-9);
+
+    ASSERT_EQ(screen->outdoorModes.size(), 2u);
+    EXPECT_TRUE(screen->outdoorModes[0].first);
+    EXPECT_FALSE(screen->outdoorModes[1].first);
+    EXPECT_TRUE(screen->recalculations.empty()) << "150 m off the route during the leg stays valid";
+    // The leg ends with the first position inside building 2, in its own processing.
+    std::size_t firstInside = 0;
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        if (positions[i].location.buildingID == 2) {
+            firstInside = i;
+            break;
+        }
+    const double start = screen->updates.front().time;
+    EXPECT_DOUBLE_EQ(screen->outdoorModes[1].second, start + static_cast<double>(firstInside + 1));
+    const auto during = std::ranges::count_if(
+        screen->updates, [&](const auto& u) { return u.time >= start + 21 && u.time <= start + 25; });
+    EXPECT_EQ(during, 5) << "the positions 150 m off the route each update the screen";
+}
+
+TEST_F(TurnByTurnWalk, ATrainLegFixesThePositionHalfwayAlongTheTrain) {
+    const Route route = transportRoute(SpecialStep::train);
+    follow(route);
+    walk(RouteWalker::walk(route, {.speed = 5}));
+    ASSERT_EQ(locations->starts.size(), 1u);
+    const auto& fix = locations->starts[0].fixPos;
+    ASSERT_TRUE(fix);
+    const auto half = platform::NTEPSG3857().toWgs84(route.stretchs[0].steps[1].geometry.pointToLong(125)->first);
+    EXPECT_NEAR(fix->lon, half.getX(), 1e-9);
+    EXPECT_EQ(fix->buildingID, -1);
+    EXPECT_EQ(fix->floorLevel, 0);
+    EXPECT_TRUE(fix->isIndoor);
+    EXPECT_EQ(locations->starts[0].kind, SpecialStep::train);
+}
+
+TEST_F(TurnByTurnWalk, ABusBeforeAStepWithoutSegmentStartsNothingAndPositionsGoOn) {
+    const Route route = transportRoute(SpecialStep::bus, true);
+    follow(route);
+    walk(RouteWalker::walk(route, {.speed = 5}));
+    EXPECT_TRUE(locations->starts.empty());
+    EXPECT_TRUE(screen->outdoorModes.empty());
+    const auto onBus = std::ranges::count_if(screen->updates, [](const auto& u) { return u.step == 1; });
+    EXPECT_GT(onBus, 10) << "positions on the bus are not swallowed";
+}
+
+TEST_F(TurnByTurnWalk, CancellingReportsOnlyWithAKnownPosition) {
+    follow(transportRoute(SpecialStep::bus));
+    engine->canceledByUser();
+    EXPECT_EQ(locations->cancels, 1);
+    EXPECT_EQ(sink->count("palvexa_route_user_canceled"), 0);
+    locations->position = InLocation{-3.6, 40.49, true, 1, 0};
+    engine->canceledByUser();
+    EXPECT_EQ(locations->cancels, 2);
+    ASSERT_EQ(sink->count("palvexa_route_user_canceled"), 1);
+    const auto& event = sink->events.back().second;
+    EXPECT_EQ(event.at("eventAction"), platform::Value("cancelada"));
+    EXPECT_EQ(event.at("user_building_id"), platform::Value(1));
+    EXPECT_EQ(event.at("user_lon"), platform::Value(-3.6));
+    EXPECT_EQ(event.at("destination_poi_id"), platform::Value(77));
+}
+
+TEST_F(TurnByTurnWalk, TheControlsObservationEndsWithTheEngine) {
+    follow(transportRoute(SpecialStep::bus));
+    std::weak_ptr<TurnByTurn> weak = engine;
+    engine.reset();
+    owner->turnByTurn.reset();
+    screen->engine.reset();
+    store.executor.runUntilIdle();
+    EXPECT_TRUE(weak.expired()) << "the observation does not keep the engine";
+    platform::NotificationCenter::defaultCenter().post(DataManager::AirportControlsChanges);
+    store.executor.runUntilIdle();
 }
 
 }  // namespace

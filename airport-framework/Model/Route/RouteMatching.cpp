@@ -1,4 +1,5 @@
 // Matching a position on a route and what remains of it from the match.
+#include <cmath>
 #include <cstddef>
 
 #include "Model/Route/Route.h"
@@ -30,6 +31,40 @@ std::optional<RouteMatch> matchLocation(const Element& element, const InLocation
 
 bool isBusOrTrain(SpecialStep sp) { return sp.rawValue == SpecialStep::train || sp.rawValue == SpecialStep::bus; }
 
+// The nearest segment of a step's geometry (ties keep the earlier): its distance and index. Each segment
+// is measured with the single-precision steps of `StepGeometry::nearestPointIn`; the scan compares squared
+// distances and converts each point once, and the winner's point is made afterwards.
+std::pair<double, std::size_t> nearestSegment(const std::vector<NTMapPos>& points, const NTMapPos& pos) {
+    const double x = pos.getX(), y = pos.getY();
+    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+    float ax = static_cast<float>(points[0].getX()), ay = static_cast<float>(points[0].getY());
+    double best = INFINITY;
+    std::size_t segment = 0;
+    for (std::size_t k = 0; k + 1 < points.size(); ++k) {
+        const float bx = static_cast<float>(points[k + 1].getX()), by = static_cast<float>(points[k + 1].getY());
+        const float dx = bx - ax, dy = by - ay;
+        const float t = ((fx - ax) * dx + (fy - ay) * dy) / (dx * dx + dy * dy);
+        const float clamped = t > 0 ? (t < 1 ? t : 1) : 0;  // a point segment (NaN) takes its start
+        const double ex = x - static_cast<double>(ax + clamped * dx), ey = y - static_cast<double>(ay + clamped * dy);
+        const double squared = ex * ex + ey * ey;
+        if (squared < best) {
+            best = squared;
+            segment = k;
+        }
+        ax = bx;
+        ay = by;
+    }
+    return {std::sqrt(best), segment};
+}
+
+RouteMatch matchOn(const Step& step, std::size_t segment, double distance, const NTMapPos& pos, int inBuild,
+                   int andLevel) {
+    const auto& points = step.geometry.points;
+    const NTMapPos nearest = StepGeometry::nearestPointIn(pos, points[segment], points[segment + 1]).second;
+    return RouteMatch{
+        distance, PointInRoute{nearest, static_cast<int>(segment), step.index, step.stretchIndex, inBuild, andLevel}};
+}
+
 }  // namespace
 
 InLocation PointInRoute::location() const {
@@ -55,24 +90,26 @@ bool Step::takesPartInMatching(int inBuild, int andLevel) const {
 
 std::optional<RouteMatch> Step::distanceAndNearPointTo(const NTMapPos& pos, int inBuild, int andLevel) const {
     if (!takesPartInMatching(inBuild, andLevel)) return std::nullopt;
-    const auto& points = geometry.points;
-    double bestDistance = 0;
-    NTMapPos bestPoint;
-    std::size_t bestSegment = 0;
-    for (std::size_t k = 0; k + 1 < points.size(); ++k) {
-        const auto [distance, nearest] = StepGeometry::nearestPointIn(pos, points[k], points[k + 1]);
-        if (k == 0 || distance < bestDistance) {
-            bestDistance = distance;
-            bestPoint = nearest;
-            bestSegment = k;
-        }
-    }
-    return RouteMatch{bestDistance,
-                      PointInRoute{bestPoint, static_cast<int>(bestSegment), index, stretchIndex, inBuild, andLevel}};
+    const auto [distance, segment] = nearestSegment(geometry.points, pos);
+    return matchOn(*this, segment, distance, pos, inBuild, andLevel);
 }
 
 std::optional<RouteMatch> Stretch::distanceAndNearPointTo(const NTMapPos& pos, int inBuild, int andLevel) const {
-    return nearestOf(steps, pos, inBuild, andLevel);
+    // Over the steps in order, a later step replaces the best only when strictly nearer.
+    const Step* bestStep = nullptr;
+    std::size_t bestSegment = 0;
+    double bestDistance = 0;
+    for (const auto& step : steps) {
+        if (!step.takesPartInMatching(inBuild, andLevel)) continue;
+        const auto [distance, segment] = nearestSegment(step.geometry.points, pos);
+        if (!bestStep || distance < bestDistance) {
+            bestStep = &step;
+            bestSegment = segment;
+            bestDistance = distance;
+        }
+    }
+    if (!bestStep) return std::nullopt;
+    return matchOn(*bestStep, bestSegment, bestDistance, pos, inBuild, andLevel);
 }
 
 std::optional<RouteMatch> Stretch::distanceAndNearPointTo(const InLocation& location) const {

@@ -17,7 +17,7 @@
 #include "Position/HostPosition.h"
 #include "Model/InLocation.h"
 #include "Position/KitLocationSource.h"
-#include "Position/LocationService.h"
+#include "Model/LocationService.h"
 #include "Position/OutdoorNavigationMode.h"
 #include "Position/PositionCollection.h"
 #include "platform/sensors/LocationManager.h"

@@ -17,7 +17,7 @@
 #include "Model/RouteModel/DrawingNavigation.h"
 #include "Model/RouteModel/RouteCalculator.h"
 #include "Model/RouteModel/TurnByTurnDelegate.h"
-#include "Position/LocationService.h"
+#include "Model/LocationService.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 

@@ -74,7 +74,8 @@ void drawBuilding(TileDrawing& drawing, const BuildingPlan& building, bool isFir
 }
 
 // The routing graph: line strings whose shared positions are its nodes. With `namesBuildings`, an edge
-// whose middle lies inside a building's outline carries that building's id; edges outside carry none.
+// whose middle lies inside a building's outline, or a stop's link that leads into one, carries that
+// building's id; edges outside carry none.
 class GraphDrawing {
 public:
     struct Node {
@@ -94,7 +95,7 @@ public:
         properties["type"] = type;
         json positions = json::array();
         for (const auto& node : nodes) positions.push_back(node.position);
-        if (const auto building = namesBuildings_ ? buildingHolding(nodes) : std::nullopt)
+        if (const auto building = namesBuildings_ ? buildingOf(type, nodes) : std::nullopt)
             properties["building_id"] = std::to_string(*building);
         features_.push_back({{"type", "Feature"},
                              {"geometry", {{"type", "LineString"}, {"coordinates", positions}}},
@@ -103,10 +104,15 @@ public:
     json collection() const { return {{"type", "FeatureCollection"}, {"features", features_}}; }
 
 private:
-    // The building whose outline holds the edge's middle.
-    std::optional<std::int64_t> buildingHolding(const std::vector<Node>& nodes) const {
+    // The building whose outline holds the edge's middle; a link from a bus or train stop belongs to the
+    // building it leads into.
+    std::optional<std::int64_t> buildingOf(const std::string& type, const std::vector<Node>& nodes) const {
         if (nodes.empty()) return std::nullopt;
-        const double x = (nodes.front().x + nodes.back().x) / 2, y = (nodes.front().y + nodes.back().y) / 2;
+        if (type == "bus_link" || type == "train_link")
+            if (const auto entered = buildingHolding(nodes.back().x, nodes.back().y)) return entered;
+        return buildingHolding((nodes.front().x + nodes.back().x) / 2, (nodes.front().y + nodes.back().y) / 2);
+    }
+    std::optional<std::int64_t> buildingHolding(double x, double y) const {
         for (const auto& building : plan_) {
             const auto& box = building.outline;
             if (x >= box.west && x <= box.east && y >= box.south && y <= box.north) return building.id;

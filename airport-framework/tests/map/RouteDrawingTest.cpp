@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Model/RouteModel/DrawRoute.h"
+#include "ViewControllers/Map/ProtocolsAndAux/DrawRoute.h"
 #include "ViewControllers/Map/ProtocolsAndAux/MapStyleProvider.h"
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/map/MapRenderer.h"

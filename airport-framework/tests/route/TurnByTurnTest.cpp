@@ -12,6 +12,7 @@
 #include "Model/RouteModel/RouteCalculator.h"
 #include "Model/RouteModel/TurnByTurn.h"
 #include "Model/_Airport.h"
+#include "Position/MultisourceLocation.h"
 #include "RouteWalker.h"
 #include "SampleRoutePlaces.h"
 #include "platform/foundation/FileLocations.h"
@@ -71,7 +72,7 @@ struct RecordingScreen : TurnByTurnDelegate {
 };
 
 // The map controller's part: records the drawing asked and forwards positions to the engine.
-struct NavigationOwner : DrawingNavigation {
+struct NavigationOwner : DrawingNavigation, LocationMapScreen {
     std::weak_ptr<TurnByTurn> turnByTurn;
     int clearings = 0;
     std::vector<PointInRoute> drawn;
@@ -82,9 +83,11 @@ struct NavigationOwner : DrawingNavigation {
     void positionInRoute(const InLocation& location, bool isOutdoor) override {
         markers.emplace_back(location, isOutdoor);
     }
-    void userNewLocation(const InLocation& location) {
+    void userNewLocation(const InLocation& location) override {
         if (const auto engine = turnByTurn.lock()) engine->locReceive(location);
     }
+    void userNewHeading(float) override {}
+    void messageNeedPermisionBluetoothOrLocation(bool) override {}
 };
 
 struct FakeLocationService : LocationService {
@@ -176,8 +179,8 @@ protected:
         return *found;
     }
 
-    void follow(const Route& route) {
-        engine = TurnByTurn::make(route, calculator, locations, engineSources());
+    void follow(const Route& route, std::shared_ptr<LocationService> service = nullptr) {
+        engine = TurnByTurn::make(route, calculator, service ? service : locations, engineSources());
         engine->setDelegate(screen);
         engine->setMapVController(owner);
         screen->engine = engine;
@@ -288,8 +291,8 @@ TEST_F(TurnByTurnWalk, TheSixthUnusablePositionInARowRecalculatesFromTheUser) {
     EXPECT_EQ(owner->clearings, 2);
 }
 
-// A hand-made route near the sample airport: a corridor in building 1, a bus (or train) leg outside,
-// a link to building 2 and a corridor there.
+// A hand-made route: a corridor in building 1, a bus (or train) leg outside, a link to building 2 and a
+// corridor there.
 Route transportRoute(int kind, bool linkWithoutSegment = false) {
     const platform::NTEPSG3857 projection;
     const auto base = projection.fromWgs84({-3.6, 40.49});
@@ -328,55 +331,6 @@ Route transportRoute(int kind, bool linkWithoutSegment = false) {
     return route;
 }
 
-TEST_F(TurnByTurnWalk, ABusLegStartsTheOutdoorModeAndTheFirstPositionInsideEndsIt) {
-    const Route route = transportRoute(SpecialStep::bus);
-    follow(route);
-    auto positions = RouteWalker::walk(route, {.speed = 5}, {{.from = 20, .count = 5, .metres = 150}});
-    walk(positions);
-    ASSERT_EQ(locations->starts.size(), 1u);
-    const auto& started = locations->starts[0];
-    EXPECT_EQ(started.building, 2);
-    EXPECT_EQ(started.level, 0);
-    EXPECT_EQ(started.kind, SpecialStep::bus);
-    EXPECT_FALSE(started.fixPos);
-    const auto entrance =
-        platform::NTEPSG3857().toWgs84(*route.stretchs[0].steps[2].geometry.pointFirstPlusDiferencial());
-    EXPECT_NEAR(started.pos.getX(), entrance.getX(), 1e-9);
-    EXPECT_NEAR(started.pos.getY(), entrance.getY(), 1e-9);
-
-    ASSERT_EQ(screen->outdoorModes.size(), 2u);
-    EXPECT_TRUE(screen->outdoorModes[0].first);
-    EXPECT_FALSE(screen->outdoorModes[1].first);
-    EXPECT_TRUE(screen->recalculations.empty()) << "150 m off the route during the leg stays valid";
-    // The leg ends with the first position inside building 2, in its own processing.
-    std::size_t firstInside = 0;
-    for (std::size_t i = 0; i < positions.size(); ++i)
-        if (positions[i].location.buildingID == 2) {
-            firstInside = i;
-            break;
-        }
-    const double start = screen->updates.front().time;
-    EXPECT_DOUBLE_EQ(screen->outdoorModes[1].second, start + static_cast<double>(firstInside + 1));
-    const auto during = std::ranges::count_if(
-        screen->updates, [&](const auto& u) { return u.time >= start + 21 && u.time <= start + 25; });
-    EXPECT_EQ(during, 5) << "the positions 150 m off the route each update the screen";
-}
-
-TEST_F(TurnByTurnWalk, ATrainLegFixesThePositionHalfwayAlongTheTrain) {
-    const Route route = transportRoute(SpecialStep::train);
-    follow(route);
-    walk(RouteWalker::walk(route, {.speed = 5}));
-    ASSERT_EQ(locations->starts.size(), 1u);
-    const auto& fix = locations->starts[0].fixPos;
-    ASSERT_TRUE(fix);
-    const auto half = platform::NTEPSG3857().toWgs84(route.stretchs[0].steps[1].geometry.pointToLong(125)->first);
-    EXPECT_NEAR(fix->lon, half.getX(), 1e-9);
-    EXPECT_EQ(fix->buildingID, -1);
-    EXPECT_EQ(fix->floorLevel, 0);
-    EXPECT_TRUE(fix->isIndoor);
-    EXPECT_EQ(locations->starts[0].kind, SpecialStep::train);
-}
-
 TEST_F(TurnByTurnWalk, ABusBeforeAStepWithoutSegmentStartsNothingAndPositionsGoOn) {
     const Route route = transportRoute(SpecialStep::bus, true);
     follow(route);
@@ -385,22 +339,6 @@ TEST_F(TurnByTurnWalk, ABusBeforeAStepWithoutSegmentStartsNothingAndPositionsGoO
     EXPECT_TRUE(screen->outdoorModes.empty());
     const auto onBus = std::ranges::count_if(screen->updates, [](const auto& u) { return u.step == 1; });
     EXPECT_GT(onBus, 10) << "positions on the bus are not swallowed";
-}
-
-TEST_F(TurnByTurnWalk, CancellingReportsOnlyWithAKnownPosition) {
-    follow(transportRoute(SpecialStep::bus));
-    engine->canceledByUser();
-    EXPECT_EQ(locations->cancels, 1);
-    EXPECT_EQ(sink->count("palvexa_route_user_canceled"), 0);
-    locations->position = InLocation{-3.6, 40.49, true, 1, 0};
-    engine->canceledByUser();
-    EXPECT_EQ(locations->cancels, 2);
-    ASSERT_EQ(sink->count("palvexa_route_user_canceled"), 1);
-    const auto& event = sink->events.back().second;
-    EXPECT_EQ(event.at("eventAction"), platform::Value("cancelada"));
-    EXPECT_EQ(event.at("user_building_id"), platform::Value(1));
-    EXPECT_EQ(event.at("user_lon"), platform::Value(-3.6));
-    EXPECT_EQ(event.at("destination_poi_id"), platform::Value(77));
 }
 
 TEST_F(TurnByTurnWalk, TheControlsObservationEndsWithTheEngine) {
@@ -413,6 +351,142 @@ TEST_F(TurnByTurnWalk, TheControlsObservationEndsWithTheEngine) {
     EXPECT_TRUE(weak.expired()) << "the observation does not keep the engine";
     platform::NotificationCenter::defaultCenter().post(DataManager::AirportControlsChanges);
     store.executor.runUntilIdle();
+}
+
+// The legs between buildings with the framework's location service: positions outside every building reach
+// the engine as the service's outdoor fixes while its outdoor mode is on, the others as the map receives
+// them from the kit (the sample's kit floors are numbered by level id, its graph by storey).
+class TurnByTurnLegs : public TurnByTurnWalk {
+protected:
+    struct Screens : LocationScreens {
+        std::shared_ptr<LocationMapScreen> map;
+        std::shared_ptr<LocationMapScreen> sharedMap() const override { return map; }
+    };
+    std::shared_ptr<MultisourceLocation> service;
+
+    void SetUp() override {
+        TurnByTurnWalk::SetUp();
+        auto screens = std::make_shared<Screens>();
+        screens->map = owner;
+        service = MultisourceLocation::make({nullptr, nullptr, screens, nullptr});
+    }
+    // While the outdoor mode is on, the service takes over positions outside every building and lets only kit
+    // fixes in the destination building through.
+    void feed(const InLocation& location) {
+        const auto& outdoor = service->outdoorNavigation();
+        if (!outdoor.modeOutdoor()) {
+            owner->userNewLocation(location);
+            return;
+        }
+        if (location.buildingID != std::int64_t{-1}) {
+            if (location.buildingID == outdoor.outdoorDestBuild()) owner->userNewLocation(location);
+            return;
+        }
+        platform::Location fix;
+        fix.coordinate = {location.lat, location.lon};
+        fix.horizontalAccuracy = 5;
+        fix.timestamp = platform::clock().secondsSince1970();
+        service->processLocations({fix});
+    }
+    void walkLeg(const std::vector<WalkedPosition>& positions) {
+        RouteWalker::play(positions, 1, [this](const InLocation& location) { feed(location); });
+        store.executor.advanceBy(static_cast<double>(positions.size()) + 1);
+    }
+    static int firstStepOf(const Route& route, int special) {
+        for (const auto& step : route.stretchs[0].steps)
+            if (step.specialStep.contains(special)) return step.index;
+        return -1;
+    }
+    // When the first position in that building after a moment was played.
+    static double timeOfFirstIn(std::int64_t building, const std::vector<WalkedPosition>& positions, double start,
+                                double after) {
+        for (std::size_t i = 0; i < positions.size(); ++i) {
+            const double time = start + static_cast<double>(i + 1);
+            if (time > after && positions[i].location.buildingID == building) return time;
+        }
+        return -1;
+    }
+};
+
+TEST_F(TurnByTurnLegs, ABusLegBetweenTerminalsRunsOnTheLocationServicesOutdoorMode) {
+    // To the lift in Terminal 2, past the corridor from the bus stop.
+    auto upstairs = std::make_shared<PlainPointToVisit>(*placeOn(2, 0));
+    const auto graph = nlohmann::json::parse(sample().graph);
+    for (const auto& feature : graph["features"])
+        if (feature["properties"]["type"] == "elevator" && feature["properties"].value("building_id", "") == "2") {
+            upstairs->lonValue = feature["geometry"]["coordinates"][0][0].get<double>();
+            upstairs->latValue = feature["geometry"]["coordinates"][0][1].get<double>();
+        }
+    const Route route = routeFrom(at(*placeOn(1, 0)), {upstairs});
+    const int bus = firstStepOf(route, SpecialStep::bus);
+    ASSERT_GE(bus, 0);
+    const Step& after = route.stretchs[0].steps.at(bus + 1);
+    follow(route, service);
+    auto positions = RouteWalker::walk(route, {.speed = 2});
+    // Halfway along the bus ride the user's positions wander 150 m off the route.
+    std::size_t firstOnBus = positions.size();
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        if (positions[i].stepIndex == bus + 1) {
+            firstOnBus = i;
+            break;
+        }
+    ASSERT_LT(firstOnBus + 10, positions.size());
+    positions = RouteWalker::walk(route, {.speed = 2}, {{.from = firstOnBus + 5, .count = 5, .metres = 150}});
+    const double start = now();
+    walkLeg(positions);
+
+    const auto& outdoor = service->outdoorNavigation();
+    EXPECT_EQ(outdoor.outdoorDestBuild(), after.buildingAfter);
+    EXPECT_EQ(outdoor.outdoorDestLevel(), after.floorAfter);
+    EXPECT_FALSE(outdoor.isTrain());
+    ASSERT_EQ(screen->outdoorModes.size(), 2u);
+    EXPECT_TRUE(screen->outdoorModes[0].first);
+    EXPECT_FALSE(screen->outdoorModes[1].first);
+    EXPECT_EQ(screen->outdoorModes[1].second,
+              timeOfFirstIn(*outdoor.outdoorDestBuild(), positions, start, screen->outdoorModes[0].second))
+        << "the first position inside a building ends the leg in its own processing";
+    EXPECT_TRUE(screen->recalculations.empty()) << "positions 150 m off the route stay valid";
+    const auto offRoute = std::ranges::count_if(screen->updates, [&](const auto& u) {
+        return u.time > start + static_cast<double>(firstOnBus + 5) &&
+               u.time <= start + static_cast<double>(firstOnBus + 10);
+    });
+    EXPECT_EQ(offRoute, 5);
+}
+
+TEST_F(TurnByTurnLegs, ATrainLegGivesTheServiceItsFixedPointAndCancellingEndsTheMode) {
+    const Route route = routeFrom(at(*placeOn(2, 0)), {placeOn(3, 0)});
+    const int train = firstStepOf(route, SpecialStep::train);
+    ASSERT_GE(train, 0);
+    follow(route, service);
+    const auto positions = RouteWalker::walk(route, {.speed = 2});
+    const double start = now();
+    walkLeg(positions);
+
+    const auto& outdoor = service->outdoorNavigation();
+    EXPECT_EQ(outdoor.outdoorDestBuild(), route.stretchs[0].steps.at(train + 1).buildingAfter);
+    ASSERT_EQ(screen->outdoorModes.size(), 2u);
+    // While the mode lasted, the service answered the fixed point halfway along the train step.
+    const auto& trainStep = route.stretchs[0].steps.at(train);
+    const auto half =
+        platform::NTEPSG3857().toWgs84(trainStep.geometry.pointToLong(trainStep.geometry.totalLong / 2)->first);
+    ASSERT_TRUE(service->userPosition());
+    EXPECT_NEAR(service->userPosition()->lon, half.getX(), 1e-9);
+    EXPECT_EQ(service->userPosition()->buildingID, -1);
+    EXPECT_EQ(screen->outdoorModes[1].second,
+              timeOfFirstIn(*outdoor.outdoorDestBuild(), positions, start, screen->outdoorModes[0].second));
+
+    platform::DispatchQueue::main().sync([&] { engine->canceledByUser(); });
+    EXPECT_FALSE(service->outdoorNavigation().modeOutdoor());
+    ASSERT_EQ(sink->count("palvexa_route_user_canceled"), 1);
+    EXPECT_EQ(sink->events.back().second.at("user_building_id"), platform::Value(-1));
+    EXPECT_EQ(sink->events.back().second.at("user_lon"), platform::Value(half.getX()));
+}
+
+TEST_F(TurnByTurnLegs, CancellingWithoutAPositionSendsNothing) {
+    follow(routeFrom(at(*placeOn(1, 0)), {placeOn(2, 1)}), service);
+    platform::DispatchQueue::main().sync([&] { engine->canceledByUser(); });
+    EXPECT_FALSE(service->outdoorNavigation().modeOutdoor());
+    EXPECT_EQ(sink->count("palvexa_route_user_canceled"), 0);
 }
 
 }  // namespace

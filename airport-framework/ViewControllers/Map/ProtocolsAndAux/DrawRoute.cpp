@@ -1,4 +1,4 @@
-#include "Model/RouteModel/DrawRoute.h"
+#include "ViewControllers/Map/ProtocolsAndAux/DrawRoute.h"
 
 #include "Common/Constants.h"
 #include "ViewControllers/Map/ProtocolsAndAux/MapConversions.h"

@@ -99,10 +99,12 @@ const Stretch* TurnByTurn::currentStretch() const {
 }
 
 void TurnByTurn::start() {
-    turnByTurnQueue_.async([self = shared_from_this()] { self->restart(); });
+    // The location service lives on the main queue, where the screen starts guidance: its position is read here.
+    const auto user = locationService_ ? locationService_->userPosition() : std::nullopt;
+    turnByTurnQueue_.async([self = shared_from_this(), user] { self->restart(user); });
 }
 
-void TurnByTurn::restart() {
+void TurnByTurn::restart(const std::optional<InLocation>& user) {
     setCurrentStretchIndex(0);
     std::weak_ptr<DrawingNavigation> weakMap;
     {
@@ -113,7 +115,6 @@ void TurnByTurn::restart() {
     haveArrivedReach_ = 0;
 
     std::optional<PointInRoute> point;
-    const auto user = locationService_ ? locationService_->userPosition() : std::nullopt;
     if (user && !route_->stretchs.empty()) {
         const auto pos = platform::NTEPSG3857().fromWgs84({user->lon, user->lat});
         const auto match = route_->stretchs.front().distanceAndNearPointTo(
@@ -357,7 +358,7 @@ bool TurnByTurn::checkIfIsTheSameRoute(const PointInRoute& currentMatchPoint, co
 
 void TurnByTurn::processRecalcule(Route newRoute, const InLocation& loc) {
     setRoute(std::move(newRoute));
-    restart();
+    restart(loc);
     bufferPositionIgnored_ = 0;
     const RouteProgress progress = snapshot();
     platform::onMain([self = shared_from_this(), progress] {
@@ -372,13 +373,18 @@ void TurnByTurn::processRecalcule(Route newRoute, const InLocation& loc) {
 }
 
 void TurnByTurn::controlsHasBeenChanged() {
-    turnByTurnQueue_.async([self = shared_from_this()] { self->controlsChanged(); });
+    // The notification may come on any queue; the location service is read on its own, the main queue.
+    platform::onMain([weak = weak_from_this()] {
+        const auto self = weak.lock();
+        if (!self) return;
+        const auto user = self->locationService_ ? self->locationService_->userPosition() : std::nullopt;
+        self->turnByTurnQueue_.async([self, user] { self->controlsChanged(user); });
+    });
 }
 
-void TurnByTurn::controlsChanged() {
+void TurnByTurn::controlsChanged(const std::optional<InLocation>& user) {
     if (navOutdoor_) return;
     const auto controls = sources_.airportControls ? sources_.airportControls() : std::nullopt;
-    const auto user = locationService_ ? locationService_->userPosition() : std::nullopt;
     if (!controls || !user || !user->isIndoor) return;
 
     controlsUpdated_ = true;

@@ -56,13 +56,13 @@ public:
     void setDelegate(std::weak_ptr<TurnByTurnDelegate> delegate);
     void setMapVController(std::weak_ptr<DrawingNavigation> map);
 
-    // (Re)starts guidance from the first stretch, at the user's position when it lies on it.
+    // (Re)starts guidance from the first stretch, at the user's position when it lies on it. On the main queue.
     void start();
     // A new position of the user; dropped at once while paused.
     void locReceive(const InLocation& loc);
-    // Leaves the outdoor mode and reports the cancellation with the user's position, when known.
+    // Leaves the outdoor mode and reports the cancellation with the user's position, when known. On the main queue.
     void canceledByUser();
-    // New control waits: may offer a faster route.
+    // New control waits: may offer a faster route. From any queue.
     void controlsHasBeenChanged();
 
     // Set by the engine at the end of each stretch, cleared by the screen; read and written from both queues.
@@ -76,13 +76,13 @@ private:
                Sources sources);
 
     // All of these run on the engine's queue.
-    void restart();
+    void restart(const std::optional<InLocation>& user);
     void receive(const InLocation& loc);
     void processValidResult(const RouteMatch& match, const InLocation& loc);
     void recalculateFrom(const InLocation& loc, const std::optional<RouteMatch>& afterValidation);
     bool checkIfStartOutdoor(const PointInRoute& point);
     void proccessOutdoorRoute(const PointInRoute& point, const InLocation& loc, bool forceInRoute);
-    void controlsChanged();
+    void controlsChanged(const std::optional<InLocation>& user);
     void processRecalcule(Route newRoute, const InLocation& loc);
     void endOfStretch();
     bool checkIfIsTheSameRoute(const PointInRoute& currentMatchPoint, const Route& newRoute) const;

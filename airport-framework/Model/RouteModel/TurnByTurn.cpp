@@ -358,7 +358,8 @@ bool TurnByTurn::checkIfIsTheSameRoute(const PointInRoute& currentMatchPoint, co
 
 void TurnByTurn::processRecalcule(Route newRoute, const InLocation& loc) {
     setRoute(std::move(newRoute));
-    restart(loc);
+    // Guidance restarts as the screen's start() would: after this step.
+    turnByTurnQueue_.async([self = shared_from_this(), loc] { self->restart(loc); });
     bufferPositionIgnored_ = 0;
     const RouteProgress progress = snapshot();
     platform::onMain([self = shared_from_this(), progress] {

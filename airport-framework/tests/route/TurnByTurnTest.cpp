@@ -1,6 +1,6 @@
-// The turn-by-turn engine on the sample airport, on virtual time, with the real calculator: a walk
-// from the user through a stop to a gate, positions off the route, the faster-route offer, the bus and
-// train legs and the user's cancellation. Positions come from the route walker through a test owner's
+// The turn-by-turn engine on the sample airport, on virtual time, with the real calculator and location
+// service: a walk from the user through a stop to a gate, positions off the route, the bus and train legs
+// and the user's cancellation. Positions come from the route walker through a test owner's
 // `userNewLocation`, which forwards them to the engine as the map controller does.
 #include <cmath>
 
@@ -90,23 +90,6 @@ struct NavigationOwner : DrawingNavigation, LocationMapScreen {
     void messageNeedPermisionBluetoothOrLocation(bool) override {}
 };
 
-struct FakeLocationService : LocationService {
-    std::optional<InLocation> position;
-    struct Start {
-        platform::NTMapPos pos;
-        std::int64_t building, level, kind;
-        std::optional<InLocation> fixPos;
-    };
-    std::vector<Start> starts;
-    int cancels = 0;
-    std::optional<InLocation> userPosition() const override { return position; }
-    void startOutdoorNavModeWithDestination(const platform::NTMapPos& pos, std::int64_t builID, std::int64_t levelID,
-                                            std::int64_t kind, std::optional<InLocation> fixPos) override {
-        starts.push_back({pos, builID, levelID, kind, fixPos});
-    }
-    void cancelOutdoorNavMode() override { ++cancels; }
-};
-
 struct RecordingSink : AnalyticsSink {
     std::vector<std::pair<std::string, platform::Value::Dictionary>> events;
     void logEvent(const std::string& name, const platform::Value::Dictionary& parameters) override {
@@ -117,13 +100,19 @@ struct RecordingSink : AnalyticsSink {
     }
 };
 
+// The location service's screens: the test owner stands as the shared map.
+struct Screens : LocationScreens {
+    std::shared_ptr<LocationMapScreen> map;
+    std::shared_ptr<LocationMapScreen> sharedMap() const override { return map; }
+};
+
 class TurnByTurnWalk : public ::testing::Test {
 protected:
     ::palvexa::testing::StoredAirportsStore store;
     std::shared_ptr<_Airport> airport;
     std::optional<AirportControls> controls;
     std::shared_ptr<RouteCalculator> calculator;
-    std::shared_ptr<FakeLocationService> locations = std::make_shared<FakeLocationService>();
+    std::shared_ptr<MultisourceLocation> service;
     std::shared_ptr<RecordingScreen> screen = std::make_shared<RecordingScreen>();
     std::shared_ptr<NavigationOwner> owner = std::make_shared<NavigationOwner>();
     std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();
@@ -138,6 +127,9 @@ protected:
         });
         calculator = std::make_shared<RouteCalculator>("TEST", calculatorSources());
         _IndoorAnalytics::registerSink(sink);
+        auto screens = std::make_shared<Screens>();
+        screens->map = owner;
+        service = MultisourceLocation::make({nullptr, nullptr, screens, nullptr});
     }
     void TearDown() override { _IndoorAnalytics::registerSink(nullptr); }
 
@@ -179,8 +171,8 @@ protected:
         return *found;
     }
 
-    void follow(const Route& route, std::shared_ptr<LocationService> service = nullptr) {
-        engine = TurnByTurn::make(route, calculator, service ? service : locations, engineSources());
+    void follow(const Route& route) {
+        engine = TurnByTurn::make(route, calculator, service, engineSources());
         engine->setDelegate(screen);
         engine->setMapVController(owner);
         screen->engine = engine;
@@ -200,7 +192,6 @@ TEST_F(TurnByTurnWalk, AWalkThroughAStopToAGateMatchesEveryPositionAndEndsEachSt
     ASSERT_TRUE(origin && stop && gate);
     const Route route = routeFrom(at(*origin), {stop, gate});
     ASSERT_EQ(route.stretchs.size(), 2u);
-    locations->position = at(*origin);
     follow(route);
     ASSERT_EQ(screen->updates.size(), 1u);
     EXPECT_EQ(screen->updates[0].step, -1) << "guidance starts";
@@ -257,7 +248,6 @@ TEST_F(TurnByTurnWalk, AWalkThroughAStopToAGateMatchesEveryPositionAndEndsEachSt
 TEST_F(TurnByTurnWalk, TheSixthUnusablePositionInARowRecalculatesFromTheUser) {
     const auto origin = placeOn(1, 0), destination = placeOn(1, 0, 3);
     const Route route = routeFrom(at(*origin), {destination});
-    locations->position = at(*origin);
     follow(route);
     auto positions = RouteWalker::walk(route);
     positions.resize(10);
@@ -335,7 +325,7 @@ TEST_F(TurnByTurnWalk, ABusBeforeAStepWithoutSegmentStartsNothingAndPositionsGoO
     const Route route = transportRoute(SpecialStep::bus, true);
     follow(route);
     walk(RouteWalker::walk(route, {.speed = 5}));
-    EXPECT_TRUE(locations->starts.empty());
+    EXPECT_FALSE(service->outdoorNavigation().modeOutdoor());
     EXPECT_TRUE(screen->outdoorModes.empty());
     const auto onBus = std::ranges::count_if(screen->updates, [](const auto& u) { return u.step == 1; });
     EXPECT_GT(onBus, 10) << "positions on the bus are not swallowed";
@@ -358,18 +348,6 @@ TEST_F(TurnByTurnWalk, TheControlsObservationEndsWithTheEngine) {
 // them from the kit (the sample's kit floors are numbered by level id, its graph by storey).
 class TurnByTurnLegs : public TurnByTurnWalk {
 protected:
-    struct Screens : LocationScreens {
-        std::shared_ptr<LocationMapScreen> map;
-        std::shared_ptr<LocationMapScreen> sharedMap() const override { return map; }
-    };
-    std::shared_ptr<MultisourceLocation> service;
-
-    void SetUp() override {
-        TurnByTurnWalk::SetUp();
-        auto screens = std::make_shared<Screens>();
-        screens->map = owner;
-        service = MultisourceLocation::make({nullptr, nullptr, screens, nullptr});
-    }
     // While the outdoor mode is on, the service takes over positions outside every building and lets only kit
     // fixes in the destination building through.
     void feed(const InLocation& location) {
@@ -421,7 +399,7 @@ TEST_F(TurnByTurnLegs, ABusLegBetweenTerminalsRunsOnTheLocationServicesOutdoorMo
     const int bus = firstStepOf(route, SpecialStep::bus);
     ASSERT_GE(bus, 0);
     const Step& after = route.stretchs[0].steps.at(bus + 1);
-    follow(route, service);
+    follow(route);
     auto positions = RouteWalker::walk(route, {.speed = 2});
     // Halfway along the bus ride the user's positions wander 150 m off the route.
     std::size_t firstOnBus = positions.size();
@@ -457,7 +435,7 @@ TEST_F(TurnByTurnLegs, ATrainLegGivesTheServiceItsFixedPointAndCancellingEndsThe
     const Route route = routeFrom(at(*placeOn(2, 0)), {placeOn(3, 0)});
     const int train = firstStepOf(route, SpecialStep::train);
     ASSERT_GE(train, 0);
-    follow(route, service);
+    follow(route);
     const auto positions = RouteWalker::walk(route, {.speed = 2});
     const double start = now();
     walkLeg(positions);
@@ -483,7 +461,7 @@ TEST_F(TurnByTurnLegs, ATrainLegGivesTheServiceItsFixedPointAndCancellingEndsThe
 }
 
 TEST_F(TurnByTurnLegs, CancellingWithoutAPositionSendsNothing) {
-    follow(routeFrom(at(*placeOn(1, 0)), {placeOn(2, 1)}), service);
+    follow(routeFrom(at(*placeOn(1, 0)), {placeOn(2, 1)}));
     platform::DispatchQueue::main().sync([&] { engine->canceledByUser(); });
     EXPECT_FALSE(service->outdoorNavigation().modeOutdoor());
     EXPECT_EQ(sink->count("palvexa_route_user_canceled"), 0);

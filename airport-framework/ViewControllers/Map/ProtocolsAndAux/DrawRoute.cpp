@@ -82,10 +82,20 @@ std::shared_ptr<platform::NTLocalVectorDataSource> DrawRoute::checkOrCreateLayer
             source->add(
                 std::make_shared<platform::NTMarker>(projection->fromWgs84({place->lon(), place->lat()}), style));
     }
-    addLayerBehindBlueDot(layer);
-    std::lock_guard lock(routeMutex_);
-    routeLayer_ = layer;
-    strechVectorLayerVector_ = {};
+    {
+        std::lock_guard lock(routeMutex_);
+        routeLayer_ = layer;
+        strechVectorLayerVector_ = {};
+    }
+    // The position layer is the owner's to make, on the main queue: the route layer goes under it there,
+    // unless a clearing came first.
+    platform::onMain([weak = std::weak_ptr(self_), layer] {
+        const auto self = weak.lock();
+        if (!self) return;
+        DrawRoute& owner = **self;
+        std::lock_guard lock(owner.routeMutex_);
+        if (owner.routeLayer_ == layer) owner.addLayerBehindBlueDot(layer);
+    });
     return source;
 }
 

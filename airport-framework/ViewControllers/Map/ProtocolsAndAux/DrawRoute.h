@@ -2,8 +2,9 @@
 // The route being followed, on the map that owns this part: one layer with a marker per place to visit
 // and the route's lines split at the matched point into the part walked and the part ahead, only where
 // they lie on the floor the map shows; plus one text label. Drawing and clearing run in call order on
-// the owner's drawing queue; the label runs on the main thread. The layer, the lines and the label are
-// shared by both and kept behind one lock.
+// the owner's drawing queue (a new layer is put on the map under the position layer from the main queue);
+// the label runs on the main thread. The layer, the lines and the label are shared by both and kept behind
+// one lock.
 #include <cstdint>
 #include <map>
 #include <memory>

@@ -438,8 +438,22 @@ TEST_F(TurnByTurnLegs, ATrainLegGivesTheServiceItsFixedPointAndCancellingEndsThe
     follow(route);
     const auto positions = RouteWalker::walk(route, {.speed = 2});
     const double start = now();
-    walkLeg(positions);
+    RouteWalker::play(positions, 1, [this](const InLocation& location) { feed(location); });
+    std::size_t onTrain = 0;
+    while (positions[onTrain].stepIndex <= train) ++onTrain;
+    store.executor.advanceBy(static_cast<double>(onTrain + 3));
 
+    // New control waits during the leg change nothing, though the fixed point counts as indoors.
+    ASSERT_TRUE(service->outdoorNavigation().modeOutdoor());
+    ASSERT_TRUE(service->userPosition() && service->userPosition()->isIndoor);
+    const auto before = engine->progress().route;
+    controls = AirportControls{};
+    platform::NotificationCenter::defaultCenter().post(DataManager::AirportControlsChanges);
+    store.executor.runUntilIdle();
+    EXPECT_EQ(engine->progress().route, before);
+    EXPECT_TRUE(screen->offers.empty());
+
+    store.executor.advanceBy(static_cast<double>(positions.size()));
     const auto& outdoor = service->outdoorNavigation();
     EXPECT_EQ(outdoor.outdoorDestBuild(), route.stretchs[0].steps.at(train + 1).buildingAfter);
     ASSERT_EQ(screen->outdoorModes.size(), 2u);

@@ -3,6 +3,7 @@
 #include "Common/Console.h"
 #include "Common/ModuleNotifications.h"
 #include "Model/AirportRefreshPlan.h"
+#include "Model/Geofence/GeofenceManager.h"
 #include "Model/ServiceValues.h"
 #include "Model/StoredEntitiesModel.h"
 #include "Model/_AiCategory.h"
@@ -142,17 +143,22 @@ void DataManager::setCrtAirport(std::shared_ptr<_Airport> airport) {
         currentIcao_ = crtAirport_ ? crtAirport_->icao().value_or("") : "";
         currentLang_ = crtAirport_ ? crtAirport_->lang() : std::nullopt;
     }
-    if (!crtAirport_) return;
-    const platform::NTGeoJSONGeometryReader reader;
-    for (const auto& building : crtAirport_->buildings()) {
-        auto outline = outlineOf(reader, building->geofence());
-        // Airports with a routing graph outline buildings by their geofence only.
-        if (!outline && !crtAirport_->hasGraph()) outline = outlineOf(reader, building->bounds());
-        if (outline) airportBuilGeoForID_[building->idBuilding()] = outline;
+    if (crtAirport_) {
+        const platform::NTGeoJSONGeometryReader reader;
+        for (const auto& building : crtAirport_->buildings()) {
+            auto outline = outlineOf(reader, building->geofence());
+            // Airports with a routing graph outline buildings by their geofence only.
+            if (!outline && !crtAirport_->hasGraph()) outline = outlineOf(reader, building->bounds());
+            if (outline) airportBuilGeoForID_[building->idBuilding()] = outline;
+        }
+        if (crtAirport_->controlHasInfo()) {
+            crtAirportControls_ = crtAirport_->airportControls();
+            updateAirportControls(crtAirport_->icao().value_or(""));
+        }
     }
-    if (crtAirport_->controlHasInfo()) {
-        crtAirportControls_ = crtAirport_->airportControls();
-        updateAirportControls(crtAirport_->icao().value_or(""));
+    // A geofence session belongs to one airport: another airport's messages must not show here.
+    if (const auto holder = sessionHolder_.lock()) {
+        holder->dropGeofenceSessionNotOf(crtAirport_ ? crtAirport_->icao() : std::nullopt);
     }
 }
 

@@ -28,6 +28,7 @@ namespace palvexa {
 
 class _Airport;
 class _CDGeofence;
+class GeofenceSessionHolder;
 class _Poi;
 
 // Asks the positioning kit to prefetch what it positions with in these buildings.
@@ -76,6 +77,8 @@ public:
     std::vector<std::int64_t>& terminalFilter() { return terminalFilter_; }
 
     void setDownloadDelegate(std::weak_ptr<DownloadObserver> observer);
+    // Told on every change of the open airport; main queue.
+    void setGeofenceSessionHolder(std::weak_ptr<GeofenceSessionHolder> holder) { sessionHolder_ = std::move(holder); }
     void setArchiveLimits(ArchiveLimits limits) { archiveLimits_ = limits; }
     AirportRequests airportRequesting() const;
     bool updatingCatalog() const;
@@ -168,6 +171,7 @@ private:
     std::map<std::int64_t, std::shared_ptr<platform::NTMultiPolygonGeometry>> airportBuilGeoForID_;
     std::vector<std::int64_t> terminalFilter_;
     std::shared_ptr<platform::Timer> controlsRefreshTimer_;
+    std::weak_ptr<GeofenceSessionHolder> sessionHolder_;
 };
 
 }  // namespace palvexa

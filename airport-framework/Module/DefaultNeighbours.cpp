@@ -14,6 +14,8 @@
 #include "Position/KitLocationManagerSource.h"
 #include "Position/MultisourceLocation.h"
 #include "Repository/OBNCommunicationManager.h"
+#include "ViewControllers/Map/MainMapVController.h"
+#include "ViewControllers/Map/LocationServiceForMap.h"
 #include "platform/foundation/MainQueueCheck.h"
 
 namespace palvexa {
@@ -35,16 +37,22 @@ public:
     OBNKitSettings kitSettings() const override { return OBNKitSettings::load(); }
 };
 
-// Hands each reached geofence to the shared module's enterInGeofenceAction; no map controller
-// exists yet to show it in a banner instead.
+// While the shared map controller exists, reached geofences go to its screen's banner; otherwise to
+// the shared module's enterInGeofenceAction.
 class HostGeofenceAudience : public GeofenceAudience {
 public:
-    bool hasMapController() const override { return false; }
+    bool hasMapController() const override { return MainMapVController::sharedInstance() != nullptr; }
     bool isMapScreenVisible() const override { return false; }
     bool enterInGeofenceAction(const GeofenceNew& message) override {
         const auto& action = IndoorModule::shared().enterInGeofenceAction;
         return action && action(message);
     }
+};
+
+// The shared map controller while it exists; the location service never makes one.
+class SharedMapScreens : public LocationScreens {
+public:
+    std::shared_ptr<LocationMapScreen> sharedMap() const override { return MainMapVController::sharedInstance(); }
 };
 
 // The airport data the location service reads: the data manager's open airport and geofence
@@ -152,11 +160,20 @@ DataManager& DataManager::shared() {
 
 std::shared_ptr<MultisourceLocation> processLocationService() {
     // Never destroyed: queued work may reach the service until the process ends.
-    static const auto* service = new std::shared_ptr<MultisourceLocation>(
-        MultisourceLocation::make({KitLocationManagerSource::make(OBNLocationManager::sharedInstance()),
-                                   std::make_shared<StoredAirportData>(DataManager::shared().shared_from_this()),
-                                   nullptr, std::make_shared<KitSettingsCredentials>()}));
+    static const auto* service = [] {
+        auto* made = new std::shared_ptr<MultisourceLocation>(MultisourceLocation::make(
+            {KitLocationManagerSource::make(OBNLocationManager::sharedInstance()),
+             std::make_shared<StoredAirportData>(DataManager::shared().shared_from_this()),
+             std::make_shared<SharedMapScreens>(), std::make_shared<KitSettingsCredentials>()}));
+        DataManager::shared().setGeofenceSessionHolder(*made);
+        return made;
+    }();
     return *service;
+}
+
+MapControllerNeighbours MainMapVController::processNeighbours() {
+    return {DataManager::shared().shared_from_this(), std::make_shared<LocationServiceForMap>(processLocationService()),
+            nullptr};
 }
 
 ModuleNeighbours withDefaultNeighbours(ModuleNeighbours neighbours) {

@@ -115,6 +115,11 @@ void MultisourceLocation::enterInBackgroundMode() {
     }
 }
 
+void MultisourceLocation::dropGeofenceSessionNotOf(const std::optional<std::string>& icao) {
+    PALVEXA_ASSERT_ON_MAIN();
+    if (geofenceManager_ && (!icao || geofenceManager_->icao != *icao)) geofenceManager_.reset();
+}
+
 void MultisourceLocation::restartOrbena() {
     PALVEXA_ASSERT_ON_MAIN();
     enterInBackgroundMode();

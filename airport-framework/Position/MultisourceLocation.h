@@ -72,6 +72,7 @@ struct LocationServiceNeighbours {
 class MultisourceLocation : public LocationService,
                             public KitLocationDelegate,
                             public platform::LocationManagerDelegate,
+                            public GeofenceSessionHolder,
                             public std::enable_shared_from_this<MultisourceLocation> {
 public:
     // Kit fixes inside a building outline without a resolved floor before the kit is restarted.
@@ -98,6 +99,8 @@ public:
     // Makes the service the delegate of its own platform location manager.
     void becomeLocationManagerDelegate();
     void setRequestIfNeed(bool requestIfNeed) { requestIfNeed_ = requestIfNeed; }
+    // GeofenceSessionHolder
+    void dropGeofenceSessionNotOf(const std::optional<std::string>& icao) override;
     // Narrows the geofence session's list, when there is one, to the kinds the user accepts now.
     void filterGeofencesByUserNotification();
     // The calibration panel never interrupts a followed route.

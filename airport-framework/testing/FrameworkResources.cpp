@@ -14,7 +14,7 @@ namespace palvexa::testing {
 
 namespace {
 
-enum class Shape { pictogram, selected, dot, cone, arrow };
+enum class Shape { pictogram, selected, dot, cone, arrow, gear };
 
 // Every element-point pictogram a stored kind can name.
 const std::vector<std::string>& elementPointImages() {
@@ -53,6 +53,20 @@ void drawShape(cairo_t* context, Shape shape, const std::string& letter, double 
             cairo_line_to(context, 2, side - 2);
             cairo_close_path(context);
             cairo_set_source_rgb(context, 0, 0.68, 0.82);
+            break;
+        case Shape::gear:
+            // A ring with eight teeth: the settings button's icon.
+            for (int tooth = 0; tooth < 8; ++tooth) {
+                const double angle = tooth * M_PI / 4;
+                cairo_arc(context, middle, middle, middle - 1, angle - 0.18, angle + 0.18);
+                cairo_arc_negative(context, middle, middle, middle * 0.6, angle + 0.18, angle - 0.18);
+                cairo_close_path(context);
+            }
+            cairo_new_sub_path(context);
+            cairo_arc(context, middle, middle, middle * 0.72, 0, 2 * M_PI);
+            cairo_new_sub_path(context);
+            cairo_arc_negative(context, middle, middle, middle * 0.3, 2 * M_PI, 0);
+            cairo_set_source_rgb(context, 0.35, 0.38, 0.42);
             break;
     }
     cairo_fill(context);
@@ -98,7 +112,8 @@ std::vector<std::string> frameworkImageNames() {
         names.push_back(base + "-mk");
         names.push_back(base + "-selmk");
     }
-    names.insert(names.end(), {"pp_65", "bluedot", "bluecone", "arrow-turnbyturn2"});
+    names.insert(names.end(),
+                 {"pp_65", "point_00-selmk", "bluedot", "bluecone", "arrow-turnbyturn2", "Configuracion-VQ"});
     return names;
 }
 
@@ -109,9 +124,11 @@ void writeFrameworkResources(const std::filesystem::path& folder) {
         writeImage(folder, base + "-selmk", Shape::selected, 40);
     }
     writeImage(folder, "pp_65", Shape::pictogram, 30);
+    writeImage(folder, "point_00-selmk", Shape::selected, 40);  // a route's start at the user
     writeImage(folder, "bluedot", Shape::dot, 30);
     writeImage(folder, "bluecone", Shape::cone, 45);
     writeImage(folder, "arrow-turnbyturn2", Shape::arrow, 50);
+    writeImage(folder, "Configuracion-VQ", Shape::gear, 20);
 }
 
 }  // namespace palvexa::testing

@@ -1,7 +1,8 @@
 #pragma once
 // The framework bundle's images the map names, drawn by us as simple shapes with a letter: the
-// "-mk" and "-selmk" pictograms of every subcategory icon and element point, "pp_65" and the
-// position markers, each at scales 1 to 3 ("name.png", "name@2x.png", "name@3x.png").
+// "-mk" and "-selmk" pictograms of every subcategory icon and element point, "pp_65", a route's
+// start marker, the position markers and the settings button's gear, each at scales 1 to 3
+// ("name.png", "name@2x.png", "name@3x.png").
 #include <filesystem>
 #include <string>
 #include <vector>

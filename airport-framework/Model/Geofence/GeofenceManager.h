@@ -39,6 +39,14 @@ public:
     virtual bool enterInGeofenceAction(const GeofenceNew& message) = 0;
 };
 
+// Whoever holds the position pipeline's geofence session, told when the open airport changes.
+class GeofenceSessionHolder {
+public:
+    virtual ~GeofenceSessionHolder() = default;
+    // Drops a held session of an airport other than `icao`; with no code, any held session.
+    virtual void dropGeofenceSessionNotOf(const std::optional<std::string>& icao) = 0;
+};
+
 // What a session uses of the data store and the screens.
 struct GeofenceServices {
     using Rows = std::vector<std::shared_ptr<_CDGeofence>>;

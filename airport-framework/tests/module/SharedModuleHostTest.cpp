@@ -26,6 +26,7 @@
 #include "Position/MultisourceLocation.h"
 #include "ReadApiFixtureServer.h"
 #include "SampleAirport.h"
+#include "ViewControllers/Map/MainMapVController.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/ManualExecutor.h"
@@ -228,6 +229,26 @@ TEST_F(SharedModuleHost, StartFetchesTheMissingCatalogueAndAnAirportIsCachedOnce
     onMain([&] { module.userActiveNotifications(UserNotificationKind::none); });
     EXPECT_TRUE(service.geofenceManager()->_geofences->empty());
     onMain([&] { module.userActiveNotifications(UserNotificationKind::all); });
+
+    // While the shared map controller exists the service tells it the positions; a change of the
+    // open airport drops the session of the airport left.
+    std::shared_ptr<MainMapVController> map;
+    onMain([&] { map = MainMapVController::sharedMapVC(); });
+    EXPECT_TRUE(service.shouldDisplayHeadingCalibration()) << "the map is there";
+    fix();
+    executor->runUntilIdle();
+    ASSERT_NE(map->drawBlueDot(), nullptr);
+    const auto shown = map->drawBlueDot()->projection->toWgs84(map->drawBlueDot()->positionMarker->getPos());
+    EXPECT_NEAR(shown.getX(), geofence.lon, 1e-6);
+    EXPECT_NEAR(shown.getY(), geofence.lat, 1e-6);
+    onMain([&] { DataManager::shared().setCrtAirport(nullptr); });
+    EXPECT_FALSE(service.geofenceManager());
+    onMain([&] {
+        map.reset();
+        MainMapVController::dropSharedInstance();
+        DataManager::shared().setCrtAirport(view->fetch(request)->front());
+    });
+    EXPECT_FALSE(service.shouldDisplayHeadingCalibration()) << "no map, nothing told";
 
     // The module's own flight tickets: a sample departure is completed with its terminal's name
     // from the store and announced on the import context; clearing it announces nothing.

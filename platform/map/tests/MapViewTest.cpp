@@ -1,4 +1,4 @@
-// Camera maths of the map view, its options and its layer list.
+// Camera maths of the map view, its options, its layer list and a layer's data source.
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -116,6 +116,24 @@ TEST(MapLayers, KeepOrderAndAnswerNothingOutsideTheList) {
     EXPECT_FALSE(a->isShownAtZoom(18));
     a->setVisible(false);
     EXPECT_FALSE(a->isShownAtZoom(15));
+}
+
+TEST(LocalVectorDataSource, BatchesKeepOrderHoldEachElementOnceAndTellWhetherAllWereHeld) {
+    NTLocalVectorDataSource source(nullptr);
+    const auto element = [](double x) {
+        return std::make_shared<NTMarker>(NTMapPos(x, 0), std::make_shared<NTMarkerStyle>());
+    };
+    const auto a = element(1), b = element(2), c = element(3), d = element(4);
+    source.add(b);
+    source.addAll(NTVectorElementVector{a, b, c, nullptr, a, d});
+    EXPECT_EQ(source.getAll().items(), (std::vector<std::shared_ptr<NTVectorElement>>{b, a, c, d}));
+
+    EXPECT_TRUE(source.removeAll(NTVectorElementVector{c, b}));
+    EXPECT_EQ(source.getAll().items(), (std::vector<std::shared_ptr<NTVectorElement>>{a, d}));
+    EXPECT_FALSE(source.removeAll(NTVectorElementVector{a, c})) << "c was no longer held";
+    EXPECT_FALSE(source.removeAll(NTVectorElementVector{d, d})) << "the second d was not held";
+    EXPECT_TRUE(source.getAll().empty());
+    EXPECT_FALSE(source.removeAll(NTVectorElementVector{nullptr}));
 }
 
 }  // namespace

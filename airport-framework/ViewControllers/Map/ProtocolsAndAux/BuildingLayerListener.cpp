@@ -19,7 +19,9 @@ std::string languageCode() {
     return languages.front().substr(0, languages.front().find_first_of("-_"));
 }
 
-void sendTouchAnalytics(const _Airport& airport, std::int64_t buildingID, std::int64_t levelID) {
+}  // namespace
+
+void sendSelectTerminalAnalytics(const _Airport& airport, std::int64_t buildingID, std::int64_t levelID) {
     const auto building = airport.buildingFrom(buildingID);
     if (!building) return;
     std::string label = building->name().value_or("");
@@ -37,8 +39,6 @@ void sendTouchAnalytics(const _Airport& airport, std::int64_t buildingID, std::i
                                      {"origin", "map"}});
 }
 
-}  // namespace
-
 bool BuildingLayerListener::onVectorElementClicked(
     const std::shared_ptr<platform::NTVectorElementClickInfo>& clickInfo) {
     const auto element = clickInfo ? clickInfo->getVectorElement() : nullptr;
@@ -53,7 +53,7 @@ bool BuildingLayerListener::onVectorElementClicked(
         const auto self = owner.lock();
         if (!self) return;
         (*self)->buildingBoundTouched(buildingID, levelID);
-        if (const auto airport = (*self)->currentAirport()) sendTouchAnalytics(*airport, buildingID, levelID);
+        if (const auto airport = (*self)->currentAirport()) sendSelectTerminalAnalytics(*airport, buildingID, levelID);
     });
     return true;
 }

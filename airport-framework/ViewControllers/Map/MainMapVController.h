@@ -1,0 +1,159 @@
+#pragma once
+// The one view controller over the map in the process. Every screen that shows the airport map
+// borrows this instance as a child, so layers, camera, building and floor survive from screen to
+// screen. It owns the map view, the layers drawn on it (through the drawing parts it inherits), the
+// user-position layer, the map's buttons and the overlay that carries them, and it decides and
+// announces which building and floor the map shows. Everything runs on the main queue.
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "Model/Route/Route.h"
+#include "Position/MultisourceLocation.h"
+#include "ViewControllers/Map/Animator/MapAnimator.h"
+#include "ViewControllers/Map/DummyView.h"
+#include "ViewControllers/Map/MapControllerNeighbours.h"
+#include "ViewControllers/Map/MapStates.h"
+#include "ViewControllers/Map/ProtocolsAndAux/DrawBlueDot.h"
+#include "ViewControllers/Map/ProtocolsAndAux/PoiSelection.h"
+#include "ViewControllers/Map/ProtocolsAndAux/PreRouteDrawing.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/map/NTMapView.h"
+#include "platform/map/NTVectorElements.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/ViewController.h"
+
+namespace palvexa {
+
+class MainMapVController : public platform::ui::ViewController,
+                           public MapEventDelegate,
+                           public PoiSelection,
+                           public DrawPreRoutes,
+                           public BlueDotOwner,
+                           public MapAnimatorTarget,
+                           public LocationMapScreen,
+                           public std::enable_shared_from_this<MainMapVController> {
+public:
+    static constexpr const char* MapDidChangedNotification = "MapDidChangedNotification";
+    static constexpr const char* MapHasBeenMovedNotification = "MapHasBeenMovedNotification";
+    static constexpr const char* kFirstLaunchPRMSettingsKey = "firstLaunchPRMSettings";
+    static constexpr double kOutdoorZoom = 14.8;
+
+    // The shared controller, made with the connected neighbours when there is none.
+    static std::shared_ptr<MainMapVController> sharedMapVC();
+    // The shared controller while one exists; the location service and the geofences never make one.
+    static std::shared_ptr<MainMapVController> sharedInstance();
+    // Drops the shared controller (the public map screen, when its last holder leaves); the next
+    // reader makes a fresh one.
+    static void dropSharedInstance();
+    // The neighbours sharedMapVC() makes the controller with; none connected means the process's own
+    // (the data manager, the location service), and no screens.
+    static void connectNeighbours(std::optional<MapControllerNeighbours> neighbours);
+
+    static std::shared_ptr<MainMapVController> make(MapControllerNeighbours neighbours);
+    ~MainMapVController() override;
+
+    // Removes the open airport's drawing; the properties keep their references.
+    void resetMapVC();
+
+    // View life cycle.
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void traitCollectionDidChange(const platform::ui::TraitCollection& previous) override;
+    void configureForTraitCollection();
+
+    // Buttons.
+    void showTerminalAndFloorSelector();
+    void seeSettings();
+    void copyrightButtonPressed();
+    void recentre();
+
+    // Modes, camera and the user's position.
+    // The position layer, made on first use; null without an open airport with a routing graph.
+    DrawBlueDot* drawBlueDot();
+    void startMode(MapMode newMode, std::optional<Route> rte);
+    void focusChanged(const platform::Notification& notification);
+    void switchOffFocusOrCourse();
+    void configureIndicatorWithLocation(const std::optional<InLocation>& loc, bool isFirst);
+    void positionInRoute(const InLocation& location, bool isOutdoor);
+
+    // LocationMapScreen
+    void userNewLocation(const InLocation& loc) override;
+    void userNewHeading(float heading) override;
+    void messageNeedPermisionBluetoothOrLocation(bool isBlue) override;
+
+    // Movement, building and floor.
+    void mapChanged() override;
+    void selectTerminal(std::int64_t buildID, std::int64_t andFloor, const MapPoints& pois) override;
+    void selectTerminal(std::int64_t buildID, std::int64_t andFloor) override { selectTerminal(buildID, andFloor, {}); }
+    void buildingBoundTouched(std::int64_t buildID, std::int64_t floorID) override;
+    void postChangeInFloor(std::optional<std::int64_t> floor, std::optional<std::int64_t> building);
+
+    void setCopyrightButtonHidden(bool hidden) override { copyrightButton->setHidden(hidden); }
+
+    // The drawing parts' owner: DrawLayers, DrawMapProtocol, DrawMarkers, DrawPreRoutes, BlueDotOwner,
+    // MapAnimatorTarget
+    std::shared_ptr<platform::NTMapView> mapView() const override { return mapView_; }
+    std::shared_ptr<platform::NTLayer> drawBlueDotLayer() override;
+    std::shared_ptr<_Airport> currentAirport() const override;
+    std::shared_ptr<DataManager> airportStore() const override { return neighbours_.dataManager; }
+    platform::DispatchQueue drawRouteSerialQueue() const override { return drawRouteQueue_; }
+    std::optional<std::int64_t> buildingID() const override { return buildingID_; }
+    std::optional<std::int64_t> floorID() const override { return floorID_; }
+    bool isTrain() const override { return false; }
+    std::shared_ptr<platform::NTMarker> headingMarker() const override;
+    BlueDotMode blueDotMode() const override { return blueDotMode_; }
+    void setBlueDotMode(BlueDotMode mode) { blueDotMode_ = mode; }
+
+    MapMode mode() const { return mode_; }
+    const std::optional<Route>& route() const { return route_; }
+    const MapControllerNeighbours& neighbours() const { return neighbours_; }
+
+    std::optional<double> indoorCount;
+    std::shared_ptr<platform::NTVectorLayer> routeLayer;
+    std::shared_ptr<platform::NTText> routePoiLabel;
+    double maxY = 0, maxX = 0;  // the screen in pixels
+    bool firstPosition = false;
+    bool firstDrawRoute = false;
+    bool firstLaunch = true;
+    std::weak_ptr<MapNavigationEngine> turnByTurn;
+
+    // The views, built with the controller and laid out by loadView.
+    std::shared_ptr<platform::ui::View> locActivityView;
+    std::shared_ptr<platform::ui::View> twoButtonsContainer;
+    std::shared_ptr<platform::ui::Button> infoButton;
+    std::shared_ptr<platform::ui::Button> focusButton;
+    std::shared_ptr<platform::ui::Button> copyrightButton;
+    std::shared_ptr<platform::ui::Button> recenterButton;
+    std::shared_ptr<platform::ui::Button> selectorButton;
+    std::shared_ptr<platform::ui::LayoutConstraint> xRecenterButton;
+    std::shared_ptr<DummyView> visibleDummyView;
+    std::shared_ptr<platform::ui::LayoutConstraint> twoButtonsWidthConstraint;
+    MapAnimator animator;
+
+private:
+    explicit MainMapVController(MapControllerNeighbours neighbours);
+    // The process's data manager and location service (Module/DefaultNeighbours).
+    static MapControllerNeighbours processNeighbours();
+    void buildOverlay();
+    void setSelectorEnabled(bool enabled);
+    void showFirstPoiOf(const MapPoints& pois);
+    void fitLevel(std::int64_t building, std::int64_t level);
+    void fitLevelUnlessOnScreen(std::int64_t level);
+    void sendMapAnalytics();
+    void reloadAirportInViewContext();
+
+    MapControllerNeighbours neighbours_;
+    platform::DispatchQueue drawRouteQueue_ = platform::DispatchQueue::serial("drawRouteQueue");
+    std::shared_ptr<platform::NTMapView> mapView_;
+    std::optional<std::int64_t> floorID_;
+    std::optional<std::int64_t> buildingID_;
+    BlueDotMode blueDotMode_ = BlueDotMode::location;
+    MapMode mode_ = MapMode::explore;
+    std::optional<Route> route_;
+    std::optional<DrawBlueDot> drawBlueDot_;
+};
+
+}  // namespace palvexa

@@ -25,7 +25,7 @@ public:
 
     std::shared_ptr<platform::NTMapView> mapView() const override { return view; }
     std::shared_ptr<platform::NTLayer> drawBlueDotLayer() override { return blueDot; }
-    platform::DispatchQueue drawRouteQueue() const override { return queue; }
+    platform::DispatchQueue drawRouteSerialQueue() const override { return queue; }
     std::pair<std::optional<std::int64_t>, std::optional<std::int64_t>> shownBuildingAndFloor() const override {
         std::lock_guard lock(mutex);
         return {building, floor};

@@ -48,22 +48,23 @@ std::shared_ptr<platform::NTText> DrawRoute::routePoiLabel() const {
 
 void DrawRoute::drawRoute(std::shared_ptr<const Route> route, const PointInRoute& position) {
     if (!route) return;
-    drawRouteQueue().async([weak = std::weak_ptr(self_), route = std::move(route), position] {
+    drawRouteSerialQueue().async([weak = std::weak_ptr(self_), route = std::move(route), position] {
         if (const auto self = weak.lock()) (*self)->draw(*route, position);
     });
 }
 
 void DrawRoute::deleteRoutesAfterRecalculate() {
-    drawRouteQueue().async([weak = std::weak_ptr(self_)] {
-        const auto self = weak.lock();
-        if (!self) return;
-        DrawRoute& owner = **self;
-        std::lock_guard lock(owner.routeMutex_);
-        if (owner.routeLayer_)
-            if (const auto map = owner.mapView()) map->getLayers()->remove(owner.routeLayer_);
-        owner.routeLayer_ = nullptr;
-        owner.routePoiLabel_ = nullptr;
+    drawRouteSerialQueue().async([weak = std::weak_ptr(self_)] {
+        if (const auto self = weak.lock()) (*self)->removeRouteLayer();
     });
+}
+
+void DrawRoute::removeRouteLayer() {
+    std::lock_guard lock(routeMutex_);
+    if (routeLayer_)
+        if (const auto map = mapView()) map->getLayers()->remove(routeLayer_);
+    routeLayer_ = nullptr;
+    routePoiLabel_ = nullptr;
 }
 
 std::shared_ptr<platform::NTLocalVectorDataSource> DrawRoute::checkOrCreateLayerIfNeeded(const Route& route) {

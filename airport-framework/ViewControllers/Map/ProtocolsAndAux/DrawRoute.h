@@ -32,7 +32,7 @@ public:
     DrawRoute& operator=(const DrawRoute&) = delete;
 
     // The owner's serial queue for route drawing ("drawRouteQueue").
-    virtual platform::DispatchQueue drawRouteQueue() const = 0;
+    virtual platform::DispatchQueue drawRouteSerialQueue() const = 0;
     // The building (-1 outside) and level the map shows, read through the owner's lock: the drawing
     // queue reads them while the main thread changes them.
     virtual std::pair<std::optional<std::int64_t>, std::optional<std::int64_t>> shownBuildingAndFloor() const = 0;
@@ -43,6 +43,8 @@ public:
     // DrawingNavigation: both queue their work on the drawing queue and return at once.
     void drawRoute(std::shared_ptr<const Route> route, const PointInRoute& position) override;
     void deleteRoutesAfterRecalculate() override;
+    // At once, on the calling queue (the owner leaving route mode, on the main queue).
+    void removeRouteLayer();
 
     // On the main thread: one label at a time on the route layer; nothing while there is no layer.
     void addText(const std::string& text, double inLon, double andLat);

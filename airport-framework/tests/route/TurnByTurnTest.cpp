@@ -17,6 +17,7 @@
 #include "SampleRoutePlaces.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/map/NTEPSG3857.h"
 
 namespace palvexa {
@@ -131,7 +132,10 @@ protected:
         screens->map = owner;
         service = MultisourceLocation::make({nullptr, nullptr, screens, nullptr});
     }
-    void TearDown() override { _IndoorAnalytics::registerSink(nullptr); }
+    void TearDown() override {
+        _IndoorAnalytics::registerSink(nullptr);
+        platform::UserDefaults::standard().remove(PMROption::kDefaultsKey);
+    }
 
     RouteCalculator::Sources calculatorSources() {
         RouteCalculator::Sources sources;
@@ -249,6 +253,8 @@ TEST_F(TurnByTurnWalk, TheSixthUnusablePositionInARowRecalculatesFromTheUser) {
     const auto origin = placeOn(1, 0), destination = placeOn(1, 0, 3);
     const Route route = routeFrom(at(*origin), {destination});
     follow(route);
+    // The recalculation takes the user's reduced-mobility option: lifts only.
+    platform::UserDefaults::standard().setInteger(PMROption::kDefaultsKey, PMROption::allowElevators.rawValue);
     auto positions = RouteWalker::walk(route);
     positions.resize(10);
     // Outdoors nothing ever recalculates; then the user turns up on another floor.
@@ -276,6 +282,12 @@ TEST_F(TurnByTurnWalk, TheSixthUnusablePositionInARowRecalculatesFromTheUser) {
     const auto taken = engine->progress();
     EXPECT_NE(*taken.route, route);
     EXPECT_EQ(taken.route->firstPointInRoute().levelID, 2) << "the new route starts where the user is";
+    std::vector<StepInstruction::ChangeFloorType> connectors;
+    for (const auto& step : taken.route->stretchs[0].steps)
+        if (const auto* change = std::get_if<StepInstruction::ChangeFloorAction>(&step.instruction.action))
+            connectors.push_back(change->by);
+    EXPECT_FALSE(connectors.empty());
+    for (const auto by : connectors) EXPECT_EQ(by, StepInstruction::ChangeFloorType::elevator);
     ASSERT_GT(screen->updates.size(), updatesBefore);
     EXPECT_EQ(screen->updates.back().step, -1) << "guidance restarts on the new route";
     EXPECT_EQ(owner->clearings, 2);

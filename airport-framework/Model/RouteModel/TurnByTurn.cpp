@@ -73,6 +73,16 @@ void TurnByTurn::setMapVController(std::weak_ptr<DrawingNavigation> map) {
     mapVController_ = std::move(map);
 }
 
+std::shared_ptr<TurnByTurnDelegate> TurnByTurn::screen() const {
+    std::lock_guard lock(delegatesMutex_);
+    return delegate_.lock();
+}
+
+std::shared_ptr<DrawingNavigation> TurnByTurn::mapController() const {
+    std::lock_guard lock(delegatesMutex_);
+    return mapVController_.lock();
+}
+
 RouteProgress TurnByTurn::progress() const {
     std::lock_guard lock(publishedMutex_);
     return published_;
@@ -106,12 +116,8 @@ void TurnByTurn::start() {
 
 void TurnByTurn::restart(const std::optional<InLocation>& user) {
     setCurrentStretchIndex(0);
-    std::weak_ptr<DrawingNavigation> weakMap;
-    {
-        std::lock_guard lock(delegatesMutex_);
-        weakMap = mapVController_;
-    }
-    if (const auto map = weakMap.lock()) map->deleteRoutesAfterRecalculate();
+    const auto map = mapController();
+    if (map) map->deleteRoutesAfterRecalculate();
     haveArrivedReach_ = 0;
 
     std::optional<PointInRoute> point;
@@ -124,19 +130,13 @@ void TurnByTurn::restart(const std::optional<InLocation>& user) {
     const PointInRoute at = point.value_or(route_->firstPointInRoute());
     const RouteProgress progress = snapshot();
     platform::onMain([self = shared_from_this(), at, progress] {
-        std::weak_ptr<DrawingNavigation> weakMap;
-        std::weak_ptr<TurnByTurnDelegate> weakDelegate;
-        {
-            std::lock_guard lock(self->delegatesMutex_);
-            weakMap = self->mapVController_;
-            weakDelegate = self->delegate_;
-        }
-        if (const auto map = weakMap.lock()) {
+        const auto map = self->mapController();
+        const auto delegate = self->screen();
+        if (map) {
             map->positionInRoute(at.location(), false);
             map->drawRoute(progress.route, at);
         }
-        if (const auto delegate = weakDelegate.lock())
-            delegate->updateRouteInfoIn(at, -1, {std::nullopt, false}, progress);
+        if (delegate) delegate->updateRouteInfoIn(at, -1, {std::nullopt, false}, progress);
     });
 }
 
@@ -162,17 +162,11 @@ void TurnByTurn::updateScreenAndMap(const PointInRoute& point, std::optional<int
                                     const OutdoorInfo& info, const InLocation& marker, bool outdoor) {
     const RouteProgress progress = snapshot();
     platform::onMain([self = shared_from_this(), point, speetchNumber, info, marker, outdoor, progress] {
-        std::weak_ptr<DrawingNavigation> weakMap;
-        std::weak_ptr<TurnByTurnDelegate> weakDelegate;
-        {
-            std::lock_guard lock(self->delegatesMutex_);
-            weakMap = self->mapVController_;
-            weakDelegate = self->delegate_;
-        }
+        const auto map = self->mapController();
+        const auto delegate = self->screen();
         if (speetchNumber)
-            if (const auto delegate = weakDelegate.lock())
-                delegate->updateRouteInfoIn(point, *speetchNumber, info, progress);
-        if (const auto map = weakMap.lock()) {
+            if (delegate) delegate->updateRouteInfoIn(point, *speetchNumber, info, progress);
+        if (map) {
             map->drawRoute(progress.route, point);
             map->positionInRoute(marker, outdoor);
         }
@@ -201,12 +195,8 @@ void TurnByTurn::processValidResult(const RouteMatch& match, const InLocation& l
 }
 
 void TurnByTurn::endOfStretch() {
-    std::weak_ptr<TurnByTurnDelegate> weakDelegate;
-    {
-        std::lock_guard lock(delegatesMutex_);
-        weakDelegate = delegate_;
-    }
-    if (const auto delegate = weakDelegate.lock()) delegate->endOfStretchRoute(currentStretchIndex_);
+    const auto delegate = screen();
+    if (delegate) delegate->endOfStretchRoute(currentStretchIndex_);
     pause_.store(true);
     if (currentStretchIndex_ >= static_cast<int>(route_->stretchs.size()) - 1)
         sendRouteEvent(RouteEvent::finished, *route_, sources_.airportIcao ? sources_.airportIcao() : "");
@@ -248,15 +238,10 @@ bool TurnByTurn::checkIfStartOutdoor(const PointInRoute& point) {
         if (self->locationService_)
             self->locationService_->startOutdoorNavModeWithDestination(pos, next.buildingAfter, next.floorAfter, kind,
                                                                        fixPos);
-        std::weak_ptr<DrawingNavigation> weakMap;
-        std::weak_ptr<TurnByTurnDelegate> weakDelegate;
-        {
-            std::lock_guard lock(self->delegatesMutex_);
-            weakMap = self->mapVController_;
-            weakDelegate = self->delegate_;
-        }
-        if (const auto delegate = weakDelegate.lock()) delegate->showOutdoorMode(true);
-        if (const auto map = weakMap.lock()) {
+        const auto map = self->mapController();
+        const auto delegate = self->screen();
+        if (delegate) delegate->showOutdoorMode(true);
+        if (map) {
             map->drawRoute(progress.route, point);
             map->positionInRoute(point.location(), true);
         }
@@ -278,12 +263,8 @@ void TurnByTurn::proccessOutdoorRoute(const PointInRoute& point, const InLocatio
             std::lock_guard lock(publishedMutex_);
             published_ = snapshot();
         }
-        std::weak_ptr<TurnByTurnDelegate> weakDelegate;
-        {
-            std::lock_guard lock(delegatesMutex_);
-            weakDelegate = delegate_;
-        }
-        if (const auto delegate = weakDelegate.lock()) delegate->showOutdoorMode(false);
+        const auto delegate = screen();
+        if (delegate) delegate->showOutdoorMode(false);
     }
 
     std::int64_t building = s.geometry.buildingID;
@@ -363,12 +344,8 @@ void TurnByTurn::processRecalcule(Route newRoute, const InLocation& loc) {
     bufferPositionIgnored_ = 0;
     const RouteProgress progress = snapshot();
     platform::onMain([self = shared_from_this(), progress] {
-        std::weak_ptr<TurnByTurnDelegate> weakDelegate;
-        {
-            std::lock_guard lock(self->delegatesMutex_);
-            weakDelegate = self->delegate_;
-        }
-        if (const auto delegate = weakDelegate.lock()) delegate->recalculating(progress);
+        const auto delegate = self->screen();
+        if (delegate) delegate->recalculating(progress);
     });
     sendRouteEvent(RouteEvent::recalculate, *route_, sources_.airportIcao ? sources_.airportIcao() : "", loc);
 }
@@ -407,12 +384,7 @@ void TurnByTurn::controlsChanged(const std::optional<InLocation>& user) {
                           });
     if (!faster || !(faster->time + kFasterRouteSeconds < remaining)) return;
     platform::onMain([self = shared_from_this(), fresh = std::move(*faster), position = *user, remaining] {
-        std::weak_ptr<TurnByTurnDelegate> weakDelegate;
-        {
-            std::lock_guard lock(self->delegatesMutex_);
-            weakDelegate = self->delegate_;
-        }
-        const auto delegate = weakDelegate.lock();
+        const auto delegate = self->screen();
         if (!delegate) return;
         std::weak_ptr<TurnByTurn> weak = self;
         delegate->shorterRouteAvailable(remaining - fresh.time, [weak, fresh, position](bool take) {

@@ -90,6 +90,9 @@ private:
     void setRoute(Route route);
     void setCurrentStretchIndex(int index);
     RouteProgress snapshot() const;
+    // The screen and the map while they live (both are held weakly).
+    std::shared_ptr<TurnByTurnDelegate> screen() const;
+    std::shared_ptr<DrawingNavigation> mapController() const;
 
     // The screen (unless no step is given) and the map, on the main queue with the state of now.
     void updateScreenAndMap(const PointInRoute& point, std::optional<int> speetchNumber, const OutdoorInfo& info,

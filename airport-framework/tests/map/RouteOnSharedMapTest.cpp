@@ -48,9 +48,9 @@ TEST(RouteOnSharedMap, AWalkThroughTheControllerIsMatchedAndDrawnOnItsRouteLayer
     auto calculator = std::make_shared<RouteCalculator>("TEST", sources);
     std::vector<std::shared_ptr<PlainPointToVisit>> onGround;
     for (const auto& place : sample.places)
-        if (place->building() == 1 && place->level() == 0) onGround.push_back(place);
+        if (place->building() == 1 && place->level() == 101) onGround.push_back(place);
     ASSERT_GE(onGround.size(), 4u);
-    const InLocation origin{onGround[0]->lon(), onGround[0]->lat(), true, 1, 0};
+    const InLocation origin{onGround[0]->lon(), onGround[0]->lat(), true, 1, 101};
     std::optional<Route> route;
     calculator->routeFrom(origin, {onGround[3]}, {0}, [&](bool ok, std::optional<Route> r, bool) {
         if (ok) route = std::move(r);
@@ -59,6 +59,8 @@ TEST(RouteOnSharedMap, AWalkThroughTheControllerIsMatchedAndDrawnOnItsRouteLayer
 
     std::shared_ptr<MainMapVController> map;
     onMain([&] { map = MainMapVController::make({}); });
+    // The route preview leaves the map on the user's floor; the route is drawn on the floor shown.
+    onMain([&] { map->selectTerminal(1, 101); });
     auto screens = std::make_shared<SharedMapScreens>();
     screens->map = map;
     const auto service = MultisourceLocation::make({nullptr, nullptr, screens, nullptr});

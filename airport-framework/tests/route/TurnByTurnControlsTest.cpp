@@ -158,7 +158,7 @@ TEST_F(NewControlWaits, AFasterRouteIsOfferedFromSixtySecondsSavedAndTakenOnTrue
     const auto& places = Sample::shared().places.places;
     std::shared_ptr<PlainPointToVisit> hall;
     for (const auto& place : places)
-        if (place->building() == 1 && place->level() == 1) hall = place;
+        if (place->building() == 1 && place->level() == 102) hall = place;
     ASSERT_TRUE(hall);
     // Past security and passports on the departures level.
     auto airside = std::make_shared<PlainPointToVisit>(*hall);
@@ -168,7 +168,7 @@ TEST_F(NewControlWaits, AFasterRouteIsOfferedFromSixtySecondsSavedAndTakenOnTrue
             airside->lonValue = feature["geometry"]["coordinates"][1][0].get<double>();
             airside->latValue = feature["geometry"]["coordinates"][1][1].get<double>();
         }
-    const InLocation user{hall->lon(), hall->lat(), true, 1, 1, true, 3.0, InLocation::Status::indoor};
+    const InLocation user{hall->lon(), hall->lat(), true, 1, 102, true, 3.0, InLocation::Status::indoor};
 
     struct Case {
         double securityWait, saved;

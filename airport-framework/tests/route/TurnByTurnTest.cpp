@@ -27,8 +27,7 @@ using testing::RouteWalker;
 using testing::WalkedPosition;
 
 const SampleRoutePlaces& sample() {
-    static const auto* places =
-        new SampleRoutePlaces(SampleRoutePlaces::generate(SampleAirportOptions::standard()));
+    static const auto* places = new SampleRoutePlaces(SampleRoutePlaces::generate(SampleAirportOptions::standard()));
     return *places;
 }
 
@@ -192,7 +191,7 @@ protected:
 };
 
 TEST_F(TurnByTurnWalk, AWalkThroughAStopToAGateMatchesEveryPositionAndEndsEachStretch) {
-    const auto origin = placeOn(1, 0), stop = placeOn(1, 1), gate = placeOn(1, 2);
+    const auto origin = placeOn(1, 101), stop = placeOn(1, 102), gate = placeOn(1, 103);
     ASSERT_TRUE(origin && stop && gate);
     const Route route = routeFrom(at(*origin), {stop, gate});
     ASSERT_EQ(route.stretchs.size(), 2u);
@@ -250,7 +249,8 @@ TEST_F(TurnByTurnWalk, AWalkThroughAStopToAGateMatchesEveryPositionAndEndsEachSt
 }
 
 TEST_F(TurnByTurnWalk, TheSixthUnusablePositionInARowRecalculatesFromTheUser) {
-    const auto origin = placeOn(1, 0), destination = placeOn(1, 0, 3);
+    const auto origin = placeOn(1, 101), destination = placeOn(1, 101, 3);
+    ASSERT_TRUE(origin && destination);
     const Route route = routeFrom(at(*origin), {destination});
     follow(route);
     // The recalculation takes the user's reduced-mobility option: lifts only.
@@ -261,12 +261,12 @@ TEST_F(TurnByTurnWalk, TheSixthUnusablePositionInARowRecalculatesFromTheUser) {
     for (int i = 0; i < 8; ++i) {
         positions.push_back(positions[9]);
         positions.back().location.isIndoor = false;
-        positions.back().location.floorLevel = 2;
+        positions.back().location.floorLevel = 103;
     }
     positions.push_back(positions[9]);  // back on the route: the count starts again
     for (int i = 0; i < 6; ++i) {
         positions.push_back(positions[9]);
-        positions.back().location.floorLevel = 2;
+        positions.back().location.floorLevel = 103;
     }
     RouteWalker::play(positions, 1, [this](const InLocation& location) { owner->userNewLocation(location); });
     store.executor.advanceBy(24);
@@ -277,11 +277,11 @@ TEST_F(TurnByTurnWalk, TheSixthUnusablePositionInARowRecalculatesFromTheUser) {
     EXPECT_EQ(sink->count("palvexa_route_recalculate"), 1);
     const auto& event = sink->events.back().second;
     EXPECT_EQ(event.at("eventAction"), platform::Value("recalculada"));
-    EXPECT_EQ(event.at("user_level_id"), platform::Value(2));
+    EXPECT_EQ(event.at("user_level_id"), platform::Value(103));
     EXPECT_EQ(event.at("destination_poi_id"), platform::Value(destination->idPoi()));
     const auto taken = engine->progress();
     EXPECT_NE(*taken.route, route);
-    EXPECT_EQ(taken.route->firstPointInRoute().levelID, 2) << "the new route starts where the user is";
+    EXPECT_EQ(taken.route->firstPointInRoute().levelID, 103) << "the new route starts where the user is";
     std::vector<StepInstruction::ChangeFloorType> connectors;
     for (const auto& step : taken.route->stretchs[0].steps)
         if (const auto* change = std::get_if<StepInstruction::ChangeFloorAction>(&step.instruction.action))
@@ -316,7 +316,7 @@ Route transportRoute(int kind, bool linkWithoutSegment = false) {
     stretch.steps = {step(0, 0, 50, 1, 0), step(1, 50, 300, -1, kind), step(2, 300, 310, -1, 0),
                      step(3, 310, 360, 2, 0)};
     stretch.steps[2].buildingAfter = 2;
-    stretch.steps[2].floorAfter = 0;
+    stretch.steps[2].floorAfter = 201;
     if (linkWithoutSegment) stretch.steps[2].geometry.points.resize(1);
     Route route;
     route.isUserOrigin = true;
@@ -357,7 +357,7 @@ TEST_F(TurnByTurnWalk, TheControlsObservationEndsWithTheEngine) {
 
 // The legs between buildings with the framework's location service: positions outside every building reach
 // the engine as the service's outdoor fixes while its outdoor mode is on, the others as the map receives
-// them from the kit (the sample's kit floors are numbered by level id, its graph by storey).
+// them from the kit, on the same level ids as the graph.
 class TurnByTurnLegs : public TurnByTurnWalk {
 protected:
     // While the outdoor mode is on, the service takes over positions outside every building and lets only kit
@@ -400,14 +400,16 @@ protected:
 
 TEST_F(TurnByTurnLegs, ABusLegBetweenTerminalsRunsOnTheLocationServicesOutdoorMode) {
     // To the lift in Terminal 2, past the corridor from the bus stop.
-    auto upstairs = std::make_shared<PlainPointToVisit>(*placeOn(2, 0));
+    const auto origin = placeOn(1, 101), arrivals = placeOn(2, 201);
+    ASSERT_TRUE(origin && arrivals);
+    auto upstairs = std::make_shared<PlainPointToVisit>(*arrivals);
     const auto graph = nlohmann::json::parse(sample().graph);
     for (const auto& feature : graph["features"])
         if (feature["properties"]["type"] == "elevator" && feature["properties"].value("building_id", "") == "2") {
             upstairs->lonValue = feature["geometry"]["coordinates"][0][0].get<double>();
             upstairs->latValue = feature["geometry"]["coordinates"][0][1].get<double>();
         }
-    const Route route = routeFrom(at(*placeOn(1, 0)), {upstairs});
+    const Route route = routeFrom(at(*origin), {upstairs});
     const int bus = firstStepOf(route, SpecialStep::bus);
     ASSERT_GE(bus, 0);
     const Step& after = route.stretchs[0].steps.at(bus + 1);
@@ -444,7 +446,9 @@ TEST_F(TurnByTurnLegs, ABusLegBetweenTerminalsRunsOnTheLocationServicesOutdoorMo
 }
 
 TEST_F(TurnByTurnLegs, ATrainLegGivesTheServiceItsFixedPointAndCancellingEndsTheMode) {
-    const Route route = routeFrom(at(*placeOn(2, 0)), {placeOn(3, 0)});
+    const auto origin = placeOn(2, 201), carPark = placeOn(3, 301);
+    ASSERT_TRUE(origin && carPark);
+    const Route route = routeFrom(at(*origin), {carPark});
     const int train = firstStepOf(route, SpecialStep::train);
     ASSERT_GE(train, 0);
     follow(route);
@@ -487,7 +491,9 @@ TEST_F(TurnByTurnLegs, ATrainLegGivesTheServiceItsFixedPointAndCancellingEndsThe
 }
 
 TEST_F(TurnByTurnLegs, CancellingWithoutAPositionSendsNothing) {
-    follow(routeFrom(at(*placeOn(1, 0)), {placeOn(2, 1)}));
+    const auto origin = placeOn(1, 101), departures = placeOn(2, 202);
+    ASSERT_TRUE(origin && departures);
+    follow(routeFrom(at(*origin), {departures}));
     platform::DispatchQueue::main().sync([&] { engine->canceledByUser(); });
     EXPECT_FALSE(service->outdoorNavigation().modeOutdoor());
     EXPECT_EQ(sink->count("palvexa_route_user_canceled"), 0);

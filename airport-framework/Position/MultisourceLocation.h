@@ -13,9 +13,11 @@
 #include "NetworkRest/OBNKitSettings.h"
 #include "Position/FixProcessing.h"
 #include "Position/KitLocationSource.h"
-#include "Position/LocationService.h"
+#include "Model/LocationService.h"
 #include "Position/LocationSourceNeighbours.h"
 #include "Position/LocationSourceState.h"
+#include "Position/OutdoorNavigationMode.h"
+#include "Position/PositionCollection.h"
 #include "platform/sensors/LocationManager.h"
 
 namespace palvexa {

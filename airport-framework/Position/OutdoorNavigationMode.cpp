@@ -1,6 +1,6 @@
 #include "Position/OutdoorNavigationMode.h"
 
-#include "Position/LocationService.h"
+#include "Model/LocationService.h"
 
 namespace palvexa {
 

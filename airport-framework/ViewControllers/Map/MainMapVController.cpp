@@ -8,6 +8,7 @@
 #include "ViewControllers/Views/CopywrightButton.h"
 #include "ViewControllers/Views/FocusButton.h"
 #include "ViewControllers/Views/LocalizingActivityView.h"
+#include "ViewControllers/Map/ProtocolsAndAux/PointInMap.h"
 #include "platform/foundation/DeviceState.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/MainQueueCheck.h"
@@ -126,7 +127,7 @@ void MainMapVController::resetMapVC() {
     const auto& layers = mapView_->getLayers();
     for (const auto& layer :
          {std::shared_ptr<platform::NTLayer>(airportLayer), std::shared_ptr<platform::NTLayer>(preRouteLayer()),
-          std::shared_ptr<platform::NTLayer>(routeLayer)}) {
+          std::shared_ptr<platform::NTLayer>(routeLayer())}) {
         if (layer) layers->remove(layer);
     }
 }
@@ -321,6 +322,12 @@ void MainMapVController::configureForTraitCollection() {
     }
     if (twoButtonsWidthConstraint) twoButtonsWidthConstraint->setConstant(width);
     if (drawBlueDot_) drawBlueDot_->xFocus = xFocus;
+}
+
+std::shared_ptr<platform::NTMarkerStyle> MainMapVController::placeSelectionStyle(const PointToVisit& place,
+                                                                                 int priority) const {
+    const auto* inMap = dynamic_cast<const PointInMap*>(&place);
+    return inMap ? inMap->poiSelectionStyle(priority) : nullptr;
 }
 
 std::shared_ptr<platform::NTLayer> MainMapVController::drawBlueDotLayer() {

@@ -7,15 +7,18 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "Model/Route/Route.h"
+#include "Model/RouteModel/TurnByTurn.h"
 #include "Position/MultisourceLocation.h"
 #include "ViewControllers/Map/Animator/MapAnimator.h"
 #include "ViewControllers/Map/DummyView.h"
 #include "ViewControllers/Map/MapControllerNeighbours.h"
 #include "ViewControllers/Map/MapStates.h"
 #include "ViewControllers/Map/ProtocolsAndAux/DrawBlueDot.h"
+#include "ViewControllers/Map/ProtocolsAndAux/DrawRoute.h"
 #include "ViewControllers/Map/ProtocolsAndAux/PoiSelection.h"
 #include "ViewControllers/Map/ProtocolsAndAux/PreRouteDrawing.h"
 #include "ViewControllers/TerminalFloorSelector/TerminalFloorSelectorHost.h"
@@ -32,6 +35,7 @@ class MainMapVController : public platform::ui::ViewController,
                            public MapEventDelegate,
                            public PoiSelection,
                            public DrawPreRoutes,
+                           public DrawRoute,
                            public BlueDotOwner,
                            public MapAnimatorTarget,
                            public LocationMapScreen,
@@ -80,7 +84,7 @@ public:
     void focusChanged(const platform::Notification& notification);
     void switchOffFocusOrCourse() override;
     void configureIndicatorWithLocation(const std::optional<InLocation>& loc, bool isFirst);
-    void positionInRoute(const InLocation& location, bool isOutdoor);
+    void positionInRoute(const InLocation& location, bool isOutdoor) override;
 
     // LocationMapScreen
     void userNewLocation(const InLocation& loc) override;
@@ -108,6 +112,11 @@ public:
     std::optional<InLocation> userPosition() const override {
         return neighbours_.location ? neighbours_.location->userPosition() : std::nullopt;
     }
+    // DrawRoute: the drawing queue reads the shown building and floor through the lock the main queue
+    // writes them under; a place's marker is its selected style when it is a point of the map.
+    std::pair<std::optional<std::int64_t>, std::optional<std::int64_t>> shownBuildingAndFloor() const override;
+    std::shared_ptr<platform::NTMarkerStyle> placeSelectionStyle(const PointToVisit& place,
+                                                                 int priority) const override;
     bool isTrain() const override { return false; }
     std::shared_ptr<platform::NTMarker> headingMarker() const override;
     BlueDotMode blueDotMode() const override { return blueDotMode_; }
@@ -120,13 +129,12 @@ public:
     std::optional<double> indoorCount;
     // The borrowing screen's step right after the terminal and floor selector is presented.
     std::function<void()> selectorOptionalAction;
-    std::shared_ptr<platform::NTVectorLayer> routeLayer;
-    std::shared_ptr<platform::NTText> routePoiLabel;
     double maxY = 0, maxX = 0;  // the screen in pixels
     bool firstPosition = false;
     bool firstDrawRoute = false;
     bool firstLaunch = true;
-    std::weak_ptr<MapNavigationEngine> turnByTurn;
+    // While set, every position goes to the engine and the map draws no position of its own.
+    std::weak_ptr<TurnByTurn> turnByTurn;
 
     // The views, built with the controller and laid out by loadView.
     std::shared_ptr<platform::ui::View> locActivityView;
@@ -156,6 +164,7 @@ private:
     MapControllerNeighbours neighbours_;
     platform::DispatchQueue drawRouteQueue_ = platform::DispatchQueue::serial("drawRouteQueue");
     std::shared_ptr<platform::NTMapView> mapView_;
+    mutable std::mutex shownMutex_;  // over the two below: written on the main queue, read by the route drawing
     std::optional<std::int64_t> floorID_;
     std::optional<std::int64_t> buildingID_;
     BlueDotMode blueDotMode_ = BlueDotMode::location;

@@ -38,13 +38,6 @@ public:
     virtual void presentTerminalAndFloorSelector(MainMapVController& map) = 0;
 };
 
-// The navigation engine while a route is followed: it takes every position.
-class MapNavigationEngine {
-public:
-    virtual ~MapNavigationEngine() = default;
-    virtual void locReceive(const InLocation& location) = 0;
-};
-
 struct MapControllerNeighbours {
     // The store with the open airport; its drawing context reads the markers.
     std::shared_ptr<DataManager> dataManager;

@@ -9,15 +9,6 @@
 
 namespace palvexa {
 
-namespace {
-
-void removeAndForget(platform::NTMapView& map, std::shared_ptr<platform::NTVectorLayer>& layer) {
-    if (layer) map.getLayers()->remove(layer);
-    layer.reset();
-}
-
-}  // namespace
-
 DrawBlueDot* MainMapVController::drawBlueDot() {
     const auto airport = currentAirport();
     if (!airport) return nullptr;
@@ -74,7 +65,7 @@ void MainMapVController::startMode(MapMode newMode, std::optional<Route> rte) {
     switch (newMode) {
         case MapMode::explore:
             if (const auto preRoute = takePreRouteLayer()) mapView_->getLayers()->remove(preRoute);
-            removeAndForget(*mapView_, routeLayer);
+            removeRouteLayer();
             break;
         case MapMode::preRoute:
             if (rte) {
@@ -92,7 +83,7 @@ void MainMapVController::startMode(MapMode newMode, std::optional<Route> rte) {
                 firstDrawRoute = true;
                 drawPreRoute(*route_, floorID_.value_or(0), buildingID_.value_or(0), true, nullptr);
                 firstDrawRoute = false;
-                removeAndForget(*mapView_, routeLayer);
+                removeRouteLayer();
             }
             break;
         case MapMode::route:

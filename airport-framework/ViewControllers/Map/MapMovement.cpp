@@ -46,8 +46,11 @@ void MainMapVController::mapChanged() {
             setVisibleRange(clusterPoiLayer, 15, 50);
             setVisibleRange(airportLayer, 15, 50);
         }
-        floorID_.reset();
-        buildingID_.reset();
+        {
+            std::lock_guard lock(shownMutex_);
+            floorID_.reset();
+            buildingID_.reset();
+        }
         postChangeInFloor(std::nullopt, std::nullopt);
         goOut();
     } else if (!buildingID_ && !bTumbs.empty()) {
@@ -68,7 +71,10 @@ void MainMapVController::mapChanged() {
                 floor = *position->floorLevel;
             }
         }
-        floorID_ = floor;
+        {
+            std::lock_guard lock(shownMutex_);
+            floorID_ = floor;
+        }
         const auto bottomLeft = projection->toWgs84(mapView_->screenToMap({0, maxY}));
         const auto topRight = projection->toWgs84(mapView_->screenToMap({maxX, 0}));
         if (const auto level = levelOf(currentAirport(), nearest->buildingID, floor)) {
@@ -79,7 +85,10 @@ void MainMapVController::mapChanged() {
             if (coordinate(ur, true) > bottomLeft.getX() && coordinate(ur, false) > bottomLeft.getY() &&
                 coordinate(ll, true) < topRight.getX() && coordinate(ll, false) < topRight.getY()) {
                 const std::int64_t building = nearest->buildingID;
-                buildingID_ = building;
+                {
+                    std::lock_guard lock(shownMutex_);
+                    buildingID_ = building;
+                }
                 changeFloor(floor, building);
                 drawPois(building, floor, {});
                 postChangeInFloor(floor, building);
@@ -91,6 +100,11 @@ void MainMapVController::mapChanged() {
     }
     switchOffFocusOrCourse();
     platform::NotificationCenter::defaultCenter().post(MapHasBeenMovedNotification);
+}
+
+std::pair<std::optional<std::int64_t>, std::optional<std::int64_t>> MainMapVController::shownBuildingAndFloor() const {
+    std::lock_guard lock(shownMutex_);
+    return {buildingID_, floorID_};
 }
 
 void MainMapVController::postChangeInFloor(std::optional<std::int64_t> floor, std::optional<std::int64_t> building) {
@@ -124,8 +138,11 @@ void MainMapVController::selectTerminal(std::int64_t buildID, std::int64_t andFl
     if (mode_ == MapMode::explore) {
         const bool sameBuilding = buildingID_ == b || (!buildingID_ && b == -1);
         if (!sameBuilding || floorID_ != f) {
-            if (!sameBuilding) buildingID_ = b;
-            floorID_ = f;
+            {
+                std::lock_guard lock(shownMutex_);
+                if (!sameBuilding) buildingID_ = b;
+                floorID_ = f;
+            }
             changeFloor(f, b);
             drawPois(b, f, pois);
             postChangeInFloor(f, b);
@@ -145,12 +162,15 @@ void MainMapVController::selectTerminal(std::int64_t buildID, std::int64_t andFl
         return;
     }
     if (buildingID_ == b && floorID_ == f) return;
-    floorID_ = f;
-    buildingID_ = b;
+    {
+        std::lock_guard lock(shownMutex_);
+        floorID_ = f;
+        buildingID_ = b;
+    }
     changeFloor(f, b);
     drawPois(b, f, pois);
     if (mode_ == MapMode::route) {
-        if (routePoiLabel && routeLayer) routeLayer->getDataSource()->remove(routePoiLabel);
+        removeText();
         postChangeInFloor(f, b);
         return;
     }

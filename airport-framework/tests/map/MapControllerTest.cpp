@@ -568,12 +568,11 @@ TEST_F(MapControllerTest, ModesPreviewARouteFollowItAndExploreAgainRemovesBothRo
     EXPECT_EQ(mapChanges.back().at("floorIDKey"), platform::Value(t2Upper));
     picture("controller-pre-route-t2");
 
+    // The followed route's own layer, drawn as the turn-by-turn engine asks.
+    map->drawRoute(std::make_shared<const Route>(route), route.firstPointInRoute());
+    executor->runUntilIdle();
+    ASSERT_TRUE(map->routeLayer());
     onMain([&] {
-        // The followed route's own layer, which the navigation drawing makes.
-        map->routeLayer = std::make_shared<platform::NTVectorLayer>(
-            std::make_shared<platform::NTLocalVectorDataSource>(map->mapView()->getOptions()->getBaseProjection()));
-        map->mapView()->getLayers()->add(map->routeLayer);
-
         map->startMode(MapMode::route, std::nullopt);
         EXPECT_EQ(map->mode(), MapMode::route);
         EXPECT_TRUE(map->twoButtonsContainer->isHidden());
@@ -593,7 +592,7 @@ TEST_F(MapControllerTest, ModesPreviewARouteFollowItAndExploreAgainRemovesBothRo
         map->startMode(MapMode::explore, std::nullopt);
         EXPECT_EQ(map->mode(), MapMode::explore);
         EXPECT_FALSE(map->preRouteLayer());
-        EXPECT_FALSE(map->routeLayer);
+        EXPECT_FALSE(map->routeLayer());
         const auto left = map->mapView()->getLayers()->getAll();
         EXPECT_EQ(std::find(left.begin(), left.end(), preRoute), left.end());
         EXPECT_EQ(left.size(), 5u) << "base, position, buildings, tiles and markers";

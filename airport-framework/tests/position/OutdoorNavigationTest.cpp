@@ -1,7 +1,7 @@
 // The outdoor-navigation mode: outdoor fixes, distance classes and the hand-over back to the kit.
 #include <gtest/gtest.h>
 
-#include "Position/LocationService.h"
+#include "Model/LocationService.h"
 #include "Position/OutdoorNavigationMode.h"
 
 namespace palvexa {

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "Model/InLocation.h"
-#include "Position/LocationService.h"
+#include "Model/LocationService.h"
 #include "platform/map/NTEventListeners.h"
 #include "platform/map/NTMapView.h"
 #include "platform/map/NTVectorLayer.h"

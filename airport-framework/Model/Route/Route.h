@@ -4,11 +4,13 @@
 // Web Mercator coordinates with the floor level in the height (level x 5).
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Model/Controls.h"
+#include "Model/InLocation.h"
 #include "Model/OutdoorRoute/OutdoorRoute.h"
 #include "Model/Route/BuildingNames.h"
 #include "Model/Route/GraphProperties.h"
@@ -19,6 +21,32 @@
 #include "platform/map/NTRouting.h"
 
 namespace palvexa {
+
+// A position matched on a route: where on which step of which stretch, and the building and level
+// the match was asked for (-1: outside every building).
+struct PointInRoute {
+    platform::NTMapPos pos;
+    int geometryIndexBefore = 0;
+    int stepIndex = 0;
+    int stretchIndex = 0;
+    int buildID = -1;
+    int levelID = 0;
+
+    // The matched point as a framework position, indoors unless the building is -1.
+    InLocation location() const;
+};
+
+// The nearest point of a route element to a position, and how far the position lies from it.
+struct RouteMatch {
+    double distance = 0;
+    PointInRoute point;
+};
+
+// What is still ahead of a matched point.
+struct RemainingWay {
+    double dist = 0;  // metres
+    double time = 0;  // seconds
+};
 
 struct Step {
     using Instruction = StepInstruction;
@@ -49,7 +77,15 @@ struct Step {
     // Brings a control step's waits to its control's current wait; answers the seconds added.
     double incrementAfterUpdateTimeControl(const std::vector<Control>& controls, double nowSince1970);
 
-    bool operator==(const Step&) const = default;
+    // Whether a position on that building and level can lie on this step: a geometry of at least two
+    // points on that level of that building, or, for a user outside (-1), a bus or train step.
+    bool takesPartInMatching(int inBuild, int andLevel) const;
+    // The nearest point of the step's segments (ties keep the earlier segment); none when the step
+    // takes no part. The point echoes the asked building and level.
+    std::optional<RouteMatch> distanceAndNearPointTo(const platform::NTMapPos& pos, int inBuild, int andLevel) const;
+
+    // Same place in the same route with the same length, time and instruction text.
+    bool operator==(const Step& other) const;
 };
 
 struct Stretch {
@@ -65,6 +101,14 @@ struct Stretch {
 
     // The steps whose instruction is not hidden.
     std::vector<Step> stepsToShow() const;
+
+    // The nearest point over the steps (ties keep the earlier step); none when no step takes part.
+    std::optional<RouteMatch> distanceAndNearPointTo(const platform::NTMapPos& pos, int inBuild, int andLevel) const;
+    // The location in the map projection, on its building and level (each 0 when absent).
+    std::optional<RouteMatch> distanceAndNearPointTo(const InLocation& location) const;
+    // From the point to the stretch's end: the rest of its step (exit wait whole, entry wait dropped,
+    // walking scaled) and every later step. Nothing for a step index outside the stretch.
+    RemainingWay remainingDistanceAndTime(const PointInRoute& point) const;
 
     bool operator==(const Stretch&) const = default;
 };
@@ -99,16 +143,35 @@ struct Route {
     std::string verboseRoute() const;
     // Metres of the steps outside every building whose special situation is exactly `sp`.
     double distanceRouteBy(SpecialStep sp) const;
-};
 
-// A position matched on a route.
-struct PointInRoute {
-    platform::NTMapPos pos;
-    int geometryIndexBefore = 0;
-    int stepIndex = 0;
-    int stretchIndex = 0;
-    int buildID = -1;
-    int levelID = 0;
+    // Matching over the stretches, as a stretch matches over its steps.
+    std::optional<RouteMatch> distanceAndNearPointTo(const platform::NTMapPos& pos, int inBuild, int andLevel) const;
+    std::optional<RouteMatch> distanceAndNearPointTo(const InLocation& location) const;
+    // From the point to the route's end, outdoor leg not included; nothing for a point outside the route.
+    RemainingWay remainingDistanceAndTime(const PointInRoute& point) const;
+
+    // The place a stretch leads to: for a route from the user, stretch i goes to pois[i]; from a chosen
+    // origin the list starts with the origin, so to pois[i + 1]. None past the list.
+    std::shared_ptr<const PointToVisit> destinationOfStretch(size_t stretchIndex) const;
+    // The places still to visit from that stretch on (its destination first).
+    PointsToVisit destinationsFromStretch(size_t stretchIndex) const;
+
+    // The point is on the stretch's last level and strictly within 15 projected units of its end.
+    bool checkIfRouteHasFinish(const PointInRoute& pt, int thisStretch) const;
+    // The level of the route's first step in that building.
+    std::optional<int> defaultLevel(int building) const;
+    // The first point of the route's first step on that building and level.
+    std::optional<platform::NTMapPos> firstPointIn(int building, int level) const;
+    // Where the stretch's destination lies as the user reaches the stretch's end: the text and the
+    // image name; "in front" when nothing can be told.
+    std::pair<std::string, std::string> relativeDestinationPos(int stretchIndex) const;
+    // The step `increment` places after a step, counting on into the following stretches.
+    std::optional<Step> nextStepAfter(int stretchIndex, int steptIndex, int increment) const;
+    // The route's start as a matched point; (0, 0) with every index 0 when it has none.
+    PointInRoute firstPointInRoute() const;
+
+    // Same length and time with equal stretches; hash, places, outdoor leg and origin aside.
+    bool operator==(const Route& other) const;
 };
 
 // Bounds holding both.

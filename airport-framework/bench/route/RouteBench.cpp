@@ -4,6 +4,8 @@
 //   over one plain single-source Dijkstra from the user over the same graph, written here;
 // - routes through 1, 3 and 5 destinations (steps, texts and bounds on top of the legs).
 // Each case first checks that both sides find routes of the same cost.
+// - matching positions on a 500-step stretch (the turn-by-turn engine's cost per position) beside a plain
+//   nearest-segment scan over the same points ("vs_plain"); both must find the same distances.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -236,5 +238,64 @@ void routeFrom(benchmark::State& state) {
 
 }  // namespace
 
+// A stretch of 500 steps of four points each, a zigzag walk east on level 0 of building 1.
+palvexa::Stretch zigzagStretch() {
+    const auto base = platform::NTEPSG3857().fromWgs84({-3.6, 40.49});
+    palvexa::Stretch stretch;
+    for (int s = 0; s < 500; ++s) {
+        palvexa::Step step;
+        step.index = s;
+        step.geometry.buildingID = 1;
+        step.geometry.levelID = 0;
+        for (int k = 0; k < 4; ++k) {
+            const double along = s * 30.0 + k * 10.0;
+            step.geometry.points.emplace_back(base.getX() + along, base.getY() + ((s + k) % 2 ? 6.0 : -6.0));
+        }
+        stretch.steps.push_back(std::move(step));
+    }
+    return stretch;
+}
+
+// The plain scan: every segment of every step, projection clamped to the segment, nearest kept.
+double plainNearest(const std::vector<std::vector<platform::NTMapPos>>& steps, const platform::NTMapPos& p) {
+    double best = INFINITY;
+    for (const auto& points : steps)
+        for (size_t k = 0; k + 1 < points.size(); ++k) {
+            const double ax = points[k].getX(), ay = points[k].getY();
+            const double dx = points[k + 1].getX() - ax, dy = points[k + 1].getY() - ay;
+            const double t = std::clamp(((p.getX() - ax) * dx + (p.getY() - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+            const double ex = p.getX() - (ax + t * dx), ey = p.getY() - (ay + t * dy);
+            best = std::min(best, std::sqrt(ex * ex + ey * ey));
+        }
+    return best;
+}
+
+void matchPosition(benchmark::State& state) {
+    const auto stretch = zigzagStretch();
+    std::vector<std::vector<platform::NTMapPos>> steps;
+    for (const auto& step : stretch.steps) steps.push_back(step.geometry.points);
+    std::vector<platform::NTMapPos> positions;
+    const auto start = stretch.steps.front().geometry.points.front();
+    for (int i = 0; i < 64; ++i) positions.emplace_back(start.getX() + i * 233.0, start.getY() + (i % 7) - 3.0);
+    // Single precision in the route's segments: half a metre at these coordinates.
+    for (const auto& p : positions)
+        if (std::fabs(stretch.distanceAndNearPointTo(p, 1, 0)->distance - plainNearest(steps, p)) > 0.5)
+            return state.SkipWithError("the distances differ");
+    double matchSeconds = 0, plainSeconds = 0;
+    for (auto _ : state) {
+        auto begin = Clock::now();
+        for (const auto& p : positions) benchmark::DoNotOptimize(stretch.distanceAndNearPointTo(p, 1, 0));
+        const double matchTime = secondsSince(begin);
+        matchSeconds += matchTime;
+        state.SetIterationTime(matchTime / static_cast<double>(positions.size()));
+
+        begin = Clock::now();
+        for (const auto& p : positions) benchmark::DoNotOptimize(plainNearest(steps, p));
+        plainSeconds += secondsSince(begin);
+    }
+    state.counters["vs_plain"] = matchSeconds / plainSeconds;
+}
+
 BENCHMARK(sortedPointToVisit)->Arg(20)->Arg(100)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(routeFrom)->Arg(1)->Arg(3)->Arg(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(matchPosition)->UseManualTime()->Unit(benchmark::kMicrosecond);

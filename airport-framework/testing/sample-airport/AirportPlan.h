@@ -46,4 +46,5 @@ nlohmann::json multiPolygonOf(const SampleBuilding& terminal, const PlanRect& re
 
 // Writes the cartography archive (vector tiles, styles, routing graph and its configuration).
 void writeCartographyArchive(const std::string& path, const SampleBuilding& terminal,
-                             const std::vector<BuildingPlan>& plan, const std::vector<std::string>& controlIds);
+                             const std::vector<BuildingPlan>& plan, const std::vector<std::string>& controlIds,
+                             bool graphNamesBuildings = false);

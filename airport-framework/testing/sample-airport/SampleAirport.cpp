@@ -25,6 +25,12 @@ SampleAirportOptions SampleAirportOptions::second() {
     return options;
 }
 
+SampleAirportOptions SampleAirportOptions::withBuildingsInGraph() {
+    SampleAirportOptions options;
+    options.graphNamesBuildings = true;
+    return options;
+}
+
 SampleAirportOptions SampleAirportOptions::large() {
     SampleAirportOptions options;
     options.poiCount = 5000;
@@ -417,6 +423,7 @@ SampleAirport writeSampleAirport(const std::string& folder, const SampleAirportO
         writeJson(flights / "bare.json",
                   flightBetween("9012", "SCO", kOtherAirport, json::array({options.icao, options.iata, options.name})));
     airport.cartographyFile = (root / "cartography.zip").string();
-    writeCartographyArchive(airport.cartographyFile, airport.terminal, plan, airport.controlIds);
+    writeCartographyArchive(airport.cartographyFile, airport.terminal, plan, airport.controlIds,
+                            options.graphNamesBuildings);
     return airport;
 }

@@ -16,12 +16,16 @@ struct SampleAirportOptions {
     std::int64_t idBase = 0;          // added to every building, level, POI and geofence id
     std::uint32_t poiCount = 400;
     std::uint64_t seed = 11;
+    // Graph edges inside a building carry its "building_id", so route steps name their building.
+    bool graphNamesBuildings = false;
 
     static SampleAirportOptions standard();
     // A second airport whose ids, codes and kit building never meet the standard one's.
     static SampleAirportOptions second();
     // 5,000 POIs, for benchmarks.
     static SampleAirportOptions large();
+    // The standard airport whose graph names the building of each edge inside one.
+    static SampleAirportOptions withBuildingsInGraph();
 };
 
 // One airport building as the answers describe it.

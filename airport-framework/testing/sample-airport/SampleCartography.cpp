@@ -1,7 +1,9 @@
 // The cartography archive: the indoor map's vector tiles and styles, and the routing graph with its
 // configuration, drawn from the same plan as the answers.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -71,18 +73,29 @@ void drawBuilding(TileDrawing& drawing, const BuildingPlan& building, bool isFir
     }
 }
 
-// The routing graph: line strings whose shared positions are its nodes.
+// The routing graph: line strings whose shared positions are its nodes. With `namesBuildings`, an edge
+// whose middle lies inside a building's outline carries that building's id; edges outside carry none.
 class GraphDrawing {
 public:
-    explicit GraphDrawing(const SampleBuilding& terminal) : terminal_(terminal) {}
+    struct Node {
+        json position;
+        double x = 0, y = 0;  // the first terminal's metres
+    };
 
-    json at(double x, double y, int storey) const {
+    GraphDrawing(const SampleBuilding& terminal, const std::vector<BuildingPlan>& plan, bool namesBuildings)
+        : terminal_(terminal), plan_(plan), namesBuildings_(namesBuildings) {}
+
+    Node at(double x, double y, int storey) const {
         json position = lonLatOf(terminal_, x, y);
         position.push_back(storey * kMetresPerStorey);
-        return position;
+        return {position, x, y};
     }
-    void edge(const std::string& type, std::vector<json> positions, json properties = json::object()) {
+    void edge(const std::string& type, const std::vector<Node>& nodes, json properties = json::object()) {
         properties["type"] = type;
+        json positions = json::array();
+        for (const auto& node : nodes) positions.push_back(node.position);
+        if (const auto building = namesBuildings_ ? buildingHolding(nodes) : std::nullopt)
+            properties["building_id"] = std::to_string(*building);
         features_.push_back({{"type", "Feature"},
                              {"geometry", {{"type", "LineString"}, {"coordinates", positions}}},
                              {"properties", properties}});
@@ -90,13 +103,26 @@ public:
     json collection() const { return {{"type", "FeatureCollection"}, {"features", features_}}; }
 
 private:
+    // The building whose outline holds the edge's middle.
+    std::optional<std::int64_t> buildingHolding(const std::vector<Node>& nodes) const {
+        if (nodes.empty()) return std::nullopt;
+        const double x = (nodes.front().x + nodes.back().x) / 2, y = (nodes.front().y + nodes.back().y) / 2;
+        for (const auto& building : plan_) {
+            const auto& box = building.outline;
+            if (x >= box.west && x <= box.east && y >= box.south && y <= box.north) return building.id;
+        }
+        return std::nullopt;
+    }
+
     const SampleBuilding& terminal_;
+    const std::vector<BuildingPlan>& plan_;
+    bool namesBuildings_;
     json features_ = json::array();
 };
 
 json navigationGraph(const SampleBuilding& terminal, const std::vector<BuildingPlan>& plan,
-                     const std::vector<std::string>& controlIds) {
-    GraphDrawing graph(terminal);
+                     const std::vector<std::string>& controlIds, bool namesBuildings) {
+    GraphDrawing graph(terminal, plan, namesBuildings);
     const double cy = FloorPlan::kCorridorY;
     const double hallX = (FloorPlan::kHallWest + FloorPlan::kHallEast) / 2;
     const double liftX = FloorPlan::kLiftX;
@@ -188,7 +214,8 @@ std::string fileBytes(const std::filesystem::path& path) {
 }  // namespace
 
 void writeCartographyArchive(const std::string& path, const SampleBuilding& terminal,
-                             const std::vector<BuildingPlan>& plan, const std::vector<std::string>& controlIds) {
+                             const std::vector<BuildingPlan>& plan, const std::vector<std::string>& controlIds,
+                             bool graphNamesBuildings) {
     TileDrawing drawing(terminal);
     for (std::size_t i = 0; i < plan.size(); ++i) drawBuilding(drawing, plan[i], i == 0);
     const std::filesystem::path tilesPath = path + ".mbtiles";
@@ -196,7 +223,7 @@ void writeCartographyArchive(const std::string& path, const SampleBuilding& term
     platform::zip::Entries entries{
         {"cartography.mbtiles", fileBytes(tilesPath)},
         {"layers.json", tileStyles().dump(2)},
-        {"navigation.geojson", navigationGraph(terminal, plan, controlIds).dump()},
+        {"navigation.geojson", navigationGraph(terminal, plan, controlIds, graphNamesBuildings).dump()},
         {"config.json", routingConfig(controlIds).dump(2)},
     };
     std::filesystem::remove(tilesPath);

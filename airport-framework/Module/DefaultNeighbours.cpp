@@ -102,6 +102,9 @@ public:
     void getOrUpdateAirportInfo(const std::string& icao) override { manager_->getOrUpdateAirportInfo(icao); }
     void invalidateLocalizedDatas() override { manager_->invalidateLocalizedDatas(); }
     void deleteNotUseAirport(const std::vector<std::string>& keep) override { manager_->deleteNotUseAirport(keep); }
+    std::shared_ptr<platform::ManagedObjectContext> newBackgroundContext() override {
+        return manager_->container().newBackgroundContext();
+    }
 
 private:
     std::shared_ptr<DataManager> manager_;
@@ -117,15 +120,17 @@ public:
     void startServices() override { service_->startServices(); }
     std::optional<platform::Value::Dictionary> userLastPos() const override { return service_->userLastPos(); }
     void filterGeofencesByUserNotification() override { service_->filterGeofencesByUserNotification(); }
+    std::optional<InLocation> userPosition() const override { return service_->userPosition(); }
 
 private:
     std::shared_ptr<MultisourceLocation> service_;
 };
 
-// The flight tickets' record and its completion from the data manager's store.
+// The flight tickets' record and its completion from the store's import context.
 class StoredFlightTickets : public ModuleFlightTickets {
 public:
-    explicit StoredFlightTickets(std::shared_ptr<DataManager> manager) : manager_(std::move(manager)) {}
+    explicit StoredFlightTickets(std::shared_ptr<platform::ManagedObjectContext> importContext)
+        : importContext_(std::move(importContext)) {}
 
     FlightOrError flightFromDict(const platform::Value::Dictionary& dictionary) override {
         auto read = Flight::fromDict(dictionary);
@@ -134,13 +139,13 @@ public:
     }
     void completeFlight(std::shared_ptr<Flight> flight,
                         std::function<void(std::shared_ptr<Flight>)> completedFlight) override {
-        CheckFlight::completeFlight(manager_->backMOC(), *flight, [completedFlight](Flight completed) {
+        CheckFlight::completeFlight(importContext_, *flight, [completedFlight](Flight completed) {
             completedFlight(std::make_shared<Flight>(std::move(completed)));
         });
     }
 
 private:
-    std::shared_ptr<DataManager> manager_;
+    std::shared_ptr<platform::ManagedObjectContext> importContext_;
 };
 
 }  // namespace
@@ -159,6 +164,11 @@ std::shared_ptr<MultisourceLocation> processLocationService() {
     return *service;
 }
 
+std::shared_ptr<ModuleFlightTickets> storedFlightTickets(
+    std::shared_ptr<platform::ManagedObjectContext> importContext) {
+    return std::make_shared<StoredFlightTickets>(std::move(importContext));
+}
+
 ModuleNeighbours withDefaultNeighbours(ModuleNeighbours neighbours) {
     if (!neighbours.dataManager) {
         neighbours.dataManager = std::make_shared<DataManagerForModule>(DataManager::shared().shared_from_this());
@@ -166,7 +176,7 @@ ModuleNeighbours withDefaultNeighbours(ModuleNeighbours neighbours) {
     if (!neighbours.location)
         neighbours.location = std::make_shared<LocationServiceForModule>(processLocationService());
     if (!neighbours.flightTickets) {
-        neighbours.flightTickets = std::make_shared<StoredFlightTickets>(DataManager::shared().shared_from_this());
+        neighbours.flightTickets = storedFlightTickets(DataManager::shared().backMOC());
     }
     return neighbours;
 }

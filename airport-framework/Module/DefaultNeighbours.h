@@ -15,6 +15,9 @@ class MultisourceLocation;
 // for those missing; the screens are the host's to connect.
 ModuleNeighbours withDefaultNeighbours(ModuleNeighbours neighbours);
 
+// The flight tickets that read the host's flight and complete it from the store on its import context.
+std::shared_ptr<ModuleFlightTickets> storedFlightTickets(std::shared_ptr<platform::ManagedObjectContext> importContext);
+
 // The process's location service, made on first use over DataManager::shared() and the kit's
 // shared location manager, and never destroyed; reached geofences go to IndoorModule::shared().
 std::shared_ptr<MultisourceLocation> processLocationService();

@@ -102,6 +102,14 @@ std::shared_ptr<Flight> IndoorModule::flight() const {
     return flight_;
 }
 
+std::shared_ptr<_Airport> IndoorModule::openAirport() const {
+    return neighbours_.dataManager ? neighbours_.dataManager->crtAirport() : nullptr;
+}
+
+std::shared_ptr<platform::ManagedObjectContext> IndoorModule::newBackgroundContext() const {
+    return neighbours_.dataManager ? neighbours_.dataManager->newBackgroundContext() : nullptr;
+}
+
 std::optional<OutdoorTransitionPoint> IndoorModule::_forceOutdoorTransitionPoint() const {
     std::lock_guard lock(mutex_);
     return forcedTransitionPoint_;

@@ -57,6 +57,10 @@ public:
     // Null while no location service is connected.
     const std::shared_ptr<ModuleLocationService>& location() const { return neighbours_.location; }
     std::shared_ptr<Flight> flight() const;
+    // The airport open in the map (read on the main queue), or none; none without a data manager.
+    std::shared_ptr<_Airport> openAirport() const;
+    // A new background context of the store for one screen's own reads; none without a data manager.
+    std::shared_ptr<platform::ManagedObjectContext> newBackgroundContext() const;
     std::optional<OutdoorTransitionPoint> _forceOutdoorTransitionPoint() const;
 
     // Downloads the POI catalogue when it is missing, then readies (and with true starts) the

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Common/ModuleErrors.h"
+#include "Model/InLocation.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
 #include "platform/network/URLComponents.h"
@@ -45,6 +46,8 @@ public:
     virtual void invalidateLocalizedDatas() = 0;
     // Call on the import context.
     virtual void deleteNotUseAirport(const std::vector<std::string>& keep) = 0;
+    // A new background context of the store, private to the caller; none when the store cannot give one.
+    virtual std::shared_ptr<platform::ManagedObjectContext> newBackgroundContext() { return nullptr; }
 };
 
 // The process's location service.
@@ -59,6 +62,8 @@ public:
     virtual std::optional<platform::Value::Dictionary> userLastPos() const = 0;
     // Narrows the geofence session's list, when there is one, to the kinds the user accepts now.
     virtual void filterGeofencesByUserNotification() = 0;
+    // The user's current position, read on the main queue.
+    virtual std::optional<InLocation> userPosition() const { return std::nullopt; }
 };
 
 // The flight tickets' reading and completion of the host's flight.

@@ -84,6 +84,13 @@ void writeImage(const std::filesystem::path& folder, const std::string& name, Sh
     }
 }
 
+// The flight card's, the ticket's and the route button's images.
+const std::vector<std::string>& flightImages() {
+    static const std::vector<std::string> names{"Guiar-VQ", "iconosGuiarVqD", "iconFlightTakeOff", "iconFlightLand",
+                                                "flH_fv",   "avionVerticalT", "Cerrar_ICO_VQ"};
+    return names;
+}
+
 std::set<std::string> pictogramBases() {
     std::set<std::string> bases(elementPointImages().begin(), elementPointImages().end());
     for (const auto& [id, icon] : Constants::idToIconDict()) bases.insert(icon);
@@ -99,6 +106,7 @@ std::vector<std::string> frameworkImageNames() {
         names.push_back(base + "-selmk");
     }
     names.insert(names.end(), {"pp_65", "bluedot", "bluecone", "arrow-turnbyturn2"});
+    names.insert(names.end(), flightImages().begin(), flightImages().end());
     return names;
 }
 
@@ -112,6 +120,7 @@ void writeFrameworkResources(const std::filesystem::path& folder) {
     writeImage(folder, "bluedot", Shape::dot, 30);
     writeImage(folder, "bluecone", Shape::cone, 45);
     writeImage(folder, "arrow-turnbyturn2", Shape::arrow, 50);
+    for (const auto& name : flightImages()) writeImage(folder, name, Shape::pictogram, 40);
 }
 
 }  // namespace palvexa::testing

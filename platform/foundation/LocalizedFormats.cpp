@@ -29,15 +29,19 @@ std::string utf8(const icu::UnicodeString& text) {
     return out;
 }
 
-}  // namespace
-
-std::string longDateText(double secondsSince1970) {
-    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateInstance(icu::DateFormat::kLong, userLocale()));
+std::string gmtDateText(double secondsSince1970, icu::DateFormat::EStyle style) {
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateInstance(style, userLocale()));
     if (!format) return {};
     format->adoptTimeZone(icu::TimeZone::createTimeZone("GMT"));
     icu::UnicodeString text;
     format->format(secondsSince1970 * 1000.0, text);
     return utf8(text);
 }
+
+}  // namespace
+
+std::string longDateText(double secondsSince1970) { return gmtDateText(secondsSince1970, icu::DateFormat::kLong); }
+
+std::string shortDateText(double secondsSince1970) { return gmtDateText(secondsSince1970, icu::DateFormat::kShort); }
 
 }  // namespace platform

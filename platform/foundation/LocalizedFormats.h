@@ -7,5 +7,7 @@ namespace platform {
 
 // The long date style without time, in the time zone GMT, e.g. "5 de marzo de 2024".
 std::string longDateText(double secondsSince1970);
+// The short date style without time, in the time zone GMT, e.g. "5/3/24".
+std::string shortDateText(double secondsSince1970);
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/foundation/UnicodeForms.h"
 
 #include <unicode/normalizer2.h>
+#include <unicode/brkiter.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
@@ -108,6 +109,12 @@ bool isValidUtf8(std::string_view bytes) {
     // Measuring only: ICU reports an invalid sequence whatever the buffer.
     u_strFromUTF8(nullptr, 0, &length, bytes.data(), static_cast<int32_t>(bytes.size()), &status);
     return status != U_INVALID_CHAR_FOUND && status != U_ILLEGAL_ARGUMENT_ERROR;
+}
+
+std::string uppercased(std::string_view text) { return toUtf8(fromUtf8(text).toUpper(icu::Locale::getRoot())); }
+
+std::string capitalized(std::string_view text) {
+    return toUtf8(fromUtf8(text).toTitle(nullptr, icu::Locale::getRoot()));
 }
 
 }  // namespace platform

@@ -18,4 +18,10 @@ std::string canonicallyComposed(std::string_view text);
 // Whether the bytes are well-formed UTF-8 (no stray, overlong or surrogate sequences).
 bool isValidUtf8(std::string_view bytes);
 
+// The text in capitals ("café" gives "CAFÉ"), by the root locale's rules.
+std::string uppercased(std::string_view text);
+// Each word with a capital first letter and the rest in small letters ("IBERIA express" gives
+// "Iberia Express"), by the root locale's rules.
+std::string capitalized(std::string_view text);
+
 }  // namespace platform

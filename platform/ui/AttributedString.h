@@ -16,6 +16,7 @@ struct TextAttributes {
     std::optional<Color> foregroundColor;
     std::optional<std::string> link;  // the address a tap on the run opens
     UnderlineStyle underline = UnderlineStyle::none;
+    UnderlineStyle strikethrough = UnderlineStyle::none;  // a line through the middle of the text
     bool operator==(const TextAttributes&) const = default;
 };
 

@@ -55,6 +55,7 @@ struct Style {
     Font font;
     Color color;
     UnderlineStyle underline;
+    UnderlineStyle strikethrough;
 };
 
 struct Char {
@@ -187,6 +188,13 @@ void drawGroup(cairo_t* context, const std::string& text, const Style& style, do
         }
         cairo_stroke(context);
     }
+    if (style.strikethrough != UnderlineStyle::none) {
+        cairo_set_line_width(context, style.strikethrough == UnderlineStyle::thick ? 2 : 1);
+        const double middle = baseline - extents.ascent / 3;
+        cairo_move_to(context, x, middle);
+        cairo_line_to(context, x + width, middle);
+        cairo_stroke(context);
+    }
 }
 
 }  // namespace
@@ -216,7 +224,8 @@ void TextPainter::draw(cairo_t* context, const AttributedString& text, const Fon
     double lineHeight = defaultFont.lineHeight();
     for (const TextRun& run : text.runs()) {
         styles.push_back({run.attributes.font.value_or(defaultFont),
-                          run.attributes.foregroundColor.value_or(defaultColor), run.attributes.underline});
+                          run.attributes.foregroundColor.value_or(defaultColor), run.attributes.underline,
+                          run.attributes.strikethrough});
         lineHeight = std::max(lineHeight, styles.back().font.lineHeight());
         for (std::string& point : codePoints(run.text)) {
             if (point == "\n") {

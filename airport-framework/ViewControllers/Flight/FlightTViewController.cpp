@@ -1,0 +1,184 @@
+#include "ViewControllers/Flight/FlightTViewController.h"
+
+#include "Common/Constants.h"
+#include "Common/ModuleNotifications.h"
+#include "Module/IndoorModule.h"
+#include "ViewControllers/Flight/FlightTimeTexts.h"
+#include "ViewControllers/Flight/Views_Cells/FlightBottonCell.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/LayoutConstraint.h"
+
+namespace palvexa {
+
+using platform::ui::LayoutConstraint;
+using platform::ui::View;
+
+FlightTViewController::FlightTViewController()
+    : tableView_(std::make_shared<platform::ui::TableView>(platform::ui::TableViewStyle::plain)),
+      closeButton_(std::make_shared<platform::ui::Button>()),
+      fligthView_(std::make_shared<FlightView>()),
+      flightTicket_(ticketFor(IndoorModule::shared().flight())) {}
+
+FlightTViewController::~FlightTViewController() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+
+std::shared_ptr<FlightTicket> FlightTViewController::ticketFor(const std::shared_ptr<const Flight>& flight) {
+    // The module may drop its flight between an announcement and the refresh: then no rows.
+    return flight ? FlightTicket::make(flight, false) : nullptr;
+}
+
+double FlightTViewController::cardHeight(const std::shared_ptr<const Flight>& flight) {
+    const double base = ticketBaseHeight(flight);
+    const double limit = platform::ui::Screen::main().bounds().size.height - 20;
+    return base < limit ? base + 20 : limit;
+}
+
+void FlightTViewController::loadView() {
+    // Screen-sized from the start, so the rows are first laid out at their real width.
+    auto root = std::make_shared<View>(platform::ui::Screen::main().bounds());
+    root->layer().setShadowColor(Constants::Color::blackCoorBlue);
+    root->layer().setShadowRadius(12);
+    root->layer().setShadowOpacity(0.5f);
+    root->layer().setShadowOffset({0, -6});
+
+    auto card = std::make_shared<View>();
+    card->setTranslatesAutoresizingMaskIntoConstraints(false);
+    card->setBackgroundColor(platform::ui::Color::white());
+    card->layer().setCornerRadius(20);
+    card->layer().setMaskedCorners(platform::ui::kMinXMinYCorner | platform::ui::kMaxXMinYCorner);
+    root->addSubview(card);
+    const std::map<std::string, std::shared_ptr<View>> inRoot{{"c", card}};
+    auto constraints = LayoutConstraint::constraints("|-0-[c]-0-|", 0, {}, inRoot);
+    for (const auto& c : LayoutConstraint::constraints("V:[c]-0-|", 0, {}, inRoot)) constraints.push_back(c);
+    heightConstraints_ = card->heightAnchor().constraintEqualToConstant(cardHeight(IndoorModule::shared().flight()));
+    constraints.push_back(heightConstraints_);
+    root->addConstraints(constraints);
+
+    auto line = std::make_shared<View>();
+    line->setTranslatesAutoresizingMaskIntoConstraints(false);
+    line->setBackgroundColor(platform::ui::Color::black().withAlpha(0.2));
+    line->layer().setCornerRadius(2.5);
+    line->setClipsToBounds(true);
+
+    fligthView_->layer().setShadowColor(platform::ui::Color::clear());
+    fligthView_->layer().setShadowOpacity(0);
+    fligthView_->setTranslatesAutoresizingMaskIntoConstraints(false);
+
+    closeButton_->setImage(platform::ui::Image::named("Cerrar_ICO_VQ", Constants::SDK_BUNDLE()));
+    closeButton_->setImageEdgeInsets({5, 5, 5, 5});
+    closeButton_->setBackgroundColor(platform::ui::Color::white().withAlpha(0.8));
+    closeButton_->layer().setCornerRadius(20);
+    closeButton_->setAccessibilityLabel(flightText("close"));
+    closeButton_->setTranslatesAutoresizingMaskIntoConstraints(false);
+    tableView_->setTranslatesAutoresizingMaskIntoConstraints(false);
+
+    for (const auto& view : std::initializer_list<std::shared_ptr<View>>{line, tableView_, closeButton_, fligthView_})
+        card->addSubview(view);
+    const std::map<std::string, std::shared_ptr<View>> views{
+        {"line", line}, {"tableView", tableView_}, {"closeButton", closeButton_}, {"fligthView", fligthView_}};
+    for (const char* format : {"|-0-[tableView]-0-|", "[closeButton(40)]-3-|", "[line(33)]", "|-0-[fligthView]-0-|",
+                               "V:|-10-[line(5)]-0-[tableView]-0-|", "V:|-0-[fligthView]", "V:|-3-[closeButton(40)]"})
+        LayoutConstraint::activate(LayoutConstraint::constraints(format, 0, {}, views));
+    line->centerXAnchor().constraintEqualTo(card->centerXAnchor())->setActive(true);
+
+    tableView_->setDelegate(this);
+    tableView_->setDataSource(this);
+    tableView_->setSeparatorStyle(platform::ui::TableViewSeparatorStyle::none);
+    setView(root);
+}
+
+void FlightTViewController::viewDidLoad() {
+    view()->layoutIfNeeded();
+    tableView_->reloadData();
+    fligthView_->putCurrentInfoFlight();
+    closeButton_->addTarget(this, &FlightTViewController::close, platform::ui::kTouchUpInside);
+    auto swipe = std::make_shared<platform::ui::SwipeGestureRecognizer>();
+    swipe->setDirection(platform::ui::kSwipeDown);
+    swipe->addTarget(this, &FlightTViewController::close);
+    view()->addGestureRecognizer(swipe);
+    installTicketAction();
+}
+
+void FlightTViewController::installTicketAction() {
+    if (!flightTicket_) return;
+    flightTicket_->action = [sheet = platform::ui::WeakRef<FlightTViewController>(this)](std::int64_t idPoi) {
+        FlightTViewController* self = sheet.get();
+        if (!self) return;
+        if (self->transition) self->transition->isInteractive = false;
+        self->dismiss(true, [map = self->indoorVC, idPoi] {
+            // A POI the map does not hold leaves the map as it is.
+            if (FlightTicketMap* indoor = map.get()) indoor->_openPoi(idPoi);
+        });
+    };
+}
+
+void FlightTViewController::updateFlight() { scheduleRefresh(this); }
+
+void FlightTViewController::scheduleRefresh(platform::ui::WeakRef<FlightTViewController> sheet) {
+    platform::DispatchQueue::main().async([sheet] {
+        if (FlightTViewController* self = sheet.get()) self->refresh();
+    });
+}
+
+void FlightTViewController::refresh() {
+    const auto flight = IndoorModule::shared().flight();
+    flightTicket_ = ticketFor(flight);
+    if (heightConstraints_) heightConstraints_->setConstant(cardHeight(flight));
+    installTicketAction();
+    tableView_->reloadData();
+    fligthView_->putCurrentInfoFlight();
+    if (transition) {
+        transition->yPositionTicketClosed =
+            FlightVControllerTransitioning::closedPosition(transition->startYpos, ticketBaseHeight(flight));
+    }
+}
+
+void FlightTViewController::close() {
+    if (transition) transition->isInteractive = false;
+    dismiss(true);
+}
+
+void FlightTViewController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    // Posted on the import context's queue: the sheet is reached again only on the main queue.
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, [sheet = platform::ui::WeakRef<FlightTViewController>(this)](const auto&) { scheduleRefresh(sheet); },
+        IndoorModule::FlightUpdateInfoNotification);
+}
+
+void FlightTViewController::viewDidAppear(bool animated) {
+    ViewController::viewDidAppear(animated);
+    FlightTicketStateNotification::post(FlightTicketState::open);
+}
+
+void FlightTViewController::viewWillDisappear(bool animated) {
+    ViewController::viewWillDisappear(animated);
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void FlightTViewController::viewDidDisappear(bool animated) {
+    ViewController::viewDidDisappear(animated);
+    FlightTicketStateNotification::post(FlightTicketState::close);
+}
+
+int FlightTViewController::numberOfRows(platform::ui::TableView&, int) {
+    return flightTicket_ ? static_cast<int>(flightTicket_->cells().size()) : 0;
+}
+
+std::shared_ptr<platform::ui::TableViewCell> FlightTViewController::cellForRow(platform::ui::TableView&,
+                                                                               platform::ui::IndexPath indexPath) {
+    const auto& cell = flightTicket_->cells().at(static_cast<std::size_t>(indexPath.row()));
+    if (dynamic_cast<FlightBottonCell*>(cell.get())) {
+        cell->setIsAccessibilityElement(false);
+        cell->setAccessibilityElementsHidden(true);
+    }
+    return cell;
+}
+
+std::optional<double> FlightTViewController::heightForRow(platform::ui::TableView&, platform::ui::IndexPath indexPath) {
+    return flightTicket_->cells().at(static_cast<std::size_t>(indexPath.row()))->preferredHeight();
+}
+
+}  // namespace palvexa

@@ -1,0 +1,71 @@
+#pragma once
+// The pull-up sheet with the user's flight ticket over the map: a white card on the bottom edge
+// with the flight summary on top and the ticket's rows below. It follows new flight data, tells
+// the host when it has appeared and disappeared ("FlightTicketStateChanged"), closes on its close
+// button or a downward swipe, and a walking-time button closes it and then opens that POI on the map.
+#include <memory>
+
+#include "Module/Flight.h"
+#include "ViewControllers/Flight/FlightTicket.h"
+#include "ViewControllers/Flight/FlightTicketMap.h"
+#include "ViewControllers/Flight/FlightVControllerTransitioning.h"
+#include "ViewControllers/Views/FlightView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/ViewController.h"
+
+namespace palvexa {
+
+class FlightTViewController : public platform::ui::ViewController,
+                              public platform::ui::TableViewDataSource,
+                              public platform::ui::TableViewDelegate {
+public:
+    // Built around the module's current flight; without one the sheet has no rows.
+    FlightTViewController();
+    ~FlightTViewController() override;
+
+    // The card's height for a flight (or none) on the main screen.
+    static double cardHeight(const std::shared_ptr<const Flight>& flight);
+
+    const std::shared_ptr<FlightTicket>& flightTicket() const { return flightTicket_; }
+    platform::ui::TableView& tableView() { return *tableView_; }
+    platform::ui::Button& closeButton() { return *closeButton_; }
+    FlightView& fligthView() { return *fligthView_; }
+    const std::shared_ptr<platform::ui::LayoutConstraint>& heightConstraints() const { return heightConstraints_; }
+
+    // Held strongly: it presents and dismisses this sheet.
+    std::shared_ptr<FlightVControllerTransitioning> transition;
+    platform::ui::WeakRef<FlightTicketMap> indoorVC;
+
+    // Observer of "flightUpdateInfoNotification", which arrives on the import context's queue:
+    // schedules the refresh on the main queue and returns.
+    void updateFlight();
+    // Dismisses the sheet as a plain animation.
+    void close();
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+    int numberOfRows(platform::ui::TableView& table, int section) override;
+    std::shared_ptr<platform::ui::TableViewCell> cellForRow(platform::ui::TableView& table,
+                                                            platform::ui::IndexPath indexPath) override;
+    std::optional<double> heightForRow(platform::ui::TableView& table, platform::ui::IndexPath indexPath) override;
+
+private:
+    static std::shared_ptr<FlightTicket> ticketFor(const std::shared_ptr<const Flight>& flight);
+    static void scheduleRefresh(platform::ui::WeakRef<FlightTViewController> sheet);
+    void refresh();
+    void installTicketAction();
+
+    std::shared_ptr<platform::ui::TableView> tableView_;
+    std::shared_ptr<platform::ui::Button> closeButton_;
+    std::shared_ptr<FlightView> fligthView_;
+    std::shared_ptr<FlightTicket> flightTicket_;
+    std::shared_ptr<platform::ui::LayoutConstraint> heightConstraints_;
+};
+
+}  // namespace palvexa

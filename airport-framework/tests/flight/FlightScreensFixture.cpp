@@ -1,0 +1,172 @@
+#include "FlightScreensFixture.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "Common/ModuleNotifications.h"
+#include "Model/RouteModel/RouteCalculator.h"
+#include "Model/_Poi.h"
+#include "Module/DefaultNeighbours.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/Traits.h"
+
+namespace palvexa::testing {
+
+namespace {
+
+platform::Value::Dictionary flightIn(const std::string& file) {
+    std::ifstream in(file);
+    return *platform::Value::fromJson(nlohmann::json::parse(in)).asDictionary();
+}
+
+}  // namespace
+
+const SampleFlights& SampleFlights::get() {
+    static const auto* flights = [] {
+        auto* made = new SampleFlights{SampleRoutePlaces::generate(SampleAirportOptions::standard()), {}, {}, {}};
+        const auto folder =
+            std::filesystem::temp_directory_path() / ("palvexa-flight-sample-" + std::to_string(::getpid()));
+        const auto sample = writeSampleAirport(folder.string(), SampleAirportOptions::standard());
+        made->departure = flightIn(sample.departureFlightFile);
+        made->arrival = flightIn(sample.arrivalFlightFile);
+        made->bare = flightIn(sample.bareFlightFile);
+        std::filesystem::remove_all(folder);
+        return made;
+    }();
+    return *flights;
+}
+
+// The data manager's part the screens reach through the module: the test store and its open airport.
+class FlightScreensTest::StoreDataManager : public ModuleDataManager {
+public:
+    explicit StoreDataManager(FlightScreensTest& test) : test_(test) {}
+    std::shared_ptr<platform::ManagedObjectContext> viewContext() override { return test_.view; }
+    std::shared_ptr<platform::ManagedObjectContext> backMOC() override { return test_.importContext; }
+    std::shared_ptr<_Airport> crtAirport() const override { return test_.airport; }
+    void setCrtAirport(std::shared_ptr<_Airport> airport) override { test_.airport = std::move(airport); }
+    void requestCatalogIfIdle() override {}
+    void getOrUpdateAirportInfo(const std::string&) override {}
+    void invalidateLocalizedDatas() override {}
+    void deleteNotUseAirport(const std::vector<std::string>&) override {}
+    std::shared_ptr<platform::ManagedObjectContext> newBackgroundContext() override {
+        return test_.container->newBackgroundContext();
+    }
+
+private:
+    FlightScreensTest& test_;
+};
+
+void CardHostScreen::loadView() {
+    auto root = std::make_shared<platform::ui::View>(platform::ui::Screen::main().bounds());
+    root->setBackgroundColor(platform::ui::Color{0.85, 0.88, 0.9, 1});
+    card->setTranslatesAutoresizingMaskIntoConstraints(false);
+    root->addSubview(card);
+    const std::map<std::string, std::shared_ptr<platform::ui::View>> views{{"card", card}};
+    using platform::ui::LayoutConstraint;
+    LayoutConstraint::activate(LayoutConstraint::constraints("|-0-[card]-0-|", 0, {}, views));
+    LayoutConstraint::activate(LayoutConstraint::constraints("V:[card]-0-|", 0, {}, views));
+    setView(root);
+}
+
+void CardHostScreen::viewDidLoad() {
+    presenter = std::make_unique<FlightCardPresenter>(*this, card, platform::ui::WeakRef<FlightTicketMap>(this));
+    presenter->refreshCard();
+}
+
+FlightScreensTest::FlightScreensTest() {
+    const auto& sample = SampleFlights::get();
+    SampleRoutePlaces::writeAirportFolder(platform::FileLocations::libraryFolder() / "TEST", sample.places.graph,
+                                          sample.places.config);
+    view->performAndWait([&] {
+        airport = _Airport::insertInto(*view);
+        airport->saveOrUpdateFromService(sample.places.airportAnswer);
+        for (const auto& place : sample.places.places) {
+            auto poi = _Poi::insertInto(*view);
+            poi->idPoi = place->idPoi();
+            poi->icao = std::string("TEST");
+            poi->building = place->building();
+            poi->level = place->level();
+            poi->lon = place->lon();
+            poi->lat = place->lat();
+            poi->routable = true;
+            poi->pat_nombre = place->pat_nombre();
+        }
+        ASSERT_TRUE(view->save());
+    });
+    executor.clock().setSecondsSince1970(1'797'000'000);
+    IndoorModule::connectNeighbours(
+        {std::make_shared<StoreDataManager>(*this), location, storedFlightTickets(importContext), nullptr});
+    auto& center = platform::NotificationCenter::defaultCenter();
+    statesToken_ = center.addObserver(FlightTicketStateNotification::changed, nullptr, [this](const auto& n) {
+        const auto state = FlightTicketStateNotification::from(n);
+        ticketStates.push_back(!state ? "?" : *state == FlightTicketState::open ? "open" : "close");
+    });
+    flightToken_ = center.addObserver(IndoorModule::FlightUpdateInfoNotification, nullptr,
+                                      [this](const auto&) { ++flightAnnouncements; });
+    window->makeKeyAndVisible();
+}
+
+FlightScreensTest::~FlightScreensTest() {
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.removeObserver(statesToken_);
+    center.removeObserver(flightToken_);
+    IndoorModule::connectNeighbours({});
+    platform::ui::Screen::main().reset();
+}
+
+void FlightScreensTest::setFlight(const std::optional<platform::Value::Dictionary>& flight) {
+    EXPECT_FALSE(IndoorModule::shared().setFlight(flight));
+    executor.runUntilIdle();
+}
+
+std::shared_ptr<CardHostScreen> FlightScreensTest::showMap() {
+    auto map = std::make_shared<CardHostScreen>();
+    window->setRootViewController(map);
+    map->view()->layoutIfNeeded();
+    return map;
+}
+
+std::shared_ptr<const PointToVisit> FlightScreensTest::placeOf(std::int64_t idPoi) const {
+    for (const auto& place : SampleFlights::get().places.places) {
+        if (place->idPoi() == idPoi) return place;
+    }
+    throw std::runtime_error("no sample POI " + std::to_string(idPoi));
+}
+
+InLocation FlightScreensTest::indoorAt(std::int64_t idPoi) const {
+    const auto place = placeOf(idPoi);
+    InLocation position;
+    position.lon = place->lon();
+    position.lat = place->lat();
+    position.isIndoor = true;
+    position.buildingID = place->building();
+    position.floorLevel = place->level();
+    return position;
+}
+
+std::optional<Route> FlightScreensTest::routeTo(const InLocation& origin, std::int64_t idPoi) const {
+    RouteCalculator::Sources sources;
+    sources.openAirport = [this] { return airport; };
+    sources.openAirportControls = [] { return std::nullopt; };
+    RouteCalculator calculator("TEST", sources);
+    std::optional<Route> found;
+    calculator.routeFrom(origin, {placeOf(idPoi)}, PMROption::current(),
+                         [&](bool ok, std::optional<Route> route, bool) {
+                             if (ok) found = std::move(route);
+                         });
+    return found;
+}
+
+std::string FlightScreensTest::picturePath(const std::string& name) const {
+    const auto folder = std::filesystem::path(PALVEXA_PICTURES_DIR) / "flight";
+    std::filesystem::create_directories(folder);
+    return (folder / (name + ".png")).string();
+}
+
+}  // namespace palvexa::testing

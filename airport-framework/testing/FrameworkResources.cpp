@@ -22,6 +22,37 @@ const std::vector<std::string>& elementPointImages() {
     return names;
 }
 
+// The route screens' pictograms: steps, the destination's side, the drive and the list's close arrow.
+const std::vector<std::string>& routeImages() {
+    static const std::vector<std::string> names{"Asciende-por-la-rampa-VQ",
+                                                "Baja-por-la-escalera-VQ",
+                                                "Baja-por-la-escalera-mecanica-VQ",
+                                                "Continua-recto-VQ",
+                                                "Desciende-por-la-rampa-VQ",
+                                                "Gira-a-la-derecha-VQ",
+                                                "Gira-a-la-izquierda-VQ",
+                                                "Gira-ligeramente-a-la-derecha-VQ",
+                                                "Gira-ligeramente-a-la-izquierda-VQ",
+                                                "Gira-totalmente-a-la-derecha-VQ",
+                                                "Gira-totalmente-a-la-izquierda-VQ",
+                                                "Has-llegado-a-tu-destino-VQ",
+                                                "Sube-por-la-escalera-VQ",
+                                                "Sube-por-la-escalera-mecanica-VQ",
+                                                "Toma-el-ascensor-y-baja-VQ",
+                                                "Toma-el-ascensor-y-sube-VQ",
+                                                "pictogramasPasilloSinRetorno",
+                                                "Cruza-el-control-de-pasaporte-VQ",
+                                                "Cruza-el-control-de-seguridad-VQ",
+                                                "trenT",
+                                                "busGrandeT",
+                                                "Tu-destino-esta-enfrente-VQ",
+                                                "Tu-destino-esta-a-la-izquierda-VQ",
+                                                "Tu-destino-esta-a-la-derecha-VQ",
+                                                "carRoute",
+                                                "arrowDown"};
+    return names;
+}
+
 void drawShape(cairo_t* context, Shape shape, const std::string& letter, double side) {
     const double middle = side / 2;
     switch (shape) {
@@ -107,6 +138,7 @@ std::vector<std::string> frameworkImageNames() {
     }
     names.insert(names.end(), {"pp_65", "bluedot", "bluecone", "arrow-turnbyturn2"});
     names.insert(names.end(), flightImages().begin(), flightImages().end());
+    names.insert(names.end(), routeImages().begin(), routeImages().end());
     return names;
 }
 
@@ -121,6 +153,7 @@ void writeFrameworkResources(const std::filesystem::path& folder) {
     writeImage(folder, "bluecone", Shape::cone, 45);
     writeImage(folder, "arrow-turnbyturn2", Shape::arrow, 50);
     for (const auto& name : flightImages()) writeImage(folder, name, Shape::pictogram, 40);
+    for (const auto& name : routeImages()) writeImage(folder, name, Shape::arrow, 50);
 }
 
 }  // namespace palvexa::testing

@@ -159,6 +159,21 @@ void InstructionCell::configureForTraitCollection() {
     LayoutConstraint::activate(large ? accessibilityLayout_ : normalLayout_);
 }
 
+double InstructionCell::fittingHeight(double width) const {
+    const auto heightOf = [](const Label& label, double labelWidth, double atLeast) {
+        return std::max(atLeast, label.text().empty() ? 0 : measuredTextHeight(label.text(), label.font(), labelWidth));
+    };
+    const double bands = optionalTextLayout_->constant() + kStandardSpacing + changeBackLayout_->constant();
+    const double distBottom = 20 + heightOf(*distLabel_, width, 28);
+    if (!usesAccessibilityLayout()) {
+        const double instWidth = width - (26 + 50 + 24) - 8 - 56 - 16;
+        return std::max(distBottom + heightOf(*instLabel_, instWidth, 21), 21.0 + 50) + 22 + bands;
+    }
+    const double instTop = std::max(10.0 + 100, distBottom + 10);
+    const double instBottom = instTop + heightOf(*instLabel_, width - 32, 21);
+    return instBottom + kStandardSpacing + heightOf(*timeLabel_, width - 32, 0) + kStandardSpacing + bands;
+}
+
 void InstructionCell::traitCollectionDidChange(const TraitCollection& previous) {
     TableViewCell::traitCollectionDidChange(previous);
     configureForTraitCollection();

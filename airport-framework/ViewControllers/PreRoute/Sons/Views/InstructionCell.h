@@ -35,6 +35,9 @@ public:
     double changeBandHeight() const { return changeBackLayout_->constant(); }
     bool usesAccessibilityLayout() const { return accessibilityLayout_.front()->isActive(); }
 
+    // The height the row's constraints give its content at this width, as the table sizes rows.
+    double fittingHeight(double width) const;
+
     void traitCollectionDidChange(const platform::ui::TraitCollection& previous) override;
 
 private:

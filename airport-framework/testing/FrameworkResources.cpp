@@ -22,7 +22,7 @@ const std::vector<std::string>& elementPointImages() {
     return names;
 }
 
-// The route screens' pictograms: steps, the destination's side, the drive and the list's close arrow.
+// The route screens' pictograms: steps, the destination's side, the drive, the preview's points and cards.
 const std::vector<std::string>& routeImages() {
     static const std::vector<std::string> names{"Asciende-por-la-rampa-VQ",
                                                 "Baja-por-la-escalera-VQ",
@@ -49,7 +49,22 @@ const std::vector<std::string>& routeImages() {
                                                 "Tu-destino-esta-a-la-izquierda-VQ",
                                                 "Tu-destino-esta-a-la-derecha-VQ",
                                                 "carRoute",
-                                                "arrowDown"};
+                                                "arrowDown",
+                                                "group",
+                                                "iconosMasT",
+                                                "mvRutaOrigenMiubicacion",
+                                                "rutaOrigen",
+                                                "localizacionGrandeRoute",
+                                                "iconoRutaPaso",
+                                                "Cerrar_ICO_VQ",
+                                                "ratingVq",
+                                                "guiarVq",
+                                                "loading",
+                                                "iconosLupaT",
+                                                "seguridad-transporte",
+                                                "cruzaElControlDeSeguridadVq",
+                                                "PMR-T",
+                                                "Hombre_caminando_T"};
     return names;
 }
 

@@ -56,15 +56,36 @@ const std::vector<std::string>& routeImages() {
                                                 "rutaOrigen",
                                                 "localizacionGrandeRoute",
                                                 "iconoRutaPaso",
-                                                "Cerrar_ICO_VQ",
                                                 "ratingVq",
-                                                "guiarVq",
                                                 "loading",
                                                 "iconosLupaT",
                                                 "seguridad-transporte",
                                                 "cruzaElControlDeSeguridadVq",
                                                 "PMR-T",
                                                 "Hombre_caminando_T"};
+    return names;
+}
+
+// The screens' own icons: buttons, banners, the alert and the geofence categories.
+const std::vector<std::string>& interfaceIcons() {
+    static const std::vector<std::string> names{"Cerrar_ICO_VQ",
+                                                "oval",
+                                                "iconSignal",
+                                                "guiarVq",
+                                                "iconosCheck",
+                                                "operAlertGeo",
+                                                "geoCatCormMar",
+                                                "geoCatParking",
+                                                "geoCatCorServ",
+                                                "icoInfoNot",
+                                                "arrLevel",
+                                                "depLevel",
+                                                "Localizacion-guiado-VQ",
+                                                "Localizacion-guiado-VQ-deshabilitado",
+                                                "Localizacion-guiado-posicion",
+                                                "Localizacion-guiado-orientacion",
+                                                "iconosLocalizacionGuiadoNoDisponible",
+                                                "iconInfoC"};
     return names;
 }
 
@@ -154,6 +175,7 @@ std::vector<std::string> frameworkImageNames() {
     names.insert(names.end(), {"pp_65", "bluedot", "bluecone", "arrow-turnbyturn2"});
     names.insert(names.end(), flightImages().begin(), flightImages().end());
     names.insert(names.end(), routeImages().begin(), routeImages().end());
+    names.insert(names.end(), interfaceIcons().begin(), interfaceIcons().end());
     return names;
 }
 
@@ -169,6 +191,7 @@ void writeFrameworkResources(const std::filesystem::path& folder) {
     writeImage(folder, "arrow-turnbyturn2", Shape::arrow, 50);
     for (const auto& name : flightImages()) writeImage(folder, name, Shape::pictogram, 40);
     for (const auto& name : routeImages()) writeImage(folder, name, Shape::arrow, 50);
+    for (const auto& icon : interfaceIcons()) writeImage(folder, icon, Shape::pictogram, 30);
 }
 
 }  // namespace palvexa::testing

@@ -1,7 +1,7 @@
 #pragma once
-// The framework bundle's images the map names, drawn by us as simple shapes with a letter: the
-// "-mk" and "-selmk" pictograms of every subcategory icon and element point, "pp_65" and the
-// position markers, each at scales 1 to 3 ("name.png", "name@2x.png", "name@3x.png").
+// The framework bundle's images the map and the screens name, drawn by us as simple shapes with a
+// letter: the "-mk" and "-selmk" pictograms of every subcategory icon and element point, "pp_65",
+// the position markers and the screens' icons, each at scales 1 to 3 ("name.png", "name@2x.png", "name@3x.png").
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -103,8 +103,12 @@ void Button::layoutSubviews() {
     const Size title = titleLabel_->intrinsicContentSize();
     const double titleWidth = std::min(title.width, std::max(0.0, content.size.width - picture.width));
     const double left = content.midX() - (picture.width + titleWidth) / 2;
-    imageView_->setFrame({left, content.midY() - picture.height / 2, picture.width, picture.height});
-    titleLabel_->setFrame({left + picture.width, content.midY() - title.height / 2, titleWidth, title.height});
+    // A button that forces right to left shows its title first and the image after it.
+    const bool imageLast = semanticContentAttribute() == SemanticContentAttribute::forceRightToLeft;
+    const double imageX = imageLast ? left + titleWidth : left;
+    const double titleX = imageLast ? left : left + picture.width;
+    imageView_->setFrame({imageX, content.midY() - picture.height / 2, picture.width, picture.height});
+    titleLabel_->setFrame({titleX, content.midY() - title.height / 2, titleWidth, title.height});
 }
 
 void Button::traitCollectionDidChange(const TraitCollection& previous) { invalidateIntrinsicContentSize(); }

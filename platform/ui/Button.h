@@ -47,7 +47,8 @@ public:
 
     Size intrinsicContentSize() const override;
     void traitCollectionDidChange(const TraitCollection& previous) override;
-    // Image then title, centred together inside the content insets.
+    // Image then title (title then image when the button forces right to left), centred together
+    // inside the content insets.
     void layoutSubviews() override;
 
 protected:

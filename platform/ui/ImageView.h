@@ -32,6 +32,8 @@ public:
     void setProgressTintColor(std::optional<Color> color) { progressTint_ = color; }
     std::optional<Color> trackTintColor() const { return trackTint_; }
     void setTrackTintColor(std::optional<Color> color) { trackTint_ = color; }
+    // The bar is 4 points high; its length is what the layout gives it.
+    Size intrinsicContentSize() const override { return {kNoIntrinsicMetric, 4}; }
 
 protected:
     bool defaultIsAccessibilityElement() const override { return true; }

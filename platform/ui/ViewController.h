@@ -71,7 +71,7 @@ public:
 
     // Containment: addChild tells the child willMove(this); removeFromParent tells it didMove(nullptr).
     void addChild(std::shared_ptr<ViewController> child);
-    void removeFromParent();
+    virtual void removeFromParent();
     const std::vector<std::shared_ptr<ViewController>>& children() const { return children_; }
     ViewController* parent() const { return parent_.get(); }
     NavigationController* navigationController() const;

@@ -138,6 +138,18 @@ void drawTextField(cairo_t* context, const TextField& field) {
                        field.textAlignment()});
 }
 
+// The track, then the filled part from the left, each in its tint (grey and the tint colour by default).
+void drawProgress(cairo_t* context, const ProgressView& bar) {
+    const Rect bounds = bar.bounds();
+    const auto fill = [&](double width, Color color) {
+        cairo_rectangle(context, bounds.minX(), bounds.minY(), width, bounds.size.height);
+        cairo_set_source_rgba(context, color.red, color.green, color.blue, color.alpha);
+        cairo_fill(context);
+    };
+    fill(bounds.size.width, bar.trackTintColor().value_or(Color{0.9, 0.9, 0.92, 1}));
+    fill(bounds.size.width * bar.progress(), bar.progressTintColor().value_or(bar.tintColor()));
+}
+
 void drawContent(cairo_t* context, const View& view) {
     if (const auto* label = dynamic_cast<const Label*>(&view)) {
         TextPainter::draw(context, label->attributedText(), label->font(), label->textColor(),
@@ -146,6 +158,8 @@ void drawContent(cairo_t* context, const View& view) {
         drawImage(context, *image);
     } else if (const auto* field = dynamic_cast<const TextField*>(&view)) {
         drawTextField(context, *field);
+    } else if (const auto* bar = dynamic_cast<const ProgressView*>(&view)) {
+        drawProgress(context, *bar);
     }
     std::vector<ViewRenderer::ContentDrawer> registered;
     {

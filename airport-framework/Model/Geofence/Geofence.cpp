@@ -3,7 +3,11 @@
 #include <algorithm>
 
 #include "Common/UserNotificationKind.h"
+#include "Common/Constants.h"
+#include "Model/DataManager.h"
 #include "Model/_CDGeofence.h"
+#include "Model/_Poi.h"
+#include "platform/foundation/Numbers.h"
 #include "platform/map/NTGeoJSONGeometryReader.h"
 
 namespace palvexa {
@@ -55,6 +59,32 @@ std::optional<Geofence> Geofence::fromCoreData(const _CDGeofence& row) {
     geofence.frecuency = frecuencyFromServer(row.frecuency().value_or(""));
     geofence.geometry = std::move(area);
     return geofence;
+}
+
+platform::ui::ImageRef Geofence::image() const {
+    const auto named = [](const char* name) { return platform::ui::Image::named(name, Constants::SDK_BUNDLE()); };
+    switch (category) {
+        case Category::operational:
+            return named("operAlertGeo");
+        case Category::commercial:
+        case Category::commercialMarket:
+            return named("geoCatCormMar");
+        case Category::commercialParking:
+            return named("geoCatParking");
+        case Category::commercialVIPservice:
+            return named("geoCatCorServ");
+        case Category::thirdParties:
+            break;
+    }
+    if (idPoi) {
+        const std::int64_t id = platform::numbers::parseInteger(*idPoi).value_or(0);
+        if (const auto poi = DataManager::shared().poiFromID(id)) {
+            if (const auto bytes = poi->img(); bytes && !bytes->empty()) {
+                if (auto image = platform::ui::Image::fromData(*bytes)) return image;
+            }
+        }
+    }
+    return named("icoInfoNot");
 }
 
 std::vector<Geofence> filterByUserNotification(const std::vector<Geofence>& geofences) {

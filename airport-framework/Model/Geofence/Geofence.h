@@ -8,6 +8,7 @@
 
 #include "Common/UserNotificationKind.h"
 #include "platform/map/NTGeometry.h"
+#include "platform/ui/Image.h"
 
 namespace palvexa {
 
@@ -44,6 +45,10 @@ struct Geofence {
     static Frecuency frecuencyFromServer(const std::string& text);
     // The kind of message a category belongs to.
     static UserNotificationKind kindOfMessage(Category category);
+
+    // The icon of the category from the framework's bundle; a third party's is its POI's stored image,
+    // else the information icon. Nothing when the image is missing. Main queue (it may read the store).
+    platform::ui::ImageRef image() const;
 
     // Nothing when the row's geometry is absent or not a GeoJSON multipolygon.
     static std::optional<Geofence> fromCoreData(const _CDGeofence& row);

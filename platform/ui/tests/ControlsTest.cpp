@@ -78,6 +78,19 @@ TEST_F(ControlsTest, ButtonsShowTheValuesOfTheirStateAndSendActionsToLivingTarge
     EXPECT_TRUE(SimulatedUser::tap(*orphan)) << "a gone target is skipped, not called";
 }
 
+TEST_F(ControlsTest, AButtonForcedRightToLeftShowsItsImageAfterItsTitle) {
+    Button button(Rect(0, 0, 200, 44));
+    button.setTitle("Go");
+    button.setImage(std::make_shared<Image>(20, 20, std::vector<std::uint32_t>(400, 0xFF000000U), 1));
+    button.layoutSubviews();
+    EXPECT_LT(button.imageView().frame().minX(), button.titleLabel().frame().minX());
+    button.setSemanticContentAttribute(SemanticContentAttribute::forceRightToLeft);
+    button.layoutSubviews();
+    EXPECT_DOUBLE_EQ(button.imageView().frame().minX(), button.titleLabel().frame().maxX());
+    EXPECT_NEAR((button.titleLabel().frame().minX() + button.imageView().frame().maxX()) / 2, 100, 0.5)
+        << "still centred together";
+}
+
 TEST_F(ControlsTest, GesturesReachTheirTargetsFromTheTouchedViewOutwards) {
     auto card = add<View>(Rect(0, 600, 390, 200));
     auto inner = std::make_shared<View>(Rect(10, 10, 50, 50));

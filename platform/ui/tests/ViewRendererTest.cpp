@@ -220,6 +220,19 @@ TEST_F(Pictures, AttributedRunsAndFieldsDrawInTheirOwnColours) {
     EXPECT_EQ(darkPixels(*picture, {0, 50, 8, 30}), 0);
 }
 
+TEST_F(Pictures, AProgressBarFillsItsTrackFromTheLeft) {
+    auto bar = std::make_shared<ProgressView>(Rect(0, 50, 100, 4));
+    bar->setTrackTintColor(Color{0, 0, 1});
+    bar->setProgressTintColor(Color{1, 0, 0});
+    bar->setProgress(0.3F);
+    root->addSubview(bar);
+    const ImageRef picture = ViewRenderer::render(*root);
+    EXPECT_TRUE(near(picture->pixel(10, 52), kRed));
+    EXPECT_TRUE(near(picture->pixel(50, 52), kBlue));
+    EXPECT_TRUE(near(picture->pixel(50, 56), kWhite));
+    EXPECT_DOUBLE_EQ(bar->intrinsicContentSize().height, 4);
+}
+
 TEST_F(Pictures, AnImageThatCannotBeDrawnShowsAPlaceholderAndSaysSoOnce) {
     static int run = 0;  // a new name each run: the message is once per image name and process
     const std::string name = "broken-" + std::to_string(++run);

@@ -2,13 +2,18 @@
 
 #include <algorithm>
 
+#include "Analytics/_IndoorAnalytics.h"
 #include "Common/Constants.h"
 #include "Model/Fonts.h"
 #include "Model/RouteModel/PMROption.h"
 #include "Model/_Airport.h"
 #include "Module/IndoorModule.h"
+#include "ViewControllers/PreRoute/Sons/InstructionViewController.h"
+#include "ViewControllers/Views/ShowActivityState.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/UnicodeForms.h"
+#include "platform/sensors/Geodesy.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
@@ -23,6 +28,52 @@ namespace {
 std::string L(const char* key) { return platform::localized(key); }
 
 constexpr double kCardsAnimation = 0.25;
+
+// On the destination's floor of its building and less than 15 m from it.
+bool isAtDestination(const InLocation& position, const PointToVisit& destination) {
+    if (!position.floorLevel || !position.buildingID) return false;
+    if (*position.floorLevel != destination.level() || *position.buildingID != destination.building()) return false;
+    return platform::geodesicDistance({position.lat, position.lon}, {destination.lat(), destination.lon()}) < 15;
+}
+
+std::string languageCode() {
+    const auto language = platform::preferredLanguages().front();
+    const auto code = language.substr(0, language.find_first_of("-_"));
+    return code.empty() ? "?" : code;
+}
+
+std::string openAirportIcao() {
+    const auto airport = IndoorModule::shared().openAirport();
+    return airport ? airport->icao().value_or("") : "";
+}
+
+std::string folded(const std::optional<std::string>& name) { return platform::foldedForSearch(name.value_or("")); }
+
+platform::Value::Dictionary routeStartedParameters(const Route& route) {
+    const auto destination = route.pois.empty() ? nullptr : route.pois.back();
+    return {{"eventCategory", "ruta"},
+            {"eventAction", "iniciada"},
+            {"eventLabel", folded(destination ? destination->pat_nombre() : std::nullopt)},
+            {"language", languageCode()},
+            {"icao", openAirportIcao()},
+            {"destination_poi_id", destination ? destination->idPoi() : std::int64_t{0}}};
+}
+
+platform::Value::Dictionary showInstructionsParameters(const std::optional<Route>& route) {
+    const auto first = route && !route->pois.empty() ? route->pois.front() : nullptr;
+    const auto last = route && !route->pois.empty() ? route->pois.back() : nullptr;
+    const bool fromUser = route && route->isUserOrigin;
+    const std::string origin = fromUser ? "usuario" : folded(first ? first->pat_nombre() : std::nullopt);
+    return {{"eventCategory", "como llegar"},
+            {"eventAction", "clic en ruta"},
+            {"eventLabel", origin + "-" + folded(last ? last->pat_nombre() : std::nullopt)},
+            {"language", languageCode()},
+            {"icao", openAirportIcao()},
+            {"origin_id", fromUser ? std::int64_t{-1}
+                          : first  ? first->idPoi()
+                                   : std::int64_t{0}},
+            {"destination_id", last ? last->idPoi() : std::int64_t{0}}};
+}
 
 }  // namespace
 
@@ -126,11 +177,36 @@ void PreRouteViewController::closeButtonPressed() {
 }
 
 void PreRouteViewController::startRoute() {
-    if (startRouteAction) startRouteAction();
+    if (!route || route->outdoorRoute) return;
+    platform::DispatchQueue::main().async([weak = WeakRef<PreRouteViewController>(this)] {
+        auto* self = weak.get();
+        if (!self || !self->route || self->route->pois.empty()) return;
+        const auto& location = IndoorModule::shared().location();
+        const auto position = location ? location->userPosition() : std::nullopt;
+        if (!position) return;
+        const auto& destination = *self->route->pois.back();
+        if (isAtDestination(*position, destination)) {
+            ShowActivityState::inDestination().post();
+            return;
+        }
+        if (!self->makeNavigationScreen) return;
+        auto navigationScreen = self->makeNavigationScreen(*self->route);
+        if (self->map && self->holdsMap_) self->map->leaveMap();
+        self->holdsMap_ = false;
+        _IndoorAnalytics::sendAnalytics("palvexa_route_started", routeStartedParameters(*self->route));
+        if (auto* navigation = self->navigationController()) navigation->pushViewController(navigationScreen, false);
+    });
 }
 
 void PreRouteViewController::seeInstructions() {
-    if (seeInstructionsAction) seeInstructionsAction();
+    _IndoorAnalytics::sendAnalytics("palvexa_show_instructions", showInstructionsParameters(route));
+    auto list = std::make_shared<InstructionViewController>();
+    list->setRoute(route);
+    list->goToRouteAction = [weak = WeakRef<PreRouteViewController>(this)] {
+        if (auto* self = weak.get()) self->startRoute();
+    };
+    list->setModalPresentationStyle(ModalPresentationStyle::fullScreen);
+    present(list, true);
 }
 
 void PreRouteViewController::addPointToVisistPressed() { setEditing(true); }

@@ -64,11 +64,13 @@ public:
     // role being chosen, with the user's position as the module knows it.
     void userPositionChosen(const std::optional<InLocation>& userPosition);
     void pointChosen(std::shared_ptr<const PointToVisit> point, const std::optional<InLocation>& userPosition);
-    // Route start and the instruction list come with the guidance; the buttons run these.
+    // Starts guidance from the user's position, or tells the user they are already there. A route
+    // with an outdoor leg is handed to a maps app by the outdoor hand-off, which is not wired here yet.
     void startRoute();
+    // Opens the instruction list, whose start button starts guidance once it has closed.
     void seeInstructions();
-    std::function<void()> startRouteAction;
-    std::function<void()> seeInstructionsAction;
+    // Makes the navigation screen for a route, pushed on top of the preview.
+    std::function<std::shared_ptr<platform::ui::ViewController>(const Route&)> makeNavigationScreen;
 
     // Both header tables.
     int numberOfRows(platform::ui::TableView& table, int section) override;

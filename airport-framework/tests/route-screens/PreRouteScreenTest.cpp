@@ -3,9 +3,13 @@
 // alert, the PMR change at every later appearance, the cards' layout, and closing.
 #include <gtest/gtest.h>
 
+#include "Analytics/_IndoorAnalytics.h"
 #include "Model/RouteModel/PMROption.h"
 #include "RouteScreensFixture.h"
 #include "ViewControllers/PreRoute/PreRouteViewController.h"
+#include "ViewControllers/PreRoute/Sons/InstructionViewController.h"
+#include "ViewControllers/Views/ShowActivityState.h"
+#include "platform/foundation/UnicodeForms.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertController.h"
@@ -225,6 +229,81 @@ TEST_F(PreRouteScreenTest, ClosingInEditModeOnlyEndsItOtherwiseItLeavesAndDropsL
     EXPECT_EQ(map->drawn.size(), drawn);
     EXPECT_EQ(std::vector<std::string>(map->calls.end() - 2, map->calls.end()),
               (std::vector<std::string>{"clear", "leave"}));
+}
+
+struct RecordingAnalytics : AnalyticsSink {
+    std::vector<std::pair<std::string, platform::Value::Dictionary>> events;
+    void logEvent(const std::string& name, const platform::Value::Dictionary& parameters) override {
+        events.emplace_back(name, parameters);
+    }
+};
+
+class PreRouteStartTest : public PreRouteScreenTest {
+protected:
+    PreRouteStartTest() {
+        _IndoorAnalytics::registerSink(analytics);
+        screen->makeNavigationScreen = [this](const Route& route) {
+            guided.push_back(route);
+            return std::make_shared<platform::ui::ViewController>();
+        };
+    }
+    ~PreRouteStartTest() override { _IndoorAnalytics::registerSink(nullptr); }
+
+    std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
+    std::vector<Route> guided;
+};
+
+TEST_F(PreRouteStartTest, DirectionsOpenTheListWhoseStartGuidesOnceItHasClosed) {
+    fromUserTo({5});
+    location->position = indoorAt(0);
+    ASSERT_TRUE(SimulatedUser::tap(screen->footerView().seeInstructionsButton()));
+    settle();
+    auto* list = dynamic_cast<InstructionViewController*>(navigation->presentedViewController());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->route(), screen->route);
+    ASSERT_EQ(analytics->events.size(), 1u);
+    EXPECT_EQ(analytics->events[0].first, "palvexa_show_instructions");
+    EXPECT_EQ(analytics->events[0].second.at("origin_id"), platform::Value(std::int64_t{-1}));
+    EXPECT_EQ(analytics->events[0].second.at("destination_id"), platform::Value(screen->route->pois.back()->idPoi()));
+
+    ASSERT_TRUE(SimulatedUser::tap(list->routeButton()));
+    settle();
+    EXPECT_EQ(navigation->presentedViewController(), nullptr);
+    ASSERT_EQ(guided.size(), 1u);
+    EXPECT_EQ(guided[0], *screen->route);
+    EXPECT_EQ(navigation->viewControllers().size(), 3u);
+    EXPECT_EQ(map->calls.back(), "leave");
+    ASSERT_EQ(analytics->events.size(), 2u);
+    EXPECT_EQ(analytics->events[1].first, "palvexa_route_started");
+    EXPECT_EQ(analytics->events[1].second.at("eventLabel"), platform::Value(platform::foldedForSearch(nameOf(5))));
+}
+
+TEST_F(PreRouteStartTest, WithinFifteenMetresOfTheDestinationOnItsFloorItSaysYouAreHere) {
+    fromUserTo({5});
+    std::vector<ShowActivityState> states;
+    const auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        ShowActivityState::showActivityStateChanged, nullptr, [&](const auto& notification) {
+            if (auto state = ShowActivityState::from(notification)) states.push_back(*state);
+        });
+    const auto destination = screen->route->pois.back();
+    InLocation there;
+    there.lon = destination->lon();
+    there.lat = destination->lat() + 0.0001;  // about 11 m north
+    there.isIndoor = true;
+    there.buildingID = destination->building();
+    there.floorLevel = destination->level();
+    location->position = there;
+    screen->startRoute();
+    settle();
+    EXPECT_EQ(states, (std::vector<ShowActivityState>{ShowActivityState::inDestination()}));
+    EXPECT_TRUE(guided.empty());
+
+    there.floorLevel = destination->level() + 1;  // the floor above
+    location->position = there;
+    screen->startRoute();
+    settle();
+    EXPECT_EQ(guided.size(), 1u);
+    platform::NotificationCenter::defaultCenter().removeObserver(token);
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ RouteScreensTest::RouteScreensTest() {
         ASSERT_TRUE(view->save());
     });
     executor.clock().setSecondsSince1970(1'797'000'000);
-    IndoorModule::connectNeighbours({std::make_shared<StoreDataManager>(*this), nullptr, nullptr, nullptr});
+    IndoorModule::connectNeighbours({std::make_shared<StoreDataManager>(*this), location, nullptr, nullptr});
     window->makeKeyAndVisible();
 }
 

@@ -13,10 +13,24 @@
 #include "Model/Route/Route.h"
 #include "Model/_Airport.h"
 #include "ModuleSandbox.h"
+#include "Module/ModuleNeighbours.h"
 #include "SampleRoutePlaces.h"
 #include "platform/ui/Window.h"
 
 namespace palvexa::testing {
+
+// The module's location service as far as the screens read it: the position the test feeds.
+class FedLocationService : public ModuleLocationService {
+public:
+    void becomeLocationManagerDelegate() override {}
+    void setRequestIfNeed(bool) override {}
+    void startServices() override {}
+    std::optional<platform::Value::Dictionary> userLastPos() const override { return std::nullopt; }
+    void filterGeofencesByUserNotification() override {}
+    std::optional<InLocation> userPosition() const override { return position; }
+
+    std::optional<InLocation> position;
+};
 
 class RouteScreensTest : public ::testing::Test, public StoredAirportsStore {
 protected:
@@ -34,6 +48,7 @@ protected:
 
     ModuleSandbox moduleSandbox;
     std::shared_ptr<_Airport> airport;
+    std::shared_ptr<FedLocationService> location = std::make_shared<FedLocationService>();
     std::shared_ptr<platform::ui::Window> window = std::make_shared<platform::ui::Window>();
 
 private:

@@ -80,6 +80,10 @@ TEST_F(PoiInfoCellTest, AControlWithACurrentWaitWarnsWithTheWholeMinutes) {
     const auto control = poiIn("Controls", "Security", 1, 7100);
     storeWait(7100, 75);  // crossing takes twice the last wait
     cell->setPois(control);
+    window->addSubview(cell);
+    cell->setFrame({16, 600, 358, 120});
+    cell->setBackgroundColor(platform::ui::Color::white());
+    picture("poi-card-control");
     EXPECT_EQ(cell->timetableLabel().text(), "Attention please: the estimated time of the control step is 2 minutes.");
     EXPECT_EQ(cell->timetableLabel().attributedText().runs().size(), 2u);
 

@@ -22,6 +22,50 @@ const std::vector<std::string>& elementPointImages() {
     return names;
 }
 
+// The route screens' pictograms: steps, the destination's side, the drive, the preview's points and cards.
+const std::vector<std::string>& routeImages() {
+    static const std::vector<std::string> names{"Asciende-por-la-rampa-VQ",
+                                                "Baja-por-la-escalera-VQ",
+                                                "Baja-por-la-escalera-mecanica-VQ",
+                                                "Continua-recto-VQ",
+                                                "Desciende-por-la-rampa-VQ",
+                                                "Gira-a-la-derecha-VQ",
+                                                "Gira-a-la-izquierda-VQ",
+                                                "Gira-ligeramente-a-la-derecha-VQ",
+                                                "Gira-ligeramente-a-la-izquierda-VQ",
+                                                "Gira-totalmente-a-la-derecha-VQ",
+                                                "Gira-totalmente-a-la-izquierda-VQ",
+                                                "Has-llegado-a-tu-destino-VQ",
+                                                "Sube-por-la-escalera-VQ",
+                                                "Sube-por-la-escalera-mecanica-VQ",
+                                                "Toma-el-ascensor-y-baja-VQ",
+                                                "Toma-el-ascensor-y-sube-VQ",
+                                                "pictogramasPasilloSinRetorno",
+                                                "Cruza-el-control-de-pasaporte-VQ",
+                                                "Cruza-el-control-de-seguridad-VQ",
+                                                "trenT",
+                                                "busGrandeT",
+                                                "Tu-destino-esta-enfrente-VQ",
+                                                "Tu-destino-esta-a-la-izquierda-VQ",
+                                                "Tu-destino-esta-a-la-derecha-VQ",
+                                                "carRoute",
+                                                "arrowDown",
+                                                "group",
+                                                "iconosMasT",
+                                                "mvRutaOrigenMiubicacion",
+                                                "rutaOrigen",
+                                                "localizacionGrandeRoute",
+                                                "iconoRutaPaso",
+                                                "ratingVq",
+                                                "loading",
+                                                "iconosLupaT",
+                                                "seguridad-transporte",
+                                                "cruzaElControlDeSeguridadVq",
+                                                "PMR-T",
+                                                "Hombre_caminando_T"};
+    return names;
+}
+
 // The screens' own icons: buttons, banners, the alert and the geofence categories.
 const std::vector<std::string>& interfaceIcons() {
     static const std::vector<std::string> names{"Cerrar_ICO_VQ",
@@ -179,6 +223,7 @@ std::vector<std::string> frameworkImageNames() {
     names.insert(names.end(),
                  {"pp_65", "point_00-selmk", "bluedot", "bluecone", "arrow-turnbyturn2", "Configuracion-VQ"});
     names.insert(names.end(), flightImages().begin(), flightImages().end());
+    names.insert(names.end(), routeImages().begin(), routeImages().end());
     names.insert(names.end(), interfaceIcons().begin(), interfaceIcons().end());
     names.push_back("beacon_icon");
     return names;
@@ -198,6 +243,7 @@ void writeFrameworkResources(const std::filesystem::path& folder) {
     writeImage(folder, "bluecone", Shape::cone, 45);
     writeImage(folder, "arrow-turnbyturn2", Shape::arrow, 50);
     for (const auto& name : flightImages()) writeImage(folder, name, Shape::pictogram, 40);
+    for (const auto& name : routeImages()) writeImage(folder, name, Shape::arrow, 50);
     for (const auto& icon : interfaceIcons()) writeImage(folder, icon, Shape::pictogram, 30);
     writeImage(folder, "Configuracion-VQ", Shape::gear, 20);
     writeImage(folder, "beacon_icon", Shape::dot, 30);  // the beacon debug layers' marker

@@ -20,6 +20,10 @@ public:
     virtual std::optional<std::string> pat_nombre() const = 0;
     virtual std::int64_t building() const = 0;
     virtual bool routable() const = 0;
+    // The framework image of its marker; empty when it has none.
+    virtual std::string iconName() const { return {}; }
+    // The stored POI behind it, for screens that show its details.
+    virtual std::shared_ptr<_Poi> storedPoi() const { return nullptr; }
 };
 
 // A place given by its fields alone (a position, a test's place).

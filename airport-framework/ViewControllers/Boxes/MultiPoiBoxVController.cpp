@@ -429,7 +429,7 @@ std::shared_ptr<platform::ui::CollectionViewCell> MultiPoiBoxVController::cellFo
     platform::ui::CollectionView& collection, platform::ui::IndexPath indexPath) {
     auto cell =
         std::static_pointer_cast<PoiInfoCell>(collection.dequeueReusableCell(PoiInfoCell::reuseIdentifier, indexPath));
-    cell->setPois(*currentPois_.at(indexPath.row()));
+    cell->setPois(currentPois_.at(indexPath.row()));
     return cell;
 }
 

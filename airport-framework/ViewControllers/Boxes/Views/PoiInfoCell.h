@@ -1,10 +1,13 @@
 #pragma once
-// One card of the selected-POI box: the point's name.
+// The card of one selected point in the box of selected points: its name, a category line and an
+// information line (opening hours, or the expected wait at a control point). The lines collapse
+// as the user's text grows.
 #include <memory>
 
-#include "ViewControllers/Map/ProtocolsAndAux/PointInMap.h"
+#include "Model/Route/PointToVisit.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayoutConstraint.h"
 
 namespace palvexa {
 
@@ -13,9 +16,27 @@ public:
     static constexpr const char* reuseIdentifier = "poiCellIden";
 
     explicit PoiInfoCell(platform::ui::Rect frame = {});
-    void setPois(const MapPoint& point);
 
-    std::shared_ptr<platform::ui::Label> nameLabel = std::make_shared<platform::ui::Label>();
+    void setPois(std::shared_ptr<const PointToVisit> poi);
+    const std::shared_ptr<const PointToVisit>& currentPois() const { return currentPois_; }
+
+    const platform::ui::Label& titleLabel() const { return *titleLabel_; }
+    const platform::ui::Label& catSubLabel() const { return *catSubLabel_; }
+    const platform::ui::Label& timetableLabel() const { return *timetableLabel_; }
+
+    void traitCollectionDidChange(const platform::ui::TraitCollection& previous) override;
+
+private:
+    void configureForTraitCollection();
+    void showStoredPoi(const class _Poi& poi);
+
+    std::shared_ptr<platform::ui::Label> titleLabel_ = std::make_shared<platform::ui::Label>();
+    std::shared_ptr<platform::ui::Label> catSubLabel_ = std::make_shared<platform::ui::Label>();
+    std::shared_ptr<platform::ui::Label> timetableLabel_ = std::make_shared<platform::ui::Label>();
+    std::shared_ptr<const PointToVisit> currentPois_;
+    platform::ui::Constraints verticalNormalLayout_;
+    platform::ui::Constraints verticalMediumLayout_;
+    platform::ui::Constraints verticalLargeLayout_;
 };
 
 }  // namespace palvexa

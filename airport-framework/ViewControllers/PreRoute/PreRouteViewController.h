@@ -1,0 +1,128 @@
+#pragma once
+// The route preview: the shared map with the computed route between a header listing the route's
+// points and a footer summarising it. The user changes the origin or destination, adds, moves and
+// removes stops, each change recomputing the whole route, and then opens the instructions or starts.
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "Model/InLocation.h"
+#include "Model/Route/Route.h"
+#include "Model/RouteModel/RouteCalculator.h"
+#include "ViewControllers/PreRoute/PreRouteFooter.h"
+#include "ViewControllers/PreRoute/PreRouteHeader.h"
+#include "ViewControllers/PreRoute/PreRouteMap.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/ViewController.h"
+
+namespace palvexa {
+
+class PreRouteViewController : public platform::ui::ViewController,
+                               public platform::ui::TableViewDataSource,
+                               public platform::ui::TableViewDelegate {
+public:
+    using Header = PreRouteHeader;
+    using Footer = PreRouteFooter;
+    // The role of the point being chosen.
+    enum class PointPosition { first, last, preLast };
+
+    PreRouteViewController();
+    ~PreRouteViewController() override;
+
+    // Set by the creator before the screen is shown.
+    std::optional<Route> route;
+    PointsToVisit listOfpois;
+    // The shared map while the screen is on the navigation stack; none leaves the map alone.
+    std::shared_ptr<PreRouteMap> map;
+    // What the route calculator reads; the open airport's by default.
+    RouteCalculator::Sources calculatorSources = RouteCalculator::dataManagerSources();
+    // Opens the point selection for a role.
+    std::function<void(PointPosition)> openPointSelection;
+
+    bool isUserOrigin() const { return isUserOrigin_; }
+    bool isEditing() const { return editToAddPointMode_; }
+    std::optional<PointPosition> indexSelected() const { return indexSelected_; }
+    bool cardsOpen() const { return openConstraints_.front()->isActive(); }
+    Header& headerView() { return *headerView_; }
+    Footer& footerView() { return *footerView_; }
+    const Footer::State& footerState() const { return footerState_; }
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void traitCollectionDidChange(const platform::ui::TraitCollection& previous) override;
+    bool accessibilityPerformEscape() override;
+
+    void closeButtonPressed();
+    void addPointToVisistPressed();
+    void endEditingPressed();
+    // What the point selection hands back: the user's own position as the origin, or a point for the
+    // role being chosen, with the user's position as the module knows it.
+    void userPositionChosen(const std::optional<InLocation>& userPosition);
+    void pointChosen(std::shared_ptr<const PointToVisit> point, const std::optional<InLocation>& userPosition);
+    // Starts guidance from the user's position, or tells the user they are already there. A route
+    // with an outdoor leg is handed to a maps app by the outdoor hand-off, which is not wired here yet.
+    void startRoute();
+    // Opens the instruction list, whose start button starts guidance once it has closed.
+    void seeInstructions();
+    // Makes the navigation screen for a route, pushed on top of the preview.
+    std::function<std::shared_ptr<platform::ui::ViewController>(const Route&)> makeNavigationScreen;
+
+    // Both header tables.
+    int numberOfRows(platform::ui::TableView& table, int section) override;
+    std::shared_ptr<platform::ui::TableViewCell> cellForRow(platform::ui::TableView& table,
+                                                            platform::ui::IndexPath indexPath) override;
+    bool canEditRow(platform::ui::TableView& table, platform::ui::IndexPath indexPath) override;
+    bool canMoveRow(platform::ui::TableView& table, platform::ui::IndexPath indexPath) override {
+        return canEditRow(table, indexPath);
+    }
+    void commitEditing(platform::ui::TableView& table, platform::ui::TableViewCellEditingStyle style,
+                       platform::ui::IndexPath indexPath) override;
+    void moveRow(platform::ui::TableView& table, platform::ui::IndexPath from, platform::ui::IndexPath to) override;
+    // The points table.
+    void didSelectRow(platform::ui::TableView& table, platform::ui::IndexPath indexPath) override;
+    platform::ui::TableViewCellEditingStyle editingStyleForRow(platform::ui::TableView& table,
+                                                               platform::ui::IndexPath indexPath) override;
+    void scrollViewDidScroll(platform::ui::ScrollView& scrollView) override;
+
+private:
+    int pointCount() const { return static_cast<int>(listOfpois.size()) + (isUserOrigin_ ? 1 : 0); }
+    std::string pointName(size_t index) const;
+    void setList(PointsToVisit list, const std::optional<InLocation>& origin);
+    void setEditing(bool editing);
+    void updateEditMode();
+    void configureContentFooter();
+    void configureRoute();
+    void routeAfterLaund();
+    void calculateRoute(const std::optional<InLocation>& origin, const PointsToVisit& destinations);
+    void prmNeedToBeCheck();
+    void showNotAvailable();
+    void setCardsOpen(bool open, std::optional<double> animated);
+    void configureTraitCollection();
+    std::optional<InLocation> routeStartPosition() const;
+
+    std::shared_ptr<platform::ui::View> visibleMapContainer_ = std::make_shared<platform::ui::View>();
+    std::shared_ptr<Header> headerView_ = std::make_shared<Header>();
+    std::shared_ptr<platform::ui::View> mapViewContainer_ = std::make_shared<platform::ui::View>();
+    std::shared_ptr<Footer> footerView_ = std::make_shared<Footer>();
+    platform::ui::Constraints openConstraints_;
+    platform::ui::Constraints closeConstraints_;
+    std::shared_ptr<platform::ui::LayoutConstraint> openHeaderConstr_;
+    platform::ui::Constraints compactLayout_;
+    platform::ui::Constraints normalLayout_;
+    bool holdsMap_ = false;
+    bool isUserOrigin_ = false;
+    std::unique_ptr<RouteCalculator> routeCalculator_;
+    std::optional<PointPosition> indexSelected_;
+    bool prmHasBeenChanged_ = false;
+    bool outOffScreen_ = false;
+    bool editToAddPointMode_ = false;
+    Footer::State footerState_ = Footer::State::selectOrigin();
+    platform::ObserverToken pmrToken_;
+};
+
+}  // namespace palvexa

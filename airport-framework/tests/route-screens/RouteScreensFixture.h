@@ -1,0 +1,58 @@
+#pragma once
+// The route screens' test bed: the sample airport stored and open through the module, its routing
+// graph in the airport folder, a phone window, routes from an independent calculator on the same
+// data, and pictures into the build tree. Virtual time.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "FixtureAirports.h"
+#include "Model/InLocation.h"
+#include "Model/Route/Route.h"
+#include "Model/_Airport.h"
+#include "ModuleSandbox.h"
+#include "Module/ModuleNeighbours.h"
+#include "SampleRoutePlaces.h"
+#include "platform/ui/Window.h"
+
+namespace palvexa::testing {
+
+// The module's location service as far as the screens read it: the position the test feeds.
+class FedLocationService : public ModuleLocationService {
+public:
+    void becomeLocationManagerDelegate() override {}
+    void setRequestIfNeed(bool) override {}
+    void startServices() override {}
+    std::optional<platform::Value::Dictionary> userLastPos() const override { return std::nullopt; }
+    void filterGeofencesByUserNotification() override {}
+    std::optional<InLocation> userPosition() const override { return position; }
+
+    std::optional<InLocation> position;
+};
+
+class RouteScreensTest : public ::testing::Test, public StoredAirportsStore {
+protected:
+    RouteScreensTest();
+    ~RouteScreensTest() override;
+
+    static const SampleRoutePlaces& sample();
+    // The stored POI of a sample place, as the screens get it.
+    std::shared_ptr<const PointToVisit> storedPlace(size_t index) const;
+    InLocation indoorAt(size_t index) const;
+    std::optional<Route> routeFrom(const InLocation& origin, const PointsToVisit& destinations) const;
+    std::optional<Route> routeBetween(const PointsToVisit& places) const;
+    // Draws the window into pictures/route-screens/<name>.png.
+    void picture(const std::string& name);
+
+    ModuleSandbox moduleSandbox;
+    std::shared_ptr<_Airport> airport;
+    std::shared_ptr<FedLocationService> location = std::make_shared<FedLocationService>();
+    std::shared_ptr<platform::ui::Window> window = std::make_shared<platform::ui::Window>();
+
+private:
+    class StoreDataManager;
+};
+
+}  // namespace palvexa::testing

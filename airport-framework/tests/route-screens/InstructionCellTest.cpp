@@ -146,10 +146,13 @@ TEST_F(InstructionCellTest, PointsAndThePositionShowTheirPlaceLine) {
     EXPECT_EQ(cell->timeLabel().text(), "");
     EXPECT_EQ(cell->distLabel().text(), "");
     EXPECT_EQ(cell->optionalBandHeight(), 0);
-    // The sample's places carry the graph's storey, which names no level of the building.
+    // A stored place names its building and floor.
     const auto building = airport->buildingFrom(place->building());
     ASSERT_TRUE(building);
-    EXPECT_EQ(cell->instLabel().text(), building->shortName().value_or(""));
+    const auto placeLevel = building->levelFrom(place->level());
+    ASSERT_TRUE(placeLevel);
+    EXPECT_EQ(cell->instLabel().text(),
+              building->shortName().value_or("") + ". Floor " + placeLevel->name().value_or(""));
 
     const auto level = building->levels().front();
     PlainPointToVisit onFloor;

@@ -2,6 +2,7 @@
 
 #include "Common/Constants.h"
 #include "Model/Fonts.h"
+#include "ViewControllers/Views/ShadowLooks.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Accessibility.h"
@@ -35,10 +36,7 @@ void ConfigViewController::loadView() {
     root->setBackgroundColor(Color::white());
     auto header = std::make_shared<View>();
     header->setBackgroundColor(Color::white());
-    header->layer().setShadowColor(Constants::Color::blackCoorBlue);
-    header->layer().setShadowOffset({0, 1});
-    header->layer().setShadowRadius(3);
-    header->layer().setShadowOpacity(0.4f);
+    shadowLooks::header(header->layer());
     auto titleLabel = std::make_shared<Label>();
     titleLabel->setText(localized("PRM Route options"));
     titleLabel->setFont(FontMetrics(TextStyle::title3).scaledFont(Fonts::sourceSansSemiBold22()));

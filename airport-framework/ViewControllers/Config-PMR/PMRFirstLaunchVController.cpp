@@ -4,6 +4,7 @@
 #include "Model/Fonts.h"
 #include "Model/_Poi.h"
 #include "ViewControllers/Config-PMR/ConfigViewController.h"
+#include "ViewControllers/Views/ShadowLooks.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AttributedString.h"
@@ -84,10 +85,7 @@ void PMRFirstLaunchVController::loadView() {
     auto card = std::make_shared<View>();
     card->setBackgroundColor(Color::white());
     card->layer().setCornerRadius(18);
-    card->layer().setShadowColor(Constants::Color::blackCoorBlue);
-    card->layer().setShadowOpacity(0.24f);
-    card->layer().setShadowOffset({0, 2});
-    card->layer().setShadowRadius(6);
+    shadowLooks::floating(card->layer());
     skipButton->setTitle(localized("Skip"));
     skipButton->setTitleColor(Constants::Color::greenTextAaa);
     skipButton->titleLabel().setFont(titleStyle(Fonts::sourceSansSemiBold18()));

@@ -5,6 +5,7 @@
 #include "Module/IndoorModule.h"
 #include "ViewControllers/Flight/FlightTimeTexts.h"
 #include "ViewControllers/Flight/Views_Cells/FlightBottonCell.h"
+#include "ViewControllers/Views/ShadowLooks.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -38,10 +39,7 @@ double FlightTViewController::cardHeight(const std::shared_ptr<const Flight>& fl
 void FlightTViewController::loadView() {
     // Screen-sized from the start, so the rows are first laid out at their real width.
     auto root = std::make_shared<View>(platform::ui::Screen::main().bounds());
-    root->layer().setShadowColor(Constants::Color::blackCoorBlue);
-    root->layer().setShadowRadius(12);
-    root->layer().setShadowOpacity(0.5f);
-    root->layer().setShadowOffset({0, -6});
+    shadowLooks::bottomCard(root->layer());
 
     auto card = std::make_shared<View>();
     card->setTranslatesAutoresizingMaskIntoConstraints(false);

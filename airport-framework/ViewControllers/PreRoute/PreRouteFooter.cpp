@@ -2,6 +2,7 @@
 
 #include "Common/Constants.h"
 #include "Model/RouteModel/PMROption.h"
+#include "ViewControllers/Views/ShadowLooks.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Image.h"
 
@@ -29,10 +30,7 @@ bool startsAtUserToRoutable(const Route& route) {
 
 PreRouteFooter::PreRouteFooter(Rect frame) : View(frame) {
     setBackgroundColor(Color::white());
-    layer().setShadowColor(Constants::Color::blackCoorBlue);
-    layer().setShadowRadius(12);
-    layer().setShadowOpacity(0.5f);
-    layer().setShadowOffset({0, -6});
+    shadowLooks::bottomCard(layer());
     layer().setCornerRadius(20);
     layer().setMaskedCorners(kMinXMinYCorner | kMaxXMinYCorner);
 

@@ -4,6 +4,7 @@
 
 #include "Common/Constants.h"
 #include "Model/Fonts.h"
+#include "ViewControllers/Views/ShadowLooks.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Image.h"
 
@@ -47,10 +48,7 @@ PreRouteHeader::IconCell::IconCell(TableViewCellStyle style, std::string reuseId
 PreRouteHeader::PreRouteHeader(Rect frame)
     : View(frame), firstCell_(std::make_shared<IconCell>(TableViewCellStyle::defaultStyle, "")) {
     setBackgroundColor(Color::white());
-    layer().setShadowColor(Constants::Color::blackCoorBlue);
-    layer().setShadowRadius(3);
-    layer().setShadowOpacity(0.4f);
-    layer().setShadowOffset({0, 1});
+    shadowLooks::header(layer());
 
     auto contentHeader = std::make_shared<View>();
     contentHeader->setBackgroundColor(std::nullopt);

@@ -6,6 +6,7 @@
 #include "Model/Fonts.h"
 #include "Model/_AiCategory.h"
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
+#include "ViewControllers/Views/ShadowLooks.h"
 #include "platform/foundation/Localization.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -39,10 +40,7 @@ void CategoryListVController::loadView() {
     root->setBackgroundColor(Color::white());
     auto header = std::make_shared<View>();
     header->setBackgroundColor(Color::white());
-    header->layer().setShadowColor(Constants::Color::blackCoorBlue);
-    header->layer().setShadowRadius(3);
-    header->layer().setShadowOpacity(0.4f);
-    header->layer().setShadowOffset({0, 1});
+    shadowLooks::header(header->layer());
     auto title = std::make_shared<Label>();
     title->setText(platform::localized("Point of interest"));
     title->setFont(FontMetrics(TextStyle::title3).scaledFont(Fonts::sourceSansSemiBold22()));

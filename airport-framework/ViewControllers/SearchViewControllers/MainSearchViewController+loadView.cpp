@@ -3,6 +3,7 @@
 #include "Common/Constants.h"
 #include "Model/Fonts.h"
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
+#include "ViewControllers/Views/ShadowLooks.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Image.h"
 
@@ -27,10 +28,7 @@ void MainSearchViewController::loadView() {
     root->setBackgroundColor(Color::white());
     auto headerView = std::make_shared<View>();
     headerView->setBackgroundColor(Color::white());
-    headerView->layer().setShadowColor(Constants::Color::blackCoorBlue);
-    headerView->layer().setShadowRadius(3);
-    headerView->layer().setShadowOpacity(0.4f);
-    headerView->layer().setShadowOffset({0, 1});
+    shadowLooks::header(headerView->layer());
     for (const auto& view : {pageViewContainer, headerView}) {  // the header lies over the page
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
         root->addSubview(view);

@@ -6,6 +6,7 @@
 #include "Model/_Building.h"
 #include "Model/_Level.h"
 #include "ViewControllers/Settings/FeedbackSendFormViewController.h"
+#include "ViewControllers/Views/ShadowLooks.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
@@ -40,10 +41,7 @@ void LocationFormViewController::loadView() {
     root->setBackgroundColor(Color::white());
     auto header = std::make_shared<View>();
     header->setBackgroundColor(Color::white());
-    header->layer().setShadowColor(Constants::Color::blackCoorBlue);
-    header->layer().setShadowRadius(3);
-    header->layer().setShadowOpacity(0.4f);
-    header->layer().setShadowOffset({0, 1});
+    shadowLooks::header(header->layer());
     auto titleLabel = std::make_shared<Label>();
     titleLabel->setText(locationForm->titleForm());
     titleLabel->setFont(titleFont(Fonts::sourceSansSemiBold22()));

@@ -2,6 +2,7 @@
 
 #include "Common/Constants.h"
 #include "Model/Fonts.h"
+#include "ViewControllers/Views/ShadowLooks.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
@@ -29,10 +30,7 @@ void SelectInMapViewController::loadView() {
     root->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
     auto header = std::make_shared<View>();
     header->setBackgroundColor(Color::white());
-    header->layer().setShadowColor(Constants::Color::blackCoorBlue);
-    header->layer().setShadowRadius(3);
-    header->layer().setShadowOpacity(0.4f);
-    header->layer().setShadowOffset({0, 1});
+    shadowLooks::header(header->layer());
     auto title = std::make_shared<Label>();
     title->setText(locationForm_->titleForm());
     title->setFont(FontMetrics(TextStyle::title3).scaledFont(Fonts::sourceSansSemiBold22()));
@@ -40,10 +38,7 @@ void SelectInMapViewController::loadView() {
     backButton->setImage(Image::named("bullet-link-r", Constants::SDK_BUNDLE()));
     backButton->setAccessibilityLabel(localized("back"));
     footerView->setBackgroundColor(Color::white());
-    footerView->layer().setShadowColor(Constants::Color::blackCoorBlue);
-    footerView->layer().setShadowRadius(12);
-    footerView->layer().setShadowOpacity(0.5f);
-    footerView->layer().setShadowOffset({0, -6});
+    shadowLooks::bottomCard(footerView->layer());
     footerView->layer().setCornerRadius(20);
     footerView->layer().setMaskedCorners(kMinXMinYCorner | kMaxXMinYCorner);
     auto hint = std::make_shared<Label>();

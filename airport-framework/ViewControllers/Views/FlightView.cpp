@@ -5,6 +5,7 @@
 #include "Module/FlightStatus.h"
 #include "Module/IndoorModule.h"
 #include "ViewControllers/Flight/FlightTimeTexts.h"
+#include "ViewControllers/Views/ShadowLooks.h"
 #include "platform/foundation/UnicodeForms.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -106,10 +107,7 @@ FlightView::FlightView(platform::ui::Rect frame)
 
 void FlightView::applyCardLook() {
     setBackgroundColor(platform::ui::Color::white());
-    layer().setShadowColor(Constants::Color::blackCoorBlue);
-    layer().setShadowRadius(12);
-    layer().setShadowOpacity(0.5f);
-    layer().setShadowOffset({0, -6});
+    shadowLooks::bottomCard(layer());
     for (View* view : {static_cast<View*>(this), contentView_.get()}) {
         view->layer().setCornerRadius(20);
         view->layer().setMaskedCorners(kTopCorners);

@@ -2,6 +2,7 @@
 
 #include "Common/Constants.h"
 #include "Model/Fonts.h"
+#include "ViewControllers/Views/ShadowLooks.h"
 #include "platform/foundation/DeviceState.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
@@ -57,10 +58,7 @@ void LocalizingActivityView::buildPill() {
     contentView_->setBackgroundColor(Constants::Color::greenTextAaa);
     Layer& pill = contentView_->layer();
     pill.setCornerRadius(18);
-    pill.setShadowColor(Constants::Color::blackCoorBlue);
-    pill.setShadowOpacity(0.24F);
-    pill.setShadowOffset({0, 2});
-    pill.setShadowRadius(6);
+    shadowLooks::floating(pill);
     addSubview(contentView_);
     const std::map<std::string, std::shared_ptr<View>> views{{"contentView", contentView_}};
     const std::map<std::string, double> metrics{{"b", use == Use::loc ? 64.0 : 8.0}};

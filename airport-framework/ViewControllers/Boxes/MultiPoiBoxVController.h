@@ -21,12 +21,13 @@
 
 namespace palvexa {
 
-enum class MapMode { explore, preRoute };
-
 class MultiPoiBoxVController : public FooterBoxViewController,
                                public platform::ui::CollectionViewDataSource,
                                public platform::ui::CollectionViewDelegate {
 public:
+    // The box's own two modes; the map controller's modes are another type.
+    enum class MapMode { explore, preRoute };
+
     static constexpr const char* requestCloseNotification = "requestCloseNotification";
 
     explicit MultiPoiBoxVController(MultiPoiBoxNeighbours neighbours = MultiPoiBoxNeighbours::process());

@@ -13,7 +13,9 @@
 #include "Model/Route/Route.h"
 #include "Model/RouteModel/TurnByTurn.h"
 #include "Position/MultisourceLocation.h"
+#include "Position/SimulationMap.h"
 #include "ViewControllers/Map/Animator/MapAnimator.h"
+#include "ViewControllers/Map/Debug/DebugMapOverlay.h"
 #include "ViewControllers/Map/DummyView.h"
 #include "ViewControllers/Map/MapControllerNeighbours.h"
 #include "ViewControllers/Map/MapStates.h"
@@ -40,6 +42,8 @@ class MainMapVController : public platform::ui::ViewController,
                            public MapAnimatorTarget,
                            public LocationMapScreen,
                            public TerminalFloorSelectorHost,
+                           public DebugMapOverlay,
+                           public SimulationMap,
                            public std::enable_shared_from_this<MainMapVController> {
 public:
     static constexpr const char* MapDidChangedNotification = "MapDidChangedNotification";
@@ -101,7 +105,7 @@ public:
     void setCopyrightButtonHidden(bool hidden) override { copyrightButton->setHidden(hidden); }
 
     // The drawing parts' owner: DrawLayers, DrawMapProtocol, DrawMarkers, DrawPreRoutes, BlueDotOwner,
-    // MapAnimatorTarget
+    // MapAnimatorTarget, DebugMapOverlay
     std::shared_ptr<platform::NTMapView> mapView() const override { return mapView_; }
     std::shared_ptr<platform::NTLayer> drawBlueDotLayer() override;
     std::shared_ptr<_Airport> currentAirport() const override;
@@ -123,6 +127,10 @@ public:
     void setBlueDotMode(BlueDotMode mode) { blueDotMode_ = mode; }
 
     MapMode mode() const { return mode_; }
+    // DebugMapOverlay: the debug bubbles float on the pass-through overlay.
+    std::shared_ptr<platform::ui::View> overlayView() const override { return visibleDummyView; }
+    // SimulationMap: this controller's mode while it is the shared one; none once it was dropped.
+    std::optional<SimulationMap::Mode> sharedMapMode() const override;
     const std::optional<Route>& route() const { return route_; }
     const MapControllerNeighbours& neighbours() const { return neighbours_; }
 

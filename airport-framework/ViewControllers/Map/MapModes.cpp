@@ -33,6 +33,19 @@ void MainMapVController::setSelectorEnabled(bool enabled) {
     selectorButton->setUserInteractionEnabled(enabled);
 }
 
+std::optional<SimulationMap::Mode> MainMapVController::sharedMapMode() const {
+    if (sharedInstance().get() != this) return std::nullopt;
+    switch (mode_) {
+        case MapMode::explore:
+            return SimulationMap::Mode::explore;
+        case MapMode::preRoute:
+            return SimulationMap::Mode::preRoute;
+        case MapMode::route:
+            return SimulationMap::Mode::route;
+    }
+    return std::nullopt;
+}
+
 void MainMapVController::startMode(MapMode newMode, std::optional<Route> rte) {
     auto& options = *mapView_->getOptions();
     options.setZoomRange({0, 21});

@@ -16,6 +16,8 @@
 #include "Model/_Level.h"
 #include "ReadApiFixtureServer.h"
 #include "SampleAirport.h"
+#include "ViewControllers/Map/Debug/GrafoInfoView.h"
+#include "ViewControllers/Map/Debug/GrafoListener.h"
 #include "ViewControllers/Map/MainMapVController.h"
 #include "ViewControllers/Map/LocationServiceForMap.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -646,6 +648,32 @@ TEST_F(MapControllerTest, APreviewFromTheUserShowsTheUsersLevelIndoorsAndTheRout
     executor->runUntilIdle();
     EXPECT_EQ(map->buildingID(), kT2);
     EXPECT_EQ(map->floorID(), t2Upper);
+}
+
+TEST_F(MapControllerTest, DebugBubblesFloatOnTheControllersOverlay) {
+    show(first);
+    drawAirport();
+    const auto listener = std::make_shared<GrafoListener>(map);
+    EXPECT_TRUE(listener->onVectorTileClicked(std::make_shared<platform::NTVectorTileClickInfo>(
+        insideFootprint(kT1, 0.5), 7, "graph", platform::NTVariant(), nullptr)));
+    executor->runUntilIdle();
+    std::size_t bubbles = 0;
+    for (const auto& view : map->visibleDummyView->subviews())
+        bubbles += std::dynamic_pointer_cast<GrafoInfoView>(view) ? 1 : 0;
+    EXPECT_EQ(bubbles, 1u);
+}
+
+TEST_F(MapControllerTest, TheSimulatedSourceReadsTheSharedControllersModeUntilItIsDropped) {
+    const std::shared_ptr<SimulationMap> simulation = map;
+    onMain([&] {
+        EXPECT_EQ(simulation->sharedMapMode(), SimulationMap::Mode::explore);
+        map->startMode(MapMode::preRoute, std::nullopt);
+        EXPECT_EQ(simulation->sharedMapMode(), SimulationMap::Mode::preRoute);
+        map->startMode(MapMode::route, std::nullopt);
+        EXPECT_EQ(simulation->sharedMapMode(), SimulationMap::Mode::route);
+        MainMapVController::dropSharedInstance();
+        EXPECT_EQ(simulation->sharedMapMode(), std::nullopt);
+    });
 }
 
 TEST_F(MapControllerTest, TwoScreensTakeTheMapInTurnAndItKeepsItsState) {

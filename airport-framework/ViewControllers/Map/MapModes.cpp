@@ -5,7 +5,6 @@
 #include "Model/_Airport.h"
 #include "ViewControllers/Map/MainMapVController.h"
 #include "ViewControllers/Map/ProtocolsAndAux/MapStyleProvider.h"
-#include "ViewControllers/Map/RoutePlaces.h"
 
 namespace palvexa {
 
@@ -87,8 +86,9 @@ void MainMapVController::startMode(MapMode newMode, std::optional<Route> rte) {
                 if (rte->isUserOrigin && position) {
                     if (position->isIndoor) {
                         selectTerminal(position->buildingID.value_or(0), position->floorLevel.value_or(0), {});
-                    } else if (const auto start = firstPointInRoute(*rte)) {
-                        selectTerminal(start->buildID, start->levelID, {});
+                    } else {
+                        const PointInRoute start = rte->firstPointInRoute();
+                        selectTerminal(start.buildID, start.levelID, {});
                     }
                 }
                 if (const auto preRoute = preRouteLayer()) preRoute->setVisible(true);

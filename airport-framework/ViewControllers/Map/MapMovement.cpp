@@ -6,7 +6,6 @@
 #include "Model/_Level.h"
 #include "ViewControllers/Map/MainMapVController.h"
 #include "ViewControllers/Map/ProtocolsAndAux/BuildingLayerListener.h"
-#include "ViewControllers/Map/RoutePlaces.h"
 #include "platform/sensors/LocationTypes.h"
 
 namespace palvexa {
@@ -194,7 +193,7 @@ void MainMapVController::buildingBoundTouched(std::int64_t buildID, std::int64_t
     platform::onMain([weak = weak_from_this(), buildID, floorID] {
         const auto self = weak.lock();
         if (!self) return;
-        const auto routeLevel = self->route_ ? defaultLevel(*self->route_, buildID) : std::nullopt;
+        const auto routeLevel = self->route_ ? self->route_->defaultLevel(static_cast<int>(buildID)) : std::nullopt;
         self->selectTerminal(buildID, routeLevel.value_or(floorID), {});
         platform::NotificationCenter::defaultCenter().post(kRequestCloseNotification);
     });

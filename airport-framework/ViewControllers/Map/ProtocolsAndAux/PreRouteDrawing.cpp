@@ -38,19 +38,6 @@ std::shared_ptr<platform::NTMarkerStyle> startStyle() {
     return style;
 }
 
-// The first point of the first step (stretches and steps in order) on that building and level;
-// none when no step is there or that step has no points.
-std::optional<NTMapPos> firstPointOn(const Route& route, std::int64_t building, std::int64_t level) {
-    for (const auto& stretch : route.stretchs) {
-        for (const auto& step : stretch.steps) {
-            if (step.geometry.buildingID != building || step.geometry.levelID != level) continue;
-            if (step.geometry.points.empty()) return std::nullopt;
-            return step.geometry.points.front();
-        }
-    }
-    return std::nullopt;
-}
-
 void addStepLines(platform::NTLocalVectorDataSource& source, const Step& step, std::int64_t building,
                   std::int64_t level) {
     const platform::NTMapPosVector points(step.geometry.points);
@@ -137,7 +124,7 @@ void DrawPreRoutes::drawPreRoute(const Route& route, std::int64_t floorID, std::
         }
         addRouteElements(*layer->getDataSource(), route, buildingID, floorID);
 
-        const auto focus = firstPointOn(route, buildingID, floorID);
+        const auto focus = route.firstPointIn(static_cast<int>(buildingID), static_cast<int>(floorID));
         if (isFirst) {
             if (!route.stretchs.empty()) {
                 platform::onMain([map, bbox = route.stretchs.front().bbox] {

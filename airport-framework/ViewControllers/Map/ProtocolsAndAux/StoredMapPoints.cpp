@@ -13,12 +13,6 @@ namespace {
 constexpr const char* kGenericIcon = "pp_65";
 constexpr std::int32_t kSelectedPlcPriority = 2000;
 
-std::string iconBaseOf(std::int64_t firstSubcategory) {
-    const auto& icons = Constants::idToIconDict();
-    const auto found = icons.find(firstSubcategory);
-    return found == icons.end() ? kGenericIcon : found->second;
-}
-
 }  // namespace
 
 PoiInMap::PoiInMap(const _Poi& poi)
@@ -30,7 +24,7 @@ PoiInMap::PoiInMap(const _Poi& poi)
       name_(poi.pat_nombre()),
       routable_(poi.routable()),
       priority_(placementPriority(poi.priority())),
-      iconBase_(iconBaseOf(poi.subcategori_0())),
+      iconBase_(Constants::iconBaseOf(poi.subcategori_0())),
       icon_(iconBase_ + "-mk") {}
 
 std::shared_ptr<platform::NTMarkerStyle> PoiInMap::poiStyle() const {
@@ -38,7 +32,7 @@ std::shared_ptr<platform::NTMarkerStyle> PoiInMap::poiStyle() const {
 }
 
 std::shared_ptr<platform::NTMarkerStyle> PoiInMap::poiStyleOf(const _Poi& poi) {
-    return MarkerStyles::style(iconBaseOf(poi.subcategori_0()) + "-mk", MarkerLook::poi,
+    return MarkerStyles::style(Constants::iconBaseOf(poi.subcategori_0()) + "-mk", MarkerLook::poi,
                                placementPriority(poi.priority()));
 }
 

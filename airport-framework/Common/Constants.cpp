@@ -68,6 +68,12 @@ const std::map<std::int64_t, std::string>& Constants::idToIconDict() {
     return icons;
 }
 
+std::string Constants::iconBaseOf(std::int64_t subcategory) {
+    const auto& icons = idToIconDict();
+    const auto found = icons.find(subcategory);
+    return found == icons.end() ? "pp_65" : found->second;
+}
+
 const std::map<std::int64_t, std::string>& Constants::catIdToIconDict() {
     static const std::map<std::int64_t, std::string> icons{
         {1, "Parking-v2_T"},

@@ -52,6 +52,8 @@ struct Constants {
 
     // Subcategory id to the base name of its icon image; several subcategories share one image.
     static const std::map<std::int64_t, std::string>& idToIconDict();
+    // The icon base of a subcategory, the generic "pp_65" for one without an entry.
+    static std::string iconBaseOf(std::int64_t subcategory);
     // Category id to its icon image name; a category without an entry has none.
     static const std::map<std::int64_t, std::string>& catIdToIconDict();
 

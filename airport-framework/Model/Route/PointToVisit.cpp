@@ -17,12 +17,8 @@ public:
     std::optional<std::string> pat_nombre() const override { return poi_->pat_nombre(); }
     std::int64_t building() const override { return poi_->building(); }
     bool routable() const override { return poi_->routable(); }
-    std::string iconName() const override {
-        // The map's marker picture of its first subcategory, the generic one without an entry.
-        const auto& icons = Constants::idToIconDict();
-        const auto found = icons.find(poi_->subcategori_0());
-        return (found == icons.end() ? std::string("pp_65") : found->second) + "-mk";
-    }
+    // The map's marker picture of its first subcategory.
+    std::string iconName() const override { return Constants::iconBaseOf(poi_->subcategori_0()) + "-mk"; }
     std::shared_ptr<_Poi> storedPoi() const override { return poi_; }
 
 private:

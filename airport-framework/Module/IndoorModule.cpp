@@ -78,10 +78,6 @@ std::shared_ptr<ModuleFlightTickets> IndoorModule::flightTickets(const char* wha
 std::shared_ptr<ModuleScreens> IndoorModule::screens(const char* whatIsSkipped) const {
     return connected(neighbours_.screens, whatIsSkipped);
 }
-bool IndoorModule::mapScreens(const ModuleScreens& factory, const char* whatIsSkipped) {
-    if (!factory.makesMapScreens()) Console::write(std::string("IndoorModule: ") + whatIsSkipped);
-    return factory.makesMapScreens();
-}
 
 IndoorModule& IndoorModule::shared() {
     std::lock_guard lock(neighboursMutex());
@@ -235,7 +231,6 @@ bool IndoorModule::manageUserActivity(const platform::UserActivity& activity,
     if (!factory) return false;
     auto sharedLocation = factory->customLocationWithParams(link->queryItems);
     if (!sharedLocation) return false;
-    if (!mapScreens(*factory, "no map screen is connected: the link opens nothing")) return false;
     // A link's building and level count only where the named airport has them; never a guess.
     const auto manager = neighbours_.dataManager;
     const auto named = manager ? firstFound<_Airport>(*manager->viewContext(), "icao", link->icao) : nullptr;
@@ -265,7 +260,6 @@ bool IndoorModule::manageNotificationResponse(
     if (!isIcaoCode(icao)) return false;
     const auto factory = screens("no screens are connected: the notification opens nothing");
     if (!factory) return false;
-    if (!mapScreens(*factory, "no map screen is connected: the notification opens nothing")) return false;
 
     const auto map = factory->makeIndoorMapViewController();
     map->_loadAirport(icao, false);
@@ -284,10 +278,6 @@ std::optional<OpenCategoryListError> IndoorModule::loadCategory(
     if (!category) return OpenCategoryListError::categoryNotFound;
     const auto factory = screens("no screens are connected: the category list opens nothing");
     if (!factory) return std::nullopt;
-    // Without an action the chosen row opens the map.
-    if (!action && !mapScreens(*factory, "no map screen is connected: the category list opens nothing")) {
-        return std::nullopt;
-    }
 
     manager->setCrtAirport(std::move(airport));
     const auto search = factory->makeMainSearchViewController();

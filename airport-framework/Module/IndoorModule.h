@@ -118,8 +118,6 @@ private:
     std::shared_ptr<ModuleLocationService> locationService(const char* whatIsSkipped) const;
     std::shared_ptr<ModuleFlightTickets> flightTickets(const char* whatIsSkipped) const;
     std::shared_ptr<ModuleScreens> screens(const char* whatIsSkipped) const;
-    // Whether the screens make map screens; says what is skipped when not.
-    static bool mapScreens(const ModuleScreens& factory, const char* whatIsSkipped);
 
     std::shared_ptr<_Airport> fullyStoredAirport(const std::string& icao) const;
     void storeCompletedFlight(std::shared_ptr<Flight> flight, std::uint64_t request);

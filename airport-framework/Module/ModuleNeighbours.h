@@ -103,9 +103,7 @@ public:
 class ModuleScreens {
 public:
     virtual ~ModuleScreens() = default;
-    // Null while no map screen is built (makesMapScreens() false).
     virtual std::shared_ptr<ModuleMapScreen> makeIndoorMapViewController() = 0;
-    virtual bool makesMapScreens() const { return true; }
     virtual std::shared_ptr<ModuleSearchScreen> makeMainSearchViewController() = 0;
     // Makes the shared map controller unless it exists.
     virtual void ensureSharedMapController() = 0;

@@ -299,9 +299,7 @@ void MainMapVController::seeSettings() {
     }
 }
 
-void MainMapVController::copyrightButtonPressed() {
-    // The attribution button's two looks belong to the button itself.
-}
+void MainMapVController::copyrightButtonPressed() { copyrightButton->switchMode(); }
 
 void MainMapVController::traitCollectionDidChange(const platform::ui::TraitCollection&) {
     configureForTraitCollection();

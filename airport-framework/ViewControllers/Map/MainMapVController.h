@@ -24,6 +24,7 @@
 #include "ViewControllers/Map/ProtocolsAndAux/PoiSelection.h"
 #include "ViewControllers/Map/ProtocolsAndAux/PreRouteDrawing.h"
 #include "ViewControllers/TerminalFloorSelector/TerminalFloorSelectorHost.h"
+#include "ViewControllers/Views/CopywrightButton.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/map/NTMapView.h"
 #include "platform/map/NTVectorElements.h"
@@ -149,7 +150,7 @@ public:
     std::shared_ptr<platform::ui::View> twoButtonsContainer;
     std::shared_ptr<platform::ui::Button> infoButton;
     std::shared_ptr<platform::ui::Button> focusButton;
-    std::shared_ptr<platform::ui::Button> copyrightButton;
+    std::shared_ptr<CopywrightButton> copyrightButton;
     std::shared_ptr<platform::ui::Button> recenterButton;
     std::shared_ptr<platform::ui::Button> selectorButton;
     std::shared_ptr<platform::ui::LayoutConstraint> xRecenterButton;

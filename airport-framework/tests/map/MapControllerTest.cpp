@@ -663,6 +663,15 @@ TEST_F(MapControllerTest, DebugBubblesFloatOnTheControllersOverlay) {
     EXPECT_EQ(bubbles, 1u);
 }
 
+TEST_F(MapControllerTest, ATapOnTheAttributionExpandsItAndAnotherCollapsesIt) {
+    show(first);
+    ASSERT_TRUE(map->copyrightButton->copyrightLabel->isHidden());
+    EXPECT_TRUE(platform::ui::SimulatedUser::tap(*map->copyrightButton));
+    EXPECT_FALSE(map->copyrightButton->copyrightLabel->isHidden());
+    EXPECT_TRUE(platform::ui::SimulatedUser::tap(*map->copyrightButton));
+    EXPECT_TRUE(map->copyrightButton->copyrightLabel->isHidden());
+}
+
 TEST_F(MapControllerTest, TheSimulatedSourceReadsTheSharedControllersModeUntilItIsDropped) {
     const std::shared_ptr<SimulationMap> simulation = map;
     onMain([&] {

@@ -112,15 +112,7 @@ public:
         PALVEXA_ASSERT_ON_MAIN();
         const auto airport = manager_->crtAirport();
         if (!airport) return std::nullopt;
-        std::vector<AirportBuilding> buildings;
-        for (const auto& building : airport->buildings()) {
-            AirportBuilding entry{AirportBuildingId{building->idBuilding()}, KitBuildingId{building->orbenaID()}, {}};
-            for (const auto& level : building->levels()) {
-                entry.levels.push_back({AirportLevelId{level->idLevel()}, KitFloorId{level->orbenaID()}});
-            }
-            buildings.push_back(std::move(entry));
-        }
-        return OpenAirport{airport->icao(), std::move(buildings), manager_->airportBuilGeoForID()};
+        return openAirportOf(*airport, manager_->airportBuilGeoForID());
     }
 
     void currentGeofence(const std::string& icao, std::function<void(GeofenceManager)> completion) override {
@@ -151,6 +143,10 @@ public:
     void deleteNotUseAirport(const std::vector<std::string>& keep) override { manager_->deleteNotUseAirport(keep); }
     std::shared_ptr<platform::ManagedObjectContext> newBackgroundContext() override {
         return manager_->container().newBackgroundContext();
+    }
+    std::optional<AirportControls> crtAirportControls() const override {
+        PALVEXA_ASSERT_ON_MAIN();
+        return manager_->crtAirportControls();
     }
 
 private:
@@ -202,6 +198,22 @@ DataManager& DataManager::shared() {
     return *instance;
 }
 
+OpenAirport openAirportOf(const _Airport& airport, BuildingOutlines outlines) {
+    std::vector<AirportBuilding> buildings;
+    for (const auto& building : airport.buildings()) {
+        AirportBuilding entry{AirportBuildingId{building->idBuilding()}, KitBuildingId{building->orbenaID()}, {}};
+        for (const auto& level : building->levels()) {
+            entry.levels.push_back({AirportLevelId{level->idLevel()}, KitFloorId{level->orbenaID()}});
+        }
+        buildings.push_back(std::move(entry));
+    }
+    return OpenAirport{airport.icao(), std::move(buildings), std::move(outlines)};
+}
+
+std::shared_ptr<ModuleLocationService> moduleLocationService(std::shared_ptr<MultisourceLocation> service) {
+    return std::make_shared<LocationServiceForModule>(std::move(service));
+}
+
 std::shared_ptr<MultisourceLocation> processLocationService() {
     // Never destroyed: queued work may reach the service until the process ends.
     static const auto* service = [] {
@@ -229,8 +241,7 @@ ModuleNeighbours withDefaultNeighbours(ModuleNeighbours neighbours) {
     if (!neighbours.dataManager) {
         neighbours.dataManager = std::make_shared<DataManagerForModule>(DataManager::shared().shared_from_this());
     }
-    if (!neighbours.location)
-        neighbours.location = std::make_shared<LocationServiceForModule>(processLocationService());
+    if (!neighbours.location) neighbours.location = moduleLocationService(processLocationService());
     if (!neighbours.flightTickets) {
         neighbours.flightTickets = storedFlightTickets(DataManager::shared().backMOC());
     }

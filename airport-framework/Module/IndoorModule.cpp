@@ -6,6 +6,7 @@
 #include "Common/Console.h"
 #include "Common/Constants.h"
 #include "Common/IcaoCode.h"
+#include "Model/Controls.h"
 #include "Model/DataManager.h"
 #include "Model/Other Models/CustomLocation.h"
 #include "Model/_AiCategory.h"
@@ -105,6 +106,12 @@ std::shared_ptr<Flight> IndoorModule::flight() const {
 
 std::shared_ptr<_Airport> IndoorModule::openAirport() const {
     return neighbours_.dataManager ? neighbours_.dataManager->crtAirport() : nullptr;
+}
+
+std::optional<AirportControls> ModuleDataManager::crtAirportControls() const { return std::nullopt; }
+
+std::optional<AirportControls> IndoorModule::openAirportControls() const {
+    return neighbours_.dataManager ? neighbours_.dataManager->crtAirportControls() : std::nullopt;
 }
 
 std::shared_ptr<platform::ManagedObjectContext> IndoorModule::newBackgroundContext() const {

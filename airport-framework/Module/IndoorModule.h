@@ -59,6 +59,8 @@ public:
     std::shared_ptr<Flight> flight() const;
     // The airport open in the map (read on the main queue), or none; none without a data manager.
     std::shared_ptr<_Airport> openAirport() const;
+    // Its current control waits (read on the main queue), or none; none without a data manager.
+    std::optional<AirportControls> openAirportControls() const;
     // A new background context of the store for one screen's own reads; none without a data manager.
     std::shared_ptr<platform::ManagedObjectContext> newBackgroundContext() const;
     std::optional<OutdoorTransitionPoint> _forceOutdoorTransitionPoint() const;

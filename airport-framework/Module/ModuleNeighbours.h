@@ -26,8 +26,9 @@ namespace palvexa {
 
 class _Airport;
 class _AiCategory;
-struct Flight;         // the user's flight (Module/Flight.h)
-class CustomLocation;  // a shared position read from a link
+struct AirportControls;  // an airport's control waits (Model/Controls.h)
+struct Flight;           // the user's flight (Module/Flight.h)
+class CustomLocation;    // a shared position read from a link
 
 // The data manager's part in start-up, preloading, the cached-airport queries and category lists.
 class ModuleDataManager {
@@ -48,6 +49,8 @@ public:
     virtual void deleteNotUseAirport(const std::vector<std::string>& keep) = 0;
     // A new background context of the store, private to the caller; none when the store cannot give one.
     virtual std::shared_ptr<platform::ManagedObjectContext> newBackgroundContext() { return nullptr; }
+    // The open airport's current control waits, read on the main queue; none while unknown.
+    virtual std::optional<AirportControls> crtAirportControls() const;
 };
 
 // The process's location service.

@@ -81,10 +81,12 @@ std::shared_ptr<FlightTicket> FlightTicket::make(std::shared_ptr<const Flight> f
 
 FlightTicket::FlightTicket(std::shared_ptr<const Flight> flight, bool embeded)
     : flight_(std::move(flight)), embeded_(embeded) {
+    // Both read here on the main queue: the router reads them later on the background context.
     const auto openAirport = IndoorModule::shared().openAirport();
+    const auto controls = IndoorModule::shared().openAirportControls();
     RouteCalculator::Sources sources;
     sources.openAirport = [openAirport] { return openAirport; };
-    sources.openAirportControls = [] { return std::nullopt; };
+    sources.openAirportControls = [controls] { return controls; };
     routeCalculator_ = std::make_shared<RouteCalculator>(openAirportCode(""), std::move(sources));
     buildCells();
 }

@@ -9,10 +9,14 @@
 
 #include "Common/ModuleNotifications.h"
 #include "Model/RouteModel/RouteCalculator.h"
+#include "Model/_Building.h"
+#include "Model/_Level.h"
 #include "Model/_Poi.h"
 #include "Module/DefaultNeighbours.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/sensors/LocationHardware.h"
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/Traits.h"
 
@@ -57,10 +61,34 @@ public:
     std::shared_ptr<platform::ManagedObjectContext> newBackgroundContext() override {
         return test_.container->newBackgroundContext();
     }
+    std::optional<AirportControls> crtAirportControls() const override { return test_.airportControls; }
 
 private:
     FlightScreensTest& test_;
 };
+
+// The open airport as the location service reads it, without outlines: a fix the kit places in no
+// building is outdoors. No geofence session is ever built.
+class FlightScreensTest::StoreAirportData : public LocationAirportData {
+public:
+    explicit StoreAirportData(FlightScreensTest& test) : test_(test) {}
+    std::optional<OpenAirport> openAirport() const override {
+        if (!test_.airport) return std::nullopt;
+        return openAirportOf(*test_.airport, {});
+    }
+    void currentGeofence(const std::string&, std::function<void(GeofenceManager)>) override {}
+    std::shared_ptr<AirportLite> makeAirportLite() override { return nullptr; }
+
+private:
+    FlightScreensTest& test_;
+};
+
+bool ScriptedKit::deliver(const OBNLocation& fix) {
+    const auto delegate = delegate_.lock();
+    if (!delegate) return false;
+    platform::DispatchQueue::main().sync([&] { delegate->kitDidUpdateLocation(fix); });
+    return true;
+}
 
 void CardHostScreen::loadView() {
     auto root = std::make_shared<platform::ui::View>(platform::ui::Screen::main().bounds());
@@ -100,8 +128,13 @@ FlightScreensTest::FlightScreensTest() {
         ASSERT_TRUE(view->save());
     });
     executor.clock().setSecondsSince1970(1'797'000'000);
-    IndoorModule::connectNeighbours(
-        {std::make_shared<StoreDataManager>(*this), location, storedFlightTickets(importContext), nullptr});
+    locationService = MultisourceLocation::make({kit, std::make_shared<StoreAirportData>(*this), nullptr, nullptr});
+    IndoorModule::connectNeighbours({std::make_shared<StoreDataManager>(*this), moduleLocationService(locationService),
+                                     storedFlightTickets(importContext), nullptr});
+    // The host starts the module with positioning allowed; the module starts the location service.
+    platform::LocationHardware::shared().setAuthorization(platform::AuthorizationStatus::authorizedWhenInUse);
+    platform::DispatchQueue::main().sync([] { IndoorModule::shared().start(true); });
+    executor.runUntilIdle();
     auto& center = platform::NotificationCenter::defaultCenter();
     statesToken_ = center.addObserver(FlightTicketStateNotification::changed, nullptr, [this](const auto& n) {
         const auto state = FlightTicketStateNotification::from(n);
@@ -139,27 +172,47 @@ std::shared_ptr<const PointToVisit> FlightScreensTest::placeOf(std::int64_t idPo
     throw std::runtime_error("no sample POI " + std::to_string(idPoi));
 }
 
-InLocation FlightScreensTest::indoorAt(std::int64_t idPoi) const {
+void FlightScreensTest::kitFixAt(std::int64_t idPoi) {
     const auto place = placeOf(idPoi);
-    InLocation position;
-    position.lon = place->lon();
-    position.lat = place->lat();
-    position.isIndoor = true;
-    position.buildingID = place->building();
-    position.floorLevel = place->level();
-    return position;
+    for (const auto& building : airport->buildings()) {
+        if (building->idBuilding() != place->building()) continue;
+        for (const auto& level : building->levels()) {
+            if (level->idLevel() != place->level()) continue;
+            ASSERT_NE(building->orbenaID(), -1) << "the kit does not know the building of POI " << idPoi;
+            auto point = std::make_shared<OBNPoint>(OBNCoordinate2D{place->lat(), place->lon()},
+                                                    std::to_string(building->orbenaID()));
+            point->floorIdentifier = std::to_string(level->orbenaID());
+            point->isOutdoor = false;
+            ASSERT_TRUE(kit->deliver(OBNLocation(0, point, 0, 0, 1, 3.0f, "kit")));
+            return;
+        }
+    }
+    FAIL() << "no stored level for POI " << idPoi;
 }
 
-std::optional<Route> FlightScreensTest::routeTo(const InLocation& origin, std::int64_t idPoi) const {
+void FlightScreensTest::kitFixOutdoors() {
+    const auto place = SampleFlights::get().places.places.front();
+    auto point = std::make_shared<OBNPoint>(OBNCoordinate2D{place->lat() - 0.05, place->lon()}, "-1");
+    point->floorIdentifier = "-1";
+    point->isOutdoor = true;
+    ASSERT_TRUE(kit->deliver(OBNLocation(0, point, 0, 0, 0, 20.0f, "kit")));
+}
+
+std::optional<InLocation> FlightScreensTest::userPosition() const {
+    return IndoorModule::shared().location()->userPosition();
+}
+
+std::optional<Route> FlightScreensTest::routeTo(const InLocation& origin,
+                                                const std::shared_ptr<const PointToVisit>& place,
+                                                const std::optional<AirportControls>& controls) const {
     RouteCalculator::Sources sources;
     sources.openAirport = [this] { return airport; };
-    sources.openAirportControls = [] { return std::nullopt; };
+    sources.openAirportControls = [controls] { return controls; };
     RouteCalculator calculator("TEST", sources);
     std::optional<Route> found;
-    calculator.routeFrom(origin, {placeOf(idPoi)}, PMROption::current(),
-                         [&](bool ok, std::optional<Route> route, bool) {
-                             if (ok) found = std::move(route);
-                         });
+    calculator.routeFrom(origin, {place}, PMROption::current(), [&](bool ok, std::optional<Route> route, bool) {
+        if (ok) found = std::move(route);
+    });
     return found;
 }
 

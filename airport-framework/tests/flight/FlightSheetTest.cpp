@@ -182,6 +182,7 @@ TEST_F(FlightSheet, ObserversReachTheScreensOnlyOnTheMainQueue) {
 TEST_F(FlightSheet, ATicketButtonClosesTheSheetAndThenOpensItsPoi) {
     setFlight(testing::SampleFlights::get().departure);
     const auto gate = *IndoorModule::shared().flight()->gatePoi;
+    kitFixAt(*IndoorModule::shared().flight()->checkPoi);
     auto map = showMap();
     EXPECT_TRUE(SimulatedUser::tap(*map->card));
     executor.advanceBy(1);
@@ -194,6 +195,9 @@ TEST_F(FlightSheet, ATicketButtonClosesTheSheetAndThenOpensItsPoi) {
             gateRow = row;
     }
     ASSERT_TRUE(gateRow);
+    const auto walk = routeTo(*userPosition(), gate);
+    ASSERT_TRUE(walk);
+    EXPECT_EQ(gateRow->button().detailLabelText(), walk->timeText(true)) << "the walk from the desk";
     EXPECT_TRUE(SimulatedUser::tap(gateRow->button()));
     EXPECT_TRUE(map->openedPois.empty()) << "only once the sheet is gone";
     executor.advanceBy(0.69);
@@ -288,7 +292,7 @@ TEST_F(FlightSheet, PicturesOfTheDepartureAndArrivalSheets) {
     for (const auto& [name, flight] : {std::pair{"departure", testing::SampleFlights::get().departure},
                                        std::pair{"arrival", testing::SampleFlights::get().arrival}}) {
         setFlight(flight);
-        location->position = indoorAt(testing::SampleFlights::get().places.places.at(0)->idPoi());
+        kitFixAt(testing::SampleFlights::get().places.places.at(0)->idPoi());
         for (const auto size : {ContentSizeCategory::large, ContentSizeCategory::accessibilityExtraExtraExtraLarge}) {
             useTextSize(size);
             auto map = showMap();

@@ -1,9 +1,13 @@
 // The flight ticket through the module on the sample airport: its rows at the departure and the
 // arrival airport, the walking times from the user's indoor position, and the POI each button sends.
+#include <cmath>
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "Common/Constants.h"
 #include "FlightScreensFixture.h"
+#include "Model/_Poi.h"
 #include "Module/FlightStatus.h"
 #include "ViewControllers/Flight/FlightTicket.h"
 #include "ViewControllers/Flight/Views_Cells/ButtonFlightCell.h"
@@ -55,6 +59,23 @@ protected:
         return rows;
     }
 
+    // A place at the end of the passport control's edge, on its level (the graph's height / 5).
+    static PlainPointToVisit placePastTheControls() {
+        const auto graph = nlohmann::json::parse(testing::SampleFlights::get().places.graph);
+        for (const auto& edge : graph["features"]) {
+            if (edge["properties"].value("type", "") != "passport_control") continue;
+            const auto& end = edge["geometry"]["coordinates"].back();
+            PlainPointToVisit place;
+            place.idValue = 99001;
+            place.lonValue = end[0].get<double>();
+            place.latValue = end[1].get<double>();
+            place.levelValue = std::llround(end[2].get<double>() / 5);
+            place.buildingValue = std::stoll(edge["properties"]["building_id"].get<std::string>());
+            return place;
+        }
+        throw std::runtime_error("the sample graph has no passport control");
+    }
+
     template <class Row>
     static Row& rowAt(const FlightTicket& ticket, std::size_t index) {
         return dynamic_cast<Row&>(*ticket.cells().at(index));
@@ -101,35 +122,76 @@ TEST_F(Tickets, RowsFollowWhetherTheOpenAirportIsTheDepartureOrTheArrival) {
     EXPECT_EQ(rowAt<FlightNumberCell>(*bare, 1).companyLabel().text(), "");
 }
 
-TEST_F(Tickets, WalkingTimesComeFromTheIndoorPositionOnTheTicketsOwnContext) {
+TEST_F(Tickets, WalkingTimesComeFromTheKitsIndoorFixOnTheTicketsOwnContext) {
     setFlight(testing::SampleFlights::get().departure);
     const auto flight = IndoorModule::shared().flight();
-    location->position = indoorAt(testing::SampleFlights::get().places.places.at(5)->idPoi());  // second terminal
+    const auto expectTitlesAlone = [&](const char* where) {
+        const auto ticket = FlightTicket::make(flight, false);
+        executor.runUntilIdle();
+        ASSERT_EQ(buttonRows(*ticket).size(), 2u);
+        for (auto* row : buttonRows(*ticket)) {
+            EXPECT_FALSE(row->button().detailLabelText()) << where;
+            EXPECT_TRUE(row->button().detailLabel().isHidden()) << where;
+        }
+    };
+    ASSERT_FALSE(userPosition());
+    expectTitlesAlone("without position");
+    kitFixOutdoors();
+    ASSERT_TRUE(userPosition());
+    ASSERT_EQ(userPosition()->status, InLocation::Status::outdoor);
+    expectTitlesAlone("outdoors");
+
+    // The kit places the user in the first terminal, at the security control's place.
+    kitFixAt(testing::SampleFlights::get().places.places.at(0)->idPoi());
+    const auto origin = userPosition();
+    ASSERT_TRUE(origin && origin->isIndoor);
+    ASSERT_EQ(origin->status, InLocation::Status::indoor);
     const auto ticket = FlightTicket::make(flight, false);
     const auto buttons = buttonRows(*ticket);
     ASSERT_EQ(buttons.size(), 2u);
     EXPECT_FALSE(buttons[0]->button().detailLabelText()) << "answered later, on the main queue";
 
     executor.runUntilIdle();
-    const auto toDesk = routeTo(*location->position, *flight->checkPoi);
-    const auto toGate = routeTo(*location->position, *flight->gatePoi);
+    const auto toDesk = routeTo(*origin, *flight->checkPoi);
+    const auto toGate = routeTo(*origin, *flight->gatePoi);
     ASSERT_TRUE(toDesk && toGate);
     EXPECT_EQ(buttons[0]->button().detailLabelText(), toDesk->timeText(true));
     EXPECT_EQ(buttons[1]->button().detailLabelText(), toGate->timeText(true));
     EXPECT_FALSE(buttons[0]->button().detailLabel().isHidden());
+}
 
-    // Outdoors or without a position the buttons keep their titles alone.
-    for (const bool indoors : {false, true}) {
-        location->position = indoorAt(*flight->checkPoi);
-        location->position->isIndoor = indoors;
-        if (indoors) location->position.reset();
-        const auto later = FlightTicket::make(flight, false);
-        executor.runUntilIdle();
-        for (auto* row : buttonRows(*later)) {
-            EXPECT_FALSE(row->button().detailLabelText());
-            EXPECT_TRUE(row->button().detailLabel().isHidden());
-        }
+TEST_F(Tickets, WalkingTimesIncludeTheOpenAirportsControlWaits) {
+    // A gate past both controls: where the passport control ends in the routing graph.
+    const auto gate = std::make_shared<PlainPointToVisit>(placePastTheControls());
+    view->performAndWait([&] {
+        auto poi = _Poi::insertInto(*view);
+        poi->idPoi = gate->idPoi();
+        poi->icao = std::string("TEST");
+        poi->building = gate->building();
+        poi->level = gate->level();
+        poi->lon = gate->lon();
+        poi->lat = gate->lat();
+        poi->routable = true;
+        ASSERT_TRUE(view->save());
+    });
+    auto departure = testing::SampleFlights::get().departure;
+    departure["puertaPrimeraPoi"] = platform::Value(std::to_string(gate->idPoi()));
+    setFlight(departure);
+    airportControls = AirportControls{};
+    for (const auto& id : testing::SampleFlights::get().places.controlIds) {
+        airportControls->controls.push_back(Control{.default_wait_s = 1800, .id = id});
     }
+
+    kitFixAt(*IndoorModule::shared().flight()->checkPoi);
+    const auto origin = userPosition();
+    ASSERT_TRUE(origin && origin->isIndoor);
+    const auto ticket = FlightTicket::make(IndoorModule::shared().flight(), false);
+    executor.runUntilIdle();
+    const auto withWaits = routeTo(*origin, gate, airportControls);
+    const auto plainWalk = routeTo(*origin, gate);
+    ASSERT_TRUE(withWaits && plainWalk);
+    ASSERT_NE(withWaits->timeText(true), plainWalk->timeText(true)) << "the walk passes both controls";
+    EXPECT_EQ(buttonRows(*ticket).at(1)->button().detailLabelText(), withWaits->timeText(true));
 }
 
 TEST_F(Tickets, EachButtonSendsItsOwnFlightsPlaceWhateverTheModuleHoldsNow) {

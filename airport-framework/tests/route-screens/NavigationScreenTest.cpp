@@ -15,53 +15,14 @@
 namespace palvexa::testing {
 namespace {
 
-// The shared map as the screen uses it: every call recorded.
-struct RecordingNavigationMap : NavigationMap {
-    std::vector<std::string> calls;
-    std::weak_ptr<TurnByTurn> engine;
-    void catchMap(platform::ui::ViewController&, platform::ui::View&, platform::ui::View&) override {
-        calls.push_back("catch");
-    }
-    void setTurnByTurn(std::weak_ptr<TurnByTurn> e) override {
-        calls.push_back(e.expired() ? "release" : "engine");
-        engine = std::move(e);
-    }
-    bool hasTurnByTurn() const override { return !engine.expired(); }
-    void setPoiClickDelegate(std::weak_ptr<VectorObjectClickDelegate>) override { calls.push_back("clicks"); }
-    void showPoiName(const std::string& name, double, double) override { calls.push_back("name " + name); }
-    void removePoiName() override { calls.push_back("no name"); }
-    std::weak_ptr<DrawingNavigation> drawing() override { return {}; }
-};
-
-// The engine's location service: the user stands where the test says.
-struct StandingUser : LocationService {
-    std::optional<InLocation> position;
-    std::optional<InLocation> userPosition() const override { return position; }
-    void startOutdoorNavModeWithDestination(const platform::NTMapPos&, std::int64_t, std::int64_t, std::int64_t,
-                                            std::optional<InLocation>) override {}
-    void cancelOutdoorNavMode() override {}
-};
-
+// The screen over a recording map, the user standing at the route's start.
 class NavigationScreen : public NavigationScreenTest {
 protected:
     NavigationScreen() { connect(map, user); }
-
-    std::shared_ptr<RouteViewController> guideTo(std::vector<size_t> places) {
-        PointsToVisit stops;
-        for (auto index : places) stops.push_back(storedPlace(index));
-        const auto route = routeFrom(indoorAt(0), stops);
-        if (!route) throw std::runtime_error("no route");
-        user->position = indoorAt(0);
-        openPreview(*route, indoorAt(0));
-        return startGuidance();
-    }
-
-    std::shared_ptr<RecordingNavigationMap> map = std::make_shared<RecordingNavigationMap>();
-    std::shared_ptr<StandingUser> user = std::make_shared<StandingUser>();
 };
 
 TEST_F(NavigationScreen, StartPushesItByDefaultBorrowingTheMapAndStartingTheEngine) {
-    const auto screen = guideTo({5});
+    const auto screen = guideFromUser({5});
     ASSERT_TRUE(screen);
     EXPECT_EQ(map->calls, (std::vector<std::string>{"catch", "engine", "clicks"}));
     EXPECT_EQ(analytics->count("palvexa_route_started"), 1);
@@ -80,7 +41,7 @@ TEST_F(NavigationScreen, StartPushesItByDefaultBorrowingTheMapAndStartingTheEngi
 }
 
 TEST_F(NavigationScreen, SidewaysTheCardsMoveLeftAndLargeTextPutsTheEndButtonBelow) {
-    const auto screen = guideTo({5});
+    const auto screen = guideFromUser({5});
     ASSERT_TRUE(screen);
     const auto regularEnd = screen->endButton().frame();
     EXPECT_EQ(regularEnd.size.width, 103);
@@ -123,7 +84,7 @@ TEST_F(NavigationScreen, FiguresAreWrittenAsTheScreenShowsThem) {
 }
 
 TEST_F(NavigationScreen, APointOutsideTheRouteItCameWithChangesNothing) {
-    const auto screen = guideTo({5});
+    const auto screen = guideFromUser({5});
     ASSERT_TRUE(screen);
     const auto progress = screen->turnByTurn()->progress();
     const auto before = screen->distLabel().text();
@@ -151,7 +112,7 @@ TEST_F(NavigationScreen, EndingHandsTheEnginesRouteToThePreviewBelowAndAloneItOn
     platform::UserDefaults::standard().setDictionary(
         SurveyLaunchAnalysis::kRecordKey,
         {{"lastLaunchData", platform::Value(1e12)}, {"counter", platform::Value(std::int64_t{5})}});
-    const auto screen = guideTo({5});
+    const auto screen = guideFromUser({5});
     ASSERT_TRUE(screen);
     preview->route.reset();
     ASSERT_TRUE(platform::ui::SimulatedUser::tap(screen->endButton()));
@@ -175,7 +136,7 @@ TEST_F(NavigationScreen, EndingHandsTheEnginesRouteToThePreviewBelowAndAloneItOn
 }
 
 TEST_F(NavigationScreen, TappingAPoiShowsItsNameAndTappingItAgainRemovesIt) {
-    const auto screen = guideTo({5});
+    const auto screen = guideFromUser({5});
     ASSERT_TRUE(screen);
     const auto first = storedPlace(3), second = storedPlace(4);
     screen->poiClicked(first->idPoi(), nullptr, "map");

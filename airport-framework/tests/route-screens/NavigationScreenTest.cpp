@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "NavigationScreenFixture.h"
+#include "ViewControllers/CustomAlertViewController/CustomAlertViewController.h"
 #include "ViewControllers/Route/GuidanceFigures.h"
 #include "ViewControllers/Route/RouteAnnouncer.h"
 #include "ViewControllers/Survey/SurveyLaunchAnalysis.h"
@@ -147,6 +148,43 @@ TEST_F(NavigationScreen, TappingAPoiShowsItsNameAndTappingItAgainRemovesIt) {
     const std::vector<std::string> tail(map->calls.end() - 3, map->calls.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"name " + first->pat_nombre().value_or(""),
                                               "name " + second->pat_nombre().value_or(""), "no name"}));
+}
+
+TEST_F(NavigationScreen, TheSoundSwitchFlipsAndTheFasterRouteIsTakenOnlyWhenChosen) {
+    const auto screen = guideFromUser({5});
+    ASSERT_TRUE(screen);
+    auto& sound = screen->soundButton();
+    EXPECT_EQ(sound.accessibilityValue(), "on");
+    ASSERT_TRUE(platform::ui::SimulatedUser::tap(sound));
+    EXPECT_FALSE(sound.isSelected());
+    EXPECT_EQ(sound.accessibilityValue(), "off");
+    ASSERT_TRUE(platform::ui::SimulatedUser::tap(sound));
+    EXPECT_EQ(sound.accessibilityValue(), "on");
+
+    std::vector<bool> decisions;
+    const auto offer = [&] {
+        screen->shorterRouteAvailable(120, [&](bool take) { decisions.push_back(take); });
+        settle();
+        return dynamic_cast<CustomAlertViewController*>(navigation->presentedViewController());
+    };
+    const auto tap = [&](CustomAlertViewController& alert, size_t fromEnd) {
+        const auto buttons = alert.stack().arrangedSubviews();
+        auto* button = dynamic_cast<CustomAlertAction*>(buttons.at(buttons.size() - 1 - fromEnd).get());
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(platform::ui::SimulatedUser::tap(*button));
+        settle();
+    };
+    auto* alert = offer();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->titleText().text(), "Ruta más rápida");
+    EXPECT_EQ(alert->messageText().text(), "Hemos encontrado una ruta alternativa más rápida");
+    picture("navigation-faster-route");
+    tap(*alert, 0);  // "Descartar"
+    EXPECT_TRUE(decisions.empty());
+    alert = offer();
+    ASSERT_NE(alert, nullptr);
+    tap(*alert, 1);  // "Cambiar ruta"
+    EXPECT_EQ(decisions, std::vector<bool>{true});
 }
 
 // The speech rules on virtual time, each row well after the one before, so nothing is being said.

@@ -1,6 +1,8 @@
 // The navigation screen on the sample airport with a recording map: the cards' arrangements and
 // slide-in, the figures' texts, the speech rules, a point outside its route, and where the route goes
 // when guidance ends.
+#include <cctype>
+
 #include <gtest/gtest.h>
 
 #include "NavigationScreenFixture.h"
@@ -9,6 +11,7 @@
 #include "ViewControllers/Route/RouteAnnouncer.h"
 #include "ViewControllers/Survey/SurveyLaunchAnalysis.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/map/NTEPSG3857.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Traits.h"
 #include "platform/ui/testing/SimulatedUser.h"
@@ -185,6 +188,63 @@ TEST_F(NavigationScreen, TheSoundSwitchFlipsAndTheFasterRouteIsTakenOnlyWhenChos
     ASSERT_NE(alert, nullptr);
     tap(*alert, 1);  // "Cambiar ruta"
     EXPECT_EQ(decisions, std::vector<bool>{true});
+}
+
+// A corridor, a bus ride (hidden), a corridor and a hidden last step, made by hand.
+Route busRoute() {
+    const platform::NTEPSG3857 projection;
+    const auto base = projection.fromWgs84({-3.6, 40.49});
+    const auto step = [&](int index, double from, double to, StepInstruction::Action action, bool hidden, int sp) {
+        Step s;
+        s.index = index;
+        s.specialStep = {sp};
+        s.instruction.action = std::move(action);
+        s.instruction.hiddenInstruction = hidden;
+        s.geometry.points = {platform::NTMapPos(base.getX() + from, base.getY()),
+                             platform::NTMapPos(base.getX() + to, base.getY())};
+        s.geometry.totalLong = to - from;
+        s.distance = s.time = to - from;
+        return s;
+    };
+    using I = StepInstruction;
+    Stretch stretch;
+    stretch.steps = {step(0, 0, 50, I::TurnAction{I::Turn::left, std::nullopt, std::nullopt}, false, 0),
+                     step(1, 50, 300, I::TransportAction{I::Transport::bus, std::string("T2")}, true, SpecialStep::bus),
+                     step(2, 300, 350, I::TurnAction{I::Turn::right, std::nullopt, std::nullopt}, false, 0),
+                     step(3, 350, 360, I::GoStraightAction{}, true, 0)};
+    Route route;
+    route.isUserOrigin = true;
+    route.stretchs = {stretch};
+    return route;
+}
+
+TEST_F(NavigationScreen, AHiddenStepIsSkippedAsNextShowsEnRouteOnTheBusAndAtTheEndLeavesTheHeader) {
+    const auto screen = guideFromUser({5});
+    ASSERT_TRUE(screen);
+    const auto route = std::make_shared<const Route>(busRoute());
+    const auto show = [&](int stepIndex) {
+        PointInRoute point;
+        point.stepIndex = stepIndex;
+        point.pos = route->stretchs[0].steps[static_cast<size_t>(stepIndex)].geometry.points.front();
+        screen->updateRouteInfoIn(point, stepIndex, {}, {route, 0, false});
+        settle();
+    };
+    const auto& steps = route->stretchs[0].steps;
+    show(0);
+    EXPECT_EQ(screen->instrLabel().text(), steps[0].instruction.actionText());
+    EXPECT_EQ(screen->whenInstLabel().text(), "in 50 m");
+    const auto after = steps[2].instruction.actionText();
+    EXPECT_EQ(screen->nextInstLabel().text(),
+              "After, " + std::string(1, static_cast<char>(std::tolower(after[0]))) + after.substr(1))
+        << "the hidden bus step is passed over";
+    EXPECT_EQ(screen->whenInstLabel().accessibilityLabel(), "in 50 m " + steps[0].instruction.actionText());
+    show(1);
+    EXPECT_EQ(screen->whenInstLabel().text(), "En route");
+    EXPECT_EQ(screen->instrLabel().text(), steps[1].instruction.actionText());
+    show(2);
+    show(3);
+    EXPECT_EQ(screen->instrLabel().text(), steps[2].instruction.actionText()) << "nothing follows the hidden step";
+    EXPECT_EQ(screen->nextInstLabel().text(), "");
 }
 
 // The speech rules on virtual time, each row well after the one before, so nothing is being said.

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <future>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -112,12 +113,17 @@ TEST_F(IssueUpload, AReportThatIsNotAcceptedStaysStoredForTheOwnerOnlyUntilALate
 }
 
 TEST_F(IssueUpload, ARefusedTokenIsRenewedOnceAndTheReportIsNotResent) {
-    AccessTokenStore::write("Bearer refused.token.value");
+    const std::string refused = "Bearer refused.token.value";
+    AccessTokenStore::write(refused);
     EXPECT_FALSE(send());
     EXPECT_TRUE(copyIsKept());
-    // The login started by the 403 runs before this one on the session's queue.
-    logIn();
-    EXPECT_EQ(server.issuedTokens().size(), 2u);
+    // The renewal runs on its own after the answer, with no completion to wait for: watch the store.
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (AccessTokenStore::read() == refused && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_NE(AccessTokenStore::read(), refused);
+    EXPECT_EQ(server.issuedTokens().size(), 1u);
     EXPECT_EQ(issueRequests().size(), 1u);
 
     EXPECT_TRUE(send());

@@ -43,7 +43,7 @@ SampleRoutePlaces SampleRoutePlaces::generate(const SampleAirportOptions& option
         place->levelValue = properties["level"].get<std::int64_t>();
         place->buildingValue = properties["building"].get<std::int64_t>();
         place->idValue = std::stoll(properties.value("id", std::string("0")));
-        place->name = properties.value("pat_nombre", "");
+        place->name = properties.value("attrs", nlohmann::json::object()).value("pat_nombre", "");
         read.places.push_back(std::move(place));
     }
     std::filesystem::remove_all(folder);

@@ -9,6 +9,7 @@
 #include "Model/_Airport.h"
 #include "Module/IndoorModule.h"
 #include "ViewControllers/PreRoute/Sons/InstructionViewController.h"
+#include "ViewControllers/Route/RouteViewController.h"
 #include "ViewControllers/Views/ShowActivityState.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
@@ -77,7 +78,13 @@ platform::Value::Dictionary showInstructionsParameters(const std::optional<Route
 
 }  // namespace
 
-PreRouteViewController::PreRouteViewController() = default;
+PreRouteViewController::PreRouteViewController() {
+    makeNavigationScreen = [this](const Route& route) -> std::shared_ptr<ViewController> {
+        const auto airport = calculatorSources.openAirport ? calculatorSources.openAirport() : nullptr;
+        const auto icao = airport ? airport->icao().value_or("") : std::string();
+        return std::make_shared<RouteViewController>(route, std::make_shared<RouteCalculator>(icao, calculatorSources));
+    };
+}
 
 PreRouteViewController::~PreRouteViewController() {
     platform::NotificationCenter::defaultCenter().removeObserver(pmrToken_);

@@ -69,7 +69,8 @@ public:
     void startRoute();
     // Opens the instruction list, whose start button starts guidance once it has closed.
     void seeInstructions();
-    // Makes the navigation screen for a route, pushed on top of the preview.
+    // Makes the navigation screen for a route, pushed on top of the preview; by default the guidance
+    // screen with a calculator over `calculatorSources`.
     std::function<std::shared_ptr<platform::ui::ViewController>(const Route&)> makeNavigationScreen;
 
     // Both header tables.

@@ -1,0 +1,239 @@
+// The navigation screen's views: built in code, switched between the full-width and the side
+// arrangement with the size class and between the footer's two arrangements with the text size, and
+// slid in once the screen has appeared.
+#include "Common/Constants.h"
+#include "Model/Fonts.h"
+#include "ViewControllers/Route/RouteViewController.h"
+#include "ViewControllers/Views/ShadowLooks.h"
+#include "platform/foundation/Localization.h"
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/Traits.h"
+
+namespace palvexa {
+
+using namespace platform::ui;
+
+namespace {
+
+// The platform's standard spacing between sibling views.
+constexpr double kSystemSpacing = 8;
+
+void add(Constraints& to, const Constraints& more) { to.insert(to.end(), more.begin(), more.end()); }
+
+void blueLabel(Label& label) {
+    label.setTextColor(Constants::Color::blackCoorBlue);
+    label.setAdjustsFontForContentSizeCategory(true);
+}
+
+}  // namespace
+
+void RouteViewController::loadView() {
+    auto root = std::make_shared<View>(Screen::main().bounds());
+    root->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
+    auto contentHeader = std::make_shared<View>();
+    auto backNextInstr = std::make_shared<View>();
+    auto contentFooter = std::make_shared<View>();
+    auto line = std::make_shared<View>();
+    const std::map<std::string, std::shared_ptr<View>> views{{"mapViewContainer", mapViewContainer_},
+                                                             {"visibleMapContainer", visibleMapContainer_},
+                                                             {"headerView", headerView_},
+                                                             {"footerView", footerView_},
+                                                             {"outdoorIndicator", outdoorIndicator_},
+                                                             {"contentHeader", contentHeader},
+                                                             {"backNextInstr", backNextInstr},
+                                                             {"icon", icon_},
+                                                             {"whenInstLabel", whenInstLabel_},
+                                                             {"instrLabel", instrLabel_},
+                                                             {"nextInstLabel", nextInstLabel_},
+                                                             {"soundButton", soundButton_},
+                                                             {"contentFooter", contentFooter},
+                                                             {"line", line},
+                                                             {"minLabel", minLabel_},
+                                                             {"separatorLabel", separatorLabel_},
+                                                             {"distLabel", distLabel_},
+                                                             {"endButton", endButton_},
+                                                             {"arrivalLabel", arrivalLabel_},
+                                                             {"arriveDateLabel", arriveDateLabel_}};
+    const auto place = [](View& parent, const std::vector<std::shared_ptr<View>>& children) {
+        for (const auto& child : children) {
+            child->setTranslatesAutoresizingMaskIntoConstraints(false);
+            parent.addSubview(child);
+        }
+    };
+    place(*root, {mapViewContainer_, visibleMapContainer_, headerView_, footerView_, outdoorIndicator_});
+    place(*headerView_, {contentHeader});
+    place(*contentHeader, {backNextInstr, icon_, whenInstLabel_, instrLabel_, nextInstLabel_, soundButton_});
+    place(*footerView_, {contentFooter});
+    place(*contentFooter, {line, minLabel_, separatorLabel_, distLabel_, endButton_, arrivalLabel_, arriveDateLabel_});
+    const auto format = [&](const std::string& text) { return LayoutConstraint::constraints(text, 0, {}, views); };
+
+    // Appearance.
+    visibleMapContainer_->setBackgroundColor(std::nullopt);
+    headerView_->setBackgroundColor(Constants::Color::greenCoor);
+    shadowLooks::header(headerView_->layer());
+    backNextInstr->setBackgroundColor(Constants::Color::greenTextAa05);
+    backNextInstr->setClipsToBounds(true);
+    icon_->setContentMode(ContentMode::scaleAspectFit);
+    for (const auto& label : {whenInstLabel_, instrLabel_, nextInstLabel_, minLabel_, distLabel_, separatorLabel_})
+        blueLabel(*label);
+    instrLabel_->setNumberOfLines(0);
+    instrLabel_->setIsAccessibilityElement(false);
+    soundButton_->setBackgroundColor(Constants::Color::blackCoorBlue);
+    soundButton_->layer().setCornerRadius(20);
+    footerView_->setBackgroundColor(Color::white());
+    shadowLooks::bottomCard(footerView_->layer());
+    footerView_->layer().setCornerRadius(20);
+    footerView_->layer().setMaskedCorners(kMinXMinYCorner | kMaxXMinYCorner);
+    contentFooter->layer().setCornerRadius(20);
+    contentFooter->layer().setMaskedCorners(kMinXMinYCorner | kMaxXMinYCorner);
+    line->setBackgroundColor(Color{0, 0, 0, 0.2});
+    line->layer().setCornerRadius(2.5);
+    line->setClipsToBounds(true);
+    separatorLabel_->setText("\uFF65");
+    separatorLabel_->setIsAccessibilityElement(false);
+    endButton_->setTitle(platform::localized("End"));
+    endButton_->setTitleColor(Color::white());
+    endButton_->setBackgroundColor(Constants::Color::blackCoorBlue);
+    endButton_->layer().setCornerRadius(10);
+    endButton_->titleLabel().setAdjustsFontForContentSizeCategory(true);
+    for (const auto& label : {arrivalLabel_, arriveDateLabel_}) {
+        label->setTextColor(Constants::Color::greyBlue);
+        label->setAdjustsFontForContentSizeCategory(true);
+    }
+    arrivalLabel_->setText(platform::localized("Arrival:"));
+    outdoorIndicator_->setHidden(true);
+
+    // The map fills the screen; the indicator hangs below the header.
+    Constraints always;
+    add(always, format("|-0-[mapViewContainer]-0-|"));
+    add(always, format("V:|-0-[mapViewContainer]-0-|"));
+    add(always, format("[visibleMapContainer]-0-|"));
+    always.push_back(outdoorIndicator_->leadingAnchor().constraintEqualTo(headerView_->leadingAnchor()));
+    always.push_back(outdoorIndicator_->trailingAnchor().constraintEqualTo(headerView_->trailingAnchor()));
+    add(always, format("V:[headerView]-8-[outdoorIndicator]"));
+
+    add(normalLayout_, format("|-0-[visibleMapContainer]"));
+    add(normalLayout_, format("|-0-[headerView]-0-|"));
+    add(normalLayout_, format("|-0-[footerView]-0-|"));
+    add(normalLayout_, format("V:[headerView]-0-[visibleMapContainer]-0-[footerView]"));
+
+    compactLayout_ = {
+        visibleMapContainer_->leadingAnchor().constraintEqualTo(headerView_->trailingAnchor()),
+        headerView_->leadingAnchor().constraintEqualTo(root->safeAreaLayoutGuide().leadingAnchor()),
+        footerView_->leadingAnchor().constraintEqualTo(root->safeAreaLayoutGuide().leadingAnchor()),
+        headerView_->trailingAnchor().constraintEqualTo(root->centerXAnchor(), -50),
+        footerView_->trailingAnchor().constraintEqualTo(root->centerXAnchor(), -50),
+    };
+    add(compactLayout_, format("V:|-20-[visibleMapContainer]-20-|"));
+
+    closeConstraints_ = {headerView_->bottomAnchor().constraintEqualTo(root->topAnchor()),
+                         footerView_->topAnchor().constraintEqualTo(root->bottomAnchor())};
+    headerOpenConstraint_ = headerView_->topAnchor().constraintEqualTo(root->topAnchor());
+    openConstraints_ = {headerOpenConstraint_, footerView_->bottomAnchor().constraintEqualTo(root->bottomAnchor())};
+
+    // Header content.
+    Constraints header;
+    add(header, format("|-0-[contentHeader]-0-|"));
+    add(header, format("V:[contentHeader]-0-|"));
+    header.push_back(contentHeader->topAnchor().constraintEqualTo(headerView_->safeAreaLayoutGuide().topAnchor()));
+    add(header, format("|-16-[icon(90)]-10-[whenInstLabel]-10-[soundButton(40)]-16-|"));
+    add(header, format("[icon]-10-[instrLabel]-10-[soundButton]"));
+    add(header, format("|-0-[backNextInstr]-0-|"));
+    add(header, format("|-16-[nextInstLabel]-16-|"));
+    add(header, format("V:[icon(90)]-(>=4)-[backNextInstr]-0-|"));
+    add(header, format("V:[soundButton(40)]"));
+    nextInstLayout_ = backNextInstr->heightAnchor().constraintEqualToConstant(kNextInstructionHeight);
+    header.push_back(nextInstLayout_);
+    header.push_back(nextInstLabel_->centerYAnchor().constraintEqualTo(backNextInstr->centerYAnchor()));
+    header.push_back(soundButton_->centerYAnchor().constraintEqualTo(icon_->centerYAnchor(), -10));
+    header.push_back(icon_->topAnchor().constraintEqualTo(contentHeader->safeAreaLayoutGuide().topAnchor(), 10));
+    header.push_back(
+        whenInstLabel_->topAnchor().constraintEqualTo(contentHeader->safeAreaLayoutGuide().topAnchor(), 8));
+    LayoutConstraint::activate(header);
+    LayoutConstraint::activate(
+        {instrLabel_->firstBaselineAnchor().constraintEqualTo(whenInstLabel_->lastBaselineAnchor(), kSystemSpacing),
+         backNextInstr->topAnchor().constraintEqualTo(instrLabel_->lastBaselineAnchor(), 1.2 * kSystemSpacing)});
+
+    // Footer content.
+    Constraints footer;
+    add(footer, format("|-0-[contentFooter]-0-|"));
+    add(footer, format("V:|-0-[contentFooter]"));
+    footer.push_back(
+        contentFooter->bottomAnchor().constraintEqualTo(footerView_->safeAreaLayoutGuide().bottomAnchor()));
+    footer.push_back(line->centerXAnchor().constraintEqualTo(contentFooter->centerXAnchor()));
+    footer.push_back(line->widthAnchor().constraintEqualToConstant(33));
+    LayoutConstraint::activate(footer);
+
+    add(dinamicLayout_, format("|-16-[minLabel]-4-[separatorLabel]-4-[distLabel]-(>=10)-[endButton(103)]-16-|"));
+    add(dinamicLayout_, format("|-16-[arrivalLabel]-4-[arriveDateLabel]-(>=10)-[endButton]"));
+    add(dinamicLayout_, format("V:|-10-[line(5)]-11-[minLabel(>=21)]-4-[arrivalLabel(>=21)]-10-|"));
+    add(dinamicLayout_, format("V:[line]-11-[distLabel(==minLabel)]-4-[arriveDateLabel(==arrivalLabel)]"));
+    add(dinamicLayout_, format("V:[line]-11-[separatorLabel(==minLabel)]"));
+    add(dinamicLayout_, format("V:|-30-[endButton(40)]"));
+
+    add(accesibilityLayout_, format("|-16-[minLabel]-4-[separatorLabel]-4-[distLabel]-(>=16)-|"));
+    add(accesibilityLayout_, format("|-16-[arrivalLabel]-4-[arriveDateLabel]-(>=10)-|"));
+    add(accesibilityLayout_, format("|-16-[endButton]-16-|"));
+    add(accesibilityLayout_, format("V:|-10-[line(5)]-[minLabel(>=21)]-[arrivalLabel(>=21)]-[endButton]-|"));
+    add(accesibilityLayout_, format("V:[line]-[distLabel(==minLabel)]-[arriveDateLabel(==arrivalLabel)]"));
+    add(accesibilityLayout_, format("V:[line]-[separatorLabel(==minLabel)]"));
+
+    LayoutConstraint::activate(closeConstraints_);
+    root->addConstraints(always);
+    setView(root);
+    configureTraitCollection();
+}
+
+void RouteViewController::configureTraitCollection() {
+    const auto traits = traitCollection();
+    const bool compact = traits.verticalSizeClass == SizeClass::compact;
+    const bool largeText = !compact && isAccessibilityCategory(traits.preferredContentSizeCategory);
+    LayoutConstraint::deactivate(largeText ? dinamicLayout_ : accesibilityLayout_);
+    LayoutConstraint::deactivate(compact ? normalLayout_ : compactLayout_);
+    LayoutConstraint::activate(compact ? compactLayout_ : normalLayout_);
+    LayoutConstraint::activate(largeText ? accesibilityLayout_ : dinamicLayout_);
+    headerView_->layer().setCornerRadius(compact ? 20 : 0);
+    headerOpenConstraint_->setConstant(compact ? 10 : 0);
+    const auto font = [compact](const Font& font, std::optional<TextStyle> style) {
+        if (compact) return font;
+        return style ? FontMetrics(*style).scaledFont(font) : FontMetrics::defaultMetrics().scaledFont(font);
+    };
+    whenInstLabel_->setFont(font(Fonts::sourceSansBlack26(), TextStyle::title1));
+    instrLabel_->setFont(font(Fonts::sourceSansSemiBold18(), TextStyle::title3));
+    nextInstLabel_->setFont(font(Fonts::sourceSansRegular16(), std::nullopt));
+    minLabel_->setFont(font(Fonts::sourceSansBold18(), TextStyle::title3));
+    separatorLabel_->setFont(font(Fonts::sourceSansBold18(), TextStyle::title3));
+    distLabel_->setFont(font(Fonts::sourceSansRegular18(), TextStyle::title3));
+    endButton_->titleLabel().setFont(font(Fonts::sourceSansSemiBold18(), TextStyle::title3));
+    arrivalLabel_->setFont(font(Fonts::sourceSansRegular16(), std::nullopt));
+    arriveDateLabel_->setFont(font(Fonts::sourceSansBold16(), std::nullopt));
+}
+
+void RouteViewController::traitCollectionDidChange(const TraitCollection& previous) {
+    ViewController::traitCollectionDidChange(previous);
+    if (isViewLoaded()) configureTraitCollection();
+}
+
+void RouteViewController::slideCardsIn() {
+    const WeakRef<RouteViewController> screen(this);
+    View::animate(
+        0.2, [] {},
+        [screen](bool finished) {
+            auto* self = screen.get();
+            if (!self || !finished) return;
+            LayoutConstraint::deactivate(self->closeConstraints_);
+            LayoutConstraint::activate(self->openConstraints_);
+            View::animate(
+                0.25, 0, {AnimationOptions::Curve::easeOut},
+                [screen] {
+                    if (auto* self = screen.get()) self->view()->layoutIfNeeded();
+                },
+                [screen](bool finished) {
+                    auto* self = screen.get();
+                    if (self && finished)
+                        Accessibility::post(Accessibility::Kind::screenChanged, self->headerView_.get());
+                });
+        });
+}
+
+}  // namespace palvexa

@@ -1,0 +1,361 @@
+#include "ViewControllers/Route/RouteViewController.h"
+
+#include <cmath>
+#include <mutex>
+
+#include "Common/Constants.h"
+#include "Model/DataManager.h"
+#include "Model/Fonts.h"
+#include "Model/RouteModel/PMROption.h"
+#include "Model/_Poi.h"
+#include "Module/DefaultNeighbours.h"
+#include "ViewControllers/CustomAlertViewController/CustomAlertViewController.h"
+#include "ViewControllers/Map/MainMapVController.h"
+#include "ViewControllers/PreRoute/PreRouteViewController.h"
+#include "ViewControllers/Route/GuidanceFigures.h"
+#include "ViewControllers/Route/SharedNavigationMap.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/store/FetchRequest.h"
+#include "platform/ui/AttributedString.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
+
+namespace palvexa {
+
+using namespace platform::ui;
+
+namespace {
+
+std::string L(const char* key) { return platform::localized(key); }
+
+ImageRef frameworkImage(const std::string& name) { return Image::named(name, Constants::SDK_BUNDLE()); }
+
+bool voiceToPMR() { return platform::UserDefaults::standard().boolValue(PMROption::kVoiceDefaultsKey); }
+
+bool isFinish(const StepInstruction& instruction) {
+    return std::holds_alternative<StepInstruction::FinishAction>(instruction.action);
+}
+
+// The first letter in small letters: ASCII and the Latin-1 capitals (À to Þ but ×), which cover the
+// instruction texts' languages.
+std::string lowercasedFirst(std::string text) {
+    if (text.empty()) return text;
+    const auto first = static_cast<unsigned char>(text[0]);
+    if (first >= 'A' && first <= 'Z') {
+        text[0] = static_cast<char>(first - 'A' + 'a');
+    } else if (first == 0xC3 && text.size() > 1) {
+        const auto second = static_cast<unsigned char>(text[1]);
+        if (second >= 0x80 && second <= 0x9E && second != 0x97) text[1] = static_cast<char>(second + 0x20);
+    }
+    return text;
+}
+
+std::mutex connectedMutex;
+std::optional<RouteScreenNeighbours>& connected() {
+    static std::optional<RouteScreenNeighbours> neighbours;
+    return neighbours;
+}
+
+}  // namespace
+
+struct RouteViewController::Update {
+    GuidanceFigures figures;
+    int number = -1;
+    OutdoorInfo outdoor;
+    RouteProgress progress;
+};
+
+void RouteViewController::connectNeighbours(std::optional<RouteScreenNeighbours> neighbours) {
+    std::lock_guard lock(connectedMutex);
+    connected() = std::move(neighbours);
+}
+
+RouteScreenNeighbours RouteViewController::neighbours() {
+    RouteScreenNeighbours neighbours;
+    {
+        std::lock_guard lock(connectedMutex);
+        if (connected()) neighbours = *connected();
+    }
+    if (!neighbours.map) neighbours.map = std::make_shared<SharedNavigationMap>(MainMapVController::sharedMapVC());
+    if (!neighbours.location) neighbours.location = processLocationService();
+    if (!neighbours.engineSources) neighbours.engineSources = TurnByTurn::dataManagerSources();
+    if (!neighbours.survey) neighbours.survey = RouteSurvey::standard();
+    if (!neighbours.poiContext) neighbours.poiContext = DataManager::shared().container().viewContext();
+    return neighbours;
+}
+
+RouteViewController::RouteViewController(Route route, std::shared_ptr<RouteCalculator> calculator)
+    : neighbours_(neighbours()),
+      turnByTurn_(
+          TurnByTurn::make(std::move(route), std::move(calculator), neighbours_.location, *neighbours_.engineSources)),
+      announcer_(neighbours_.makeSynthesizer) {}
+
+RouteViewController::~RouteViewController() = default;
+
+void RouteViewController::viewDidLoad() {
+    ViewController::viewDidLoad();
+    endButton_->addTarget(this, &RouteViewController::endButtonPressed, kTouchUpInside);
+    soundButton_->addTarget(this, &RouteViewController::soundOnOff, kTouchUpInside);
+    if (neighbours_.map) turnByTurn_->setMapVController(neighbours_.map->drawing());
+    turnByTurn_->setDelegate(weak_from_this());
+    announcer_.setDelegate(weak_from_this());
+    soundButton_->setSelected(true);
+    soundButton_->setImage(frameworkImage("audioOn"), kStateSelected);
+    soundButton_->setImage(frameworkImage("audioOff"), kStateNormal);
+    soundButton_->setAccessibilityLabel(L("audio"));
+    soundButton_->setAccessibilityValue(L("on"));
+    announcer_.setSaidTwiceDistance(RouteAnnouncer::kEarlyAnnouncementMetres);
+}
+
+void RouteViewController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    if (!holdsMap_ && neighbours_.map) {
+        neighbours_.map->catchMap(*this, *mapViewContainer_, *visibleMapContainer_);
+        holdsMap_ = true;
+        neighbours_.map->setTurnByTurn(turnByTurn_);
+        neighbours_.map->setPoiClickDelegate(weak_from_this());
+    }
+    // Every appearance restarts guidance from the user's position.
+    turnByTurn_->start();
+}
+
+void RouteViewController::viewDidAppear(bool animated) {
+    ViewController::viewDidAppear(animated);
+    slideCardsIn();
+}
+
+bool RouteViewController::accessibilityPerformEscape() {
+    endButtonPressed();
+    return true;
+}
+
+void RouteViewController::updateRouteInfoIn(const PointInRoute& point, int speetchNumber,
+                                            const OutdoorInfo& outDoorInfo, const RouteProgress& progress) {
+    if (!progress.route) return;
+    // The point was matched on the route handed with it, which may no longer be the engine's.
+    auto figures = GuidanceFigures::of(*progress.route, point);
+    if (!figures) return;
+    platform::onMain(
+        [weak = weak_from_this(), update = Update{std::move(*figures), speetchNumber, outDoorInfo, progress}] {
+            if (const auto self = weak.lock()) self->showUpdate(update);
+        });
+}
+
+void RouteViewController::showUpdate(const Update& update) {
+    const auto& step = update.figures.step;
+    const auto& instruction = step.instruction;
+    const auto& route = *update.progress.route;
+    bool sound = soundButton_->isSelected();
+    int speechDistance = 0;
+
+    minLabel_->setText(platform::Localization::shared().localized("to", "") + " " +
+                       remainingTimeText(update.figures.remainingSeconds));
+    lastDistance_ = update.figures.remainingMetres;
+    distLabel_->setText(remainingDistanceText(update.figures.remainingMetres));
+    arriveDateLabel_->setText(arrivalClockText(update.figures.remainingSeconds));
+
+    if (outdoorMode_) {
+        outdoorIndicator_->label->setText(update.outdoor.first.value_or(""));
+        if (sound && update.outdoor.second)
+            announcer_.instructionToSpeech(update.outdoor.first.value_or(""), 0, update.number);
+    }
+
+    if (instruction.hiddenInstruction) {
+        const bool ride = step.specialStep.contains(SpecialStep::train) || step.specialStep.contains(SpecialStep::bus);
+        if (ride || update.figures.next1) {
+            whenInstLabel_->setText(ride ? L("En route") : L("Now"));
+            instrLabel_->setText(instruction.actionText());
+            icon_->setImage(frameworkImage(instruction.iconName()));
+        }
+        sound = false;
+    } else {
+        icon_->setImage(frameworkImage(instruction.iconName()));
+        const auto metres = std::llround(update.figures.metresToManoeuvre);
+        if (metres > 4) {
+            const auto blue = Constants::Color::blackCoorBlue;
+            const FontMetrics title1(TextStyle::title1);
+            AttributedString text(platform::Localization::shared().localized("opt_in", "in"),
+                                  plainTextAttributes(title1.scaledFont(Fonts::sourceSansRegular26()), blue));
+            text.append(" " + std::to_string(metres) + " m",
+                        plainTextAttributes(title1.scaledFont(Fonts::sourceSansBold26()), blue));
+            whenInstLabel_->setAttributedText(std::move(text));
+            speechDistance = static_cast<int>(metres);
+        } else {
+            whenInstLabel_->setText(L("Now"));
+        }
+        instrLabel_->setText(instruction.actionText());
+    }
+
+    auto following = update.figures.next1;
+    if (!instruction.hiddenInstruction && following && following->instruction.hiddenInstruction)
+        following = update.figures.next2;
+    if (!following) {
+        nextInstLabel_->setText("");
+    } else {
+        const auto next = isFinish(following->instruction)
+                              ? route.relativeDestinationPos(update.progress.currentStretchIndex).first
+                              : following->instruction.actionText();
+        nextInstLabel_->setText(L("After,") + " " + lowercasedFirst(next));
+    }
+
+    const auto& when = whenInstLabel_->text();
+    whenInstLabel_->setAccessibilityLabel((when.empty() ? std::string() : when + " ") + instrLabel_->text());
+
+    if (isFinish(instruction)) {
+        announcer_.setInstrSaid(true);
+        announcer_.setSaidTwiceDistance(RouteAnnouncer::kEarlyAnnouncementAfterDestination);
+        const auto destination = route.relativeDestinationPos(update.progress.currentStretchIndex);
+        instrLabel_->setText(destination.first);
+        if (voiceToPMR()) icon_->setImage(frameworkImage(destination.second));
+    }
+
+    if (sound) {
+        auto text = instruction.actionText();
+        if (voiceToPMR()) {
+            if (auto rich = instruction.actionRichText()) text = std::move(*rich);
+        }
+        announcer_.instructionToSpeech(text, speechDistance, update.number);
+    }
+}
+
+void RouteViewController::showOutdoorMode(bool outdoor) {
+    platform::onMain([weak = weak_from_this(), outdoor] {
+        const auto self = weak.lock();
+        if (!self || !self->isViewLoaded()) return;
+        self->nextInstLayout_->setConstant(outdoor ? 0 : kNextInstructionHeight);
+        self->nextInstLabel_->setHidden(outdoor);
+        self->outdoorIndicator_->setHidden(!outdoor);
+        self->outdoorMode_ = outdoor;
+    });
+}
+
+void RouteViewController::recalculating(const RouteProgress&) {
+    if (voiceToPMR()) announcer_.speakAtOnce(L("recalculating your route"));
+}
+
+void RouteViewController::endOfStretchRoute(int stretchIndex) {
+    platform::onMain([weak = weak_from_this(), stretchIndex] {
+        const auto self = weak.lock();
+        if (!self) return;
+        const auto route = self->turnByTurn_->progress().route;
+        if (!route) return;
+        std::string spoken, title, button;
+        std::function<void()> action;
+        if (stretchIndex + 1 >= static_cast<int>(route->stretchs.size())) {
+            spoken = L("You will reach your destination");
+            title = L("Finish");
+            button = L("OK");
+            if (self->neighbours_.map) self->neighbours_.map->setTurnByTurn({});
+            action = [weak] {
+                if (const auto screen = weak.lock()) screen->endRoute(true, 0);
+            };
+        } else {
+            const auto destination = route->destinationOfStretch(static_cast<size_t>(stretchIndex));
+            const auto name = destination ? destination->pat_nombre().value_or("") : std::string();
+            spoken = L("You have reach ") + name;
+            title = name;
+            button = L("Continue route");
+            action = [engine = std::weak_ptr<TurnByTurn>(self->turnByTurn_)] {
+                if (const auto e = engine.lock()) e->setPause(false);
+            };
+        }
+        const bool pmr = voiceToPMR();
+        const auto where = route->relativeDestinationPos(stretchIndex);
+        if (self->soundButton_->isSelected()) self->announcer_.speakAtOnce(pmr ? spoken + where.first : spoken);
+        auto handler = [action](CustomAlertAction&) { action(); };
+        self->presentAlert(title, pmr ? where.first : std::string(),
+                           frameworkImage(pmr ? where.second : "Has-llegado-a-tu-destino-VQ"),
+                           {std::make_shared<CustomAlertAction>(button, CustomAlertAction::Style::bordered, handler)});
+    });
+}
+
+void RouteViewController::shorterRouteAvailable(double, std::function<void(bool)> deccisionMake) {
+    platform::onMain([weak = weak_from_this(), decide = std::move(deccisionMake)] {
+        const auto self = weak.lock();
+        if (!self) return;
+        self->presentAlert("Ruta más rápida", "Hemos encontrado una ruta alternativa más rápida",
+                           frameworkImage("Guiar-VQ"),
+                           {std::make_shared<CustomAlertAction>("Cambiar ruta", CustomAlertAction::Style::bordered,
+                                                                [decide](CustomAlertAction&) { decide(true); }),
+                            std::make_shared<CustomAlertAction>("Descartar", CustomAlertAction::Style::plain)});
+    });
+}
+
+void RouteViewController::presentAlert(const std::string& title, const std::string& message, ImageRef icon,
+                                       std::vector<std::shared_ptr<CustomAlertAction>> actions) {
+    auto alert = std::make_shared<CustomAlertViewController>(title, message, std::move(icon));
+    for (auto& action : actions) alert->addAction(std::move(action));
+    present(alert, true);
+}
+
+void RouteViewController::soundOnOff(Button& button) {
+    button.setSelected(!button.isSelected());
+    if (button.isSelected()) {
+        button.setBackgroundColor(Constants::Color::blackCoorBlue);
+        button.setAccessibilityValue(L("on"));
+    } else {
+        button.setBackgroundColor(Color{1, 1, 1, 0.4});
+        button.setAccessibilityValue(L("off"));
+    }
+}
+
+void RouteViewController::poiClicked(std::int64_t id, std::shared_ptr<platform::NTMarker>, const std::string&) {
+    platform::onMain([weak = weak_from_this(), id] {
+        const auto self = weak.lock();
+        if (!self || !self->neighbours_.map) return;
+        if (self->lastPoiIdClicked_ == id) {
+            self->neighbours_.map->removePoiName();
+            self->lastPoiIdClicked_.reset();
+            return;
+        }
+        if (!self->neighbours_.poiContext) return;
+        auto request = _Poi::fetchRequest();
+        request.predicate = platform::KeyPath("idPoi") == id;
+        const auto found = self->neighbours_.poiContext->fetch(request);
+        if (!found || found->empty()) return;
+        const auto& poi = found->front();
+        self->neighbours_.map->showPoiName(poi->pat_nombre().value_or(""), poi->lon(), poi->lat());
+        self->lastPoiIdClicked_ = id;
+    });
+}
+
+void RouteViewController::endButtonPressed() {
+    if (neighbours_.map && neighbours_.map->hasTurnByTurn()) turnByTurn_->canceledByUser();
+    endRoute(false, lastDistance_);
+}
+
+void RouteViewController::endRoute(bool hasFinished, double distance) {
+    const auto route = turnByTurn_->progress().route;
+    const bool offer = route && neighbours_.survey && neighbours_.survey->offerAfter(*route, hasFinished, distance);
+    if (neighbours_.map) neighbours_.map->setTurnByTurn({});
+    if (offer) {
+        launchSurvey();
+    } else {
+        routeEnded();
+    }
+}
+
+void RouteViewController::launchSurvey() {
+    auto survey = neighbours_.survey->makeSurvey([weak = weak_from_this()] {
+        if (const auto self = weak.lock()) self->routeEnded();
+    });
+    survey->setModalPresentationStyle(ModalPresentationStyle::fullScreen);
+    present(survey, true);
+}
+
+void RouteViewController::routeEnded() {
+    auto* navigation = navigationController();
+    if (!navigation) return;
+    // The route goes to the preview below only; alone in its stack the screen has none.
+    const auto& stack = navigation->viewControllers();
+    if (stack.size() >= 2 && stack.back().get() == this) {
+        if (auto* preview = dynamic_cast<PreRouteViewController*>(stack[stack.size() - 2].get())) {
+            if (const auto route = turnByTurn_->progress().route) preview->route = *route;
+        }
+    }
+    navigation->popViewController(false);
+}
+
+}  // namespace palvexa

@@ -1,0 +1,40 @@
+#include "ViewControllers/Route/SharedNavigationMap.h"
+
+#include "ViewControllers/Map/MainMapVController.h"
+#include "ViewControllers/Map/ProtocolsAndAux/VectorObjectClickListener.h"
+
+namespace palvexa {
+
+void SharedNavigationMap::catchMap(platform::ui::ViewController& screen, platform::ui::View& mapContainer,
+                                   platform::ui::View& visibleContainer) {
+    screen.addChild(map_);
+    const auto mapView = map_->view();
+    mapContainer.addSubview(mapView);
+    mapView->setFrame(mapContainer.bounds());
+    mapView->setAutoresizingMask(platform::ui::kFlexibleWidth | platform::ui::kFlexibleHeight);
+    visibleContainer.addSubview(map_->visibleDummyView);
+    map_->visibleDummyView->setFrame(visibleContainer.bounds());
+    map_->selectorOptionalAction = nullptr;
+    map_->startMode(MapMode::route, std::nullopt);
+    map_->locActivityView->setHidden(true);
+}
+
+void SharedNavigationMap::setTurnByTurn(std::weak_ptr<TurnByTurn> engine) { map_->turnByTurn = std::move(engine); }
+
+bool SharedNavigationMap::hasTurnByTurn() const { return !map_->turnByTurn.expired(); }
+
+void SharedNavigationMap::setPoiClickDelegate(std::weak_ptr<VectorObjectClickDelegate> delegate) {
+    if (const auto listener = map_->poiListener.lock()) listener->delegate = std::move(delegate);
+}
+
+void SharedNavigationMap::showPoiName(const std::string& name, double lon, double lat) {
+    map_->addText(name, lon, lat);
+}
+
+void SharedNavigationMap::removePoiName() { map_->removeText(); }
+
+std::weak_ptr<DrawingNavigation> SharedNavigationMap::drawing() {
+    return std::static_pointer_cast<DrawingNavigation>(std::static_pointer_cast<DrawRoute>(map_));
+}
+
+}  // namespace palvexa

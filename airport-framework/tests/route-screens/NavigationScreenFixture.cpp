@@ -1,0 +1,83 @@
+#include "NavigationScreenFixture.h"
+
+#include <algorithm>
+
+#include "ViewControllers/Survey/SurveyLaunchAnalysis.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/UserDefaults.h"
+
+namespace palvexa::testing {
+
+int RecordedEvents::count(const std::string& name) const {
+    return static_cast<int>(std::ranges::count_if(events, [&](const auto& e) { return e.first == name; }));
+}
+
+NavigationScreenTest::NavigationScreenTest() {
+    platform::setPreferredLanguages({"en"});
+    _IndoorAnalytics::registerSink(analytics);
+    window->setRootViewController(navigation);
+    preview->map = previewMap;
+    preview->calculatorSources.openAirport = [this] { return airport; };
+    preview->calculatorSources.openAirportControls = [] { return std::nullopt; };
+}
+
+NavigationScreenTest::~NavigationScreenTest() {
+    RouteViewController::connectNeighbours(std::nullopt);
+    _IndoorAnalytics::registerSink(nullptr);
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.remove(PMROption::kVoiceDefaultsKey);
+    defaults.remove(PMROption::kDefaultsKey);
+    defaults.remove(SurveyLaunchAnalysis::kRecordKey);
+}
+
+void NavigationScreenTest::connect(std::shared_ptr<NavigationMap> map,
+                                   std::shared_ptr<LocationService> engineLocation) {
+    RouteScreenNeighbours neighbours;
+    neighbours.map = std::move(map);
+    neighbours.location = std::move(engineLocation);
+    TurnByTurn::Sources sources;
+    sources.airportControls = [] { return std::nullopt; };
+    sources.airportIcao = [] { return std::string("TEST"); };
+    sources.makeCalculator = [this](const std::string& icao) {
+        return std::make_unique<RouteCalculator>(icao, preview->calculatorSources);
+    };
+    neighbours.engineSources = sources;
+    neighbours.makeSynthesizer = [this] {
+        synthesizer = std::make_shared<platform::SpeechSynthesizer>();
+        if (soundFile) synthesizer->writeTo(*soundFile);
+        return synthesizer;
+    };
+    neighbours.survey = RouteSurvey::standard();
+    neighbours.poiContext = view;
+    RouteViewController::connectNeighbours(neighbours);
+}
+
+void NavigationScreenTest::openPreview(const Route& route, const InLocation& user) {
+    location->position = user;
+    preview->route = route;
+    preview->listOfpois = route.pois;
+    navigation->pushViewController(preview, false);
+    settle();
+}
+
+std::shared_ptr<RouteViewController> NavigationScreenTest::startGuidance() {
+    preview->startRoute();
+    settle();
+    const auto& stack = navigation->viewControllers();
+    return std::dynamic_pointer_cast<RouteViewController>(stack.back());
+}
+
+RouteViewController* NavigationScreenTest::shownScreen() const {
+    return dynamic_cast<RouteViewController*>(navigation->topViewController());
+}
+
+void NavigationScreenTest::settle(double seconds) {
+    executor.advanceBy(seconds);
+    window->layoutIfNeeded();
+}
+
+std::vector<platform::SpokenUtterance> NavigationScreenTest::spoken() const {
+    return synthesizer ? synthesizer->log() : std::vector<platform::SpokenUtterance>{};
+}
+
+}  // namespace palvexa::testing

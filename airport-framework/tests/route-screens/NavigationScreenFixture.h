@@ -1,0 +1,62 @@
+#pragma once
+// The navigation screen's test bed on the route screens' one: the screen's neighbours connected (the
+// engine's location service and sources over the sample airport, a synthesizer the test keeps, the
+// survey's launch policy), a map screen at the bottom of a navigation stack and the preview above it,
+// analytics recorded. The map is the test's choice.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Analytics/_IndoorAnalytics.h"
+#include "RouteScreensFixture.h"
+#include "ViewControllers/PreRoute/PreRouteViewController.h"
+#include "ViewControllers/Route/RouteViewController.h"
+#include "platform/ui/NavigationController.h"
+
+namespace palvexa::testing {
+
+struct RecordedEvents : AnalyticsSink {
+    std::vector<std::pair<std::string, platform::Value::Dictionary>> events;
+    void logEvent(const std::string& name, const platform::Value::Dictionary& parameters) override {
+        events.emplace_back(name, parameters);
+    }
+    int count(const std::string& name) const;
+};
+
+// The preview's map: only records what is drawn.
+struct RecordingPreviewMap : PreRouteMap {
+    std::vector<Route> drawn;
+    void catchMap(platform::ui::View&, platform::ui::View&) override {}
+    void leaveMap() override {}
+    void startPreRoute(const Route& route) override { drawn.push_back(route); }
+    void clearPreRoute() override {}
+    void setTwoButtonsHidden(bool) override {}
+};
+
+class NavigationScreenTest : public RouteScreensTest {
+protected:
+    NavigationScreenTest();
+    ~NavigationScreenTest() override;
+
+    // Connects the screen's neighbours with this map and location service.
+    void connect(std::shared_ptr<NavigationMap> map, std::shared_ptr<LocationService> engineLocation);
+    // The preview over `route` from the map screen, the user standing at `user`; Start pushes the screen.
+    void openPreview(const Route& route, const InLocation& user);
+    std::shared_ptr<RouteViewController> startGuidance();
+    RouteViewController* shownScreen() const;
+    void settle(double seconds = 2.0);
+    // The synthesizer the screen made, once it has spoken.
+    std::vector<platform::SpokenUtterance> spoken() const;
+
+    std::shared_ptr<RecordedEvents> analytics = std::make_shared<RecordedEvents>();
+    std::shared_ptr<platform::ui::ViewController> mapScreen = std::make_shared<platform::ui::ViewController>();
+    std::shared_ptr<platform::ui::NavigationController> navigation =
+        std::make_shared<platform::ui::NavigationController>(mapScreen);
+    std::shared_ptr<PreRouteViewController> preview = std::make_shared<PreRouteViewController>();
+    std::shared_ptr<RecordingPreviewMap> previewMap = std::make_shared<RecordingPreviewMap>();
+    std::shared_ptr<platform::SpeechSynthesizer> synthesizer;
+    // Where the synthesizer writes what it says; none writes nothing.
+    std::optional<std::filesystem::path> soundFile;
+};
+
+}  // namespace palvexa::testing

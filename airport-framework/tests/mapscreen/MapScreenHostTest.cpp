@@ -110,6 +110,7 @@ public:
         shown.clear();
         for (const auto& poi : pois) shown.push_back(poi->idPoi());
     }
+    void showCustomLocation(std::shared_ptr<CustomLocation>) override { shown.clear(); }
     void reorder(std::shared_ptr<_Poi> first) override {
         keptFirst = first ? std::optional(first->idPoi()) : std::nullopt;
     }

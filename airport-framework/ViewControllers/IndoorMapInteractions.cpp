@@ -206,13 +206,16 @@ void IndoorMapViewController::searchButtonPressed() {
 
 void IndoorMapViewController::notificationReceive(const platform::Notification& notification) {
     if (notification.name != IndoorModule::SearchSelectPoiNotification) return;
-    // The search screen sends the chosen POIs' ids; an empty list falls back to "idPoi".
+    // The search screen sends the chosen POIs' text ids; an empty list falls back to "idPoi".
     const auto pois = notification.userInfo.find("pois");
     if (pois != notification.userInfo.end()) {
         if (const auto* list = pois->second.asArray(); list && !list->empty()) {
-            if (const auto id = list->front().asInteger()) {
-                if (const auto poi = storedPoi(*id)) {
-                    poiSelected(poi, "search");
+            if (const auto* text = list->front().asString()) {
+                auto request = _Poi::fetchRequest();
+                request.predicate = platform::KeyPath("idPoiText") == *text;
+                const auto found = neighbours_.dataManager->container().viewContext()->fetch(request);
+                if (found && !found->empty()) {
+                    poiSelected(found->front(), "search");
                     return;
                 }
             }

@@ -7,6 +7,8 @@
 #include "ViewControllers/Boxes/MultiPoiBoxCard.h"
 #include "ViewControllers/Boxes/ShareLocationVController.h"
 #include "ViewControllers/Map/MainMapVController.h"
+#include "ViewControllers/MoreInfoPoiViewControllers/PoisDetailsViewController.h"
+#include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
 #include "ViewControllers/Settings/SettingsMap.h"
 #include "platform/foundation/DispatchQueue.h"
 
@@ -66,7 +68,10 @@ std::shared_ptr<MapPoiCard> ProcessMapScreenNeighbours::makePoiCard(platform::ui
     return std::make_shared<MultiPoiBoxCard>(*map, std::move(close), std::move(goToRoute));
 }
 
-std::shared_ptr<platform::ui::ViewController> ProcessMapScreenNeighbours::makeSearchScreen() { return nullptr; }
+std::shared_ptr<platform::ui::ViewController> ProcessMapScreenNeighbours::makeSearchScreen() {
+    return std::make_shared<MainSearchViewController>(
+        PoisDetailsViewController::openingDetails(SearchServices::process()));
+}
 
 std::shared_ptr<platform::ui::ViewController> ProcessMapScreenNeighbours::makeRoutePreview(
     std::optional<Route>, std::vector<std::shared_ptr<const PointToVisit>>) {

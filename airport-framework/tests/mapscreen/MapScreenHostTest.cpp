@@ -110,6 +110,7 @@ public:
         shown.clear();
         for (const auto& poi : pois) shown.push_back(poi->idPoi());
     }
+    void showCustomLocation(std::shared_ptr<CustomLocation>) override { shown.clear(); }
     void reorder(std::shared_ptr<_Poi> first) override {
         keptFirst = first ? std::optional(first->idPoi()) : std::nullopt;
     }
@@ -340,6 +341,26 @@ TEST_F(MapScreenHost, HostAppLoadsTheAirportOpensPoisAndUsesTheScreen) {
     EXPECT_EQ(screens->card->opened, 1);
     ASSERT_FALSE(screens->card->shown.empty());
     EXPECT_EQ(screens->card->shown.front(), tapped->idPoi());
+
+    // The search's own hand-back: the chosen POIs' text ids, the first one selected.
+    std::shared_ptr<_Poi> chosen;
+    for (const auto& poi : *view->fetch(_Poi::fetchRequest())) {
+        if (poi->idPoi() != tapped->idPoi() && poi->idPoiText()) chosen = poi;
+    }
+    ASSERT_NE(chosen, nullptr);
+    onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*screen->searchButton)); });
+    settle();
+    onMain([&] {
+        platform::NotificationCenter::defaultCenter().post(
+            IndoorModule::SearchSelectPoiNotification, nullptr,
+            {{"pois", platform::Value(platform::Value::Array{platform::Value(*chosen->idPoiText())})},
+             {"isUser", platform::Value(false)}});
+        navigation->popViewController(false);
+    });
+    settle();
+    EXPECT_EQ(screens->card->opened, 2);
+    ASSERT_FALSE(screens->card->shown.empty());
+    EXPECT_EQ(screens->card->shown.front(), chosen->idPoi());
     screens->card->opened = 0;
 
     // openPoi: an unknown id answers OpenPoiError 0 and opens nothing; a stored one opens the card.

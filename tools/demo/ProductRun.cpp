@@ -13,7 +13,6 @@
 #include "Common/Console.h"
 #include "Common/ReadApiSettings.h"
 #include "DebugTool/OBNConsole.h"
-#include "DemoScreens.h"
 #include "DemoWindow.h"
 #include "FixtureServer.h"
 #include "KitWalkRun.h"
@@ -21,6 +20,7 @@
 #include "Model/RouteModel/PMROption.h"
 #include "Module/DefaultNeighbours.h"
 #include "Module/IndoorModule.h"
+#include "NavigationWatch.h"
 #include "NetworkRest/OBNServices.h"
 #include "NetworkRest/WKRCommunicationManager.h"
 #include "Position/MultisourceLocation.h"
@@ -32,7 +32,9 @@
 #include "SampleBuildingDataset.h"
 #include "SensorWalkFeeds.h"
 #include "TravellerScreens.h"
+#include "ViewControllers/ProcessMapScreenNeighbours.h"
 #include "platform/foundation/DeviceState.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/Value.h"
@@ -224,11 +226,10 @@ int runProduct(std::ostream& report, const ProductRunOptions& options) {
     out << "2. IndoorModule::shared() started with the kit's location manager as its location source\n";
 
     // 3. The map screen pushed in a window; it downloads the airport, opens it and draws it.
-    // What the navigation screen shows and says, told on the main queue and printed by the walk.
-    std::vector<GuidanceEvent> guidanceEvents;
-    const auto screens = std::make_shared<DemoScreens>(
-        kIcao, options.out / kGuidanceFile, [&](const GuidanceEvent& event) { guidanceEvents.push_back(event); });
-    palvexa::IndoorMapViewController::connectScreens(screens);
+    // The map screen with the process's own cards and screens around it; the navigation screen's
+    // voice goes into guidance.wav.
+    palvexa::IndoorMapViewController::connectScreens(std::make_shared<palvexa::ProcessMapScreenNeighbours>());
+    NavigationWatch navigation(options.out / kGuidanceFile);
     MapScreenHost screen;
     runOnMain([&] { screen.push(kIcao); });
     if (!executor.runUntil([&] { return screen.mapLoaded(); }, kNetworkWaitSeconds)) {
@@ -275,38 +276,37 @@ int runProduct(std::ostream& report, const ProductRunOptions& options) {
         guidance.throughLift = printInstructions(out, *preview->route);
         guidance.started = startGuidance(out, screen, pictures, executor, *preview);
     };
-    // 9. Along the walk, each instruction as the navigation screen shows it, with a picture, and
-    // each text it speaks.
+    // 9. Along the walk, each instruction as the navigation screen shows it, with a picture, each
+    // text it speaks, and its alerts, whose button the traveller taps.
     const auto reportGuidance = [&] {
-        for (const auto& event : std::exchange(guidanceEvents, {})) {
+        for (const auto& event : navigation.poll(screen)) {
             switch (event.kind) {
-                case GuidanceEvent::Kind::shown:
+                case NavigationWatch::Event::Kind::shown:
                     ++guidance.shown;
                     out << "   shown: " << event.text << ": "
                         << pictures.writeWithMap(screen, stepPictureName(guidance.shown)).string() << "\n";
                     break;
-                case GuidanceEvent::Kind::spoken:
+                case NavigationWatch::Event::Kind::spoken:
                     ++guidance.spoken;
                     out << "   spoken: " << event.text << "\n";
                     break;
-                case GuidanceEvent::Kind::recalculated:
-                    out << "   " << event.text << "\n";
+                case NavigationWatch::Event::Kind::alert: {
+                    const bool finish = event.text == platform::localized("Finish");
+                    guidance.finished |= finish;
+                    const auto picture = pictures.writeWithMap(screen, finish ? "10-route-finished" : "09-alert");
+                    out << "   the navigation screen's alert \"" << event.text << "\": " << picture.string()
+                        << (navigation.acknowledgeAlert(screen) ? ", its button tapped" : "") << "\n";
                     break;
-                case GuidanceEvent::Kind::arrived:
-                    guidance.finished = true;
-                    out << "   the navigation screen: the route finished: "
-                        << pictures.writeWithMap(screen, "10-route-finished").string() << "\n";
-                    break;
+                }
             }
         }
     };
     WalkOutcome outcome =
         walkThrough(out, executor, *playback, *walk, airport.terminal, screen, pictures, choose, reportGuidance);
     // The last words are spoken to their end.
-    if (const auto navigation = screens->guidance()) {
-        executor.runUntil([&] { return !navigation->voice().isSpeaking(); }, kNetworkWaitSeconds);
-    }
+    executor.runUntil([&] { return !navigation.speaking(); }, kNetworkWaitSeconds);
     reportGuidance();
+    if (guidance.finished) leaveGuidance(out, screen, pictures, executor);
     executor.runUntil([] { return WKRCommunicationManager::sharedInstance()->queuedTaskCount() == 0; },
                       kNetworkWaitSeconds);
     executor.runUntilIdle();
@@ -336,7 +336,7 @@ int runProduct(std::ostream& report, const ProductRunOptions& options) {
                          metresBetween(last->lat, last->lon, place->lat(), place->lon()) <= kArrivalMetres;
     out << "arrival at the gate: " << (arrived ? "yes" : "no") << "\n";
     out << "files written: " << (options.out / kEngineOutputFile).string() << " (what the engine printed)";
-    if (guidance.spoken > 0) out << ", " << (options.out / kGuidanceFile).string() << " (the voice)";
+    if (navigation.wroteVoice()) out << ", " << (options.out / kGuidanceFile).string() << " (the voice)";
     for (const auto& picture : pictures.written()) out << ", " << picture.filename().string();
     out << " (the window, and the map alone in the -map pictures; " << pictures.written().size() << " pictures)\n";
     readApi.stop();

@@ -8,11 +8,13 @@
 #include "Model/DataManager.h"
 #include "Model/Route/PointToVisit.h"
 #include "Model/RouteModel/PMROption.h"
-#include "DemoPoiCard.h"
 #include "Module/IndoorModule.h"
+#include "ViewControllers/Boxes/MultiPoiBoxCard.h"
 #include "ViewControllers/Config-PMR/ConfigViewController.h"
 #include "ViewControllers/SearchViewControllers/EmbededViewController/ListResultViewController.h"
+#include "ViewControllers/Route/RouteViewController.h"
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
+#include "ViewControllers/Survey/SurveyViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -123,7 +125,7 @@ std::shared_ptr<palvexa::PreRouteViewController> openRoutePreview(std::ostream& 
         runOnMain([&] { host.screen().poiSelected(gate, "search"); });
         executor.advanceBy(kStepSeconds);
     }
-    const auto card = std::dynamic_pointer_cast<DemoPoiCard>(host.screen().multiPoiVC);
+    const auto card = std::dynamic_pointer_cast<palvexa::MultiPoiBoxCard>(host.screen().multiPoiVC);
     if (!card) {
         out << "6. the map screen opened no card for the gate\n";
         return nullptr;
@@ -170,4 +172,29 @@ bool startGuidance(std::ostream& out, MapScreenHost& host, WindowPictures& pictu
         << (pushed ? "the navigation screen pushed, guidance started" : "no navigation screen") << ": "
         << picture.string() << "\n";
     return pushed;
+}
+
+void leaveGuidance(std::ostream& out, MapScreenHost& host, WindowPictures& pictures,
+                   platform::ManualExecutor& executor) {
+    executor.advanceBy(1.0);
+    palvexa::SurveyViewController* survey = nullptr;
+    runOnMain([&] { survey = dynamic_cast<palvexa::SurveyViewController*>(host.window().topViewController()); });
+    if (survey) {
+        const auto picture = pictures.write(host, "11-rating-survey");
+        runOnMain([&] {
+            host.window().layoutIfNeeded();
+            platform::ui::SimulatedUser::tap(*survey->skipButton);
+        });
+        executor.advanceBy(1.0);
+        out << "   the rating survey offered and skipped: " << picture.string() << "\n";
+    }
+    std::string top = "another screen";
+    runOnMain([&] {
+        auto* shown = host.navigation().topViewController();
+        if (host.window().topViewController() != &host.navigation()) return;
+        if (dynamic_cast<palvexa::PreRouteViewController*>(shown)) top = "the route preview";
+        if (dynamic_cast<palvexa::RouteViewController*>(shown)) top = "the navigation screen";
+    });
+    out << "   after guidance " << top << " is on top: " << pictures.writeWithMap(host, "12-after-guidance").string()
+        << "\n";
 }

@@ -38,3 +38,8 @@ std::shared_ptr<palvexa::PreRouteViewController> openRoutePreview(std::ostream& 
 // guidance. False when no screen was pushed over the preview.
 bool startGuidance(std::ostream& out, MapScreenHost& host, WindowPictures& pictures, platform::ManualExecutor& executor,
                    palvexa::PreRouteViewController& preview);
+
+// Once the traveller has confirmed the arrival: the rating survey, when the navigation screen offers
+// it, is skipped, and the navigation screen hands the route back to the preview below it.
+void leaveGuidance(std::ostream& out, MapScreenHost& host, WindowPictures& pictures,
+                   platform::ManualExecutor& executor);

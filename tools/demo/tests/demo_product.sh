@@ -3,10 +3,10 @@
 # reduced-mobility option set to lifts only, the search finding a gate by its name, the gate's card
 # and the route preview it opens with a route through a lift, guidance started from the preview,
 # the navigation screen showing the instructions as the traveller walks and speaking them into
-# guidance.wav up to the final one, the route finished and the traveller arriving at the gate, the
-# kit's fixes reaching the module's location service on T1's levels, the host's position dictionary
-# printed once a second, the kit scored loosely, the window drawn to PNG files at each step and the
-# map alone beside them, exit 0.
+# guidance.wav up to the final one, its arrival alert confirmed and guidance back on the preview, the
+# traveller arriving at the gate, the kit's fixes reaching the module's location service on T1's
+# levels, the host's position dictionary printed once a second, the kit scored loosely, the window
+# drawn to PNG files at each step and the map alone beside them, exit 0.
 # Usage: demo_product.sh <palvexa-demo> <output folder>
 set -euo pipefail
 demo="$1"
@@ -40,7 +40,9 @@ while read -r picture; do
   is_png "${picture%.png}-map.png" || fail "no map picture beside $picture"
 done < <(sed -n 's/^   shown: .*: \(\/.*\.png\)$/\1/p' <<<"$output")
 grep -q "^   spoken: You will reach your destination$" <<<"$output" || fail "the final instruction not spoken: $output"
-grep -q "^   the navigation screen: the route finished" <<<"$output" || fail "the route did not finish: $output"
+grep -q '^   the navigation screen'"'"'s alert "Finish": .*, its button tapped' <<<"$output" ||
+  fail "the route did not finish: $output"
+grep -q "^   after guidance the route preview is on top" <<<"$output" || fail "guidance did not return to the preview: $output"
 grep -q "^the route: .*, through a lift; guidance started, [1-9][0-9]* instructions shown, [1-9][0-9]* spoken, the route finished" <<<"$output" ||
   fail "no guidance summary: $output"
 [[ "$(head -c 4 "$out/guidance.wav")" == "RIFF" && "$(stat -c %s "$out/guidance.wav")" -gt 20000 ]] ||
@@ -54,7 +56,7 @@ median="$(sed -n "s/^the kit's median error: \([0-9.]*\) m.*/\1/p" <<<"$output")
 [[ -n "$median" ]] || fail "nothing scored: $output"
 awk -v m="$median" 'BEGIN { exit !(m < 8.0) }' || fail "median error $median m"
 for picture in 03-airport-drawn 04-prm-lifts-only 05-search-results 05-gate-chosen 06-gate-card 07-route-preview \
-  08-guidance-started 10-route-finished 09-walk-0020s 09-walk-0040s 09-walk-0060s 09-walk-0080s; do
+  08-guidance-started 10-route-finished 12-after-guidance 09-walk-0020s 09-walk-0040s 09-walk-0060s 09-walk-0080s; do
   is_png "$out/$picture.png" || fail "no picture $picture.png"
   grep -q "files written: .*$picture.png" <<<"$output" || fail "$picture.png not in the summary: $output"
 done

@@ -47,12 +47,13 @@ public:
     void catchMap(platform::ui::View& mapContainer, platform::ui::View& visibleContainer) override {
         mapContainer_ = &mapContainer;
         visibleContainer_ = &visibleContainer;
+        // Sized before they are added, so their autoresizing follows the preview's containers.
         const auto mapView = map_->view();
-        mapContainer.addSubview(mapView);
         mapView->setFrame(mapContainer.bounds());
         mapView->setAutoresizingMask(platform::ui::kFlexibleWidth | platform::ui::kFlexibleHeight);
-        visibleContainer.addSubview(map_->visibleDummyView);
+        mapContainer.addSubview(mapView);
         map_->visibleDummyView->setFrame(visibleContainer.bounds());
+        visibleContainer.addSubview(map_->visibleDummyView);
     }
     // Only while the preview's containers still hold the views: the map screen may have caught them.
     void leaveMap() override {

@@ -5,8 +5,6 @@
 // "You are here". Pictures go into pictures/map-screen/.
 #include "MapScreenHostFixture.h"
 
-#include <format>
-
 #include "Analytics/_IndoorAnalytics.h"
 #include "Model/DataManager.h"
 #include "Model/_Airport.h"
@@ -122,6 +120,15 @@ TEST_F(MapScreenModule, TheModulesMapScreenShowsPositionsOpensTheRealCardSearchA
         return !banner.isHidden() && banner.label->text() == platform::localized(text);
     };
 
+    // Shown again before any position: the banner says the position is being looked for.
+    ASSERT_FALSE(processLocationService()->userPosition());
+    onMain([&] { navigation->pushViewController(std::make_shared<platform::ui::ViewController>(), false); });
+    settle();
+    onMain([&] { navigation->popViewController(false); });
+    settle(0.5);
+    EXPECT_TRUE(bannerSays("Determining your location"));
+    picture("module-00-localizing");
+
     // Positions through the location service move the banner.
     const auto poi = tappablePoi();
     ASSERT_NE(poi, nullptr) << "the sample airport has namesakes on a floor the kit knows";
@@ -164,7 +171,9 @@ TEST_F(MapScreenModule, TheModulesMapScreenShowsPositionsOpensTheRealCardSearchA
     const auto building = airport->buildingFrom(poi->building());
     EXPECT_EQ(box.routeButton->mainLabelText(), building->name().value_or("") + ".");
     const auto levelName = building->levelFrom(poi->level())->name().value_or("");
-    EXPECT_EQ(box.routeButton->secondLabelText(), std::format(" {} {}", platform::localized("Level"), levelName));
+    std::string placeLine = " ";
+    placeLine.append(platform::localized("Level")).append(" ").append(levelName);
+    EXPECT_EQ(box.routeButton->secondLabelText(), placeLine);
     ASSERT_TRUE(box.routeButton->currentRoute) << "walked from the indoor position";
     EXPECT_EQ(box.routeButton->detailLabelText(), box.routeButton->currentRoute->timeText(true));
     const auto selected = analytics->named("palvexa_poi_selected");

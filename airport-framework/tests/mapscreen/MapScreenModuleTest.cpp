@@ -1,8 +1,9 @@
 // The map screen the module makes, with the product's own cards and screens around it, driven as a
 // host app drives it: kit fixes fed through the process's location service move the status banner,
 // a marker tap opens the selected-POI box with its paging, event and detail screen, the search and
-// the route preview open from the screen, and the route preview's start at the destination says
-// "You are here". Pictures go into pictures/map-screen/.
+// the route preview open from the screen, the route preview's start at the destination says "You are
+// here", and a saved outdoor-to-indoor transition resumes in the invitation. Pictures go into
+// pictures/map-screen/.
 #include "MapScreenHostFixture.h"
 
 #include "Analytics/_IndoorAnalytics.h"
@@ -11,9 +12,11 @@
 #include "Model/_Building.h"
 #include "Model/_Level.h"
 #include "Module/DefaultNeighbours.h"
+#include "Model/OutdoorRoute/OutdoorTransitionManager.h"
 #include "Module/IndoorModule.h"
 #include "Position/MultisourceLocation.h"
 #include "ViewControllers/Boxes/MultiPoiBoxCard.h"
+#include "ViewControllers/Config-PMR/PMRFirstLaunchVController.h"
 #include "ViewControllers/MoreInfoPoiViewControllers/PoisDetailsViewController.h"
 #include "ViewControllers/PreRoute/PreRouteViewController.h"
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
@@ -256,6 +259,40 @@ TEST_F(MapScreenModule, TheModulesMapScreenShowsPositionsOpensTheRealCardSearchA
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->box().currentPois().front()->idPoi(), poi->idPoi());
     picture("module-10-back-from-route");
+
+    // A saved outdoor-to-indoor transition resumes when the screen shows again: the invitation follows
+    // the banner from outside the airport to inside it, and a good indoor fix offers the route, whose
+    // button pushes the route preview to the destination.
+    OutdoorTransitionManager transition({*poi->idPoiText()}, "TEST", secondsSinceReferenceDate(), lon, lat,
+                                        poi->level(), "F7826DA6-4FA2-4E98-8024-BC5B71E0893E");
+    transition.save();
+    onMain([&] { screen->closeBox(); });
+    feed(lon, lat - 0.05, "-1", "-1", 0, true);
+    onMain([&] { navigation->pushViewController(std::make_shared<platform::ui::ViewController>(), false); });
+    settle();
+    onMain([&] { navigation->popViewController(false); });
+    settle(0.5);
+    auto* invitation = dynamic_cast<PMRFirstLaunchVController*>(navigation->presentedViewController());
+    ASSERT_NE(invitation, nullptr) << "the invitation over the map screen";
+    EXPECT_EQ(invitation->state().kind, PMRFirstLaunchVController::State::Kind::locationOut);
+    picture("module-11-transition-outside");
+    feed(lon, lat, sample.kitBuildingId, "999999", 1);
+    settle();
+    EXPECT_EQ(invitation->state().kind, PMRFirstLaunchVController::State::Kind::locationInSide);
+    feed(lon + 0.0002, lat, sample.kitBuildingId, kitFloor, 1);
+    settle(2);
+    ASSERT_EQ(navigation->presentedViewController(), invitation);
+    EXPECT_EQ(invitation->state().kind, PMRFirstLaunchVController::State::Kind::locationIndoor);
+    EXPECT_FALSE(OutdoorTransitionManager::currentSaved()) << "the transition ends once its route is offered";
+    picture("module-12-transition-resume-route");
+    onMain([&] { invitation->goToPRMSettings(); });
+    settle(2);
+    preview = dynamic_cast<PreRouteViewController*>(navigation->topViewController());
+    ASSERT_NE(preview, nullptr);
+    ASSERT_FALSE(preview->listOfpois.empty());
+    EXPECT_EQ(preview->listOfpois.back()->idPoi(), poi->idPoi());
+    EXPECT_EQ(screen->mapViewController, nullptr);
+    picture("module-13-transition-route-preview");
 
     onMain([&] { navigation->popToRootViewController(false); });
     settle();

@@ -6,6 +6,8 @@
 #include "Position/MultisourceLocation.h"
 #include "ViewControllers/Boxes/MultiPoiBoxCard.h"
 #include "ViewControllers/Boxes/ShareLocationVController.h"
+#include "ViewControllers/Config-PMR/InvitationDialogScreens.h"
+#include "ViewControllers/IndoorMapViewController.h"
 #include "ViewControllers/Map/MainMapVController.h"
 #include "ViewControllers/MoreInfoPoiViewControllers/PoisDetailsViewController.h"
 #include "ViewControllers/PreRoute/PreRouteViewController.h"
@@ -47,12 +49,13 @@ public:
     void catchMap(platform::ui::View& mapContainer, platform::ui::View& visibleContainer) override {
         mapContainer_ = &mapContainer;
         visibleContainer_ = &visibleContainer;
+        // Sized before they are added, so their autoresizing follows the preview's containers.
         const auto mapView = map_->view();
-        mapContainer.addSubview(mapView);
         mapView->setFrame(mapContainer.bounds());
         mapView->setAutoresizingMask(platform::ui::kFlexibleWidth | platform::ui::kFlexibleHeight);
-        visibleContainer.addSubview(map_->visibleDummyView);
+        mapContainer.addSubview(mapView);
         map_->visibleDummyView->setFrame(visibleContainer.bounds());
+        visibleContainer.addSubview(map_->visibleDummyView);
     }
     // Only while the preview's containers still hold the views: the map screen may have caught them.
     void leaveMap() override {
@@ -148,8 +151,10 @@ void ProcessMapScreenNeighbours::openCustomLocation(platform::ui::ViewController
     if (auto* opener = dynamic_cast<CustomLocationOpener*>(&screen)) opener->openCustomLocation(std::move(location));
 }
 
-std::shared_ptr<TransitionScreens> ProcessMapScreenNeighbours::transitionScreens(platform::ui::ViewController&) {
-    return nullptr;
+std::shared_ptr<TransitionScreens> ProcessMapScreenNeighbours::transitionScreens(platform::ui::ViewController& screen) {
+    auto* map = dynamic_cast<IndoorMapViewController*>(&screen);
+    if (!map) return nullptr;
+    return std::make_shared<InvitationDialogScreens>(map->weak_from_this());
 }
 
 }  // namespace palvexa

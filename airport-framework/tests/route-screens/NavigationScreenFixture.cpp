@@ -30,10 +30,10 @@ NavigationScreenTest::~NavigationScreenTest() {
     defaults.remove(SurveyLaunchAnalysis::kRecordKey);
 }
 
-void NavigationScreenTest::connect(std::shared_ptr<NavigationMap> map,
+void NavigationScreenTest::connect(std::shared_ptr<NavigationMap> navigationMap,
                                    std::shared_ptr<LocationService> engineLocation) {
     RouteScreenNeighbours neighbours;
-    neighbours.map = std::move(map);
+    neighbours.map = std::move(navigationMap);
     neighbours.location = std::move(engineLocation);
     TurnByTurn::Sources sources;
     sources.airportControls = [] { return std::nullopt; };
@@ -65,6 +65,16 @@ std::shared_ptr<RouteViewController> NavigationScreenTest::startGuidance() {
     settle();
     const auto& stack = navigation->viewControllers();
     return std::dynamic_pointer_cast<RouteViewController>(stack.back());
+}
+
+std::shared_ptr<RouteViewController> NavigationScreenTest::guideFromUser(const std::vector<size_t>& places) {
+    PointsToVisit stops;
+    for (auto index : places) stops.push_back(storedPlace(index));
+    const auto route = routeFrom(indoorAt(0), stops);
+    if (!route) throw std::runtime_error("no route");
+    user->position = indoorAt(0);
+    openPreview(*route, indoorAt(0));
+    return startGuidance();
 }
 
 RouteViewController* NavigationScreenTest::shownScreen() const {

@@ -33,16 +33,45 @@ struct RecordingPreviewMap : PreRouteMap {
     void setTwoButtonsHidden(bool) override {}
 };
 
+// The shared map as the screen uses it: every call recorded.
+struct RecordingNavigationMap : NavigationMap {
+    std::vector<std::string> calls;
+    std::weak_ptr<TurnByTurn> engine;
+    void catchMap(platform::ui::ViewController&, platform::ui::View&, platform::ui::View&) override {
+        calls.push_back("catch");
+    }
+    void setTurnByTurn(std::weak_ptr<TurnByTurn> e) override {
+        calls.push_back(e.expired() ? "release" : "engine");
+        engine = std::move(e);
+    }
+    bool hasTurnByTurn() const override { return !engine.expired(); }
+    void setPoiClickDelegate(std::weak_ptr<VectorObjectClickDelegate>) override { calls.push_back("clicks"); }
+    void showPoiName(const std::string& name, double, double) override { calls.push_back("name " + name); }
+    void removePoiName() override { calls.push_back("no name"); }
+    std::weak_ptr<DrawingNavigation> drawing() override { return {}; }
+};
+
+// The engine's location service: the user stands where the test says.
+struct StandingUser : LocationService {
+    std::optional<InLocation> position;
+    std::optional<InLocation> userPosition() const override { return position; }
+    void startOutdoorNavModeWithDestination(const platform::NTMapPos&, std::int64_t, std::int64_t, std::int64_t,
+                                            std::optional<InLocation>) override {}
+    void cancelOutdoorNavMode() override {}
+};
+
 class NavigationScreenTest : public RouteScreensTest {
 protected:
     NavigationScreenTest();
     ~NavigationScreenTest() override;
 
     // Connects the screen's neighbours with this map and location service.
-    void connect(std::shared_ptr<NavigationMap> map, std::shared_ptr<LocationService> engineLocation);
+    void connect(std::shared_ptr<NavigationMap> navigationMap, std::shared_ptr<LocationService> engineLocation);
     // The preview over `route` from the map screen, the user standing at `user`; Start pushes the screen.
     void openPreview(const Route& route, const InLocation& user);
     std::shared_ptr<RouteViewController> startGuidance();
+    // The preview from the user at the first sample place to these, then Start.
+    std::shared_ptr<RouteViewController> guideFromUser(const std::vector<size_t>& places);
     RouteViewController* shownScreen() const;
     void settle(double seconds = 2.0);
     // The synthesizer the screen made, once it has spoken.
@@ -55,6 +84,9 @@ protected:
     std::shared_ptr<PreRouteViewController> preview = std::make_shared<PreRouteViewController>();
     std::shared_ptr<RecordingPreviewMap> previewMap = std::make_shared<RecordingPreviewMap>();
     std::shared_ptr<platform::SpeechSynthesizer> synthesizer;
+    // A map and an engine location service for tests that do not walk.
+    std::shared_ptr<RecordingNavigationMap> map = std::make_shared<RecordingNavigationMap>();
+    std::shared_ptr<StandingUser> user = std::make_shared<StandingUser>();
     // Where the synthesizer writes what it says; none writes nothing.
     std::optional<std::filesystem::path> soundFile;
 };

@@ -1,13 +1,17 @@
 // The navigation screen on the sample airport with a recording map: the cards' arrangements and
 // slide-in, the figures' texts, the speech rules, a point outside its route, and where the route goes
 // when guidance ends.
+#include <cctype>
+
 #include <gtest/gtest.h>
 
 #include "NavigationScreenFixture.h"
+#include "ViewControllers/CustomAlertViewController/CustomAlertViewController.h"
 #include "ViewControllers/Route/GuidanceFigures.h"
 #include "ViewControllers/Route/RouteAnnouncer.h"
 #include "ViewControllers/Survey/SurveyLaunchAnalysis.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/map/NTEPSG3857.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Traits.h"
 #include "platform/ui/testing/SimulatedUser.h"
@@ -15,53 +19,14 @@
 namespace palvexa::testing {
 namespace {
 
-// The shared map as the screen uses it: every call recorded.
-struct RecordingNavigationMap : NavigationMap {
-    std::vector<std::string> calls;
-    std::weak_ptr<TurnByTurn> engine;
-    void catchMap(platform::ui::ViewController&, platform::ui::View&, platform::ui::View&) override {
-        calls.push_back("catch");
-    }
-    void setTurnByTurn(std::weak_ptr<TurnByTurn> e) override {
-        calls.push_back(e.expired() ? "release" : "engine");
-        engine = std::move(e);
-    }
-    bool hasTurnByTurn() const override { return !engine.expired(); }
-    void setPoiClickDelegate(std::weak_ptr<VectorObjectClickDelegate>) override { calls.push_back("clicks"); }
-    void showPoiName(const std::string& name, double, double) override { calls.push_back("name " + name); }
-    void removePoiName() override { calls.push_back("no name"); }
-    std::weak_ptr<DrawingNavigation> drawing() override { return {}; }
-};
-
-// The engine's location service: the user stands where the test says.
-struct StandingUser : LocationService {
-    std::optional<InLocation> position;
-    std::optional<InLocation> userPosition() const override { return position; }
-    void startOutdoorNavModeWithDestination(const platform::NTMapPos&, std::int64_t, std::int64_t, std::int64_t,
-                                            std::optional<InLocation>) override {}
-    void cancelOutdoorNavMode() override {}
-};
-
+// The screen over a recording map, the user standing at the route's start.
 class NavigationScreen : public NavigationScreenTest {
 protected:
     NavigationScreen() { connect(map, user); }
-
-    std::shared_ptr<RouteViewController> guideTo(std::vector<size_t> places) {
-        PointsToVisit stops;
-        for (auto index : places) stops.push_back(storedPlace(index));
-        const auto route = routeFrom(indoorAt(0), stops);
-        if (!route) throw std::runtime_error("no route");
-        user->position = indoorAt(0);
-        openPreview(*route, indoorAt(0));
-        return startGuidance();
-    }
-
-    std::shared_ptr<RecordingNavigationMap> map = std::make_shared<RecordingNavigationMap>();
-    std::shared_ptr<StandingUser> user = std::make_shared<StandingUser>();
 };
 
 TEST_F(NavigationScreen, StartPushesItByDefaultBorrowingTheMapAndStartingTheEngine) {
-    const auto screen = guideTo({5});
+    const auto screen = guideFromUser({5});
     ASSERT_TRUE(screen);
     EXPECT_EQ(map->calls, (std::vector<std::string>{"catch", "engine", "clicks"}));
     EXPECT_EQ(analytics->count("palvexa_route_started"), 1);
@@ -80,7 +45,7 @@ TEST_F(NavigationScreen, StartPushesItByDefaultBorrowingTheMapAndStartingTheEngi
 }
 
 TEST_F(NavigationScreen, SidewaysTheCardsMoveLeftAndLargeTextPutsTheEndButtonBelow) {
-    const auto screen = guideTo({5});
+    const auto screen = guideFromUser({5});
     ASSERT_TRUE(screen);
     const auto regularEnd = screen->endButton().frame();
     EXPECT_EQ(regularEnd.size.width, 103);
@@ -123,7 +88,7 @@ TEST_F(NavigationScreen, FiguresAreWrittenAsTheScreenShowsThem) {
 }
 
 TEST_F(NavigationScreen, APointOutsideTheRouteItCameWithChangesNothing) {
-    const auto screen = guideTo({5});
+    const auto screen = guideFromUser({5});
     ASSERT_TRUE(screen);
     const auto progress = screen->turnByTurn()->progress();
     const auto before = screen->distLabel().text();
@@ -151,7 +116,7 @@ TEST_F(NavigationScreen, EndingHandsTheEnginesRouteToThePreviewBelowAndAloneItOn
     platform::UserDefaults::standard().setDictionary(
         SurveyLaunchAnalysis::kRecordKey,
         {{"lastLaunchData", platform::Value(1e12)}, {"counter", platform::Value(std::int64_t{5})}});
-    const auto screen = guideTo({5});
+    const auto screen = guideFromUser({5});
     ASSERT_TRUE(screen);
     preview->route.reset();
     ASSERT_TRUE(platform::ui::SimulatedUser::tap(screen->endButton()));
@@ -175,7 +140,7 @@ TEST_F(NavigationScreen, EndingHandsTheEnginesRouteToThePreviewBelowAndAloneItOn
 }
 
 TEST_F(NavigationScreen, TappingAPoiShowsItsNameAndTappingItAgainRemovesIt) {
-    const auto screen = guideTo({5});
+    const auto screen = guideFromUser({5});
     ASSERT_TRUE(screen);
     const auto first = storedPlace(3), second = storedPlace(4);
     screen->poiClicked(first->idPoi(), nullptr, "map");
@@ -186,6 +151,100 @@ TEST_F(NavigationScreen, TappingAPoiShowsItsNameAndTappingItAgainRemovesIt) {
     const std::vector<std::string> tail(map->calls.end() - 3, map->calls.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"name " + first->pat_nombre().value_or(""),
                                               "name " + second->pat_nombre().value_or(""), "no name"}));
+}
+
+TEST_F(NavigationScreen, TheSoundSwitchFlipsAndTheFasterRouteIsTakenOnlyWhenChosen) {
+    const auto screen = guideFromUser({5});
+    ASSERT_TRUE(screen);
+    auto& sound = screen->soundButton();
+    EXPECT_EQ(sound.accessibilityValue(), "on");
+    ASSERT_TRUE(platform::ui::SimulatedUser::tap(sound));
+    EXPECT_FALSE(sound.isSelected());
+    EXPECT_EQ(sound.accessibilityValue(), "off");
+    ASSERT_TRUE(platform::ui::SimulatedUser::tap(sound));
+    EXPECT_EQ(sound.accessibilityValue(), "on");
+
+    std::vector<bool> decisions;
+    const auto offer = [&] {
+        screen->shorterRouteAvailable(120, [&](bool take) { decisions.push_back(take); });
+        settle();
+        return dynamic_cast<CustomAlertViewController*>(navigation->presentedViewController());
+    };
+    const auto tap = [&](CustomAlertViewController& alert, size_t fromEnd) {
+        const auto buttons = alert.stack().arrangedSubviews();
+        auto* button = dynamic_cast<CustomAlertAction*>(buttons.at(buttons.size() - 1 - fromEnd).get());
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(platform::ui::SimulatedUser::tap(*button));
+        settle();
+    };
+    auto* alert = offer();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->titleText().text(), "Ruta más rápida");
+    EXPECT_EQ(alert->messageText().text(), "Hemos encontrado una ruta alternativa más rápida");
+    picture("navigation-faster-route");
+    tap(*alert, 0);  // "Descartar"
+    EXPECT_TRUE(decisions.empty());
+    alert = offer();
+    ASSERT_NE(alert, nullptr);
+    tap(*alert, 1);  // "Cambiar ruta"
+    EXPECT_EQ(decisions, std::vector<bool>{true});
+}
+
+// A corridor, a bus ride (hidden), a corridor and a hidden last step, made by hand.
+Route busRoute() {
+    const platform::NTEPSG3857 projection;
+    const auto base = projection.fromWgs84({-3.6, 40.49});
+    const auto step = [&](int index, double from, double to, StepInstruction::Action action, bool hidden, int sp) {
+        Step s;
+        s.index = index;
+        s.specialStep = {sp};
+        s.instruction.action = std::move(action);
+        s.instruction.hiddenInstruction = hidden;
+        s.geometry.points = {platform::NTMapPos(base.getX() + from, base.getY()),
+                             platform::NTMapPos(base.getX() + to, base.getY())};
+        s.geometry.totalLong = to - from;
+        s.distance = s.time = to - from;
+        return s;
+    };
+    using I = StepInstruction;
+    Stretch stretch;
+    stretch.steps = {step(0, 0, 50, I::TurnAction{I::Turn::left, std::nullopt, std::nullopt}, false, 0),
+                     step(1, 50, 300, I::TransportAction{I::Transport::bus, std::string("T2")}, true, SpecialStep::bus),
+                     step(2, 300, 350, I::TurnAction{I::Turn::right, std::nullopt, std::nullopt}, false, 0),
+                     step(3, 350, 360, I::GoStraightAction{}, true, 0)};
+    Route route;
+    route.isUserOrigin = true;
+    route.stretchs = {stretch};
+    return route;
+}
+
+TEST_F(NavigationScreen, AHiddenStepIsSkippedAsNextShowsEnRouteOnTheBusAndAtTheEndLeavesTheHeader) {
+    const auto screen = guideFromUser({5});
+    ASSERT_TRUE(screen);
+    const auto route = std::make_shared<const Route>(busRoute());
+    const auto show = [&](int stepIndex) {
+        PointInRoute point;
+        point.stepIndex = stepIndex;
+        point.pos = route->stretchs[0].steps[static_cast<size_t>(stepIndex)].geometry.points.front();
+        screen->updateRouteInfoIn(point, stepIndex, {}, {route, 0, false});
+        settle();
+    };
+    const auto& steps = route->stretchs[0].steps;
+    show(0);
+    EXPECT_EQ(screen->instrLabel().text(), steps[0].instruction.actionText());
+    EXPECT_EQ(screen->whenInstLabel().text(), "in 50 m");
+    const auto after = steps[2].instruction.actionText();
+    EXPECT_EQ(screen->nextInstLabel().text(),
+              "After, " + std::string(1, static_cast<char>(std::tolower(after[0]))) + after.substr(1))
+        << "the hidden bus step is passed over";
+    EXPECT_EQ(screen->whenInstLabel().accessibilityLabel(), "in 50 m " + steps[0].instruction.actionText());
+    show(1);
+    EXPECT_EQ(screen->whenInstLabel().text(), "En route");
+    EXPECT_EQ(screen->instrLabel().text(), steps[1].instruction.actionText());
+    show(2);
+    show(3);
+    EXPECT_EQ(screen->instrLabel().text(), steps[2].instruction.actionText()) << "nothing follows the hidden step";
+    EXPECT_EQ(screen->nextInstLabel().text(), "");
 }
 
 // The speech rules on virtual time, each row well after the one before, so nothing is being said.

@@ -1,0 +1,334 @@
+// Guidance on the sample airport through the real module: the user starts at the preview, and the route
+// walker's positions reach the navigation screen's engine through the shared map controller (and, on the
+// legs between terminals, through the location service's outdoor mode), on virtual time. What the screen
+// says is kept in the synthesizer's log and in sounds/navigation.wav; each state is pictured.
+#include <cmath>
+#include <limits>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "NavigationScreenFixture.h"
+#include "Position/MultisourceLocation.h"
+#include "RouteWalker.h"
+#include "ViewControllers/CustomAlertViewController/CustomAlertViewController.h"
+#include "ViewControllers/Map/MainMapVController.h"
+#include "ViewControllers/Route/SharedNavigationMap.h"
+#include "Model/_Poi.h"
+#include "ViewControllers/Survey/SurveyLaunchAnalysis.h"
+#include "platform/store/FetchRequest.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/speech/WavFile.h"
+#include "platform/testing/PicturesFolder.h"
+#include "platform/ui/testing/SimulatedUser.h"
+
+namespace palvexa::testing {
+namespace {
+
+struct SharedMapScreens : LocationScreens {
+    std::shared_ptr<LocationMapScreen> map;
+    std::shared_ptr<LocationMapScreen> sharedMap() const override { return map; }
+};
+
+double now() { return platform::clock().secondsSinceBoot(); }
+
+// What the screen showed at one second of the walk.
+struct Seen {
+    double time;
+    std::string when, instruction;
+    bool indicatorShown;
+    double nextInstructionHeight;
+};
+
+// Every alert met on the way, acknowledged at once as the user would.
+struct MetAlert {
+    double time;
+    std::string title, button;
+};
+
+class NavigationWalk : public NavigationScreenTest {
+protected:
+    NavigationWalk() {
+        platform::DispatchQueue::main().sync([&] { mapController = MainMapVController::make({}); });
+        auto screens = std::make_shared<SharedMapScreens>();
+        screens->map = mapController;
+        service = MultisourceLocation::make({nullptr, nullptr, screens, nullptr});
+        connect(std::make_shared<SharedNavigationMap>(mapController), service);
+        // A rating sent just now: no survey at the end of these walks.
+        platform::UserDefaults::standard().setDictionary(
+            SurveyLaunchAnalysis::kRecordKey, {{"lastLaunchData", platform::Value(executor.clock().secondsSince1970())},
+                                               {"counter", platform::Value(std::int64_t{5})}});
+    }
+    ~NavigationWalk() override { mapController->turnByTurn.reset(); }
+
+    size_t placeOn(std::int64_t building, std::int64_t level, int nth = 0) const {
+        for (size_t i = 0; i < sample().places.size(); ++i) {
+            const auto& place = sample().places[i];
+            if (place->building() == building && place->level() == level && nth-- == 0) return i;
+        }
+        throw std::runtime_error("no such sample place");
+    }
+
+    std::shared_ptr<RouteViewController> start(const Route& route, const InLocation& user) {
+        mapController->selectTerminal(*user.buildingID, *user.floorLevel);
+        openPreview(route, user);
+        auto screen = startGuidance();
+        if (!screen) throw std::runtime_error("no navigation screen");
+        return screen;
+    }
+
+    // While the outdoor mode is on, the location service takes over positions outside every building and
+    // lets only kit fixes in the destination building through; otherwise the map receives them.
+    void feed(const InLocation& location) {
+        const auto& outdoor = service->outdoorNavigation();
+        if (!outdoor.modeOutdoor()) {
+            mapController->userNewLocation(location);
+            return;
+        }
+        if (location.buildingID != std::int64_t{-1}) {
+            if (location.buildingID == outdoor.outdoorDestBuild()) mapController->userNewLocation(location);
+            return;
+        }
+        platform::Location fix;
+        fix.coordinate = {location.lat, location.lon};
+        fix.horizontalAccuracy = 5;
+        fix.timestamp = platform::clock().secondsSince1970();
+        service->processLocations({fix});
+    }
+
+    // Plays the positions a second apart and looks at the screen after each second.
+    void walk(const std::vector<WalkedPosition>& positions) {
+        RouteWalker::play(positions, 1, [this](const InLocation& location) { feed(location); });
+        for (size_t second = 0; second < positions.size() + 3; ++second) {
+            executor.advanceBy(1);
+            window->layoutIfNeeded();
+            auto* screen = shownScreen();
+            if (!screen) continue;
+            seen.push_back({now(), screen->whenInstLabel().text(), screen->instrLabel().text(),
+                            !screen->outdoorIndicator().isHidden(), screen->nextInstLayout().constant()});
+            if (auto* alert = dynamic_cast<CustomAlertViewController*>(navigation->presentedViewController())) {
+                auto* button = dynamic_cast<CustomAlertAction*>(alert->stack().arrangedSubviews().back().get());
+                ASSERT_NE(button, nullptr);
+                alerts.push_back({now(), alert->titleText().text(), button->currentTitle().value_or("")});
+                if (alerts.size() <= pictured.size()) picture(pictured[alerts.size() - 1]);
+                ASSERT_TRUE(platform::ui::SimulatedUser::tap(*button));
+            }
+        }
+        settle();
+    }
+
+    // The sample's places have no names of their own.
+    void name(size_t place, const std::string& text) {
+        auto request = _Poi::fetchRequest();
+        request.predicate = platform::KeyPath("idPoi") == sample().places.at(place)->idPoi();
+        const auto found = view->fetch(request);
+        ASSERT_TRUE(found && !found->empty());
+        found->front()->pat_nombre = text;
+        ASSERT_TRUE(view->save());
+    }
+
+    static int firstStepOf(const Route& route, int special) {
+        for (const auto& step : route.stretchs[0].steps)
+            if (step.specialStep.contains(special)) return step.index;
+        return -1;
+    }
+
+    std::shared_ptr<MainMapVController> mapController;
+    std::shared_ptr<MultisourceLocation> service;
+    std::vector<Seen> seen;
+    std::vector<MetAlert> alerts;
+    std::vector<std::string> pictured;
+};
+
+// "in 57 metres, Turn right" gives 57; any other text none.
+std::optional<int> announcedMetres(const std::string& text) {
+    if (!text.starts_with("in ")) return std::nullopt;
+    return std::stoi(text.substr(3));
+}
+
+std::string announcedInstruction(const std::string& text) {
+    const auto comma = text.find(", ");
+    return announcedMetres(text) && comma != std::string::npos ? text.substr(comma + 2) : text;
+}
+
+TEST_F(NavigationWalk, StartAndGuidanceThroughAStopToAGate) {
+    soundFile = platform::testing::soundsFolder() / "navigation.wav";
+    const auto origin = placeOn(1, 101), stop = placeOn(1, 102), gate = placeOn(1, 103);
+    name(stop, "Farmacia Salidas");
+    const auto route = *routeFrom(indoorAt(origin), {storedPlace(stop), storedPlace(gate)});
+    ASSERT_EQ(route.stretchs.size(), 2u);
+    const auto screen = start(route, indoorAt(origin));
+    EXPECT_EQ(analytics->count("palvexa_route_started"), 1);
+    picture("navigation-walk-start");
+
+    pictured = {"navigation-stretch-alert", "navigation-finish-alert"};
+    const double walkStart = now();
+    walk(RouteWalker::walk(route));
+
+    // The stop's alert, resumed with "Continue route", then the finish alert, whose "OK" leaves.
+    const auto stopName = storedPlace(stop)->pat_nombre().value_or("");
+    ASSERT_EQ(alerts.size(), 2u);
+    EXPECT_EQ(alerts[0].title, stopName);
+    EXPECT_EQ(alerts[0].button, "Continue route");
+    EXPECT_EQ(alerts[1].title, "Finish");
+    EXPECT_EQ(alerts[1].button, "OK");
+    EXPECT_EQ(navigation->topViewController(), preview.get());
+    ASSERT_TRUE(preview->route);
+    EXPECT_EQ(*preview->route, *screen->turnByTurn()->progress().route);
+    EXPECT_EQ(previewMap->drawn.back(), *preview->route) << "the preview shows the route handed back";
+    EXPECT_TRUE(mapController->turnByTurn.expired());
+    picture("navigation-back-to-preview");
+
+    // The header counted down to "Now".
+    EXPECT_TRUE(std::ranges::any_of(seen, [](const Seen& s) { return s.when == "Now"; }));
+    EXPECT_TRUE(std::ranges::any_of(seen, [](const Seen& s) { return s.when.starts_with("in "); }));
+
+    const auto log = spoken();
+    ASSERT_GE(log.size(), 4u);
+    // Nothing starts while something is said; only a notice cuts in, stopping what was said.
+    for (size_t i = 1; i < log.size(); ++i) {
+        ASSERT_TRUE(log[i - 1].endTime);
+        if (log[i - 1].outcome == platform::UtteranceOutcome::stopped) {
+            EXPECT_TRUE(log[i].text.starts_with("You ")) << log[i].text;
+        } else {
+            EXPECT_GE(log[i].startTime, *log[i - 1].endTime - 1e-9) << log[i].text;
+        }
+        EXPECT_GE(log[i].startTime, log[i - 1].startTime);
+    }
+    // The notices, at the times their alerts came.
+    std::vector<std::pair<std::string, double>> notices;
+    for (const auto& utterance : log)
+        if (utterance.text.starts_with("You ")) notices.emplace_back(utterance.text, utterance.startTime);
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[0].first, "You have reach " + stopName);
+    EXPECT_EQ(notices[1].first, "You will reach your destination");
+    EXPECT_NEAR(notices[0].second, alerts[0].time, 1);
+    EXPECT_NEAR(notices[1].second, alerts[1].time, 1);
+
+    // Early announcements above 50 m (15 m once a destination step was shown), final ones within 14 m,
+    // each at most once per instruction.
+    double destinationShown = std::numeric_limits<double>::infinity();
+    for (const auto& s : seen)
+        if (s.instruction == route.relativeDestinationPos(0).first ||
+            s.instruction == route.relativeDestinationPos(1).first)
+            destinationShown = std::min(destinationShown, s.time);
+    std::map<std::string, int> steps, early, final;
+    for (const auto& stretch : route.stretchs)
+        for (const auto& step : stretch.steps) ++steps[step.instruction.actionText()];
+    for (const auto& utterance : log) {
+        EXPECT_GT(utterance.startTime, walkStart);
+        if (utterance.text.starts_with("You ")) continue;
+        const auto metres = announcedMetres(utterance.text);
+        const auto instruction = announcedInstruction(utterance.text);
+        if (metres && *metres > 14) {
+            const int threshold = utterance.startTime < destinationShown ? 50 : 15;
+            EXPECT_GT(*metres, threshold) << utterance.text;
+            ++early[instruction];
+        } else {
+            ++final[instruction];
+        }
+    }
+    EXPECT_FALSE(early.empty());
+    EXPECT_FALSE(final.empty());
+    for (const auto& [instruction, count] : early) EXPECT_LE(count, steps[instruction]) << instruction;
+    for (const auto& [instruction, count] : final) EXPECT_LE(count, steps[instruction]) << instruction;
+
+    // The file holds the speech: as long as the log, and loud where something was said.
+    const auto wav = platform::readWav(*soundFile);
+    ASSERT_TRUE(wav);
+    const double seconds = static_cast<double>(wav->samples.size()) / wav->sampleRate;
+    EXPECT_NEAR(seconds, *log.back().endTime - log.front().startTime, 1);
+    double energy = 0;
+    for (const auto sample : wav->samples) energy += static_cast<double>(sample) * sample;
+    EXPECT_GT(std::sqrt(energy / static_cast<double>(wav->samples.size())), 300) << "speech, not silence";
+}
+
+TEST_F(NavigationWalk, ABusRideShowsEnRouteAndSaysNothing) {
+    // To the lift in Terminal 2, past the corridor from the bus stop.
+    const auto origin = placeOn(1, 101);
+    auto upstairs = std::make_shared<PlainPointToVisit>(*sample().places[placeOn(2, 201)]);
+    const auto graph = nlohmann::json::parse(sample().graph);
+    for (const auto& feature : graph["features"])
+        if (feature["properties"]["type"] == "elevator" && feature["properties"].value("building_id", "") == "2") {
+            upstairs->lonValue = feature["geometry"]["coordinates"][0][0].get<double>();
+            upstairs->latValue = feature["geometry"]["coordinates"][0][1].get<double>();
+        }
+    const auto route = *routeFrom(indoorAt(origin), {upstairs});
+    const int bus = firstStepOf(route, SpecialStep::bus);
+    ASSERT_GE(bus, 0);
+    start(route, indoorAt(origin));
+    pictured = {"navigation-bus-finish"};
+    walk(RouteWalker::walk(route, {.speed = 2}));
+
+    std::vector<double> enRoute;
+    for (const auto& s : seen)
+        if (s.when == "En route") enRoute.push_back(s.time);
+    ASSERT_GT(enRoute.size(), 10u);
+    for (const auto& utterance : spoken()) {
+        EXPECT_FALSE(utterance.startTime > enRoute.front() && utterance.startTime <= enRoute.back())
+            << "said during the ride: " << utterance.text;
+    }
+}
+
+TEST_F(NavigationWalk, ATrainLegShowsTheOutdoorIndicatorInsteadOfTheNextInstruction) {
+    const auto origin = placeOn(2, 201), carPark = placeOn(3, 301);
+    const auto route = *routeFrom(indoorAt(origin), {storedPlace(carPark)});
+    ASSERT_GE(firstStepOf(route, SpecialStep::train), 0);
+    const auto screen = start(route, indoorAt(origin));
+    const auto positions = RouteWalker::walk(route, {.speed = 2});
+    RouteWalker::play(positions, 1, [this](const InLocation& location) { feed(location); });
+    for (size_t second = 0; second < positions.size() && !screen->outdoorMode(); ++second) executor.advanceBy(1);
+    ASSERT_TRUE(screen->outdoorMode());
+    settle(3);
+    EXPECT_FALSE(screen->outdoorIndicator().isHidden());
+    EXPECT_EQ(screen->nextInstLayout().constant(), 0);
+    EXPECT_TRUE(screen->nextInstLabel().isHidden());
+    picture("navigation-train-leg");
+    executor.advanceBy(static_cast<double>(positions.size()));
+    window->layoutIfNeeded();
+    EXPECT_FALSE(screen->outdoorMode()) << "back indoors at the car park";
+    EXPECT_TRUE(screen->outdoorIndicator().isHidden());
+    EXPECT_EQ(screen->nextInstLayout().constant(), RouteViewController::kNextInstructionHeight);
+}
+
+// Ten positions on the route, then six in a row on another floor: the engine recalculates.
+class NavigationRecalculation : public NavigationWalk {
+protected:
+    std::vector<platform::SpokenUtterance> guideAndLeaveTheRoute(bool soundOn) {
+        const auto origin = placeOn(1, 101), destination = placeOn(1, 101, 3);
+        const auto route = *routeFrom(indoorAt(origin), {storedPlace(destination)});
+        const auto screen = start(route, indoorAt(origin));
+        if (!soundOn) EXPECT_TRUE(platform::ui::SimulatedUser::tap(screen->soundButton()));
+        auto positions = RouteWalker::walk(route);
+        positions.resize(10);
+        for (int i = 0; i < 6; ++i) {
+            positions.push_back(positions[9]);
+            positions.back().location.floorLevel = 103;
+        }
+        const auto before = screen->turnByTurn()->progress().route;
+        walk(positions);
+        EXPECT_NE(*screen->turnByTurn()->progress().route, *before) << "recalculated";
+        return spoken();
+    }
+    static std::vector<std::string> texts(const std::vector<platform::SpokenUtterance>& log) {
+        std::vector<std::string> said;
+        for (const auto& utterance : log) said.push_back(utterance.text);
+        return said;
+    }
+};
+
+TEST_F(NavigationRecalculation, WithTheSoundOffOnlyTheNoticeIsSpokenAndOnlyWithVoiceGuidance) {
+    platform::UserDefaults::standard().setBool(PMROption::kVoiceDefaultsKey, true);
+    EXPECT_EQ(texts(guideAndLeaveTheRoute(false)), std::vector<std::string>{"recalculating your route"});
+}
+
+TEST_F(NavigationRecalculation, WithoutVoiceGuidanceTheNoticeIsNotSpoken) {
+    const auto said = texts(guideAndLeaveTheRoute(true));
+    EXPECT_FALSE(said.empty()) << "the instructions are";
+    EXPECT_EQ(std::ranges::count(said, std::string("recalculating your route")), 0);
+}
+
+}  // namespace
+}  // namespace palvexa::testing

@@ -225,9 +225,8 @@ int runProduct(std::ostream& report, const ProductRunOptions& options) {
     });
     out << "2. IndoorModule::shared() started with the kit's location manager as its location source\n";
 
-    // 3. The map screen pushed in a window; it downloads the airport, opens it and draws it.
-    // The map screen with the process's own cards and screens around it; the navigation screen's
-    // voice goes into guidance.wav.
+    // 3. The map screen, with the process's own cards and screens around it, pushed in a window; it
+    // downloads the airport, opens it and draws it. The navigation screen's voice goes into guidance.wav.
     palvexa::IndoorMapViewController::connectScreens(std::make_shared<palvexa::ProcessMapScreenNeighbours>());
     NavigationWatch navigation(options.out / kGuidanceFile);
     MapScreenHost screen;

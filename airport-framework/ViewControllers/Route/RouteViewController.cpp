@@ -117,8 +117,9 @@ void RouteViewController::viewWillAppear(bool animated) {
         neighbours_.map->setTurnByTurn(turnByTurn_);
         neighbours_.map->setPoiClickDelegate(weak_from_this());
     }
-    // Every appearance restarts guidance from the user's position.
-    turnByTurn_->start();
+    // Every appearance restarts guidance from the user's position, until guidance has ended (the survey
+    // closing over the screen is no new start).
+    if (!ended_) turnByTurn_->start();
 }
 
 void RouteViewController::viewDidAppear(bool animated) {
@@ -327,6 +328,7 @@ void RouteViewController::endButtonPressed() {
 }
 
 void RouteViewController::endRoute(bool hasFinished, double distance) {
+    ended_ = true;
     const auto route = turnByTurn_->progress().route;
     const bool offer = route && neighbours_.survey && neighbours_.survey->offerAfter(*route, hasFinished, distance);
     if (neighbours_.map) neighbours_.map->setTurnByTurn({});

@@ -121,6 +121,7 @@ private:
     double lastDistance_ = 99999.0;
     bool holdsMap_ = false;
     bool outdoorMode_ = false;
+    bool ended_ = false;
     std::shared_ptr<TurnByTurn> turnByTurn_;
     RouteAnnouncer announcer_;
 

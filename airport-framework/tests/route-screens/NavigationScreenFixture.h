@@ -33,9 +33,18 @@ struct RecordingPreviewMap : PreRouteMap {
     void setTwoButtonsHidden(bool) override {}
 };
 
+// The engine's drawing: counts each restart's clearing.
+struct CountingDrawing : DrawingNavigation {
+    int clearings = 0;
+    void deleteRoutesAfterRecalculate() override { ++clearings; }
+    void drawRoute(std::shared_ptr<const Route>, const PointInRoute&) override {}
+    void positionInRoute(const InLocation&, bool) override {}
+};
+
 // The shared map as the screen uses it: every call recorded.
 struct RecordingNavigationMap : NavigationMap {
     std::vector<std::string> calls;
+    std::shared_ptr<CountingDrawing> drawn = std::make_shared<CountingDrawing>();
     std::weak_ptr<TurnByTurn> engine;
     void catchMap(platform::ui::ViewController&, platform::ui::View&, platform::ui::View&) override {
         calls.push_back("catch");
@@ -48,7 +57,7 @@ struct RecordingNavigationMap : NavigationMap {
     void setPoiClickDelegate(std::weak_ptr<VectorObjectClickDelegate>) override { calls.push_back("clicks"); }
     void showPoiName(const std::string& name, double, double) override { calls.push_back("name " + name); }
     void removePoiName() override { calls.push_back("no name"); }
-    std::weak_ptr<DrawingNavigation> drawing() override { return {}; }
+    std::weak_ptr<DrawingNavigation> drawing() override { return drawn; }
 };
 
 // The engine's location service: the user stands where the test says.

@@ -53,8 +53,10 @@ TEST_F(NavigationSurvey, WithoutARecordItIsOfferedAndTheStarsAreSentBeforeThePre
     settle();
     EXPECT_EQ(analytics->count(SurveyViewController::kSendEvent), 1);
     EXPECT_EQ(counter(), 0) << "a rating starts the count again";
+    const int restarts = map->drawn->clearings;
     ASSERT_TRUE(SimulatedUser::tap(*survey->sendButton));  // "Continue using the app"
     settle();
+    EXPECT_EQ(map->drawn->clearings, restarts) << "ended guidance does not start again as the survey closes";
     EXPECT_EQ(navigation->presentedViewController(), nullptr);
     EXPECT_EQ(navigation->topViewController(), preview.get());
     EXPECT_TRUE(preview->route);

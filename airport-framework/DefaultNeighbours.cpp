@@ -18,6 +18,7 @@
 #include "ViewControllers/IndoorMapViewController.h"
 #include "ViewControllers/Map/MainMapVController.h"
 #include "ViewControllers/MoreInfoPoiViewControllers/PoisDetailsViewController.h"
+#include "ViewControllers/ProcessMapScreenNeighbours.h"
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
 #include "ViewControllers/SearchViewControllers/SearchScreenForModule.h"
 #include "ViewControllers/TerminalFloorSelector/TerminalAndFloorSelectorVC.h"
@@ -60,12 +61,14 @@ public:
     }
 };
 
-// The module's screens: the map screen over the shared map controller, and the search screen over
-// the process's services with the paged detail screen behind its rows. Shared positions are refused
-// until they are connected.
+// The module's screens: the map screen over the shared map controller with the process's cards and
+// screens around it, and the search screen over the process's services with the paged detail screen
+// behind its rows. Shared positions are refused until they are connected.
 class ProcessModuleScreens : public ModuleScreens {
 public:
-    std::shared_ptr<ModuleMapScreen> makeIndoorMapViewController() override { return IndoorMapViewController::make(); }
+    std::shared_ptr<ModuleMapScreen> makeIndoorMapViewController() override {
+        return IndoorMapViewController::make({nullptr, mapScreens_});
+    }
     std::shared_ptr<ModuleSearchScreen> makeMainSearchViewController() override {
         return std::make_shared<SearchScreenForModule>(std::make_shared<MainSearchViewController>(
             PoisDetailsViewController::openingDetails(SearchServices::process())));
@@ -74,6 +77,9 @@ public:
     std::shared_ptr<CustomLocation> customLocationWithParams(const std::vector<platform::URLQueryItem>&) override {
         return nullptr;
     }
+
+private:
+    const std::shared_ptr<MapScreenNeighbours> mapScreens_ = std::make_shared<ProcessMapScreenNeighbours>();
 };
 
 // While the shared map controller exists, reached geofences go to its screen's banner; otherwise to

@@ -19,6 +19,7 @@
 #include "ViewControllers/Map/ProtocolsAndAux/CanShowMap.h"
 #include "ViewControllers/Map/ProtocolsAndAux/VectorObjectClickListener.h"
 #include "ViewControllers/MapScreenNeighbours.h"
+#include "ViewControllers/Settings/FormScreenNeighbours.h"
 #include "ViewControllers/Views/FlightView.h"
 #include "ViewControllers/Views/IndoorMapPoiOpener.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -39,6 +40,7 @@ class IndoorMapViewController : public CanShowMap,
                                 public IndoorMapPoiOpener,
                                 public FlightTicketMap,
                                 public ModuleMapScreen,
+                                public CustomLocationOpener,
                                 public std::enable_shared_from_this<IndoorMapViewController> {
 public:
     struct Neighbours {
@@ -101,6 +103,8 @@ public:
     void plcClicked(std::int64_t id, std::shared_ptr<platform::NTMarker> marker) override;
     void poiSelected(const std::shared_ptr<_Poi>& poi, const std::string& origin);
     void closeBox();
+    // CustomLocationOpener: the point alone in the POI card, opened.
+    void openCustomLocation(std::shared_ptr<CustomLocation> location) override;
     void goToRoute(RouteButton& button);
     void searchButtonPressed();
     void backButtonPressed();
@@ -134,9 +138,13 @@ private:
     void loadMap();
     void applyDownloads(const AirportRequests& requests);
     void connectSearch();
+    // The saved outdoor-to-indoor transition on this screen, fed the status banner's states.
     void startSavedTransition();
+    void handOverRouteToPois(const std::vector<std::shared_ptr<_Poi>>& pois,
+                             std::function<void(std::function<void()> openRoute)> completion);
     void openPoiOnMain(std::int64_t id, std::shared_ptr<platform::NTMarker> marker, const std::string& origin);
     std::shared_ptr<MapPoiCard> createMultiPOIVC();
+    void openCard();
     void notificationReceive(const platform::Notification& notification);
     void showGeofenceBanner(const Geofence& geofence);
     void presentNoConnectionAlert();
@@ -151,6 +159,8 @@ private:
     const std::shared_ptr<VectorObjectClickListener> vectorClick_ = std::make_shared<VectorObjectClickListener>();
     std::unique_ptr<FlightCardPresenter> flightCard_;
     std::vector<platform::ObserverToken> visibleObservers_;
+    std::shared_ptr<OutdoorTransitionHandOver> handOver_;
+    platform::ObserverToken handOverObserver_;
     bool searchConnected_ = false;
     bool observingSearch_ = false;
     bool counted_ = false;

@@ -1,6 +1,7 @@
 #include "DemoWindow.h"
 
 #include "ViewControllers/Map/MainMapVController.h"
+#include "platform/map/MapRenderer.h"
 #include "platform/ui/ViewRenderer.h"
 
 MapScreenHost::MapScreenHost() {
@@ -36,4 +37,18 @@ std::filesystem::path WindowPictures::write(MapScreenHost& host, const std::stri
     });
     written_.push_back(file);
     return file;
+}
+
+std::filesystem::path WindowPictures::writeWithMap(MapScreenHost& host, const std::string& name) {
+    const auto window = write(host, name);
+    const auto file = folder_ / (name + "-map.png");
+    bool drawn = false;
+    runOnMain([&] {
+        const auto map = palvexa::MainMapVController::sharedInstance();
+        if (!map || !map->mapView()) return;
+        platform::MapRenderer::writePNG(*platform::MapRenderer::render(*map->mapView()), file.string());
+        drawn = true;
+    });
+    if (drawn) written_.push_back(file);
+    return window;
 }

@@ -35,12 +35,15 @@ private:
     std::shared_ptr<palvexa::IndoorMapViewController> screen_;
 };
 
-// The window drawn to named PNG files under the run's folder.
+// The window, and the shared map alone, drawn to named PNG files under the run's folder.
 class WindowPictures {
 public:
     explicit WindowPictures(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
+    // The window as `name`.png.
     std::filesystem::path write(MapScreenHost& host, const std::string& name);
+    // The window as `name`.png and the shared map's view alone as `name`-map.png; answers the first.
+    std::filesystem::path writeWithMap(MapScreenHost& host, const std::string& name);
     const std::vector<std::filesystem::path>& written() const { return written_; }
 
 private:

@@ -8,11 +8,11 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "Common/Console.h"
 #include "Common/ReadApiSettings.h"
 #include "DebugTool/OBNConsole.h"
-#include "DemoScreens.h"
 #include "DemoWindow.h"
 #include "FixtureServer.h"
 #include "KitWalkRun.h"
@@ -20,6 +20,7 @@
 #include "Model/RouteModel/PMROption.h"
 #include "Module/DefaultNeighbours.h"
 #include "Module/IndoorModule.h"
+#include "NavigationWatch.h"
 #include "NetworkRest/OBNServices.h"
 #include "NetworkRest/WKRCommunicationManager.h"
 #include "Position/MultisourceLocation.h"
@@ -31,7 +32,9 @@
 #include "SampleBuildingDataset.h"
 #include "SensorWalkFeeds.h"
 #include "TravellerScreens.h"
+#include "ViewControllers/ProcessMapScreenNeighbours.h"
 #include "platform/foundation/DeviceState.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/Value.h"
@@ -97,14 +100,29 @@ double errorOf(const palvexa::InLocation& position, const RawSensorWalk& walk, c
 // Seconds between pictures of the map during the walk.
 constexpr int kPictureEverySeconds = 20;
 
+// What the run saw of guidance.
+struct GuidanceOutcome {
+    std::optional<palvexa::Route> route;
+    bool throughLift = false;
+    bool started = false;
+    std::size_t shown = 0;
+    std::size_t spoken = 0;
+    bool finished = false;
+};
+
+std::string stepPictureName(std::size_t step) {
+    return std::string("09-step-") + (step < 10 ? "0" : "") + std::to_string(step);
+}
+
 std::string walkPictureName(int second) {
     std::string digits = std::to_string(second);
-    return "06-walk-" + std::string(digits.size() < 4 ? 4 - digits.size() : 0, '0') + digits + "s";
+    return "09-walk-" + std::string(digits.size() < 4 ? 4 - digits.size() : 0, '0') + digits + "s";
 }
 
 WalkOutcome walkThrough(std::ostream& out, platform::ManualExecutor& executor, sensorwalk::WalkPlayback& walk,
                         const RawSensorWalk& truth, const SampleBuilding& building, MapScreenHost& screen,
-                        WindowPictures& pictures, const std::function<void()>& onceIndoors) {
+                        WindowPictures& pictures, const std::function<void()>& onceIndoors,
+                        const std::function<void()>& afterStep) {
     WalkOutcome outcome;
     auto service = palvexa::processLocationService();
     auto kitQueue = WKRCommunicationManager::sharedInstance();
@@ -114,12 +132,13 @@ WalkOutcome walkThrough(std::ostream& out, platform::ManualExecutor& executor, s
     while (walk.elapsed() < walk.duration()) {
         executor.runUntil([&] { return kitQueue->queuedTaskCount() == 0; }, kNetworkWaitSeconds);
         executor.advanceBy(kStepSeconds);
+        afterStep();
         if (walk.elapsed() + 1e-9 < nextPrint) continue;
         nextPrint = std::floor(walk.elapsed() + 1e-9) + 1.0;
         const auto dictionary = IndoorModule::shared().getUserPosition();
         const auto position = service ? service->userPosition() : std::nullopt;
         const int second = static_cast<int>(walk.elapsed() + 0.5);
-        if (second % kPictureEverySeconds == 0) pictures.write(screen, walkPictureName(second));
+        if (second % kPictureEverySeconds == 0) pictures.writeWithMap(screen, walkPictureName(second));
         out << "t=" << second << " s host position "
             << (dictionary ? platform::Value(*dictionary).toJson().dump() : std::string("none")) << ", user position "
             << (position ? position->toJson().dump() : std::string("none")) << "\n";
@@ -206,8 +225,10 @@ int runProduct(std::ostream& report, const ProductRunOptions& options) {
     });
     out << "2. IndoorModule::shared() started with the kit's location manager as its location source\n";
 
-    // 3. The map screen pushed in a window; it downloads the airport, opens it and draws it.
-    palvexa::IndoorMapViewController::connectScreens(std::make_shared<DemoScreens>());
+    // 3. The map screen, with the process's own cards and screens around it, pushed in a window; it
+    // downloads the airport, opens it and draws it. The navigation screen's voice goes into guidance.wav.
+    palvexa::IndoorMapViewController::connectScreens(std::make_shared<palvexa::ProcessMapScreenNeighbours>());
+    NavigationWatch navigation(options.out / kGuidanceFile);
     MapScreenHost screen;
     runOnMain([&] { screen.push(kIcao); });
     if (!executor.runUntil([&] { return screen.mapLoaded(); }, kNetworkWaitSeconds)) {
@@ -241,16 +262,50 @@ int runProduct(std::ostream& report, const ProductRunOptions& options) {
         << place->pat_nombre().value_or("the gate") << " (level " << place->level() << "), after "
         << kEntranceWaitSeconds << " s at the entrance, " << options.walkSeconds
         << " s in all; the host's position dictionary and the user's position once a second:\n";
-    // 4. to 6. Once positioned indoors, the traveller chooses lifts only, finds the gate and hears the way.
+    // 4. to 8. Once positioned indoors, the traveller chooses lifts only, finds the gate, opens the
+    // route preview from its card and starts guidance.
     GuidanceOutcome guidance;
     const auto choose = [&] {
         const auto user = palvexa::processLocationService()->userPosition();
         if (!chooseLiftsOnly(out, screen, pictures, executor) || !user) return;
-        if (searchGate(out, screen, pictures, executor, gate)) {
-            guidance = guideTo(out, kIcao, gate, *user, executor, options.out / kGuidanceFile);
+        if (!searchGate(out, screen, pictures, executor, gate)) return;
+        const auto preview = openRoutePreview(out, screen, pictures, executor, gate);
+        if (!preview) return;
+        guidance.route = preview->route;
+        guidance.throughLift = printInstructions(out, *preview->route);
+        guidance.started = startGuidance(out, screen, pictures, executor, *preview);
+    };
+    // 9. Along the walk, each instruction as the navigation screen shows it, with a picture, each
+    // text it speaks, and its alerts, whose button the traveller taps.
+    const auto reportGuidance = [&] {
+        for (const auto& event : navigation.poll(screen)) {
+            switch (event.kind) {
+                case NavigationWatch::Event::Kind::shown:
+                    ++guidance.shown;
+                    out << "   shown: " << event.text << ": "
+                        << pictures.writeWithMap(screen, stepPictureName(guidance.shown)).string() << "\n";
+                    break;
+                case NavigationWatch::Event::Kind::spoken:
+                    ++guidance.spoken;
+                    out << "   spoken: " << event.text << "\n";
+                    break;
+                case NavigationWatch::Event::Kind::alert: {
+                    const bool finish = event.text == platform::localized("Finish");
+                    guidance.finished |= finish;
+                    const auto picture = pictures.writeWithMap(screen, finish ? "10-route-finished" : "09-alert");
+                    out << "   the navigation screen's alert \"" << event.text << "\": " << picture.string()
+                        << (navigation.acknowledgeAlert(screen) ? ", its button tapped" : "") << "\n";
+                    break;
+                }
+            }
         }
     };
-    WalkOutcome outcome = walkThrough(out, executor, *playback, *walk, airport.terminal, screen, pictures, choose);
+    WalkOutcome outcome =
+        walkThrough(out, executor, *playback, *walk, airport.terminal, screen, pictures, choose, reportGuidance);
+    // The last words are spoken to their end.
+    executor.runUntil([&] { return !navigation.speaking(); }, kNetworkWaitSeconds);
+    reportGuidance();
+    if (guidance.finished) leaveGuidance(out, screen, pictures, executor);
     executor.runUntil([] { return WKRCommunicationManager::sharedInstance()->queuedTaskCount() == 0; },
                       kNetworkWaitSeconds);
     executor.runUntilIdle();
@@ -268,8 +323,10 @@ int runProduct(std::ostream& report, const ProductRunOptions& options) {
             << outcome.errors.size() << " s, from " << kSettleSeconds << " s after the first indoor position\n";
     }
     if (guidance.route) {
-        out << "the route: " << guidance.route->timeText(false) << ", " << guidance.route->distanteText() << ", "
-            << guidance.spoken << " instructions spoken" << (guidance.throughLift ? ", through a lift" : "") << "\n";
+        out << "the route: " << guidance.route->timeText(false) << ", " << guidance.route->distanteText()
+            << (guidance.throughLift ? ", through a lift" : "") << "; guidance "
+            << (guidance.started ? "started" : "not started") << ", " << guidance.shown << " instructions shown, "
+            << guidance.spoken << " spoken, the route " << (guidance.finished ? "finished" : "not finished") << "\n";
     } else {
         out << "the route: none computed\n";
     }
@@ -278,10 +335,10 @@ int runProduct(std::ostream& report, const ProductRunOptions& options) {
                          metresBetween(last->lat, last->lon, place->lat(), place->lon()) <= kArrivalMetres;
     out << "arrival at the gate: " << (arrived ? "yes" : "no") << "\n";
     out << "files written: " << (options.out / kEngineOutputFile).string() << " (what the engine printed)";
-    if (guidance.spoken > 0) out << ", " << (options.out / kGuidanceFile).string() << " (the voice)";
+    if (navigation.wroteVoice()) out << ", " << (options.out / kGuidanceFile).string() << " (the voice)";
     for (const auto& picture : pictures.written()) out << ", " << picture.filename().string();
-    out << " (the window, " << pictures.written().size() << " pictures)\n";
+    out << " (the window, and the map alone in the -map pictures; " << pictures.written().size() << " pictures)\n";
     readApi.stop();
     kitCloud.stop();
-    return outcome.indoorSecondsByLevel.empty() || !guidance.route || !arrived ? 1 : 0;
+    return outcome.indoorSecondsByLevel.empty() || !guidance.finished || !arrived ? 1 : 0;
 }

@@ -9,9 +9,12 @@
 #include "Model/Route/PointToVisit.h"
 #include "Model/RouteModel/PMROption.h"
 #include "Module/IndoorModule.h"
+#include "ViewControllers/Boxes/MultiPoiBoxCard.h"
 #include "ViewControllers/Config-PMR/ConfigViewController.h"
 #include "ViewControllers/SearchViewControllers/EmbededViewController/ListResultViewController.h"
+#include "ViewControllers/Route/RouteViewController.h"
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
+#include "ViewControllers/Survey/SurveyViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -20,6 +23,10 @@
 namespace {
 // The sample airport's boarding gates.
 constexpr std::int64_t kGateSubcategory = 601;
+// The card computes the walk to the gate at once on the main queue; this is only a bound in real time.
+constexpr double kCardRouteWaitSeconds = 15.0;
+// Virtual time for the main queue to run what a tap queued.
+constexpr double kStepSeconds = 0.1;
 }  // namespace
 
 bool chooseLiftsOnly(std::ostream& out, MapScreenHost& host, WindowPictures& pictures,
@@ -106,4 +113,88 @@ bool searchGate(std::ostream& out, MapScreenHost& host, WindowPictures& pictures
         << (found ? "the gate picked and handed to the map screen" : "the gate not found") << ": "
         << resultsPicture.string() << ", " << chosenPicture.string() << "\n";
     return found;
+}
+
+std::shared_ptr<palvexa::PreRouteViewController> openRoutePreview(std::ostream& out, MapScreenHost& host,
+                                                                  WindowPictures& pictures,
+                                                                  platform::ManualExecutor& executor,
+                                                                  const std::shared_ptr<palvexa::_Poi>& gate) {
+    if (!host.screen().multiPoiVC) {
+        out << "   the map screen opened no card for the search's choice; the host hands it the gate as that "
+               "choice (poiSelected)\n";
+        runOnMain([&] { host.screen().poiSelected(gate, "search"); });
+        executor.advanceBy(kStepSeconds);
+    }
+    const auto card = std::dynamic_pointer_cast<palvexa::MultiPoiBoxCard>(host.screen().multiPoiVC);
+    if (!card) {
+        out << "6. the map screen opened no card for the gate\n";
+        return nullptr;
+    }
+    executor.runUntil([&] { return card->box().routeButton->currentRoute.has_value(); }, kCardRouteWaitSeconds);
+    executor.advanceBy(1.0);  // the card slides in
+    const auto& button = *card->box().routeButton;
+    const auto cardPicture = pictures.writeWithMap(host, "06-gate-card");
+    std::shared_ptr<palvexa::PreRouteViewController> preview;
+    runOnMain([&] {
+        host.window().layoutIfNeeded();
+        platform::ui::SimulatedUser::tap(*card->box().routeButton);
+    });
+    executor.advanceBy(1.0);
+    runOnMain([&] {
+        const auto& stack = host.navigation().viewControllers();
+        if (!stack.empty()) preview = std::dynamic_pointer_cast<palvexa::PreRouteViewController>(stack.back());
+    });
+    out << "6. the gate's card: \"" << button.poi->pat_nombre().value_or("") << "\", "
+        << button.mainLabelText().value_or("") << button.secondLabelText().value_or("") << ", the walk "
+        << button.detailLabelText().value_or("not computed") << ": " << cardPicture.string() << "\n";
+    if (!preview || !preview->route) {
+        out << "7. its route button opened no route preview with a route\n";
+        return nullptr;
+    }
+    const auto previewPicture = pictures.writeWithMap(host, "07-route-preview");
+    out << "7. the route preview from the card: " << preview->route->timeText(false) << ", "
+        << preview->route->distanteText() << ", the footer's \"" << preview->footerView().minLabel().text()
+        << "\": " << previewPicture.string() << "\n";
+    return preview;
+}
+
+bool startGuidance(std::ostream& out, MapScreenHost& host, WindowPictures& pictures, platform::ManualExecutor& executor,
+                   palvexa::PreRouteViewController& preview) {
+    runOnMain([&] {
+        host.window().layoutIfNeeded();
+        platform::ui::SimulatedUser::tap(preview.footerView().startRouteButton());
+    });
+    executor.advanceBy(1.0);
+    bool pushed = false;
+    runOnMain([&] { pushed = host.navigation().topViewController() != &preview; });
+    const auto picture = pictures.writeWithMap(host, "08-guidance-started");
+    out << "8. \"Start\" on the route preview: "
+        << (pushed ? "the navigation screen pushed, guidance started" : "no navigation screen") << ": "
+        << picture.string() << "\n";
+    return pushed;
+}
+
+void leaveGuidance(std::ostream& out, MapScreenHost& host, WindowPictures& pictures,
+                   platform::ManualExecutor& executor) {
+    executor.advanceBy(1.0);
+    palvexa::SurveyViewController* survey = nullptr;
+    runOnMain([&] { survey = dynamic_cast<palvexa::SurveyViewController*>(host.window().topViewController()); });
+    if (survey) {
+        const auto picture = pictures.write(host, "11-rating-survey");
+        runOnMain([&] {
+            host.window().layoutIfNeeded();
+            platform::ui::SimulatedUser::tap(*survey->skipButton);
+        });
+        executor.advanceBy(1.0);
+        out << "   the rating survey offered and skipped: " << picture.string() << "\n";
+    }
+    std::string top = "another screen";
+    runOnMain([&] {
+        auto* shown = host.navigation().topViewController();
+        if (host.window().topViewController() != &host.navigation()) return;
+        if (dynamic_cast<palvexa::PreRouteViewController*>(shown)) top = "the route preview";
+        if (dynamic_cast<palvexa::RouteViewController*>(shown)) top = "the navigation screen";
+    });
+    out << "   after guidance " << top << " is on top: " << pictures.writeWithMap(host, "12-after-guidance").string()
+        << "\n";
 }

@@ -1,0 +1,73 @@
+#include "NavigationWatch.h"
+
+#include "ViewControllers/CustomAlertViewController/CustomAlertAction.h"
+#include "ViewControllers/CustomAlertViewController/CustomAlertViewController.h"
+#include "ViewControllers/Route/RouteViewController.h"
+#include "platform/ui/testing/SimulatedUser.h"
+
+namespace {
+
+palvexa::RouteViewController* navigationScreen(MapScreenHost& host) {
+    return dynamic_cast<palvexa::RouteViewController*>(host.navigation().topViewController());
+}
+
+// Presented over the navigation screen, as the window's top controller.
+palvexa::CustomAlertViewController* presentedAlert(MapScreenHost& host) {
+    return navigationScreen(host) ? dynamic_cast<palvexa::CustomAlertViewController*>(host.window().topViewController())
+                                  : nullptr;
+}
+
+}  // namespace
+
+NavigationWatch::NavigationWatch(std::filesystem::path wavFile) : wavFile_(std::move(wavFile)) {
+    palvexa::RouteScreenNeighbours neighbours;
+    neighbours.makeSynthesizer = [this] {
+        if (!voice_) {
+            voice_ = std::make_shared<platform::SpeechSynthesizer>();
+            writing_ = voice_->writeTo(wavFile_);
+        }
+        return voice_;
+    };
+    palvexa::RouteViewController::connectNeighbours(neighbours);
+}
+
+NavigationWatch::~NavigationWatch() { palvexa::RouteViewController::connectNeighbours(std::nullopt); }
+
+std::vector<NavigationWatch::Event> NavigationWatch::poll(MapScreenHost& host) {
+    std::vector<Event> events;
+    runOnMain([&] {
+        if (auto* screen = navigationScreen(host)) {
+            const std::string& instruction = screen->instrLabel().text();
+            if (instruction != shown_ && !instruction.empty()) {
+                shown_ = instruction;
+                const std::string& when = screen->whenInstLabel().text();
+                events.push_back({Event::Kind::shown, when.empty() ? instruction : when + ": " + instruction});
+            }
+        }
+        if (voice_) {
+            const auto log = voice_->log();
+            for (; heard_ < log.size(); ++heard_) events.push_back({Event::Kind::spoken, log[heard_].text});
+        }
+        if (auto* alert = presentedAlert(host); alert && alert != alertSeen_) {
+            alertSeen_ = alert;
+            events.push_back({Event::Kind::alert, alert->titleText().text()});
+        }
+    });
+    return events;
+}
+
+bool NavigationWatch::acknowledgeAlert(MapScreenHost& host) {
+    bool tapped = false;
+    runOnMain([&] {
+        auto* alert = presentedAlert(host);
+        if (!alert) return;
+        alert->view()->layoutIfNeeded();
+        for (const auto& element : alert->stack().arrangedSubviews()) {
+            if (auto* button = dynamic_cast<palvexa::CustomAlertAction*>(element.get())) {
+                tapped = platform::ui::SimulatedUser::tap(*button);
+                return;
+            }
+        }
+    });
+    return tapped;
+}

@@ -5,9 +5,12 @@
 #include "Analytics/_IndoorAnalytics.h"
 #include "Common/Constants.h"
 #include "Model/Fonts.h"
+#include "Model/OutdoorRoute/OutdoorRegionEntry.h"
 #include "Model/RouteModel/PMROption.h"
 #include "Model/_Airport.h"
+#include "Module/DefaultNeighbours.h"
 #include "Module/IndoorModule.h"
+#include "Position/MultisourceLocation.h"
 #include "ViewControllers/PreRoute/Sons/InstructionViewController.h"
 #include "ViewControllers/Views/ShowActivityState.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -93,6 +96,10 @@ platform::Value::Dictionary showRouteParameters(const Route& route, const PointT
 
 PreRouteViewController::PreRouteViewController() {
     openPointSelection = [this](PointPosition position) { searchButtonPressed(position); };
+    stopAllRegionMonitoring = [] {
+        if (const auto& manager = processLocationService()->clLocationManager())
+            OutdoorRegionEntry::stopAllRegionMonitoring(*manager);
+    };
 }
 
 PreRouteViewController::~PreRouteViewController() {
@@ -205,7 +212,8 @@ void PreRouteViewController::closeButtonPressed() {
 }
 
 void PreRouteViewController::startRoute() {
-    if (!route || route->outdoorRoute) return;
+    if (route && route->outdoorRoute) return startOutdoorRoute();
+    if (!route) return;
     platform::DispatchQueue::main().async([weak = WeakRef<PreRouteViewController>(this)] {
         auto* self = weak.get();
         if (!self || !self->route || self->route->pois.empty()) return;

@@ -88,8 +88,14 @@ public:
     MultiPoiBoxVController& multiPoiVC();
 
     // Starts guidance from the user's position, or tells the user they are already there. A route
-    // with an outdoor leg is handed to a maps app by the outdoor hand-off, which is not wired here yet.
+    // with an outdoor leg is handed to a maps app instead (startOutdoorRoute).
     void startRoute();
+    // The outdoor hand-off (PreRouteViewController+outdoorHandOff.cpp): a chooser of the maps apps
+    // that can open the first place's address; the choice registers the outdoor transition, closes
+    // the preview and opens the app.
+    void startOutdoorRoute();
+    // Stops every region the module's location service monitors; the process's service by default.
+    std::function<void()> stopAllRegionMonitoring;
     // Opens the instruction list, whose start button starts guidance once it has closed.
     void seeInstructions();
     // Makes the navigation screen for a route, pushed on top of the preview.
@@ -127,6 +133,10 @@ private:
     void setCardsOpen(bool open, std::optional<double> animated);
     void configureTraitCollection();
     std::optional<InLocation> routeStartPosition() const;
+    std::shared_ptr<_Poi> storedPoiOf(const PointToVisit& point) const;
+    void presentMapsChooser(const std::string& address);
+    void registerOutdoorRoute();
+    void closeAfterHandOff();
 
     std::shared_ptr<platform::ui::View> visibleMapContainer_ = std::make_shared<platform::ui::View>();
     std::shared_ptr<Header> headerView_ = std::make_shared<Header>();

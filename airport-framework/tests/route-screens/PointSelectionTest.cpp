@@ -2,44 +2,17 @@
 // candidates, on the stored sample airport with its navigation graph, on virtual time: the origin
 // from "your location", a stop inserted before the destination, the box's role texts, taps on the
 // map's markers and the new destination's event. Pictures go to pictures/route-screens/.
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
-#include "Analytics/_IndoorAnalytics.h"
-#include "Model/DataManager.h"
-#include "Model/RouteModel/PMROption.h"
-#include "Model/_Airport.h"
-#include "Model/_Building.h"
 #include "Model/_Poi.h"
-#include "Module/IndoorModule.h"
-#include "ModuleSandbox.h"
-#include "RouteScreensFixture.h"
-#include "SampleRoutePlaces.h"
-#include "StoredAirports.h"
-#include "StoredSampleAirport.h"
+#include "PreviewOnStoredAirport.h"
 #include "ViewControllers/Boxes/MultiPoiBoxVController.h"
-#include "ViewControllers/PreRoute/PreRouteViewController.h"
 #include "ViewControllers/SearchViewControllers/EmbededViewController/ListResultViewController.h"
 #include "ViewControllers/SearchViewControllers/EmbededViewController/StartSearchTVController.h"
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
-#include "WrittenSampleAirport.h"
-#include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/FileLocations.h"
-#include "platform/foundation/Localization.h"
-#include "platform/foundation/ZipArchive.h"
-#include "platform/store/FetchRequest.h"
-#include "platform/testing/PicturesFolder.h"
-#include "platform/testing/ScratchFolder.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/ViewRenderer.h"
 #include "platform/ui/testing/SimulatedUser.h"
-#include "platform/ui/testing/UiTestSupport.h"
 
 namespace palvexa::testing {
 namespace {
@@ -47,166 +20,11 @@ namespace {
 using platform::ui::SimulatedUser;
 using Position = PreRouteViewController::PointPosition;
 
-std::string readText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+using PointSelectionTest = PreviewOnStoredAirportTest;
+
+MainSearchViewController* shownSearch(platform::ui::NavigationController& navigation) {
+    return dynamic_cast<MainSearchViewController*>(navigation.topViewController());
 }
-
-struct PassiveMap : PreRouteMap {
-    void catchMap(platform::ui::View&, platform::ui::View&) override {}
-    void leaveMap() override {}
-    void startPreRoute(const Route&) override {}
-    void clearPreRoute() override {}
-    void setTwoButtonsHidden(bool) override {}
-};
-
-struct RecordingAnalytics : AnalyticsSink {
-    std::vector<std::pair<std::string, platform::Value::Dictionary>> events;
-    void logEvent(const std::string& name, const platform::Value::Dictionary& parameters) override {
-        events.emplace_back(name, parameters);
-    }
-};
-
-class PointSelectionTest : public platform::ui::UiTest {
-protected:
-    ClosedReadApi readApi;
-    ModuleSandbox moduleSandbox;
-    platform::testing::ScratchFolder scratch;  // the app's files, before the store is made
-    StoredSampleAirport stored{writtenAirport()};
-    std::shared_ptr<FedLocationService> location = std::make_shared<FedLocationService>();
-    std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
-    std::shared_ptr<_Airport> airport;
-    std::shared_ptr<platform::ui::NavigationController> navigation =
-        std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
-    std::shared_ptr<PreRouteViewController> screen = std::make_shared<PreRouteViewController>();
-    std::vector<std::shared_ptr<_Poi>> places;  // three POIs of one terminal level, by id
-
-    void SetUp() override {
-        platform::setPreferredLanguages({"en"});
-        const auto unpacked = platform::zip::extractToNewFolder(writtenAirport().cartographyFile, scratch.path());
-        ASSERT_TRUE(unpacked);
-        SampleRoutePlaces::writeAirportFolder(platform::FileLocations::libraryFolder() / writtenAirport().icao,
-                                              readText(*unpacked / "navigation.geojson"),
-                                              readText(*unpacked / "config.json"));
-        const auto airports = view().fetch(
-            platform::FetchRequest<_Airport>{_Airport::entityName, platform::key("icao") == writtenAirport().icao, {}});
-        ASSERT_EQ(airports->size(), 1u);
-        airport = airports->front();
-        platform::onMain([&] { stored.manager->setCrtAirport(airport); });
-        executor.advanceBy(0);
-        IndoorModule::connectNeighbours({std::make_shared<StoredAirports>(stored.manager), location, nullptr, nullptr});
-        _IndoorAnalytics::registerSink(analytics);
-        places = threeNamedPoisOnATerminalLevel();
-        ASSERT_EQ(places.size(), 3u);
-
-        screen->map = std::make_shared<PassiveMap>();
-        screen->calculatorSources.openAirport = [this] { return stored.manager->crtAirport(); };
-        screen->calculatorSources.openAirportControls = [] { return std::nullopt; };
-        screen->pointSelection = selection();
-        show(navigation);
-    }
-    void TearDown() override {
-        _IndoorAnalytics::registerSink(nullptr);
-        IndoorModule::connectNeighbours({});
-        PMROption::saveValue({0});
-    }
-
-    platform::ManagedObjectContext& view() { return *stored.manager->container().viewContext(); }
-
-    std::vector<std::shared_ptr<_Poi>> threeNamedPoisOnATerminalLevel() {
-        const auto pois = view().fetch(platform::FetchRequest<_Poi>{
-            _Poi::entityName, platform::key("icao") == writtenAirport().icao, {{"idPoi", true}}});
-        std::map<std::pair<std::int64_t, std::int64_t>, std::vector<std::shared_ptr<_Poi>>> byPlace;
-        std::set<std::string> names;
-        for (const auto& poi : *pois) {
-            const auto building = airport->buildingFrom(poi->building());
-            if (!poi->pat_nombre() || !building || building->category() != "TERMINAL" || !poi->routable()) continue;
-            if (!names.insert(*poi->pat_nombre()).second) continue;  // one POI per name
-            auto& list = byPlace[{poi->building(), poi->level()}];
-            if (list.size() < 3) list.push_back(poi);
-        }
-        for (const auto& [place, list] : byPlace) {
-            if (list.size() == 3) return list;
-        }
-        return {};
-    }
-
-    SearchServices searchServices() {
-        SearchServices services;
-        services.dataManager = stored.manager;
-        services.userPosition = [this] { return location->position; };
-        services.makeStartPage = [services](MainSearchViewController& search) {
-            return makeStartSearchPage(search, services);
-        };
-        return services;
-    }
-    PreRoutePointSelection selection() {
-        PreRoutePointSelection selection;
-        selection.makeSearchScreen = [this](bool userPositionSelectable) {
-            auto search = std::make_shared<MainSearchViewController>(searchServices());
-            search->userPositionSelectable = userPositionSelectable;
-            return search;
-        };
-        selection.makeBox = [this] {
-            MultiPoiBoxNeighbours neighbours;
-            neighbours.dataManager = stored.manager;
-            neighbours.userPosition = [this] { return location->position; };
-            neighbours.routeSources.openAirport = [this] { return stored.manager->crtAirport(); };
-            neighbours.routeSources.openAirportControls = [] { return std::nullopt; };
-            neighbours.routeSources.userPosition = neighbours.userPosition;
-            return std::make_shared<MultiPoiBoxVController>(std::move(neighbours));
-        };
-        selection.viewContext = [this] { return stored.manager->container().viewContext(); };
-        selection.userPosition = [this] { return location->position; };
-        return selection;
-    }
-
-    InLocation indoorBeside(const _Poi& poi) const {
-        InLocation position;
-        position.lon = poi.lon() + 0.0001;
-        position.lat = poi.lat();
-        position.isIndoor = true;
-        position.buildingID = poi.building();
-        position.floorLevel = poi.level();
-        return position;
-    }
-    void settle() {
-        for (int turn = 0; turn < 4; ++turn) {
-            executor.advanceBy(1);
-            window->layoutIfNeeded();
-        }
-    }
-    // As the map's card opens the preview: the destination alone.
-    void openFromCard(const std::shared_ptr<_Poi>& destination) {
-        screen->listOfpois = {pointToVisit(destination)};
-        navigation->pushViewController(screen, false);
-        settle();
-    }
-    MainSearchViewController* shownSearch() {
-        return dynamic_cast<MainSearchViewController*>(navigation->topViewController());
-    }
-    std::vector<std::string> rows() {
-        auto& table = screen->headerView().pointsTableView();
-        table.reloadData();
-        std::vector<std::string> texts;
-        for (int row = 0; row < table.numberOfRows(0); ++row)
-            texts.push_back(screen->cellForRow(table, {0, row})->textLabel().text());
-        return texts;
-    }
-    std::vector<std::int64_t> listIds() {
-        std::vector<std::int64_t> ids;
-        for (const auto& point : screen->listOfpois) ids.push_back(point->idPoi());
-        return ids;
-    }
-    std::string name(size_t index) { return places.at(index)->pat_nombre().value_or(""); }
-    void picture(const std::string& file) {
-        window->layoutIfNeeded();
-        platform::ui::ViewRenderer::writePNG(*window,
-                                             platform::testing::picturesFolder("route-screens") / (file + ".png"));
-    }
-};
 
 TEST_F(PointSelectionTest, FromTheCardTheSearchGivesTheUsersOriginAndTheBoxAStopBeforeTheDestination) {
     location->position = indoorBeside(*places[0]);
@@ -216,7 +34,7 @@ TEST_F(PointSelectionTest, FromTheCardTheSearchGivesTheUsersOriginAndTheBoxAStop
     // The origin row opens the search, which offers the user's own position.
     ASSERT_TRUE(SimulatedUser::tap(*screen->headerView().pointsTableView().cellForRow({0, 0})));
     settle();
-    auto* search = shownSearch();
+    auto* search = shownSearch(*navigation);
     ASSERT_NE(search, nullptr);
     EXPECT_TRUE(search->userPositionSelectable);
     auto* start = dynamic_cast<StartSearchTVController*>(search->startSearchTVC.get());
@@ -234,7 +52,7 @@ TEST_F(PointSelectionTest, FromTheCardTheSearchGivesTheUsersOriginAndTheBoxAStop
     screen->didSelectRow(screen->headerView().pointsTableView(), {0, 1});
     EXPECT_EQ(screen->indexSelected(), Position::preLast);
     settle();
-    search = shownSearch();
+    search = shownSearch(*navigation);
     ASSERT_NE(search, nullptr);
     SimulatedUser::type(*search->searchTextField, name(1));
     executor.advanceBy(MainSearchViewController::kDebounceSeconds);

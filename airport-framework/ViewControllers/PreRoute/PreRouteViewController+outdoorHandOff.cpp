@@ -31,11 +31,13 @@ constexpr const char* kGenericBeaconUUID = "F7826DA6-4FA2-4E98-8024-BC5B71E0893E
 
 std::shared_ptr<_Poi> PreRouteViewController::storedPoiOf(const PointToVisit& point) const {
     if (auto poi = point.storedPoi()) return poi;
-    // Map points copy a stored POI's fields: find it by its id.
+    // Map points copy a stored POI's fields: find it by its id in the open airport.
     const auto context = pointSelection.viewContext ? pointSelection.viewContext() : nullptr;
-    if (!context || dynamic_cast<const PlainPointToVisit*>(&point)) return nullptr;
+    const auto airport = calculatorSources.openAirport ? calculatorSources.openAirport() : nullptr;
+    if (!context || !airport || dynamic_cast<const PlainPointToVisit*>(&point)) return nullptr;
     auto request = _Poi::fetchRequest();
-    request.predicate = platform::KeyPath("idPoi") == point.idPoi();
+    request.predicate =
+        platform::KeyPath("idPoi") == point.idPoi() && platform::KeyPath("icao") == airport->icao().value_or("");
     const auto found = context->fetch(request);
     return found && !found->empty() ? found->front() : nullptr;
 }

@@ -6,14 +6,15 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "Model/InLocation.h"
 #include "Model/Route/Route.h"
 #include "Model/RouteModel/RouteCalculator.h"
+#include "ViewControllers/Map/ProtocolsAndAux/CanShowMap.h"
 #include "ViewControllers/PreRoute/PreRouteFooter.h"
 #include "ViewControllers/PreRoute/PreRouteHeader.h"
-#include "ViewControllers/Map/ProtocolsAndAux/CanShowMap.h"
 #include "ViewControllers/PreRoute/PreRouteMap.h"
 #include "ViewControllers/PreRoute/PreRoutePointSelection.h"
 #include "platform/foundation/NotificationCenter.h"

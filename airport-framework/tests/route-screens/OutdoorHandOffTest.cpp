@@ -16,6 +16,7 @@
 #include "Model/_Poi.h"
 #include "PreviewOnStoredAirport.h"
 #include "ViewControllers/CustomAlertViewController/CustomAlertViewController.h"
+#include "ViewControllers/Map/ProtocolsAndAux/StoredMapPoints.h"
 #include "ViewControllers/PreRoute/MapsAppLinks.h"
 #include "platform/foundation/DeviceState.h"
 #include "platform/foundation/URLOpener.h"
@@ -99,7 +100,8 @@ protected:
         });
     }
     // The user 20 km out, routed to the destination: a route with an outdoor leg.
-    void routeFromOutside(const std::set<std::string>& openableSchemes) {
+    // `asMarker`: the destination as the map's markers hand it, a copy of the stored POI's fields.
+    void routeFromOutside(const std::set<std::string>& openableSchemes, bool asMarker = false) {
         opener = std::make_shared<platform::RecordingURLOpener>(openableSchemes);
         platform::Application::shared().setURLOpener(opener);
         InLocation outside;
@@ -108,6 +110,7 @@ protected:
         outside.buildingID = -1;
         location->position = outside;
         openFromCard(places[2]);
+        if (asMarker) screen->listOfpois = {std::make_shared<PoiInMap>(*places[2])};
         screen->userPositionChosen(location->position);
         settle();
         ASSERT_TRUE(screen->route);
@@ -195,7 +198,7 @@ TEST_F(OutdoorHandOffTest, AChosenAppGetsTheLinkAfterTheTransitionIsSavedAndArme
 }
 
 TEST_F(OutdoorHandOffTest, WithOnlyTheHttpsAppTheChooserOffersMapsWhoseLinkCarriesTheAddressAsOneValue) {
-    routeFromOutside({"https"});
+    routeFromOutside({"https"}, true);
     auto* chooser = start();
     ASSERT_NE(chooser, nullptr);
     Names titles;
@@ -211,6 +214,8 @@ TEST_F(OutdoorHandOffTest, WithOnlyTheHttpsAppTheChooserOffersMapsWhoseLinkCarri
     ASSERT_EQ(link->queryItems.size(), 1u);
     EXPECT_EQ(link->queryValue("daddr"), "Arrivals & Co=1 08820 El Prat");
     EXPECT_EQ(pending().size(), 2u);
+    EXPECT_EQ(OutdoorTransitionManager::currentSaved()->poiDestinationID, (Names{*places[2]->idPoiText()}))
+        << "the marker's stored POI";
 }
 
 TEST_F(OutdoorHandOffTest, ATransitionThatCannotBeSavedSchedulesNothingAndStillHandsTheLegOver) {

@@ -2,12 +2,15 @@
 // position pipeline is told where the user is heading so that it can resume indoors on arrival.
 #include "Common/Console.h"
 #include "Common/Constants.h"
+#include "Model/OutdoorRoute/OutdoorRegionEntry.h"
 #include "Model/OutdoorRoute/OutdoorRoute.h"
 #include "Model/OutdoorRoute/OutdoorTransitionManager.h"
 #include "Model/RouteModel/OutdoorRouteCalculator.h"
 #include "Model/_Airport.h"
 #include "Model/_Poi.h"
+#include "Module/DefaultNeighbours.h"
 #include "Module/IndoorModule.h"
+#include "Position/MultisourceLocation.h"
 #include "ViewControllers/CustomAlertViewController/CustomAlertViewController.h"
 #include "ViewControllers/PreRoute/MapsAppLinks.h"
 #include "ViewControllers/PreRoute/PreRouteViewController.h"
@@ -28,6 +31,11 @@ namespace {
 constexpr const char* kGenericBeaconUUID = "F7826DA6-4FA2-4E98-8024-BC5B71E0893E";
 
 }  // namespace
+
+void PreRouteViewController::stopProcessRegionMonitoring() {
+    if (const auto& manager = processLocationService()->clLocationManager())
+        OutdoorRegionEntry::stopAllRegionMonitoring(*manager);
+}
 
 std::shared_ptr<_Poi> PreRouteViewController::storedPoiOf(const PointToVisit& point) const {
     if (auto poi = point.storedPoi()) return poi;

@@ -5,12 +5,9 @@
 #include "Analytics/_IndoorAnalytics.h"
 #include "Common/Constants.h"
 #include "Model/Fonts.h"
-#include "Model/OutdoorRoute/OutdoorRegionEntry.h"
 #include "Model/RouteModel/PMROption.h"
 #include "Model/_Airport.h"
-#include "Module/DefaultNeighbours.h"
 #include "Module/IndoorModule.h"
-#include "Position/MultisourceLocation.h"
 #include "ViewControllers/PreRoute/Sons/InstructionViewController.h"
 #include "ViewControllers/Views/ShowActivityState.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -94,13 +91,7 @@ platform::Value::Dictionary showRouteParameters(const Route& route, const PointT
 
 }  // namespace
 
-PreRouteViewController::PreRouteViewController() {
-    openPointSelection = [this](PointPosition position) { searchButtonPressed(position); };
-    stopAllRegionMonitoring = [] {
-        if (const auto& manager = processLocationService()->clLocationManager())
-            OutdoorRegionEntry::stopAllRegionMonitoring(*manager);
-    };
-}
+PreRouteViewController::PreRouteViewController() = default;
 
 PreRouteViewController::~PreRouteViewController() {
     auto& center = platform::NotificationCenter::defaultCenter();

@@ -47,7 +47,9 @@ public:
     // What the route calculator reads; the open airport's by default.
     RouteCalculator::Sources calculatorSources = RouteCalculator::dataManagerSources();
     // Opens the point selection for a role: the search screen (searchButtonPressed) by default.
-    std::function<void(PointPosition)> openPointSelection;
+    std::function<void(PointPosition)> openPointSelection = [this](PointPosition position) {
+        searchButtonPressed(position);
+    };
     // What the point selection opens and reads; the process's own by default.
     PreRoutePointSelection pointSelection = PreRoutePointSelection::process();
 
@@ -88,15 +90,16 @@ public:
     // The box of candidates, made on first use.
     MultiPoiBoxVController& multiPoiVC();
 
-    // Starts guidance from the user's position, or tells the user they are already there. A route
-    // with an outdoor leg is handed to a maps app instead (startOutdoorRoute).
-    void startRoute();
     // The outdoor hand-off (PreRouteViewController+outdoorHandOff.cpp): a chooser of the maps apps
     // that can open the first place's address; the choice registers the outdoor transition, closes
     // the preview and opens the app.
     void startOutdoorRoute();
     // Stops every region the module's location service monitors; the process's service by default.
-    std::function<void()> stopAllRegionMonitoring;
+    std::function<void()> stopAllRegionMonitoring = stopProcessRegionMonitoring;
+
+    // Starts guidance from the user's position, or tells the user they are already there. A route
+    // with an outdoor leg is handed to a maps app instead (startOutdoorRoute).
+    void startRoute();
     // Opens the instruction list, whose start button starts guidance once it has closed.
     void seeInstructions();
     // Makes the navigation screen for a route, pushed on top of the preview.
@@ -134,6 +137,7 @@ private:
     void setCardsOpen(bool open, std::optional<double> animated);
     void configureTraitCollection();
     std::optional<InLocation> routeStartPosition() const;
+    static void stopProcessRegionMonitoring();
     std::shared_ptr<_Poi> storedPoiOf(const PointToVisit& point) const;
     void presentMapsChooser(const std::string& address);
     void registerOutdoorRoute();

@@ -87,6 +87,7 @@ const std::vector<std::string>& interfaceIcons() {
                                                 "Localizacion-guiado-orientacion",
                                                 "iconosLocalizacionGuiadoNoDisponible",
                                                 "iconInfoC",
+                                                "iconNavigation",
                                                 "bullet-link-r",
                                                 "iconNoGraph"};
     return names;

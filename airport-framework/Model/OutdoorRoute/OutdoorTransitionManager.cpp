@@ -49,7 +49,7 @@ OutdoorTransitionManager::OutdoorTransitionManager(std::vector<std::string> poiD
       major(std::move(major)),
       minor(std::move(minor)) {}
 
-void OutdoorTransitionManager::save() const {
+bool OutdoorTransitionManager::save() const {
     nlohmann::json json{{"identifier", identifier},
                         {"state", static_cast<int>(state)},
                         {"poiDestinationID", poiDestinationID},
@@ -62,8 +62,19 @@ void OutdoorTransitionManager::save() const {
     if (uuid) json["uuid"] = *uuid;
     if (major) json["major"] = *major;
     if (minor) json["minor"] = *minor;
-    const std::string text = json.dump();
-    platform::UserDefaults::standard().setData(savedKey, platform::Value::Data(text.begin(), text.end()));
+    std::string text;
+    try {
+        text = json.dump();
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+    auto& defaults = platform::UserDefaults::standard();
+    const auto previous = defaults.object(savedKey);
+    defaults.setData(savedKey, platform::Value::Data(text.begin(), text.end()));
+    if (defaults.synchronize()) return true;
+    // Readers must not meet a record the file does not hold.
+    defaults.set(savedKey, previous.value_or(platform::Value()));
+    return false;
 }
 
 std::optional<OutdoorTransitionManager> OutdoorTransitionManager::currentSaved() {

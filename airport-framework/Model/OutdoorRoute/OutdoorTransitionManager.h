@@ -56,8 +56,9 @@ struct OutdoorTransitionManager {
                              std::optional<std::string> uuid = {}, std::optional<std::string> major = {},
                              std::optional<std::string> minor = {});
 
-    // Replaces the saved transition; throws when the record cannot be encoded.
-    void save() const;
+    // Replaces the saved transition; false when the record cannot be encoded (a text that is not
+    // UTF-8) or its write did not reach the defaults file; the saved transition is then unchanged.
+    [[nodiscard]] bool save() const;
     // The saved transition; nothing when none is saved or it does not decode.
     static std::optional<OutdoorTransitionManager> currentSaved();
     // Ends the transition: its own notifications, pending and delivered, and the saved record.

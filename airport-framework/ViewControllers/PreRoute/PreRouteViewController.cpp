@@ -76,6 +76,20 @@ platform::Value::Dictionary showInstructionsParameters(const std::optional<Route
             {"destination_id", last ? last->idPoi() : std::int64_t{0}}};
 }
 
+platform::Value::Dictionary showRouteParameters(const Route& route, const PointToVisit& destination) {
+    const auto first = route.pois.empty() ? nullptr : route.pois.front();
+    const std::string origin = route.isUserOrigin ? "usuario" : first ? first->pat_nombre().value_or("") : "";
+    return {{"eventCategory", "como llegar"},
+            {"eventAction", "destino"},
+            {"eventLabel", folded(origin + "-" + destination.pat_nombre().value_or(""))},
+            {"language", languageCode()},
+            {"icao", openAirportIcao()},
+            {"origin_id", route.isUserOrigin ? std::int64_t{-1}
+                          : first            ? first->idPoi()
+                                             : std::int64_t{0}},
+            {"destination_id", destination.idPoi()}};
+}
+
 }  // namespace
 
 PreRouteViewController::PreRouteViewController() {
@@ -87,7 +101,9 @@ PreRouteViewController::PreRouteViewController() {
 }
 
 PreRouteViewController::~PreRouteViewController() {
-    platform::NotificationCenter::defaultCenter().removeObserver(pmrToken_);
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.removeObserver(pmrToken_);
+    center.removeObserver(searchToken_);
 }
 
 void PreRouteViewController::viewDidLoad() {
@@ -132,6 +148,16 @@ void PreRouteViewController::viewWillAppear(bool animated) {
 
 void PreRouteViewController::viewDidAppear(bool animated) {
     ViewController::viewDidAppear(animated);
+    // The search screen has closed; it may post its choice right after closing, so the observer
+    // goes on the next turn.
+    if (searchToken_ != platform::ObserverToken{}) {
+        platform::DispatchQueue::main().async([weak = WeakRef<PreRouteViewController>(this), token = searchToken_] {
+            auto* self = weak.get();
+            if (!self || self->searchToken_ != token) return;
+            platform::NotificationCenter::defaultCenter().removeObserver(token);
+            self->searchToken_ = {};
+        });
+    }
     if (prmHasBeenChanged_) prmNeedToBeCheck();
     if (!Accessibility::isVoiceOverRunning()) {
         View::animate(kCardsAnimation, 0.2, {AnimationOptions::Curve::easeOut},
@@ -184,7 +210,8 @@ void PreRouteViewController::closeButtonPressed() {
 }
 
 void PreRouteViewController::startRoute() {
-    if (!route || route->outdoorRoute) return;
+    if (route && route->outdoorRoute) return startOutdoorRoute();
+    if (!route) return;
     platform::DispatchQueue::main().async([weak = WeakRef<PreRouteViewController>(this)] {
         auto* self = weak.get();
         if (!self || !self->route || self->route->pois.empty()) return;
@@ -295,6 +322,7 @@ void PreRouteViewController::pointChosen(std::shared_ptr<const PointToVisit> poi
                 else
                     list.back() = point;
             }
+            _IndoorAnalytics::sendAnalytics("palvexa_show_route", showRouteParameters(*route, *point));
             break;
         case PointPosition::preLast:
             if (!route) break;

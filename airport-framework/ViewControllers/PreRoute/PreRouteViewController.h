@@ -2,16 +2,21 @@
 // The route preview: the shared map with the computed route between a header listing the route's
 // points and a footer summarising it. The user changes the origin or destination, adds, moves and
 // removes stops, each change recomputing the whole route, and then opens the instructions or starts.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "Model/InLocation.h"
 #include "Model/Route/Route.h"
 #include "Model/RouteModel/RouteCalculator.h"
+#include "ViewControllers/Map/ProtocolsAndAux/CanShowMap.h"
 #include "ViewControllers/PreRoute/PreRouteFooter.h"
 #include "ViewControllers/PreRoute/PreRouteHeader.h"
 #include "ViewControllers/PreRoute/PreRouteMap.h"
+#include "ViewControllers/PreRoute/PreRoutePointSelection.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/TableView.h"
@@ -19,7 +24,10 @@
 
 namespace palvexa {
 
-class PreRouteViewController : public platform::ui::ViewController,
+class MultiPoiBoxVController;
+class _Poi;
+
+class PreRouteViewController : public CanShowMap,
                                public platform::ui::TableViewDataSource,
                                public platform::ui::TableViewDelegate {
 public:
@@ -38,8 +46,12 @@ public:
     std::shared_ptr<PreRouteMap> map;
     // What the route calculator reads; the open airport's by default.
     RouteCalculator::Sources calculatorSources = RouteCalculator::dataManagerSources();
-    // Opens the point selection for a role.
-    std::function<void(PointPosition)> openPointSelection;
+    // Opens the point selection for a role: the search screen (searchButtonPressed) by default.
+    std::function<void(PointPosition)> openPointSelection = [this](PointPosition position) {
+        searchButtonPressed(position);
+    };
+    // What the point selection opens and reads; the process's own by default.
+    PreRoutePointSelection pointSelection = PreRoutePointSelection::process();
 
     bool isUserOrigin() const { return isUserOrigin_; }
     bool isEditing() const { return editToAddPointMode_; }
@@ -56,6 +68,7 @@ public:
     void viewWillDisappear(bool animated) override;
     void traitCollectionDidChange(const platform::ui::TraitCollection& previous) override;
     bool accessibilityPerformEscape() override;
+    platform::ui::View& visibleMapContainer() override { return *visibleMapContainer_; }
 
     void closeButtonPressed();
     void addPointToVisistPressed();
@@ -64,8 +77,28 @@ public:
     // role being chosen, with the user's position as the module knows it.
     void userPositionChosen(const std::optional<InLocation>& userPosition);
     void pointChosen(std::shared_ptr<const PointToVisit> point, const std::optional<InLocation>& userPosition);
+
+    // Choosing a point for the role in `indexSelected` (PreRouteViewController+pointSelection.cpp).
+    // Opens the search screen; the role is the one set before.
+    void searchButtonPressed(PointPosition position);
+    // The search's choice ("searchSelectPoi"): the user's own position or POIs to show in the box.
+    void notificationReceive(const platform::Notification& notification);
+    // Shows candidate POIs in the box for the current role.
+    void openPois(const std::vector<std::shared_ptr<_Poi>>& pois);
+    // A tap on a POI marker of the shared map: proposes the POI and its namesakes.
+    void poiClicked(std::int64_t id);
+    // The box of candidates, made on first use.
+    MultiPoiBoxVController& multiPoiVC();
+
+    // The outdoor hand-off (PreRouteViewController+outdoorHandOff.cpp): a chooser of the maps apps
+    // that can open the first place's address; the choice registers the outdoor transition, closes
+    // the preview and opens the app.
+    void startOutdoorRoute();
+    // Stops every region the module's location service monitors; the process's service by default.
+    std::function<void()> stopAllRegionMonitoring = stopProcessRegionMonitoring;
+
     // Starts guidance from the user's position, or tells the user they are already there. A route
-    // with an outdoor leg is handed to a maps app by the outdoor hand-off, which is not wired here yet.
+    // with an outdoor leg is handed to a maps app instead (startOutdoorRoute).
     void startRoute();
     // Opens the instruction list, whose start button starts guidance once it has closed.
     void seeInstructions();
@@ -105,6 +138,11 @@ private:
     void setCardsOpen(bool open, std::optional<double> animated);
     void configureTraitCollection();
     std::optional<InLocation> routeStartPosition() const;
+    static void stopProcessRegionMonitoring();
+    std::shared_ptr<_Poi> storedPoiOf(const PointToVisit& point) const;
+    void presentMapsChooser(const std::string& address);
+    void registerOutdoorRoute();
+    void closeAfterHandOff();
 
     std::shared_ptr<platform::ui::View> visibleMapContainer_ = std::make_shared<platform::ui::View>();
     std::shared_ptr<Header> headerView_ = std::make_shared<Header>();
@@ -124,6 +162,8 @@ private:
     bool editToAddPointMode_ = false;
     Footer::State footerState_ = Footer::State::selectOrigin();
     platform::ObserverToken pmrToken_;
+    platform::ObserverToken searchToken_;
+    std::shared_ptr<MultiPoiBoxVController> multiPoiVC_;
 };
 
 }  // namespace palvexa

@@ -51,7 +51,7 @@ protected:
             ASSERT_TRUE(importContext->save());
         });
         executor.runUntilIdle();
-        transition.save();
+        EXPECT_TRUE(transition.save());
     }
 
     OutdoorTransitionHandOver::Services services() {

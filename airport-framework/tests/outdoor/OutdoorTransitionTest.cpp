@@ -1,5 +1,8 @@
 // The outdoor transition's record and its notifications, followed on virtual time from the road to
 // the terminal entrance.
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -61,7 +64,7 @@ protected:
                                             100, "F7826DA6-4FA2-4E98-8024-BC5B71E0893E");
         transition.registerNotifications({kEntrance.longitude, kEntrance.latitude, 100}, area);
         transition.state = OutdoorTransitionManager::State::registered;
-        transition.save();
+        EXPECT_TRUE(transition.save());
         executor.runUntilIdle();
         return transition;
     }
@@ -105,6 +108,21 @@ TEST_F(OutdoorTransitionTest, TheRecordIsNamedAfterItsTimeAndLastDestinationAndS
                                                    platform::Value::Data(edited.begin(), edited.end()));
         EXPECT_FALSE(OutdoorTransitionManager::currentSaved()) << edited;
     }
+}
+
+TEST_F(OutdoorTransitionTest, ASaveThatFailsSaysSoAndLeavesTheSavedTransition) {
+    const auto transition = registered();
+    OutdoorTransitionManager notText({"\xff\xfe"}, "QXYZ", 0, 0, 0, 0, "");
+    EXPECT_FALSE(notText.save()) << "a destination id that is not UTF-8 cannot be encoded";
+    EXPECT_EQ(OutdoorTransitionManager::currentSaved()->identifier, transition.identifier);
+
+    // The defaults file's folder turned into a file: the write cannot reach it.
+    const auto folder = platform::UserDefaults::standard().file().parent_path();
+    std::filesystem::remove_all(folder);
+    std::ofstream(folder.string()) << "in the way";
+    EXPECT_FALSE(OutdoorTransitionManager({"7"}, "QXYZ", 0, 0, 0, 0, "").save());
+    EXPECT_EQ(OutdoorTransitionManager::currentSaved()->identifier, transition.identifier);
+    std::filesystem::remove(folder);
 }
 
 TEST_F(OutdoorTransitionTest, TheRoadToTheTerminalTriggersTheAirportAreaThenTheEntranceNotification) {

@@ -1,0 +1,40 @@
+#pragma once
+// What the route preview's point selection opens and reads: the search screen, the box of
+// candidate POIs, the store the chosen POIs are read from and the user's position. The process's
+// own by default; tests hand in their own.
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "Model/InLocation.h"
+#include "ViewControllers/Map/ProtocolsAndAux/PointInMap.h"
+
+namespace platform {
+class ManagedObjectContext;
+}
+namespace platform::ui {
+class ViewController;
+}
+
+namespace palvexa {
+
+class MultiPoiBoxVController;
+
+struct PreRoutePointSelection {
+    // The search screen, offering the user's own position as a choice when asked to.
+    std::function<std::shared_ptr<platform::ui::ViewController>(bool userPositionSelectable)> makeSearchScreen;
+    // A new box of candidate POIs.
+    std::function<std::shared_ptr<MultiPoiBoxVController>()> makeBox;
+    // Where the POIs the search or a map tap names are read.
+    std::function<std::shared_ptr<platform::ManagedObjectContext>()> viewContext;
+    std::function<std::optional<InLocation>()> userPosition;
+
+    // The module's search screen and box, the shared data manager's view context and the module's
+    // position of the user.
+    static PreRoutePointSelection process();
+};
+
+// A place of the preview's list as the box reads it: the same place without a marker of its own.
+std::shared_ptr<const MapPoint> asMapPoint(std::shared_ptr<const PointToVisit> point);
+
+}  // namespace palvexa

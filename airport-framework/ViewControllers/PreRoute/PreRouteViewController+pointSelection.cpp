@@ -1,0 +1,153 @@
+// The route preview's point selection: the search screen, the box of candidate POIs and taps on
+// the shared map's POI markers, each ending in the preview's choice for the role being chosen.
+#include <algorithm>
+
+#include "Model/OutdoorRoute/OutdoorTransitionHandOver.h"
+#include "Model/_Poi.h"
+#include "Module/IndoorModule.h"
+#include "ViewControllers/Boxes/MultiPoiBoxVController.h"
+#include "ViewControllers/Map/ProtocolsAndAux/StoredMapPoints.h"
+#include "ViewControllers/PreRoute/PreRouteViewController.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Localization.h"
+#include "platform/store/FetchRequest.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/NavigationController.h"
+
+namespace palvexa {
+
+using platform::ui::Accessibility;
+using platform::ui::WeakRef;
+
+namespace {
+
+// The box's route button detail and whether the box times the candidate as the destination.
+struct RoleInBox {
+    const char* detailKey;
+    bool isDestinationSelection;
+};
+
+RoleInBox roleInBox(PreRouteViewController::PointPosition role) {
+    switch (role) {
+        case PreRouteViewController::PointPosition::first:
+            return {"Select as origin", false};
+        case PreRouteViewController::PointPosition::last:
+            return {"Select as destination", true};
+        case PreRouteViewController::PointPosition::preLast:
+            break;
+    }
+    return {"Select as stop", false};
+}
+
+}  // namespace
+
+void PreRouteViewController::searchButtonPressed(PointPosition) {
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.removeObserver(searchToken_);
+    searchToken_ = center.addObserver(IndoorModule::SearchSelectPoiNotification, nullptr,
+                                      [weak = WeakRef<PreRouteViewController>(this)](const auto& notification) {
+                                          if (auto* self = weak.get()) self->notificationReceive(notification);
+                                      });
+    bool userPositionSelectable = false;
+    if (!route || route->pois.size() <= 2) {
+        userPositionSelectable = pointSelection.userPosition && pointSelection.userPosition().has_value();
+    }
+    if (!pointSelection.makeSearchScreen) return;
+    auto search = pointSelection.makeSearchScreen(userPositionSelectable);
+    if (auto* navigation = navigationController(); navigation && search) navigation->pushViewController(search, false);
+}
+
+void PreRouteViewController::notificationReceive(const platform::Notification& notification) {
+    if (notification.name != IndoorModule::SearchSelectPoiNotification) return;
+    const auto& info = notification.userInfo;
+    const auto isUser = info.find("isUser");
+    if (isUser != info.end() && isUser->second.asBool() && *isUser->second.asBool() && !listOfpois.empty()) {
+        userPositionChosen(pointSelection.userPosition ? pointSelection.userPosition() : std::nullopt);
+        return;
+    }
+    const auto pois = info.find("pois");
+    if (pois == info.end() || !pois->second.asArray()) return;
+    // The search names its POIs by their text ids.
+    std::vector<std::string> ids;
+    for (const auto& entry : *pois->second.asArray()) {
+        if (const auto id = entry.asString()) ids.push_back(*id);
+    }
+    const auto context = pointSelection.viewContext ? pointSelection.viewContext() : nullptr;
+    if (!context || ids.empty()) return;
+    openPois(OutdoorTransitionHandOver::listOfPois(*context, ids));
+}
+
+MultiPoiBoxVController& PreRouteViewController::multiPoiVC() {
+    if (multiPoiVC_) return *multiPoiVC_;
+    multiPoiVC_ = pointSelection.makeBox();
+    multiPoiVC_->mode = MultiPoiBoxVController::MapMode::preRoute;
+    multiPoiVC_->addToViewController(*this);
+    multiPoiVC_->didCloseAction = [weak = WeakRef<PreRouteViewController>(this)] {
+        auto* self = weak.get();
+        if (!self) return;
+        self->footerView_->setAccessibilityElementsHidden(false);
+        if (Accessibility::isVoiceOverRunning() && self->multiPoiVC_) {
+            // Closing may be running inside the box: keep it until this turn ends.
+            auto box = std::move(self->multiPoiVC_);
+            box->removeFromParent();
+            platform::DispatchQueue::main().async([box] {});
+        }
+    };
+    return *multiPoiVC_;
+}
+
+void PreRouteViewController::openPois(const std::vector<std::shared_ptr<_Poi>>& pois) {
+    auto& box = multiPoiVC();
+    box.mode = MultiPoiBoxVController::MapMode::preRoute;
+    if (indexSelected_) {
+        const auto role = roleInBox(*indexSelected_);
+        box.multiboxDetailDefaulText = platform::localized(role.detailKey);
+        box.routeButton->setDetailLabelText(box.multiboxDetailDefaulText);
+        box.isDestinationSelection = role.isDestinationSelection;
+        if (*indexSelected_ == PointPosition::preLast) {
+            MapPoints others;
+            std::transform(listOfpois.begin(), listOfpois.end(), std::back_inserter(others), asMapPoint);
+            box.otherPois = std::move(others);
+        }
+    }
+    MapPoints candidates;
+    for (const auto& poi : pois) candidates.push_back(std::make_shared<PoiInMap>(*poi));
+    box.setPois(std::move(candidates));
+    box.open();
+    if (Accessibility::isVoiceOverRunning()) {
+        Accessibility::post(Accessibility::Kind::screenChanged, box.routeButton.get());
+    }
+    box.isOnScreen = true;
+    footerView_->setAccessibilityElementsHidden(true);
+    box.poiSelectedCompletionBlock =
+        [weak = WeakRef<PreRouteViewController>(this)](std::shared_ptr<const MapPoint> point) {
+            auto* self = weak.get();
+            if (!self) return;
+            self->footerView_->setAccessibilityElementsHidden(false);
+            self->pointChosen(std::move(point),
+                              self->pointSelection.userPosition ? self->pointSelection.userPosition() : std::nullopt);
+        };
+}
+
+void PreRouteViewController::poiClicked(std::int64_t id) {
+    if (editToAddPointMode_) {
+        indexSelected_ = PointPosition::preLast;
+    } else {
+        indexSelected_ = route && route->isUserOrigin ? PointPosition::last : PointPosition::first;
+    }
+    const auto context = pointSelection.viewContext ? pointSelection.viewContext() : nullptr;
+    if (!context) return;
+    auto request = _Poi::fetchRequest();
+    request.predicate = platform::KeyPath("idPoi") == id;
+    const auto found = context->fetch(request);
+    if (!found || found->empty()) return;
+    auto pois = std::vector<std::shared_ptr<_Poi>>{found->front()};
+    const auto namesakes = found->front()->fetchMyBrothers();
+    pois.insert(pois.end(), namesakes.begin(), namesakes.end());
+    platform::DispatchQueue::main().async([weak = WeakRef<PreRouteViewController>(this), pois = std::move(pois)] {
+        if (auto* self = weak.get()) self->openPois(pois);
+    });
+}
+
+}  // namespace palvexa

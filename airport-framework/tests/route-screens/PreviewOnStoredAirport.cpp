@@ -1,0 +1,170 @@
+#include "PreviewOnStoredAirport.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "Model/DataManager.h"
+#include "Model/RouteModel/PMROption.h"
+#include "Model/_Airport.h"
+#include "Model/_Building.h"
+#include "Model/_Poi.h"
+#include "Module/IndoorModule.h"
+#include "SampleRoutePlaces.h"
+#include "StoredAirports.h"
+#include "ViewControllers/Boxes/MultiPoiBoxVController.h"
+#include "ViewControllers/SearchViewControllers/EmbededViewController/StartSearchTVController.h"
+#include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/ZipArchive.h"
+#include "platform/store/FetchRequest.h"
+#include "platform/testing/PicturesFolder.h"
+#include "platform/ui/ViewRenderer.h"
+
+namespace palvexa::testing {
+
+namespace {
+
+std::string readText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+void PreviewOnStoredAirportTest::SetUp() {
+    platform::setPreferredLanguages({"en"});
+    const auto unpacked = platform::zip::extractToNewFolder(writtenAirport().cartographyFile, scratch.path());
+    ASSERT_TRUE(unpacked);
+    SampleRoutePlaces::writeAirportFolder(platform::FileLocations::libraryFolder() / writtenAirport().icao,
+                                          readText(*unpacked / "navigation.geojson"),
+                                          readText(*unpacked / "config.json"));
+    const auto airports = view().fetch(
+        platform::FetchRequest<_Airport>{_Airport::entityName, platform::key("icao") == writtenAirport().icao, {}});
+    ASSERT_EQ(airports->size(), 1u);
+    airport = airports->front();
+    platform::onMain([&] { stored.manager->setCrtAirport(airport); });
+    executor.advanceBy(0);
+    IndoorModule::connectNeighbours({std::make_shared<StoredAirports>(stored.manager), location, nullptr, nullptr});
+    _IndoorAnalytics::registerSink(analytics);
+    places = threeNamedPoisOnATerminalLevel();
+    ASSERT_EQ(places.size(), 3u);
+
+    screen->map = map;
+    screen->calculatorSources.openAirport = [this] { return stored.manager->crtAirport(); };
+    screen->calculatorSources.openAirportControls = [] { return std::nullopt; };
+    screen->pointSelection = selection();
+    show(navigation);
+}
+
+void PreviewOnStoredAirportTest::TearDown() {
+    _IndoorAnalytics::registerSink(nullptr);
+    IndoorModule::connectNeighbours({});
+    PMROption::saveValue({0});
+}
+
+platform::ManagedObjectContext& PreviewOnStoredAirportTest::view() {
+    return *stored.manager->container().viewContext();
+}
+
+std::vector<std::shared_ptr<_Poi>> PreviewOnStoredAirportTest::threeNamedPoisOnATerminalLevel() {
+    const auto pois = view().fetch(platform::FetchRequest<_Poi>{
+        _Poi::entityName, platform::key("icao") == writtenAirport().icao, {{"idPoi", true}}});
+    std::map<std::pair<std::int64_t, std::int64_t>, std::vector<std::shared_ptr<_Poi>>> byPlace;
+    std::set<std::string> names;
+    for (const auto& poi : *pois) {
+        const auto building = airport->buildingFrom(poi->building());
+        if (!poi->pat_nombre() || !building || building->category() != "TERMINAL" || !poi->routable()) continue;
+        if (!names.insert(*poi->pat_nombre()).second) continue;  // one POI per name
+        auto& list = byPlace[{poi->building(), poi->level()}];
+        if (list.size() < 3) list.push_back(poi);
+    }
+    for (const auto& [place, list] : byPlace) {
+        if (list.size() == 3) return list;
+    }
+    return {};
+}
+
+SearchServices PreviewOnStoredAirportTest::searchServices() {
+    SearchServices services;
+    services.dataManager = stored.manager;
+    services.userPosition = [this] { return location->position; };
+    services.makeStartPage = [services](MainSearchViewController& search) {
+        return makeStartSearchPage(search, services);
+    };
+    return services;
+}
+
+PreRoutePointSelection PreviewOnStoredAirportTest::selection() {
+    PreRoutePointSelection selection;
+    selection.makeSearchScreen = [this](bool userPositionSelectable) {
+        auto search = std::make_shared<MainSearchViewController>(searchServices());
+        search->userPositionSelectable = userPositionSelectable;
+        return search;
+    };
+    selection.makeBox = [this] {
+        MultiPoiBoxNeighbours neighbours;
+        neighbours.dataManager = stored.manager;
+        neighbours.userPosition = [this] { return location->position; };
+        neighbours.routeSources.openAirport = [this] { return stored.manager->crtAirport(); };
+        neighbours.routeSources.openAirportControls = [] { return std::nullopt; };
+        neighbours.routeSources.userPosition = neighbours.userPosition;
+        return std::make_shared<MultiPoiBoxVController>(std::move(neighbours));
+    };
+    selection.viewContext = [this] { return stored.manager->container().viewContext(); };
+    selection.userPosition = [this] { return location->position; };
+    return selection;
+}
+
+InLocation PreviewOnStoredAirportTest::indoorBeside(const _Poi& poi) const {
+    InLocation position;
+    position.lon = poi.lon() + 0.0001;
+    position.lat = poi.lat();
+    position.isIndoor = true;
+    position.buildingID = poi.building();
+    position.floorLevel = poi.level();
+    return position;
+}
+
+void PreviewOnStoredAirportTest::settle() {
+    for (int turn = 0; turn < 4; ++turn) {
+        executor.advanceBy(1);
+        window->layoutIfNeeded();
+    }
+}
+
+void PreviewOnStoredAirportTest::openFromCard(const std::shared_ptr<_Poi>& destination) {
+    screen->listOfpois = {pointToVisit(destination)};
+    navigation->pushViewController(screen, false);
+    settle();
+}
+
+std::vector<std::string> PreviewOnStoredAirportTest::rows() {
+    auto& table = screen->headerView().pointsTableView();
+    table.reloadData();
+    std::vector<std::string> texts;
+    for (int row = 0; row < table.numberOfRows(0); ++row)
+        texts.push_back(screen->cellForRow(table, {0, row})->textLabel().text());
+    return texts;
+}
+
+std::vector<std::int64_t> PreviewOnStoredAirportTest::listIds() {
+    std::vector<std::int64_t> ids;
+    for (const auto& point : screen->listOfpois) ids.push_back(point->idPoi());
+    return ids;
+}
+
+std::string PreviewOnStoredAirportTest::name(size_t index) { return places.at(index)->pat_nombre().value_or(""); }
+
+void PreviewOnStoredAirportTest::picture(const std::string& file) {
+    window->layoutIfNeeded();
+    platform::ui::ViewRenderer::writePNG(*window, platform::testing::picturesFolder("route-screens") / (file + ".png"));
+}
+
+}  // namespace palvexa::testing

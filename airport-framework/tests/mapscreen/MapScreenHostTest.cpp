@@ -189,6 +189,8 @@ protected:
                 if (auto state = ShowActivityState::from(notification)) bannerStates.push_back(*state);
             });
         IndoorMapViewController::connectScreens(screens);
+        // The first-launch invitation was seen: its dialog would cover the screen driven here.
+        platform::UserDefaults::standard().setBool(MainMapVController::kFirstLaunchPRMSettingsKey, true);
         onMain([&] {
             navigation = std::make_shared<NavigationController>(std::make_shared<ViewController>());
             window = std::make_shared<Window>();

@@ -20,6 +20,7 @@
 #include "ViewControllers/Config-PMR/PMRFirstLaunchVController.h"
 #include "ViewControllers/Map/MainMapVController.h"
 #include "ViewControllers/MoreInfoPoiViewControllers/PoisDetailsViewController.h"
+#include "ViewControllers/ProcessMapScreenNeighbours.h"
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
 #include "ViewControllers/SearchViewControllers/SearchScreenForModule.h"
 #include "ViewControllers/Settings/SettingsViewController.h"
@@ -68,12 +69,14 @@ public:
     }
 };
 
-// The module's screens: the map screen over the shared map controller, and the search screen over
-// the process's services with the paged detail screen behind its rows, and the shared positions of
-// links.
+// The module's screens: the map screen over the shared map controller with the process's cards and
+// screens around it, the search screen over the process's services with the paged detail screen
+// behind its rows, and the shared positions of links.
 class ProcessModuleScreens : public ModuleScreens {
 public:
-    std::shared_ptr<ModuleMapScreen> makeIndoorMapViewController() override { return IndoorMapViewController::make(); }
+    std::shared_ptr<ModuleMapScreen> makeIndoorMapViewController() override {
+        return IndoorMapViewController::make({nullptr, mapScreens_});
+    }
     std::shared_ptr<ModuleSearchScreen> makeMainSearchViewController() override {
         return std::make_shared<SearchScreenForModule>(std::make_shared<MainSearchViewController>(
             PoisDetailsViewController::openingDetails(SearchServices::process())));
@@ -85,6 +88,9 @@ public:
         auto location = CustomLocation::withParams(items);
         return location ? std::make_shared<CustomLocation>(std::move(*location)) : nullptr;
     }
+
+private:
+    const std::shared_ptr<MapScreenNeighbours> mapScreens_ = std::make_shared<ProcessMapScreenNeighbours>();
 };
 
 // While the shared map controller exists, reached geofences go to its screen's banner; otherwise to

@@ -70,9 +70,7 @@ void IndoorMapViewController::openPoiOnMain(std::int64_t id, std::shared_ptr<pla
         const auto self = screen.lock();
         if (!self) return;
         if (marker) self->closeBox();
-        if (id == -1 && self->sharedLocation) {
-            if (self->neighbours_.screens) self->neighbours_.screens->openCustomLocation(*self, self->sharedLocation);
-        }
+        if (id == -1 && self->sharedLocation) self->openCustomLocation(self->sharedLocation);
         const auto poi = self->storedPoi(id);
         if (!poi) return;
         if (marker && self->mapViewController) self->mapViewController->unselectingPoi();
@@ -90,12 +88,22 @@ void IndoorMapViewController::openPoiOnMain(std::int64_t id, std::shared_ptr<pla
         if (!self->multiPoiVC) return;
         self->multiPoiVC->setPois(pois);
         self->multiPoiVC->reorder(origin == "map" ? poi : nullptr);
-        self->multiPoiVC->open();
-        if (platform::ui::Accessibility::isVoiceOverRunning()) {
-            platform::ui::Accessibility::post(platform::ui::Accessibility::Kind::screenChanged,
-                                              self->multiPoiVC->routeButton());
-        }
+        self->openCard();
     });
+}
+
+void IndoorMapViewController::openCustomLocation(std::shared_ptr<CustomLocation> location) {
+    multiPoiVC = createMultiPOIVC();
+    if (!multiPoiVC) return;
+    multiPoiVC->showCustomLocation(std::move(location));
+    openCard();
+}
+
+void IndoorMapViewController::openCard() {
+    multiPoiVC->open();
+    if (platform::ui::Accessibility::isVoiceOverRunning()) {
+        platform::ui::Accessibility::post(platform::ui::Accessibility::Kind::screenChanged, multiPoiVC->routeButton());
+    }
 }
 
 std::shared_ptr<MapPoiCard> IndoorMapViewController::createMultiPOIVC() {
@@ -168,6 +176,10 @@ void IndoorMapViewController::goToRoute(RouteButton& button) {
         return;
     }
     auto preview = neighbours_.screens->makeRoutePreview(button.currentRoute, {button.poi});
+    if (!preview) {
+        Console::write("No route preview to open: the connected screens made none");
+        return;
+    }
     startPoiId = destination.idPoi();
     leaveMap();
     if (auto* navigation = navigationController()) navigation->pushViewController(preview, false);
@@ -184,20 +196,26 @@ void IndoorMapViewController::searchButtonPressed() {
             this, [this](const platform::Notification& notification) { notificationReceive(notification); },
             IndoorModule::SearchSelectPoiNotification);
     }
-    if (auto* navigation = navigationController()) {
-        navigation->pushViewController(neighbours_.screens->makeSearchScreen(), false);
+    auto search = neighbours_.screens->makeSearchScreen();
+    if (!search) {
+        Console::write("No search screen to open: the connected screens made none");
+        return;
     }
+    if (auto* navigation = navigationController()) navigation->pushViewController(search, false);
 }
 
 void IndoorMapViewController::notificationReceive(const platform::Notification& notification) {
     if (notification.name != IndoorModule::SearchSelectPoiNotification) return;
-    // The search screen sends the chosen POIs' ids; an empty list falls back to "idPoi".
+    // The search screen sends the chosen POIs' text ids; an empty list falls back to "idPoi".
     const auto pois = notification.userInfo.find("pois");
     if (pois != notification.userInfo.end()) {
         if (const auto* list = pois->second.asArray(); list && !list->empty()) {
-            if (const auto id = list->front().asInteger()) {
-                if (const auto poi = storedPoi(*id)) {
-                    poiSelected(poi, "search");
+            if (const auto* text = list->front().asString()) {
+                auto request = _Poi::fetchRequest();
+                request.predicate = platform::KeyPath("idPoiText") == *text;
+                const auto found = neighbours_.dataManager->container().viewContext()->fetch(request);
+                if (found && !found->empty()) {
+                    poiSelected(found->front(), "search");
                     return;
                 }
             }

@@ -94,11 +94,7 @@ void IndoorMapViewController::presentAfterLoad() {
             startPoiId.reset();
         }
         if (startSharedLocation) {
-            if (neighbours_.screens) {
-                neighbours_.screens->openCustomLocation(*this, startSharedLocation);
-            } else {
-                Console::write("No point card for the shared position: no screens are connected to the map screen");
-            }
+            openCustomLocation(startSharedLocation);
             sharedLocation = std::move(startSharedLocation);
             startSharedLocation.reset();
         }

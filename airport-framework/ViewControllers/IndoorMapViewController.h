@@ -19,6 +19,7 @@
 #include "ViewControllers/Map/ProtocolsAndAux/CanShowMap.h"
 #include "ViewControllers/Map/ProtocolsAndAux/VectorObjectClickListener.h"
 #include "ViewControllers/MapScreenNeighbours.h"
+#include "ViewControllers/Settings/FormScreenNeighbours.h"
 #include "ViewControllers/Views/FlightView.h"
 #include "ViewControllers/Views/IndoorMapPoiOpener.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -39,6 +40,7 @@ class IndoorMapViewController : public CanShowMap,
                                 public IndoorMapPoiOpener,
                                 public FlightTicketMap,
                                 public ModuleMapScreen,
+                                public CustomLocationOpener,
                                 public std::enable_shared_from_this<IndoorMapViewController> {
 public:
     struct Neighbours {
@@ -101,6 +103,8 @@ public:
     void plcClicked(std::int64_t id, std::shared_ptr<platform::NTMarker> marker) override;
     void poiSelected(const std::shared_ptr<_Poi>& poi, const std::string& origin);
     void closeBox();
+    // CustomLocationOpener: the point alone in the POI card, opened.
+    void openCustomLocation(std::shared_ptr<CustomLocation> location) override;
     void goToRoute(RouteButton& button);
     void searchButtonPressed();
     void backButtonPressed();
@@ -137,6 +141,7 @@ private:
     void startSavedTransition();
     void openPoiOnMain(std::int64_t id, std::shared_ptr<platform::NTMarker> marker, const std::string& origin);
     std::shared_ptr<MapPoiCard> createMultiPOIVC();
+    void openCard();
     void notificationReceive(const platform::Notification& notification);
     void showGeofenceBanner(const Geofence& geofence);
     void presentNoConnectionAlert();

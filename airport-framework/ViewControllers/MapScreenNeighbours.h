@@ -27,6 +27,8 @@ public:
     virtual ~MapPoiCard() = default;
     // The tapped POI first, then its namesakes on the same floor.
     virtual void setPois(std::vector<std::shared_ptr<_Poi>> pois) = 0;
+    // A parking spot or shared position alone in the card.
+    virtual void showCustomLocation(std::shared_ptr<CustomLocation> location) = 0;
     // Walking order from the user; `first`, when given, stays first.
     virtual void reorder(std::shared_ptr<_Poi> first) = 0;
     virtual void open() = 0;
@@ -51,7 +53,7 @@ public:
         std::optional<Route> route, std::vector<std::shared_ptr<const PointToVisit>> listOfPois) = 0;
     // The position-sharing card over `screen`, showing `location`.
     virtual void presentShareLocation(platform::ui::ViewController& screen, const InLocation& location) = 0;
-    // A parking spot or shared position alone in the point card.
+    // A parking spot or shared position alone in the point card of `screen`.
     virtual void openCustomLocation(platform::ui::ViewController& screen, std::shared_ptr<CustomLocation> location) = 0;
     // The invitations of the outdoor hand-over over `screen`; null when they cannot be shown.
     virtual std::shared_ptr<TransitionScreens> transitionScreens(platform::ui::ViewController& screen) = 0;

@@ -53,8 +53,8 @@ struct MultiPoiBoxNeighbours {
     // Makes the detail screen of stored POIs (given by id); without it more info opens nothing.
     std::function<std::shared_ptr<BoxPoiDetails>(const MapPoints& pois)> makePoiDetails;
 
-    // The shared data manager and the process's location service; no map and no detail screen
-    // until their screens are wired.
+    // The shared data manager, the process's location service, the shared map controller and the
+    // paged detail screen over the search's services.
     static MultiPoiBoxNeighbours process();
 };
 

@@ -86,8 +86,9 @@ void MultiPoiBoxVController::setCurrentPois(MapPoints pois) {
     }
     poiSelectedChanged(0);
     const auto& first = currentPois_.front();
+    // A parking spot or shared position has no details: no more info, also after a card of POIs.
+    moreButton->setHidden(!isStoredPoi(first));
     if (!isStoredPoi(first)) return;
-    moreButton->setHidden(false);
     moreButton->setTitle(platform::localized("more info"));
     moreButton->setContentEdgeInsets({0, 20, 0, 20});
     sendPoiEvent("palvexa_poi_selected", {{"eventCategory", Value("mapa")},
@@ -280,6 +281,8 @@ void MultiPoiBoxVController::moreInfoPressed() {
         auto screen = details->viewController();
         screen->setModalPresentationStyle(platform::ui::ModalPresentationStyle::overCurrentContext);
         if (parent()) parent()->present(screen, true);
+        // The screen holds its opener weakly: the box keeps it until the next more info.
+        shownDetails_ = details;
     }
     sendPoiEvent(
         "palvexa_poi_moreInfo",

@@ -91,6 +91,7 @@ private:
     RouteCalculator routeCalculator_;
     platform::ObserverToken closeObserver_;
     platform::ObserverToken pmrObserver_;
+    std::shared_ptr<BoxPoiDetails> shownDetails_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

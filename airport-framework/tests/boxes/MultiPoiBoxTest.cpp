@@ -22,7 +22,10 @@
 #include "SampleRoutePlaces.h"
 #include "StoredSampleAirport.h"
 #include "WrittenSampleAirport.h"
+#include "Model/Other Models/CustomLocation.h"
+#include "ViewControllers/Boxes/MultiPoiBoxCard.h"
 #include "ViewControllers/Boxes/MultiPoiBoxVController.h"
+#include "ViewControllers/Boxes/PoiDetailsForBox.h"
 #include "ViewControllers/Map/ProtocolsAndAux/StoredMapPoints.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileLocations.h"
@@ -190,7 +193,7 @@ protected:
         return location;
     }
 
-    std::shared_ptr<MultiPoiBoxVController> makeBox() {
+    MultiPoiBoxNeighbours recordingNeighbours() {
         MultiPoiBoxNeighbours neighbours;
         neighbours.dataManager = stored.manager;
         neighbours.userPosition = [this] { return userPosition; };
@@ -203,7 +206,10 @@ protected:
         neighbours.routeSources.openAirport = [this] { return stored.manager->crtAirport(); };
         neighbours.routeSources.openAirportControls = [] { return std::nullopt; };
         neighbours.routeSources.userPosition = [this] { return userPosition; };
-        auto box = std::make_shared<MultiPoiBoxVController>(std::move(neighbours));
+        return neighbours;
+    }
+    std::shared_ptr<MultiPoiBoxVController> makeBox() {
+        auto box = std::make_shared<MultiPoiBoxVController>(recordingNeighbours());
         box->addToViewController(*screen);
         return box;
     }
@@ -222,6 +228,16 @@ protected:
     }
     std::string levelName(const MapPoint& point) const {
         return airport->buildingFrom(point.building())->levelFrom(point.level())->name().value_or("");
+    }
+    std::vector<std::shared_ptr<_Poi>> storedPois(const MapPoints& points) const {
+        std::vector<std::shared_ptr<_Poi>> pois;
+        auto& view = *stored.manager->container().viewContext();
+        for (const auto& point : points) {
+            pois.push_back(
+                view.fetch(platform::FetchRequest<_Poi>{_Poi::entityName, platform::key("idPoi") == point->idPoi(), {}})
+                    ->front());
+        }
+        return pois;
     }
     void picture(const std::string& name) {
         window->layoutIfNeeded();
@@ -365,6 +381,82 @@ TEST_F(MultiPoiBoxTest, TheCloseRequestClosesTheBoxOnlyWhileItIsOnScreen) {
     box->removeFromParent();
     platform::NotificationCenter::defaultCenter().post(MultiPoiBoxVController::requestCloseNotification, nullptr, {});
     EXPECT_EQ(closes, 1);
+}
+
+// The map screen's POI card: stored POIs in, the screen's close and route actions out, and a
+// shared position alone in the same box.
+TEST_F(MultiPoiBoxTest, TheMapScreensCardShowsStoredPoisOrACustomLocationAndRunsTheScreensActions) {
+    int closes = 0;
+    std::vector<std::int64_t> routedTo;
+    MultiPoiBoxCard card(
+        *screen, [&] { ++closes; }, [&](RouteButton& button) { routedTo.push_back(button.poi->idPoi()); },
+        recordingNeighbours());
+    card.setPois(storedPois(samePlace));
+    card.reorder(nullptr);
+    card.open();
+    executor.advanceBy(1);
+    window->layoutIfNeeded();
+    std::vector<std::int64_t> shown;
+    for (const auto& point : card.box().currentPois()) shown.push_back(point->idPoi());
+    EXPECT_EQ(shown, (std::vector<std::int64_t>{samePlace[0]->idPoi(), samePlace[1]->idPoi(), samePlace[2]->idPoi()}));
+    EXPECT_TRUE(card.showsStoredPoi());
+    EXPECT_EQ(card.routeButton(), card.box().routeButton.get());
+
+    card.box().closeButton->sendActions(platform::ui::kTouchUpInside);
+    card.box().routeButton->sendActions(platform::ui::kTouchUpInside);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(routedTo, std::vector<std::int64_t>{samePlace[0]->idPoi()});
+
+    const auto shared = CustomLocation::withParams({{"lon", std::to_string(samePlace[0]->lon())},
+                                                    {"lat", std::to_string(samePlace[0]->lat())},
+                                                    {"bid", std::to_string(samePlace[0]->building())},
+                                                    {"lid", std::to_string(samePlace[0]->level())}});
+    ASSERT_TRUE(shared);
+    card.showCustomLocation(std::make_shared<CustomLocation>(*shared));
+    executor.advanceBy(1);
+    ASSERT_EQ(card.box().currentPois().size(), 1u);
+    EXPECT_EQ(card.box().currentPois().front()->idPoi(), CustomLocation::kSharedLocationId);
+    EXPECT_FALSE(card.showsStoredPoi()) << "the map screen replaces such a card for the next POI";
+    EXPECT_EQ(map->calls.back(), CustomLocation::kSharedLocationId) << "selected on the map";
+    EXPECT_TRUE(card.box().moreButton->isHidden()) << "a custom location has no detail screen";
+    card.box().moreInfoPressed();
+    EXPECT_TRUE(details.empty());
+    picture("box-shared-position");
+    card.removeFromScreen();
+    EXPECT_EQ(card.box().parent(), nullptr);
+}
+
+// The real paged detail screen behind more info: on the box's page, and its close pages the box.
+TEST_F(MultiPoiBoxTest, MoreInfoPresentsThePagedDetailScreenAndItsClosePagesTheBox) {
+    SearchServices services;
+    services.dataManager = stored.manager;
+    auto neighbours = recordingNeighbours();
+    neighbours.makePoiDetails = [services](const MapPoints& pois) -> std::shared_ptr<BoxPoiDetails> {
+        return PoiDetailsForBox::make(services, pois);
+    };
+    const auto box = std::make_shared<MultiPoiBoxVController>(std::move(neighbours));
+    box->addToViewController(*screen);
+    markerTap(*box, samePlace);
+    box->show(1);
+    executor.advanceBy(1);
+
+    box->moreButton->sendActions(platform::ui::kTouchUpInside);
+    executor.advanceBy(1);
+    auto* detail = dynamic_cast<PoisDetailsViewController*>(screen->presentedViewController());
+    ASSERT_NE(detail, nullptr);
+    ASSERT_EQ(detail->pois.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(detail->pois[i]->idPoi(), box->currentPois()[i]->idPoi());
+    EXPECT_EQ(detail->selectIndex, 1) << "on the same POI";
+    EXPECT_EQ(detail->routeButton->poi->idPoi(), box->currentPois()[1]->idPoi());
+    picture("box-more-info-details");
+
+    detail->nextButtonPressed();
+    executor.advanceBy(1);
+    EXPECT_EQ(detail->selectIndex, 2);
+    detail->closeVC();
+    executor.advanceBy(1);
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    EXPECT_EQ(box->selectIndex, 2) << "the box shows the POI the details showed last";
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // the process's module started over the loopback read API serving the sample airports, on virtual
 // time. The screens other parts of the product build are stand-ins that record what the map screen
 // hands them. A picture of the whole window is written at each step into pictures/map-screen/.
-// One case only: the module, the data manager and the shared map live for the whole process.
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +29,7 @@
 #include "Position/MultisourceLocation.h"
 #include "ReadApiFixtureServer.h"
 #include "SampleAirport.h"
+#include "MapScreenHostFixture.h"
 #include "ViewControllers/CustomAlertViewController/CustomAlertAction.h"
 #include "ViewControllers/CustomAlertViewController/CustomAlertCheck.h"
 #include "ViewControllers/CustomAlertViewController/CustomAlertViewController.h"
@@ -66,19 +66,6 @@ using namespace platform::ui;
 
 constexpr double kDay = 86400;
 
-// The standard sample airport "TEST" and a second one, "SCND", that offers no guidance.
-readapi::ReadApiDataset sampleDataset() {
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("palvexa-map-screen-sample-" + std::to_string(::getpid()));
-    writeSampleAirport((folder / "test").string(), SampleAirportOptions::standard());
-    auto withoutGraph = SampleAirportOptions::second();
-    withoutGraph.hasGraph = false;
-    writeSampleAirport((folder / "scnd").string(), withoutGraph);
-    auto dataset = readapi::ReadApiDataset::fromFolders({folder / "test", folder / "scnd"});
-    std::filesystem::remove_all(folder);
-    return dataset;
-}
-
 // A geofence of the sample airport open at the test's hour, on a terminal floor the kit knows,
 // with the kit floor and a point inside it.
 struct KitGeofence {
@@ -110,6 +97,7 @@ public:
         shown.clear();
         for (const auto& poi : pois) shown.push_back(poi->idPoi());
     }
+    void showCustomLocation(std::shared_ptr<CustomLocation>) override { shown.clear(); }
     void reorder(std::shared_ptr<_Poi> first) override {
         keptFirst = first ? std::optional(first->idPoi()) : std::nullopt;
     }
@@ -154,130 +142,19 @@ public:
     int cardsMade = 0, searchScreens = 0, shareCards = 0, customLocations = 0;
 };
 
-class MapScreenHost : public ::testing::Test {
+class MapScreenHost : public MapScreenHostFixture {
 protected:
-    platform::testing::ScratchFolder folder;
-    std::unique_ptr<readapi::ReadApiFixtureServer> server;
-    fixture::FixtureServer kitCloud;
-    std::unique_ptr<platform::ManualExecutor> executor;
     std::shared_ptr<RecordingScreens> screens = std::make_shared<RecordingScreens>();
-    std::shared_ptr<Window> window;
-    std::shared_ptr<NavigationController> navigation;
-    std::vector<ShowActivityState> bannerStates;
-    platform::ObserverToken bannerToken;
 
     void SetUp() override {
-        Console::setSink([](const std::string& line) {
-            if (getenv("PALVEXA_TEST_CONSOLE")) std::cerr << line << '\n';
-        });
-        platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
-        platform::setPreferredLanguages({"es-ES"});
-        readapi::ReadApiFixtureServer::Options options;
-        options.dataset = sampleDataset();
-        server = std::make_unique<readapi::ReadApiFixtureServer>(std::move(options));
-        server->start();
-        ReadApiSettings settings;
-        settings.development = {server->baseUrl(), "read-api-fixture-secret"};
-        ReadApiSettings::use(settings);
-        kitCloud.start();
-        OBNServices::setDashboardURL(kitCloud.baseUrl());
-        ASSERT_TRUE(OBNServices::provideAPIKey(kitCloud.account().apiKey, kitCloud.account().email));
-        executor = std::make_unique<platform::ManualExecutor>();
-        executor->clock().setSecondsSince1970(1'797'000'000.0);  // after the catalogue's version date
-        bannerToken = platform::NotificationCenter::defaultCenter().addObserver(
-            ShowActivityState::showActivityStateChanged, nullptr, [this](const auto& notification) {
-                if (auto state = ShowActivityState::from(notification)) bannerStates.push_back(*state);
-            });
+        MapScreenHostFixture::SetUp();
         IndoorMapViewController::connectScreens(screens);
         // The first-launch invitation was seen: its dialog would cover the screen driven here.
         platform::UserDefaults::standard().setBool(MainMapVController::kFirstLaunchPRMSettingsKey, true);
-        onMain([&] {
-            navigation = std::make_shared<NavigationController>(std::make_shared<ViewController>());
-            window = std::make_shared<Window>();
-            window->setRootViewController(navigation);
-            window->makeKeyAndVisible();
-        });
     }
     void TearDown() override {
-        platform::NotificationCenter::defaultCenter().removeObserver(bannerToken);
-        // The screens and the shared map go on the main queue, where their release reads the store.
-        onMain([&] {
-            window.reset();
-            navigation.reset();
-            MainMapVController::dropSharedInstance();
-        });
-        executor->runUntilIdle();
-        Console::setSink(nullptr);
+        MapScreenHostFixture::TearDown();
         IndoorMapViewController::connectScreens(nullptr);
-        executor.reset();
-        server->stop();
-        kitCloud.stop();
-        ReadApiSettings::use(ReadApiSettings());
-    }
-
-    static void onMain(const platform::Task& task) { platform::DispatchQueue::main().sync(task); }
-
-    void waitFor(const std::function<bool()>& done) {
-        ASSERT_TRUE(executor->runUntil(done, 30.0));
-        executor->runUntilIdle();
-    }
-    void settle(double seconds = 1) { executor->advanceBy(seconds); }
-
-    void picture(const std::string& name) {
-        onMain([&] {
-            window->layoutIfNeeded();
-            ViewRenderer::writePNG(*window, platform::testing::picturesFolder("map-screen") / (name + ".png"));
-        });
-    }
-
-    std::shared_ptr<IndoorMapViewController> pushMapScreen(const std::string& icao) {
-        std::shared_ptr<IndoorMapViewController> screen;
-        onMain([&] {
-            screen = IndoorMapViewController::make();
-            screen->loadAirport(icao);
-            navigation->pushViewController(screen, false);
-        });
-        settle();
-        return screen;
-    }
-    // Screens, and with the last one the shared map, are released on the main queue.
-    void release(std::shared_ptr<IndoorMapViewController>& screen) {
-        onMain([&] { screen.reset(); });
-    }
-    void popToRoot() {
-        onMain([&] { navigation->popToRootViewController(false); });
-        settle();
-    }
-
-    // Screens present from their outermost parent, the navigation controller.
-    template <typename T>
-    T* presented(ViewController&) {
-        return dynamic_cast<T*>(navigation->presentedViewController());
-    }
-    void dismissPresented(ViewController&) {
-        onMain([&] {
-            if (auto* shown = navigation->presentedViewController()) shown->dismiss(false);
-        });
-        settle();
-    }
-
-    static std::shared_ptr<_Poi> poiWithNamesakes(platform::ManagedObjectContext& view) {
-        const auto all = view.fetch(_Poi::fetchRequest());
-        for (const auto& poi : *all) {
-            const auto count = std::ranges::count_if(*all, [&](const auto& other) {
-                return other->building() == poi->building() && other->level() == poi->level() &&
-                       other->pat_nombre() == poi->pat_nombre() && other->subcategori_0() == poi->subcategori_0() &&
-                       other->icao() == poi->icao();
-            });
-            if (count > 1) return poi;
-        }
-        return nullptr;
-    }
-
-    static std::size_t countOf(const std::vector<ShowActivityState>& states,
-                               ShowActivityState::DownloadState::Kind kind) {
-        return std::ranges::count_if(
-            states, [&](const auto& state) { return state.downloadState() && state.downloadState()->kind == kind; });
     }
 };
 
@@ -342,6 +219,27 @@ TEST_F(MapScreenHost, HostAppLoadsTheAirportOpensPoisAndUsesTheScreen) {
     EXPECT_EQ(screens->card->opened, 1);
     ASSERT_FALSE(screens->card->shown.empty());
     EXPECT_EQ(screens->card->shown.front(), tapped->idPoi());
+
+    // The search's own hand-back: the chosen POIs' text ids, the first one selected.
+    std::shared_ptr<_Poi> chosen;
+    const auto all = view->fetch(_Poi::fetchRequest());
+    for (const auto& poi : *all) {
+        if (poi->idPoi() != tapped->idPoi() && poi->idPoiText()) chosen = poi;
+    }
+    ASSERT_NE(chosen, nullptr);
+    onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*screen->searchButton)); });
+    settle();
+    onMain([&] {
+        platform::NotificationCenter::defaultCenter().post(
+            IndoorModule::SearchSelectPoiNotification, nullptr,
+            {{"pois", platform::Value(platform::Value::Array{platform::Value(*chosen->idPoiText())})},
+             {"isUser", platform::Value(false)}});
+        navigation->popViewController(false);
+    });
+    settle();
+    EXPECT_EQ(screens->card->opened, 2);
+    ASSERT_FALSE(screens->card->shown.empty());
+    EXPECT_EQ(screens->card->shown.front(), chosen->idPoi());
     screens->card->opened = 0;
 
     // openPoi: an unknown id answers OpenPoiError 0 and opens nothing; a stored one opens the card.

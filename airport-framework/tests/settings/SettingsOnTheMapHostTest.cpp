@@ -1,10 +1,10 @@
 // The settings screens reached from the shared map as a user would, through the process's module on
-// the sample airport, over the loopback read API and on virtual time: the first-launch invitation,
-// the options page, the settings list, the parking spot picked on the real map and drawn as its
-// marker, and the shared position from a tap on the user's position back through a link. The cards
-// other parts build (the point card, the share card's placing) are stand-ins that record what the
-// map screen hands them. Pictures of the whole window go to pictures/settings/. One case only: the
-// module, the data manager and the shared map live for the whole process.
+// the sample airport, over the loopback read API and on virtual time, with the process's own cards
+// around the map screen: the first-launch invitation, the options page, the settings list, the
+// parking spot picked on the real map, shown alone in the box, routed to and drawn as its marker,
+// and the shared position from a tap on the user's position back through a link. Pictures of the
+// whole window go to pictures/settings/. One case only: the module, the data manager and the shared
+// map live for the whole process.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -27,7 +27,10 @@
 #include "Position/MultisourceLocation.h"
 #include "ReadApiFixtureServer.h"
 #include "SampleAirport.h"
+#include "ViewControllers/Boxes/MultiPoiBoxVController.h"
 #include "ViewControllers/Boxes/ShareLocationVController.h"
+#include "ViewControllers/PreRoute/PreRouteViewController.h"
+#include "ViewControllers/ProcessMapScreenNeighbours.h"
 #include "ViewControllers/Config-PMR/ConfigViewController.h"
 #include "ViewControllers/Config-PMR/PMRFirstLaunchVController.h"
 #include "ViewControllers/IndoorMapViewController.h"
@@ -99,58 +102,14 @@ KitFix kitFixOf(const SampleAirport& sample, const std::string& hourUtc) {
     throw std::runtime_error("the sample airport has no geofence on a kit floor of its terminal");
 }
 
-class StandInCard : public MapPoiCard {
-public:
-    void setPois(std::vector<std::shared_ptr<_Poi>>) override {}
-    void reorder(std::shared_ptr<_Poi>) override {}
-    void open() override {}
-    void close() override {}
-    bool showsStoredPoi() const override { return false; }
-    void removeFromScreen() override {}
-    View* routeButton() override { return nullptr; }
-};
-
-// The cards other parts build. The share card is the real box placed as the map screen places it;
-// a custom location is selected on the shared map as the point card does when it shows one.
-class RecordingScreens : public MapScreenNeighbours {
-public:
-    std::shared_ptr<MapPoiCard> makePoiCard(ViewController&, std::function<void()>, RouteAction) override {
-        return std::make_shared<StandInCard>();
+// The card the map screen's cards are made on, of that kind, if any.
+template <typename Card>
+Card* childOf(ViewController& screen) {
+    for (const auto& child : screen.children()) {
+        if (auto* card = dynamic_cast<Card*>(child.get())) return card;
     }
-    std::shared_ptr<ViewController> makeSearchScreen() override { return std::make_shared<ViewController>(); }
-    std::shared_ptr<ViewController> makeRoutePreview(std::optional<Route>,
-                                                     std::vector<std::shared_ptr<const PointToVisit>>) override {
-        return std::make_shared<ViewController>();
-    }
-    void presentShareLocation(ViewController& screen, const InLocation& location) override {
-        const auto map = MainMapVController::sharedInstance();
-        const auto settings = std::make_shared<SharedMapSettings>(map);
-        shareBox = std::make_shared<ShareLocationVController>(settings, settings);
-        screen.addChild(shareBox);
-        View& card = *shareBox->view();
-        card.setTranslatesAutoresizingMaskIntoConstraints(false);
-        screen.view()->addSubview(shareBox->view());
-        shareBox->bottonPositionLayout = card.bottomAnchor().constraintEqualTo(screen.view()->bottomAnchor());
-        LayoutConstraint::activate({card.leadingAnchor().constraintEqualTo(screen.view()->leadingAnchor()),
-                                    card.trailingAnchor().constraintEqualTo(screen.view()->trailingAnchor()),
-                                    shareBox->bottonPositionLayout});
-        shareBox->setLocation(location);
-        shareBox->closeAction = [box = std::weak_ptr(shareBox)] {
-            if (const auto shown = box.lock()) {
-                shown->view()->removeFromSuperview();
-                shown->removeFromParent();
-            }
-        };
-    }
-    void openCustomLocation(ViewController&, std::shared_ptr<CustomLocation> location) override {
-        opened.push_back(location);
-        if (const auto map = MainMapVController::sharedInstance()) map->selectPoi(location);
-    }
-    std::shared_ptr<TransitionScreens> transitionScreens(ViewController&) override { return nullptr; }
-
-    std::shared_ptr<ShareLocationVController> shareBox;
-    std::vector<std::shared_ptr<CustomLocation>> opened;
-};
+    return nullptr;
+}
 
 class SettingsOnTheMap : public ::testing::Test {
 protected:
@@ -158,7 +117,7 @@ protected:
     std::unique_ptr<readapi::ReadApiFixtureServer> server;
     fixture::FixtureServer kitCloud;
     std::unique_ptr<platform::ManualExecutor> executor;
-    std::shared_ptr<RecordingScreens> screens = std::make_shared<RecordingScreens>();
+    std::shared_ptr<ProcessMapScreenNeighbours> screens = std::make_shared<ProcessMapScreenNeighbours>();
     std::shared_ptr<Window> window;
     std::shared_ptr<NavigationController> navigation;
 
@@ -359,7 +318,8 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
     ASSERT_EQ(top(), form);
     EXPECT_TRUE(map.infoButton->isEnabled());
 
-    // Saved with its texts and confirmed.
+    // Saved with its texts and confirmed; the confirmation opens the spot on the map, alone in the
+    // box and drawn as the -2 marker.
     onMain([&] { EXPECT_TRUE(SimulatedUser::type(*form->textEntryCells[0]->field, "P1 -1 / 27")); });
     picture("on-map-05-parking-form");
     tap(*form->sendButton);
@@ -371,20 +331,48 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
     ASSERT_TRUE(copy && copy->position);
     EXPECT_EQ(copy->icao, "TEST");
     EXPECT_EQ(copy->position->buildingId, kCarPark);
-    tap(*confirmation->sendButton);
-    ASSERT_EQ(top(), screen.get());
-    ASSERT_EQ(screen->mapViewController.get(), &map) << "the map screen took the map back";
-
-    // Drawn as the -2 marker once the point card shows the spot.
-    const auto spot = std::make_shared<CustomLocation>(CustomLocation::withValues(copy->texts, *copy->position));
     onMain([&] { map.selectTerminal(kCarPark, kCarParkLevel); });
     settle();
     const auto before = renderedAround(map, carPark, "on-map-07a-map-before-marker");
-    screens->openCustomLocation(*screen, spot);
-    settle();
+    tap(*confirmation->optionalButton);
+    ASSERT_EQ(top(), screen.get());
+    ASSERT_EQ(screen->mapViewController.get(), &map) << "the map screen took the map back";
+    const auto spotInBox = [&] {
+        auto* card = childOf<MultiPoiBoxVController>(*screen);
+        return card && card->currentPois().size() == 1 &&
+               card->currentPois().front()->idPoi() == CustomLocation::kParkingId;
+    };
+    EXPECT_TRUE(spotInBox()) << "the spot alone in the box";
     EXPECT_TRUE(layerHolds(map, CustomLocation::kParkingId));
-    picture("on-map-07-parking-marker");
+    picture("on-map-07-parking-spot-in-box");
     EXPECT_NE(renderedAround(map, carPark, "on-map-07b-map-with-marker"), before) << "the marker is drawn";
+
+    // The box's route button previews the way to the spot.
+    auto* box = childOf<MultiPoiBoxVController>(*screen);
+    ASSERT_NE(box, nullptr);
+    tap(*box->routeButton);
+    auto* preview = dynamic_cast<PreRouteViewController*>(top());
+    ASSERT_NE(preview, nullptr) << "the route preview";
+    ASSERT_FALSE(preview->listOfpois.empty());
+    EXPECT_EQ(preview->listOfpois.back()->idPoi(), CustomLocation::kParkingId);
+    picture("on-map-08-route-to-parking-spot");
+    onMain([&] { navigation->popViewController(false); });
+    settle();
+    ASSERT_EQ(top(), screen.get());
+
+    // The settings list names the spot and opens it on the map.
+    if (auto* shown = childOf<MultiPoiBoxVController>(*screen)) tap(*shown->closeButton);
+    tap(*map.infoButton);
+    settings = dynamic_cast<SettingsViewController*>(presented());
+    ASSERT_NE(settings, nullptr);
+    onMain([&] { settings->view()->layoutIfNeeded(); });
+    auto& parkingRow = static_cast<SettingsCell&>(*settings->tableView->cellForRow({0, 3}));
+    EXPECT_EQ(parkingRow.statusLabel->text(), "P1 -1 / 27");
+    picture("on-map-09-settings-with-spot");
+    tap(parkingRow);
+    EXPECT_EQ(presented(), nullptr);
+    EXPECT_TRUE(spotInBox()) << "opened from the settings list";
+    EXPECT_TRUE(layerHolds(map, CustomLocation::kParkingId));
 
     // Deleted from the settings list (a spot the list names in another airport): the stored copy,
     // the marker in the table and in the layer, and its pixels go.
@@ -402,16 +390,17 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
     onMain([&] { EXPECT_TRUE(SimulatedUser::tapAlertAction(*alert, "Delete parking spot")); });
     settle();
     ASSERT_TRUE(settings->deleteStatus());
-    picture("on-map-08-settings-delete-row");
+    picture("on-map-10-settings-delete-row");
     onMain([&] { settings->view()->layoutIfNeeded(); });
     tap(*settings->tableView->cellForRow({0, 0}));
     EXPECT_EQ(presented(), nullptr);
     EXPECT_FALSE(defaults.data(CarparkForm::kSavedKey));
     EXPECT_EQ(map.poiDict.count(CustomLocation::kParkingId), 0u);
     EXPECT_FALSE(layerHolds(map, CustomLocation::kParkingId));
-    picture("on-map-09-parking-deleted");
-    EXPECT_EQ(renderedAround(map, carPark, "on-map-09b-map-marker-deleted"), before)
+    picture("on-map-11-parking-deleted");
+    EXPECT_EQ(renderedAround(map, carPark, "on-map-11b-map-marker-deleted"), before)
         << "nothing of the marker is drawn";
+    if (auto* shown = childOf<MultiPoiBoxVController>(*screen)) tap(*shown->closeButton);
 
     // A tap on the user's indoor position offers "Share position": one link to the share sheet, and
     // the box closes on a phone.
@@ -448,31 +437,36 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
                           0);
     });
     tap(*map.visibleDummyView);
-    ASSERT_NE(screens->shareBox, nullptr) << "the map screen offers the share card";
-    EXPECT_EQ(screens->shareBox->button->currentTitle(), "Share position");
-    picture("on-map-10-share-card");
-    tap(*screens->shareBox->button);
+    const auto shareCard = childOf<ShareLocationVController>(*screen);
+    ASSERT_NE(shareCard, nullptr) << "the map screen offers the share card";
+    EXPECT_EQ(shareCard->button->currentTitle(), "Share position");
+    picture("on-map-12-share-card");
+    tap(*shareCard->button);
     auto* sheet = dynamic_cast<ActivityViewController*>(presented());
     ASSERT_NE(sheet, nullptr);
     ASSERT_EQ(sheet->activityItems().size(), 1u);
-    EXPECT_EQ(screens->shareBox->parent(), nullptr) << "closed on a phone once the sheet is up";
-    picture("on-map-11-share-sheet");
+    EXPECT_EQ(childOf<ShareLocationVController>(*screen), nullptr) << "closed on a phone once the sheet is up";
+    picture("on-map-13-share-sheet");
     const std::string link = sheet->activityItems().front();
     EXPECT_EQ(link.rfind(std::string("https://") + kShareHost + "/", 0), 0u) << link;
     onMain([&] { sheet->finish("copy", true); });
     settle();
 
     // The link handed back to the module opens the map with the shared position in the card.
-    screens->opened.clear();
     platform::UserActivity activity{platform::kUserActivityTypeBrowsingWeb, link};
     onMain([&] { EXPECT_TRUE(module.manageUserActivity(activity, navigation, {}, nullptr)); });
-    waitFor([&] { return !screens->opened.empty(); });
-    const auto& shared = *screens->opened.back();
+    IndoorMapViewController* opened = nullptr;
+    waitFor([&] {
+        opened = dynamic_cast<IndoorMapViewController*>(top());
+        auto* card = opened ? childOf<MultiPoiBoxVController>(*opened) : nullptr;
+        return card && !card->currentPois().empty();
+    });
+    ASSERT_NE(opened, screen.get()) << "a map screen of its own";
+    const auto& shared = *childOf<MultiPoiBoxVController>(*opened)->currentPois().front();
     EXPECT_EQ(shared.idPoi(), CustomLocation::kSharedLocationId);
     EXPECT_EQ(std::tuple(shared.lon(), shared.lat(), shared.building(), shared.level()),
               std::tuple(position->lon, position->lat, *position->buildingID, *position->floorLevel));
-    EXPECT_TRUE(dynamic_cast<IndoorMapViewController*>(top()));
-    picture("on-map-12-shared-position-opened");
+    picture("on-map-14-shared-position-opened");
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// The selected-POI box as the map screen's POI card: stored POIs become map points, a parking spot
+// or shared position shows alone, and the box's close and route buttons run the screen's actions.
+#include <functional>
+#include <memory>
+
+#include "ViewControllers/Boxes/MultiPoiBoxVController.h"
+#include "ViewControllers/MapScreenNeighbours.h"
+
+namespace palvexa {
+
+class MultiPoiBoxCard final : public MapPoiCard {
+public:
+    // Places a new box on `screen`, closed below its bottom edge.
+    MultiPoiBoxCard(CanShowMap& screen, std::function<void()> close, MapScreenNeighbours::RouteAction goToRoute,
+                    MultiPoiBoxNeighbours neighbours = MultiPoiBoxNeighbours::process());
+
+    void setPois(std::vector<std::shared_ptr<_Poi>> pois) override;
+    void showCustomLocation(std::shared_ptr<CustomLocation> location) override;
+    void reorder(std::shared_ptr<_Poi> first) override;
+    void open() override { box_->open(); }
+    void close() override { box_->close(); }
+    bool showsStoredPoi() const override;
+    void removeFromScreen() override { box_->removeFromParent(); }
+    platform::ui::View* routeButton() override { return box_->routeButton.get(); }
+
+    MultiPoiBoxVController& box() { return *box_; }
+
+private:
+    std::shared_ptr<MultiPoiBoxVController> box_;
+};
+
+}  // namespace palvexa

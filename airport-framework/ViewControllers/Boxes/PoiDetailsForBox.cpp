@@ -1,0 +1,49 @@
+#include "ViewControllers/Boxes/PoiDetailsForBox.h"
+
+#include "Model/DataManager.h"
+#include "Model/_Poi.h"
+#include "platform/store/ManagedObjectContext.h"
+
+namespace palvexa {
+
+std::shared_ptr<PoiDetailsForBox> PoiDetailsForBox::make(const SearchServices& services, const MapPoints& pois) {
+    std::vector<std::shared_ptr<_Poi>> stored;
+    auto& view = *services.dataManager->container().viewContext();
+    for (const auto& point : pois) {
+        auto request = _Poi::fetchRequest();
+        request.predicate = platform::KeyPath("idPoi") == point->idPoi();
+        if (const auto found = view.fetch(request); found && !found->empty()) stored.push_back(found->front());
+    }
+    auto screen = PoisDetailsViewController::make(services, std::move(stored));
+    return screen ? std::make_shared<PoiDetailsForBox>(std::move(screen)) : nullptr;
+}
+
+PoiDetailsForBox::PoiDetailsForBox(std::shared_ptr<PoisDetailsViewController> screen) : screen_(std::move(screen)) {
+    screen_->presenterVC = this;
+}
+
+void PoiDetailsForBox::showPage(int index) {
+    // Before the screen loads this chooses its first page; the route button follows at once.
+    if (index < 0 || static_cast<std::size_t>(index) >= screen_->pois.size()) index = 0;
+    screen_->selectIndex = index;
+    screen_->pageIndicatorControl->currentPage = index;
+    screen_->poiSelectedChanged(index);
+}
+
+void PoiDetailsForBox::setGoToRouteAction(std::function<void(RouteButton&)> action) {
+    screen_->goToRouteAction = std::move(action);
+}
+
+void PoiDetailsForBox::copyRouteButtonTexts(const RouteButton& from) {
+    auto& to = *screen_->routeButton;
+    to.setMainLabelText(from.mainLabelText());
+    to.setSecondLabelText(from.secondLabelText());
+    to.setDetailLabelText(from.detailLabelText());
+    to.configureTraitCollection();
+}
+
+void PoiDetailsForBox::showPoiAt(std::size_t index, bool) {
+    if (closed_) closed_(static_cast<int>(index));
+}
+
+}  // namespace palvexa

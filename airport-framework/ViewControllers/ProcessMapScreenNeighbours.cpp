@@ -1,0 +1,156 @@
+#include "ViewControllers/ProcessMapScreenNeighbours.h"
+
+#include "Common/Console.h"
+#include "Model/DataManager.h"
+#include "Module/DefaultNeighbours.h"
+#include "Position/MultisourceLocation.h"
+#include "ViewControllers/Boxes/MultiPoiBoxCard.h"
+#include "ViewControllers/Boxes/ShareLocationVController.h"
+#include "ViewControllers/Map/MainMapVController.h"
+#include "ViewControllers/MoreInfoPoiViewControllers/PoisDetailsViewController.h"
+#include "ViewControllers/PreRoute/PreRouteViewController.h"
+#include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
+#include "ViewControllers/Settings/SettingsMap.h"
+#include "platform/foundation/DispatchQueue.h"
+
+namespace palvexa {
+
+namespace {
+
+using platform::ui::LayoutConstraint;
+
+// The open airport and the building and floor the shared map shows, as the share card names them.
+class SharedMapForSettings final : public SettingsMap {
+public:
+    std::shared_ptr<_Airport> openAirport() const override { return DataManager::shared().crtAirport(); }
+    std::optional<std::int64_t> shownBuilding() const override {
+        const auto map = MainMapVController::sharedInstance();
+        return map ? map->buildingID() : std::nullopt;
+    }
+    std::optional<std::int64_t> shownFloor() const override {
+        const auto map = MainMapVController::sharedInstance();
+        return map ? map->floorID() : std::nullopt;
+    }
+};
+
+class ProcessUserPosition final : public UserPositionSource {
+public:
+    std::optional<InLocation> userPosition() const override { return processLocationService()->userPosition(); }
+};
+
+// The shared map controller as the route preview borrows it: its views in the preview's containers,
+// the route drawn in its pre-route mode.
+class SharedMapForPreRoute final : public PreRouteMap {
+public:
+    explicit SharedMapForPreRoute(std::shared_ptr<MainMapVController> map) : map_(std::move(map)) {}
+
+    void catchMap(platform::ui::View& mapContainer, platform::ui::View& visibleContainer) override {
+        mapContainer_ = &mapContainer;
+        visibleContainer_ = &visibleContainer;
+        // Sized before they are added, so their autoresizing follows the preview's containers.
+        const auto mapView = map_->view();
+        mapView->setFrame(mapContainer.bounds());
+        mapView->setAutoresizingMask(platform::ui::kFlexibleWidth | platform::ui::kFlexibleHeight);
+        mapContainer.addSubview(mapView);
+        map_->visibleDummyView->setFrame(visibleContainer.bounds());
+        visibleContainer.addSubview(map_->visibleDummyView);
+    }
+    // Only while the preview's containers still hold the views: the map screen may have caught them.
+    void leaveMap() override {
+        if (map_->view()->superview() == mapContainer_) map_->view()->removeFromSuperview();
+        if (map_->visibleDummyView->superview() == visibleContainer_) map_->visibleDummyView->removeFromSuperview();
+        mapContainer_ = visibleContainer_ = nullptr;
+    }
+    void startPreRoute(const Route& route) override { map_->startMode(MapMode::preRoute, route); }
+    void clearPreRoute() override {
+        if (const auto layer = map_->takePreRouteLayer()) map_->mapView()->getLayers()->remove(layer);
+    }
+    void setTwoButtonsHidden(bool hidden) override { map_->twoButtonsContainer->setHidden(hidden); }
+
+private:
+    std::shared_ptr<MainMapVController> map_;
+    platform::ui::View* mapContainer_ = nullptr;
+    platform::ui::View* visibleContainer_ = nullptr;
+};
+
+// Along the screen's bottom edge like the other bottom cards, closed just below it.
+void placeShareCard(CanShowMap& screen, ShareLocationVController& card) {
+    const auto host = screen.view();
+    const auto sheet = card.view();
+    sheet->setTranslatesAutoresizingMaskIntoConstraints(false);
+    host->addSubview(sheet);
+    card.bottonPositionLayout = sheet->topAnchor().constraintEqualTo(host->bottomAnchor(), 10);
+    LayoutConstraint::activate(
+        {sheet->leadingAnchor().constraintEqualTo(host->leadingAnchor()),
+         sheet->trailingAnchor().constraintEqualTo(host->trailingAnchor()),
+         screen.visibleMapContainer().bottomAnchor().constraintLessThanOrEqualTo(sheet->topAnchor()),
+         card.bottonPositionLayout});
+}
+
+void slideIn(platform::ui::View& host, ShareLocationVController& card) {
+    host.layoutIfNeeded();
+    card.bottonPositionLayout->setConstant(-host.safeAreaInsets().bottom - card.view()->frame().size.height);
+    platform::ui::View::animate(0.8, [host = &host] { host->layoutIfNeeded(); });
+    card.contentView->setAccessibilityViewIsModal(true);
+}
+
+}  // namespace
+
+std::shared_ptr<MapPoiCard> ProcessMapScreenNeighbours::makePoiCard(platform::ui::ViewController& screen,
+                                                                    std::function<void()> close,
+                                                                    RouteAction goToRoute) {
+    auto* map = dynamic_cast<CanShowMap*>(&screen);
+    if (!map) return nullptr;
+    return std::make_shared<MultiPoiBoxCard>(*map, std::move(close), std::move(goToRoute));
+}
+
+std::shared_ptr<platform::ui::ViewController> ProcessMapScreenNeighbours::makeSearchScreen() {
+    return std::make_shared<MainSearchViewController>(
+        PoisDetailsViewController::openingDetails(SearchServices::process()));
+}
+
+std::shared_ptr<platform::ui::ViewController> ProcessMapScreenNeighbours::makeRoutePreview(
+    std::optional<Route> route, std::vector<std::shared_ptr<const PointToVisit>> listOfPois) {
+    auto preview = std::make_shared<PreRouteViewController>();
+    preview->map = std::make_shared<SharedMapForPreRoute>(MainMapVController::sharedMapVC());
+    preview->calculatorSources =
+        RouteCalculator::locationSources([] { return processLocationService()->userPosition(); });
+    preview->listOfpois = std::move(listOfPois);
+    preview->route = std::move(route);
+    return preview;
+}
+
+void ProcessMapScreenNeighbours::presentShareLocation(platform::ui::ViewController& screen,
+                                                      const InLocation& location) {
+    auto* map = dynamic_cast<CanShowMap*>(&screen);
+    if (!map) return;
+    auto card = shareCard_.lock();
+    if (!card || card->parent() != &screen) {
+        card = std::make_shared<ShareLocationVController>(std::make_shared<SharedMapForSettings>(),
+                                                          std::make_shared<ProcessUserPosition>());
+        card->closeAction = [weak = std::weak_ptr<ShareLocationVController>(card)] {
+            const auto closed = weak.lock();
+            if (!closed) return;
+            closed->view()->removeFromSuperview();
+            closed->removeFromParent();
+            // Released once this action, which the card holds, has returned.
+            platform::DispatchQueue::main().async([closed] {});
+        };
+        screen.addChild(card);
+        placeShareCard(*map, *card);
+        shareCard_ = card;
+    }
+    card->setLocation(location);
+    slideIn(*screen.view(), *card);
+}
+
+void ProcessMapScreenNeighbours::openCustomLocation(platform::ui::ViewController& screen,
+                                                    std::shared_ptr<CustomLocation> location) {
+    if (auto* opener = dynamic_cast<CustomLocationOpener*>(&screen)) opener->openCustomLocation(std::move(location));
+}
+
+std::shared_ptr<TransitionScreens> ProcessMapScreenNeighbours::transitionScreens(platform::ui::ViewController&) {
+    return nullptr;
+}
+
+}  // namespace palvexa

@@ -63,6 +63,7 @@ IndoorMapViewController::~IndoorMapViewController() {
     auto& center = platform::NotificationCenter::defaultCenter();
     center.removeObserver(this);
     for (const auto& token : visibleObservers_) center.removeObserver(token);
+    center.removeObserver(handOverObserver_);
     if (visible_) --visibleMapScreens;
     Console::write("Im out, really out VC!");
 }

@@ -138,7 +138,10 @@ private:
     void loadMap();
     void applyDownloads(const AirportRequests& requests);
     void connectSearch();
+    // The saved outdoor-to-indoor transition on this screen, fed the status banner's states.
     void startSavedTransition();
+    void handOverRouteToPois(const std::vector<std::shared_ptr<_Poi>>& pois,
+                             std::function<void(std::function<void()> openRoute)> completion);
     void openPoiOnMain(std::int64_t id, std::shared_ptr<platform::NTMarker> marker, const std::string& origin);
     std::shared_ptr<MapPoiCard> createMultiPOIVC();
     void openCard();
@@ -156,6 +159,8 @@ private:
     const std::shared_ptr<VectorObjectClickListener> vectorClick_ = std::make_shared<VectorObjectClickListener>();
     std::unique_ptr<FlightCardPresenter> flightCard_;
     std::vector<platform::ObserverToken> visibleObservers_;
+    std::shared_ptr<OutdoorTransitionHandOver> handOver_;
+    platform::ObserverToken handOverObserver_;
     bool searchConnected_ = false;
     bool observingSearch_ = false;
     bool counted_ = false;

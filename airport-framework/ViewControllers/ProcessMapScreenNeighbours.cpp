@@ -6,6 +6,8 @@
 #include "Position/MultisourceLocation.h"
 #include "ViewControllers/Boxes/MultiPoiBoxCard.h"
 #include "ViewControllers/Boxes/ShareLocationVController.h"
+#include "ViewControllers/Config-PMR/InvitationDialogScreens.h"
+#include "ViewControllers/IndoorMapViewController.h"
 #include "ViewControllers/Map/MainMapVController.h"
 #include "ViewControllers/MoreInfoPoiViewControllers/PoisDetailsViewController.h"
 #include "ViewControllers/PreRoute/PreRouteViewController.h"
@@ -149,8 +151,10 @@ void ProcessMapScreenNeighbours::openCustomLocation(platform::ui::ViewController
     if (auto* opener = dynamic_cast<CustomLocationOpener*>(&screen)) opener->openCustomLocation(std::move(location));
 }
 
-std::shared_ptr<TransitionScreens> ProcessMapScreenNeighbours::transitionScreens(platform::ui::ViewController&) {
-    return nullptr;
+std::shared_ptr<TransitionScreens> ProcessMapScreenNeighbours::transitionScreens(platform::ui::ViewController& screen) {
+    auto* map = dynamic_cast<IndoorMapViewController*>(&screen);
+    if (!map) return nullptr;
+    return std::make_shared<InvitationDialogScreens>(map->weak_from_this());
 }
 
 }  // namespace palvexa

@@ -1,8 +1,9 @@
 // The map screen the module makes, with the product's own cards and screens around it, driven as a
 // host app drives it: kit fixes fed through the process's location service move the status banner,
 // a marker tap opens the selected-POI box with its paging, event and detail screen, the search and
-// the route preview open from the screen, and the route preview's start at the destination says
-// "You are here". Pictures go into pictures/map-screen/.
+// the route preview open from the screen, the route preview's start at the destination says "You are
+// here", and a saved outdoor-to-indoor transition resumes in the invitation. Pictures go into
+// pictures/map-screen/.
 #include "MapScreenHostFixture.h"
 
 #include "Analytics/_IndoorAnalytics.h"
@@ -11,10 +12,14 @@
 #include "Model/_Building.h"
 #include "Model/_Level.h"
 #include "Module/DefaultNeighbours.h"
+#include "Model/Other Models/CustomLocation.h"
+#include "Model/OutdoorRoute/OutdoorTransitionManager.h"
 #include "Module/IndoorModule.h"
 #include "Position/MultisourceLocation.h"
 #include "ViewControllers/Boxes/MultiPoiBoxCard.h"
+#include "ViewControllers/Boxes/ShareLocationVController.h"
 #include "ViewControllers/Config-PMR/PMRFirstLaunchVController.h"
+#include "ViewControllers/Map/ProtocolsAndAux/DrawBlueDot.h"
 #include "ViewControllers/MoreInfoPoiViewControllers/PoisDetailsViewController.h"
 #include "ViewControllers/PreRoute/PreRouteViewController.h"
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
@@ -117,9 +122,9 @@ TEST_F(MapScreenModule, TheModulesMapScreenShowsPositionsOpensTheRealCardSearchA
     settle();
     ASSERT_NE(screen->mapViewController, nullptr);
     // The first appearance invites to the reduced-mobility options; the user skips the invitation.
-    auto* invitation = dynamic_cast<PMRFirstLaunchVController*>(navigation->presentedViewController());
-    ASSERT_NE(invitation, nullptr);
-    onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*invitation->skipButton)); });
+    auto* firstLaunch = dynamic_cast<PMRFirstLaunchVController*>(navigation->presentedViewController());
+    ASSERT_NE(firstLaunch, nullptr);
+    onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*firstLaunch->skipButton)); });
     settle();
     auto& banner = dynamic_cast<LocalizingActivityView&>(*screen->mapViewController->locActivityView);
     const auto bannerSays = [&](const char* text) {
@@ -262,6 +267,87 @@ TEST_F(MapScreenModule, TheModulesMapScreenShowsPositionsOpensTheRealCardSearchA
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->box().currentPois().front()->idPoi(), poi->idPoi());
     picture("module-10-back-from-route");
+
+    // A long press on the user's dot slides the position-sharing card in with the user's building and
+    // floor; its close removes it.
+    onMain([&] { screen->closeBox(); });
+    settle(1);
+    const auto userPosition = *processLocationService()->userPosition();
+    const auto shareCard = [&]() -> ShareLocationVController* {
+        for (const auto& child : screen->children()) {
+            if (auto* card = dynamic_cast<ShareLocationVController*>(child.get())) return card;
+        }
+        return nullptr;
+    };
+    onMain([&] {
+        platform::NotificationCenter::defaultCenter().post(
+            DrawBlueDot::LongPressDetect, nullptr, {{"location", platform::Value(userPosition.toJson().dump())}});
+    });
+    settle(1);
+    auto* sharing = shareCard();
+    ASSERT_NE(sharing, nullptr);
+    EXPECT_EQ(sharing->titleLabel->text(), platform::localized("My location"));
+    EXPECT_EQ(sharing->subtitleLabel->text(),
+              building->name().value_or("") + ". " + platform::localized("Floor") + " " + levelName);
+    EXPECT_LE(sharing->view()->frame().maxY(), screen->view()->bounds().maxY()) << "slid in";
+    picture("module-11-share-position");
+    onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*sharing->closeButton)); });
+    settle(1);
+    EXPECT_EQ(shareCard(), nullptr);
+
+    // A parking spot opens alone in a new card, which the next marker tap replaces with the POIs'.
+    const auto parking = CustomLocation::withParams({{"lon", std::to_string(lon)},
+                                                     {"lat", std::to_string(lat)},
+                                                     {"bid", std::to_string(poi->building())},
+                                                     {"lid", std::to_string(poi->level())}});
+    ASSERT_TRUE(parking);
+    onMain([&] { screen->openCustomLocation(std::make_shared<CustomLocation>(*parking)); });
+    settle(1);
+    const auto* customCard = dynamic_cast<MultiPoiBoxCard*>(screen->multiPoiVC.get());
+    ASSERT_NE(customCard, nullptr);
+    EXPECT_FALSE(customCard->showsStoredPoi());
+    picture("module-12-shared-position-card");
+    onMain([&] {
+        screen->poiClicked(poi->idPoi(), std::make_shared<platform::NTMarker>(platform::NTMapPos(0, 0), nullptr),
+                           "map");
+    });
+    settle(1);
+    ASSERT_NE(screen->multiPoiVC.get(), customCard) << "a new card for the stored POIs";
+    EXPECT_TRUE(screen->multiPoiVC->showsStoredPoi());
+
+    // A saved outdoor-to-indoor transition resumes when the screen shows again: the invitation follows
+    // the banner from outside the airport to inside it, and a good indoor fix offers the route, whose
+    // button pushes the route preview to the destination.
+    OutdoorTransitionManager transition({*poi->idPoiText()}, "TEST", secondsSinceReferenceDate(), lon, lat,
+                                        poi->level(), "F7826DA6-4FA2-4E98-8024-BC5B71E0893E");
+    transition.save();
+    onMain([&] { screen->closeBox(); });
+    feed(lon, lat - 0.05, "-1", "-1", 0, true);
+    onMain([&] { navigation->pushViewController(std::make_shared<platform::ui::ViewController>(), false); });
+    settle();
+    onMain([&] { navigation->popViewController(false); });
+    settle(0.5);
+    auto* invitation = dynamic_cast<PMRFirstLaunchVController*>(navigation->presentedViewController());
+    ASSERT_NE(invitation, nullptr) << "the invitation over the map screen";
+    EXPECT_EQ(invitation->state().kind, PMRFirstLaunchVController::State::Kind::locationOut);
+    picture("module-13-transition-outside");
+    feed(lon, lat, sample.kitBuildingId, "999999", 1);
+    settle();
+    EXPECT_EQ(invitation->state().kind, PMRFirstLaunchVController::State::Kind::locationInSide);
+    feed(lon + 0.0002, lat, sample.kitBuildingId, kitFloor, 1);
+    settle(2);
+    ASSERT_EQ(navigation->presentedViewController(), invitation);
+    EXPECT_EQ(invitation->state().kind, PMRFirstLaunchVController::State::Kind::locationIndoor);
+    EXPECT_FALSE(OutdoorTransitionManager::currentSaved()) << "the transition ends once its route is offered";
+    picture("module-14-transition-resume-route");
+    onMain([&] { invitation->goToPRMSettings(); });
+    settle(2);
+    preview = dynamic_cast<PreRouteViewController*>(navigation->topViewController());
+    ASSERT_NE(preview, nullptr);
+    ASSERT_FALSE(preview->listOfpois.empty());
+    EXPECT_EQ(preview->listOfpois.back()->idPoi(), poi->idPoi());
+    EXPECT_EQ(screen->mapViewController, nullptr);
+    picture("module-15-transition-route-preview");
 
     onMain([&] { navigation->popToRootViewController(false); });
     settle();

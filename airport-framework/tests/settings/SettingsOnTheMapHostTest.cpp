@@ -314,6 +314,14 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
     EXPECT_FALSE(picker->selectButton->isEnabled());
     centreMapOn(map, carPark.getX(), carPark.getY());
     ASSERT_TRUE(picker->position());
+    // A tapped marker of the car park is taken as the place.
+    ASSERT_FALSE(map.poiDict.empty()) << "the car park's markers";
+    const auto tappedMarker = map.poiDict.begin()->second;
+    onMain([&, marker = tappedMarker] { map.mapView()->click(map.mapView()->mapToScreen(marker->getPos())); });
+    settle();
+    ASSERT_TRUE(picker->position() && picker->position()->idPoi);
+    EXPECT_TRUE(map.poiDict.count(*picker->position()->idPoi)) << "one of the car park's markers";
+    EXPECT_EQ(picker->position()->buildingId, kCarPark);
     tap(*picker->selectButton);
     ASSERT_EQ(top(), form);
     EXPECT_TRUE(map.infoButton->isEnabled());
@@ -331,9 +339,10 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
     ASSERT_TRUE(copy && copy->position);
     EXPECT_EQ(copy->icao, "TEST");
     EXPECT_EQ(copy->position->buildingId, kCarPark);
+    const platform::NTMapPos spotAt(copy->position->lon, copy->position->lat);
     onMain([&] { map.selectTerminal(kCarPark, kCarParkLevel); });
     settle();
-    const auto before = renderedAround(map, carPark, "on-map-07a-map-before-marker");
+    const auto before = renderedAround(map, spotAt, "on-map-07a-map-before-marker");
     tap(*confirmation->optionalButton);
     ASSERT_EQ(top(), screen.get());
     ASSERT_EQ(screen->mapViewController.get(), &map) << "the map screen took the map back";
@@ -345,7 +354,7 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
     EXPECT_TRUE(spotInBox()) << "the spot alone in the box";
     EXPECT_TRUE(layerHolds(map, CustomLocation::kParkingId));
     picture("on-map-07-parking-spot-in-box");
-    EXPECT_NE(renderedAround(map, carPark, "on-map-07b-map-with-marker"), before) << "the marker is drawn";
+    EXPECT_NE(renderedAround(map, spotAt, "on-map-07b-map-with-marker"), before) << "the marker is drawn";
 
     // The box's route button previews the way to the spot.
     auto* box = childOf<MultiPoiBoxVController>(*screen);
@@ -398,8 +407,7 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
     EXPECT_EQ(map.poiDict.count(CustomLocation::kParkingId), 0u);
     EXPECT_FALSE(layerHolds(map, CustomLocation::kParkingId));
     picture("on-map-11-parking-deleted");
-    EXPECT_EQ(renderedAround(map, carPark, "on-map-11b-map-marker-deleted"), before)
-        << "nothing of the marker is drawn";
+    EXPECT_EQ(renderedAround(map, spotAt, "on-map-11b-map-marker-deleted"), before) << "nothing of the marker is drawn";
     if (auto* shown = childOf<MultiPoiBoxVController>(*screen)) tap(*shown->closeButton);
 
     // A tap on the user's indoor position offers "Share position": one link to the share sheet, and

@@ -100,24 +100,27 @@ void IndoorMapViewController::handOverRouteToPois(const std::vector<std::shared_
     const auto position = location ? location->userPosition() : std::nullopt;
     PointsToVisit destinations;
     for (const auto& poi : pois) destinations.push_back(pointToVisit(poi));
-    auto calculator = std::make_shared<RouteCalculator>(
+    // Kept by the screen: the calculator outlives its completion.
+    handOverCalculator_ = std::make_unique<RouteCalculator>(
         airport ? airport->icao().value_or("") : "", RouteCalculator::locationSources([position] { return position; }));
-    calculator->routeFrom(position, destinations, PMROption::current(),
-                          [calculator, screen = weak_from_this(), completion = std::move(completion)](
-                              bool success, std::optional<Route> route, bool) {
-                              if (!success || !route) return;
-                              // Resuming pushes the preview of that route; the map goes with it.
-                              completion([screen, route = std::move(*route)] {
-                                  platform::onMain([screen, route] {
-                                      const auto self = screen.lock();
-                                      if (!self || !self->navigationController() || !self->neighbours_.screens) return;
-                                      auto preview = self->neighbours_.screens->makeRoutePreview(route, route.pois);
-                                      if (!preview) return;
-                                      self->leaveMap();
-                                      self->navigationController()->pushViewController(preview, false);
-                                  });
-                              });
-                          });
+    handOverCalculator_->routeFrom(position, destinations, PMROption::current(),
+                                   [screen = weak_from_this(), completion = std::move(completion)](
+                                       bool success, std::optional<Route> route, bool) {
+                                       if (!success || !route) return;
+                                       // Resuming pushes the preview of that route; the map goes with it.
+                                       completion([screen, route = std::move(*route)] {
+                                           platform::onMain([screen, route] {
+                                               const auto self = screen.lock();
+                                               if (!self || !self->navigationController() || !self->neighbours_.screens)
+                                                   return;
+                                               auto preview =
+                                                   self->neighbours_.screens->makeRoutePreview(route, route.pois);
+                                               if (!preview) return;
+                                               self->leaveMap();
+                                               self->navigationController()->pushViewController(preview, false);
+                                           });
+                                       });
+                                   });
 }
 
 }  // namespace palvexa

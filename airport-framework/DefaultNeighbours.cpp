@@ -4,6 +4,7 @@
 #include "Location/OBNLocationManager.h"
 #include "Model/DataManager.h"
 #include "Model/Geofence/GeofenceManager.h"
+#include "Model/Other Models/CustomLocation.h"
 #include "Model/_Airport.h"
 #include "Model/_Building.h"
 #include "Model/_Level.h"
@@ -16,11 +17,14 @@
 #include "Position/MultisourceLocation.h"
 #include "Repository/OBNCommunicationManager.h"
 #include "ViewControllers/IndoorMapViewController.h"
+#include "ViewControllers/Config-PMR/PMRFirstLaunchVController.h"
 #include "ViewControllers/Map/MainMapVController.h"
 #include "ViewControllers/MoreInfoPoiViewControllers/PoisDetailsViewController.h"
 #include "ViewControllers/ProcessMapScreenNeighbours.h"
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
 #include "ViewControllers/SearchViewControllers/SearchScreenForModule.h"
+#include "ViewControllers/Settings/SettingsViewController.h"
+#include "ViewControllers/Settings/SharedMapSettings.h"
 #include "ViewControllers/TerminalFloorSelector/TerminalAndFloorSelectorVC.h"
 #include "ViewControllers/Map/LocationServiceForMap.h"
 #include "platform/foundation/MainQueueCheck.h"
@@ -44,15 +48,19 @@ public:
     OBNKitSettings kitSettings() const override { return OBNKitSettings::load(); }
 };
 
-// The screens the shared map opens: the terminal and floor selector is presented over the map; the
-// first-launch invitation and settings are not built yet.
+// The screens the shared map opens over itself: the first-launch invitation to the reduced-mobility
+// options (the map shows it once), the settings list and the terminal and floor selector.
 class SharedMapScreensPresenter : public MapScreens {
 public:
-    void presentFirstLaunchInvitation(MainMapVController&) override {
-        Console::write("No first-launch invitation to present: it is not connected to the map");
+    void presentFirstLaunchInvitation(MainMapVController& map) override {
+        const auto settings = std::make_shared<SharedMapSettings>(map.weak_from_this());
+        std::make_shared<PMRFirstLaunchVController>(settings, settings)->presentOver(map);
     }
-    void presentSettings(MainMapVController&) override {
-        Console::write("No settings screen to present: it is not connected to the map");
+    void presentSettings(MainMapVController& map) override {
+        auto settings =
+            std::make_shared<SettingsViewController>(SharedMapSettings::neighboursOver(map.weak_from_this()));
+        settings->setModalPresentationStyle(platform::ui::ModalPresentationStyle::overCurrentContext);
+        map.present(settings, true);
     }
     void presentTerminalAndFloorSelector(MainMapVController& map) override {
         auto selector = std::make_shared<TerminalAndFloorSelectorVC>(map);
@@ -62,8 +70,8 @@ public:
 };
 
 // The module's screens: the map screen over the shared map controller with the process's cards and
-// screens around it, and the search screen over the process's services with the paged detail screen
-// behind its rows. Shared positions are refused until they are connected.
+// screens around it, the search screen over the process's services with the paged detail screen
+// behind its rows, and the shared positions of links.
 class ProcessModuleScreens : public ModuleScreens {
 public:
     std::shared_ptr<ModuleMapScreen> makeIndoorMapViewController() override {
@@ -74,8 +82,11 @@ public:
             PoisDetailsViewController::openingDetails(SearchServices::process())));
     }
     void ensureSharedMapController() override { MainMapVController::sharedMapVC(); }
-    std::shared_ptr<CustomLocation> customLocationWithParams(const std::vector<platform::URLQueryItem>&) override {
-        return nullptr;
+    // The link's values are checked here (finite, in range, whole ids); the module places the ids.
+    std::shared_ptr<CustomLocation> customLocationWithParams(
+        const std::vector<platform::URLQueryItem>& items) override {
+        auto location = CustomLocation::withParams(items);
+        return location ? std::make_shared<CustomLocation>(std::move(*location)) : nullptr;
     }
 
 private:

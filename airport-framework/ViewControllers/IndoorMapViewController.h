@@ -13,6 +13,7 @@
 
 #include "Common/ModuleErrors.h"
 #include "Model/DownloadState.h"
+#include "Model/RouteModel/RouteCalculator.h"
 #include "Module/ModuleNeighbours.h"
 #include "ViewControllers/Flight/FlightCardPresenter.h"
 #include "ViewControllers/Flight/FlightTicketMap.h"
@@ -160,6 +161,7 @@ private:
     std::unique_ptr<FlightCardPresenter> flightCard_;
     std::vector<platform::ObserverToken> visibleObservers_;
     std::shared_ptr<OutdoorTransitionHandOver> handOver_;
+    std::unique_ptr<RouteCalculator> handOverCalculator_;
     platform::ObserverToken handOverObserver_;
     bool searchConnected_ = false;
     bool observingSearch_ = false;

@@ -1,6 +1,5 @@
 #include "ViewControllers/ProcessMapScreenNeighbours.h"
 
-#include "Common/Console.h"
 #include "Model/DataManager.h"
 #include "Module/DefaultNeighbours.h"
 #include "Position/MultisourceLocation.h"
@@ -11,6 +10,7 @@
 #include "ViewControllers/Map/MainMapVController.h"
 #include "ViewControllers/MoreInfoPoiViewControllers/PoisDetailsViewController.h"
 #include "ViewControllers/PreRoute/PreRouteViewController.h"
+#include "ViewControllers/SharedMapForPreRoute.h"
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
 #include "ViewControllers/Settings/SettingsMap.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -38,41 +38,6 @@ public:
 class ProcessUserPosition final : public UserPositionSource {
 public:
     std::optional<InLocation> userPosition() const override { return processLocationService()->userPosition(); }
-};
-
-// The shared map controller as the route preview borrows it: its views in the preview's containers,
-// the route drawn in its pre-route mode.
-class SharedMapForPreRoute final : public PreRouteMap {
-public:
-    explicit SharedMapForPreRoute(std::shared_ptr<MainMapVController> map) : map_(std::move(map)) {}
-
-    void catchMap(platform::ui::View& mapContainer, platform::ui::View& visibleContainer) override {
-        mapContainer_ = &mapContainer;
-        visibleContainer_ = &visibleContainer;
-        // Sized before they are added, so their autoresizing follows the preview's containers.
-        const auto mapView = map_->view();
-        mapView->setFrame(mapContainer.bounds());
-        mapView->setAutoresizingMask(platform::ui::kFlexibleWidth | platform::ui::kFlexibleHeight);
-        mapContainer.addSubview(mapView);
-        map_->visibleDummyView->setFrame(visibleContainer.bounds());
-        visibleContainer.addSubview(map_->visibleDummyView);
-    }
-    // Only while the preview's containers still hold the views: the map screen may have caught them.
-    void leaveMap() override {
-        if (map_->view()->superview() == mapContainer_) map_->view()->removeFromSuperview();
-        if (map_->visibleDummyView->superview() == visibleContainer_) map_->visibleDummyView->removeFromSuperview();
-        mapContainer_ = visibleContainer_ = nullptr;
-    }
-    void startPreRoute(const Route& route) override { map_->startMode(MapMode::preRoute, route); }
-    void clearPreRoute() override {
-        if (const auto layer = map_->takePreRouteLayer()) map_->mapView()->getLayers()->remove(layer);
-    }
-    void setTwoButtonsHidden(bool hidden) override { map_->twoButtonsContainer->setHidden(hidden); }
-
-private:
-    std::shared_ptr<MainMapVController> map_;
-    platform::ui::View* mapContainer_ = nullptr;
-    platform::ui::View* visibleContainer_ = nullptr;
 };
 
 // Along the screen's bottom edge like the other bottom cards, closed just below it.

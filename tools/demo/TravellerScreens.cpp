@@ -11,6 +11,7 @@
 #include "Module/IndoorModule.h"
 #include "ViewControllers/Boxes/MultiPoiBoxCard.h"
 #include "ViewControllers/Config-PMR/ConfigViewController.h"
+#include "ViewControllers/Config-PMR/PMRFirstLaunchVController.h"
 #include "ViewControllers/SearchViewControllers/EmbededViewController/ListResultViewController.h"
 #include "ViewControllers/Route/RouteViewController.h"
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
@@ -33,6 +34,13 @@ bool chooseLiftsOnly(std::ostream& out, MapScreenHost& host, WindowPictures& pic
                      platform::ManualExecutor& executor) {
     std::shared_ptr<palvexa::ConfigViewController> page;
     bool tapped = false;
+    // The map's first appearance invited to these options; the traveller skips the invitation.
+    runOnMain([&] {
+        auto* invitation =
+            dynamic_cast<palvexa::PMRFirstLaunchVController*>(host.navigation().presentedViewController());
+        if (invitation) platform::ui::SimulatedUser::tap(*invitation->skipButton);
+    });
+    executor.advanceBy(1.0);
     runOnMain([&] {
         page = palvexa::ConfigViewController::presentOver(host.navigation(), nullptr);
         page->view()->layoutIfNeeded();

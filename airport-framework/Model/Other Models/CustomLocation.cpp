@@ -107,7 +107,7 @@ std::shared_ptr<platform::NTMarkerStyle> CustomLocation::poiStyle() const {
     return builder.buildStyle();
 }
 
-std::shared_ptr<platform::NTMarkerStyle> CustomLocation::poiSelectionStyle(int priority) const {
+std::shared_ptr<platform::NTMarkerStyle> CustomLocation::poiSelectionStyle(std::int32_t priority) const {
     platform::NTMarkerStyleBuilder builder;
     builder.setSize(50);
     if (const auto bitmap = platform::NTBitmapUtils::createBitmapFromUIImage(selectedIcon())) {

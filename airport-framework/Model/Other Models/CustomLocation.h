@@ -1,13 +1,14 @@
 #pragma once
 // A point the map shows, selects and routes to like a stored POI without being airport data: the
-// saved parking spot (id -2) or a position shared by link (id -1).
+// saved parking spot (id -2) or a position shared by link (id -1). Selected on the map, it is drawn
+// in the marker layer under its id.
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "Model/Route/PointToVisit.h"
+#include "ViewControllers/Map/ProtocolsAndAux/PointInMap.h"
 #include "platform/map/NTStyles.h"
 #include "platform/network/URLComponents.h"
 #include "platform/ui/Image.h"
@@ -19,7 +20,7 @@ namespace Form {
 struct Position;
 }
 
-class CustomLocation final : public PointToVisit {
+class CustomLocation final : public MapPoint {
 public:
     enum class Kind { parkingArea, sharedLocation };
 
@@ -56,8 +57,8 @@ public:
     platform::ui::ImageRef selectedIcon() const;
 
     // The marker: 30 points for a shared position, 0 (not drawn) for the parking spot until selected.
-    std::shared_ptr<platform::NTMarkerStyle> poiStyle() const;
-    std::shared_ptr<platform::NTMarkerStyle> poiSelectionStyle(int priority) const;
+    std::shared_ptr<platform::NTMarkerStyle> poiStyle() const override;
+    std::shared_ptr<platform::NTMarkerStyle> poiSelectionStyle(std::int32_t priority) const override;
 
 private:
     CustomLocation() = default;

@@ -120,7 +120,9 @@ void SelectInMapViewController::viewDidLoad() {
 void SelectInMapViewController::viewWillAppear(bool) {
     if (!map_) return;
     if (!holdsMap_) {
-        map_->catchMap(*mapViewContainer, *visibleMapContainer);
+        map_->catchMap(*this, *mapViewContainer, *visibleMapContainer, [picker = weak_from_this()](std::int64_t idPoi) {
+            if (const auto self = picker.lock()) self->poiClicked(idPoi);
+        });
         holdsMap_ = true;
     }
     if (position_) map_->showPosition(*position_);

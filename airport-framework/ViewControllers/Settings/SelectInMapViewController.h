@@ -2,6 +2,7 @@
 // Picks the place of a location form on the shared map: the map's centre under a fixed icon while the
 // map moves, or a tapped POI. The form judges each candidate; "Ok" hands the last accepted one back
 // to the form screen.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -27,9 +28,10 @@ public:
     virtual std::optional<std::pair<double, double>> wgs84At(platform::ui::Point point) const = 0;
     // Whether the point lies in the outline of a building the open airport lists.
     virtual bool buildingContainsPoint(std::int64_t building, double lon, double lat) const = 0;
-    // Puts the map's view into the container (and its visible dummy into the visible part) and
-    // takes its POI taps, until given back.
-    virtual void catchMap(platform::ui::View& container, platform::ui::View& visibleContainer) = 0;
+    // Makes the map a child of the picker, puts its view into the container (and its visible dummy
+    // into the visible part) and hands its POI taps to `poiTapped`, until given back.
+    virtual void catchMap(platform::ui::ViewController& picker, platform::ui::View& container,
+                          platform::ui::View& visibleContainer, std::function<void(std::int64_t)> poiTapped) = 0;
     virtual void leaveMap() = 0;
     // The building and floor of the place, with the camera on it at once.
     virtual void showPosition(const Form::Position& position) = 0;

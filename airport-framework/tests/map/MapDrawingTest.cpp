@@ -136,6 +136,14 @@ TEST(LayerOrder, NewLayersGoUnderThePositionLayer) {
               (std::vector<std::shared_ptr<platform::NTLayer>>{first, second, third, map.blueDot->vectorLayer}));
     map.addLayerBehindBlueDot(nullptr);
     EXPECT_EQ(layers->count(), 4);
+
+    // A position layer that something else left below the top still ends above each new layer.
+    const auto onTop = layer();
+    layers->add(onTop);
+    const auto fourth = layer();
+    map.addLayerBehindBlueDot(fourth);
+    EXPECT_EQ(layers->getAll(), (std::vector<std::shared_ptr<platform::NTLayer>>{first, second, third, fourth,
+                                                                                 map.blueDot->vectorLayer, onTop}));
 }
 
 class CartographyRules : public ::testing::Test {

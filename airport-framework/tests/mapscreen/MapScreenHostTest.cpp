@@ -149,6 +149,8 @@ protected:
     void SetUp() override {
         MapScreenHostFixture::SetUp();
         IndoorMapViewController::connectScreens(screens);
+        // The first-launch invitation was seen: its dialog would cover the screen driven here.
+        platform::UserDefaults::standard().setBool(MainMapVController::kFirstLaunchPRMSettingsKey, true);
     }
     void TearDown() override {
         MapScreenHostFixture::TearDown();

@@ -121,6 +121,11 @@ TEST_F(MapScreenModule, TheModulesMapScreenShowsPositionsOpensTheRealCardSearchA
     waitFor([&] { return screen->mapLoaded; });
     settle();
     ASSERT_NE(screen->mapViewController, nullptr);
+    // The first appearance invites to the reduced-mobility options; the user skips the invitation.
+    auto* firstLaunch = dynamic_cast<PMRFirstLaunchVController*>(navigation->presentedViewController());
+    ASSERT_NE(firstLaunch, nullptr);
+    onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*firstLaunch->skipButton)); });
+    settle();
     auto& banner = dynamic_cast<LocalizingActivityView&>(*screen->mapViewController->locActivityView);
     const auto bannerSays = [&](const char* text) {
         return !banner.isHidden() && banner.label->text() == platform::localized(text);

@@ -34,7 +34,9 @@ public:
     std::optional<std::int64_t> floorID() const override { return floor; }
     std::optional<std::pair<double, double>> wgs84At(Point) const override { return centre; }
     bool buildingContainsPoint(std::int64_t, double, double) const override { return centreInside; }
-    void catchMap(View&, View&) override { calls.push_back("catchMap"); }
+    void catchMap(ViewController&, View&, View&, std::function<void(std::int64_t)>) override {
+        calls.push_back("catchMap");
+    }
     void leaveMap() override { calls.push_back("leaveMap"); }
     void showPosition(const Form::Position&) override { calls.push_back("showPosition"); }
     void setInfoButtonEnabled(bool enabled) override { calls.push_back(enabled ? "infoOn" : "infoOff"); }

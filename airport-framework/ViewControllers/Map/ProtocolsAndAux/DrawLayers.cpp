@@ -1,5 +1,7 @@
 #include "ViewControllers/Map/ProtocolsAndAux/DrawLayers.h"
 
+#include <algorithm>
+
 namespace palvexa {
 
 void DrawLayers::addLayerBehindBlueDot(const std::shared_ptr<platform::NTLayer>& layer) {
@@ -10,14 +12,13 @@ void DrawLayers::addLayerBehindBlueDot(const std::shared_ptr<platform::NTLayer>&
         layers->add(layer);
         return;
     }
-    // The top layer is taken before the position layer is asked for: a layer whose addition
-    // creates the position layer ends above it.
-    const int top = layers->count() - 1;
-    const auto topLayer = layers->get(top);
+    // Just below the position layer wherever it stands, also when asking for it makes it: the
+    // user's position stays drawn over the airport and answers its taps.
     const auto blueDot = drawBlueDotLayer();
-    if (blueDot && topLayer == blueDot) {
-        layers->set(top, layer);
-        layers->add(blueDot);
+    const auto all = layers->getAll();
+    const auto at = std::find(all.begin(), all.end(), blueDot);
+    if (blueDot && at != all.end()) {
+        layers->insert(static_cast<int>(at - all.begin()), layer);
     } else {
         layers->add(layer);
     }

@@ -146,6 +146,25 @@ void DrawMarkers::showLevelMarkers(std::int64_t building, const LevelMarkers& ma
     poiSource->addAll(*poiVectorLayer);
 }
 
+void DrawMarkers::removeMarker(std::int64_t idPoi) {
+    const auto found = poiDict.find(idPoi);
+    if (found == poiDict.end()) return;
+    const auto marker = found->second;
+    poiDict.erase(found);
+    if (poiSource) poiSource->remove(marker);
+    if (poiVectorLayer) {
+        platform::NTVectorElementVector kept;
+        for (const auto& element : *poiVectorLayer) {
+            if (element != marker) kept.add(element);
+        }
+        poiVectorLayer = std::move(kept);
+    }
+    if (markerSelected == marker) {
+        markerSelected.reset();
+        poiSelected.reset();
+    }
+}
+
 void DrawMarkers::takeOffFootprint(std::int64_t building) {
     if (!buildingsLayers) return;
     const auto& source = buildingsLayers->getDataSource();

@@ -38,6 +38,9 @@ public:
     void fitToLevelBound(const _Level& level);
     // Whether the level's box touches the visible map.
     bool levelIsOnScreen(const _Level& level) const;
+    // The marker of that point leaves `poiDict`, the layer's data source and the selection, so it
+    // is neither drawn nor answers a tap (the parking spot once deleted).
+    void removeMarker(std::int64_t idPoi);
 
     // The owner gives the airport store whose drawing context reads the markers (the process's
     // data manager); the current airport comes from `currentAirport()`.

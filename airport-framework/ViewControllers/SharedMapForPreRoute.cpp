@@ -1,0 +1,33 @@
+#include "ViewControllers/SharedMapForPreRoute.h"
+
+#include "ViewControllers/Map/MainMapVController.h"
+
+namespace palvexa {
+
+void SharedMapForPreRoute::catchMap(platform::ui::View& mapContainer, platform::ui::View& visibleContainer) {
+    mapContainer_ = &mapContainer;
+    visibleContainer_ = &visibleContainer;
+    // Sized before they are added, so their autoresizing follows the preview's containers.
+    const auto mapView = map_->view();
+    mapView->setFrame(mapContainer.bounds());
+    mapView->setAutoresizingMask(platform::ui::kFlexibleWidth | platform::ui::kFlexibleHeight);
+    mapContainer.addSubview(mapView);
+    map_->visibleDummyView->setFrame(visibleContainer.bounds());
+    visibleContainer.addSubview(map_->visibleDummyView);
+}
+
+void SharedMapForPreRoute::leaveMap() {
+    if (map_->view()->superview() == mapContainer_) map_->view()->removeFromSuperview();
+    if (map_->visibleDummyView->superview() == visibleContainer_) map_->visibleDummyView->removeFromSuperview();
+    mapContainer_ = visibleContainer_ = nullptr;
+}
+
+void SharedMapForPreRoute::startPreRoute(const Route& route) { map_->startMode(MapMode::preRoute, route); }
+
+void SharedMapForPreRoute::clearPreRoute() {
+    if (const auto layer = map_->takePreRouteLayer()) map_->mapView()->getLayers()->remove(layer);
+}
+
+void SharedMapForPreRoute::setTwoButtonsHidden(bool hidden) { map_->twoButtonsContainer->setHidden(hidden); }
+
+}  // namespace palvexa

@@ -1,0 +1,481 @@
+// The settings screens reached from the shared map as a user would, through the process's module on
+// the sample airport, over the loopback read API and on virtual time, with the process's own cards
+// around the map screen: the first-launch invitation, the options page, the settings list, the
+// parking spot picked on the real map, shown alone in the box, routed to and drawn as its marker,
+// and the shared position from a tap on the user's position back through a link. Pictures of the
+// whole window go to pictures/settings/. One case only: the module, the data manager and the shared
+// map live for the whole process.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include <gtest/gtest.h>
+
+#include "Common/Console.h"
+#include "Common/ReadApiSettings.h"
+#include "Common/SharedLinkSettings.h"
+#include "FixtureServer.h"
+#include "Model/DataManager.h"
+#include "Model/Other Models/CustomLocation.h"
+#include "Model/ServerObjects/ServerGeofence.h"
+#include "Module/DefaultNeighbours.h"
+#include "Module/IndoorModule.h"
+#include "NetworkRest/OBNServices.h"
+#include "Position/MultisourceLocation.h"
+#include "ReadApiFixtureServer.h"
+#include "SampleAirport.h"
+#include "ViewControllers/Boxes/MultiPoiBoxVController.h"
+#include "ViewControllers/Boxes/ShareLocationVController.h"
+#include "ViewControllers/PreRoute/PreRouteViewController.h"
+#include "ViewControllers/ProcessMapScreenNeighbours.h"
+#include "ViewControllers/Config-PMR/ConfigViewController.h"
+#include "ViewControllers/Config-PMR/PMRFirstLaunchVController.h"
+#include "ViewControllers/IndoorMapViewController.h"
+#include "ViewControllers/Map/MainMapVController.h"
+#include "ViewControllers/Settings/CarparkForm.h"
+#include "ViewControllers/Settings/FeedbackSendFormViewController.h"
+#include "ViewControllers/Settings/LocationFormViewController.h"
+#include "ViewControllers/Settings/SelectInMapViewController.h"
+#include "ViewControllers/Settings/SettingsViewController.h"
+#include "ViewControllers/Settings/SharedMapSettings.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/ManualExecutor.h"
+#include "platform/foundation/Reachability.h"
+#include "platform/foundation/UserActivity.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/map/MapRenderer.h"
+#include "platform/map/NTGeoJSONGeometryReader.h"
+#include "platform/testing/PicturesFolder.h"
+#include "platform/testing/ScratchFolder.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewRenderer.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/testing/SimulatedUser.h"
+
+namespace palvexa {
+namespace {
+
+using namespace platform::ui;
+
+// The framework's bundle is the build tree's test images, chosen before any test reads it.
+const bool kResourcesChosen = [] {
+    return ::setenv("PALVEXA_FRAMEWORK_RESOURCES", PALVEXA_TEST_FRAMEWORK_RESOURCES, 1) == 0;
+}();
+
+constexpr std::int64_t kTerminal1 = 1, kT1Arrivals = 101, kCarPark = 3, kCarParkLevel = 301;
+constexpr const char* kShareHost = "share.example.test";
+
+readapi::ReadApiDataset sampleDataset() {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("palvexa-settings-map-sample-" + std::to_string(::getpid()));
+    writeSampleAirport((folder / "test").string(), SampleAirportOptions::standard());
+    auto dataset = readapi::ReadApiDataset::fromFolders({folder / "test"});
+    std::filesystem::remove_all(folder);
+    return dataset;
+}
+
+// A point of the sample airport's terminal on a floor the kit knows, open at the test's hour.
+struct KitFix {
+    std::string kitFloor;
+    double lon = 0, lat = 0;
+};
+
+KitFix kitFixOf(const SampleAirport& sample, const std::string& hourUtc) {
+    std::ifstream file(sample.geofencingFile);
+    const auto answer = ServerGeofence::decode(std::string(std::istreambuf_iterator<char>(file), {}));
+    const auto& terminal = sample.buildings.front();
+    for (const auto& feature : answer.features) {
+        if (feature.startTime.value_or("") > hourUtc || feature.endTime.value_or("99") < hourUtc) continue;
+        for (std::size_t i = 0; i < terminal.levelIds.size(); ++i) {
+            if (terminal.levelIds[i] != feature.level || terminal.kitFloorIds[i] == -1) continue;
+            const auto middle =
+                platform::NTGeoJSONGeometryReader().readGeometry(feature.geometryText())->getBounds().getCenter();
+            return {std::to_string(terminal.kitFloorIds[i]), middle.getX(), middle.getY()};
+        }
+    }
+    throw std::runtime_error("the sample airport has no geofence on a kit floor of its terminal");
+}
+
+// The card the map screen's cards are made on, of that kind, if any.
+template <typename Card>
+Card* childOf(ViewController& screen) {
+    for (const auto& child : screen.children()) {
+        if (auto* card = dynamic_cast<Card*>(child.get())) return card;
+    }
+    return nullptr;
+}
+
+class SettingsOnTheMap : public ::testing::Test {
+protected:
+    platform::testing::ScratchFolder folder;
+    std::unique_ptr<readapi::ReadApiFixtureServer> server;
+    fixture::FixtureServer kitCloud;
+    std::unique_ptr<platform::ManualExecutor> executor;
+    std::shared_ptr<ProcessMapScreenNeighbours> screens = std::make_shared<ProcessMapScreenNeighbours>();
+    std::shared_ptr<Window> window;
+    std::shared_ptr<NavigationController> navigation;
+
+    void SetUp() override {
+        Console::setSink([](const std::string& line) {
+            if (getenv("PALVEXA_TEST_CONSOLE")) std::cerr << line << '\n';
+        });
+        platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
+        readapi::ReadApiFixtureServer::Options options;
+        options.dataset = sampleDataset();
+        server = std::make_unique<readapi::ReadApiFixtureServer>(std::move(options));
+        server->start();
+        ReadApiSettings settings;
+        settings.development = {server->baseUrl(), "read-api-fixture-secret"};
+        ReadApiSettings::use(settings);
+        SharedLinkSettings links;
+        links.allowedHosts = {kShareHost};
+        SharedLinkSettings::use(links);
+        kitCloud.start();
+        OBNServices::setDashboardURL(kitCloud.baseUrl());
+        ASSERT_TRUE(OBNServices::provideAPIKey(kitCloud.account().apiKey, kitCloud.account().email));
+        executor = std::make_unique<platform::ManualExecutor>();
+        executor->clock().setSecondsSince1970(1'797'000'000.0);  // after the catalogue's version date
+        IndoorMapViewController::connectScreens(screens);
+        onMain([&] {
+            navigation = std::make_shared<NavigationController>(std::make_shared<ViewController>());
+            window = std::make_shared<Window>();
+            window->setRootViewController(navigation);
+            window->makeKeyAndVisible();
+        });
+    }
+    void TearDown() override {
+        onMain([&] {
+            window.reset();
+            navigation.reset();
+            MainMapVController::dropSharedInstance();
+        });
+        executor->runUntilIdle();
+        Console::setSink(nullptr);
+        IndoorMapViewController::connectScreens(nullptr);
+        executor.reset();
+        server->stop();
+        kitCloud.stop();
+        SharedLinkSettings::use(SharedLinkSettings());
+        ReadApiSettings::use(ReadApiSettings());
+    }
+
+    static void onMain(const platform::Task& task) { platform::DispatchQueue::main().sync(task); }
+    void waitFor(const std::function<bool()>& done) {
+        ASSERT_TRUE(executor->runUntil(done, 30.0));
+        executor->runUntilIdle();
+    }
+    // Virtual time passes, then the window is laid out as the next screen refresh would.
+    void settle(double seconds = 1) {
+        executor->advanceBy(seconds);
+        onMain([&] {
+            if (window) window->layoutIfNeeded();
+        });
+    }
+
+    void picture(const std::string& name) {
+        onMain([&] {
+            window->layoutIfNeeded();
+            ViewRenderer::writePNG(*window, platform::testing::picturesFolder("settings") / (name + ".png"));
+        });
+    }
+    ViewController* presented() { return navigation->presentedViewController(); }
+    ViewController* top() { return navigation->viewControllers().back().get(); }
+    void tap(View& view) {
+        onMain([&] { EXPECT_TRUE(SimulatedUser::tap(view)); });
+        settle();
+    }
+
+    // The map moved by the user: its centre on a place, then the kit's move event.
+    void centreMapOn(MainMapVController& map, double lon, double lat) {
+        onMain([&] {
+            const auto view = map.mapView();
+            view->setFocusPos(view->getOptions()->getBaseProjection()->fromWgs84({lon, lat}), 0);
+            map.mapChanged();
+        });
+        settle();
+    }
+    // The middle of a building's outline, in longitude and latitude.
+    static platform::NTMapPos middleOf(std::int64_t building) {
+        return DataManager::shared().airportBuilGeoForID().at(building)->getBounds().getCenter();
+    }
+
+    // Whether the marker layer draws a marker of that id (the data source, not only `poiDict`).
+    static bool layerHolds(MainMapVController& map, std::int64_t idPoi) {
+        const auto found = map.poiDict.find(idPoi);
+        if (found == map.poiDict.end() || !map.poiSource) return false;
+        for (const auto& element : map.poiSource->getAll()) {
+            if (element == found->second) return true;
+        }
+        return false;
+    }
+    // The map rendered into pictures/settings/<name>.png, and its pixels around a place.
+    static std::vector<std::uint32_t> renderedAround(MainMapVController& map, const platform::NTMapPos& wgs84,
+                                                     const std::string& name) {
+        const auto bitmap = platform::MapRenderer::render(*map.mapView());
+        platform::MapRenderer::writePNG(*bitmap,
+                                        (platform::testing::picturesFolder("settings") / (name + ".png")).string());
+        const auto screen =
+            map.mapView()->mapToScreen(map.mapView()->getOptions()->getBaseProjection()->fromWgs84(wgs84));
+        std::vector<std::uint32_t> pixels;
+        const int radius = static_cast<int>(20 * Screen::main().scale());
+        for (int dy = -radius; dy <= radius; dy += 2) {
+            for (int dx = -radius; dx <= radius; dx += 2) {
+                pixels.push_back(
+                    bitmap->image()->pixel(static_cast<int>(screen.getX()) + dx, static_cast<int>(screen.getY()) + dy));
+            }
+        }
+        return pixels;
+    }
+};
+
+TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
+    auto& module = IndoorModule::shared();
+    auto& defaults = platform::UserDefaults::standard();
+    onMain([&] { module.start(false); });
+    waitFor([&] {
+        return defaults.boolValue(IndoorModule::catalogueReadyKey) && !DataManager::shared().updatingCatalog();
+    });
+
+    // The map's first appearance presents the invitation once; its button opens the options page.
+    ASSERT_FALSE(defaults.boolValue(PMRFirstLaunchVController::kFirstLaunchKey));
+    std::shared_ptr<IndoorMapViewController> screen;
+    onMain([&] {
+        screen = IndoorMapViewController::make();
+        screen->loadAirport("TEST");
+        navigation->pushViewController(screen, false);
+    });
+    waitFor([&] { return screen->mapLoaded; });
+    settle();
+    auto* invitation = dynamic_cast<PMRFirstLaunchVController*>(presented());
+    ASSERT_NE(invitation, nullptr);
+    EXPECT_TRUE(defaults.boolValue(PMRFirstLaunchVController::kFirstLaunchKey));
+    EXPECT_EQ(invitation->state().kind, PMRFirstLaunchVController::State::Kind::pmr);
+    picture("on-map-01-first-launch-invitation");
+    tap(*invitation->goToSettingsButton);
+    auto* options = dynamic_cast<ConfigViewController*>(presented());
+    ASSERT_NE(options, nullptr) << "the invitation's button opens the options over the map";
+    picture("on-map-02-options-from-invitation");
+    tap(*options->backButton);
+    EXPECT_EQ(presented(), nullptr);
+    ASSERT_TRUE(screen->mapViewController);
+    auto& map = *screen->mapViewController;
+    onMain([&] {
+        navigation->pushViewController(std::make_shared<ViewController>(), false);
+        navigation->popViewController(false);
+    });
+    settle();
+    EXPECT_EQ(presented(), nullptr) << "only once";
+
+    // The map's settings button opens the list; its parking row pushes the parking form.
+    tap(*map.infoButton);
+    auto* settings = dynamic_cast<SettingsViewController*>(presented());
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->list().size(), 4u);
+    picture("on-map-03-settings-list");
+    onMain([&] { settings->view()->layoutIfNeeded(); });
+    tap(*settings->tableView->cellForRow({0, 3}));
+    EXPECT_EQ(presented(), nullptr);
+    auto* form = dynamic_cast<LocationFormViewController*>(top());
+    ASSERT_NE(form, nullptr);
+
+    // The picker borrows the shared map: a terminal is refused, the car park taken, the centre
+    // outside the car park clears the candidate.
+    onMain([&] { form->view()->layoutIfNeeded(); });
+    tap(*form->placeCell);
+    auto* picker = dynamic_cast<SelectInMapViewController*>(top());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(map.parent(), picker) << "the map screen gave the map to the picker";
+    EXPECT_EQ(screen->mapViewController, nullptr);
+    EXPECT_FALSE(map.infoButton->isEnabled());
+    onMain([&] { map.selectTerminal(kTerminal1, kT1Arrivals); });
+    settle();
+    const auto terminal = middleOf(kTerminal1);
+    centreMapOn(map, terminal.getX(), terminal.getY());
+    EXPECT_EQ(picker->position(), std::nullopt) << "a terminal is no car park";
+    EXPECT_FALSE(picker->selectButton->isEnabled());
+    onMain([&] { map.selectTerminal(kCarPark, kCarParkLevel); });
+    settle();
+    const auto carPark = middleOf(kCarPark);
+    centreMapOn(map, carPark.getX(), carPark.getY());
+    ASSERT_TRUE(picker->position());
+    EXPECT_EQ(picker->position()->buildingId, kCarPark);
+    EXPECT_EQ(picker->position()->levelId, kCarParkLevel);
+    EXPECT_TRUE(picker->selectButton->isEnabled());
+    picture("on-map-04-picker-in-car-park");
+    const auto below = DataManager::shared().airportBuilGeoForID().at(kCarPark)->getBounds().getMin();
+    centreMapOn(map, carPark.getX(), below.getY() - 0.001);
+    EXPECT_EQ(picker->position(), std::nullopt) << "the centre left the car park";
+    EXPECT_FALSE(picker->selectButton->isEnabled());
+    centreMapOn(map, carPark.getX(), carPark.getY());
+    ASSERT_TRUE(picker->position());
+    // A tapped marker of the car park is taken as the place.
+    ASSERT_FALSE(map.poiDict.empty()) << "the car park's markers";
+    const auto tappedMarker = map.poiDict.begin()->second;
+    onMain([&, marker = tappedMarker] { map.mapView()->click(map.mapView()->mapToScreen(marker->getPos())); });
+    settle();
+    ASSERT_TRUE(picker->position() && picker->position()->idPoi);
+    EXPECT_TRUE(map.poiDict.count(*picker->position()->idPoi)) << "one of the car park's markers";
+    EXPECT_EQ(picker->position()->buildingId, kCarPark);
+    tap(*picker->selectButton);
+    ASSERT_EQ(top(), form);
+    EXPECT_TRUE(map.infoButton->isEnabled());
+
+    // Saved with its texts and confirmed; the confirmation opens the spot on the map, alone in the
+    // box and drawn as the -2 marker.
+    onMain([&] { EXPECT_TRUE(SimulatedUser::type(*form->textEntryCells[0]->field, "P1 -1 / 27")); });
+    picture("on-map-05-parking-form");
+    tap(*form->sendButton);
+    auto* confirmation = dynamic_cast<FeedbackSendFormViewController*>(top());
+    ASSERT_NE(confirmation, nullptr);
+    EXPECT_EQ(confirmation->headerLabel->text(), "Your parking spot has been saved successfully");
+    picture("on-map-06-parking-saved");
+    const auto copy = Form::SavedLocationForm::stored(CarparkForm::kSavedKey);
+    ASSERT_TRUE(copy && copy->position);
+    EXPECT_EQ(copy->icao, "TEST");
+    EXPECT_EQ(copy->position->buildingId, kCarPark);
+    const platform::NTMapPos spotAt(copy->position->lon, copy->position->lat);
+    onMain([&] { map.selectTerminal(kCarPark, kCarParkLevel); });
+    settle();
+    const auto before = renderedAround(map, spotAt, "on-map-07a-map-before-marker");
+    tap(*confirmation->optionalButton);
+    ASSERT_EQ(top(), screen.get());
+    ASSERT_EQ(screen->mapViewController.get(), &map) << "the map screen took the map back";
+    const auto spotInBox = [&] {
+        auto* card = childOf<MultiPoiBoxVController>(*screen);
+        return card && card->currentPois().size() == 1 &&
+               card->currentPois().front()->idPoi() == CustomLocation::kParkingId;
+    };
+    EXPECT_TRUE(spotInBox()) << "the spot alone in the box";
+    EXPECT_TRUE(layerHolds(map, CustomLocation::kParkingId));
+    picture("on-map-07-parking-spot-in-box");
+    EXPECT_NE(renderedAround(map, spotAt, "on-map-07b-map-with-marker"), before) << "the marker is drawn";
+
+    // The box's route button previews the way to the spot.
+    auto* box = childOf<MultiPoiBoxVController>(*screen);
+    ASSERT_NE(box, nullptr);
+    tap(*box->routeButton);
+    auto* preview = dynamic_cast<PreRouteViewController*>(top());
+    ASSERT_NE(preview, nullptr) << "the route preview";
+    ASSERT_FALSE(preview->listOfpois.empty());
+    EXPECT_EQ(preview->listOfpois.back()->idPoi(), CustomLocation::kParkingId);
+    picture("on-map-08-route-to-parking-spot");
+    onMain([&] { navigation->popViewController(false); });
+    settle();
+    ASSERT_EQ(top(), screen.get());
+
+    // The settings list names the spot and opens it on the map.
+    if (auto* shown = childOf<MultiPoiBoxVController>(*screen)) tap(*shown->closeButton);
+    tap(*map.infoButton);
+    settings = dynamic_cast<SettingsViewController*>(presented());
+    ASSERT_NE(settings, nullptr);
+    onMain([&] { settings->view()->layoutIfNeeded(); });
+    auto& parkingRow = static_cast<SettingsCell&>(*settings->tableView->cellForRow({0, 3}));
+    EXPECT_EQ(parkingRow.statusLabel->text(), "P1 -1 / 27");
+    picture("on-map-09-settings-with-spot");
+    tap(parkingRow);
+    EXPECT_EQ(presented(), nullptr);
+    EXPECT_TRUE(spotInBox()) << "opened from the settings list";
+    EXPECT_TRUE(layerHolds(map, CustomLocation::kParkingId));
+
+    // Deleted from the settings list (a spot the list names in another airport): the stored copy,
+    // the marker in the table and in the layer, and its pixels go.
+    auto elsewhere = *copy;
+    elsewhere.icao = "QXYZ";
+    elsewhere.airportName = "Otro aeropuerto";
+    defaults.setData(CarparkForm::kSavedKey, *elsewhere.encode());
+    tap(*map.infoButton);
+    settings = dynamic_cast<SettingsViewController*>(presented());
+    ASSERT_NE(settings, nullptr);
+    onMain([&] { settings->view()->layoutIfNeeded(); });
+    tap(*settings->tableView->cellForRow({0, 3}));
+    auto* alert = dynamic_cast<AlertController*>(settings->presentedViewController());
+    ASSERT_NE(alert, nullptr);
+    onMain([&] { EXPECT_TRUE(SimulatedUser::tapAlertAction(*alert, "Delete parking spot")); });
+    settle();
+    ASSERT_TRUE(settings->deleteStatus());
+    picture("on-map-10-settings-delete-row");
+    onMain([&] { settings->view()->layoutIfNeeded(); });
+    tap(*settings->tableView->cellForRow({0, 0}));
+    EXPECT_EQ(presented(), nullptr);
+    EXPECT_FALSE(defaults.data(CarparkForm::kSavedKey));
+    EXPECT_EQ(map.poiDict.count(CustomLocation::kParkingId), 0u);
+    EXPECT_FALSE(layerHolds(map, CustomLocation::kParkingId));
+    picture("on-map-11-parking-deleted");
+    EXPECT_EQ(renderedAround(map, spotAt, "on-map-11b-map-marker-deleted"), before) << "nothing of the marker is drawn";
+    if (auto* shown = childOf<MultiPoiBoxVController>(*screen)) tap(*shown->closeButton);
+
+    // A tap on the user's indoor position offers "Share position": one link to the share sheet, and
+    // the box closes on a phone.
+    const auto sample = writeSampleAirport((folder.path() / "sample").string(), SampleAirportOptions::standard());
+    const auto at = kitFixOf(sample, "14:40:00");  // the executor's clock
+    auto& service = *processLocationService();
+    const auto fix = [&] {
+        auto point =
+            std::make_shared<OBNPoint>(OBNCoordinate2D{at.lat, at.lon}, sample.kitBuildingId, at.kitFloor, nullptr);
+        onMain([&] { service.kitDidUpdateLocation(OBNLocation(0, point, 0, 0, 1, 3.0f, "kit")); });
+    };
+    fix();  // asks for the geofence session
+    waitFor([&] { return service.geofenceManager().has_value(); });
+    fix();
+    settle();
+    const auto position = service.userPosition();
+    ASSERT_TRUE(position && position->isIndoor);
+    onMain([&] {
+        map.selectTerminal(*position->buildingID, *position->floorLevel);
+        map.configureIndicatorWithLocation(position, false);
+    });
+    settle();
+    ASSERT_NE(map.drawBlueDot(), nullptr);
+    // The finger lands in the middle of the visible map: the map is moved to put the dot there.
+    onMain([&] {
+        const auto view = map.mapView();
+        const double scale = Screen::main().scale();
+        auto& overlay = *map.visibleDummyView;
+        const auto middle = overlay.convert(overlay.bounds().center(), view.get());
+        const auto dot = view->mapToScreen(map.drawBlueDot()->positionMarker->getPos());
+        const auto focus = view->mapToScreen(view->getFocusPos());
+        view->setFocusPos(view->screenToMap({focus.getX() + dot.getX() - middle.x * scale,
+                                             focus.getY() + dot.getY() - middle.y * scale}),
+                          0);
+    });
+    tap(*map.visibleDummyView);
+    const auto shareCard = childOf<ShareLocationVController>(*screen);
+    ASSERT_NE(shareCard, nullptr) << "the map screen offers the share card";
+    EXPECT_EQ(shareCard->button->currentTitle(), "Share position");
+    picture("on-map-12-share-card");
+    tap(*shareCard->button);
+    auto* sheet = dynamic_cast<ActivityViewController*>(presented());
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->activityItems().size(), 1u);
+    EXPECT_EQ(childOf<ShareLocationVController>(*screen), nullptr) << "closed on a phone once the sheet is up";
+    picture("on-map-13-share-sheet");
+    const std::string link = sheet->activityItems().front();
+    EXPECT_EQ(link.rfind(std::string("https://") + kShareHost + "/", 0), 0u) << link;
+    onMain([&] { sheet->finish("copy", true); });
+    settle();
+
+    // The link handed back to the module opens the map with the shared position in the card.
+    platform::UserActivity activity{platform::kUserActivityTypeBrowsingWeb, link};
+    onMain([&] { EXPECT_TRUE(module.manageUserActivity(activity, navigation, {}, nullptr)); });
+    IndoorMapViewController* opened = nullptr;
+    waitFor([&] {
+        opened = dynamic_cast<IndoorMapViewController*>(top());
+        auto* card = opened ? childOf<MultiPoiBoxVController>(*opened) : nullptr;
+        return card && !card->currentPois().empty();
+    });
+    ASSERT_NE(opened, screen.get()) << "a map screen of its own";
+    const auto& shared = *childOf<MultiPoiBoxVController>(*opened)->currentPois().front();
+    EXPECT_EQ(shared.idPoi(), CustomLocation::kSharedLocationId);
+    EXPECT_EQ(std::tuple(shared.lon(), shared.lat(), shared.building(), shared.level()),
+              std::tuple(position->lon, position->lat, *position->buildingID, *position->floorLevel));
+    picture("on-map-14-shared-position-opened");
+}
+
+}  // namespace
+}  // namespace palvexa

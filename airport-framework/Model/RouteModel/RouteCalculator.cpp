@@ -105,6 +105,8 @@ struct RouteCalculator::Impl {
     std::optional<platform::NTVariant> navigationJSONVariant;
     std::optional<platform::NTVariant> configVariant;
     std::unique_ptr<platform::NTSGREOfflineRoutingService> offlineRoutingService;
+    std::shared_ptr<_Airport> namedAirport;
+    std::unique_ptr<BuildingNames> names;
 
     std::optional<std::filesystem::path> folder() const { return DataManager::airportFolder(airportIcao); }
 
@@ -184,9 +186,16 @@ struct RouteCalculator::Impl {
         return result;
     }
 
-    std::unique_ptr<BuildingNames> buildingNames() const {
-        return std::make_unique<RememberedBuildingNames>(
-            std::make_unique<ComplexBuildingNames<_Airport>>(openAirport()));
+    // The open airport's names, kept while it stays the open airport: looking a level up in the stored
+    // airport walks its buildings and levels, which costs as much as a short leg's search.
+    const BuildingNames* buildingNames() {
+        auto airport = openAirport();
+        if (!names || airport != namedAirport) {
+            names =
+                std::make_unique<RememberedBuildingNames>(std::make_unique<ComplexBuildingNames<_Airport>>(airport));
+            namedAirport = std::move(airport);
+        }
+        return names.get();
     }
 
     void indoorRoute(std::optional<platform::NTMapPos> start, const PointsToVisit& destinations, PMROption option,
@@ -210,10 +219,9 @@ struct RouteCalculator::Impl {
             previous = to;
         }
         const double routeHash = platform::clock().secondsSince1970() - kSeconds1970To2001;
-        const auto names = buildingNames();
         completion(true,
                    Route::fromRoutingResults(routeHash, std::move(outdoorRoute), results, userOrigin, destinations,
-                                             names.get()),
+                                             buildingNames()),
                    false);
     }
 };
@@ -276,7 +284,7 @@ std::optional<std::string> RouteCalculator::profileFor(PMROption option) {
 }
 
 RouteCalculator::RouteCalculator(std::string icao, Sources sources)
-    : impl_(std::make_shared<Impl>(Impl{std::move(icao), std::move(sources), {}, {}, {}})) {}
+    : impl_(std::make_shared<Impl>(Impl{std::move(icao), std::move(sources), {}, {}, {}, {}, {}})) {}
 
 RouteCalculator::~RouteCalculator() = default;
 
@@ -315,8 +323,7 @@ void RouteCalculator::stretchFrom(const InLocation& userOrigin,
                             ? impl_->routingResultFrom(mapPosition(userOrigin), mapPosition(*toDestination))
                             : nullptr;
     if (!result) return completionResponse(false, std::nullopt, true);
-    const auto names = impl_->buildingNames();
-    completionResponse(true, Stretch::fromRoutingResult(*result, 0, names.get()), false);
+    completionResponse(true, Stretch::fromRoutingResult(*result, 0, impl_->buildingNames()), false);
 }
 
 PointsToVisit RouteCalculator::sortedPointToVisit(PointsToVisit points, const InLocation& userOrigin) {

@@ -9,54 +9,56 @@ namespace palvexa::instructionTags {
 
 namespace {
 
-const nlohmann::json* element(const platform::NTRoutingInstruction& instruction, std::string_view key) {
-    const auto& tag = instruction.getGeometryTag().json();
-    if (!tag.is_object()) return nullptr;
-    const auto found = tag.find(key);
-    return found == tag.end() || found->is_null() ? nullptr : &*found;
-}
-
-// A text as it stands, anything else as its JSON text; none for null and "null".
-std::optional<std::string> text(const platform::NTRoutingInstruction& instruction, std::string_view key) {
-    const auto* value = element(instruction, key);
-    if (!value) return std::nullopt;
-    std::string text = value->is_string() ? value->get<std::string>() : value->dump();
-    if (text == "null") return std::nullopt;
-    return text;
-}
-
-}  // namespace
-
-int buildingID(const platform::NTRoutingInstruction& instruction) {
-    const auto* value = element(instruction, "building_id");
-    if (!value) return -1;
+// A building id as the tag wrote it: integers as they are, texts and other values as their decimal text.
+int buildingIDOf(const nlohmann::json& value) {
     std::optional<std::int64_t> number;
-    // Integers are read as they are; texts and other numbers as their decimal text, as the tag was written.
-    if (value->is_number_unsigned()) {
-        const auto unsignedNumber = value->get<std::uint64_t>();
+    if (value.is_number_unsigned()) {
+        const auto unsignedNumber = value.get<std::uint64_t>();
         if (unsignedNumber <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
             number = static_cast<std::int64_t>(unsignedNumber);
-    } else if (value->is_number_integer()) {
-        number = value->get<std::int64_t>();
-    } else if (value->is_string()) {
-        number = platform::numbers::parseInteger(value->get_ref<const std::string&>());
-    } else {
-        number = platform::numbers::parseInteger(value->dump());
+    } else if (value.is_number_integer()) {
+        number = value.get<std::int64_t>();
+    } else if (value.is_string()) {
+        const auto& text = value.get_ref<const std::string&>();
+        // Short runs of digits, the graph's usual ids, need no general parse.
+        if (!text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos) {
+            int id = 0;
+            for (const char digit : text) id = id * 10 + (digit - '0');
+            return id;
+        }
+        number = platform::numbers::parseInteger(text);
+    } else if (!value.is_null()) {
+        number = platform::numbers::parseInteger(value.dump());
     }
     if (!number || *number < std::numeric_limits<int>::min() || *number > std::numeric_limits<int>::max()) return -1;
     return static_cast<int>(*number);
 }
 
-std::optional<std::string_view> type(const platform::NTRoutingInstruction& instruction) {
-    const auto* value = element(instruction, "type");
-    if (!value || !value->is_string()) return std::nullopt;
-    const std::string_view text = value->get_ref<const std::string&>();
-    if (text == "null") return std::nullopt;
-    return text;
+}  // namespace
+
+EdgeTags edgeTags(const platform::NTRoutingInstruction& instruction) {
+    EdgeTags tags;
+    const auto& tag = instruction.getGeometryTag().json();
+    if (!tag.is_object()) return tags;
+    for (const auto& [key, value] : tag.get_ref<const nlohmann::json::object_t&>()) {
+        if (key == "building_id") {
+            tags.buildingID = buildingIDOf(value);
+        } else if (key == "type" && value.is_string()) {
+            const std::string_view text = value.get_ref<const std::string&>();
+            if (text != "null") tags.type = text;
+        }
+    }
+    return tags;
 }
 
 std::optional<std::string> controlID(const platform::NTRoutingInstruction& instruction) {
-    return text(instruction, "control_id");
+    const auto& tag = instruction.getGeometryTag().json();
+    if (!tag.is_object()) return std::nullopt;
+    const auto found = tag.find("control_id");
+    if (found == tag.end() || found->is_null()) return std::nullopt;
+    std::string text = found->is_string() ? found->get<std::string>() : found->dump();
+    if (text == "null") return std::nullopt;
+    return text;
 }
 
 }  // namespace palvexa::instructionTags

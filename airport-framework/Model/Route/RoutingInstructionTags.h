@@ -8,10 +8,13 @@
 
 namespace palvexa::instructionTags {
 
-// "building_id" as a decimal integer; -1 when missing, empty or not a number.
-int buildingID(const platform::NTRoutingInstruction& instruction);
-// "type" when it is a text other than "null"; none otherwise. Valid while the instruction lives.
-std::optional<std::string_view> type(const platform::NTRoutingInstruction& instruction);
+// What every step reads of a tag, taken in one pass over its members.
+struct EdgeTags {
+    int buildingID = -1;                   // "building_id" as a decimal integer; -1 when missing, empty or not a number
+    std::optional<std::string_view> type;  // "type" when it is a text other than "null"; lives as long as the tag
+};
+EdgeTags edgeTags(const platform::NTRoutingInstruction& instruction);
+
 // "control_id" as text; none when missing or "null".
 std::optional<std::string> controlID(const platform::NTRoutingInstruction& instruction);
 

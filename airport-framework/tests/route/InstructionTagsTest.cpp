@@ -24,6 +24,10 @@ TEST(InstructionTags, BuildingIdsAreDecimalIntegersWithinTheIntRange) {
         {"\"12\"", 12},
         {"\"+12\"", 12},
         {"\"-4\"", -4},
+        {"\"007\"", 7},
+        {"\"123456789\"", 123456789},
+        {"\"1234567890\"", 1234567890},
+        {"\"2147483648\"", -1},
         {"\" 12\"", -1},
         {"\"12a\"", -1},
         {"\"\"", -1},
@@ -37,10 +41,11 @@ TEST(InstructionTags, BuildingIdsAreDecimalIntegersWithinTheIntRange) {
         {"{\"id\": 1}", -1},
     };
     for (const auto& [json, expected] : cases)
-        EXPECT_EQ(instructionTags::buildingID(withTag("building_id", json)), expected) << json;
-    EXPECT_EQ(instructionTags::buildingID(withTag("other", "1")), -1);
-    EXPECT_EQ(instructionTags::buildingID({platform::NTRoutingAction::noTurn, 0, 1, 1, 0, 0, platform::NTVariant()}),
-              -1);
+        EXPECT_EQ(instructionTags::edgeTags(withTag("building_id", json)).buildingID, expected) << json;
+    EXPECT_EQ(instructionTags::edgeTags(withTag("other", "1")).buildingID, -1);
+    EXPECT_EQ(
+        instructionTags::edgeTags({platform::NTRoutingAction::noTurn, 0, 1, 1, 0, 0, platform::NTVariant()}).buildingID,
+        -1);
 }
 
 TEST(InstructionTags, EdgeTypesAreKnownTextsOnly) {

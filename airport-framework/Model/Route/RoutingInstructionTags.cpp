@@ -41,9 +41,10 @@ EdgeTags edgeTags(const platform::NTRoutingInstruction& instruction) {
     const auto& tag = instruction.getGeometryTag().json();
     if (!tag.is_object()) return tags;
     for (const auto& [key, value] : tag.get_ref<const nlohmann::json::object_t&>()) {
-        if (key == "building_id") {
+        const std::string_view name = key;
+        if (name == "building_id") {
             tags.buildingID = buildingIDOf(value);
-        } else if (key == "type" && value.is_string()) {
+        } else if (name == "type" && value.is_string()) {
             const std::string_view text = value.get_ref<const std::string&>();
             if (text != "null") tags.type = text;
         }

@@ -171,19 +171,17 @@ struct RouteCalculator::Impl {
                platform::NTExceptionWrapper::catchException([&] { service->setProfile(profileFor(option)); }, nullptr);
     }
 
-    // One request with the profile in use; none when the router finds no way or fails.
+    // One request with the profile in use; none when the router finds no way or fails. (A plain catch
+    // rather than the exception wrapper: its block would cost an allocation per leg.)
     std::shared_ptr<platform::NTRoutingResult> routingResultFrom(const platform::NTMapPos& from,
                                                                  const platform::NTMapPos& to) {
         if (!offlineRoutingService) return nullptr;
-        std::shared_ptr<platform::NTRoutingResult> result;
-        platform::NTExceptionWrapper::catchException(
-            [&] {
-                auto request = std::make_shared<platform::NTRoutingRequest>(std::make_shared<platform::NTEPSG3857>(),
-                                                                            platform::NTMapPosVector{from, to});
-                result = offlineRoutingService->calculateRoute(request);
-            },
-            nullptr);
-        return result;
+        try {
+            return offlineRoutingService->calculateRoute(std::make_shared<platform::NTRoutingRequest>(
+                std::make_shared<platform::NTEPSG3857>(), platform::NTMapPosVector{from, to}));
+        } catch (...) {
+            return nullptr;
+        }
     }
 
     // The open airport's names, kept while it stays the open airport: looking a level up in the stored
@@ -198,7 +196,7 @@ struct RouteCalculator::Impl {
         return names.get();
     }
 
-    void indoorRoute(std::optional<platform::NTMapPos> start, const PointsToVisit& destinations, PMROption option,
+    void indoorRoute(std::optional<platform::NTMapPos> start, PointsToVisit destinations, PMROption option,
                      std::shared_ptr<const OutdoorRoute> outdoorRoute, const RouteCompletion& completion) {
         size_t next = 0;
         if (!start) {
@@ -220,8 +218,8 @@ struct RouteCalculator::Impl {
         }
         const double routeHash = platform::clock().secondsSince1970() - kSeconds1970To2001;
         completion(true,
-                   Route::fromRoutingResults(routeHash, std::move(outdoorRoute), results, userOrigin, destinations,
-                                             buildingNames()),
+                   Route::fromRoutingResults(routeHash, std::move(outdoorRoute), results, userOrigin,
+                                             std::move(destinations), buildingNames()),
                    false);
     }
 };
@@ -298,13 +296,15 @@ platform::NTSGREOfflineRoutingService* RouteCalculator::offlineRoutingService() 
 
 void RouteCalculator::routeFrom(const std::optional<InLocation>& isUserOrigin, PointsToVisit toDestinations,
                                 PMROption pmrOption, RouteCompletion completionResponse) {
-    if (!isUserOrigin) return impl_->indoorRoute(std::nullopt, toDestinations, pmrOption, nullptr, completionResponse);
+    if (!isUserOrigin)
+        return impl_->indoorRoute(std::nullopt, std::move(toDestinations), pmrOption, nullptr, completionResponse);
     if (isUserOrigin->isIndoor)
-        return impl_->indoorRoute(mapPosition(*isUserOrigin), toDestinations, pmrOption, nullptr, completionResponse);
+        return impl_->indoorRoute(mapPosition(*isUserOrigin), std::move(toDestinations), pmrOption, nullptr,
+                                  completionResponse);
     const auto& sources = impl_->sources;
     const bool hasPosition = sources.userPosition && sources.userPosition();
     if (!hasPosition || !sources.outdoorLeg || toDestinations.empty())
-        return impl_->indoorRoute(std::nullopt, toDestinations, pmrOption, nullptr, completionResponse);
+        return impl_->indoorRoute(std::nullopt, std::move(toDestinations), pmrOption, nullptr, completionResponse);
     sources.outdoorLeg(
         toDestinations.front(), [impl = impl_, toDestinations, pmrOption, completionResponse](
                                     std::shared_ptr<const OutdoorRoute> leg, std::optional<TransitionPoint> start) {

@@ -21,10 +21,16 @@ int buildingIDOf(const nlohmann::json& value) {
     } else if (value.is_string()) {
         const auto& text = value.get_ref<const std::string&>();
         // Short runs of digits, the graph's usual ids, need no general parse.
-        if (!text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos) {
+        if (!text.empty() && text.size() <= 9) {
             int id = 0;
-            for (const char digit : text) id = id * 10 + (digit - '0');
-            return id;
+            for (const char digit : text) {
+                if (digit < '0' || digit > '9') {
+                    id = -1;
+                    break;
+                }
+                id = id * 10 + (digit - '0');
+            }
+            if (id >= 0) return id;
         }
         number = platform::numbers::parseInteger(text);
     } else if (!value.is_null()) {

@@ -164,11 +164,14 @@ struct RouteCalculator::Impl {
         return offlineRoutingService.get();
     }
 
-    // The option's profile for the requests that follow; false without a router.
+    // The option's profile for the requests that follow; false without a router. The router keeps its
+    // profile between routes, so it is set only when it differs.
     bool useProfileOf(PMROption option) {
         auto* service = router();
-        return service &&
-               platform::NTExceptionWrapper::catchException([&] { service->setProfile(profileFor(option)); }, nullptr);
+        if (!service) return false;
+        const auto profile = profileFor(option);
+        return service->getProfile() == profile ||
+               platform::NTExceptionWrapper::catchException([&] { service->setProfile(profile); }, nullptr);
     }
 
     // One request with the profile in use; none when the router finds no way or fails. (A plain catch

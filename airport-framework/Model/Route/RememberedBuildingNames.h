@@ -1,7 +1,7 @@
 #pragma once
-// Building and level names asked of another source once each and kept: a route names the same few
+// Building and level names asked of another source once each and kept: routes name the same few
 // buildings and levels in many steps, and each look-up in the stored airport walks its lists.
-// Meant for one route's computation, while the source does not change.
+// Meant for one airport's routes (a route calculator keeps one per open airport).
 #include <map>
 #include <utility>
 

@@ -8,7 +8,6 @@ namespace palvexa {
 
 StepBridge::StepBridge(const platform::NTRoutingInstruction& instruction, int order)
     : action(static_cast<int>(instruction.getAction())),
-      buildingID(instructionTags::buildingID(instruction)),
       distance(instruction.getDistance()),
       time(instruction.getTime()),
       azimut(instruction.getAzimuth()),
@@ -17,9 +16,10 @@ StepBridge::StepBridge(const platform::NTRoutingInstruction& instruction, int or
       index(order),
       totalDist(distance),
       totalTime(time) {
-    const auto raw = instructionTags::type(instruction);
-    const auto known = raw ? GraphProperties::typeFloor(*raw) : std::nullopt;
-    type = known ? *known : raw == "rolling_corridor" ? Type::ramp : Type::corridor;
+    const auto tags = instructionTags::edgeTags(instruction);
+    buildingID = tags.buildingID;
+    const auto known = tags.type ? GraphProperties::typeFloor(*tags.type) : std::nullopt;
+    type = known ? *known : tags.type == "rolling_corridor" ? Type::ramp : Type::corridor;
     if (type == Type::controlLink) controlID = instructionTags::controlID(instruction);
 }
 

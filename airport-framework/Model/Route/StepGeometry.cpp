@@ -1,5 +1,6 @@
 #include "Model/Route/StepGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -29,15 +30,19 @@ StepGeometry::StepGeometry(const platform::NTRoutingResult& route, int stIndex, 
     : buildingID(buildID), spStep(sp) {
     const auto& all = route.getPoints();
     if (stIndex < 0 || stIndex >= enIndex || static_cast<size_t>(enIndex) >= all.size()) return;
-    points.reserve(static_cast<size_t>(enIndex - stIndex) + 1);
-    platform::NTMapBounds bounds;
-    for (int i = stIndex; i <= enIndex; ++i) {
-        const NTMapPos& point = all.items()[i];
-        if (!points.empty()) totalLong += planeDistance(points.back(), point);
-        points.push_back(point);
-        bounds.expandToContain(flat(point));
+    points.assign(all.items().begin() + stIndex, all.items().begin() + enIndex + 1);
+    // The bounds of the flattened points, grown point by point as NTMapBounds grows them.
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    double minX = kInf, minY = kInf, maxX = -kInf, maxY = -kInf;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const NTMapPos& point = points[i];
+        if (i > 0) totalLong += planeDistance(points[i - 1], point);
+        minX = std::min(minX, point.getX());
+        minY = std::min(minY, point.getY());
+        maxX = std::max(maxX, point.getX());
+        maxY = std::max(maxY, point.getY());
     }
-    bbox = bounds;
+    bbox = platform::NTMapBounds(NTMapPos(minX, minY), NTMapPos(maxX, maxY));
     levelID = levelOfHeight(points.front().getZ()).value_or(0);
 }
 

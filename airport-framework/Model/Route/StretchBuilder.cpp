@@ -132,9 +132,9 @@ int levelAt(const platform::NTRoutingResult& route, int pointIndex) {
     return levelOfHeight(heightAt(route, pointIndex).value_or(0)).value_or(0);
 }
 
-Step makeStep(const StepBridge& prev, const StepBridge& current, const StepBridge* next,
+// Fills a new step, made in its place in the stretch.
+void makeStep(Step& step, const StepBridge& prev, const StepBridge& current, const StepBridge* next,
               const platform::NTRoutingResult& route, int stretchIdx, int idx, const BuildingNames* names) {
-    Step step;
     step.stretchIndex = stretchIdx;
     step.index = idx;
     step.distance = prev.totalDist;
@@ -210,7 +210,6 @@ Step makeStep(const StepBridge& prev, const StepBridge& current, const StepBridg
     const auto& instructions = route.getInstructions();
     const int end = next ? current.pointIndex : instructions.items().back().getPointIndex();
     step.geometry = StepGeometry(route, prev.pointIndex, end, prev.buildingID, step.specialStep);
-    return step;
 }
 
 }  // namespace
@@ -220,9 +219,13 @@ Stretch Stretch::fromRoutingResult(const platform::NTRoutingResult& result, int 
     Stretch stretch;
     stretch.distance = result.getTotalDistance();
     const auto& instructions = result.getInstructions();
-    std::vector<StepBridge> storage;  // the bridges stay put while the lists below point at them
+    // The bridges live only while the steps are made; their lists are kept per thread between stretches,
+    // so that building a stretch allocates only what the stretch keeps.
+    thread_local std::vector<StepBridge> storage;  // the bridges stay put while the lists below point at them
+    thread_local StepBridge::List bridges;
+    storage.clear();
+    bridges.clear();
     storage.reserve(instructions.size());
-    StepBridge::List bridges;
     bridges.reserve(instructions.size());
     for (size_t k = 0; k < instructions.size(); ++k)
         bridges.push_back(&storage.emplace_back(instructions.items()[k], static_cast<int>(k)));
@@ -231,20 +234,23 @@ Stretch Stretch::fromRoutingResult(const platform::NTRoutingResult& result, int 
     if (bridges.size() > 1) stretch.steps.reserve(bridges.size() - 1);
     for (size_t i = 0; i + 1 < bridges.size(); ++i) {
         const StepBridge* next = i + 2 < bridges.size() ? bridges[i + 2] : nullptr;
-        stretch.steps.push_back(
-            makeStep(*bridges[i], *bridges[i + 1], next, result, indexOfStretch, static_cast<int>(i), names));
+        makeStep(stretch.steps.emplace_back(), *bridges[i], *bridges[i + 1], next, result, indexOfStretch,
+                 static_cast<int>(i), names);
     }
-    std::optional<platform::NTMapBounds> bounds;
+    bool bounded = false;
     for (const auto& step : stretch.steps) {
         stretch.time += step.time;
         stretch.combineSpecialStep = stretch.combineSpecialStep | step.specialStep;
-        if (step.geometry.bbox) bounds = bounds ? *bounds + *step.geometry.bbox : *step.geometry.bbox;
+        if (step.geometry.bbox) {
+            stretch.bbox.expandToContain(*step.geometry.bbox);
+            bounded = true;
+        }
     }
-    if (bounds) {
-        stretch.bbox = *bounds;
-    } else if (const auto first = result.getPoints().get(0)) {
-        const platform::NTMapPos corner(first->getX(), first->getY());
-        stretch.bbox = platform::NTMapBounds(corner, corner);
+    if (!bounded) {
+        if (const auto first = result.getPoints().get(0)) {
+            const platform::NTMapPos corner(first->getX(), first->getY());
+            stretch.bbox = platform::NTMapBounds(corner, corner);
+        }
     }
     return stretch;
 }

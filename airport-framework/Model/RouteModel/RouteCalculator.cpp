@@ -105,6 +105,8 @@ struct RouteCalculator::Impl {
     std::optional<platform::NTVariant> navigationJSONVariant;
     std::optional<platform::NTVariant> configVariant;
     std::unique_ptr<platform::NTSGREOfflineRoutingService> offlineRoutingService;
+    std::shared_ptr<_Airport> namedAirport;
+    std::unique_ptr<BuildingNames> names;
 
     std::optional<std::filesystem::path> folder() const { return DataManager::airportFolder(airportIcao); }
 
@@ -162,34 +164,42 @@ struct RouteCalculator::Impl {
         return offlineRoutingService.get();
     }
 
-    // The option's profile for the requests that follow; false without a router.
+    // The option's profile for the requests that follow; false without a router. The router keeps its
+    // profile between routes, so it is set only when it differs.
     bool useProfileOf(PMROption option) {
         auto* service = router();
-        return service &&
-               platform::NTExceptionWrapper::catchException([&] { service->setProfile(profileFor(option)); }, nullptr);
+        if (!service) return false;
+        const auto profile = profileFor(option);
+        return service->getProfile() == profile ||
+               platform::NTExceptionWrapper::catchException([&] { service->setProfile(profile); }, nullptr);
     }
 
-    // One request with the profile in use; none when the router finds no way or fails.
+    // One request with the profile in use; none when the router finds no way or fails. (A plain catch
+    // rather than the exception wrapper: its block would cost an allocation per leg.)
     std::shared_ptr<platform::NTRoutingResult> routingResultFrom(const platform::NTMapPos& from,
                                                                  const platform::NTMapPos& to) {
         if (!offlineRoutingService) return nullptr;
-        std::shared_ptr<platform::NTRoutingResult> result;
-        platform::NTExceptionWrapper::catchException(
-            [&] {
-                auto request = std::make_shared<platform::NTRoutingRequest>(std::make_shared<platform::NTEPSG3857>(),
-                                                                            platform::NTMapPosVector{from, to});
-                result = offlineRoutingService->calculateRoute(request);
-            },
-            nullptr);
-        return result;
+        try {
+            return offlineRoutingService->calculateRoute(std::make_shared<platform::NTRoutingRequest>(
+                std::make_shared<platform::NTEPSG3857>(), platform::NTMapPosVector{from, to}));
+        } catch (...) {
+            return nullptr;
+        }
     }
 
-    std::unique_ptr<BuildingNames> buildingNames() const {
-        return std::make_unique<RememberedBuildingNames>(
-            std::make_unique<ComplexBuildingNames<_Airport>>(openAirport()));
+    // The open airport's names, kept while it stays the open airport: looking a level up in the stored
+    // airport walks its buildings and levels, which costs as much as a short leg's search.
+    const BuildingNames* buildingNames() {
+        auto airport = openAirport();
+        if (!names || airport != namedAirport) {
+            names =
+                std::make_unique<RememberedBuildingNames>(std::make_unique<ComplexBuildingNames<_Airport>>(airport));
+            namedAirport = std::move(airport);
+        }
+        return names.get();
     }
 
-    void indoorRoute(std::optional<platform::NTMapPos> start, const PointsToVisit& destinations, PMROption option,
+    void indoorRoute(std::optional<platform::NTMapPos> start, PointsToVisit destinations, PMROption option,
                      std::shared_ptr<const OutdoorRoute> outdoorRoute, const RouteCompletion& completion) {
         size_t next = 0;
         if (!start) {
@@ -210,10 +220,9 @@ struct RouteCalculator::Impl {
             previous = to;
         }
         const double routeHash = platform::clock().secondsSince1970() - kSeconds1970To2001;
-        const auto names = buildingNames();
         completion(true,
-                   Route::fromRoutingResults(routeHash, std::move(outdoorRoute), results, userOrigin, destinations,
-                                             names.get()),
+                   Route::fromRoutingResults(routeHash, std::move(outdoorRoute), results, userOrigin,
+                                             std::move(destinations), buildingNames()),
                    false);
     }
 };
@@ -276,7 +285,7 @@ std::optional<std::string> RouteCalculator::profileFor(PMROption option) {
 }
 
 RouteCalculator::RouteCalculator(std::string icao, Sources sources)
-    : impl_(std::make_shared<Impl>(Impl{std::move(icao), std::move(sources), {}, {}, {}})) {}
+    : impl_(std::make_shared<Impl>(Impl{std::move(icao), std::move(sources), {}, {}, {}, {}, {}})) {}
 
 RouteCalculator::~RouteCalculator() = default;
 
@@ -290,13 +299,15 @@ platform::NTSGREOfflineRoutingService* RouteCalculator::offlineRoutingService() 
 
 void RouteCalculator::routeFrom(const std::optional<InLocation>& isUserOrigin, PointsToVisit toDestinations,
                                 PMROption pmrOption, RouteCompletion completionResponse) {
-    if (!isUserOrigin) return impl_->indoorRoute(std::nullopt, toDestinations, pmrOption, nullptr, completionResponse);
+    if (!isUserOrigin)
+        return impl_->indoorRoute(std::nullopt, std::move(toDestinations), pmrOption, nullptr, completionResponse);
     if (isUserOrigin->isIndoor)
-        return impl_->indoorRoute(mapPosition(*isUserOrigin), toDestinations, pmrOption, nullptr, completionResponse);
+        return impl_->indoorRoute(mapPosition(*isUserOrigin), std::move(toDestinations), pmrOption, nullptr,
+                                  completionResponse);
     const auto& sources = impl_->sources;
     const bool hasPosition = sources.userPosition && sources.userPosition();
     if (!hasPosition || !sources.outdoorLeg || toDestinations.empty())
-        return impl_->indoorRoute(std::nullopt, toDestinations, pmrOption, nullptr, completionResponse);
+        return impl_->indoorRoute(std::nullopt, std::move(toDestinations), pmrOption, nullptr, completionResponse);
     sources.outdoorLeg(
         toDestinations.front(), [impl = impl_, toDestinations, pmrOption, completionResponse](
                                     std::shared_ptr<const OutdoorRoute> leg, std::optional<TransitionPoint> start) {
@@ -315,8 +326,7 @@ void RouteCalculator::stretchFrom(const InLocation& userOrigin,
                             ? impl_->routingResultFrom(mapPosition(userOrigin), mapPosition(*toDestination))
                             : nullptr;
     if (!result) return completionResponse(false, std::nullopt, true);
-    const auto names = impl_->buildingNames();
-    completionResponse(true, Stretch::fromRoutingResult(*result, 0, names.get()), false);
+    completionResponse(true, Stretch::fromRoutingResult(*result, 0, impl_->buildingNames()), false);
 }
 
 PointsToVisit RouteCalculator::sortedPointToVisit(PointsToVisit points, const InLocation& userOrigin) {

@@ -200,6 +200,17 @@ void sortedPointToVisit(benchmark::State& state) {
     state.counters["vs_dijkstra"] = calculatorSeconds / dijkstraSeconds;
 }
 
+// The two timed sides of a route case, kept out of line so that callgrind can count each alone
+// (--toggle-collect='*calculatorRoute*' or '*bareRouterLegs*').
+[[gnu::noinline]] void calculatorRoute(palvexa::RouteCalculator& calculator, const PointsToVisit& stops) {
+    calculator.routeFrom(std::nullopt, stops, {0}, [](bool, auto route, bool) { benchmark::DoNotOptimize(route); });
+}
+
+[[gnu::noinline]] void bareRouterLegs(BareRouter& bare, const PointsToVisit& stops) {
+    for (size_t i = 1; i < stops.size(); ++i)
+        benchmark::DoNotOptimize(bare.route(mapPosition(*stops[i - 1]), mapPosition(*stops[i])));
+}
+
 void routeFrom(benchmark::State& state) {
     auto& airport = Airport::shared();
     const auto stops = airport.places(static_cast<size_t>(state.range(0)) + 1, 3);
@@ -222,15 +233,13 @@ void routeFrom(benchmark::State& state) {
     double calculatorSeconds = 0, routerSeconds = 0;
     for (auto _ : state) {
         auto start = Clock::now();
-        calculator->routeFrom(std::nullopt, stops, {0},
-                              [](bool ok, auto route, bool) { benchmark::DoNotOptimize(route); });
+        calculatorRoute(*calculator, stops);
         const double calculatorTime = secondsSince(start);
         calculatorSeconds += calculatorTime;
         state.SetIterationTime(calculatorTime);
 
         start = Clock::now();
-        for (size_t i = 1; i < stops.size(); ++i)
-            benchmark::DoNotOptimize(bare.route(mapPosition(*stops[i - 1]), mapPosition(*stops[i])));
+        bareRouterLegs(bare, stops);
         routerSeconds += secondsSince(start);
     }
     state.counters["vs_router"] = calculatorSeconds / routerSeconds;

@@ -392,6 +392,35 @@ TEST_F(SampleAirportRoutes, AGraphWrittenAfterAFailedRequestIsUsedByTheNext) {
     EXPECT_TRUE(route(calculator, user, {places.at({1, 102})}, {0})->ok);
 }
 
+// The calculator keeps the names it looked up while the open airport stays the same object.
+TEST_F(SampleAirportRoutes, FloorNamesComeFromTheAirportOpenWhenTheRouteIsMade) {
+    auto places = placesByFloor();
+    RouteCalculator calculator("TEST", sources());
+    const auto floorNames = [&] {
+        std::vector<std::optional<std::string>> names;
+        const auto answer = route(calculator, std::nullopt, {places.at({1, 101}), places.at({1, 102})}, {0});
+        for (const auto& step : answer->route->stretchs.at(0).steps)
+            if (const auto* change = std::get_if<I::ChangeFloorAction>(&step.instruction.action))
+                names.push_back(change->floorName);
+        return names;
+    };
+    const auto first = floorNames();
+    ASSERT_FALSE(first.empty());
+    ASSERT_TRUE(first.front());
+    EXPECT_EQ(floorNames(), first);
+
+    auto renamed = sample().airportAnswer;
+    for (auto& building : renamed["buildings"])
+        for (auto& level : building["levels"]) level["name"] = "Renamed " + level["name"].get<std::string>();
+    store.view->performAndWait([&] {
+        airport = _Airport::insertInto(*store.view);
+        airport->saveOrUpdateFromService(renamed);
+    });
+    const auto second = floorNames();
+    ASSERT_EQ(second.size(), first.size());
+    EXPECT_EQ(second.front(), "Renamed " + *first.front());
+}
+
 TEST_F(SampleAirportRoutes, AnOutdoorOriginAsksForTheOutdoorLegOnceAndCompletesOnTheMainQueue) {
     auto places = placesByFloor();
     InLocation outside = locationAt(*places.at({3, 301}), false);

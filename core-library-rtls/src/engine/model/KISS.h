@@ -18,8 +18,9 @@ public:
         return x_ + y_ + z_;
     }
 
-    // One draw scaled into [0, 1] as float32 (output × 2^-32).
-    float uniform() { return static_cast<float>(next() * (1.0 / 4294967296.0)); }
+    // One draw scaled into [0, 1] as float32 (output × 2^-32). Scaling by a power of two is exact,
+    // so rounding the output to float first gives the same value as rounding the scaled double.
+    float uniform() { return static_cast<float>(next()) * 0x1p-32f; }
 
     // Moves on as `count` draws would, for a caller that knows it needs none of their values.
     void discard(std::uint32_t count) {

@@ -255,8 +255,7 @@ void ParticleFilter::computeWeights(const InfoThread& info) {
                   flattenDouble(floorProbability(pose, info.wifiFloorProbabilities), flattening.wifiForest));
         }
         if (active_.ble) {
-            score(stats.ble,
-                  flatten(fingerprintLikelihood(model_->bleRadioModel, pose, info.bleMaps), flattening.ble));
+            score(stats.ble, flatten(fingerprintLikelihood(model_->bleRadioModel, pose, info.bleMaps), flattening.ble));
         }
         if (active_.bleForest) {
             score(stats.bleForest,

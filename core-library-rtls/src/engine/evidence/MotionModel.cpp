@@ -27,6 +27,7 @@ MotionModel::MotionModel(std::vector<Particle>& particles, PathGraph graph, Floo
         barometricFloors_.push_back({info.levelHeight, info.index, info.id, reachable ? &floor->second : nullptr});
     }
     for (std::uint32_t floorIndex = 0; floorIndex < floorCount_; ++floorIndex) {
+        ownLevelBands_.push_back(ownLevelBand(FloorIndex{floorIndex}));
         auto& nodes = linkNodesByFloor_.emplace_back();
         const auto floorInfo = floorInfoByIndex(floorsTable_, FloorIndex{floorIndex});
         if (!floorInfo) continue;
@@ -289,8 +290,39 @@ std::uint32_t MotionModel::candidateDrawCount(const Particle& particle) const {
     return draws;
 }
 
+MotionModel::OwnLevelBand MotionModel::ownLevelBand(FloorIndex floorIndex) const {
+    constexpr OwnLevelBand none{std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    const BarometricFloor* own = nullptr;
+    double largestHeight = 0.0;
+    for (const BarometricFloor& floor : barometricFloors_) {
+        if (!std::isfinite(floor.levelHeight)) return none;
+        largestHeight = std::max(largestHeight, std::fabs(static_cast<double>(floor.levelHeight)));
+        if (floor.index != floorIndex) continue;
+        if (own != nullptr) return none;
+        own = &floor;
+    }
+    if (own == nullptr) return none;
+    const double height = own->levelHeight;
+    double below = -std::numeric_limits<double>::infinity();
+    double above = std::numeric_limits<double>::infinity();
+    for (const BarometricFloor& floor : barometricFloors_) {
+        if (&floor == own) continue;
+        const double other = floor.levelHeight;
+        if (other == height) return none;  // a tie goes to the first in the table
+        if (other < height) below = std::max(below, other);
+        if (other > height) above = std::min(above, other);
+    }
+    // Float differences of altitudes this large are off by far less than the margin.
+    const double margin = 1e-3 * (1.0 + largestHeight);
+    return {static_cast<float>((height + below) / 2.0 + margin), static_cast<float>((height + above) / 2.0 - margin)};
+}
+
 const MotionModel::BarometricFloor* MotionModel::barometricTarget(const Particle& particle) const {
     if (!(particle.pose.z > 0.0f)) return nullptr;
+    if (particle.pose.floorIndex.isBelow(ownLevelBands_.size())) {
+        const OwnLevelBand& band = ownLevelBands_[particle.pose.floorIndex.value()];
+        if (particle.pose.z > band.low && particle.pose.z < band.high) return nullptr;
+    }
     // The floor whose level height is nearest the particle's altitude; the first one on ties.
     const BarometricFloor* target = nullptr;
     float nearest = std::numeric_limits<float>::infinity();

@@ -64,6 +64,12 @@ private:
         FloorId id;
         const PathGraph::FloorNodes* nodes;
     };
+    // Altitudes strictly between low and high are certainly nearest the floor's own level height,
+    // with a margin far beyond float rounding; empty (low above high) where that cannot be told.
+    struct OwnLevelBand {
+        float low;
+        float high;
+    };
 
     static float uniformNoise(KISS& generator, float amplitude) {
         return 2.0f * amplitude * generator.uniform() - amplitude;
@@ -91,6 +97,7 @@ private:
     inline std::uint32_t candidateDrawCount(const Particle& particle) const;
     // The floor a barometric change would take the particle to; null when no change can follow.
     inline const BarometricFloor* barometricTarget(const Particle& particle) const;
+    OwnLevelBand ownLevelBand(FloorIndex floorIndex) const;
     void graphFloorChange(Particle& particle);
     void barometricFloorChange(Particle& particle, const BarometricFloor& target);
     void placeAtNode(Particle& particle, const PathNode& node, FloorIndex floorIndex);
@@ -100,6 +107,8 @@ private:
     FloorsTable floorsTable_;
     std::uint32_t floorCount_;
     std::vector<BarometricFloor> barometricFloors_;
+    // By floor index below floorCount: most particles lie in their band, and need no search.
+    std::vector<OwnLevelBand> ownLevelBands_;
     // linkNodesOf for every floor index below floorCount, looked up once.
     std::vector<std::optional<LinkNodes>> linkNodesByFloor_;
     float headingChange_ = 0.0f;

@@ -33,12 +33,15 @@ MotionModel::MotionModel(std::vector<Particle>& particles, PathGraph graph, Floo
         if (!floorInfo) continue;
         const auto floor = graph_.floors().find(floorInfo->id);
         if (floor == graph_.floors().end()) continue;
-        nodes.emplace();
+        std::vector<const PathNode*> pointers;
+        std::vector<float> xs;
+        std::vector<float> ys;
         for (const auto& [id, node] : floor->second) {
-            nodes->nodes.push_back(&node);
-            nodes->xs.push_back(node.x);
-            nodes->ys.push_back(node.y);
+            pointers.push_back(&node);
+            xs.push_back(node.x);
+            ys.push_back(node.y);
         }
+        nodes.emplace(LinkNodes{std::move(pointers), NearerNodes(std::move(xs), std::move(ys))});
     }
 }
 
@@ -242,31 +245,6 @@ void MotionModel::vehicle() {
     spread(0.2f * b * reach + 0.2f, 0.0f);
 }
 
-namespace {
-
-// Walks the nodes in order and calls onNearer(k, distance) for each node nearer than every one
-// before it. The squares of the distances screen the nodes first: a square no smaller than the
-// nearest one's cannot have a smaller root, so only the rest take the root and its exact test.
-template <typename OnNearer>
-inline void forEachNearerNode(const float* xs, const float* ys, std::size_t count, float x, float y,
-                              OnNearer&& onNearer) {
-    float nearest = std::numeric_limits<float>::max();
-    float nearestSquared = std::numeric_limits<float>::infinity();
-    for (std::size_t k = 0; k < count; ++k) {
-        const float dx = xs[k] - x;
-        const float dy = ys[k] - y;
-        const float squared = dx * dx + dy * dy;
-        if (!(squared < nearestSquared)) continue;
-        const float distance = std::sqrt(squared);
-        if (!(distance < nearest)) continue;
-        onNearer(k, distance);
-        nearest = distance;
-        nearestSquared = squared;
-    }
-}
-
-}  // namespace
-
 const PathNode* MotionModel::candidateLinkNode(const Particle& particle) {
     const LinkNodes* nodes = linkNodesOf(particle.pose.floorIndex);
     if (nodes == nullptr) return nullptr;
@@ -274,20 +252,15 @@ const PathNode* MotionModel::candidateLinkNode(const Particle& particle) {
     // A nearer node replaces the candidate with probability 0.95^distance; the nearest
     // distance seen moves on whether or not the node was taken.
     const PathNode* candidate = nullptr;
-    forEachNearerNode(nodes->xs.data(), nodes->ys.data(), nodes->xs.size(), particle.pose.x, particle.pose.y,
-                      [&](std::size_t k, float distance) {
-                          if (generator_.uniform() < std::exp(kLnLinkChance * distance)) candidate = nodes->nodes[k];
-                      });
+    nodes->positions.forEachNearer(particle.pose.x, particle.pose.y, [&](std::size_t k, float distance) {
+        if (generator_.uniform() < std::exp(kLnLinkChance * distance)) candidate = nodes->nodes[k];
+    });
     return candidate != nullptr && !candidate->neighbours.empty() ? candidate : nullptr;
 }
 
 std::uint32_t MotionModel::candidateDrawCount(const Particle& particle) const {
     const LinkNodes* nodes = linkNodesOf(particle.pose.floorIndex);
-    if (nodes == nullptr) return 0;
-    std::uint32_t draws = 0;
-    forEachNearerNode(nodes->xs.data(), nodes->ys.data(), nodes->xs.size(), particle.pose.x, particle.pose.y,
-                      [&](std::size_t, float) { ++draws; });
-    return draws;
+    return nodes == nullptr ? 0 : nodes->positions.nearerCount(particle.pose.x, particle.pose.y);
 }
 
 MotionModel::OwnLevelBand MotionModel::ownLevelBand(FloorIndex floorIndex) const {

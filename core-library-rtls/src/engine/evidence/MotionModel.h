@@ -10,6 +10,7 @@
 
 #include "engine/model/FloorsTable.h"
 #include "engine/model/KISS.h"
+#include "engine/evidence/NearerNodes.h"
 #include "engine/evidence/Particle.h"
 #include "engine/model/PathGraph.h"
 #include "engine/evidence/PhoneSensorReading.h"
@@ -54,8 +55,7 @@ private:
     // that only measure.
     struct LinkNodes {
         std::vector<const PathNode*> nodes;
-        std::vector<float> xs;
-        std::vector<float> ys;
+        NearerNodes positions;
     };
     // A floor of the table in id order; nodes is null when a barometric change cannot land on it.
     struct BarometricFloor {

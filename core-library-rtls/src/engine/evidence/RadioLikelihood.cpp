@@ -46,6 +46,21 @@ void addTransmitter(FloatGrid& map, const TransmitterCells& transmitter,
 
 }  // namespace
 
+float fingerprintLikelihoodOffCells(const RadioModelData& model, const FloorPose& pose, const FloatGrid& map) {
+    // Range tests on the floats themselves, so no cast can overflow; a value in range is not
+    // negative, so its floor is its truncation.
+    const auto cellOf = [&](float metres, Eigen::Index count) -> std::optional<Eigen::Index> {
+        const float cell = metres * model.cellsPerMetre;
+        if (std::isnan(cell)) return count > 0 ? std::optional<Eigen::Index>(0) : std::nullopt;
+        if (!(cell >= 0.0f && cell < static_cast<float>(count))) return std::nullopt;
+        return static_cast<Eigen::Index>(cell);
+    };
+    const auto column = cellOf(pose.x, map.cols());
+    const auto rowFromBottom = cellOf(pose.y, map.rows());
+    if (!column || !rowFromBottom) return kOffMapLikelihood;
+    return map(map.rows() - 1 - *rowFromBottom, *column);
+}
+
 std::uint16_t countMatched(const RadioModelData& model, const RadioScan& scan) {
     std::uint32_t count = 0;
     for (const auto& reading : scan) {

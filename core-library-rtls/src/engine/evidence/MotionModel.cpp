@@ -41,7 +41,9 @@ MotionModel::MotionModel(std::vector<Particle>& particles, PathGraph graph, Floo
             xs.push_back(node.x);
             ys.push_back(node.y);
         }
-        nodes.emplace(LinkNodes{std::move(pointers), NearerNodes(std::move(xs), std::move(ys))});
+        if (pointers.empty()) continue;
+        nodes = std::make_unique<const LinkNodes>(
+            LinkNodes{std::move(pointers), NearerNodes(std::move(xs), std::move(ys))});
     }
 }
 

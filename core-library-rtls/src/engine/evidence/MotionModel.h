@@ -5,7 +5,7 @@
 // the altimeter, and floor changes through the cross-floor links of the path graph.
 
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <vector>
 
 #include "engine/model/FloorsTable.h"
@@ -88,9 +88,7 @@ private:
 
     // The link nodes of a floor index; null when the floor has none.
     const LinkNodes* linkNodesOf(FloorIndex floorIndex) const {
-        const auto* nodes =
-            floorIndex.isBelow(linkNodesByFloor_.size()) ? &linkNodesByFloor_[floorIndex.value()] : nullptr;
-        return nodes != nullptr && *nodes && !(*nodes)->nodes.empty() ? &**nodes : nullptr;
+        return floorIndex.isBelow(linkNodesByFloor_.size()) ? linkNodesByFloor_[floorIndex.value()].get() : nullptr;
     }
     inline const PathNode* candidateLinkNode(const Particle& particle);
     // How many draws candidateLinkNode makes for the particle, found without drawing.
@@ -109,8 +107,8 @@ private:
     std::vector<BarometricFloor> barometricFloors_;
     // By floor index below floorCount: most particles lie in their band, and need no search.
     std::vector<OwnLevelBand> ownLevelBands_;
-    // linkNodesOf for every floor index below floorCount, looked up once.
-    std::vector<std::optional<LinkNodes>> linkNodesByFloor_;
+    // linkNodesOf for every floor index below floorCount, looked up once; null where a floor has none.
+    std::vector<std::unique_ptr<const LinkNodes>> linkNodesByFloor_;
     float headingChange_ = 0.0f;
     float stepLength_ = 0.0f;
     float injectionRatio_ = 0.0f;

@@ -95,12 +95,14 @@ bool prepareLikelihoodMaps(const RadioKind& kind, FloorValueGrids& maps, const R
     }
     if (!matched) return false;
 
+    // Cubing is monotone in float too, so the largest cube is the cube of the largest value:
+    // one pass finds it, one more cubes and scales.
     float best = 0.0f;
-    for (auto& map : maps.grids) {
-        map = map.array().cube().matrix();
+    for (const auto& map : maps.grids) {
         if (map.size() > 0) best = std::max(best, map.maxCoeff());
     }
-    for (auto& map : maps.grids) map /= best;
+    const float bestCube = best * best * best;
+    for (auto& map : maps.grids) map = (map.array().cube() / bestCube).matrix();
     return true;
 }
 

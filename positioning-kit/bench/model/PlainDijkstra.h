@@ -1,7 +1,9 @@
 #pragma once
 // The plain baseline of the path graph benchmarks.
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <queue>
 #include <string>
 #include <unordered_map>
@@ -47,6 +49,31 @@ public:
         return best;
     }
 
+    // The graph node at exactly the point (its level and position), if any.
+    std::optional<size_t> nodeAt(const OBNIndoorPoint& point) const {
+        for (size_t i = 0; i < nodes_.size(); ++i) {
+            if (nodes_[i]->indoorLevelIdentifier.isEqualToNumber(point.level_identifier) &&
+                nodes_[i]->x.floatValue() == point.x.floatValue() && nodes_[i]->y.floatValue() == point.y.floatValue())
+                return i;
+        }
+        return std::nullopt;
+    }
+
+    // The cost of a cheapest route between two nodes; infinity when there is none.
+    double cost(size_t from, size_t to) const {
+        const std::vector<size_t> path = route(from, to);
+        if (path.empty()) return std::numeric_limits<double>::infinity();
+        double total = 0.0;
+        for (size_t k = path.size() - 1; k > 0; --k) {
+            const size_t a = path[k], b = path[k - 1];
+            float cheapest = std::numeric_limits<float>::max();
+            for (auto [v, w] : adjacency_[a])
+                if (v == b) cheapest = std::min(cheapest, w);
+            total += cheapest;
+        }
+        return total;
+    }
+
     std::vector<size_t> route(size_t from, size_t to) const {
         std::vector<float> distance(nodes_.size(), std::numeric_limits<float>::max());
         std::vector<size_t> previous(nodes_.size(), from);
@@ -78,3 +105,23 @@ private:
     std::vector<const OBNNode*> nodes_;
     std::vector<std::vector<std::pair<size_t, float>>> adjacency_;
 };
+
+// Whether the kit's route and the plain search agree on cost: between the route's first and last
+// graph nodes (its ends are attached points, which the plain search does not make), the kit's step
+// costs must add up to the plain search's cheapest cost between the same nodes. Any sub-route of a
+// cheapest route is itself cheapest, so a kit that found a dearer route fails.
+inline bool sameCostAsPlain(const OBNIndoorRoute& route, const PlainDijkstra& plain) {
+    std::optional<size_t> firstStep, lastStep, firstNode, lastNode;
+    for (size_t k = 0; k < route.steps.size(); ++k) {
+        if (!route.steps[k]->indoorPoint) continue;
+        const auto node = plain.nodeAt(*route.steps[k]->indoorPoint);
+        if (!node) continue;
+        if (!firstStep) firstStep = k, firstNode = node;
+        lastStep = k, lastNode = node;
+    }
+    if (!firstStep || *firstStep == *lastStep) return false;
+    double kitCost = 0.0;
+    for (size_t k = *firstStep; k < *lastStep; ++k) kitCost += route.steps[k]->cost.doubleValue();
+    const double plainCost = plain.cost(*firstNode, *lastNode);
+    return std::fabs(kitCost - plainCost) <= 1e-4 * std::max(1.0, plainCost);
+}

@@ -81,7 +81,8 @@ bool prepareLikelihoodMaps(const RadioKind& kind, FloorValueGrids& maps, const R
     bool matched = false;
     for (std::size_t floor = 0; floor < model.floorCells.size() && floor < maps.size(); ++floor) {
         FloatGrid& map = maps[floor];
-        map.setConstant(kUnreachedCell);
+        // Through the array view, so the assignment takes the vectorised loop rather than a plain fill.
+        map.array() = FloatGrid::Constant(map.rows(), map.cols(), kUnreachedCell).array();
         if (floor >= kind.similarities.size() || !kind.similarities[floor]) continue;
         const auto& transmitters = model.floorCells[floor];
         for (const auto& reading : scan) {

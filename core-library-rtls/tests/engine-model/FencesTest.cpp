@@ -1,3 +1,4 @@
+#include <cmath>
 #include <numbers>
 
 #include <gtest/gtest.h>
@@ -206,4 +207,78 @@ TEST(FencesTest, LoaderKeepsFencesBeforeAMalformedOne) {
     BuildingModel broken(BuildingConfig(folder.path(), {}, 0));
     EXPECT_NO_THROW(loadFencesFile(broken));
     EXPECT_TRUE(broken.fenceSet.fences.empty());
+}
+
+TEST(FencesTest, WeightFactorGridAnswersAsAScanOfEveryFence) {
+    // Overlapping, rotated and concave fences, some stating no factor; points near their edges
+    // and vertices, on them, and far away must all get the factor of the first fence (last in
+    // file order) that contains them, as a plain scan finds it.
+    const auto polygon = [](std::int32_t floor, std::vector<std::pair<double, double>> corners, float factor) {
+        Fence fence;
+        fence.floorId = FloorId{floor};
+        fence.metadata.useRfBle = TriState::Yes;
+        if (factor > 0.0f) {
+            fence.metadata.weightFactorState = 0;
+            fence.metadata.weightFactor = factor;
+        }
+        for (const auto& [x, y] : corners) fence.points.push_back({x, y, 0, 0});
+        return fence;
+    };
+    const auto rotated = [](double cx, double cy, double half, double angle) {
+        std::vector<std::pair<double, double>> corners;
+        for (int k = 0; k < 4; ++k) {
+            const double a = angle + k * std::numbers::pi / 2;
+            corners.emplace_back(cx + half * std::cos(a), cy + half * std::sin(a));
+        }
+        return corners;
+    };
+    FenceSet set;
+    set.hasRadioMetadata = true;
+    set.fences = {
+        polygon(1, {{0, 0}, {40, 0}, {40, 30}, {0, 30}}, 1.5f),
+        polygon(1, rotated(20, 15, 9.3, 0.3), 2.5f),
+        polygon(1, {{5, 5}, {25, 5}, {25, 10}, {10, 10}, {10, 25}, {5, 25}}, 0.5f),
+        polygon(1, rotated(30, 20, 6.1, 1.1), 0.0f),
+        polygon(1, {{33.25, 2.5}, {39.75, 2.5}, {36.5, 12.75}}, 3.0f),
+        polygon(2, {{100.5, 200.5}, {350.25, 210}, {300, 480}}, 4.0f),
+    };
+    const std::vector<FloorId> floorIds{FloorId{1}, FloorId{2}};
+    const FenceWeightFactors factors(set, floorIds);
+
+    const auto scanned = [&](FloorIndex floorIndex, double x, double y) {
+        for (auto fence = set.fences.rbegin(); fence != set.fences.rend(); ++fence) {
+            if (fence->floorId == floorIds[floorIndex.value()] && hasWeightFactor(fence->metadata) &&
+                fenceContains(*fence, x, y)) {
+                return weightFactorOf(fence->metadata);
+            }
+        }
+        return 1.0f;
+    };
+    std::vector<std::pair<double, double>> points;
+    for (double x = -3.0; x <= 45.0; x += 0.173) {
+        for (double y = -3.0; y <= 35.0; y += 0.131) points.emplace_back(x, y);
+    }
+    for (double x = 90.0; x <= 360.0; x += 1.37) {
+        for (double y = 190.0; y <= 490.0; y += 1.91) points.emplace_back(x, y);
+    }
+    for (const Fence& fence : set.fences) {
+        for (std::size_t i = 0, j = fence.points.size() - 1; i < fence.points.size(); j = i++) {
+            const FencePoint& a = fence.points[i];
+            const FencePoint& b = fence.points[j];
+            for (double t : {0.0, 1e-12, 0.25, 0.5, 0.999}) {
+                for (double offset : {0.0, 1e-9, -1e-9, 0.004, -0.004}) {
+                    points.emplace_back(a.x + t * (b.x - a.x) + offset, a.y + t * (b.y - a.y) - offset);
+                }
+            }
+        }
+    }
+    std::size_t mismatches = 0;
+    for (const FloorIndex floorIndex : {FloorIndex{0}, FloorIndex{1}}) {
+        for (const auto& [x, y] : points) {
+            if (factors.at(floorIndex, x, y) != scanned(floorIndex, x, y)) ++mismatches;
+        }
+    }
+    EXPECT_EQ(mismatches, 0u) << "of " << 2 * points.size() << " points";
+    EXPECT_EQ(factors.at(FloorIndex{0}, std::nan(""), 5.0), 1.0f);
+    EXPECT_EQ(factors.at(FloorIndex{0}, 20.0, 15.0), 2.5f) << "inside the rotated square, over the large one";
 }

@@ -21,6 +21,28 @@ TEST(KissTest, StartsFromThePublishedSeeds) {
     }
 }
 
+TEST(KissTest, FollowsTheRecurrenceOverAMillionDraws) {
+    // The recurrence as published, its multiply-with-carry halves kept apart; uniform draws as the
+    // draw times 2^-32 rounded once from double.
+    std::uint32_t x = 123456789u, y = 362436000u, z = 521288629u, c = 7654321u;
+    KISS generator;
+    KISS uniforms;
+    std::uint32_t mismatches = 0;
+    for (int k = 0; k < 1000000; ++k) {
+        x = 69069u * x + 12345u;
+        y ^= y << 13;
+        y ^= y >> 17;
+        y ^= y << 5;
+        const std::uint64_t t = 698769069ull * z + c;
+        c = static_cast<std::uint32_t>(t >> 32);
+        z = static_cast<std::uint32_t>(t);
+        const std::uint32_t value = x + y + z;
+        if (generator.next() != value) ++mismatches;
+        if (uniforms.uniform() != static_cast<float>(value * (1.0 / 4294967296.0))) ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0u);
+}
+
 TEST(KissTest, UniformDrawsStayInTheUnitInterval) {
     KISS generator;
     EXPECT_FLOAT_EQ(generator.uniform(), 2079675107.0f / 4294967296.0f);

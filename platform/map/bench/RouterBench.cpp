@@ -1,5 +1,6 @@
 // The offline router's graph load plus one route, and a route alone, against a plain Dijkstra on
 // the same graph in the same run, at 10k, 50k and 100k edges.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -21,7 +22,8 @@ constexpr double kLon0 = 2.0, kLat0 = 41.0, kStep = 0.00005;  // about 5 m betwe
 // corner; the route crosses the upper floor from corner to corner.
 struct SyntheticGraph {
     NTVariant graph;
-    NTMapPos from, to;  // Web Mercator, z = level x 5
+    NTMapPos from, to;          // Web Mercator, z = level x 5
+    NTMapPos fromNode, toNode;  // the corner nodes nearest them, where both searches start and end alike
 };
 
 const SyntheticGraph& syntheticGraph(int edges) {
@@ -46,7 +48,9 @@ const SyntheticGraph& syntheticGraph(int edges) {
     NTEPSG3857 mercator;
     SyntheticGraph graph{NTVariant(nlohmann::json{{"type", "FeatureCollection"}, {"features", features}}),
                          mercator.fromWgs84({kLon0 + 0.3 * kStep, kLat0 + 0.2 * kStep, 5}),
-                         mercator.fromWgs84({kLon0 + (side - 1.2) * kStep, kLat0 + (side - 1.3) * kStep, 5})};
+                         mercator.fromWgs84({kLon0 + (side - 1.2) * kStep, kLat0 + (side - 1.3) * kStep, 5}),
+                         mercator.fromWgs84({kLon0, kLat0, 5}),
+                         mercator.fromWgs84({kLon0 + (side - 1) * kStep, kLat0 + (side - 1) * kStep, 5})};
     return made.emplace(edges, std::move(graph)).first->second;
 }
 
@@ -68,7 +72,8 @@ public:
         }
     }
 
-    std::vector<size_t> route(const NTMapPos& from, const NTMapPos& to) const {
+    // The nodes from the goal back to the start; with total, also the route's cost in seconds.
+    std::vector<size_t> route(const NTMapPos& from, const NTMapPos& to, double* total = nullptr) const {
         size_t start = nearest(from), goal = nearest(to);
         std::vector<double> cost(nodes_.size(), std::numeric_limits<double>::infinity());
         std::vector<size_t> previous(nodes_.size(), start);
@@ -88,6 +93,7 @@ public:
                     frontier.push({cost[v], v});
                 }
         }
+        if (total != nullptr) *total = cost[goal];
         std::vector<size_t> path;
         if (cost[goal] == std::numeric_limits<double>::infinity()) return path;
         for (size_t v = goal; v != start; v = previous[v]) path.push_back(v);
@@ -140,7 +146,30 @@ std::shared_ptr<NTRoutingRequest> requestFor(const SyntheticGraph& graph) {
     return std::make_shared<NTRoutingRequest>(std::make_shared<NTEPSG3857>(), NTMapPosVector{graph.from, graph.to});
 }
 
+// Both sides of a comparison must find routes of the same cost. The timed ends lie off the nodes,
+// where the router enters the nearest edge part-way and the plain search starts at the nearest node;
+// from the corner nodes nearest them both start and end alike, and the router's time (no waits on
+// this graph) must be the plain search's cost in seconds. Checked once per graph size, untimed.
+bool routesAgree(int edges) {
+    static std::map<int, bool> checked;
+    if (auto found = checked.find(edges); found != checked.end()) return found->second;
+    const auto& graph = syntheticGraph(edges);
+    const auto result = NTSGREOfflineRoutingService(graph.graph)
+                            .calculateRoute(std::make_shared<NTRoutingRequest>(
+                                std::make_shared<NTEPSG3857>(), NTMapPosVector{graph.fromNode, graph.toNode}));
+    double plainCost = 0.0;
+    PlainDijkstra(graph.graph).route(graph.fromNode, graph.toNode, &plainCost);
+    const bool agree = result && std::fabs(result->getTotalTime() - plainCost) <= 1e-6 * std::max(1.0, plainCost);
+    return checked.emplace(edges, agree).first->second;
+}
+
+void checkRoutesAgree(benchmark::State& state) {
+    if (!routesAgree(static_cast<int>(state.range(0))))
+        state.SkipWithError("the router's route and the plain route differ in cost");
+}
+
 void BM_RouterLoadAndRoute(benchmark::State& state) {
+    checkRoutesAgree(state);
     const auto& graph = syntheticGraph(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         NTSGREOfflineRoutingService router(graph.graph);
@@ -151,6 +180,7 @@ void BM_RouterLoadAndRoute(benchmark::State& state) {
 }
 
 void BM_PlainLoadAndRoute(benchmark::State& state) {
+    checkRoutesAgree(state);
     const auto& graph = syntheticGraph(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         PlainDijkstra plain(graph.graph);
@@ -161,6 +191,7 @@ void BM_PlainLoadAndRoute(benchmark::State& state) {
 }
 
 void BM_RouterRouteOnly(benchmark::State& state) {
+    checkRoutesAgree(state);
     const auto& graph = syntheticGraph(static_cast<int>(state.range(0)));
     NTSGREOfflineRoutingService router(graph.graph);
     auto request = requestFor(graph);
@@ -168,6 +199,7 @@ void BM_RouterRouteOnly(benchmark::State& state) {
 }
 
 void BM_PlainRouteOnly(benchmark::State& state) {
+    checkRoutesAgree(state);
     const auto& graph = syntheticGraph(static_cast<int>(state.range(0)));
     PlainDijkstra plain(graph.graph);
     for (auto _ : state) benchmark::DoNotOptimize(plain.route(graph.from, graph.to));

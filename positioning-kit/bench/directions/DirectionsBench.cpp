@@ -63,8 +63,33 @@ OBNDirectionsRequest requestOf(const SyntheticPathGraph& graph) {
     return OBNDirectionsRequest(1, pointOf(graph.source), pointOf(graph.destination), {}, floors);
 }
 
+// The route's points in walking order: each step's start, then the last step's end.
+std::vector<OBNIndoorPoint> pointsOf(const OBNRoute& route) {
+    const auto indoor = [](const OBNPoint& point) {
+        return OBNIndoorPoint(OBNNumber(static_cast<float>(point.cartesianCoordinate->x)),
+                              OBNNumber(static_cast<float>(point.cartesianCoordinate->y)),
+                              OBNNumber(std::stoi(point.floorIdentifier)));
+    };
+    std::vector<OBNIndoorPoint> points;
+    for (const auto& step : route.routeSteps) points.push_back(indoor(*step->from));
+    if (!route.routeSteps.empty()) points.push_back(indoor(*route.routeSteps.back()->to));
+    return points;
+}
+
+// Both sides of a comparison must find routes of the same cost: the request's route, node to node,
+// must be a cheapest route for the plain search. Checked once per case, outside the timing.
+void checkRouteAgrees(benchmark::State& state, const SyntheticPathGraph& synthetic) {
+    const OBNDirectionsRequest request = requestOf(synthetic);
+    auto graph = std::make_shared<OBNGraph>(synthetic.nodes, synthetic.links, request);
+    const OBNRoute route =
+        OBNIndoorRouteCalculator::initWithBuilding(building(), graph)->calculateRouteWithRequest(request);
+    if (!cheapestThroughNodes(pointsOf(route), PlainDijkstra(synthetic, kFloorChangeCost)))
+        state.SkipWithError("the route request's route and the plain route differ in cost");
+}
+
 void BM_DirectionsRouteAndNavigationUpdate500Steps(benchmark::State& state) {
     const SyntheticPathGraph corridor = zigzagCorridor();
+    checkRouteAgrees(state, corridor);
     const OBNDirectionsRequest request = requestOf(corridor);
     auto graph = std::make_shared<OBNGraph>(corridor.nodes, corridor.links, request);
     auto calculator = OBNIndoorRouteCalculator::initWithBuilding(building(), graph);
@@ -88,6 +113,7 @@ BENCHMARK(BM_DirectionsRouteAndNavigationUpdate500Steps)->Unit(benchmark::kMicro
 
 void BM_PlainDijkstraRoute500Steps(benchmark::State& state) {
     const SyntheticPathGraph corridor = zigzagCorridor();
+    checkRouteAgrees(state, corridor);
     PlainDijkstra plain(corridor, kFloorChangeCost);
     for (auto _ : state)
         benchmark::DoNotOptimize(
@@ -103,6 +129,7 @@ const SyntheticPathGraph& largeBuilding() {
 // A whole route request (search, steps, indications) on a graph prepared once.
 void BM_DirectionsRouteOn10000Nodes(benchmark::State& state) {
     const auto& synthetic = largeBuilding();
+    checkRouteAgrees(state, synthetic);
     const OBNDirectionsRequest request = requestOf(synthetic);
     auto graph = std::make_shared<OBNGraph>(synthetic.nodes, synthetic.links, request);
     auto calculator = OBNIndoorRouteCalculator::initWithBuilding(building(), graph);
@@ -116,6 +143,7 @@ BENCHMARK(BM_DirectionsRouteOn10000Nodes)->Unit(benchmark::kMillisecond);
 
 void BM_PlainDijkstraRouteOn10000Nodes(benchmark::State& state) {
     const auto& synthetic = largeBuilding();
+    checkRouteAgrees(state, synthetic);
     PlainDijkstra plain(synthetic, kFloorChangeCost);
     for (auto _ : state)
         benchmark::DoNotOptimize(

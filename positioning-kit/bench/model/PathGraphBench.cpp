@@ -14,8 +14,22 @@ const SyntheticPathGraph& building() {
     return graph;
 }
 
+// Both sides of a comparison must find routes of the same cost; checked once per case.
+bool routesAgree(const SyntheticPathGraph& synthetic) {
+    const OBNGraph graph(synthetic.nodes, synthetic.links,
+                         std::make_shared<const OBNEdgeCostCalculator>(kFloorChangeCost, 6));
+    const auto route = graph.shortestRouteFromIndoorPoint(synthetic.source, synthetic.destination, 0);
+    return route && sameCostAsPlain(*route, PlainDijkstra(synthetic, kFloorChangeCost));
+}
+
+void checkRoutesAgree(benchmark::State& state) {
+    static const bool agree = routesAgree(building());
+    if (!agree) state.SkipWithError("the kit's route and the plain route differ in cost");
+}
+
 void BM_KitGraphBuildAndRoute(benchmark::State& state) {
     const auto& synthetic = building();
+    checkRoutesAgree(state);
     auto costs = std::make_shared<const OBNEdgeCostCalculator>(kFloorChangeCost, 6);
     for (auto _ : state) {
         OBNGraph graph(synthetic.nodes, synthetic.links, costs);
@@ -28,6 +42,7 @@ BENCHMARK(BM_KitGraphBuildAndRoute)->Unit(benchmark::kMillisecond);
 
 void BM_PlainDijkstraBuildAndRoute(benchmark::State& state) {
     const auto& synthetic = building();
+    checkRoutesAgree(state);
     for (auto _ : state) {
         PlainDijkstra plain(synthetic, kFloorChangeCost);
         auto path = plain.route(plain.closestNode(synthetic.source), plain.closestNode(synthetic.destination));
@@ -40,6 +55,7 @@ BENCHMARK(BM_PlainDijkstraBuildAndRoute)->Unit(benchmark::kMillisecond);
 // A route on a graph prepared once, as the kit's directions ask for several routes.
 void BM_KitRouteOnPreparedGraph(benchmark::State& state) {
     const auto& synthetic = building();
+    checkRoutesAgree(state);
     OBNGraph graph(synthetic.nodes, synthetic.links,
                    std::make_shared<const OBNEdgeCostCalculator>(kFloorChangeCost, 6));
     for (auto _ : state)
@@ -49,6 +65,7 @@ BENCHMARK(BM_KitRouteOnPreparedGraph)->Unit(benchmark::kMillisecond);
 
 void BM_PlainDijkstraRouteOnly(benchmark::State& state) {
     const auto& synthetic = building();
+    checkRoutesAgree(state);
     PlainDijkstra plain(synthetic, kFloorChangeCost);
     for (auto _ : state)
         benchmark::DoNotOptimize(

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <optional>
 
 #include "engine/model/FloorMapSet.h"
 #include "engine/model/NumericConversions.h"
@@ -14,12 +13,6 @@ namespace {
 constexpr float twoPi = 2.0f * std::numbers::pi_v<float>;
 
 float intoPositiveTurn(float angle) { return angle < 0.0f ? angle + twoPi : angle; }
-
-// Coarse cell index of a coordinate, or nothing when it lies beyond the binned cells.
-std::optional<std::uint32_t> coarseIndex(float metres, std::uint32_t cellCount) {
-    const auto index = truncatedIndex(metres / HypothesisSet::cellSize, cellCount);
-    return index ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(*index)) : std::nullopt;
-}
 
 bool nearlyEqual(float a, float b) {
     const float difference = std::fabs(a - b);
@@ -113,18 +106,29 @@ void HypothesisSet::accumulateParticles() {
     cellSums_.assign(floorCount_ * cellsPerFloor, CellSums{});
 
     // One pass in list order adds to each cell in the same order as a pass per floor would.
+    // A coordinate's coarse cell is its truncation when it lies in (-1, size): NaN, infinities and
+    // coordinates beyond the binned cells have none. The grid's sizes are read once.
+    const std::uint32_t floorCount = floorCount_;
+    const std::int64_t width = coarseWidth_;
+    const std::int64_t height = coarseHeight_;
+    const auto widthAsFloat = static_cast<float>(width);
+    const auto heightAsFloat = static_cast<float>(height);
     for (const auto& particle : particles_) {
         const FloorIndex floorIndex = particle.pose.floorIndex;
-        if (particle.weight == 0.0f || !floorIndex.isBelow(floorCount_)) continue;
-        const auto i = coarseIndex(particle.pose.x, coarseWidth_);
-        const auto j = coarseIndex(particle.pose.y, coarseHeight_);
-        if (!i || !j) continue;
+        if (particle.weight == 0.0f || !floorIndex.isBelow(floorCount)) continue;
+        const float column = particle.pose.x / cellSize;
+        const float row = particle.pose.y / cellSize;
+        if (!(column > -1.0f && column < widthAsFloat && row > -1.0f && row < heightAsFloat)) continue;
+        const auto i = static_cast<std::int64_t>(column);
+        const auto j = static_cast<std::int64_t>(row);
+        // A size that does not fit the float exactly may round up past the last index.
+        if (i >= width || j >= height) continue;
         // The motion step's cosine and sine while the yaw is still the one it moved along.
         const bool turnCurrent = particle.yawTurnCurrent();
         const float yaw = particle.pose.yaw;
         const float cosine = turnCurrent ? particle.turnCosine : std::cos(yaw);
         const float sine = turnCurrent ? particle.turnSine : std::sin(yaw);
-        CellSums& sums = cellSums_[floorIndex.value() * cellsPerFloor + std::size_t{*i} * coarseHeight_ + *j];
+        CellSums& sums = cellSums_[floorIndex.value() * cellsPerFloor + static_cast<std::size_t>(i * height + j)];
         sums.weight += particle.normalizedWeight;
         sums.cosine += cosine;
         sums.sine += sine;

@@ -27,17 +27,23 @@ MotionModel::MotionModel(std::vector<Particle>& particles, PathGraph graph, Floo
         barometricFloors_.push_back({info.levelHeight, info.index, info.id, reachable ? &floor->second : nullptr});
     }
     for (std::uint32_t floorIndex = 0; floorIndex < floorCount_; ++floorIndex) {
+        ownLevelBands_.push_back(ownLevelBand(FloorIndex{floorIndex}));
         auto& nodes = linkNodesByFloor_.emplace_back();
         const auto floorInfo = floorInfoByIndex(floorsTable_, FloorIndex{floorIndex});
         if (!floorInfo) continue;
         const auto floor = graph_.floors().find(floorInfo->id);
         if (floor == graph_.floors().end()) continue;
-        nodes.emplace();
+        std::vector<const PathNode*> pointers;
+        std::vector<float> xs;
+        std::vector<float> ys;
         for (const auto& [id, node] : floor->second) {
-            nodes->nodes.push_back(&node);
-            nodes->xs.push_back(node.x);
-            nodes->ys.push_back(node.y);
+            pointers.push_back(&node);
+            xs.push_back(node.x);
+            ys.push_back(node.y);
         }
+        if (pointers.empty()) continue;
+        nodes = std::make_unique<const LinkNodes>(
+            LinkNodes{std::move(pointers), NearerNodes(std::move(xs), std::move(ys))});
     }
 }
 
@@ -241,31 +247,6 @@ void MotionModel::vehicle() {
     spread(0.2f * b * reach + 0.2f, 0.0f);
 }
 
-namespace {
-
-// Walks the nodes in order and calls onNearer(k, distance) for each node nearer than every one
-// before it. The squares of the distances screen the nodes first: a square no smaller than the
-// nearest one's cannot have a smaller root, so only the rest take the root and its exact test.
-template <typename OnNearer>
-inline void forEachNearerNode(const float* xs, const float* ys, std::size_t count, float x, float y,
-                              OnNearer&& onNearer) {
-    float nearest = std::numeric_limits<float>::max();
-    float nearestSquared = std::numeric_limits<float>::infinity();
-    for (std::size_t k = 0; k < count; ++k) {
-        const float dx = xs[k] - x;
-        const float dy = ys[k] - y;
-        const float squared = dx * dx + dy * dy;
-        if (!(squared < nearestSquared)) continue;
-        const float distance = std::sqrt(squared);
-        if (!(distance < nearest)) continue;
-        onNearer(k, distance);
-        nearest = distance;
-        nearestSquared = squared;
-    }
-}
-
-}  // namespace
-
 const PathNode* MotionModel::candidateLinkNode(const Particle& particle) {
     const LinkNodes* nodes = linkNodesOf(particle.pose.floorIndex);
     if (nodes == nullptr) return nullptr;
@@ -273,24 +254,50 @@ const PathNode* MotionModel::candidateLinkNode(const Particle& particle) {
     // A nearer node replaces the candidate with probability 0.95^distance; the nearest
     // distance seen moves on whether or not the node was taken.
     const PathNode* candidate = nullptr;
-    forEachNearerNode(nodes->xs.data(), nodes->ys.data(), nodes->xs.size(), particle.pose.x, particle.pose.y,
-                      [&](std::size_t k, float distance) {
-                          if (generator_.uniform() < std::exp(kLnLinkChance * distance)) candidate = nodes->nodes[k];
-                      });
+    nodes->positions.forEachNearer(particle.pose.x, particle.pose.y, [&](std::size_t k, float distance) {
+        if (generator_.uniform() < std::exp(kLnLinkChance * distance)) candidate = nodes->nodes[k];
+    });
     return candidate != nullptr && !candidate->neighbours.empty() ? candidate : nullptr;
 }
 
 std::uint32_t MotionModel::candidateDrawCount(const Particle& particle) const {
     const LinkNodes* nodes = linkNodesOf(particle.pose.floorIndex);
-    if (nodes == nullptr) return 0;
-    std::uint32_t draws = 0;
-    forEachNearerNode(nodes->xs.data(), nodes->ys.data(), nodes->xs.size(), particle.pose.x, particle.pose.y,
-                      [&](std::size_t, float) { ++draws; });
-    return draws;
+    return nodes == nullptr ? 0 : nodes->positions.nearerCount(particle.pose.x, particle.pose.y);
+}
+
+MotionModel::OwnLevelBand MotionModel::ownLevelBand(FloorIndex floorIndex) const {
+    constexpr OwnLevelBand none{std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    const BarometricFloor* own = nullptr;
+    double largestHeight = 0.0;
+    for (const BarometricFloor& floor : barometricFloors_) {
+        if (!std::isfinite(floor.levelHeight)) return none;
+        largestHeight = std::max(largestHeight, std::fabs(static_cast<double>(floor.levelHeight)));
+        if (floor.index != floorIndex) continue;
+        if (own != nullptr) return none;
+        own = &floor;
+    }
+    if (own == nullptr) return none;
+    const double height = own->levelHeight;
+    double below = -std::numeric_limits<double>::infinity();
+    double above = std::numeric_limits<double>::infinity();
+    for (const BarometricFloor& floor : barometricFloors_) {
+        if (&floor == own) continue;
+        const double other = floor.levelHeight;
+        if (other == height) return none;  // a tie goes to the first in the table
+        if (other < height) below = std::max(below, other);
+        if (other > height) above = std::min(above, other);
+    }
+    // Float differences of altitudes this large are off by far less than the margin.
+    const double margin = 1e-3 * (1.0 + largestHeight);
+    return {static_cast<float>((height + below) / 2.0 + margin), static_cast<float>((height + above) / 2.0 - margin)};
 }
 
 const MotionModel::BarometricFloor* MotionModel::barometricTarget(const Particle& particle) const {
     if (!(particle.pose.z > 0.0f)) return nullptr;
+    if (particle.pose.floorIndex.isBelow(ownLevelBands_.size())) {
+        const OwnLevelBand& band = ownLevelBands_[particle.pose.floorIndex.value()];
+        if (particle.pose.z > band.low && particle.pose.z < band.high) return nullptr;
+    }
     // The floor whose level height is nearest the particle's altitude; the first one on ties.
     const BarometricFloor* target = nullptr;
     float nearest = std::numeric_limits<float>::infinity();

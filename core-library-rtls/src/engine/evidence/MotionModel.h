@@ -5,11 +5,12 @@
 // the altimeter, and floor changes through the cross-floor links of the path graph.
 
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <vector>
 
 #include "engine/model/FloorsTable.h"
 #include "engine/model/KISS.h"
+#include "engine/evidence/NearerNodes.h"
 #include "engine/evidence/Particle.h"
 #include "engine/model/PathGraph.h"
 #include "engine/evidence/PhoneSensorReading.h"
@@ -54,8 +55,7 @@ private:
     // that only measure.
     struct LinkNodes {
         std::vector<const PathNode*> nodes;
-        std::vector<float> xs;
-        std::vector<float> ys;
+        NearerNodes positions;
     };
     // A floor of the table in id order; nodes is null when a barometric change cannot land on it.
     struct BarometricFloor {
@@ -63,6 +63,12 @@ private:
         FloorIndex index;
         FloorId id;
         const PathGraph::FloorNodes* nodes;
+    };
+    // Altitudes strictly between low and high are certainly nearest the floor's own level height,
+    // with a margin far beyond float rounding; empty (low above high) where that cannot be told.
+    struct OwnLevelBand {
+        float low;
+        float high;
     };
 
     static float uniformNoise(KISS& generator, float amplitude) {
@@ -82,15 +88,14 @@ private:
 
     // The link nodes of a floor index; null when the floor has none.
     const LinkNodes* linkNodesOf(FloorIndex floorIndex) const {
-        const auto* nodes =
-            floorIndex.isBelow(linkNodesByFloor_.size()) ? &linkNodesByFloor_[floorIndex.value()] : nullptr;
-        return nodes != nullptr && *nodes && !(*nodes)->nodes.empty() ? &**nodes : nullptr;
+        return floorIndex.isBelow(linkNodesByFloor_.size()) ? linkNodesByFloor_[floorIndex.value()].get() : nullptr;
     }
     inline const PathNode* candidateLinkNode(const Particle& particle);
     // How many draws candidateLinkNode makes for the particle, found without drawing.
     inline std::uint32_t candidateDrawCount(const Particle& particle) const;
     // The floor a barometric change would take the particle to; null when no change can follow.
     inline const BarometricFloor* barometricTarget(const Particle& particle) const;
+    OwnLevelBand ownLevelBand(FloorIndex floorIndex) const;
     void graphFloorChange(Particle& particle);
     void barometricFloorChange(Particle& particle, const BarometricFloor& target);
     void placeAtNode(Particle& particle, const PathNode& node, FloorIndex floorIndex);
@@ -100,8 +105,10 @@ private:
     FloorsTable floorsTable_;
     std::uint32_t floorCount_;
     std::vector<BarometricFloor> barometricFloors_;
-    // linkNodesOf for every floor index below floorCount, looked up once.
-    std::vector<std::optional<LinkNodes>> linkNodesByFloor_;
+    // By floor index below floorCount: most particles lie in their band, and need no search.
+    std::vector<OwnLevelBand> ownLevelBands_;
+    // linkNodesOf for every floor index below floorCount, looked up once; null where a floor has none.
+    std::vector<std::unique_ptr<const LinkNodes>> linkNodesByFloor_;
     float headingChange_ = 0.0f;
     float stepLength_ = 0.0f;
     float injectionRatio_ = 0.0f;

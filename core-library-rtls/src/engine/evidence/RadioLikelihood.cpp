@@ -46,6 +46,21 @@ void addTransmitter(FloatGrid& map, const TransmitterCells& transmitter,
 
 }  // namespace
 
+float fingerprintLikelihoodOffCells(const RadioModelData& model, const FloorPose& pose, const FloatGrid& map) {
+    // Range tests on the floats themselves, so no cast can overflow; a value in range is not
+    // negative, so its floor is its truncation.
+    const auto cellOf = [&](float metres, Eigen::Index count) -> std::optional<Eigen::Index> {
+        const float cell = metres * model.cellsPerMetre;
+        if (std::isnan(cell)) return count > 0 ? std::optional<Eigen::Index>(0) : std::nullopt;
+        if (!(cell >= 0.0f && cell < static_cast<float>(count))) return std::nullopt;
+        return static_cast<Eigen::Index>(cell);
+    };
+    const auto column = cellOf(pose.x, map.cols());
+    const auto rowFromBottom = cellOf(pose.y, map.rows());
+    if (!column || !rowFromBottom) return kOffMapLikelihood;
+    return map(map.rows() - 1 - *rowFromBottom, *column);
+}
+
 std::uint16_t countMatched(const RadioModelData& model, const RadioScan& scan) {
     std::uint32_t count = 0;
     for (const auto& reading : scan) {
@@ -66,7 +81,8 @@ bool prepareLikelihoodMaps(const RadioKind& kind, FloorValueGrids& maps, const R
     bool matched = false;
     for (std::size_t floor = 0; floor < model.floorCells.size() && floor < maps.size(); ++floor) {
         FloatGrid& map = maps[floor];
-        map.setConstant(kUnreachedCell);
+        // Through the array view, so the assignment takes the vectorised loop rather than a plain fill.
+        map.array() = FloatGrid::Constant(map.rows(), map.cols(), kUnreachedCell).array();
         if (floor >= kind.similarities.size() || !kind.similarities[floor]) continue;
         const auto& transmitters = model.floorCells[floor];
         for (const auto& reading : scan) {
@@ -80,12 +96,14 @@ bool prepareLikelihoodMaps(const RadioKind& kind, FloorValueGrids& maps, const R
     }
     if (!matched) return false;
 
+    // Cubing is monotone in float too, so the largest cube is the cube of the largest value:
+    // one pass finds it, one more cubes and scales.
     float best = 0.0f;
-    for (auto& map : maps.grids) {
-        map = map.array().cube().matrix();
+    for (const auto& map : maps.grids) {
         if (map.size() > 0) best = std::max(best, map.maxCoeff());
     }
-    for (auto& map : maps.grids) map /= best;
+    const float bestCube = best * best * best;
+    for (auto& map : maps.grids) map = (map.array().cube() / bestCube).matrix();
     return true;
 }
 

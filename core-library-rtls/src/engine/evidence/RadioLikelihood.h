@@ -8,7 +8,6 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
-#include <optional>
 #include <vector>
 
 #include "engine/model/FloorPose.h"
@@ -50,23 +49,25 @@ void classifyFloors(const FloorClassifier& classifier, const RadioScan& scan, Da
 float prepareCompass(float orientation, const CompassReading& reading);
 
 // Likelihood-map value under the pose; kOffMapLikelihood off the map or on a floor without a map.
-// Inline, as the weighting loop looks it up per particle.
+// The cell of a coordinate is its truncation when it lies on the map; NaN reads as cell 0, as a
+// saturating conversion would give it.
+float fingerprintLikelihoodOffCells(const RadioModelData& model, const FloorPose& pose, const FloatGrid& map);
+
+// Inline, as the weighting loop looks it up per particle: both coordinates on the map take the
+// short way, every other case (off the map, NaN) the full one.
 inline float fingerprintLikelihood(const RadioModelData& model, const FloorPose& pose, const FloorValueGrids& maps) {
     if (!pose.floorIndex.isBelow(maps.size())) return kOffMapLikelihood;
     const FloatGrid& map = maps[pose.floorIndex.value()];
-    // The cell of a coordinate, when it lies on the map. Range tests on the floats themselves,
-    // so no cast can overflow; a value in range is not negative, so its floor is its truncation.
-    // NaN reads as cell 0, as a saturating conversion would give it.
-    const auto cellOf = [&](float metres, Eigen::Index count) -> std::optional<Eigen::Index> {
-        const float cell = metres * model.cellsPerMetre;
-        if (std::isnan(cell)) return count > 0 ? std::optional<Eigen::Index>(0) : std::nullopt;
-        if (!(cell >= 0.0f && cell < static_cast<float>(count))) return std::nullopt;
-        return static_cast<Eigen::Index>(cell);
-    };
-    const auto column = cellOf(pose.x, map.cols());
-    const auto rowFromBottom = cellOf(pose.y, map.rows());
-    if (!column || !rowFromBottom) return kOffMapLikelihood;
-    return map(map.rows() - 1 - *rowFromBottom, *column);
+    const float column = pose.x * model.cellsPerMetre;
+    const float rowFromBottom = pose.y * model.cellsPerMetre;
+    const Eigen::Index columns = map.cols();
+    const Eigen::Index rows = map.rows();
+    if (column >= 0.0f && column < static_cast<float>(columns) && rowFromBottom >= 0.0f &&
+        rowFromBottom < static_cast<float>(rows)) {
+        return map.data()[(rows - 1 - static_cast<Eigen::Index>(rowFromBottom)) * columns +
+                          static_cast<Eigen::Index>(column)];
+    }
+    return fingerprintLikelihoodOffCells(model, pose, map);
 }
 
 // The forest's share for the pose's floor; 0 for a floor outside the list.

@@ -211,7 +211,10 @@ FloorIndex ParticleFilter::gnssFloorIndex(const InfoThread& info) const {
 }
 
 void ParticleFilter::computeWeights(const InfoThread& info) {
-    stats_.clear();
+    // Sums and constants in locals: the loop's float stores to the particles could otherwise
+    // alias the members, and every particle would reload and store them.
+    LikelihoodStats stats;
+    const LikelihoodFlattening flattening = flattening_;
     const bool compassActive = active_.compass && !(std::fabs(motion_.headingChange()) > std::numbers::pi_v<float> / 2);
     const std::uint32_t floorCount = static_cast<std::uint32_t>(model_->floorMapSet.floors().size());
     const FloorIndex fixFloor = active_.gnss ? gnssFloorIndex(info) : FloorIndex{0};
@@ -232,7 +235,7 @@ void ParticleFilter::computeWeights(const InfoThread& info) {
             } else {
                 particle.weight = 0.0f;
             }
-            stats_.map.add(m);
+            stats.map.add(m);
             likelihood = m;
         }
         if (particle.weight == 0.0f) {
@@ -244,35 +247,35 @@ void ParticleFilter::computeWeights(const InfoThread& info) {
             likelihood *= flattened;
         };
         if (active_.wifi) {
-            score(stats_.wifi,
-                  flatten(fingerprintLikelihood(model_->wifiRadioModel, pose, info.wifiMaps), flattening_.wifi));
+            score(stats.wifi,
+                  flatten(fingerprintLikelihood(model_->wifiRadioModel, pose, info.wifiMaps), flattening.wifi));
         }
         if (active_.wifiForest) {
-            score(stats_.wifiForest,
-                  flattenDouble(floorProbability(pose, info.wifiFloorProbabilities), flattening_.wifiForest));
+            score(stats.wifiForest,
+                  flattenDouble(floorProbability(pose, info.wifiFloorProbabilities), flattening.wifiForest));
         }
         if (active_.ble) {
-            score(stats_.ble,
-                  flatten(fingerprintLikelihood(model_->bleRadioModel, pose, info.bleMaps), flattening_.ble));
+            score(stats.ble, flatten(fingerprintLikelihood(model_->bleRadioModel, pose, info.bleMaps), flattening.ble));
         }
         if (active_.bleForest) {
-            score(stats_.bleForest,
-                  flattenDouble(floorProbability(pose, info.bleFloorProbabilities), flattening_.bleForest));
+            score(stats.bleForest,
+                  flattenDouble(floorProbability(pose, info.bleFloorProbabilities), flattening.bleForest));
         }
         if (compassActive) {
-            score(stats_.compass,
-                  flatten(headingLikelihood(headingSimilarity, pose, info.compassValue), flattening_.compass));
+            score(stats.compass,
+                  flatten(headingLikelihood(headingSimilarity, pose, info.compassValue), flattening.compass));
         }
         if (active_.gnss) {
             const double dx = static_cast<double>(pose.x) - info.gnssFix.x;
             const double dy = static_cast<double>(pose.y) - info.gnssFix.y;
             const bool offFixFloor = info.gnssOnDefaultFloor && pose.floorIndex != fixFloor;
-            score(stats_.gnss, flatten(gnss_.likelihood(dx * dx + dy * dy, offFixFloor), flattening_.gnss));
+            score(stats.gnss, flatten(gnss_.likelihood(dx * dx + dy * dy, offFixFloor), flattening.gnss));
         }
         if (active_.pathLikelihood) {
-            score(stats_.path, flatten(pathGrid_.likelihood(pose.floorIndex, pose.x, pose.y), flattening_.path));
+            score(stats.path, flatten(pathGrid_.likelihood(pose.floorIndex, pose.x, pose.y), flattening.path));
         }
         likelihood *= fenceWeightFactors_.at(pose.floorIndex, pose.x, mapHeight - pose.y);
         particle.weight = static_cast<float>(static_cast<double>(likelihood) * particle.normalizedWeight);
     }
+    stats_ = stats;
 }

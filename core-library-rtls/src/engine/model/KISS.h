@@ -12,14 +12,13 @@ public:
         y_ ^= y_ << 13;
         y_ ^= y_ >> 17;
         y_ ^= y_ << 5;
-        const std::uint64_t t = 698769069ull * z_ + c_;
-        c_ = static_cast<std::uint32_t>(t >> 32);
-        z_ = static_cast<std::uint32_t>(t);
-        return x_ + y_ + z_;
+        carryAndValue_ = 698769069ull * (carryAndValue_ & 0xFFFFFFFFu) + (carryAndValue_ >> 32);
+        return x_ + y_ + static_cast<std::uint32_t>(carryAndValue_);
     }
 
-    // One draw scaled into [0, 1] as float32 (output × 2^-32).
-    float uniform() { return static_cast<float>(next() * (1.0 / 4294967296.0)); }
+    // One draw scaled into [0, 1] as float32 (output × 2^-32). Scaling by a power of two is exact,
+    // so rounding the output to float first gives the same value as rounding the scaled double.
+    float uniform() { return static_cast<float>(next()) * 0x1p-32f; }
 
     // Moves on as `count` draws would, for a caller that knows it needs none of their values.
     void discard(std::uint32_t count) {
@@ -29,6 +28,7 @@ public:
 private:
     std::uint32_t x_ = 123456789u;
     std::uint32_t y_ = 362436000u;
-    std::uint32_t z_ = 521288629u;
-    std::uint32_t c_ = 7654321u;
+    // The multiply-with-carry part as one word, its carry above its value: one multiply and add
+    // a draw, with no halves to split and join.
+    std::uint64_t carryAndValue_ = std::uint64_t{7654321u} << 32 | 521288629u;
 };

@@ -43,8 +43,7 @@ platform::ui::Font moreButtonFont(bool scaled) {
 MultiPoiBoxVController::MultiPoiBoxVController(MultiPoiBoxNeighbours neighbours)
     : routeButton(std::make_shared<RouteButton>(platform::ui::Rect{}, false, Constants::Color::greenCoor)),
       neighbours_(std::move(neighbours)),
-      routeCalculator_(icaoOf(neighbours_.dataManager->crtAirport()), neighbours_.routeSources),
-      squareMoreButton_(moreButton->widthAnchor().constraintEqualTo(moreButton->heightAnchor(), 1, 0)) {}
+      routeCalculator_(icaoOf(neighbours_.dataManager->crtAirport()), neighbours_.routeSources) {}
 
 MultiPoiBoxVController::~MultiPoiBoxVController() {
     auto& center = platform::NotificationCenter::defaultCenter();
@@ -90,7 +89,6 @@ void MultiPoiBoxVController::setCurrentPois(MapPoints pois) {
     poiSelectedChanged(0);
     const auto& first = currentPois_.front();
     const auto* custom = dynamic_cast<const CustomLocation*>(first.get());
-    squareMoreButton_->setActive(custom != nullptr);
     if (custom) {
         offerDeletion(custom->kind() == CustomLocation::Kind::parkingArea);
         return;
@@ -112,7 +110,7 @@ void MultiPoiBoxVController::setCurrentPois(MapPoints pois) {
 void MultiPoiBoxVController::offerDeletion(bool parkingSpot) {
     moreButton->setTitle(std::nullopt);
     moreButton->setImage(platform::ui::Image::named("iconosPapeleraT", Constants::SDK_BUNDLE()));
-    moreButton->setContentEdgeInsets({});
+    moreButton->setContentEdgeInsets({0, 3, 0, 3});
     moreButton->setAccessibilityLabel(platform::localized("Delete parking spot"));
     // A shared position is not the user's to delete.
     moreButton->setHidden(!parkingSpot || !neighbours_.deleteParkingSpot);

@@ -96,8 +96,6 @@ private:
     platform::ObserverToken closeObserver_;
     platform::ObserverToken pmrObserver_;
     std::shared_ptr<BoxPoiDetails> shownDetails_;
-    // Active while the more-info button shows the delete image.
-    std::shared_ptr<platform::ui::LayoutConstraint> squareMoreButton_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -452,7 +452,6 @@ TEST_F(MultiPoiBoxTest, TheBoxDeletesAParkingSpotOnlyOnceTheUserConfirms) {
     auto& button = *box.moreButton;
     EXPECT_FALSE(button.isHidden());
     EXPECT_EQ(button.currentTitle(), std::nullopt);
-    EXPECT_EQ(button.frame().size.width, button.frame().size.height) << "a square button";
     picture("box-parking-spot");
 
     const auto confirm = [&](const std::string& answer) {

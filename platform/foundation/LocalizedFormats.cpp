@@ -7,6 +7,7 @@
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
+#include "platform/foundation/Dates.h"
 #include "platform/foundation/Localization.h"
 
 namespace platform {
@@ -29,13 +30,17 @@ std::string utf8(const icu::UnicodeString& text) {
     return out;
 }
 
-std::string gmtDateText(double secondsSince1970, icu::DateFormat::EStyle style) {
-    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateInstance(style, userLocale()));
+std::string formatted(double secondsSince1970, std::unique_ptr<icu::DateFormat> format, const std::string& zone) {
     if (!format) return {};
-    format->adoptTimeZone(icu::TimeZone::createTimeZone("GMT"));
+    format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone)));
     icu::UnicodeString text;
     format->format(secondsSince1970 * 1000.0, text);
     return utf8(text);
+}
+
+std::string gmtDateText(double secondsSince1970, icu::DateFormat::EStyle style) {
+    return formatted(secondsSince1970,
+                     std::unique_ptr<icu::DateFormat>(icu::DateFormat::createDateInstance(style, userLocale())), "GMT");
 }
 
 }  // namespace
@@ -43,5 +48,19 @@ std::string gmtDateText(double secondsSince1970, icu::DateFormat::EStyle style) 
 std::string longDateText(double secondsSince1970) { return gmtDateText(secondsSince1970, icu::DateFormat::kLong); }
 
 std::string shortDateText(double secondsSince1970) { return gmtDateText(secondsSince1970, icu::DateFormat::kShort); }
+
+std::string mediumDateText(double secondsSince1970) {
+    return formatted(
+        secondsSince1970,
+        std::unique_ptr<icu::DateFormat>(icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, userLocale())),
+        dates::deviceTimeZone());
+}
+
+std::string mediumDateShortTimeText(double secondsSince1970) {
+    return formatted(secondsSince1970,
+                     std::unique_ptr<icu::DateFormat>(icu::DateFormat::createDateTimeInstance(
+                         icu::DateFormat::kMedium, icu::DateFormat::kShort, userLocale())),
+                     dates::deviceTimeZone());
+}
 
 }  // namespace platform

@@ -1,37 +1,10 @@
 #include "ViewControllers/Boxes/MultiPoiBoxCard.h"
 
-#include <algorithm>
-
 #include "Model/Other Models/CustomLocation.h"
 #include "Model/_Poi.h"
 #include "ViewControllers/Map/ProtocolsAndAux/StoredMapPoints.h"
 
 namespace palvexa {
-
-namespace {
-
-// A parking spot or shared position as a point of the map, so the box and the map's selection take it.
-class CustomLocationPoint final : public MapPoint {
-public:
-    explicit CustomLocationPoint(std::shared_ptr<const CustomLocation> location) : location_(std::move(location)) {}
-
-    double lon() const override { return location_->lon(); }
-    double lat() const override { return location_->lat(); }
-    std::int64_t level() const override { return location_->level(); }
-    std::int64_t idPoi() const override { return location_->idPoi(); }
-    std::optional<std::string> pat_nombre() const override { return location_->pat_nombre(); }
-    std::int64_t building() const override { return location_->building(); }
-    bool routable() const override { return location_->routable(); }
-    std::shared_ptr<platform::NTMarkerStyle> poiStyle() const override { return location_->poiStyle(); }
-    std::shared_ptr<platform::NTMarkerStyle> poiSelectionStyle(std::int32_t priority) const override {
-        return location_->poiSelectionStyle(priority);
-    }
-
-private:
-    std::shared_ptr<const CustomLocation> location_;
-};
-
-}  // namespace
 
 MultiPoiBoxCard::MultiPoiBoxCard(CanShowMap& screen, std::function<void()> close,
                                  MapScreenNeighbours::RouteAction goToRoute, MultiPoiBoxNeighbours neighbours)
@@ -53,7 +26,7 @@ void MultiPoiBoxCard::setPois(std::vector<std::shared_ptr<_Poi>> pois) {
 }
 
 void MultiPoiBoxCard::showCustomLocation(std::shared_ptr<CustomLocation> location) {
-    box_->setPois({std::make_shared<CustomLocationPoint>(std::move(location))});
+    box_->setPois({std::move(location)});
 }
 
 void MultiPoiBoxCard::reorder(std::shared_ptr<_Poi> first) {

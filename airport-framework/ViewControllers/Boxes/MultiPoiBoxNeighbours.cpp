@@ -5,6 +5,7 @@
 #include "Position/MultisourceLocation.h"
 #include "ViewControllers/Boxes/PoiDetailsForBox.h"
 #include "ViewControllers/Map/MainMapVController.h"
+#include "ViewControllers/Settings/SharedMapSettings.h"
 
 namespace palvexa {
 
@@ -32,6 +33,10 @@ MultiPoiBoxNeighbours MultiPoiBoxNeighbours::process() {
     neighbours.makePoiDetails = [services = PoisDetailsViewController::openingDetails(SearchServices::process())](
                                     const MapPoints& pois) -> std::shared_ptr<BoxPoiDetails> {
         return PoiDetailsForBox::make(services, pois);
+    };
+    neighbours.deleteParkingSpot = [] {
+        SharedMapSettings map(MainMapVController::sharedInstance());
+        deleteSavedParkingSpot(&map);
     };
     return neighbours;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What the selected-POI box reads and calls around it: the shared map's selection, the user's
-// position, the open airport and the paged detail screen. The process's own by default; tests hand
-// in their own.
+// position, the open airport, the paged detail screen and the parking spot's deletion. The
+// process's own by default; tests hand in their own.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -52,9 +52,12 @@ struct MultiPoiBoxNeighbours {
     std::function<std::shared_ptr<BoxMap>()> sharedMap;
     // Makes the detail screen of stored POIs (given by id); without it more info opens nothing.
     std::function<std::shared_ptr<BoxPoiDetails>(const MapPoints& pois)> makePoiDetails;
+    // Deletes the saved parking spot: its stored copy and its marker on the shared map. Without it
+    // the box offers no deletion.
+    std::function<void()> deleteParkingSpot;
 
-    // The shared data manager, the process's location service, the shared map controller and the
-    // paged detail screen over the search's services.
+    // The shared data manager, the process's location service, the shared map controller, the
+    // paged detail screen over the search's services and the settings list's parking-spot deletion.
     static MultiPoiBoxNeighbours process();
 };
 

@@ -6,6 +6,7 @@
 #include "Common/Constants.h"
 #include "Model/DataManager.h"
 #include "Model/Fonts.h"
+#include "Model/Other Models/CustomLocation.h"
 #include "Model/_Airport.h"
 #include "Model/_Building.h"
 #include "Model/_Level.h"
@@ -16,6 +17,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/AlertController.h"
 
 namespace palvexa {
 
@@ -86,9 +88,16 @@ void MultiPoiBoxVController::setCurrentPois(MapPoints pois) {
     }
     poiSelectedChanged(0);
     const auto& first = currentPois_.front();
-    // A parking spot or shared position has no details: no more info, also after a card of POIs.
+    const auto* custom = dynamic_cast<const CustomLocation*>(first.get());
+    if (custom) {
+        offerDeletion(custom->kind() == CustomLocation::Kind::parkingArea);
+        return;
+    }
+    // Only a stored POI has details: no more info for other points, also after a card of POIs.
     moreButton->setHidden(!isStoredPoi(first));
     if (!isStoredPoi(first)) return;
+    moreButton->setImage(nullptr);
+    moreButton->setAccessibilityLabel(std::nullopt);
     moreButton->setTitle(platform::localized("more info"));
     moreButton->setContentEdgeInsets({0, 20, 0, 20});
     sendPoiEvent("palvexa_poi_selected", {{"eventCategory", Value("mapa")},
@@ -96,6 +105,31 @@ void MultiPoiBoxVController::setCurrentPois(MapPoints pois) {
                                           {"eventLabel", Value(analyticsFolded(first->pat_nombre().value_or("")))},
                                           {"language", Value(analyticsLanguage())},
                                           {"icao", Value(icaoOf(openAirport()))}});
+}
+
+void MultiPoiBoxVController::offerDeletion(bool parkingSpot) {
+    moreButton->setTitle(std::nullopt);
+    moreButton->setImage(platform::ui::Image::named("iconosPapeleraT", Constants::SDK_BUNDLE()));
+    moreButton->setContentEdgeInsets({0, 3, 0, 3});
+    moreButton->setAccessibilityLabel(platform::localized("Delete parking spot"));
+    // A shared position is not the user's to delete.
+    moreButton->setHidden(!parkingSpot || !neighbours_.deleteParkingSpot);
+}
+
+void MultiPoiBoxVController::askToDeleteParkingSpot() {
+    using platform::ui::AlertAction;
+    using platform::ui::AlertActionStyle;
+    auto alert = std::make_shared<platform::ui::AlertController>(
+        platform::localized("Delete parking spot"),
+        platform::localized("Are you sure you want to delete de parking spot"), platform::ui::AlertStyle::alert);
+    alert->addAction(std::make_shared<AlertAction>(platform::localized("Delete"), AlertActionStyle::destructive,
+                                                   [this, alive = std::weak_ptr<bool>(alive_)](AlertAction&) {
+                                                       if (alive.expired()) return;
+                                                       neighbours_.deleteParkingSpot();
+                                                       close();
+                                                   }));
+    alert->addAction(std::make_shared<AlertAction>(platform::localized("Cancel"), AlertActionStyle::cancel, nullptr));
+    if (parent()) parent()->present(alert, true);
 }
 
 void MultiPoiBoxVController::sendPoiEvent(const std::string& name, const Value::Dictionary& base) {
@@ -258,8 +292,15 @@ void MultiPoiBoxVController::nextButtonPressed() {
 }
 
 void MultiPoiBoxVController::moreInfoPressed() {
-    // An empty list has nothing to detail; custom locations have no detail screen.
-    if (currentPois_.empty() || !showsOnlyStoredPois()) return;
+    if (currentPois_.empty()) return;
+    // The same button deletes a parking spot; a custom location has no detail screen.
+    if (const auto* custom = dynamic_cast<const CustomLocation*>(currentPois_.front().get())) {
+        if (custom->kind() == CustomLocation::Kind::parkingArea && neighbours_.deleteParkingSpot) {
+            askToDeleteParkingSpot();
+        }
+        return;
+    }
+    if (!showsOnlyStoredPois()) return;
     if (const auto details = neighbours_.makePoiDetails ? neighbours_.makePoiDetails(currentPois_) : nullptr) {
         details->setPageIndicatorHidden(currentPois_.size() < 2);
         details->showPage(pageIndicatorControl->currentPage);

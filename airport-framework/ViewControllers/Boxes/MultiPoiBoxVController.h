@@ -1,8 +1,9 @@
 #pragma once
 // The bottom card of selected points: one paged card per point with the page indicator, the route
-// button telling where the shown point is and how long the walk to it takes, and "more info". In
-// explore mode (the map screen) each point's walking time is computed once and kept; in preRoute
-// mode (the route preview's picker) the route button confirms the shown point.
+// button telling where the shown point is and how long the walk to it takes, and "more info" (for a
+// parking spot, its deletion). In explore mode (the map screen) each point's walking time is
+// computed once and kept; in preRoute mode (the route preview's picker) the route button confirms
+// the shown point.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -83,6 +84,9 @@ private:
     PointsToVisit candidateRoute(const std::shared_ptr<const MapPoint>& point) const;
     void checkPreRoute(const std::shared_ptr<const MapPoint>& point, bool showRouteOnSuccess);
     void routeNotAvailable();
+    // The more-info button as the parking spot's delete button; hidden for a shared position.
+    void offerDeletion(bool parkingSpot);
+    void askToDeleteParkingSpot();
     void sendPoiEvent(const std::string& name, const platform::Value::Dictionary& base);
     bool showsOnlyStoredPois() const;
 

@@ -315,9 +315,7 @@ void SettingsViewController::offerToDelete(const Form::SavedLocationForm& copy) 
 }
 
 void SettingsViewController::deleteParkingSpot() {
-    CarparkForm(nullptr).deleteSavedCopy();
-    // The marker goes from the map's table and from its layer, so nothing draws or answers for it.
-    if (neighbours_.parkingMarker) neighbours_.parkingMarker->removeParkingSpotMarker();
+    deleteSavedParkingSpot(neighbours_.parkingMarker.get());
     close();
 }
 

@@ -11,6 +11,7 @@
 #include "Model/InLocation.h"
 #include "ViewControllers/Config-PMR/PMRFirstLaunchVController.h"
 #include "ViewControllers/Settings/FormScreenNeighbours.h"
+#include "ViewControllers/Settings/ParkingSpotDeletion.h"
 #include "ViewControllers/Settings/SettingsMap.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LayoutConstraint.h"
@@ -18,13 +19,6 @@
 #include "platform/ui/ViewController.h"
 
 namespace palvexa {
-
-// The map's marker of the saved parking spot (id -2), in its marker table and its layer.
-class ParkingSpotMarker {
-public:
-    virtual ~ParkingSpotMarker() = default;
-    virtual void removeParkingSpotMarker() = 0;
-};
 
 struct SettingsNeighbours {
     std::shared_ptr<const SettingsMap> map;

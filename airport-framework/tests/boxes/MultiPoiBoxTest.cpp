@@ -1,7 +1,8 @@
 // The selected-POI box over a screen standing in for the map screen, on the stored sample airport
 // with its navigation graph, on virtual time: where the shown POI is and the walking time from an
 // indoor user, paging that wraps around, the selection event, more info and its way back, and the
-// route button cleared for a point the airport does not know. Pictures go to pictures/search/.
+// route button cleared for a point the airport does not know, and a parking spot's deletion.
+// Pictures go to pictures/search/.
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "StoredSampleAirport.h"
 #include "WrittenSampleAirport.h"
 #include "Model/Other Models/CustomLocation.h"
+#include "Model/Other Models/FormRecords.h"
 #include "ViewControllers/Boxes/MultiPoiBoxCard.h"
 #include "ViewControllers/Boxes/MultiPoiBoxVController.h"
 #include "ViewControllers/Boxes/PoiDetailsForBox.h"
@@ -34,8 +36,10 @@
 #include "platform/store/FetchRequest.h"
 #include "platform/testing/PicturesFolder.h"
 #include "platform/testing/ScratchFolder.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/ViewRenderer.h"
+#include "platform/ui/testing/SimulatedUser.h"
 #include "platform/ui/testing/UiTestSupport.h"
 
 namespace palvexa {
@@ -424,6 +428,60 @@ TEST_F(MultiPoiBoxTest, TheMapScreensCardShowsStoredPoisOrACustomLocationAndRuns
     picture("box-shared-position");
     card.removeFromScreen();
     EXPECT_EQ(card.box().parent(), nullptr);
+}
+
+// A parking spot's card turns more info into its delete button, which asks first: "Cancel" keeps the
+// spot, "Delete" deletes it once and closes the box. Without a way to delete, no button.
+TEST_F(MultiPoiBoxTest, TheBoxDeletesAParkingSpotOnlyOnceTheUserConfirms) {
+    int deletions = 0;
+    auto neighbours = recordingNeighbours();
+    neighbours.deleteParkingSpot = [&] { ++deletions; };
+    MultiPoiBoxCard card(
+        *screen, [] {}, [](RouteButton&) {}, std::move(neighbours));
+    Form::Position place;
+    place.lon = samePlace[0]->lon();
+    place.lat = samePlace[0]->lat();
+    place.levelId = samePlace[0]->level();
+    place.buildingId = samePlace[0]->building();
+    place.timeStamp = 1'797'000'000;
+    card.showCustomLocation(std::make_shared<CustomLocation>(CustomLocation::withValues({"P1 -1 / 27"}, place)));
+    card.open();
+    executor.advanceBy(1);
+    window->layoutIfNeeded();
+    auto& box = card.box();
+    auto& button = *box.moreButton;
+    EXPECT_FALSE(button.isHidden());
+    EXPECT_EQ(button.currentTitle(), std::nullopt);
+    picture("box-parking-spot");
+
+    const auto confirm = [&](const std::string& answer) {
+        ASSERT_TRUE(platform::ui::SimulatedUser::tap(button));
+        executor.advanceBy(1);
+        auto* alert = dynamic_cast<platform::ui::AlertController*>(screen->presentedViewController());
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->alertTitle(), "Delete parking spot");
+        EXPECT_EQ(alert->message(), "Are you sure you want to delete de parking spot");
+        ASSERT_EQ(alert->actions().size(), 2u);
+        EXPECT_EQ(alert->actions()[0]->title(), "Delete");
+        EXPECT_EQ(alert->actions()[1]->title(), "Cancel");
+        if (answer == "Delete") picture("box-parking-spot-delete-alert");
+        ASSERT_TRUE(platform::ui::SimulatedUser::tapAlertAction(*alert, answer));
+        executor.advanceBy(1);
+        EXPECT_EQ(screen->presentedViewController(), nullptr);
+    };
+    confirm("Cancel");
+    EXPECT_EQ(deletions, 0);
+    EXPECT_EQ(map->calls.back(), CustomLocation::kParkingId) << "still selected";
+    confirm("Delete");
+    EXPECT_EQ(deletions, 1);
+    EXPECT_EQ(map->calls.back(), 0) << "the box closed";
+    EXPECT_EQ(box.bottonPositionLayout->constant(), 10);
+
+    const auto withoutDeletion = makeBox();
+    withoutDeletion->setPois({std::make_shared<CustomLocation>(CustomLocation::withValues({"P2"}, place))});
+    EXPECT_TRUE(withoutDeletion->moreButton->isHidden());
+    withoutDeletion->moreInfoPressed();
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
 }
 
 // The real paged detail screen behind more info: on the box's page, and its close pages the box.

@@ -1,15 +1,19 @@
-// The card of a selected point: the category line, opening hours or the control wait, the layouts
-// by text size, a reused card that never keeps the previous point's lines, and the paging strip.
+// The card of a selected point: the category line, opening hours or the control wait, a parking
+// spot's or shared position's date and notes, the layouts by text size, a reused card that never
+// keeps the previous point's lines, and the paging strip.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "Model/Other Models/CustomLocation.h"
+#include "Model/Other Models/FormRecords.h"
 #include "Model/_AiCategory.h"
 #include "Model/_Poi.h"
 #include "Model/_Subcategory.h"
 #include "RouteScreensFixture.h"
 #include "ViewControllers/Boxes/Views/PoiBoxCollectFlowLayout.h"
 #include "ViewControllers/Boxes/Views/PoiInfoCell.h"
+#include "platform/foundation/Dates.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Traits.h"
 
@@ -107,6 +111,46 @@ TEST_F(PoiInfoCellTest, AReusedCardClearsTheLinesTheNewPointLacks) {
     EXPECT_EQ(cell->catSubLabel().text(), "");
     EXPECT_EQ(cell->timetableLabel().text(), "");
     EXPECT_EQ(cell->currentPois(), bare);
+}
+
+// A parking spot names its spot with the day it was saved and its notes below; a shared position,
+// without a title, the day and time it was shared; a point without its moment shows neither line.
+TEST_F(PoiInfoCellTest, ACustomLocationShowsItsTitleWithTheDateAndItsNotes) {
+    const double savedAt = 1'797'550'800;  // 2026-12-17T23:40:00Z, the 18th in Madrid
+    platform::dates::setDeviceTimeZone("Europe/Madrid");
+    const struct ZoneReset {
+        ~ZoneReset() { platform::dates::setDeviceTimeZone(""); }
+    } zoneReset;
+    Form::Position place;
+    place.timeStamp = savedAt;
+    const auto shared = [&](std::optional<std::string> tsd) {
+        std::vector<platform::URLQueryItem> items{{"lon", "-3.56"}, {"lat", "40.47"}, {"bid", "1"}, {"lid", "101"}};
+        if (tsd) items.push_back({"tsd", *tsd});
+        return std::make_shared<CustomLocation>(*CustomLocation::withParams(items));
+    };
+    const struct {
+        std::shared_ptr<const CustomLocation> point;
+        std::string categoryLine, informationLine;
+    } cases[] = {
+        {std::make_shared<CustomLocation>(CustomLocation::withValues({"P1 -1 / 27", "Near the lifts"}, place)),
+         "P1 -1 / 27 \u2022 Dec 18, 2026", "Near the lifts"},
+        {std::make_shared<CustomLocation>(CustomLocation::withValues({std::nullopt, "Near the lifts"}, place)),
+         "Dec 18, 2026, 12:40\u202FAM", "Near the lifts"},
+        {shared("1797550800"), "Dec 18, 2026, 12:40\u202FAM", ""},
+        {shared(std::nullopt), "", ""},
+    };
+    for (const auto& c : cases) {
+        cell->setPois(poiIn("Shops", "Books", 2));  // lines a custom location must replace
+        cell->setPois(c.point);
+        EXPECT_EQ(cell->titleLabel().text(), c.point->pat_nombre().value_or(""));
+        EXPECT_EQ(cell->catSubLabel().text(), c.categoryLine);
+        EXPECT_EQ(cell->timetableLabel().text(), c.informationLine);
+    }
+    window->addSubview(cell);
+    cell->setFrame({16, 600, 358, 120});
+    cell->setBackgroundColor(platform::ui::Color::white());
+    cell->setPois(cases[0].point);
+    picture("poi-card-parking-spot");
 }
 
 TEST_F(PoiInfoCellTest, LinesCollapseAsTheTextGrowsExceptInACompactHeight) {

@@ -1,10 +1,10 @@
 // The settings screens reached from the shared map as a user would, through the process's module on
 // the sample airport, over the loopback read API and on virtual time, with the process's own cards
 // around the map screen: the first-launch invitation, the options page, the settings list, the
-// parking spot picked on the real map, shown alone in the box, routed to and drawn as its marker,
-// and the shared position from a tap on the user's position back through a link. Pictures of the
-// whole window go to pictures/settings/. One case only: the module, the data manager and the shared
-// map live for the whole process.
+// parking spot picked on the real map, shown alone in the box with its date, routed to, drawn as its
+// marker and deleted from the settings list and from the box, and the shared position from a tap on
+// the user's position back through a link. Pictures of the whole window go to pictures/settings/.
+// One case only: the module, the data manager and the shared map live for the whole process.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -29,6 +29,7 @@
 #include "SampleAirport.h"
 #include "ViewControllers/Boxes/MultiPoiBoxVController.h"
 #include "ViewControllers/Boxes/ShareLocationVController.h"
+#include "ViewControllers/Boxes/Views/PoiInfoCell.h"
 #include "ViewControllers/PreRoute/PreRouteViewController.h"
 #include "ViewControllers/ProcessMapScreenNeighbours.h"
 #include "ViewControllers/Config-PMR/ConfigViewController.h"
@@ -44,6 +45,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/LocalizedFormats.h"
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/UserActivity.h"
@@ -328,7 +330,10 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
 
     // Saved with its texts and confirmed; the confirmation opens the spot on the map, alone in the
     // box and drawn as the -2 marker.
-    onMain([&] { EXPECT_TRUE(SimulatedUser::type(*form->textEntryCells[0]->field, "P1 -1 / 27")); });
+    onMain([&] {
+        EXPECT_TRUE(SimulatedUser::type(*form->textEntryCells[0]->field, "P1 -1 / 27"));
+        EXPECT_TRUE(SimulatedUser::type(*form->textEntryCells[1]->textView, "Near the lifts"));
+    });
     picture("on-map-05-parking-form");
     tap(*form->sendButton);
     auto* confirmation = dynamic_cast<FeedbackSendFormViewController*>(top());
@@ -353,6 +358,16 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
     };
     EXPECT_TRUE(spotInBox()) << "the spot alone in the box";
     EXPECT_TRUE(layerHolds(map, CustomLocation::kParkingId));
+    // The box names the spot with the day it was saved, and the notes below.
+    const auto spotCard = [&] {
+        auto* card = childOf<MultiPoiBoxVController>(*screen);
+        return card ? dynamic_cast<PoiInfoCell*>(card->poisCollectionView->cellForItem({0, 0})) : nullptr;
+    };
+    ASSERT_NE(spotCard(), nullptr);
+    EXPECT_EQ(spotCard()->titleLabel().text(), "My vehicle");
+    EXPECT_EQ(spotCard()->catSubLabel().text(),
+              "P1 -1 / 27 \u2022 " + platform::mediumDateText(copy->position->timeStamp));
+    EXPECT_EQ(spotCard()->timetableLabel().text(), "Near the lifts");
     picture("on-map-07-parking-spot-in-box");
     EXPECT_NE(renderedAround(map, spotAt, "on-map-07b-map-with-marker"), before) << "the marker is drawn";
 
@@ -409,6 +424,37 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
     picture("on-map-11-parking-deleted");
     EXPECT_EQ(renderedAround(map, spotAt, "on-map-11b-map-marker-deleted"), before) << "nothing of the marker is drawn";
     if (auto* shown = childOf<MultiPoiBoxVController>(*screen)) tap(*shown->closeButton);
+
+    // Saved again and opened from the list, then deleted from the box once the user confirms: the
+    // stored copy, the marker in the table and in the layer, and its pixels go, and the box closes.
+    defaults.setData(CarparkForm::kSavedKey, *copy->encode());
+    tap(*map.infoButton);
+    settings = dynamic_cast<SettingsViewController*>(presented());
+    ASSERT_NE(settings, nullptr);
+    onMain([&] { settings->view()->layoutIfNeeded(); });
+    tap(*settings->tableView->cellForRow({0, 3}));
+    ASSERT_TRUE(spotInBox());
+    ASSERT_TRUE(layerHolds(map, CustomLocation::kParkingId));
+    box = childOf<MultiPoiBoxVController>(*screen);
+    EXPECT_EQ(box->moreButton->currentTitle(), std::nullopt);
+    EXPECT_NE(box->moreButton->currentImage(), nullptr) << "the bin";
+    settle();  // the box slides in
+    tap(*box->moreButton);
+    auto* question = dynamic_cast<AlertController*>(presented());
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->alertTitle(), "Delete parking spot");
+    picture("on-map-11c-box-delete-question");
+    onMain([&] { EXPECT_TRUE(SimulatedUser::tapAlertAction(*question, "Delete")); });
+    settle();
+    EXPECT_EQ(presented(), nullptr);
+    EXPECT_FALSE(defaults.data(CarparkForm::kSavedKey));
+    EXPECT_EQ(map.poiDict.count(CustomLocation::kParkingId), 0u);
+    EXPECT_FALSE(layerHolds(map, CustomLocation::kParkingId));
+    EXPECT_EQ(map.poiSelected, nullptr);
+    EXPECT_EQ(box->bottonPositionLayout->constant(), 10) << "the box closed";
+    picture("on-map-11d-box-parking-deleted");
+    EXPECT_EQ(renderedAround(map, spotAt, "on-map-11e-map-marker-deleted-from-box"), before)
+        << "nothing of the marker is drawn";
 
     // A tap on the user's indoor position offers "Share position": one link to the share sheet, and
     // the box closes on a phone.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/ScratchFolder.h"
+#include "platform/foundation/Dates.h"
 #include "platform/foundation/DeviceState.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Files.h"
@@ -155,6 +156,21 @@ TEST(FoundationLocalization, ShortDatesFollowTheFirstLanguageInGmt) {
     setPreferredLanguages({"es-ES"});
     EXPECT_EQ(shortDateText(lateEvening), "17/12/26");
     setPreferredLanguages({});
+}
+
+TEST(FoundationLocalization, MediumDatesFollowTheFirstLanguageInTheDevicesTimeZone) {
+    const double lateEvening = 1'797'550'800;  // 2026-12-17T23:40:00Z, already the 18th in Madrid
+    dates::setDeviceTimeZone("Europe/Madrid");
+    setPreferredLanguages({"en-US"});
+    EXPECT_EQ(mediumDateText(lateEvening), "Dec 18, 2026");
+    EXPECT_EQ(mediumDateShortTimeText(lateEvening), "Dec 18, 2026, 12:40\u202FAM");
+    setPreferredLanguages({"es-ES"});
+    EXPECT_EQ(mediumDateText(lateEvening), "18 dic 2026");
+    EXPECT_EQ(mediumDateShortTimeText(lateEvening), "18 dic 2026, 0:40");
+    dates::setDeviceTimeZone("UTC");
+    EXPECT_EQ(mediumDateText(lateEvening), "17 dic 2026");
+    setPreferredLanguages({});
+    dates::setDeviceTimeZone("");
 }
 
 TEST(FoundationLocalization, LooksUpByEnglishTextInPreferredLanguageOrder) {

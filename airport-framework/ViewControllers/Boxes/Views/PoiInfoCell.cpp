@@ -5,12 +5,14 @@
 
 #include "Common/Constants.h"
 #include "Model/Fonts.h"
+#include "Model/Other Models/CustomLocation.h"
 #include "Model/_AiCategory.h"
 #include "Model/_Airport.h"
 #include "Model/_Poi.h"
 #include "Model/_Subcategory.h"
 #include "Module/IndoorModule.h"
 #include "ViewControllers/PreRoute/Sons/Views/RouteTimeTexts.h"
+#include "platform/foundation/LocalizedFormats.h"
 #include "platform/ui/Traits.h"
 
 namespace palvexa {
@@ -129,6 +131,16 @@ void PoiInfoCell::setPois(std::shared_ptr<const PointToVisit> poi) {
     titleLabel_->setText(currentPois_ ? currentPois_->pat_nombre().value_or("") : "");
     if (!currentPois_) return;
     if (const auto stored = currentPois_->storedPoi()) showStoredPoi(*stored);
+    if (const auto* custom = dynamic_cast<const CustomLocation*>(currentPois_.get())) showCustomLocation(*custom);
+}
+
+void PoiInfoCell::showCustomLocation(const CustomLocation& location) {
+    const auto savedAt = location.timeStampDate();
+    if (!savedAt) return;
+    const auto title = location.locationTitle();
+    catSubLabel_->setText(title ? *title + " \u2022 " + platform::mediumDateText(*savedAt)
+                                : platform::mediumDateShortTimeText(*savedAt));
+    timetableLabel_->setText(location.locationDetailTitle().value_or(""));
 }
 
 void PoiInfoCell::showStoredPoi(const _Poi& poi) {

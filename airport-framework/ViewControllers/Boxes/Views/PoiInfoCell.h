@@ -1,7 +1,8 @@
 #pragma once
 // The card of one selected point in the box of selected points: its name, a category line and an
-// information line (opening hours, or the expected wait at a control point). The lines collapse
-// as the user's text grows.
+// information line (opening hours, or the expected wait at a control point; for a parking spot or
+// shared position, when it was saved or shared and the saved notes). The lines collapse as the
+// user's text grows.
 #include <memory>
 
 #include "Model/Route/PointToVisit.h"
@@ -29,6 +30,7 @@ public:
 private:
     void configureForTraitCollection();
     void showStoredPoi(const class _Poi& poi);
+    void showCustomLocation(const class CustomLocation& location);
 
     std::shared_ptr<platform::ui::Label> titleLabel_ = std::make_shared<platform::ui::Label>();
     std::shared_ptr<platform::ui::Label> catSubLabel_ = std::make_shared<platform::ui::Label>();

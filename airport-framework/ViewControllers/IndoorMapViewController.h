@@ -20,6 +20,7 @@
 #include "ViewControllers/Map/ProtocolsAndAux/CanShowMap.h"
 #include "ViewControllers/Map/ProtocolsAndAux/VectorObjectClickListener.h"
 #include "ViewControllers/MapScreenNeighbours.h"
+#include "ViewControllers/SearchViewControllers/Model/SearchChoiceObservation.h"
 #include "ViewControllers/Settings/FormScreenNeighbours.h"
 #include "ViewControllers/Views/FlightView.h"
 #include "ViewControllers/Views/IndoorMapPoiOpener.h"
@@ -163,8 +164,8 @@ private:
     std::shared_ptr<OutdoorTransitionHandOver> handOver_;
     std::unique_ptr<RouteCalculator> handOverCalculator_;
     platform::ObserverToken handOverObserver_;
+    SearchChoiceObservation searchChoice_;
     bool searchConnected_ = false;
-    bool observingSearch_ = false;
     bool counted_ = false;
     bool visible_ = false;
 };

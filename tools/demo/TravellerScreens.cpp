@@ -125,14 +125,7 @@ bool searchGate(std::ostream& out, MapScreenHost& host, WindowPictures& pictures
 
 std::shared_ptr<palvexa::PreRouteViewController> openRoutePreview(std::ostream& out, MapScreenHost& host,
                                                                   WindowPictures& pictures,
-                                                                  platform::ManualExecutor& executor,
-                                                                  const std::shared_ptr<palvexa::_Poi>& gate) {
-    if (!host.screen().multiPoiVC) {
-        out << "   the map screen opened no card for the search's choice; the host hands it the gate as that "
-               "choice (poiSelected)\n";
-        runOnMain([&] { host.screen().poiSelected(gate, "search"); });
-        executor.advanceBy(kStepSeconds);
-    }
+                                                                  platform::ManualExecutor& executor) {
     const auto card = std::dynamic_pointer_cast<palvexa::MultiPoiBoxCard>(host.screen().multiPoiVC);
     if (!card) {
         out << "6. the map screen opened no card for the gate\n";

@@ -142,8 +142,8 @@ private:
     void connectSearch();
     // The saved outdoor-to-indoor transition on this screen, fed the status banner's states.
     void startSavedTransition();
-    void handOverRouteToPois(const std::vector<std::shared_ptr<_Poi>>& pois,
-                             std::function<void(std::function<void()> openRoute)> completion);
+    // The route to the transition's places, resumed as the route preview under the navigation screen.
+    OutdoorTransitionHandOver::RouteToPois handOverRouteToPois();
     void openPoiOnMain(std::int64_t id, std::shared_ptr<platform::NTMarker> marker, const std::string& origin);
     std::shared_ptr<MapPoiCard> createMultiPOIVC();
     void openCard();
@@ -162,7 +162,6 @@ private:
     std::unique_ptr<FlightCardPresenter> flightCard_;
     std::vector<platform::ObserverToken> visibleObservers_;
     std::shared_ptr<OutdoorTransitionHandOver> handOver_;
-    std::unique_ptr<RouteCalculator> handOverCalculator_;
     platform::ObserverToken handOverObserver_;
     SearchChoiceObservation searchChoice_;
     bool searchConnected_ = false;

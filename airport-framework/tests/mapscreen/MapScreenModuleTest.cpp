@@ -22,6 +22,7 @@
 #include "ViewControllers/Map/ProtocolsAndAux/DrawBlueDot.h"
 #include "ViewControllers/MoreInfoPoiViewControllers/PoisDetailsViewController.h"
 #include "ViewControllers/PreRoute/PreRouteViewController.h"
+#include "ViewControllers/Route/RouteViewController.h"
 #include "ViewControllers/SearchViewControllers/EmbededViewController/ListResultViewController.h"
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
 #include "ViewControllers/SearchViewControllers/Model/SearchServices.h"
@@ -341,7 +342,7 @@ TEST_F(MapScreenModule, TheModulesMapScreenShowsPositionsOpensTheRealCardSearchA
 
     // A saved outdoor-to-indoor transition resumes when the screen shows again: the invitation follows
     // the banner from outside the airport to inside it, and a good indoor fix offers the route, whose
-    // button pushes the route preview to the destination.
+    // button resumes the route: the preview to the destination with the navigation screen on top.
     OutdoorTransitionManager transition({*poi->idPoiText()}, "TEST", secondsSinceReferenceDate(), lon, lat,
                                         poi->level(), "F7826DA6-4FA2-4E98-8024-BC5B71E0893E");
     transition.save();
@@ -366,8 +367,15 @@ TEST_F(MapScreenModule, TheModulesMapScreenShowsPositionsOpensTheRealCardSearchA
     picture("module-14-transition-resume-route");
     onMain([&] { invitation->goToPRMSettings(); });
     settle(2);
-    preview = dynamic_cast<PreRouteViewController*>(navigation->topViewController());
-    ASSERT_NE(preview, nullptr);
+    // Read on the main queue, where the screens are released.
+    bool guidanceOnTop = false;
+    onMain([&] {
+        const auto stack = navigation->viewControllers();
+        guidanceOnTop = stack.size() >= 3 && dynamic_cast<RouteViewController*>(stack.back().get());
+        preview = stack.size() >= 2 ? dynamic_cast<PreRouteViewController*>(stack[stack.size() - 2].get()) : nullptr;
+    });
+    EXPECT_TRUE(guidanceOnTop) << "the navigation screen on top";
+    ASSERT_NE(preview, nullptr) << "the route preview under it";
     ASSERT_FALSE(preview->listOfpois.empty());
     EXPECT_EQ(preview->listOfpois.back()->idPoi(), poi->idPoi());
     EXPECT_EQ(screen->mapViewController, nullptr);

@@ -26,8 +26,6 @@ namespace {
 constexpr std::int64_t kGateSubcategory = 601;
 // The card computes the walk to the gate at once on the main queue; this is only a bound in real time.
 constexpr double kCardRouteWaitSeconds = 15.0;
-// Virtual time for the main queue to run what a tap queued.
-constexpr double kStepSeconds = 0.1;
 }  // namespace
 
 bool chooseLiftsOnly(std::ostream& out, MapScreenHost& host, WindowPictures& pictures,

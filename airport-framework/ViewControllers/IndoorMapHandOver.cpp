@@ -1,6 +1,6 @@
 // The map screen's part in the outdoor hand-over: a saved outdoor-to-indoor transition starts on the
 // screen once its airport is drawn and it is shown, follows the status banner's position states,
-// and its offered route opens the route preview on the screen's stack.
+// and its offered route resumes as the route preview with the navigation screen on top.
 #include "Common/Console.h"
 #include "Model/DataManager.h"
 #include "Model/OutdoorRoute/OutdoorTransitionManager.h"
@@ -8,8 +8,9 @@
 #include "Model/_Airport.h"
 #include "Module/IndoorModule.h"
 #include "ViewControllers/IndoorMapViewController.h"
+#include "ViewControllers/PreRoute/PreRouteResumption.h"
+#include "ViewControllers/PreRoute/PreRouteViewController.h"
 #include "ViewControllers/Views/ShowActivityState.h"
-#include "platform/foundation/DispatchQueue.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/NavigationController.h"
 
@@ -71,10 +72,7 @@ void IndoorMapViewController::startSavedTransition() {
     }
     const auto airport = neighbours_.dataManager->crtAirport();
     OutdoorTransitionHandOver::Services services{neighbours_.dataManager->container().viewContext(), userPositionStatus,
-                                                 [screen = weak_from_this()](const auto& pois, auto completion) {
-                                                     if (const auto self = screen.lock())
-                                                         self->handOverRouteToPois(pois, std::move(completion));
-                                                 }};
+                                                 handOverRouteToPois()};
     try {
         handOver_ = OutdoorTransitionHandOver::start(*saved, screens, airport ? airport->icao().value_or("") : "",
                                                      std::move(services));
@@ -93,34 +91,27 @@ void IndoorMapViewController::startSavedTransition() {
         });
 }
 
-void IndoorMapViewController::handOverRouteToPois(const std::vector<std::shared_ptr<_Poi>>& pois,
-                                                  std::function<void(std::function<void()> openRoute)> completion) {
-    const auto airport = neighbours_.dataManager->crtAirport();
-    const auto& location = IndoorModule::shared().location();
-    const auto position = location ? location->userPosition() : std::nullopt;
-    PointsToVisit destinations;
-    for (const auto& poi : pois) destinations.push_back(pointToVisit(poi));
-    // Kept by the screen: the calculator outlives its completion.
-    handOverCalculator_ = std::make_unique<RouteCalculator>(
-        airport ? airport->icao().value_or("") : "", RouteCalculator::locationSources([position] { return position; }));
-    handOverCalculator_->routeFrom(position, destinations, PMROption::current(),
-                                   [screen = weak_from_this(), completion = std::move(completion)](
-                                       bool success, std::optional<Route> route, bool) {
-                                       if (!success || !route) return;
-                                       // Resuming pushes the preview of that route; the map goes with it.
-                                       completion([screen, route = std::move(*route)] {
-                                           platform::onMain([screen, route] {
-                                               const auto self = screen.lock();
-                                               if (!self || !self->navigationController() || !self->neighbours_.screens)
-                                                   return;
-                                               auto preview =
-                                                   self->neighbours_.screens->makeRoutePreview(route, route.pois);
-                                               if (!preview) return;
-                                               self->leaveMap();
-                                               self->navigationController()->pushViewController(preview, false);
-                                           });
-                                       });
-                                   });
+OutdoorTransitionHandOver::RouteToPois IndoorMapViewController::handOverRouteToPois() {
+    PreRouteResumption resumption;
+    resumption.makePreview = [screen = weak_from_this()]() -> std::shared_ptr<PreRouteViewController> {
+        const auto self = screen.lock();
+        if (!self || !self->neighbours_.screens) return nullptr;
+        return std::dynamic_pointer_cast<PreRouteViewController>(
+            self->neighbours_.screens->makeRoutePreview(std::nullopt, {}));
+    };
+    resumption.navigation = [screen = weak_from_this()]() -> platform::ui::NavigationController* {
+        const auto self = screen.lock();
+        return self ? self->navigationController() : nullptr;
+    };
+    // The preview takes the map.
+    resumption.leaveMap = [screen = weak_from_this()] {
+        if (const auto self = screen.lock()) self->leaveMap();
+    };
+    resumption.sources = RouteCalculator::locationSources([] {
+        const auto& location = IndoorModule::shared().location();
+        return location ? location->userPosition() : std::nullopt;
+    });
+    return resumption.routeToPois();
 }
 
 }  // namespace palvexa

@@ -190,12 +190,9 @@ void IndoorMapViewController::searchButtonPressed() {
         Console::write("No search screen to open: no screens are connected to the map screen");
         return;
     }
-    if (!observingSearch_) {
-        observingSearch_ = true;
-        platform::NotificationCenter::defaultCenter().addObserver(
-            this, [this](const platform::Notification& notification) { notificationReceive(notification); },
-            IndoorModule::SearchSelectPoiNotification);
-    }
+    searchChoice_.start([screen = weak_from_this()](const platform::Notification& notification) {
+        if (const auto self = screen.lock()) self->notificationReceive(notification);
+    });
     auto search = neighbours_.screens->makeSearchScreen();
     if (!search) {
         Console::write("No search screen to open: the connected screens made none");

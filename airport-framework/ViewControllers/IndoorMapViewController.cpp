@@ -214,10 +214,7 @@ void IndoorMapViewController::viewWillAppear(bool) {
 void IndoorMapViewController::viewDidAppear(bool) {
     viewInScreen = true;
     presentAfterLoad();
-    if (observingSearch_) {
-        platform::NotificationCenter::defaultCenter().removeObserver(this, IndoorModule::SearchSelectPoiNotification);
-        observingSearch_ = false;
-    }
+    searchChoice_.stopOnNextTurn();
 }
 
 void IndoorMapViewController::viewWillDisappear(bool) {

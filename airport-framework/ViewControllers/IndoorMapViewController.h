@@ -20,6 +20,7 @@
 #include "ViewControllers/Map/ProtocolsAndAux/CanShowMap.h"
 #include "ViewControllers/Map/ProtocolsAndAux/VectorObjectClickListener.h"
 #include "ViewControllers/MapScreenNeighbours.h"
+#include "ViewControllers/SearchViewControllers/Model/SearchChoiceObservation.h"
 #include "ViewControllers/Settings/FormScreenNeighbours.h"
 #include "ViewControllers/Views/FlightView.h"
 #include "ViewControllers/Views/IndoorMapPoiOpener.h"
@@ -141,8 +142,8 @@ private:
     void connectSearch();
     // The saved outdoor-to-indoor transition on this screen, fed the status banner's states.
     void startSavedTransition();
-    void handOverRouteToPois(const std::vector<std::shared_ptr<_Poi>>& pois,
-                             std::function<void(std::function<void()> openRoute)> completion);
+    // The route to the transition's places, resumed as the route preview under the navigation screen.
+    OutdoorTransitionHandOver::RouteToPois handOverRouteToPois();
     void openPoiOnMain(std::int64_t id, std::shared_ptr<platform::NTMarker> marker, const std::string& origin);
     std::shared_ptr<MapPoiCard> createMultiPOIVC();
     void openCard();
@@ -161,10 +162,9 @@ private:
     std::unique_ptr<FlightCardPresenter> flightCard_;
     std::vector<platform::ObserverToken> visibleObservers_;
     std::shared_ptr<OutdoorTransitionHandOver> handOver_;
-    std::unique_ptr<RouteCalculator> handOverCalculator_;
     platform::ObserverToken handOverObserver_;
+    SearchChoiceObservation searchChoice_;
     bool searchConnected_ = false;
-    bool observingSearch_ = false;
     bool counted_ = false;
     bool visible_ = false;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The screens and cards the map screen opens that other parts of the product build: the POI card,
-// the search screen, the route preview, the position-sharing card, the shared-position card and the
-// outdoor hand-over's invitations. Each is as narrow as the map screen uses it; a missing neighbour
+// the search screen, the route preview, the position-sharing card and the outdoor hand-over's
+// invitations. Each is as narrow as the map screen uses it; a missing neighbour
 // means that screen or card does not open, and one console line says so.
 #include <cstdint>
 #include <functional>
@@ -53,8 +53,6 @@ public:
         std::optional<Route> route, std::vector<std::shared_ptr<const PointToVisit>> listOfPois) = 0;
     // The position-sharing card over `screen`, showing `location`.
     virtual void presentShareLocation(platform::ui::ViewController& screen, const InLocation& location) = 0;
-    // A parking spot or shared position alone in the point card of `screen`.
-    virtual void openCustomLocation(platform::ui::ViewController& screen, std::shared_ptr<CustomLocation> location) = 0;
     // The invitations of the outdoor hand-over over `screen`; null when they cannot be shown.
     virtual std::shared_ptr<TransitionScreens> transitionScreens(platform::ui::ViewController& screen) = 0;
 };

@@ -1,6 +1,5 @@
 #include "ViewControllers/ProcessMapScreenNeighbours.h"
 
-#include "Model/DataManager.h"
 #include "Module/DefaultNeighbours.h"
 #include "Position/MultisourceLocation.h"
 #include "ViewControllers/Boxes/MultiPoiBoxCard.h"
@@ -12,7 +11,7 @@
 #include "ViewControllers/PreRoute/PreRouteViewController.h"
 #include "ViewControllers/SharedMapForPreRoute.h"
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
-#include "ViewControllers/Settings/SettingsMap.h"
+#include "ViewControllers/Settings/SharedMapSettings.h"
 #include "platform/foundation/DispatchQueue.h"
 
 namespace palvexa {
@@ -20,25 +19,6 @@ namespace palvexa {
 namespace {
 
 using platform::ui::LayoutConstraint;
-
-// The open airport and the building and floor the shared map shows, as the share card names them.
-class SharedMapForSettings final : public SettingsMap {
-public:
-    std::shared_ptr<_Airport> openAirport() const override { return DataManager::shared().crtAirport(); }
-    std::optional<std::int64_t> shownBuilding() const override {
-        const auto map = MainMapVController::sharedInstance();
-        return map ? map->buildingID() : std::nullopt;
-    }
-    std::optional<std::int64_t> shownFloor() const override {
-        const auto map = MainMapVController::sharedInstance();
-        return map ? map->floorID() : std::nullopt;
-    }
-};
-
-class ProcessUserPosition final : public UserPositionSource {
-public:
-    std::optional<InLocation> userPosition() const override { return processLocationService()->userPosition(); }
-};
 
 // Along the screen's bottom edge like the other bottom cards, closed just below it.
 void placeShareCard(CanShowMap& screen, ShareLocationVController& card) {
@@ -93,8 +73,8 @@ void ProcessMapScreenNeighbours::presentShareLocation(platform::ui::ViewControll
     if (!map) return;
     auto card = shareCard_.lock();
     if (!card || card->parent() != &screen) {
-        card = std::make_shared<ShareLocationVController>(std::make_shared<SharedMapForSettings>(),
-                                                          std::make_shared<ProcessUserPosition>());
+        const auto shown = std::make_shared<SharedMapSettings>(MainMapVController::sharedInstance());
+        card = std::make_shared<ShareLocationVController>(shown, shown);
         card->closeAction = [weak = std::weak_ptr<ShareLocationVController>(card)] {
             const auto closed = weak.lock();
             if (!closed) return;
@@ -109,11 +89,6 @@ void ProcessMapScreenNeighbours::presentShareLocation(platform::ui::ViewControll
     }
     card->setLocation(location);
     slideIn(*screen.view(), *card);
-}
-
-void ProcessMapScreenNeighbours::openCustomLocation(platform::ui::ViewController& screen,
-                                                    std::shared_ptr<CustomLocation> location) {
-    if (auto* opener = dynamic_cast<CustomLocationOpener*>(&screen)) opener->openCustomLocation(std::move(location));
 }
 
 std::shared_ptr<TransitionScreens> ProcessMapScreenNeighbours::transitionScreens(platform::ui::ViewController& screen) {

@@ -1,7 +1,7 @@
 #pragma once
 // The process's own screens and cards around the map screen: the selected-POI box as the POI card,
-// the position-sharing card, custom locations in the map screen's card, the search screen, the route
-// preview on the shared map and the outdoor hand-over's invitations in the first-launch dialog.
+// the position-sharing card, the search screen, the route preview on the shared map and the outdoor
+// hand-over's invitations in the first-launch dialog.
 // DefaultNeighbours hands one to the map screens the module makes. Main queue only.
 #include <memory>
 
@@ -20,7 +20,6 @@ public:
         std::optional<Route> route, std::vector<std::shared_ptr<const PointToVisit>> listOfPois) override;
     // Made on the first long press on a screen and reused there until the card closes.
     void presentShareLocation(platform::ui::ViewController& screen, const InLocation& location) override;
-    void openCustomLocation(platform::ui::ViewController& screen, std::shared_ptr<CustomLocation> location) override;
     std::shared_ptr<TransitionScreens> transitionScreens(platform::ui::ViewController& screen) override;
 
 private:

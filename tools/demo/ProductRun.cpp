@@ -269,7 +269,7 @@ int runProduct(std::ostream& report, const ProductRunOptions& options) {
         const auto user = palvexa::processLocationService()->userPosition();
         if (!chooseLiftsOnly(out, screen, pictures, executor) || !user) return;
         if (!searchGate(out, screen, pictures, executor, gate)) return;
-        const auto preview = openRoutePreview(out, screen, pictures, executor, gate);
+        const auto preview = openRoutePreview(out, screen, pictures, executor);
         if (!preview) return;
         guidance.route = preview->route;
         guidance.throughLift = printInstructions(out, *preview->route);

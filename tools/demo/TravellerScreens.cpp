@@ -26,8 +26,6 @@ namespace {
 constexpr std::int64_t kGateSubcategory = 601;
 // The card computes the walk to the gate at once on the main queue; this is only a bound in real time.
 constexpr double kCardRouteWaitSeconds = 15.0;
-// Virtual time for the main queue to run what a tap queued.
-constexpr double kStepSeconds = 0.1;
 }  // namespace
 
 bool chooseLiftsOnly(std::ostream& out, MapScreenHost& host, WindowPictures& pictures,
@@ -125,14 +123,7 @@ bool searchGate(std::ostream& out, MapScreenHost& host, WindowPictures& pictures
 
 std::shared_ptr<palvexa::PreRouteViewController> openRoutePreview(std::ostream& out, MapScreenHost& host,
                                                                   WindowPictures& pictures,
-                                                                  platform::ManualExecutor& executor,
-                                                                  const std::shared_ptr<palvexa::_Poi>& gate) {
-    if (!host.screen().multiPoiVC) {
-        out << "   the map screen opened no card for the search's choice; the host hands it the gate as that "
-               "choice (poiSelected)\n";
-        runOnMain([&] { host.screen().poiSelected(gate, "search"); });
-        executor.advanceBy(kStepSeconds);
-    }
+                                                                  platform::ManualExecutor& executor) {
     const auto card = std::dynamic_pointer_cast<palvexa::MultiPoiBoxCard>(host.screen().multiPoiVC);
     if (!card) {
         out << "6. the map screen opened no card for the gate\n";

@@ -25,14 +25,12 @@ std::shared_ptr<palvexa::_Poi> gateAwayFrom(const palvexa::InLocation& from);
 bool searchGate(std::ostream& out, MapScreenHost& host, WindowPictures& pictures, platform::ManualExecutor& executor,
                 const std::shared_ptr<palvexa::_Poi>& gate);
 
-// The map screen opens the gate's card for the search's choice (when it did not, the host hands it
-// the gate as that choice and says so); once the card shows the walk to the gate the traveller taps
-// its route button and the map screen pushes the route preview. The preview, or null when none was
-// pushed.
+// The map screen opens the gate's card for the search's choice; once the card shows the walk to the
+// gate the traveller taps its route button and the map screen pushes the route preview. The preview,
+// or null when none was pushed.
 std::shared_ptr<palvexa::PreRouteViewController> openRoutePreview(std::ostream& out, MapScreenHost& host,
                                                                   WindowPictures& pictures,
-                                                                  platform::ManualExecutor& executor,
-                                                                  const std::shared_ptr<palvexa::_Poi>& gate);
+                                                                  platform::ManualExecutor& executor);
 
 // The traveller taps the preview's "Start"; the preview pushes the navigation screen, which starts
 // guidance. False when no screen was pushed over the preview.

@@ -141,8 +141,8 @@ void PreRouteViewController::closeAfterHandOff() {
     }
     auto& center = platform::NotificationCenter::defaultCenter();
     center.removeObserver(pmrToken_);
-    center.removeObserver(searchToken_);
-    pmrToken_ = searchToken_ = {};
+    pmrToken_ = {};
+    searchChoice_.stop();
     if (auto* navigation = navigationController()) navigation->popViewController(false);
 }
 

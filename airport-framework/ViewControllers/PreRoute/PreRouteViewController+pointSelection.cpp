@@ -43,12 +43,9 @@ RoleInBox roleInBox(PreRouteViewController::PointPosition role) {
 }  // namespace
 
 void PreRouteViewController::searchButtonPressed(PointPosition) {
-    auto& center = platform::NotificationCenter::defaultCenter();
-    center.removeObserver(searchToken_);
-    searchToken_ = center.addObserver(IndoorModule::SearchSelectPoiNotification, nullptr,
-                                      [weak = WeakRef<PreRouteViewController>(this)](const auto& notification) {
-                                          if (auto* self = weak.get()) self->notificationReceive(notification);
-                                      });
+    searchChoice_.start([weak = WeakRef<PreRouteViewController>(this)](const auto& notification) {
+        if (auto* self = weak.get()) self->notificationReceive(notification);
+    });
     bool userPositionSelectable = false;
     if (!route || route->pois.size() <= 2) {
         userPositionSelectable = pointSelection.userPosition && pointSelection.userPosition().has_value();

@@ -103,7 +103,6 @@ PreRouteViewController::PreRouteViewController() {
 PreRouteViewController::~PreRouteViewController() {
     auto& center = platform::NotificationCenter::defaultCenter();
     center.removeObserver(pmrToken_);
-    center.removeObserver(searchToken_);
 }
 
 void PreRouteViewController::viewDidLoad() {
@@ -148,16 +147,7 @@ void PreRouteViewController::viewWillAppear(bool animated) {
 
 void PreRouteViewController::viewDidAppear(bool animated) {
     ViewController::viewDidAppear(animated);
-    // The search screen has closed; it may post its choice right after closing, so the observer
-    // goes on the next turn.
-    if (searchToken_ != platform::ObserverToken{}) {
-        platform::DispatchQueue::main().async([weak = WeakRef<PreRouteViewController>(this), token = searchToken_] {
-            auto* self = weak.get();
-            if (!self || self->searchToken_ != token) return;
-            platform::NotificationCenter::defaultCenter().removeObserver(token);
-            self->searchToken_ = {};
-        });
-    }
+    searchChoice_.stopOnNextTurn();
     if (prmHasBeenChanged_) prmNeedToBeCheck();
     if (!Accessibility::isVoiceOverRunning()) {
         View::animate(kCardsAnimation, 0.2, {AnimationOptions::Curve::easeOut},

@@ -17,6 +17,7 @@
 #include "ViewControllers/PreRoute/PreRouteHeader.h"
 #include "ViewControllers/PreRoute/PreRouteMap.h"
 #include "ViewControllers/PreRoute/PreRoutePointSelection.h"
+#include "ViewControllers/SearchViewControllers/Model/SearchChoiceObservation.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/TableView.h"
@@ -162,7 +163,7 @@ private:
     bool editToAddPointMode_ = false;
     Footer::State footerState_ = Footer::State::selectOrigin();
     platform::ObserverToken pmrToken_;
-    platform::ObserverToken searchToken_;
+    SearchChoiceObservation searchChoice_;
     std::shared_ptr<MultiPoiBoxVController> multiPoiVC_;
 };
 

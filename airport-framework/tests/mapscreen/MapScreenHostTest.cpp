@@ -132,14 +132,13 @@ public:
         return preview;
     }
     void presentShareLocation(ViewController&, const InLocation&) override { ++shareCards; }
-    void openCustomLocation(ViewController&, std::shared_ptr<CustomLocation>) override { ++customLocations; }
     std::shared_ptr<TransitionScreens> transitionScreens(ViewController&) override { return nullptr; }
 
     const std::shared_ptr<RecordingCard> card = std::make_shared<RecordingCard>();
     std::shared_ptr<ViewController> preview;
     std::vector<std::int64_t> previewDestinations;
     bool previewHadRoute = false;
-    int cardsMade = 0, searchScreens = 0, shareCards = 0, customLocations = 0;
+    int cardsMade = 0, searchScreens = 0, shareCards = 0;
 };
 
 class MapScreenHost : public MapScreenHostFixture {

@@ -22,6 +22,8 @@
 #include "ViewControllers/Map/ProtocolsAndAux/DrawBlueDot.h"
 #include "ViewControllers/MoreInfoPoiViewControllers/PoisDetailsViewController.h"
 #include "ViewControllers/PreRoute/PreRouteViewController.h"
+#include "ViewControllers/Route/RouteViewController.h"
+#include "ViewControllers/SearchViewControllers/EmbededViewController/ListResultViewController.h"
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
 #include "ViewControllers/SearchViewControllers/Model/SearchServices.h"
 #include "ViewControllers/Views/LocalizingActivityView.h"
@@ -223,27 +225,50 @@ TEST_F(MapScreenModule, TheModulesMapScreenShowsPositionsOpensTheRealCardSearchA
     EXPECT_EQ(navigation->presentedViewController(), nullptr);
     EXPECT_EQ(box.selectIndex, shownLast);
 
-    // The search button pushes the real search; its choice opens the card on the chosen POI and its
-    // namesakes, in walking order.
+    // The search button pushes the real search; choosing a result there closes it first and then
+    // opens a new card on the result's first POI and its namesakes, in walking order.
+    onMain([&] { screen->closeBox(); });
+    settle();
+    analytics->events.clear();
     onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*screen->searchButton)); });
     settle();
-    ASSERT_NE(dynamic_cast<MainSearchViewController*>(navigation->topViewController()), nullptr);
-    picture("module-07-search");
+    auto* search = dynamic_cast<MainSearchViewController*>(navigation->topViewController());
+    ASSERT_NE(search, nullptr);
+    onMain([&] { SimulatedUser::type(*search->searchTextField, poi->pat_nombre().value_or("")); });
+    settle(MainSearchViewController::kDebounceSeconds);
     onMain([&] {
-        postSearchSelection({poi}, false);
-        navigation->popViewController(false);
+        search->searchTextField->resignFirstResponder();
+        window->layoutIfNeeded();
+    });
+    picture("module-07-search");
+    std::int64_t firstOfResult = 0;
+    onMain([&] {
+        auto& list = *search->listResultVC;
+        const auto& results = list.searchFiltaredResult;
+        const auto row = std::ranges::find_if(results, [&](const auto& group) {
+            return std::ranges::any_of(group, [&](const auto& found) { return found->idPoi() == poi->idPoi(); });
+        });
+        ASSERT_NE(row, results.end());
+        firstOfResult = row->front()->idPoi();
+        list.didSelectRow(*list.listTableView, {0, static_cast<int>(row - results.begin())});
     });
     settle(2);
     EXPECT_EQ(navigation->topViewController(), screen.get());
-    const auto& shown = box.currentPois();
+    card = dynamic_cast<MultiPoiBoxCard*>(screen->multiPoiVC.get());
+    ASSERT_NE(card, nullptr) << "the search's choice opens the card";
+    EXPECT_FALSE(analytics->named("palvexa_poi_selected").empty()) << "a card opened for the search's choice";
+    EXPECT_TRUE(std::ranges::any_of(card->box().currentPois(),
+                                    [&](const auto& shown) { return shown->idPoi() == firstOfResult; }));
+    auto& chosenBox = card->box();
+    const auto& shown = chosenBox.currentPois();
     const auto chosen = std::ranges::find_if(shown, [&](const auto& point) { return point->idPoi() == poi->idPoi(); });
     ASSERT_NE(chosen, shown.end());
 
     // The route button pushes the route preview on the shared map; its start at the destination says
     // "You are here" for 4 s.
-    onMain([&] { box.show(static_cast<int>(chosen - shown.begin())); });
+    onMain([&] { chosenBox.show(static_cast<int>(chosen - shown.begin())); });
     settle(2);
-    onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*box.routeButton)); });
+    onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*chosenBox.routeButton)); });
     settle(2);
     auto* preview = dynamic_cast<PreRouteViewController*>(navigation->topViewController());
     ASSERT_NE(preview, nullptr);
@@ -317,7 +342,7 @@ TEST_F(MapScreenModule, TheModulesMapScreenShowsPositionsOpensTheRealCardSearchA
 
     // A saved outdoor-to-indoor transition resumes when the screen shows again: the invitation follows
     // the banner from outside the airport to inside it, and a good indoor fix offers the route, whose
-    // button pushes the route preview to the destination.
+    // button resumes the route: the preview to the destination with the navigation screen on top.
     OutdoorTransitionManager transition({*poi->idPoiText()}, "TEST", secondsSinceReferenceDate(), lon, lat,
                                         poi->level(), "F7826DA6-4FA2-4E98-8024-BC5B71E0893E");
     transition.save();
@@ -342,8 +367,15 @@ TEST_F(MapScreenModule, TheModulesMapScreenShowsPositionsOpensTheRealCardSearchA
     picture("module-14-transition-resume-route");
     onMain([&] { invitation->goToPRMSettings(); });
     settle(2);
-    preview = dynamic_cast<PreRouteViewController*>(navigation->topViewController());
-    ASSERT_NE(preview, nullptr);
+    // Read on the main queue, where the screens are released.
+    bool guidanceOnTop = false;
+    onMain([&] {
+        const auto stack = navigation->viewControllers();
+        guidanceOnTop = stack.size() >= 3 && dynamic_cast<RouteViewController*>(stack.back().get());
+        preview = stack.size() >= 2 ? dynamic_cast<PreRouteViewController*>(stack[stack.size() - 2].get()) : nullptr;
+    });
+    EXPECT_TRUE(guidanceOnTop) << "the navigation screen on top";
+    ASSERT_NE(preview, nullptr) << "the route preview under it";
     ASSERT_FALSE(preview->listOfpois.empty());
     EXPECT_EQ(preview->listOfpois.back()->idPoi(), poi->idPoi());
     EXPECT_EQ(screen->mapViewController, nullptr);

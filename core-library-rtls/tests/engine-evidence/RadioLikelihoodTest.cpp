@@ -139,6 +139,26 @@ TEST_F(RadioLikelihoodTest, NeighbouringCellsAddAsOneRunWithTheirOwnLevels) {
     EXPECT_LT(maps[0](1, 3), 1.0f);
 }
 
+TEST_F(RadioLikelihoodTest, LongRunsGiveEachCellItsOwnLevelsShare) {
+    // Rows 0 and 1 (but the last cell) make one run of 9 cells, row 3's first four one of 4: runs
+    // that fill whole groups of four cells and runs that leave some over, each cell a level of its own.
+    std::vector<std::array<int, 3>> cells;
+    for (int index = 0; index < 9; ++index) cells.push_back({index / 5, index % 5, 80 + 3 * index});
+    for (int column = 0; column < 4; ++column) cells.push_back({3, column, 130 - 5 * column});
+    const RadioModelData runs({{100}}, {{signalGrid(cells)}}, 1.0f);
+    ASSERT_EQ(runs.floorCells[0].at(100).runs, (std::vector<TransmitterCells::Run>{{0, 9}, {15, 4}}));
+
+    ASSERT_TRUE(prepareLikelihoodMaps(RadioKind{runs, similarities}, maps, {reading(100, 98)}));
+    const float weight = std::pow(1.0f - 98.0f / 255.0f, 4.0f);
+    const auto cube = [](float value) { return value * value * value; };
+    const float best = cube(1e-9f + weight);  // the cell at level 98
+    for (const auto& [row, column, level] : cells) {
+        const float reached = 1e-9f + weight * similarities[0]->similarity(std::uint32_t(level), 98u);
+        EXPECT_FLOAT_EQ(maps[0](row, column), cube(reached) / best) << "row " << row << ", column " << column;
+    }
+    EXPECT_EQ(maps[0](2, 0), cube(1e-9f) / best) << "a cell no run reaches";
+}
+
 TEST_F(RadioLikelihoodTest, FingerprintReadsTheCellUnderThePose) {
     ASSERT_TRUE(prepareLikelihoodMaps(kind, maps, {reading(100, 95)}));
     const struct {

@@ -36,11 +36,18 @@ void addTransmitter(FloatGrid& map, const TransmitterCells& transmitter,
         byStoredLevel[stored] = weight * byDifference[stored < level ? level - stored : stored - level];
     const std::uint8_t* levels = transmitter.levels.data();
     for (const TransmitterCells::Run& run : transmitter.runs) {
-        float* cells = map.data() + run.firstCell;
-        // Unrolled, as this is the innermost loop of a scan; each cell still gets one add, in stored order.
+        // Four cells per Eigen add, so every build type adds them as one vector; each cell still
+        // gets its one add, and the rest of a run one by one. Pointers and a local end, as the
+        // vector stores may alias anything and would make the run's fields reload.
+        float* cell = map.data() + run.firstCell;
+        float* const end = cell + run.length;
+        float* const fourEnd = cell + (run.length & ~3u);
 #pragma GCC unroll 4
-        for (std::uint32_t k = 0; k < run.length; ++k) cells[k] += byStoredLevel[levels[k]];
-        levels += run.length;
+        for (; cell != fourEnd; cell += 4, levels += 4) {
+            Eigen::Map<Eigen::Array4f>(cell) += Eigen::Array4f(byStoredLevel[levels[0]], byStoredLevel[levels[1]],
+                                                               byStoredLevel[levels[2]], byStoredLevel[levels[3]]);
+        }
+        for (; cell != end; ++cell, ++levels) *cell += byStoredLevel[*levels];
     }
 }
 

@@ -28,11 +28,7 @@ void PreviewOnStoredAirportTest::SetUp() {
     platform::setPreferredLanguages({"en"});
     SampleRoutePlaces::writeAirportFolder(platform::FileLocations::libraryFolder() / writtenAirport().icao,
                                           writtenAirport(), scratch.path());
-    const auto airports = view().fetch(
-        platform::FetchRequest<_Airport>{_Airport::entityName, platform::key("icao") == writtenAirport().icao, {}});
-    ASSERT_EQ(airports->size(), 1u);
-    airport = airports->front();
-    platform::onMain([&] { stored.manager->setCrtAirport(airport); });
+    airport = stored.openAsCurrent();
     executor.advanceBy(0);
     IndoorModule::connectNeighbours({std::make_shared<StoredAirports>(stored.manager), location, nullptr, nullptr});
     _IndoorAnalytics::registerSink(analytics);

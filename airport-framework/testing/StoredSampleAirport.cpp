@@ -2,12 +2,15 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "Model/DataManager.h"
 #include "Model/ServerObjects/ServerCategory.h"
 #include "Model/_Airport.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/store/FetchRequest.h"
 
 namespace palvexa::testing {
 namespace {
@@ -36,6 +39,15 @@ StoredSampleAirport::StoredSampleAirport(SampleAirport written)
         stored->fileDownload = true;
         imports.save();
     });
+}
+
+std::shared_ptr<_Airport> StoredSampleAirport::openAsCurrent() const {
+    const auto airports = manager->container().viewContext()->fetch(
+        platform::FetchRequest<_Airport>{_Airport::entityName, platform::key("icao") == airport.icao, {}});
+    if (airports->size() != 1) throw std::runtime_error("the sample airport is not stored once");
+    auto opened = airports->front();
+    platform::onMain([manager = manager, opened] { manager->setCrtAirport(opened); });
+    return opened;
 }
 
 }  // namespace palvexa::testing

@@ -8,7 +8,8 @@
 
 namespace palvexa {
 class DataManager;
-}
+class _Airport;
+}  // namespace palvexa
 
 namespace palvexa::testing {
 
@@ -18,6 +19,10 @@ struct StoredSampleAirport {
     explicit StoredSampleAirport(SampleAirport written);
     // Writes the airport under `folder` first.
     StoredSampleAirport(const std::filesystem::path& folder, const SampleAirportOptions& options);
+
+    // The stored airport, made the manager's current one on the main queue as opening it on the map
+    // does (the test's executor runs that); throws unless it is stored once.
+    std::shared_ptr<_Airport> openAsCurrent() const;
 
     SampleAirport airport;
     std::shared_ptr<DataManager> manager;

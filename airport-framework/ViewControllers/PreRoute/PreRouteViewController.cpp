@@ -162,8 +162,7 @@ void PreRouteViewController::viewWillDisappear(bool animated) {
 
 void PreRouteViewController::setCardsOpen(bool open, std::optional<double> animated) {
     if (!isViewLoaded()) return;
-    LayoutConstraint::deactivate(open ? closeConstraints_ : openConstraints_);
-    LayoutConstraint::activate(open ? openConstraints_ : closeConstraints_);
+    cardsLayout_->setOpen(open);
     if (animated) {
         View::animate(*animated, 0, {AnimationOptions::Curve::easeOut}, [this] { view()->layoutIfNeeded(); });
     } else {
@@ -182,8 +181,7 @@ void PreRouteViewController::closeButtonPressed() {
         return;
     }
     outOffScreen_ = true;
-    LayoutConstraint::deactivate(openConstraints_);
-    LayoutConstraint::activate(closeConstraints_);
+    cardsLayout_->setOpen(false);
     View::animate(
         kCardsAnimation, 0, {AnimationOptions::Curve::easeOut}, [this] { view()->layoutIfNeeded(); },
         [weak = WeakRef<PreRouteViewController>(this)](bool finished) {

@@ -18,6 +18,7 @@
 #include "ViewControllers/PreRoute/PreRouteMap.h"
 #include "ViewControllers/PreRoute/PreRoutePointSelection.h"
 #include "ViewControllers/SearchViewControllers/Model/SearchChoiceObservation.h"
+#include "ViewControllers/Views/CardsAroundMapLayout.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/TableView.h"
@@ -57,7 +58,7 @@ public:
     bool isUserOrigin() const { return isUserOrigin_; }
     bool isEditing() const { return editToAddPointMode_; }
     std::optional<PointPosition> indexSelected() const { return indexSelected_; }
-    bool cardsOpen() const { return openConstraints_.front()->isActive(); }
+    bool cardsOpen() const { return cardsLayout_ && cardsLayout_->isOpen(); }
     Header& headerView() { return *headerView_; }
     Footer& footerView() { return *footerView_; }
     const Footer::State& footerState() const { return footerState_; }
@@ -149,11 +150,7 @@ private:
     std::shared_ptr<Header> headerView_ = std::make_shared<Header>();
     std::shared_ptr<platform::ui::View> mapViewContainer_ = std::make_shared<platform::ui::View>();
     std::shared_ptr<Footer> footerView_ = std::make_shared<Footer>();
-    platform::ui::Constraints openConstraints_;
-    platform::ui::Constraints closeConstraints_;
-    std::shared_ptr<platform::ui::LayoutConstraint> openHeaderConstr_;
-    platform::ui::Constraints compactLayout_;
-    platform::ui::Constraints normalLayout_;
+    std::optional<CardsAroundMapLayout> cardsLayout_;
     bool holdsMap_ = false;
     bool isUserOrigin_ = false;
     std::unique_ptr<RouteCalculator> routeCalculator_;

@@ -104,32 +104,11 @@ void RouteViewController::loadView() {
     outdoorIndicator_->setHidden(true);
 
     // The map fills the screen; the indicator hangs below the header.
-    Constraints always;
-    add(always, format("|-0-[mapViewContainer]-0-|"));
-    add(always, format("V:|-0-[mapViewContainer]-0-|"));
-    add(always, format("[visibleMapContainer]-0-|"));
+    cardsLayout_.emplace(*root, mapViewContainer_, visibleMapContainer_, headerView_, footerView_);
+    Constraints always = cardsLayout_->always();
     always.push_back(outdoorIndicator_->leadingAnchor().constraintEqualTo(headerView_->leadingAnchor()));
     always.push_back(outdoorIndicator_->trailingAnchor().constraintEqualTo(headerView_->trailingAnchor()));
     add(always, format("V:[headerView]-8-[outdoorIndicator]"));
-
-    add(normalLayout_, format("|-0-[visibleMapContainer]"));
-    add(normalLayout_, format("|-0-[headerView]-0-|"));
-    add(normalLayout_, format("|-0-[footerView]-0-|"));
-    add(normalLayout_, format("V:[headerView]-0-[visibleMapContainer]-0-[footerView]"));
-
-    compactLayout_ = {
-        visibleMapContainer_->leadingAnchor().constraintEqualTo(headerView_->trailingAnchor()),
-        headerView_->leadingAnchor().constraintEqualTo(root->safeAreaLayoutGuide().leadingAnchor()),
-        footerView_->leadingAnchor().constraintEqualTo(root->safeAreaLayoutGuide().leadingAnchor()),
-        headerView_->trailingAnchor().constraintEqualTo(root->centerXAnchor(), -50),
-        footerView_->trailingAnchor().constraintEqualTo(root->centerXAnchor(), -50),
-    };
-    add(compactLayout_, format("V:|-20-[visibleMapContainer]-20-|"));
-
-    closeConstraints_ = {headerView_->bottomAnchor().constraintEqualTo(root->topAnchor()),
-                         footerView_->topAnchor().constraintEqualTo(root->bottomAnchor())};
-    headerOpenConstraint_ = headerView_->topAnchor().constraintEqualTo(root->topAnchor());
-    openConstraints_ = {headerOpenConstraint_, footerView_->bottomAnchor().constraintEqualTo(root->bottomAnchor())};
 
     // Header content.
     Constraints header;
@@ -178,7 +157,7 @@ void RouteViewController::loadView() {
     add(accesibilityLayout_, format("V:[line]-[distLabel(==minLabel)]-[arriveDateLabel(==arrivalLabel)]"));
     add(accesibilityLayout_, format("V:[line]-[separatorLabel(==minLabel)]"));
 
-    LayoutConstraint::activate(closeConstraints_);
+    cardsLayout_->setOpen(false);
     root->addConstraints(always);
     setView(root);
     configureTraitCollection();
@@ -189,11 +168,8 @@ void RouteViewController::configureTraitCollection() {
     const bool compact = traits.verticalSizeClass == SizeClass::compact;
     const bool largeText = !compact && isAccessibilityCategory(traits.preferredContentSizeCategory);
     LayoutConstraint::deactivate(largeText ? dinamicLayout_ : accesibilityLayout_);
-    LayoutConstraint::deactivate(compact ? normalLayout_ : compactLayout_);
-    LayoutConstraint::activate(compact ? compactLayout_ : normalLayout_);
+    cardsLayout_->setCompact(compact);
     LayoutConstraint::activate(largeText ? accesibilityLayout_ : dinamicLayout_);
-    headerView_->layer().setCornerRadius(compact ? 20 : 0);
-    headerOpenConstraint_->setConstant(compact ? 10 : 0);
     const auto font = [compact](const Font& font, std::optional<TextStyle> style) {
         if (compact) return font;
         return style ? FontMetrics(*style).scaledFont(font) : FontMetrics::defaultMetrics().scaledFont(font);
@@ -221,8 +197,7 @@ void RouteViewController::slideCardsIn() {
         [screen](bool finished) {
             auto* self = screen.get();
             if (!self || !finished) return;
-            LayoutConstraint::deactivate(self->closeConstraints_);
-            LayoutConstraint::activate(self->openConstraints_);
+            self->cardsLayout_->setOpen(true);
             View::animate(
                 0.25, 0, {AnimationOptions::Curve::easeOut},
                 [screen] {

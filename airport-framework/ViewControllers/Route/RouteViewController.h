@@ -19,6 +19,7 @@
 #include "ViewControllers/Route/NavigationMap.h"
 #include "ViewControllers/Route/RouteAnnouncer.h"
 #include "ViewControllers/Route/RouteSurvey.h"
+#include "ViewControllers/Views/CardsAroundMapLayout.h"
 #include "ViewControllers/Views/LocalizingActivityView.h"
 #include "platform/speech/SpeechSynthesizer.h"
 #include "platform/ui/Button.h"
@@ -88,7 +89,7 @@ public:
     const RouteAnnouncer& announcer() const { return announcer_; }
     double lastDistance() const { return lastDistance_; }
     bool outdoorMode() const { return outdoorMode_; }
-    bool cardsOpen() const { return !openConstraints_.empty() && openConstraints_.front()->isActive(); }
+    bool cardsOpen() const { return cardsLayout_ && cardsLayout_->isOpen(); }
 
     // The views, for the screen's tests.
     platform::ui::View& headerView() { return *headerView_; }
@@ -143,14 +144,10 @@ private:
     std::shared_ptr<platform::ui::Label> separatorLabel_ = std::make_shared<platform::ui::Label>();
     std::shared_ptr<platform::ui::Label> arrivalLabel_ = std::make_shared<platform::ui::Label>();
 
-    platform::ui::Constraints openConstraints_;
-    platform::ui::Constraints closeConstraints_;
+    std::optional<CardsAroundMapLayout> cardsLayout_;
     std::shared_ptr<platform::ui::LayoutConstraint> nextInstLayout_;
-    platform::ui::Constraints compactLayout_;
-    platform::ui::Constraints normalLayout_;
     platform::ui::Constraints accesibilityLayout_;
     platform::ui::Constraints dinamicLayout_;
-    std::shared_ptr<platform::ui::LayoutConstraint> headerOpenConstraint_;
 };
 
 }  // namespace palvexa

@@ -55,3 +55,10 @@ void SampleRoutePlaces::writeAirportFolder(const std::filesystem::path& folder, 
     writeFile(folder / "navigation.geojson", graph);
     if (!config.empty()) writeFile(folder / "config.json", config);
 }
+
+void SampleRoutePlaces::writeAirportFolder(const std::filesystem::path& folder, const SampleAirport& written,
+                                           const std::filesystem::path& scratch) {
+    const auto unpacked = platform::zip::extractToNewFolder(written.cartographyFile, scratch);
+    if (!unpacked) throw std::runtime_error("the sample cartography does not unpack");
+    writeAirportFolder(folder, fileText(*unpacked / "navigation.geojson"), fileText(*unpacked / "config.json"));
+}

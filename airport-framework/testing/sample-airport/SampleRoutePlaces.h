@@ -25,4 +25,8 @@ struct SampleRoutePlaces {
     // Writes the graph (and the configuration, when not empty) into `folder`.
     static void writeAirportFolder(const std::filesystem::path& folder, const std::string& graph,
                                    const std::string& config);
+    // Unpacks a written airport's cartography under `scratch` and writes its graph and configuration
+    // into `folder`, where the route calculator reads them; throws when it does not unpack.
+    static void writeAirportFolder(const std::filesystem::path& folder, const SampleAirport& written,
+                                   const std::filesystem::path& scratch);
 };

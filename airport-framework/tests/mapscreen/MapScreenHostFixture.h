@@ -3,32 +3,19 @@
 // API serving the sample airports and the kit's cloud, on virtual time; pictures of the whole window
 // go into pictures/map-screen/. The module, the data manager and the shared map live for the
 // process: one case per program.
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <iostream>
 
 #include <gtest/gtest.h>
 
-#include "Common/Console.h"
-#include "Common/ReadApiSettings.h"
-#include "FixtureServer.h"
 #include "Model/_Poi.h"
-#include "NetworkRest/OBNServices.h"
-#include "ReadApiFixtureServer.h"
+#include "ModuleHostFixture.h"
 #include "SampleAirport.h"
 #include "ViewControllers/IndoorMapViewController.h"
 #include "ViewControllers/Map/MainMapVController.h"
 #include "ViewControllers/Views/ShowActivityState.h"
-#include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/Localization.h"
-#include "platform/foundation/ManualExecutor.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/Reachability.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/testing/PicturesFolder.h"
-#include "platform/testing/ScratchFolder.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
@@ -36,47 +23,23 @@
 namespace palvexa {
 
 // The standard sample airport "TEST" and a second one, "SCND", that offers no guidance.
-inline readapi::ReadApiDataset sampleDataset() {
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("palvexa-map-screen-sample-" + std::to_string(::getpid()));
-    writeSampleAirport((folder / "test").string(), SampleAirportOptions::standard());
+inline testing::ModuleHostOptions sampleAirports() {
     auto withoutGraph = SampleAirportOptions::second();
     withoutGraph.hasGraph = false;
-    writeSampleAirport((folder / "scnd").string(), withoutGraph);
-    auto dataset = readapi::ReadApiDataset::fromFolders({folder / "test", folder / "scnd"});
-    std::filesystem::remove_all(folder);
-    return dataset;
+    return {.airports = {SampleAirportOptions::standard(), withoutGraph}, .preferredLanguages = {"es-ES"}};
 }
 
-class MapScreenHostFixture : public ::testing::Test {
+class MapScreenHostFixture : public testing::ModuleHostFixture {
 protected:
-    platform::testing::ScratchFolder folder;
-    std::unique_ptr<readapi::ReadApiFixtureServer> server;
-    fixture::FixtureServer kitCloud;
-    std::unique_ptr<platform::ManualExecutor> executor;
     std::shared_ptr<platform::ui::Window> window;
     std::shared_ptr<platform::ui::NavigationController> navigation;
     std::vector<ShowActivityState> bannerStates;
     platform::ObserverToken bannerToken;
 
+    MapScreenHostFixture() : ModuleHostFixture(sampleAirports()) {}
+
     void SetUp() override {
-        Console::setSink([](const std::string& line) {
-            if (getenv("PALVEXA_TEST_CONSOLE")) std::cerr << line << '\n';
-        });
-        platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
-        platform::setPreferredLanguages({"es-ES"});
-        readapi::ReadApiFixtureServer::Options options;
-        options.dataset = sampleDataset();
-        server = std::make_unique<readapi::ReadApiFixtureServer>(std::move(options));
-        server->start();
-        ReadApiSettings settings;
-        settings.development = {server->baseUrl(), "read-api-fixture-secret"};
-        ReadApiSettings::use(settings);
-        kitCloud.start();
-        OBNServices::setDashboardURL(kitCloud.baseUrl());
-        ASSERT_TRUE(OBNServices::provideAPIKey(kitCloud.account().apiKey, kitCloud.account().email));
-        executor = std::make_unique<platform::ManualExecutor>();
-        executor->clock().setSecondsSince1970(1'797'000'000.0);  // after the catalogue's version date
+        ModuleHostFixture::SetUp();
         bannerToken = platform::NotificationCenter::defaultCenter().addObserver(
             ShowActivityState::showActivityStateChanged, nullptr, [this](const auto& notification) {
                 if (auto state = ShowActivityState::from(notification)) bannerStates.push_back(*state);
@@ -97,20 +60,9 @@ protected:
             navigation.reset();
             MainMapVController::dropSharedInstance();
         });
-        executor->runUntilIdle();
-        Console::setSink(nullptr);
-        executor.reset();
-        server->stop();
-        kitCloud.stop();
-        ReadApiSettings::use(ReadApiSettings());
+        ModuleHostFixture::TearDown();
     }
 
-    static void onMain(const platform::Task& task) { platform::DispatchQueue::main().sync(task); }
-
-    void waitFor(const std::function<bool()>& done) {
-        ASSERT_TRUE(executor->runUntil(done, 30.0));
-        executor->runUntilIdle();
-    }
     void settle(double seconds = 1) { executor->advanceBy(seconds); }
 
     void picture(const std::string& name) {

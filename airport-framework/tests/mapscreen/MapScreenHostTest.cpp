@@ -15,9 +15,9 @@
 #include "Common/Console.h"
 #include "Common/ReadApiSettings.h"
 #include "FixtureServer.h"
+#include "KitGeofence.h"
 #include "Model/DataManager.h"
 #include "Model/Geofence/Geofence.h"
-#include "Model/ServerObjects/ServerGeofence.h"
 #include "Model/_Airport.h"
 #include "Model/_Building.h"
 #include "Model/_Level.h"
@@ -49,7 +49,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/map/NTGeoJSONGeometryReader.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/testing/PicturesFolder.h"
 #include "platform/testing/ScratchFolder.h"
@@ -66,29 +65,7 @@ using namespace platform::ui;
 
 constexpr double kDay = 86400;
 
-// A geofence of the sample airport open at the test's hour, on a terminal floor the kit knows,
-// with the kit floor and a point inside it.
-struct KitGeofence {
-    std::string name;
-    std::string kitFloor;
-    double lon = 0, lat = 0;
-};
-
-KitGeofence kitGeofenceOf(const SampleAirport& sample, const std::string& hourUtc) {
-    std::ifstream file(sample.geofencingFile);
-    const auto answer = ServerGeofence::decode(std::string(std::istreambuf_iterator<char>(file), {}));
-    const auto& terminal = sample.buildings.front();
-    for (const auto& feature : answer.features) {
-        if (feature.startTime.value_or("") > hourUtc || feature.endTime.value_or("99") < hourUtc) continue;
-        for (std::size_t i = 0; i < terminal.levelIds.size(); ++i) {
-            if (terminal.levelIds[i] != feature.level || terminal.kitFloorIds[i] == -1) continue;
-            const auto middle =
-                platform::NTGeoJSONGeometryReader().readGeometry(feature.geometryText())->getBounds().getCenter();
-            return {feature.name, std::to_string(terminal.kitFloorIds[i]), middle.getX(), middle.getY()};
-        }
-    }
-    throw std::runtime_error("the sample airport has no geofence on a kit floor of its terminal");
-}
+using testing::kitGeofenceOf;
 
 // The POI card as the map screen drives it.
 class RecordingCard : public MapPoiCard {

@@ -27,6 +27,7 @@
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
 #include "ViewControllers/SearchViewControllers/Model/SearchServices.h"
 #include "ViewControllers/Views/LocalizingActivityView.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/testing/SimulatedUser.h"
 

@@ -1,84 +1,45 @@
 // A host program drives the process's module with the real data manager, against the loopback read
 // API serving the generated sample airport and the loopback kit cloud, on virtual time. One case
 // only: the module, the data manager and the kit's repository live for the whole process.
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
-#include <iostream>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "Common/Console.h"
 #include "Common/ModuleNotifications.h"
-#include "Common/ReadApiSettings.h"
-#include "FixtureServer.h"
+#include "KitGeofence.h"
 #include "Model/DataManager.h"
 #include "Model/_AiCategory.h"
-#include "Model/ServerObjects/ServerGeofence.h"
 #include "Model/_Airport.h"
 #include "Module/IndoorModule.h"
 #include "Module/DefaultNeighbours.h"
+#include "ModuleHostFixture.h"
 #include "ModuleNeighboursFakes.h"
 #include "NetworkRest/OBNServices.h"
 #include "Position/MultisourceLocation.h"
-#include "ReadApiFixtureServer.h"
 #include "SampleAirport.h"
 #include "ViewControllers/Map/MainMapVController.h"
-#include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/Localization.h"
-#include "platform/foundation/ManualExecutor.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/Reachability.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Value.h"
-#include "platform/map/NTGeoJSONGeometryReader.h"
 #include "platform/store/ManagedObjectContext.h"
-#include "platform/testing/ScratchFolder.h"
 
 namespace palvexa {
 namespace {
 
-readapi::ReadApiDataset sampleDataset() {
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("palvexa-module-host-sample-" + std::to_string(::getpid()));
-    writeSampleAirport(folder.string(), SampleAirportOptions::standard());
-    auto dataset = readapi::ReadApiDataset::fromFolders({folder});
-    std::filesystem::remove_all(folder);
-    return dataset;
-}
+using testing::kitGeofenceOf;
 
-class SharedModuleHost : public ::testing::Test {
+class SharedModuleHost : public testing::ModuleHostFixture {
 protected:
-    platform::testing::ScratchFolder folder;
-    std::unique_ptr<readapi::ReadApiFixtureServer> server;
-    fixture::FixtureServer kitCloud;
-    std::unique_ptr<platform::ManualExecutor> executor;
     std::vector<AirportsDBCache> announced;
     platform::ObserverToken token;
-    std::vector<std::string> consoleLines;
+
+    SharedModuleHost() : ModuleHostFixture({.preferredLanguages = {"es-ES"}, .waitLimit = 15}) {}
 
     void SetUp() override {
-        Console::setSink([this](const std::string& line) {
-            consoleLines.push_back(line);
-            if (getenv("PALVEXA_TEST_CONSOLE")) std::cerr << line << '\n';
-        });
-        platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
-        platform::setPreferredLanguages({"es-ES"});
-        readapi::ReadApiFixtureServer::Options options;
-        options.dataset = sampleDataset();
-        server = std::make_unique<readapi::ReadApiFixtureServer>(std::move(options));
-        server->start();
-        ReadApiSettings settings;
-        settings.development = {server->baseUrl(), "read-api-fixture-secret"};
-        ReadApiSettings::use(settings);
-        kitCloud.start();
-        OBNServices::setDashboardURL(kitCloud.baseUrl());
-        ASSERT_TRUE(OBNServices::provideAPIKey(kitCloud.account().apiKey, kitCloud.account().email));
-        executor = std::make_unique<platform::ManualExecutor>();
-        executor->clock().setSecondsSince1970(1'797'000'000.0);  // after the catalogue's version date
+        ModuleHostFixture::SetUp();
         token = platform::NotificationCenter::defaultCenter().addObserver(
             AirportsDBCache::changed, nullptr, [this](const auto& notification) {
                 if (auto payload = AirportsDBCache::from(notification)) announced.push_back(*payload);
@@ -89,10 +50,7 @@ protected:
         executor->runUntilIdle();
         Console::setSink(nullptr);  // no line arrives while they are read
         expectNoSecretOnTheConsole();
-        executor.reset();
-        server->stop();
-        kitCloud.stop();
-        ReadApiSettings::use(ReadApiSettings());
+        ModuleHostFixture::TearDown();
     }
 
     // Neither the kit's credentials nor the read API's secret or login tokens are ever written out.
@@ -104,14 +62,6 @@ protected:
             if (secret.empty()) continue;
             for (const auto& line : consoleLines) EXPECT_EQ(line.find(secret), std::string::npos) << line;
         }
-    }
-
-    // The host calls the module, and the kit its delegate, on the main queue.
-    static void onMain(const platform::Task& task) { platform::DispatchQueue::main().sync(task); }
-
-    void waitFor(const std::function<bool()>& done) {
-        ASSERT_TRUE(executor->runUntil(done, 15.0));
-        executor->runUntilIdle();
     }
 
     std::size_t kitCloudRequestsTo(const std::string& path) const {
@@ -135,30 +85,6 @@ protected:
         return cached;
     }
 };
-
-// A geofence of the sample airport that is open at the test's hour, on a terminal floor the kit
-// knows, with the kit floor and a point inside it.
-struct KitGeofence {
-    std::string name;
-    std::string kitFloor;
-    double lon = 0, lat = 0;
-};
-
-KitGeofence kitGeofenceOf(const SampleAirport& sample, const std::string& hourUtc) {
-    std::ifstream file(sample.geofencingFile);
-    const auto answer = ServerGeofence::decode(std::string(std::istreambuf_iterator<char>(file), {}));
-    const auto& terminal = sample.buildings.front();
-    for (const auto& feature : answer.features) {
-        if (feature.startTime.value_or("") > hourUtc || feature.endTime.value_or("99") < hourUtc) continue;
-        for (std::size_t i = 0; i < terminal.levelIds.size(); ++i) {
-            if (terminal.levelIds[i] != feature.level || terminal.kitFloorIds[i] == -1) continue;
-            const auto middle =
-                platform::NTGeoJSONGeometryReader().readGeometry(feature.geometryText())->getBounds().getCenter();
-            return {feature.name, std::to_string(terminal.kitFloorIds[i]), middle.getX(), middle.getY()};
-        }
-    }
-    throw std::runtime_error("the sample airport has no geofence on a kit floor of its terminal");
-}
 
 TEST_F(SharedModuleHost, StartFetchesTheMissingCatalogueAndAnAirportIsCachedOnceComplete) {
     // Only the neighbours that are not built yet are the host's to connect.

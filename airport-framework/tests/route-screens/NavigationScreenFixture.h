@@ -9,6 +9,7 @@
 
 #include "Analytics/_IndoorAnalytics.h"
 #include "RouteScreensFixture.h"
+#include "StandingUser.h"
 #include "ViewControllers/PreRoute/PreRouteViewController.h"
 #include "ViewControllers/Route/RouteViewController.h"
 #include "platform/ui/NavigationController.h"
@@ -58,15 +59,6 @@ struct RecordingNavigationMap : NavigationMap {
     void showPoiName(const std::string& name, double, double) override { calls.push_back("name " + name); }
     void removePoiName() override { calls.push_back("no name"); }
     std::weak_ptr<DrawingNavigation> drawing() override { return drawn; }
-};
-
-// The engine's location service: the user stands where the test says.
-struct StandingUser : LocationService {
-    std::optional<InLocation> position;
-    std::optional<InLocation> userPosition() const override { return position; }
-    void startOutdoorNavModeWithDestination(const platform::NTMapPos&, std::int64_t, std::int64_t, std::int64_t,
-                                            std::optional<InLocation>) override {}
-    void cancelOutdoorNavMode() override {}
 };
 
 class NavigationScreenTest : public RouteScreensTest {

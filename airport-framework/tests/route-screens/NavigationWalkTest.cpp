@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "NavigationScreenFixture.h"
+#include "OutdoorModeFeed.h"
 #include "Position/MultisourceLocation.h"
 #include "RouteWalker.h"
 #include "ViewControllers/CustomAlertViewController/CustomAlertViewController.h"
@@ -82,20 +83,8 @@ protected:
     // While the outdoor mode is on, the location service takes over positions outside every building and
     // lets only kit fixes in the destination building through; otherwise the map receives them.
     void feed(const InLocation& location) {
-        const auto& outdoor = service->outdoorNavigation();
-        if (!outdoor.modeOutdoor()) {
-            mapController->userNewLocation(location);
-            return;
-        }
-        if (location.buildingID != std::int64_t{-1}) {
-            if (location.buildingID == outdoor.outdoorDestBuild()) mapController->userNewLocation(location);
-            return;
-        }
-        platform::Location fix;
-        fix.coordinate = {location.lat, location.lon};
-        fix.horizontalAccuracy = 5;
-        fix.timestamp = platform::clock().secondsSince1970();
-        service->processLocations({fix});
+        feedThroughOutdoorMode(*service, location,
+                               [this](const InLocation& at) { mapController->userNewLocation(at); });
     }
 
     // Plays the positions a second apart and looks at the screen after each second.

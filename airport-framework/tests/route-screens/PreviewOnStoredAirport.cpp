@@ -1,10 +1,8 @@
 #include "PreviewOnStoredAirport.h"
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "Model/DataManager.h"
 #include "Model/RouteModel/PMROption.h"
@@ -20,36 +18,17 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/ZipArchive.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/testing/PicturesFolder.h"
 #include "platform/ui/ViewRenderer.h"
 
 namespace palvexa::testing {
 
-namespace {
-
-std::string readText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-}  // namespace
-
 void PreviewOnStoredAirportTest::SetUp() {
     platform::setPreferredLanguages({"en"});
-    const auto unpacked = platform::zip::extractToNewFolder(writtenAirport().cartographyFile, scratch.path());
-    ASSERT_TRUE(unpacked);
     SampleRoutePlaces::writeAirportFolder(platform::FileLocations::libraryFolder() / writtenAirport().icao,
-                                          readText(*unpacked / "navigation.geojson"),
-                                          readText(*unpacked / "config.json"));
-    const auto airports = view().fetch(
-        platform::FetchRequest<_Airport>{_Airport::entityName, platform::key("icao") == writtenAirport().icao, {}});
-    ASSERT_EQ(airports->size(), 1u);
-    airport = airports->front();
-    platform::onMain([&] { stored.manager->setCrtAirport(airport); });
+                                          writtenAirport(), scratch.path());
+    airport = stored.openAsCurrent();
     executor.advanceBy(0);
     IndoorModule::connectNeighbours({std::make_shared<StoredAirports>(stored.manager), location, nullptr, nullptr});
     _IndoorAnalytics::registerSink(analytics);

@@ -15,6 +15,7 @@
 #include "ReadApiFixtureServer.h"
 #include "SampleAirport.h"
 #include "SampleRoutePlaces.h"
+#include "StandingUser.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/ManualExecutor.h"
@@ -58,13 +59,7 @@ struct Screen : TurnByTurnDelegate {
     }
 };
 
-struct StandingUser : LocationService {
-    std::optional<InLocation> position;
-    std::optional<InLocation> userPosition() const override { return position; }
-    void startOutdoorNavModeWithDestination(const platform::NTMapPos&, std::int64_t, std::int64_t, std::int64_t,
-                                            std::optional<InLocation>) override {}
-    void cancelOutdoorNavMode() override {}
-};
+using testing::StandingUser;
 
 class NewControlWaits : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 #include "Model/RouteModel/RouteCalculator.h"
 #include "Model/RouteModel/TurnByTurn.h"
 #include "Model/_Airport.h"
+#include "OutdoorModeFeed.h"
 #include "Position/MultisourceLocation.h"
 #include "RouteWalker.h"
 #include "SampleRoutePlaces.h"
@@ -363,20 +364,8 @@ protected:
     // While the outdoor mode is on, the service takes over positions outside every building and lets only kit
     // fixes in the destination building through.
     void feed(const InLocation& location) {
-        const auto& outdoor = service->outdoorNavigation();
-        if (!outdoor.modeOutdoor()) {
-            owner->userNewLocation(location);
-            return;
-        }
-        if (location.buildingID != std::int64_t{-1}) {
-            if (location.buildingID == outdoor.outdoorDestBuild()) owner->userNewLocation(location);
-            return;
-        }
-        platform::Location fix;
-        fix.coordinate = {location.lat, location.lon};
-        fix.horizontalAccuracy = 5;
-        fix.timestamp = platform::clock().secondsSince1970();
-        service->processLocations({fix});
+        testing::feedThroughOutdoorMode(*service, location,
+                                        [this](const InLocation& at) { owner->userNewLocation(at); });
     }
     void walkLeg(const std::vector<WalkedPosition>& positions) {
         RouteWalker::play(positions, 1, [this](const InLocation& location) { feed(location); });

@@ -8,24 +8,17 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
 
 #include <gtest/gtest.h>
 
-#include "Common/Console.h"
-#include "Common/ReadApiSettings.h"
 #include "Common/SharedLinkSettings.h"
-#include "FixtureServer.h"
+#include "KitGeofence.h"
 #include "Model/DataManager.h"
 #include "Model/Other Models/CustomLocation.h"
-#include "Model/ServerObjects/ServerGeofence.h"
 #include "Module/DefaultNeighbours.h"
 #include "Module/IndoorModule.h"
-#include "NetworkRest/OBNServices.h"
+#include "ModuleHostFixture.h"
 #include "Position/MultisourceLocation.h"
-#include "ReadApiFixtureServer.h"
 #include "SampleAirport.h"
 #include "ViewControllers/Boxes/MultiPoiBoxVController.h"
 #include "ViewControllers/Boxes/ShareLocationVController.h"
@@ -51,9 +44,7 @@
 #include "platform/foundation/UserActivity.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/map/MapRenderer.h"
-#include "platform/map/NTGeoJSONGeometryReader.h"
 #include "platform/testing/PicturesFolder.h"
-#include "platform/testing/ScratchFolder.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewRenderer.h"
@@ -73,36 +64,7 @@ const bool kResourcesChosen = [] {
 constexpr std::int64_t kTerminal1 = 1, kT1Arrivals = 101, kCarPark = 3, kCarParkLevel = 301;
 constexpr const char* kShareHost = "share.example.test";
 
-readapi::ReadApiDataset sampleDataset() {
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("palvexa-settings-map-sample-" + std::to_string(::getpid()));
-    writeSampleAirport((folder / "test").string(), SampleAirportOptions::standard());
-    auto dataset = readapi::ReadApiDataset::fromFolders({folder / "test"});
-    std::filesystem::remove_all(folder);
-    return dataset;
-}
-
-// A point of the sample airport's terminal on a floor the kit knows, open at the test's hour.
-struct KitFix {
-    std::string kitFloor;
-    double lon = 0, lat = 0;
-};
-
-KitFix kitFixOf(const SampleAirport& sample, const std::string& hourUtc) {
-    std::ifstream file(sample.geofencingFile);
-    const auto answer = ServerGeofence::decode(std::string(std::istreambuf_iterator<char>(file), {}));
-    const auto& terminal = sample.buildings.front();
-    for (const auto& feature : answer.features) {
-        if (feature.startTime.value_or("") > hourUtc || feature.endTime.value_or("99") < hourUtc) continue;
-        for (std::size_t i = 0; i < terminal.levelIds.size(); ++i) {
-            if (terminal.levelIds[i] != feature.level || terminal.kitFloorIds[i] == -1) continue;
-            const auto middle =
-                platform::NTGeoJSONGeometryReader().readGeometry(feature.geometryText())->getBounds().getCenter();
-            return {std::to_string(terminal.kitFloorIds[i]), middle.getX(), middle.getY()};
-        }
-    }
-    throw std::runtime_error("the sample airport has no geofence on a kit floor of its terminal");
-}
+using testing::kitGeofenceOf;
 
 // The card the map screen's cards are made on, of that kind, if any.
 template <typename Card>
@@ -113,36 +75,17 @@ Card* childOf(ViewController& screen) {
     return nullptr;
 }
 
-class SettingsOnTheMap : public ::testing::Test {
+class SettingsOnTheMap : public testing::ModuleHostFixture {
 protected:
-    platform::testing::ScratchFolder folder;
-    std::unique_ptr<readapi::ReadApiFixtureServer> server;
-    fixture::FixtureServer kitCloud;
-    std::unique_ptr<platform::ManualExecutor> executor;
     std::shared_ptr<ProcessMapScreenNeighbours> screens = std::make_shared<ProcessMapScreenNeighbours>();
     std::shared_ptr<Window> window;
     std::shared_ptr<NavigationController> navigation;
 
     void SetUp() override {
-        Console::setSink([](const std::string& line) {
-            if (getenv("PALVEXA_TEST_CONSOLE")) std::cerr << line << '\n';
-        });
-        platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
-        readapi::ReadApiFixtureServer::Options options;
-        options.dataset = sampleDataset();
-        server = std::make_unique<readapi::ReadApiFixtureServer>(std::move(options));
-        server->start();
-        ReadApiSettings settings;
-        settings.development = {server->baseUrl(), "read-api-fixture-secret"};
-        ReadApiSettings::use(settings);
+        ModuleHostFixture::SetUp();
         SharedLinkSettings links;
         links.allowedHosts = {kShareHost};
         SharedLinkSettings::use(links);
-        kitCloud.start();
-        OBNServices::setDashboardURL(kitCloud.baseUrl());
-        ASSERT_TRUE(OBNServices::provideAPIKey(kitCloud.account().apiKey, kitCloud.account().email));
-        executor = std::make_unique<platform::ManualExecutor>();
-        executor->clock().setSecondsSince1970(1'797'000'000.0);  // after the catalogue's version date
         IndoorMapViewController::connectScreens(screens);
         onMain([&] {
             navigation = std::make_shared<NavigationController>(std::make_shared<ViewController>());
@@ -157,21 +100,11 @@ protected:
             navigation.reset();
             MainMapVController::dropSharedInstance();
         });
-        executor->runUntilIdle();
-        Console::setSink(nullptr);
+        ModuleHostFixture::TearDown();
         IndoorMapViewController::connectScreens(nullptr);
-        executor.reset();
-        server->stop();
-        kitCloud.stop();
         SharedLinkSettings::use(SharedLinkSettings());
-        ReadApiSettings::use(ReadApiSettings());
     }
 
-    static void onMain(const platform::Task& task) { platform::DispatchQueue::main().sync(task); }
-    void waitFor(const std::function<bool()>& done) {
-        ASSERT_TRUE(executor->runUntil(done, 30.0));
-        executor->runUntilIdle();
-    }
     // Virtual time passes, then the window is laid out as the next screen refresh would.
     void settle(double seconds = 1) {
         executor->advanceBy(seconds);
@@ -459,7 +392,7 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
     // A tap on the user's indoor position offers "Share position": one link to the share sheet, and
     // the box closes on a phone.
     const auto sample = writeSampleAirport((folder.path() / "sample").string(), SampleAirportOptions::standard());
-    const auto at = kitFixOf(sample, "14:40:00");  // the executor's clock
+    const auto at = kitGeofenceOf(sample, "14:40:00");  // the executor's clock
     auto& service = *processLocationService();
     const auto fix = [&] {
         auto point =

@@ -75,11 +75,7 @@ protected:
     platform::ObserverToken selections;
 
     void SetUp() override {
-        const auto airports = view().fetch(
-            platform::FetchRequest<_Airport>{_Airport::entityName, platform::key("icao") == writtenAirport().icao, {}});
-        ASSERT_EQ(airports->size(), 1u);
-        airport = airports->front();
-        platform::onMain([&] { stored.manager->setCrtAirport(airport); });
+        airport = stored.openAsCurrent();
         executor.advanceBy(0);
         IndoorModule::connectNeighbours({std::make_shared<StoredAirports>(stored.manager), nullptr,
                                          storedFlightTickets(stored.manager->backMOC()), nullptr});

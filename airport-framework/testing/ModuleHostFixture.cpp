@@ -1,0 +1,71 @@
+#include "ModuleHostFixture.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "Common/Console.h"
+#include "Common/ReadApiSettings.h"
+#include "NetworkRest/OBNServices.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Reachability.h"
+
+namespace palvexa::testing {
+namespace {
+
+// Written to a folder of the process's own and read back, before the scratch folder is the root.
+readapi::ReadApiDataset datasetOf(const std::vector<SampleAirportOptions>& airports) {
+    const auto root =
+        std::filesystem::temp_directory_path() / ("palvexa-module-host-sample-" + std::to_string(::getpid()));
+    std::vector<std::filesystem::path> folders;
+    for (const auto& airport : airports) {
+        folders.push_back(root / std::to_string(folders.size()));
+        writeSampleAirport(folders.back().string(), airport);
+    }
+    auto dataset = readapi::ReadApiDataset::fromFolders(folders);
+    std::filesystem::remove_all(root);
+    return dataset;
+}
+
+}  // namespace
+
+ModuleHostFixture::ModuleHostFixture(ModuleHostOptions options) : options_(std::move(options)) {}
+
+void ModuleHostFixture::SetUp() {
+    Console::setSink([this](const std::string& line) {
+        consoleLines.push_back(line);
+        if (std::getenv("PALVEXA_TEST_CONSOLE")) std::cerr << line << '\n';
+    });
+    platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
+    if (!options_.preferredLanguages.empty()) platform::setPreferredLanguages(options_.preferredLanguages);
+    readapi::ReadApiFixtureServer::Options serverOptions;
+    serverOptions.dataset = datasetOf(options_.airports);
+    server = std::make_unique<readapi::ReadApiFixtureServer>(std::move(serverOptions));
+    server->start();
+    ReadApiSettings settings;
+    settings.development = {server->baseUrl(), "read-api-fixture-secret"};
+    ReadApiSettings::use(settings);
+    kitCloud.start();
+    OBNServices::setDashboardURL(kitCloud.baseUrl());
+    ASSERT_TRUE(OBNServices::provideAPIKey(kitCloud.account().apiKey, kitCloud.account().email));
+    executor = std::make_unique<platform::ManualExecutor>();
+    executor->clock().setSecondsSince1970(1'797'000'000.0);  // after the catalogue's version date
+}
+
+void ModuleHostFixture::TearDown() {
+    executor->runUntilIdle();
+    Console::setSink(nullptr);
+    executor.reset();
+    server->stop();
+    kitCloud.stop();
+    ReadApiSettings::use(ReadApiSettings());
+}
+
+void ModuleHostFixture::waitFor(const std::function<bool()>& done) {
+    ASSERT_TRUE(executor->runUntil(done, options_.waitLimit));
+    executor->runUntilIdle();
+}
+
+}  // namespace palvexa::testing

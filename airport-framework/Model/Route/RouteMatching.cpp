@@ -34,7 +34,7 @@ bool isBusOrTrain(SpecialStep sp) { return sp.rawValue == SpecialStep::train || 
 // The nearest segment of a step's geometry (ties keep the earlier): its distance and index. Each segment
 // is measured with the single-precision steps of `StepGeometry::nearestPointIn`; the scan compares squared
 // distances and converts each point once, and the winner's point is made afterwards.
-std::pair<double, std::size_t> nearestSegment(const std::vector<NTMapPos>& points, const NTMapPos& pos) {
+std::pair<double, std::size_t> nearestSegment(const StepPoints& points, const NTMapPos& pos) {
     const double x = pos.getX(), y = pos.getY();
     const float fx = static_cast<float>(x), fy = static_cast<float>(y);
     float ax = static_cast<float>(points[0].getX()), ay = static_cast<float>(points[0].getY());

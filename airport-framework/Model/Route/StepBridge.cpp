@@ -1,10 +1,41 @@
 #include "Model/Route/StepBridge.h"
 
 #include <cstdio>
+#include <unordered_map>
 
 #include "Model/Route/RoutingInstructionTags.h"
 
 namespace palvexa {
+
+namespace {
+
+// What a bridge reads of an edge's tag.
+struct ReadTag {
+    platform::NTVariant tag;  // held, so that no other tag can take its address while it is known
+    int buildingID = -1;
+    StepBridge::Type type = StepBridge::Type::corridor;
+    std::optional<std::string> controlID;
+};
+
+// The router hands out the graph's own tag objects, one per distinct set of edge properties, so every
+// leg over the same graph meets the same few objects again: each is read once and known by its address.
+const ReadTag& readTag(const platform::NTRoutingInstruction& instruction) {
+    constexpr size_t kMostKnown = 4096;  // a bound for a process that opens many graphs
+    thread_local std::unordered_map<const nlohmann::json*, ReadTag> known;
+    const auto& tag = instruction.getGeometryTag();
+    const auto* address = &tag.json();
+    if (const auto found = known.find(address); found != known.end()) return found->second;
+    if (known.size() >= kMostKnown) known.clear();
+    ReadTag read{tag};
+    const auto tags = instructionTags::edgeTags(instruction);
+    read.buildingID = tags.buildingID;
+    const auto type = tags.type ? GraphProperties::typeFloor(*tags.type) : std::nullopt;
+    read.type = type ? *type : tags.type == "rolling_corridor" ? StepBridge::Type::ramp : StepBridge::Type::corridor;
+    if (read.type == StepBridge::Type::controlLink) read.controlID = instructionTags::controlID(instruction);
+    return known.emplace(address, std::move(read)).first->second;
+}
+
+}  // namespace
 
 StepBridge::StepBridge(const platform::NTRoutingInstruction& instruction, int order)
     : action(static_cast<int>(instruction.getAction())),
@@ -16,11 +47,10 @@ StepBridge::StepBridge(const platform::NTRoutingInstruction& instruction, int or
       index(order),
       totalDist(distance),
       totalTime(time) {
-    const auto tags = instructionTags::edgeTags(instruction);
-    buildingID = tags.buildingID;
-    const auto known = tags.type ? GraphProperties::typeFloor(*tags.type) : std::nullopt;
-    type = known ? *known : tags.type == "rolling_corridor" ? Type::ramp : Type::corridor;
-    if (type == Type::controlLink) controlID = instructionTags::controlID(instruction);
+    const auto& tag = readTag(instruction);
+    buildingID = tag.buildingID;
+    type = tag.type;
+    if (type == Type::controlLink) controlID = tag.controlID;
 }
 
 bool StepBridge::isWait() const { return action == static_cast<int>(platform::NTRoutingAction::wait); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Model/Route/GraphProperties.h"
+#include "Model/Route/StepPoints.h"
 #include "platform/map/NTMapBounds.h"
 #include "platform/map/NTRouting.h"
 #include "platform/map/NTStyles.h"
@@ -21,7 +22,7 @@ struct StepGeometry {
     int buildingID = -1;
     int levelID = 0;
     SpecialStep spStep;
-    std::vector<platform::NTMapPos> points;
+    StepPoints points;
     double totalLong = 0;
     std::optional<platform::NTMapBounds> bbox;
 

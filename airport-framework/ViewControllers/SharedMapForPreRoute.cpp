@@ -1,6 +1,7 @@
 #include "ViewControllers/SharedMapForPreRoute.h"
 
 #include "ViewControllers/Map/MainMapVController.h"
+#include "ViewControllers/Map/ProtocolsAndAux/VectorObjectClickListener.h"
 
 namespace palvexa {
 
@@ -20,6 +21,10 @@ void SharedMapForPreRoute::leaveMap() {
     if (map_->view()->superview() == mapContainer_) map_->view()->removeFromSuperview();
     if (map_->visibleDummyView->superview() == visibleContainer_) map_->visibleDummyView->removeFromSuperview();
     mapContainer_ = visibleContainer_ = nullptr;
+}
+
+void SharedMapForPreRoute::setPoiClickDelegate(std::weak_ptr<VectorObjectClickDelegate> delegate) {
+    if (const auto listener = map_->poiListener.lock()) listener->delegate = std::move(delegate);
 }
 
 void SharedMapForPreRoute::startPreRoute(const Route& route) { map_->startMode(MapMode::preRoute, route); }

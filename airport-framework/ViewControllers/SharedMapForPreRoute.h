@@ -16,6 +16,7 @@ public:
     void catchMap(platform::ui::View& mapContainer, platform::ui::View& visibleContainer) override;
     // Only while the preview's containers still hold the views: the map screen may have caught them.
     void leaveMap() override;
+    void setPoiClickDelegate(std::weak_ptr<VectorObjectClickDelegate> delegate) override;
     void startPreRoute(const Route& route) override;
     void clearPreRoute() override;
     void setTwoButtonsHidden(bool hidden) override;

@@ -7,6 +7,7 @@
 #include "Module/IndoorModule.h"
 #include "ViewControllers/Boxes/MultiPoiBoxVController.h"
 #include "ViewControllers/Map/ProtocolsAndAux/StoredMapPoints.h"
+#include "ViewControllers/Map/ProtocolsAndAux/VectorObjectClickListener.h"
 #include "ViewControllers/PreRoute/PreRouteViewController.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
@@ -21,6 +22,21 @@ using platform::ui::Accessibility;
 using platform::ui::WeakRef;
 
 namespace {
+
+// The map kit calls on its own queue: the tap reaches the preview on the main queue, if it still exists.
+class PreviewMapTaps final : public VectorObjectClickDelegate {
+public:
+    explicit PreviewMapTaps(PreRouteViewController& preview) : preview_(&preview) {}
+    void poiClicked(std::int64_t id, std::shared_ptr<platform::NTMarker>, const std::string&) override {
+        platform::DispatchQueue::main().async([preview = preview_, id] {
+            if (auto* self = preview.get()) self->poiClicked(id);
+        });
+    }
+    void plcClicked(std::int64_t, std::shared_ptr<platform::NTMarker>) override {}
+
+private:
+    WeakRef<PreRouteViewController> preview_;
+};
 
 // The box's route button detail and whether the box times the candidate as the destination.
 struct RoleInBox {
@@ -145,6 +161,11 @@ void PreRouteViewController::poiClicked(std::int64_t id) {
     platform::DispatchQueue::main().async([weak = WeakRef<PreRouteViewController>(this), pois = std::move(pois)] {
         if (auto* self = weak.get()) self->openPois(pois);
     });
+}
+
+std::shared_ptr<VectorObjectClickDelegate> PreRouteViewController::mapTaps() {
+    if (!mapTaps_) mapTaps_ = std::make_shared<PreviewMapTaps>(*this);
+    return mapTaps_;
 }
 
 }  // namespace palvexa

@@ -137,6 +137,8 @@ void PreRouteViewController::viewWillAppear(bool animated) {
         holdsMap_ = true;
         if (route) configureRoute();
     }
+    // The navigation screen above may have taken the marker taps.
+    if (holdsMap_ && map) map->setPoiClickDelegate(mapTaps());
     auto& center = platform::NotificationCenter::defaultCenter();
     center.removeObserver(pmrToken_);
     pmrToken_ = center.addObserver(PMROption::optionChangeNotification, nullptr,

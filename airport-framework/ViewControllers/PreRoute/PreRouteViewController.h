@@ -89,6 +89,8 @@ public:
     void openPois(const std::vector<std::shared_ptr<_Poi>>& pois);
     // A tap on a POI marker of the shared map: proposes the POI and its namesakes.
     void poiClicked(std::int64_t id);
+    // What the shared map's marker taps reach while the preview holds the map; made on first use.
+    std::shared_ptr<VectorObjectClickDelegate> mapTaps();
     // The box of candidates, made on first use.
     MultiPoiBoxVController& multiPoiVC();
 
@@ -162,6 +164,7 @@ private:
     platform::ObserverToken pmrToken_;
     SearchChoiceObservation searchChoice_;
     std::shared_ptr<MultiPoiBoxVController> multiPoiVC_;
+    std::shared_ptr<VectorObjectClickDelegate> mapTaps_;
 };
 
 }  // namespace palvexa

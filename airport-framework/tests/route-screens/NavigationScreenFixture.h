@@ -32,6 +32,7 @@ struct RecordingPreviewMap : PreRouteMap {
     void startPreRoute(const Route& route) override { drawn.push_back(route); }
     void clearPreRoute() override {}
     void setTwoButtonsHidden(bool) override {}
+    void setPoiClickDelegate(std::weak_ptr<VectorObjectClickDelegate>) override {}
 };
 
 // The engine's drawing: counts each restart's clearing.

@@ -88,7 +88,7 @@ TEST_F(PointSelectionTest, FromTheCardTheSearchGivesTheUsersOriginAndTheBoxAStop
 TEST_F(PointSelectionTest, AMarkerTapProposesTheRoleOfTheModeAndANewDestinationIsAnnounced) {
     location->position = indoorBeside(*places[0]);
     openFromCard(places[2]);
-    screen->poiClicked(places[1]->idPoi());  // no route yet: the origin
+    map->tapMarker(places[1]->idPoi());  // no route yet: the origin
     settle();
     EXPECT_EQ(screen->indexSelected(), Position::first);
     EXPECT_EQ(screen->multiPoiVC().routeButton->detailLabelText(), "Select as origin");
@@ -96,12 +96,12 @@ TEST_F(PointSelectionTest, AMarkerTapProposesTheRoleOfTheModeAndANewDestinationI
     screen->userPositionChosen(location->position);
     settle();
     ASSERT_TRUE(screen->route && screen->route->isUserOrigin);
-    screen->poiClicked(999'999'999);  // not stored: nothing
+    map->tapMarker(999'999'999);  // not stored: nothing
     settle();
     EXPECT_EQ(screen->indexSelected(), Position::last);
     EXPECT_EQ(screen->multiPoiVC().currentPois().front()->idPoi(), places[1]->idPoi());
 
-    screen->poiClicked(places[1]->idPoi());
+    map->tapMarker(places[1]->idPoi());
     settle();
     auto& box = screen->multiPoiVC();
     EXPECT_EQ(box.routeButton->detailLabelText(), "Select as destination");
@@ -116,7 +116,7 @@ TEST_F(PointSelectionTest, AMarkerTapProposesTheRoleOfTheModeAndANewDestinationI
     EXPECT_EQ(parameters.at("destination_id"), platform::Value(places[1]->idPoi()));
 
     screen->addPointToVisistPressed();
-    screen->poiClicked(places[2]->idPoi());
+    map->tapMarker(places[2]->idPoi());
     settle();
     EXPECT_EQ(screen->indexSelected(), Position::preLast);
     EXPECT_EQ(box.routeButton->detailLabelText(), "Select as stop");

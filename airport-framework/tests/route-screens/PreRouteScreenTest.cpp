@@ -35,6 +35,7 @@ struct RecordingMap : PreRouteMap {
     }
     void clearPreRoute() override { calls.push_back("clear"); }
     void setTwoButtonsHidden(bool hidden) override { calls.push_back(hidden ? "hideButtons" : "showButtons"); }
+    void setPoiClickDelegate(std::weak_ptr<VectorObjectClickDelegate>) override {}
 };
 
 class PreRouteScreenTest : public RouteScreensTest {

@@ -14,6 +14,7 @@
 #include "ModuleSandbox.h"
 #include "RouteScreensFixture.h"
 #include "StoredSampleAirport.h"
+#include "ViewControllers/Map/ProtocolsAndAux/VectorObjectClickListener.h"
 #include "ViewControllers/PreRoute/PreRouteViewController.h"
 #include "ViewControllers/SearchViewControllers/Model/SearchServices.h"
 #include "WrittenSampleAirport.h"
@@ -38,6 +39,12 @@ struct PreviewMap : PreRouteMap {
     void startPreRoute(const Route&) override { calls.push_back("preRoute"); }
     void clearPreRoute() override { calls.push_back("clear"); }
     void setTwoButtonsHidden(bool) override {}
+    void setPoiClickDelegate(std::weak_ptr<VectorObjectClickDelegate> delegate) override { taps = std::move(delegate); }
+    // A tap on a POI marker, as the map kit reports it to whoever holds the map.
+    void tapMarker(std::int64_t id) const {
+        if (const auto delegate = taps.lock()) delegate->poiClicked(id, nullptr, "map");
+    }
+    std::weak_ptr<VectorObjectClickDelegate> taps;
 };
 
 class PreviewOnStoredAirportTest : public platform::ui::UiTest {

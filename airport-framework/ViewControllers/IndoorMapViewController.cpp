@@ -11,6 +11,7 @@
 #include "Model/_Airport.h"
 #include "Module/IndoorModule.h"
 #include "ViewControllers/Map/MainMapVController.h"
+#include "ViewControllers/Map/MapContainers.h"
 #include "ViewControllers/Map/ProtocolsAndAux/DrawBlueDot.h"
 #include "ViewControllers/Views/ShowActivityState.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -243,12 +244,7 @@ void IndoorMapViewController::catchMap() {
     const auto map = MainMapVController::sharedMapVC();
     mapViewController = map;
     addChild(map);
-    const auto mapView = map->view();
-    mapViewContainer_->addSubview(mapView);
-    mapView->setFrame(mapViewContainer_->bounds());
-    mapView->setAutoresizingMask(platform::ui::kFlexibleWidth | platform::ui::kFlexibleHeight);
-    visibleMapContainer_->addSubview(map->visibleDummyView);
-    map->visibleDummyView->setFrame(visibleMapContainer_->bounds());
+    placeSharedMap(*map, *mapViewContainer_, *visibleMapContainer_);
     // Opening the terminal and floor selector closes the POI card.
     map->selectorOptionalAction = [screen = platform::ui::WeakRef<IndoorMapViewController>(this)] {
         if (auto* self = screen.get()) self->closeBox();

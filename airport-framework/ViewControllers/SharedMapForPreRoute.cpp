@@ -1,6 +1,7 @@
 #include "ViewControllers/SharedMapForPreRoute.h"
 
 #include "ViewControllers/Map/MainMapVController.h"
+#include "ViewControllers/Map/MapContainers.h"
 #include "ViewControllers/Map/ProtocolsAndAux/VectorObjectClickListener.h"
 
 namespace palvexa {
@@ -8,13 +9,7 @@ namespace palvexa {
 void SharedMapForPreRoute::catchMap(platform::ui::View& mapContainer, platform::ui::View& visibleContainer) {
     mapContainer_ = &mapContainer;
     visibleContainer_ = &visibleContainer;
-    // Sized before they are added, so their autoresizing follows the preview's containers.
-    const auto mapView = map_->view();
-    mapView->setFrame(mapContainer.bounds());
-    mapView->setAutoresizingMask(platform::ui::kFlexibleWidth | platform::ui::kFlexibleHeight);
-    mapContainer.addSubview(mapView);
-    map_->visibleDummyView->setFrame(visibleContainer.bounds());
-    visibleContainer.addSubview(map_->visibleDummyView);
+    placeSharedMap(*map_, mapContainer, visibleContainer);
 }
 
 void SharedMapForPreRoute::leaveMap() {

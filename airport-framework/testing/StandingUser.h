@@ -16,4 +16,16 @@ struct StandingUser : LocationService {
     void cancelOutdoorNavMode() override {}
 };
 
+// Indoors a few metres east of a place (a stored POI or a map point), on its building and level.
+template <class Place>
+InLocation indoorBeside(const Place& place) {
+    InLocation position;
+    position.lon = place.lon() + 0.0001;
+    position.lat = place.lat();
+    position.isIndoor = true;
+    position.buildingID = place.building();
+    position.floorLevel = place.level();
+    return position;
+}
+
 }  // namespace palvexa::testing

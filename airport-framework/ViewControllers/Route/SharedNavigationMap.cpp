@@ -1,6 +1,7 @@
 #include "ViewControllers/Route/SharedNavigationMap.h"
 
 #include "ViewControllers/Map/MainMapVController.h"
+#include "ViewControllers/Map/MapContainers.h"
 #include "ViewControllers/Map/ProtocolsAndAux/VectorObjectClickListener.h"
 
 namespace palvexa {
@@ -8,12 +9,7 @@ namespace palvexa {
 void SharedNavigationMap::catchMap(platform::ui::ViewController& screen, platform::ui::View& mapContainer,
                                    platform::ui::View& visibleContainer) {
     screen.addChild(map_);
-    const auto mapView = map_->view();
-    mapContainer.addSubview(mapView);
-    mapView->setFrame(mapContainer.bounds());
-    mapView->setAutoresizingMask(platform::ui::kFlexibleWidth | platform::ui::kFlexibleHeight);
-    visibleContainer.addSubview(map_->visibleDummyView);
-    map_->visibleDummyView->setFrame(visibleContainer.bounds());
+    placeSharedMap(*map_, mapContainer, visibleContainer);
     map_->selectorOptionalAction = nullptr;
     map_->startMode(MapMode::route, std::nullopt);
     map_->locActivityView->setHidden(true);

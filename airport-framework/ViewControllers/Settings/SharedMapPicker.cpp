@@ -5,6 +5,7 @@
 #include "Model/_Poi.h"
 #include "ViewControllers/IndoorMapViewController.h"
 #include "ViewControllers/Map/MainMapVController.h"
+#include "ViewControllers/Map/MapContainers.h"
 #include "ViewControllers/Map/ProtocolsAndAux/MapConversions.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -67,12 +68,7 @@ void SharedMapPicker::catchMap(platform::ui::ViewController& picker, platform::u
     if (auto* screen = dynamic_cast<IndoorMapViewController*>(map->parent())) screen->leaveMap();
     if (map->parent()) map->removeFromParent();
     picker.addChild(map);
-    const auto mapView = map->view();
-    container.addSubview(mapView);
-    mapView->setFrame(container.bounds());
-    mapView->setAutoresizingMask(platform::ui::kFlexibleWidth | platform::ui::kFlexibleHeight);
-    visibleContainer.addSubview(map->visibleDummyView);
-    map->visibleDummyView->setFrame(visibleContainer.bounds());
+    placeSharedMap(*map, container, visibleContainer);
     taps_ = std::make_shared<PoiTaps>(std::move(poiTapped));
     if (const auto listener = map->poiListener.lock()) listener->delegate = taps_;
 }

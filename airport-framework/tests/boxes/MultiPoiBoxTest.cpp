@@ -7,9 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +19,7 @@
 #include "Model/_Level.h"
 #include "Model/_Poi.h"
 #include "SampleRoutePlaces.h"
+#include "StandingUser.h"
 #include "StoredSampleAirport.h"
 #include "WrittenSampleAirport.h"
 #include "Model/Other Models/CustomLocation.h"
@@ -29,10 +28,8 @@
 #include "ViewControllers/Boxes/MultiPoiBoxVController.h"
 #include "ViewControllers/Boxes/PoiDetailsForBox.h"
 #include "ViewControllers/Map/ProtocolsAndAux/StoredMapPoints.h"
-#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/ZipArchive.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/testing/PicturesFolder.h"
 #include "platform/testing/ScratchFolder.h"
@@ -46,13 +43,6 @@ namespace palvexa {
 namespace {
 
 using platform::Value;
-
-std::string readText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct Event {
     std::string name;
@@ -149,27 +139,16 @@ protected:
 
     void SetUp() override {
         _IndoorAnalytics::registerSink(analytics);
-        placeNavigationGraph();
-        auto& view = *stored.manager->container().viewContext();
-        const auto airports = view.fetch(
-            platform::FetchRequest<_Airport>{_Airport::entityName, platform::key("icao") == writtenAirport().icao, {}});
-        ASSERT_EQ(airports->size(), 1u);
-        airport = airports->front();
-        platform::onMain([&] { stored.manager->setCrtAirport(airport); });
+        SampleRoutePlaces::writeAirportFolder(platform::FileLocations::libraryFolder() / writtenAirport().icao,
+                                              writtenAirport(), scratch.path());
+        airport = stored.openAsCurrent();
         executor.advanceBy(0);
+        auto& view = *stored.manager->container().viewContext();
         samePlace = threeNamedPoisOnOneLevel(view);
         ASSERT_EQ(samePlace.size(), 3u);
         show(screen);
     }
     void TearDown() override { _IndoorAnalytics::registerSink(nullptr); }
-
-    void placeNavigationGraph() {
-        const auto unpacked = platform::zip::extractToNewFolder(writtenAirport().cartographyFile, scratch.path());
-        ASSERT_TRUE(unpacked);
-        SampleRoutePlaces::writeAirportFolder(platform::FileLocations::libraryFolder() / writtenAirport().icao,
-                                              readText(*unpacked / "navigation.geojson"),
-                                              readText(*unpacked / "config.json"));
-    }
 
     MapPoints threeNamedPoisOnOneLevel(platform::ManagedObjectContext& view) {
         const auto pois = view.fetch(platform::FetchRequest<_Poi>{
@@ -185,16 +164,6 @@ protected:
             if (list.size() == 3) return list;
         }
         return {};
-    }
-
-    InLocation indoorAt(const MapPoint& point) const {
-        InLocation location;
-        location.lon = point.lon() + 0.0001;
-        location.lat = point.lat();
-        location.isIndoor = true;
-        location.buildingID = point.building();
-        location.floorLevel = point.level();
-        return location;
     }
 
     MultiPoiBoxNeighbours recordingNeighbours() {
@@ -251,7 +220,7 @@ protected:
 
 TEST_F(MultiPoiBoxTest, AMarkerTapShowsTheTerminalLevelAndWalkingTimeFromAnIndoorUser) {
     ASSERT_TRUE(airport->hasGraph());
-    userPosition = indoorAt(*samePlace[0]);
+    userPosition = testing::indoorBeside(*samePlace[0]);
     const auto box = makeBox();
     markerTap(*box, samePlace);
 
@@ -278,7 +247,7 @@ TEST_F(MultiPoiBoxTest, AMarkerTapShowsTheTerminalLevelAndWalkingTimeFromAnIndoo
 }
 
 TEST_F(MultiPoiBoxTest, WithoutAnIndoorPositionNoWalkingTimeIsComputed) {
-    auto outdoors = indoorAt(*samePlace[0]);
+    auto outdoors = testing::indoorBeside(*samePlace[0]);
     outdoors.isIndoor = false;
     for (const auto& position : {std::optional<InLocation>{}, std::optional<InLocation>{outdoors}}) {
         userPosition = position;
@@ -357,7 +326,7 @@ TEST_F(MultiPoiBoxTest, AnEmptyListSelectsNothingAndMoreInfoDoesNothing) {
 }
 
 TEST_F(MultiPoiBoxTest, APointInAnUnknownBuildingClearsThePreviousPlaceTimeAndRoute) {
-    userPosition = indoorAt(*samePlace[0]);
+    userPosition = testing::indoorBeside(*samePlace[0]);
     const auto box = makeBox();
     markerTap(*box, {samePlace[0]});
     ASSERT_TRUE(box->routeButton->currentRoute);

@@ -11,8 +11,8 @@
 #include "Model/RouteModel/RouteCalculator.h"
 #include "Model/_Building.h"
 #include "Model/_Level.h"
-#include "Model/_Poi.h"
 #include "Module/DefaultNeighbours.h"
+#include "SamplePoiRows.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -114,17 +114,7 @@ FlightScreensTest::FlightScreensTest() {
     view->performAndWait([&] {
         airport = _Airport::insertInto(*view);
         airport->saveOrUpdateFromService(sample.places.airportAnswer);
-        for (const auto& place : sample.places.places) {
-            auto poi = _Poi::insertInto(*view);
-            poi->idPoi = place->idPoi();
-            poi->icao = std::string("TEST");
-            poi->building = place->building();
-            poi->level = place->level();
-            poi->lon = place->lon();
-            poi->lat = place->lat();
-            poi->routable = true;
-            poi->pat_nombre = place->pat_nombre();
-        }
+        insertPoiRows(*view, sample.places.places);
         ASSERT_TRUE(view->save());
     });
     executor.clock().setSecondsSince1970(1'797'000'000);

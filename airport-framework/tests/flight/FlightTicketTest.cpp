@@ -7,8 +7,8 @@
 
 #include "Common/Constants.h"
 #include "FlightScreensFixture.h"
-#include "Model/_Poi.h"
 #include "Module/FlightStatus.h"
+#include "SamplePoiRows.h"
 #include "ViewControllers/Flight/FlightTicket.h"
 #include "ViewControllers/Flight/Views_Cells/ButtonFlightCell.h"
 #include "ViewControllers/Flight/Views_Cells/FlightBottonCell.h"
@@ -164,14 +164,7 @@ TEST_F(Tickets, WalkingTimesIncludeTheOpenAirportsControlWaits) {
     // A gate past both controls: where the passport control ends in the routing graph.
     const auto gate = std::make_shared<PlainPointToVisit>(placePastTheControls());
     view->performAndWait([&] {
-        auto poi = _Poi::insertInto(*view);
-        poi->idPoi = gate->idPoi();
-        poi->icao = std::string("TEST");
-        poi->building = gate->building();
-        poi->level = gate->level();
-        poi->lon = gate->lon();
-        poi->lat = gate->lat();
-        poi->routable = true;
+        testing::insertPoiRows(*view, {gate});
         ASSERT_TRUE(view->save());
     });
     auto departure = testing::SampleFlights::get().departure;

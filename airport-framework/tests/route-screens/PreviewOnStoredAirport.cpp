@@ -101,16 +101,6 @@ PreRoutePointSelection PreviewOnStoredAirportTest::selection() {
     return selection;
 }
 
-InLocation PreviewOnStoredAirportTest::indoorBeside(const _Poi& poi) const {
-    InLocation position;
-    position.lon = poi.lon() + 0.0001;
-    position.lat = poi.lat();
-    position.isIndoor = true;
-    position.buildingID = poi.building();
-    position.floorLevel = poi.level();
-    return position;
-}
-
 void PreviewOnStoredAirportTest::settle() {
     for (int turn = 0; turn < 4; ++turn) {
         executor.advanceBy(1);

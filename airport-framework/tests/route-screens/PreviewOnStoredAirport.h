@@ -13,6 +13,7 @@
 #include "Analytics/_IndoorAnalytics.h"
 #include "ModuleSandbox.h"
 #include "RouteScreensFixture.h"
+#include "StandingUser.h"
 #include "StoredSampleAirport.h"
 #include "ViewControllers/Map/ProtocolsAndAux/VectorObjectClickListener.h"
 #include "ViewControllers/PreRoute/PreRouteViewController.h"
@@ -55,7 +56,6 @@ protected:
     platform::ManagedObjectContext& view();
     SearchServices searchServices();
     PreRoutePointSelection selection();
-    InLocation indoorBeside(const _Poi& poi) const;
     void settle();
     // As the map's card opens the preview: the destination alone.
     void openFromCard(const std::shared_ptr<_Poi>& destination);

@@ -3,6 +3,7 @@
 #include "Model/RouteModel/RouteCalculator.h"
 #include "Model/_Poi.h"
 #include "Module/IndoorModule.h"
+#include "SamplePoiRows.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/testing/PicturesFolder.h"
@@ -42,17 +43,7 @@ RouteScreensTest::RouteScreensTest() {
     view->performAndWait([&] {
         airport = _Airport::insertInto(*view);
         airport->saveOrUpdateFromService(sample().airportAnswer);
-        for (const auto& place : sample().places) {
-            auto poi = _Poi::insertInto(*view);
-            poi->idPoi = place->idPoi();
-            poi->icao = std::string("TEST");
-            poi->building = place->building();
-            poi->level = place->level();
-            poi->lon = place->lon();
-            poi->lat = place->lat();
-            poi->routable = true;
-            poi->pat_nombre = place->pat_nombre();
-        }
+        insertPoiRows(*view, sample().places);
         ASSERT_TRUE(view->save());
     });
     executor.clock().setSecondsSince1970(1'797'000'000);

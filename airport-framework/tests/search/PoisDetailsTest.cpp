@@ -6,7 +6,6 @@
 
 #include "Analytics/_IndoorAnalytics.h"
 #include "Model/DataManager.h"
-#include "Model/_Airport.h"
 #include "Model/_Poi.h"
 #include "Module/IndoorModule.h"
 #include "SampleRoutePlaces.h"
@@ -17,7 +16,6 @@
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
 #include "ViewControllers/SearchViewControllers/Views/PoiResultCell.h"
 #include "WrittenSampleAirport.h"
-#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/store/FetchRequest.h"
@@ -60,10 +58,7 @@ protected:
         const auto places = SampleRoutePlaces::generate(SampleAirportOptions::standard());
         SampleRoutePlaces::writeAirportFolder(platform::FileLocations::libraryFolder() / writtenAirport().icao,
                                               places.graph, places.config);
-        const auto airports = view().fetch(
-            platform::FetchRequest<_Airport>{_Airport::entityName, platform::key("icao") == writtenAirport().icao, {}});
-        ASSERT_EQ(airports->size(), 1u);
-        platform::onMain([&] { stored.manager->setCrtAirport(airports->front()); });
+        stored.openAsCurrent();
         executor.advanceBy(0);
         show(navigation);
     }

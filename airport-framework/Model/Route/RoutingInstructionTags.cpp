@@ -19,20 +19,7 @@ int buildingIDOf(const nlohmann::json& value) {
     } else if (value.is_number_integer()) {
         number = value.get<std::int64_t>();
     } else if (value.is_string()) {
-        const auto& text = value.get_ref<const std::string&>();
-        // Short runs of digits, the graph's usual ids, need no general parse.
-        if (!text.empty() && text.size() <= 9) {
-            int id = 0;
-            for (const char digit : text) {
-                if (digit < '0' || digit > '9') {
-                    id = -1;
-                    break;
-                }
-                id = id * 10 + (digit - '0');
-            }
-            if (id >= 0) return id;
-        }
-        number = platform::numbers::parseInteger(text);
+        number = platform::numbers::parseInteger(value.get_ref<const std::string&>());
     } else if (!value.is_null()) {
         number = platform::numbers::parseInteger(value.dump());
     }

@@ -26,13 +26,14 @@ const ReadTag& readTag(const platform::NTRoutingInstruction& instruction) {
     const auto* address = &tag.json();
     if (const auto found = known.find(address); found != known.end()) return found->second;
     if (known.size() >= kMostKnown) known.clear();
-    ReadTag read{tag};
     const auto tags = instructionTags::edgeTags(instruction);
-    read.buildingID = tags.buildingID;
-    const auto type = tags.type ? GraphProperties::typeFloor(*tags.type) : std::nullopt;
-    read.type = type ? *type : tags.type == "rolling_corridor" ? StepBridge::Type::ramp : StepBridge::Type::corridor;
-    if (read.type == StepBridge::Type::controlLink) read.controlID = instructionTags::controlID(instruction);
-    return known.emplace(address, std::move(read)).first->second;
+    const auto knownType = tags.type ? GraphProperties::typeFloor(*tags.type) : std::nullopt;
+    const auto type = knownType                         ? *knownType
+                      : tags.type == "rolling_corridor" ? StepBridge::Type::ramp
+                                                        : StepBridge::Type::corridor;
+    const auto controlID =
+        type == StepBridge::Type::controlLink ? instructionTags::controlID(instruction) : std::nullopt;
+    return known.emplace(address, ReadTag{tag, tags.buildingID, type, controlID}).first->second;
 }
 
 }  // namespace

@@ -40,6 +40,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/sensors/BluetoothHardware.h"
 #include "platform/sensors/LocationHardware.h"
+#include "platform/sensors/LocationTypes.h"
 #include "platform/sensors/MotionHardware.h"
 #include "platform/testing/ScratchFolder.h"
 
@@ -79,13 +80,11 @@ struct WalkOutcome {
     std::vector<double> errors;                                // metres, once settled
 };
 
-// Metres between two nearby points.
 double metresBetween(double latitudeA, double longitudeA, double latitudeB, double longitudeB) {
-    constexpr double kEarthRadius = 6'371'000.0;
-    constexpr double kRadians = 3.14159265358979323846 / 180.0;
-    const double east = (longitudeB - longitudeA) * kRadians * std::cos(latitudeA * kRadians);
-    const double north = (latitudeB - latitudeA) * kRadians;
-    return kEarthRadius * std::hypot(east, north);
+    platform::Location a, b;
+    a.coordinate = {latitudeA, longitudeA};
+    b.coordinate = {latitudeB, longitudeB};
+    return a.distanceFrom(b);
 }
 
 // How far the service's indoor position is from where the walker was at that walk second.

@@ -56,8 +56,6 @@ constexpr double kStartSecondsSince1970 = 1'797'000'000.0;
 constexpr const char* kIcao = "TEST";
 constexpr const char* kEngineOutputFile = "engine-output.txt";
 constexpr const char* kGuidanceFile = "guidance.wav";
-// The reduced-mobility option with no connector but lifts.
-constexpr std::int64_t kLiftsOnly = 1;
 // The traveller stands at the entrance this long while the kit finds the building.
 constexpr std::uint32_t kEntranceWaitSeconds = 15;
 // The user's position this close to the gate, on its level, is an arrival.
@@ -245,7 +243,7 @@ int runProduct(std::ostream& report, const ProductRunOptions& options) {
     const palvexa::InLocation entrance = walkStartInAirport(airport);
     const auto gate = gateAwayFrom(entrance);
     const auto planned =
-        gate ? routeBetween(kIcao, entrance, gate, palvexa::PMROption{kLiftsOnly}, executor) : std::nullopt;
+        gate ? routeBetween(kIcao, entrance, gate, palvexa::PMROption::allowElevators, executor) : std::nullopt;
     if (!planned) {
         out << "no lifts-only route from T1's entrance to a gate\n";
         return 1;

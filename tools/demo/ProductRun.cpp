@@ -40,6 +40,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/sensors/BluetoothHardware.h"
 #include "platform/sensors/LocationHardware.h"
+#include "platform/sensors/LocationTypes.h"
 #include "platform/sensors/MotionHardware.h"
 #include "platform/testing/ScratchFolder.h"
 
@@ -55,8 +56,6 @@ constexpr double kStartSecondsSince1970 = 1'797'000'000.0;
 constexpr const char* kIcao = "TEST";
 constexpr const char* kEngineOutputFile = "engine-output.txt";
 constexpr const char* kGuidanceFile = "guidance.wav";
-// The reduced-mobility option with no connector but lifts.
-constexpr std::int64_t kLiftsOnly = 1;
 // The traveller stands at the entrance this long while the kit finds the building.
 constexpr std::uint32_t kEntranceWaitSeconds = 15;
 // The user's position this close to the gate, on its level, is an arrival.
@@ -79,13 +78,11 @@ struct WalkOutcome {
     std::vector<double> errors;                                // metres, once settled
 };
 
-// Metres between two nearby points.
 double metresBetween(double latitudeA, double longitudeA, double latitudeB, double longitudeB) {
-    constexpr double kEarthRadius = 6'371'000.0;
-    constexpr double kRadians = 3.14159265358979323846 / 180.0;
-    const double east = (longitudeB - longitudeA) * kRadians * std::cos(latitudeA * kRadians);
-    const double north = (latitudeB - latitudeA) * kRadians;
-    return kEarthRadius * std::hypot(east, north);
+    platform::Location a, b;
+    a.coordinate = {latitudeA, longitudeA};
+    b.coordinate = {latitudeB, longitudeB};
+    return a.distanceFrom(b);
 }
 
 // How far the service's indoor position is from where the walker was at that walk second.
@@ -246,7 +243,7 @@ int runProduct(std::ostream& report, const ProductRunOptions& options) {
     const palvexa::InLocation entrance = walkStartInAirport(airport);
     const auto gate = gateAwayFrom(entrance);
     const auto planned =
-        gate ? routeBetween(kIcao, entrance, gate, palvexa::PMROption{kLiftsOnly}, executor) : std::nullopt;
+        gate ? routeBetween(kIcao, entrance, gate, palvexa::PMROption::allowElevators, executor) : std::nullopt;
     if (!planned) {
         out << "no lifts-only route from T1's entrance to a gate\n";
         return 1;

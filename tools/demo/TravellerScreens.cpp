@@ -49,9 +49,10 @@ bool chooseLiftsOnly(std::ostream& out, MapScreenHost& host, WindowPictures& pic
     const auto picture = pictures.write(host, "04-prm-lifts-only");
     runOnMain([&] { platform::ui::SimulatedUser::tap(*page->backButton); });
     executor.advanceBy(1.0);
+    const bool liftsOnly = stored == palvexa::PMROption::allowElevators.rawValue;
     out << "4. the reduced-mobility option set on the options screen: stored value " << stored
-        << (stored == 1 ? " (lifts only)" : "") << ": " << picture.string() << "\n";
-    return tapped && stored == 1;
+        << (liftsOnly ? " (lifts only)" : "") << ": " << picture.string() << "\n";
+    return tapped && liftsOnly;
 }
 
 std::shared_ptr<palvexa::_Poi> gateAwayFrom(const palvexa::InLocation& from) {

@@ -1,7 +1,5 @@
 #include "StoredSampleAirport.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -10,16 +8,16 @@
 #include "Model/ServerObjects/ServerCategory.h"
 #include "Model/_Airport.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Files.h"
 #include "platform/store/FetchRequest.h"
 
 namespace palvexa::testing {
 namespace {
 
 std::string readText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    const auto bytes = platform::files::readContents(path);
+    if (!bytes) throw std::runtime_error("the sample airport has no file " + path.string());
+    return {bytes->begin(), bytes->end()};
 }
 
 }  // namespace

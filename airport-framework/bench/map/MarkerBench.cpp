@@ -6,8 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +17,7 @@
 #include "Model/_Poi.h"
 #include "SampleAirport.h"
 #include "ViewControllers/Map/ProtocolsAndAux/MarkerDrawing.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -32,10 +31,8 @@ using platform::KeyPath;
 constexpr std::int64_t kBuilding = 1, kLevel = 101;  // the first terminal's arrivals
 
 std::string fileText(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    const auto bytes = platform::files::readContents(file);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
 // A map owner with only what the marker drawing asks.

@@ -19,7 +19,6 @@
 #include "ViewControllers/IndoorMapViewController.h"
 #include "ViewControllers/Config-PMR/PMRFirstLaunchVController.h"
 #include "ViewControllers/Map/MainMapVController.h"
-#include "ViewControllers/MoreInfoPoiViewControllers/PoisDetailsViewController.h"
 #include "ViewControllers/ProcessMapScreenNeighbours.h"
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
 #include "ViewControllers/SearchViewControllers/SearchScreenForModule.h"
@@ -78,8 +77,7 @@ public:
         return IndoorMapViewController::make({nullptr, mapScreens_});
     }
     std::shared_ptr<ModuleSearchScreen> makeMainSearchViewController() override {
-        return std::make_shared<SearchScreenForModule>(std::make_shared<MainSearchViewController>(
-            PoisDetailsViewController::openingDetails(SearchServices::process())));
+        return std::make_shared<SearchScreenForModule>(ProcessMapScreenNeighbours::searchScreen());
     }
     void ensureSharedMapController() override { MainMapVController::sharedMapVC(); }
     // The link's values are checked here (finite, in range, whole ids); the module places the ids.

@@ -51,7 +51,9 @@ std::shared_ptr<MapPoiCard> ProcessMapScreenNeighbours::makePoiCard(platform::ui
     return std::make_shared<MultiPoiBoxCard>(*map, std::move(close), std::move(goToRoute));
 }
 
-std::shared_ptr<platform::ui::ViewController> ProcessMapScreenNeighbours::makeSearchScreen() {
+std::shared_ptr<platform::ui::ViewController> ProcessMapScreenNeighbours::makeSearchScreen() { return searchScreen(); }
+
+std::shared_ptr<MainSearchViewController> ProcessMapScreenNeighbours::searchScreen() {
     return std::make_shared<MainSearchViewController>(
         PoisDetailsViewController::openingDetails(SearchServices::process()));
 }

@@ -9,6 +9,7 @@
 
 namespace palvexa {
 
+class MainSearchViewController;
 class ShareLocationVController;
 
 class ProcessMapScreenNeighbours final : public MapScreenNeighbours {
@@ -16,6 +17,8 @@ public:
     std::shared_ptr<MapPoiCard> makePoiCard(platform::ui::ViewController& screen, std::function<void()> close,
                                             RouteAction goToRoute) override;
     std::shared_ptr<platform::ui::ViewController> makeSearchScreen() override;
+    // The search screen over the process's services, its rows opening the paged detail screen.
+    static std::shared_ptr<MainSearchViewController> searchScreen();
     std::shared_ptr<platform::ui::ViewController> makeRoutePreview(
         std::optional<Route> route, std::vector<std::shared_ptr<const PointToVisit>> listOfPois) override;
     // Made on the first long press on a screen and reused there until the card closes.

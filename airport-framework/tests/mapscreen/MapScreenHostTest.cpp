@@ -365,8 +365,7 @@ TEST_F(MapScreenHost, HostAppLoadsTheAirportOpensPoisAndUsesTheScreen) {
 
     // A flight shows the card and the visible map ends at its top; a drag of 150 points opens the
     // sheet, 149 returns it.
-    std::ifstream departureFile(
-        writeSampleAirport((folder.path() / "sample").string(), SampleAirportOptions::standard()).departureFlightFile);
+    std::ifstream departureFile(sample.departureFlightFile);
     const auto departure = platform::Value::fromJson(nlohmann::json::parse(departureFile));
     EXPECT_FALSE(module.setFlight(*departure.asDictionary()));
     waitFor([&] { return module.flight() != nullptr; });

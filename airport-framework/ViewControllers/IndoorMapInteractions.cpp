@@ -33,11 +33,7 @@ namespace palvexa {
 
 namespace {
 
-std::string languageOrQuestionMark() {
-    const auto languages = platform::preferredLanguages();
-    if (languages.empty() || languages.front().empty()) return "?";
-    return languages.front().substr(0, languages.front().find_first_of("-_"));
-}
+std::string languageOrQuestionMark() { return platform::preferredLanguageCode().value_or("?"); }
 
 // The shared map as the element-comment tool sees it, read when its dismissal is over.
 class SharedMapSelection : public SelectedMarkerMap {

@@ -30,11 +30,7 @@ namespace {
 // Map screens that have appeared and not disappeared since; read by the geofences on any queue.
 std::atomic<int> visibleMapScreens{0};
 
-std::optional<std::string> languageCode() {
-    const auto languages = platform::preferredLanguages();
-    if (languages.empty() || languages.front().empty()) return std::nullopt;
-    return languages.front().substr(0, languages.front().find_first_of("-_"));
-}
+std::optional<std::string> languageCode() { return platform::preferredLanguageCode(); }
 
 std::string decimalOrEmpty(std::optional<std::int64_t> value) { return value ? std::to_string(*value) : ""; }
 

@@ -56,6 +56,14 @@ std::vector<std::string> preferredLanguages() {
     return chosenLanguages;
 }
 
+std::optional<std::string> preferredLanguageCode() {
+    const auto languages = preferredLanguages();
+    if (languages.empty()) return std::nullopt;
+    auto code = languages.front().substr(0, languages.front().find_first_of("-_"));
+    if (code.empty()) return std::nullopt;
+    return code;
+}
+
 void setPreferredLanguages(std::vector<std::string> languages) {
     std::lock_guard lock(languagesMutex);
     chosenLanguages = languages.empty() ? std::vector<std::string>{"en"} : std::move(languages);

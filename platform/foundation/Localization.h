@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,8 @@ namespace platform {
 // unless set; never empty ("en" at least).
 std::vector<std::string> preferredLanguages();
 void setPreferredLanguages(std::vector<std::string> languages);
+// The most preferred language's code without its region ("es" of "es-ES"); none when it has no code.
+std::optional<std::string> preferredLanguageCode();
 
 // Localized texts keyed by their English text: a lookup answers the text of the first preferred
 // language whose table has the key (matching "es-ES" to a table "es"), else the English key itself.

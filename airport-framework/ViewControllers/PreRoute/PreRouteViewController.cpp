@@ -37,11 +37,7 @@ bool isAtDestination(const InLocation& position, const PointToVisit& destination
     return platform::geodesicDistance({position.lat, position.lon}, {destination.lat(), destination.lon()}) < 15;
 }
 
-std::string languageCode() {
-    const auto language = platform::preferredLanguages().front();
-    const auto code = language.substr(0, language.find_first_of("-_"));
-    return code.empty() ? "?" : code;
-}
+std::string languageCode() { return platform::preferredLanguageCode().value_or("?"); }
 
 std::string openAirportIcao() {
     const auto airport = IndoorModule::shared().openAirport();

@@ -7,11 +7,7 @@
 namespace palvexa {
 namespace {
 
-std::string languageCode() {
-    const auto languages = platform::preferredLanguages();
-    if (languages.empty()) return "";
-    return languages.front().substr(0, languages.front().find_first_of("-_"));
-}
+std::string languageCode() { return platform::preferredLanguageCode().value_or(""); }
 
 std::string decimal(std::optional<std::int64_t> value) { return value ? std::to_string(*value) : ""; }
 

@@ -19,11 +19,7 @@ namespace {
 
 constexpr double kStar = 50;
 
-std::string languageOrUnknown() {
-    const auto languages = platform::preferredLanguages();
-    if (languages.empty() || languages.front().empty()) return "?";
-    return languages.front().substr(0, languages.front().find_first_of("-_"));
-}
+std::string languageOrUnknown() { return platform::preferredLanguageCode().value_or("?"); }
 
 ImageRef frameworkImage(const char* name) { return Image::named(name, Constants::SDK_BUNDLE()); }
 

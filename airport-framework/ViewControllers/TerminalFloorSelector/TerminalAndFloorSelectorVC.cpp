@@ -26,12 +26,7 @@ namespace {
 constexpr double kStripItemStep = 77;  // item width 53 plus spacing 24
 constexpr double kStandardSpacing = 8;
 
-// The current locale's language code, or nothing.
-std::optional<std::string> languageCode() {
-    const auto languages = platform::preferredLanguages();
-    if (languages.empty() || languages.front().empty()) return std::nullopt;
-    return languages.front().substr(0, languages.front().find_first_of("-_"));
-}
+std::optional<std::string> languageCode() { return platform::preferredLanguageCode(); }
 
 std::string decimalOrEmpty(std::optional<std::int64_t> value) { return value ? std::to_string(*value) : ""; }
 

@@ -13,11 +13,7 @@ namespace palvexa {
 
 namespace {
 
-std::string languageCode() {
-    const auto languages = platform::preferredLanguages();
-    if (languages.empty() || languages.front().empty()) return "?";
-    return languages.front().substr(0, languages.front().find_first_of("-_"));
-}
+std::string languageCode() { return platform::preferredLanguageCode().value_or("?"); }
 
 }  // namespace
 

@@ -43,12 +43,7 @@ void postSearchSelection(const std::vector<std::shared_ptr<_Poi>>& pois, bool is
         {{"pois", platform::Value(std::move(ids))}, {"isUser", platform::Value(isUser)}});
 }
 
-std::string analyticsLanguage() {
-    const auto languages = platform::preferredLanguages();
-    if (languages.empty()) return "?";
-    const auto code = languages.front().substr(0, languages.front().find_first_of("-_"));
-    return code.empty() ? "?" : code;
-}
+std::string analyticsLanguage() { return platform::preferredLanguageCode().value_or("?"); }
 
 std::string analyticsFolded(const std::string& text) { return platform::foldedForSearch(text); }
 

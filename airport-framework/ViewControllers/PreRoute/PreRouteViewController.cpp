@@ -44,6 +44,12 @@ std::string openAirportIcao() {
     return airport ? airport->icao().value_or("") : "";
 }
 
+// The calculators' airport: the one the sources have open.
+std::string calculatorAirportIcao(const RouteCalculator::Sources& sources) {
+    const auto airport = sources.openAirport ? sources.openAirport() : nullptr;
+    return airport ? airport->icao().value_or("") : std::string();
+}
+
 std::string folded(const std::optional<std::string>& name) { return platform::foldedForSearch(name.value_or("")); }
 
 platform::Value::Dictionary routeStartedParameters(const Route& route) {
@@ -90,9 +96,8 @@ platform::Value::Dictionary showRouteParameters(const Route& route, const PointT
 
 PreRouteViewController::PreRouteViewController() {
     makeNavigationScreen = [this](const Route& route) -> std::shared_ptr<ViewController> {
-        const auto airport = calculatorSources.openAirport ? calculatorSources.openAirport() : nullptr;
-        const auto icao = airport ? airport->icao().value_or("") : std::string();
-        return std::make_shared<RouteViewController>(route, std::make_shared<RouteCalculator>(icao, calculatorSources));
+        return std::make_shared<RouteViewController>(
+            route, std::make_shared<RouteCalculator>(calculatorAirportIcao(calculatorSources), calculatorSources));
     };
 }
 
@@ -329,9 +334,8 @@ std::optional<InLocation> PreRouteViewController::routeStartPosition() const {
 void PreRouteViewController::calculateRoute(const std::optional<InLocation>& origin,
                                             const PointsToVisit& destinations) {
     if (!routeCalculator_) {
-        const auto airport = calculatorSources.openAirport ? calculatorSources.openAirport() : nullptr;
-        const auto icao = airport ? airport->icao().value_or("") : std::string();
-        routeCalculator_ = std::make_unique<RouteCalculator>(icao, calculatorSources);
+        routeCalculator_ =
+            std::make_unique<RouteCalculator>(calculatorAirportIcao(calculatorSources), calculatorSources);
     }
     const auto option = PMROption::current();
     routeCalculator_->routeFrom(

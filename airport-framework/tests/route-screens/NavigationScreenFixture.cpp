@@ -1,16 +1,10 @@
 #include "NavigationScreenFixture.h"
 
-#include <algorithm>
-
 #include "ViewControllers/Survey/SurveyLaunchAnalysis.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace palvexa::testing {
-
-int RecordedEvents::count(const std::string& name) const {
-    return static_cast<int>(std::ranges::count_if(events, [&](const auto& e) { return e.first == name; }));
-}
 
 NavigationScreenTest::NavigationScreenTest() {
     platform::setPreferredLanguages({"en"});

@@ -16,14 +16,6 @@
 
 namespace palvexa::testing {
 
-struct RecordedEvents : AnalyticsSink {
-    std::vector<std::pair<std::string, platform::Value::Dictionary>> events;
-    void logEvent(const std::string& name, const platform::Value::Dictionary& parameters) override {
-        events.emplace_back(name, parameters);
-    }
-    int count(const std::string& name) const;
-};
-
 // The preview's map: only records what is drawn.
 struct RecordingPreviewMap : PreRouteMap {
     std::vector<Route> drawn;

@@ -232,13 +232,6 @@ TEST_F(PreRouteScreenTest, ClosingInEditModeOnlyEndsItOtherwiseItLeavesAndDropsL
               (std::vector<std::string>{"clear", "leave"}));
 }
 
-struct RecordingAnalytics : AnalyticsSink {
-    std::vector<std::pair<std::string, platform::Value::Dictionary>> events;
-    void logEvent(const std::string& name, const platform::Value::Dictionary& parameters) override {
-        events.emplace_back(name, parameters);
-    }
-};
-
 class PreRouteStartTest : public PreRouteScreenTest {
 protected:
     PreRouteStartTest() {
@@ -250,7 +243,7 @@ protected:
     }
     ~PreRouteStartTest() override { _IndoorAnalytics::registerSink(nullptr); }
 
-    std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
+    std::shared_ptr<RecordedEvents> analytics = std::make_shared<RecordedEvents>();
     std::vector<Route> guided;
 };
 

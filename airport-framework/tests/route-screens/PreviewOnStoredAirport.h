@@ -25,13 +25,6 @@
 
 namespace palvexa::testing {
 
-struct RecordedAnalytics : AnalyticsSink {
-    std::vector<std::pair<std::string, platform::Value::Dictionary>> events;
-    void logEvent(const std::string& name, const platform::Value::Dictionary& parameters) override {
-        events.emplace_back(name, parameters);
-    }
-};
-
 // The shared map as the preview uses it, recording its calls.
 struct PreviewMap : PreRouteMap {
     std::vector<std::string> calls;
@@ -69,7 +62,7 @@ protected:
     platform::testing::ScratchFolder scratch;  // the app's files, before the store is made
     StoredSampleAirport stored{writtenAirport()};
     std::shared_ptr<FedLocationService> location = std::make_shared<FedLocationService>();
-    std::shared_ptr<RecordedAnalytics> analytics = std::make_shared<RecordedAnalytics>();
+    std::shared_ptr<RecordedEvents> analytics = std::make_shared<RecordedEvents>();
     std::shared_ptr<_Airport> airport;
     std::shared_ptr<platform::ui::NavigationController> navigation =
         std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());

@@ -1,5 +1,7 @@
 #include "RouteScreensFixture.h"
 
+#include <algorithm>
+
 #include "Model/RouteModel/RouteCalculator.h"
 #include "Model/_Poi.h"
 #include "Module/IndoorModule.h"
@@ -11,6 +13,10 @@
 #include "platform/ui/ViewRenderer.h"
 
 namespace palvexa::testing {
+
+int RecordedEvents::count(const std::string& name) const {
+    return static_cast<int>(std::ranges::count_if(events, [&](const auto& e) { return e.first == name; }));
+}
 
 // The data manager's part the screens reach through the module: the test store and its open airport.
 class RouteScreensTest::StoreDataManager : public ModuleDataManager {

@@ -5,9 +5,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Analytics/_IndoorAnalytics.h"
 #include "FixtureAirports.h"
 #include "Model/InLocation.h"
 #include "Model/Route/Route.h"
@@ -18,6 +21,15 @@
 #include "platform/ui/Window.h"
 
 namespace palvexa::testing {
+
+// The analytics events as sent, in order.
+struct RecordedEvents : AnalyticsSink {
+    std::vector<std::pair<std::string, platform::Value::Dictionary>> events;
+    void logEvent(const std::string& name, const platform::Value::Dictionary& parameters) override {
+        events.emplace_back(name, parameters);
+    }
+    int count(const std::string& name) const;
+};
 
 // The module's location service as far as the screens read it: the position the test feeds.
 class FedLocationService : public ModuleLocationService {

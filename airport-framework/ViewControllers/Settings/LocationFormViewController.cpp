@@ -94,10 +94,7 @@ void LocationFormViewController::loadView() {
     const auto entries = locationForm->textEntries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto& entry = entries[i];
-        const bool oneLine = entry.textSpace == TextEntryLocationForm::TextSpace::short_;
-        auto cell = std::make_shared<FieldEntryCell>(
-            entry.title, oneLine ? FieldEntryCell::Style::oneLine : FieldEntryCell::Style::multiLine, entry.isOptional,
-            entry.textRegex);
+        auto cell = std::make_shared<FieldEntryCell>(entry);
         if (cell->field) {
             cell->field->setPlaceholder(entry.placeholder);
             cell->field->setDelegate(this);

@@ -7,9 +7,9 @@
 #include <memory>
 #include <optional>
 
+#include "Model/LocationService.h"
 #include "Model/RouteSimulator/Simulator.h"
 #include "Position/FixProcessing.h"
-#include "Position/LocationService.h"
 #include "Position/LocationSourceNeighbours.h"
 #include "Position/LocationSourceState.h"
 #include "Position/SimulationMap.h"

@@ -3,7 +3,6 @@
 #include "Common/Constants.h"
 #include "Model/Fonts.h"
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/RegularExpression.h"
 #include "platform/ui/LayoutConstraint.h"
 
 namespace palvexa {
@@ -11,18 +10,16 @@ namespace palvexa {
 using namespace platform::ui;
 using platform::localized;
 
-FieldEntryCell::FieldEntryCell(const std::string& title, Style style, bool isOptional,
-                               std::optional<std::string> validationRgx)
-    : optional(isOptional),
-      validationRegex(std::move(validationRgx)),
-      entryHeight_(style == Style::oneLine ? 44 : 241) {
+FieldEntryCell::FieldEntryCell(TextEntryLocationForm formEntry)
+    : rule(std::move(formEntry)), entryHeight_(rule.textSpace == TextEntryLocationForm::TextSpace::short_ ? 44 : 241) {
     setSelectionStyle(TableViewCellSelectionStyle::none);
-    if (style == Style::oneLine) {
+    if (rule.textSpace == TextEntryLocationForm::TextSpace::short_) {
         field = std::make_shared<TextField>();
     } else {
         textView = std::make_shared<TextView>();
     }
-    label_->setText(isOptional ? title + " (" + localized("optional") + ")" : title);
+    const std::string& title = rule.title;
+    label_->setText(rule.isOptional ? title + " (" + localized("optional") + ")" : title);
     const Font font = FontMetrics(TextStyle::title3).scaledFont(Fonts::sourceSansRegular18());
     label_->setFont(font);
     label_->setTextColor(Constants::Color::blackCoorBlue);
@@ -60,8 +57,7 @@ View& FieldEntryCell::textEntryView() const {
 }
 
 bool FieldEntryCell::validResult(const std::optional<std::string>& textEntry) const {
-    if (!textEntry || textEntry->empty()) return optional;
-    return !validationRegex || platform::RegularExpression(*validationRegex).matchesEntirely(*textEntry);
+    return rule.accepts(textEntry.value_or(""));
 }
 
 double FieldEntryCell::height() const { return 20 + label_->intrinsicContentSize().height + 10 + entryHeight_; }

@@ -1,10 +1,11 @@
 #pragma once
 // One entry row of a location form: its title, a rounded box and either a one-line text field or a
-// multi-line text view, with the entry's optional flag and pattern.
+// multi-line text view, judged by the entry's own rule.
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "ViewControllers/Settings/LocationForm.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextInput.h"
 
@@ -12,19 +13,17 @@ namespace palvexa {
 
 class FieldEntryCell final : public platform::ui::TableViewCell {
 public:
-    enum class Style { oneLine, multiLine };
+    // A one-line field for a short entry, a multi-line view for a long one.
+    explicit FieldEntryCell(TextEntryLocationForm formEntry);
 
-    FieldEntryCell(const std::string& title, Style style, bool isOptional, std::optional<std::string> validationRgx);
-
-    // Empty is valid only for an optional entry; a value must match the pattern, when there is one.
+    // The entry's own rule: empty is valid only when optional, a value must match its pattern.
     bool validResult(const std::optional<std::string>& textEntry) const;
     double height() const;
 
     platform::ui::View& textEntryView() const;
     std::shared_ptr<platform::ui::TextField> field;    // the one-line style's entry
     std::shared_ptr<platform::ui::TextView> textView;  // the multi-line style's entry
-    const bool optional;
-    const std::optional<std::string> validationRegex;
+    const TextEntryLocationForm rule;                  // the entry this row shows
 
 private:
     std::shared_ptr<platform::ui::Label> label_ = std::make_shared<platform::ui::Label>();

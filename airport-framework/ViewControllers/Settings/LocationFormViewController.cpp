@@ -94,10 +94,7 @@ void LocationFormViewController::loadView() {
     const auto entries = locationForm->textEntries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto& entry = entries[i];
-        const bool oneLine = entry.textSpace == TextEntryLocationForm::TextSpace::short_;
-        auto cell = std::make_shared<FieldEntryCell>(
-            entry.title, oneLine ? FieldEntryCell::Style::oneLine : FieldEntryCell::Style::multiLine, entry.isOptional,
-            entry.textRegex);
+        auto cell = std::make_shared<FieldEntryCell>(entry);
         if (cell->field) {
             cell->field->setPlaceholder(entry.placeholder);
             cell->field->setDelegate(this);
@@ -112,7 +109,7 @@ void LocationFormViewController::loadView() {
         }
         cell->textEntryView().setTag(static_cast<int>(i));
         textEntryCells.push_back(cell);
-        valuesInForm.push_back({std::nullopt, entry.isOptional, entry.textRegex});
+        valuesInForm.emplace_back();
         showsPlaceholder_.push_back(!cell->field);
     }
     setView(root);
@@ -175,7 +172,7 @@ void LocationFormViewController::prefillFromStoredCopy() {
         static_cast<TextAppearance&>(cell.field ? static_cast<TextAppearance&>(*cell.field)
                                                 : static_cast<TextAppearance&>(*cell.textView))
             .setTextColor(Constants::Color::blackCoorBlue);
-        valuesInForm[i].value = *text;
+        valuesInForm[i] = *text;
     }
     setPosition(copy->position);
 }
@@ -254,7 +251,7 @@ int LocationFormViewController::entryIndex(const View& view) const {
 
 void LocationFormViewController::takeValue(int index, std::optional<std::string> value) {
     if (value && value->empty()) value.reset();
-    valuesInForm[static_cast<std::size_t>(index)].value = std::move(value);
+    valuesInForm[static_cast<std::size_t>(index)] = std::move(value);
 }
 
 void LocationFormViewController::fieldChanged(TextField& field) {
@@ -306,7 +303,7 @@ void LocationFormViewController::checkButtonEnabled() {
     const auto complete = [&] {
         if (locationForm->positionRequired() && !position_) return false;
         for (std::size_t i = 0; i < valuesInForm.size(); ++i) {
-            if (!textEntryCells[i]->validResult(valuesInForm[i].value)) return false;
+            if (!textEntryCells[i]->validResult(valuesInForm[i])) return false;
         }
         return true;
     };
@@ -320,9 +317,7 @@ void LocationFormViewController::sendButtonPressed() {
     sending_ = true;
     showSendEnabled(false);
     if (locationForm->sendHasDelay()) activityIndicator->setHidden(false);
-    LocationForm::Values values;
-    for (const auto& entry : valuesInForm) values.push_back(entry.value);
-    locationForm->send(values, position_, [weak = weak_from_this()](bool success) {
+    locationForm->send(valuesInForm, position_, [weak = weak_from_this()](bool success) {
         platform::onMain([weak, success] {
             if (const auto self = weak.lock()) self->finishSending(success);
         });
@@ -333,9 +328,7 @@ void LocationFormViewController::finishSending(bool success) {
     sending_ = false;
     activityIndicator->setHidden(true);
     checkButtonEnabled();
-    LocationForm::Values values;
-    for (const auto& entry : valuesInForm) values.push_back(entry.value);
-    auto confirmation = std::make_shared<FeedbackSendFormViewController>(locationForm, std::move(values), position_);
+    auto confirmation = std::make_shared<FeedbackSendFormViewController>(locationForm, valuesInForm, position_);
     confirmation->configureWithForm(*locationForm, success);
     NavigationController* navigation = navigationController();
     if (!navigation) return;

@@ -24,12 +24,6 @@ class LocationFormViewController final : public platform::ui::ViewController,
                                          public platform::ui::TextViewDelegate,
                                          public std::enable_shared_from_this<LocationFormViewController> {
 public:
-    struct EntryValue {
-        std::optional<std::string> value;  // absent while the entry is empty
-        bool optional = false;
-        std::optional<std::string> pattern;
-    };
-
     LocationFormViewController(std::shared_ptr<LocationForm> form, FormScreenNeighbours neighbours);
     ~LocationFormViewController() override;
 
@@ -68,7 +62,7 @@ public:
     std::shared_ptr<platform::ui::TableViewCell> placeCell =
         std::make_shared<platform::ui::TableViewCell>(platform::ui::TableViewCellStyle::subtitle);
     std::vector<std::shared_ptr<FieldEntryCell>> textEntryCells;
-    std::vector<EntryValue> valuesInForm;
+    LocationForm::Values valuesInForm;  // one per entry, absent while the entry is empty
 
 private:
     void refreshPosition(const std::optional<Form::Position>& position);

@@ -3,10 +3,10 @@
 #include "Model/DataManager.h"
 #include "Model/_Airport.h"
 #include "Model/_Poi.h"
+#include "Position/AirportBuildings.h"
 #include "ViewControllers/IndoorMapViewController.h"
 #include "ViewControllers/Map/MainMapVController.h"
 #include "ViewControllers/Map/MapContainers.h"
-#include "ViewControllers/Map/ProtocolsAndAux/MapConversions.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/ui/Traits.h"
@@ -53,12 +53,7 @@ bool SharedMapPicker::buildingContainsPoint(std::int64_t building, double lon, d
     if (!store || !airport || !airport->buildingFrom(building)) return false;
     const auto& outlines = store->airportBuilGeoForID();
     const auto outline = outlines.find(building);
-    if (outline == outlines.end() || !outline->second) return false;
-    for (int index = 0; index < outline->second->getGeometryCount(); ++index) {
-        const auto polygon = outline->second->getGeometry(index);
-        if (polygon && contain(*polygon, lon, lat)) return true;
-    }
-    return false;
+    return outline != outlines.end() && outline->second && outlineContains(*outline->second, lon, lat);
 }
 
 void SharedMapPicker::catchMap(platform::ui::ViewController& picker, platform::ui::View& container,

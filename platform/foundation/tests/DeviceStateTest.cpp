@@ -158,6 +158,20 @@ TEST(FoundationLocalization, ShortDatesFollowTheFirstLanguageInGmt) {
     setPreferredLanguages({});
 }
 
+TEST(FoundationLocalization, TheLanguageCodeIsTheFirstLanguageWithoutItsRegion) {
+    const std::vector<std::pair<std::vector<std::string>, std::optional<std::string>>> cases{
+        {{"es-ES", "en"}, "es"},
+        {{"en_GB"}, "en"},
+        {{"fr"}, "fr"},
+        {{"-GB", "en"}, std::nullopt},
+        {{""}, std::nullopt}};
+    for (const auto& [languages, code] : cases) {
+        setPreferredLanguages(languages);
+        EXPECT_EQ(preferredLanguageCode(), code) << languages.front();
+    }
+    setPreferredLanguages({});
+}
+
 TEST(FoundationLocalization, MediumDatesFollowTheFirstLanguageInTheDevicesTimeZone) {
     const double lateEvening = 1'797'550'800;  // 2026-12-17T23:40:00Z, already the 18th in Madrid
     dates::setDeviceTimeZone("Europe/Madrid");

@@ -1,6 +1,7 @@
 #pragma once
 // Axis-aligned bounds of map positions and of screen positions. Default bounds are empty:
 // they contain nothing and take the first position they are expanded to.
+#include <algorithm>
 #include <limits>
 
 #include "platform/map/NTMapPos.h"
@@ -11,7 +12,17 @@ class NTMapBounds {
 public:
     NTMapBounds() = default;
     // The corners may be given in any order.
-    NTMapBounds(const NTMapPos& min, const NTMapPos& max);
+    NTMapBounds(const NTMapPos& min, const NTMapPos& max) {
+        expandToContain(min);
+        expandToContain(max);
+    }
+    // Corners already in order on every axis, as from a caller that measured them; spares the comparisons.
+    static NTMapBounds fromOrderedCorners(const NTMapPos& min, const NTMapPos& max) {
+        NTMapBounds bounds;
+        bounds.min_ = min;
+        bounds.max_ = max;
+        return bounds;
+    }
 
     const NTMapPos& getMin() const { return min_; }
     const NTMapPos& getMax() const { return max_; }
@@ -24,8 +35,18 @@ public:
     bool containsBounds(const NTMapBounds& other) const;
     bool intersects(const NTMapBounds& other) const;
 
-    void expandToContain(const NTMapPos& pos);
-    void expandToContain(const NTMapBounds& other);
+    // Inline: route building grows bounds once per step.
+    void expandToContain(const NTMapPos& pos) {
+        min_ = {std::min(min_.getX(), pos.getX()), std::min(min_.getY(), pos.getY()),
+                std::min(min_.getZ(), pos.getZ())};
+        max_ = {std::max(max_.getX(), pos.getX()), std::max(max_.getY(), pos.getY()),
+                std::max(max_.getZ(), pos.getZ())};
+    }
+    void expandToContain(const NTMapBounds& other) {
+        if (other.isEmpty()) return;
+        expandToContain(other.min_);
+        expandToContain(other.max_);
+    }
 
     bool operator==(const NTMapBounds&) const = default;
     bool isEqual(const NTMapBounds& other) const { return *this == other; }

@@ -115,9 +115,9 @@ NTVariant NTVariant::getObjectElement(const std::string& key) const {
 
 std::string NTVariant::toString() const { return json_ ? json_->dump() : ""; }
 
-const nlohmann::json& NTVariant::json() const {
+const nlohmann::json& NTVariant::absentJson() {
     static const nlohmann::json null;
-    return json_ ? *json_ : null;
+    return null;
 }
 
 bool NTVariant::operator==(const NTVariant& other) const {

@@ -49,12 +49,14 @@ public:
 
     // JSON text; absent gives "".
     std::string toString() const;
-    // The value itself; an absent variant reads as null.
-    const nlohmann::json& json() const;
+    // The value itself; an absent variant reads as null. Inline: routes read every edge tag's.
+    const nlohmann::json& json() const { return json_ ? *json_ : absentJson(); }
 
     bool operator==(const NTVariant& other) const;
 
 private:
+    static const nlohmann::json& absentJson();
+
     std::shared_ptr<const nlohmann::json> json_;  // shared: variants are copied freely, never changed
 };
 

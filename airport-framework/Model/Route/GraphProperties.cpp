@@ -1,5 +1,6 @@
 #include "Model/Route/GraphProperties.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -44,7 +45,9 @@ bool GraphProperties::isTypeCompatible(TypeFloor self, TypeFloor other) {
     return self == Type::controlLink && (other == Type::passportControl || other == Type::securityControl);
 }
 
-bool GraphProperties::isLink(TypeFloor type) { return rawValue(type).ends_with("_link"); }
+static_assert(std::ranges::all_of(kRawValues, [](const auto& entry) {
+    return GraphProperties::isLink(entry.first) == entry.second.ends_with("_link");
+}));
 
 SpecialStep SpecialStep::of(GraphProperties::TypeFloor type) {
     switch (type) {

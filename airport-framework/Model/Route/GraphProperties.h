@@ -19,6 +19,7 @@ struct GraphProperties {
         elevator,
         ramp,
         onewayOpening,
+        // The links come last.
         corridorLink,
         elevatorLink,
         busLink,
@@ -31,8 +32,8 @@ struct GraphProperties {
     static std::optional<TypeFloor> typeFloor(std::string_view rawValue);
     // Asked of the link type: whether an edge of type `other` is one this link belongs to.
     static bool isTypeCompatible(TypeFloor self, TypeFloor other);
-    // A link's raw value ends in "_link".
-    static bool isLink(TypeFloor type);
+    // A link's raw value ends in "_link". Inline: asked of every routing instruction.
+    static constexpr bool isLink(TypeFloor type) { return type >= TypeFloor::corridorLink; }
 };
 
 // Special situations of a step, as bit flags that combine by union.

@@ -1,9 +1,11 @@
 #pragma once
 // Building and level names asked of another source once each and kept: routes name the same few
 // buildings and levels in many steps, and each look-up in the stored airport walks its lists.
-// Meant for one airport's routes (a route calculator keeps one per open airport).
-#include <map>
+// Meant for one airport's routes (a route calculator keeps one per open airport); the few names sit in
+// sorted arrays, which a route's many look-ups search faster than a tree.
 #include <utility>
+
+#include <boost/container/flat_map.hpp>
 
 #include "Model/Route/BuildingNames.h"
 
@@ -42,8 +44,8 @@ private:
     }
 
     std::unique_ptr<BuildingNames> source_;
-    mutable std::map<std::int64_t, Building> buildings_;
-    mutable std::map<std::pair<std::int64_t, std::int64_t>, std::optional<std::string>> levels_;
+    mutable boost::container::flat_map<std::int64_t, Building> buildings_;
+    mutable boost::container::flat_map<std::pair<std::int64_t, std::int64_t>, std::optional<std::string>> levels_;
 };
 
 }  // namespace palvexa

@@ -43,7 +43,7 @@ std::vector<Step> Stretch::stepsToShow() const {
 }
 
 Route Route::fromRoutingResults(double routeHash, std::shared_ptr<const OutdoorRoute> outRoute,
-                                const std::vector<std::shared_ptr<platform::NTRoutingResult>>& routes, bool userOrigin,
+                                std::span<const std::shared_ptr<platform::NTRoutingResult>> routes, bool userOrigin,
                                 PointsToVisit pois, const BuildingNames* names) {
     Route route;
     route.outdoorRoute = std::move(outRoute);

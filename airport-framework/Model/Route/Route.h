@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +52,10 @@ struct RemainingWay {
 struct Step {
     using Instruction = StepInstruction;
     using Geometry = StepGeometry;
+
+    // Not defaulted: a defaulted one would have each new step in a list cleared whole before its
+    // members take their initial values, and a route makes many steps.
+    Step() {}
 
     int stretchIndex = 0;
     int index = 0;  // position in its stretch
@@ -124,8 +129,8 @@ struct Route {
 
     // One stretch per routing result, in leg order.
     static Route fromRoutingResults(double routeHash, std::shared_ptr<const OutdoorRoute> outRoute,
-                                    const std::vector<std::shared_ptr<platform::NTRoutingResult>>& routes,
-                                    bool userOrigin, PointsToVisit pois, const BuildingNames* names);
+                                    std::span<const std::shared_ptr<platform::NTRoutingResult>> routes, bool userOrigin,
+                                    PointsToVisit pois, const BuildingNames* names);
     // After a recalculation: the fresh leg from the user, then the legs still to come, renumbered.
     static Route recalculated(std::shared_ptr<const OutdoorRoute> outRoute, Stretch currentStretch,
                               std::vector<Stretch> nextStretches, PointsToVisit pois, double routeHash);

@@ -1,5 +1,7 @@
 #include "Model/Route/StepBridge.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <unordered_map>
 
@@ -9,23 +11,17 @@ namespace palvexa {
 
 namespace {
 
-// What a bridge reads of an edge's tag.
+// What a bridge reads of an edge's tag, with the tag.
 struct ReadTag {
     platform::NTVariant tag;  // held, so that no other tag can take its address while it is known
-    int buildingID = -1;
-    StepBridge::Type type = StepBridge::Type::corridor;
-    std::optional<std::string> controlID;
+    StepBridge::EdgeKind kind;
 };
 
-// The router hands out the graph's own tag objects, one per distinct set of edge properties, so every
-// leg over the same graph meets the same few objects again: each is read once and known by its address.
-const ReadTag& readTag(const platform::NTRoutingInstruction& instruction) {
-    constexpr size_t kMostKnown = 4096;  // a bound for a process that opens many graphs
-    thread_local std::unordered_map<const nlohmann::json*, ReadTag> known;
-    const auto& tag = instruction.getGeometryTag();
-    const auto* address = &tag.json();
-    if (const auto found = known.find(address); found != known.end()) return found->second;
-    if (known.size() >= kMostKnown) known.clear();
+using KnownTags = std::unordered_map<const nlohmann::json*, ReadTag>;
+
+// Reads a tag met for the first time and keeps what was read. Cold: each tag is met once, and kept out of
+// the look-up below, which runs for every instruction.
+[[gnu::cold]] const ReadTag& readNewTag(const platform::NTRoutingInstruction& instruction, KnownTags& known) {
     const auto tags = instructionTags::edgeTags(instruction);
     const auto knownType = tags.type ? GraphProperties::typeFloor(*tags.type) : std::nullopt;
     const auto type = knownType                         ? *knownType
@@ -33,47 +29,50 @@ const ReadTag& readTag(const platform::NTRoutingInstruction& instruction) {
                                                         : StepBridge::Type::corridor;
     const auto controlID =
         type == StepBridge::Type::controlLink ? instructionTags::controlID(instruction) : std::nullopt;
-    return known.emplace(address, ReadTag{tag, tags.buildingID, type, controlID}).first->second;
+    const auto& tag = instruction.getGeometryTag();
+    return known.emplace(&tag.json(), ReadTag{tag, {tags.buildingID, type, controlID}}).first->second;
+}
+
+// The router hands out the graph's own tag objects, one per distinct set of edge properties, so every
+// leg over the same graph meets the same few objects again: each is read once and known by its address.
+// The tags met lately sit in a small table in front of the map, where most instructions find theirs; the
+// table is plain data, so a thread reaches it without the check that its map needs.
+using RecentTag = std::pair<const nlohmann::json*, const ReadTag*>;
+using RecentTags = std::array<RecentTag, 64>;
+
+RecentTag& slotOf(RecentTags& recent, const nlohmann::json* address) {
+    return recent[(reinterpret_cast<std::uintptr_t>(address) / alignof(nlohmann::json)) % recent.size()];
+}
+
+// Kept out of the look-up in the table, which runs for every instruction.
+[[gnu::noinline]] const ReadTag& lookUp(const platform::NTRoutingInstruction& instruction, bool firstOfResult,
+                                        RecentTags& recent) {
+    constexpr size_t kMostKnown = 4096;  // a bound (give or take one result) for a process that opens many graphs
+    thread_local KnownTags known;
+    // Forgotten only at a result's start, so what a stretch's bridges hold lasts while it is built.
+    if (firstOfResult && known.size() >= kMostKnown) {
+        known.clear();
+        recent.fill({});
+    }
+    const auto* address = &instruction.getGeometryTag().json();
+    const auto found = known.find(address);
+    const ReadTag& read = found != known.end() ? found->second : readNewTag(instruction, known);
+    slotOf(recent, address) = {address, &read};
+    return read;
 }
 
 }  // namespace
 
-StepBridge::StepBridge(const platform::NTRoutingInstruction& instruction, int order)
-    : action(static_cast<int>(instruction.getAction())),
-      distance(instruction.getDistance()),
-      time(instruction.getTime()),
-      azimut(instruction.getAzimuth()),
-      turnAngle(instruction.getTurnAngle()),
-      pointIndex(instruction.getPointIndex()),
-      index(order),
-      totalDist(distance),
-      totalTime(time) {
-    const auto& tag = readTag(instruction);
-    buildingID = tag.buildingID;
-    type = tag.type;
-    if (type == Type::controlLink) controlID = tag.controlID;
+const StepBridge::EdgeKind& StepBridge::edgeKindOf(const platform::NTRoutingInstruction& instruction,
+                                                   bool firstOfResult) {
+    thread_local RecentTags recent{};
+    const auto* address = &instruction.getGeometryTag().json();
+    if (const auto& slot = slotOf(recent, address); slot.first == address && !firstOfResult) return slot.second->kind;
+    return lookUp(instruction, firstOfResult, recent).kind;
 }
 
-bool StepBridge::isWait() const { return action == static_cast<int>(platform::NTRoutingAction::wait); }
-
-bool StepBridge::isSpecial() const {
-    switch (type) {
-        case Type::bus:
-        case Type::train:
-        case Type::passportControl:
-        case Type::securityControl:
-        case Type::stairs:
-        case Type::escalator:
-        case Type::elevator:
-        case Type::ramp:
-            return true;
-        default:
-            return false;
-    }
-}
-
-StepBridge::List StepBridge::joinWithSameSpType(const List& bridges, size_t position) {
-    List joined;
+size_t StepBridge::joinWithSameSpType(const List& bridges, size_t position) {
+    size_t joined = 0;
     // The arrival stays a bridge of its own: the last bridge starts no step, so time folded into it is lost.
     const auto joins = [&](const StepBridge& other) {
         return other.type == type && other.action != static_cast<int>(platform::NTRoutingAction::finish);
@@ -85,20 +84,22 @@ StepBridge::List StepBridge::joinWithSameSpType(const List& bridges, size_t posi
         waitEnter += other.waitEnter;
         waitExit += other.waitExit;
         if (other.controlID) controlID = other.controlID;
-        joined.push_back(bridges[j]);
+        bridges[j]->removed = true;
+        ++joined;
     }
     return joined;
 }
 
-StepBridge::List StepBridge::joinLinkOfType(const List& bridges, size_t position, Type linkType) {
-    List joined;
+size_t StepBridge::joinLinkOfType(const List& bridges, size_t position, Type linkType) {
+    size_t joined = 0;
     for (size_t j = position + 1; j < bridges.size() && bridges[j]->type == linkType; ++j) {
         const auto& other = *bridges[j];
         totalTime += other.time;
         totalDist += other.distance;
         linkDistance += other.distance;
         linkTime += other.time;
-        joined.push_back(bridges[j]);
+        bridges[j]->removed = true;
+        ++joined;
     }
     return joined;
 }

@@ -11,39 +11,39 @@ namespace {
 using platform::NTMapPos;
 
 double planeDistance(const NTMapPos& a, const NTMapPos& b) {
-    return std::hypot(b.getX() - a.getX(), b.getY() - a.getY());
+    const double dx = b.getX() - a.getX(), dy = b.getY() - a.getY();
+    return std::sqrt(dx * dx + dy * dy);
 }
 
 NTMapPos flat(const NTMapPos& p) { return {p.getX(), p.getY()}; }
 
 }  // namespace
 
-std::optional<int> levelOfHeight(double z) {
-    const double level = z / 5;
-    if (!std::isfinite(level) || level < std::numeric_limits<int>::min() || level > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return static_cast<int>(level);
-}
-
 StepGeometry::StepGeometry(const platform::NTRoutingResult& route, int stIndex, int enIndex, int buildID,
                            SpecialStep sp)
     : buildingID(buildID), spStep(sp) {
-    const auto& all = route.getPoints();
+    takePoints(route, stIndex, enIndex);
+}
+
+void StepGeometry::takePoints(const platform::NTRoutingResult& route, int stIndex, int enIndex) {
+    const auto& all = route.getPoints().items();
     if (stIndex < 0 || stIndex >= enIndex || static_cast<size_t>(enIndex) >= all.size()) return;
-    points.assign(all.items().begin() + stIndex, all.items().begin() + enIndex + 1);
-    // The bounds of the flattened points, grown point by point as NTMapBounds grows them.
-    constexpr double kInf = std::numeric_limits<double>::infinity();
-    double minX = kInf, minY = kInf, maxX = -kInf, maxY = -kInf;
-    for (size_t i = 0; i < points.size(); ++i) {
-        const NTMapPos& point = points[i];
-        if (i > 0) totalLong += planeDistance(points[i - 1], point);
-        minX = std::min(minX, point.getX());
-        minY = std::min(minY, point.getY());
-        maxX = std::max(maxX, point.getX());
-        maxY = std::max(maxY, point.getY());
+    const NTMapPos* first = all.data() + stIndex;
+    const NTMapPos* last = all.data() + enIndex;
+    // Copied one by one in the measuring pass: a step has few points, too few for a block copy to pay.
+    points.reserve(last - first + 1);
+    points.push_back(*first);
+    double minX = first->getX(), minY = first->getY(), maxX = minX, maxY = minY;
+    for (const NTMapPos* point = first + 1; point <= last; ++point) {
+        points.push_back(*point);
+        totalLong += planeDistance(point[-1], *point);
+        minX = std::min(minX, point->getX());
+        minY = std::min(minY, point->getY());
+        maxX = std::max(maxX, point->getX());
+        maxY = std::max(maxY, point->getY());
     }
-    bbox = platform::NTMapBounds(NTMapPos(minX, minY), NTMapPos(maxX, maxY));
-    levelID = levelOfHeight(points.front().getZ()).value_or(0);
+    bbox = platform::NTMapBounds::fromOrderedCorners(NTMapPos(minX, minY), NTMapPos(maxX, maxY));
+    levelID = levelOfHeight(first->getZ()).value_or(0);
 }
 
 std::pair<double, NTMapPos> StepGeometry::nearestPointIn(const NTMapPos& p, const NTMapPos& a, const NTMapPos& b) {

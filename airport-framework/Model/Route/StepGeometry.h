@@ -1,6 +1,7 @@
 #pragma once
 // The piece of a routing result's polyline that one step covers, in the result's projected
 // coordinates with z = floor level x 5; measured in the x-y plane.
+#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -16,7 +17,12 @@
 namespace palvexa {
 
 // Floor level of a routing height: z / 5 truncated; none for a height that is no level's.
-std::optional<int> levelOfHeight(double z);
+inline std::optional<int> levelOfHeight(double z) {
+    const double level = z / 5;
+    // False for NaN and the infinities too.
+    if (!(level >= std::numeric_limits<int>::min() && level <= std::numeric_limits<int>::max())) return std::nullopt;
+    return static_cast<int>(level);
+}
 
 struct StepGeometry {
     int buildingID = -1;
@@ -30,6 +36,10 @@ struct StepGeometry {
     // Points stIndex to enIndex of the result, both included. No points when stIndex is not below
     // enIndex or either index lies outside the result's points.
     StepGeometry(const platform::NTRoutingResult& route, int stIndex, int enIndex, int buildID, SpecialStep sp);
+
+    // Takes those points into a geometry without points, with their length, bounds and level; for
+    // filling a step where it stands.
+    void takePoints(const platform::NTRoutingResult& route, int stIndex, int enIndex);
 
     // Distance from p to the segment a-b and the segment's nearest point (with b's z).
     static std::pair<double, platform::NTMapPos> nearestPointIn(const platform::NTMapPos& p,

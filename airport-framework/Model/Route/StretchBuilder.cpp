@@ -1,6 +1,7 @@
 // One leg's routing result as a stretch: bridges per instruction, waits and links folded, then one
 // step per pair of consecutive bridges.
 #include <algorithm>
+#include <limits>
 
 #include "Model/Route/Route.h"
 #include "Model/Route/StepBridge.h"
@@ -17,10 +18,6 @@ void removeMarked(StepBridge::List& bridges) {
     std::erase_if(bridges, [](const Bridge& bridge) { return bridge->removed; });
 }
 
-void markAll(const StepBridge::List& joined) {
-    for (const auto& bridge : joined) bridge->removed = true;
-}
-
 bool waitsForTheRide(Type type) {
     return type == Type::bus || type == Type::train || type == Type::passportControl || type == Type::securityControl ||
            type == Type::elevator;
@@ -29,7 +26,10 @@ bool waitsForTheRide(Type type) {
 // Waits in front of a lift, ride or control become its entry wait; a wait right after it, its exit wait.
 void foldWaits(StepBridge::List& bridges) {
     Bridge lastSpecial = nullptr, pendingWait = nullptr;
-    for (size_t position = 0; position < bridges.size(); ++position) {
+    // The bridges that stay move to the front as the loop goes; the ones ahead are only read and marked.
+    const size_t count = bridges.size();
+    size_t kept = 0;
+    for (size_t position = 0; position < count; ++position) {
         const Bridge c = bridges[position];
         if (c->removed) continue;
         if (c->isWait()) {
@@ -52,9 +52,9 @@ void foldWaits(StepBridge::List& bridges) {
             }
             // Also without an entry wait, so a wait right after it stays with it.
             nextSpecial = c;
-            markAll(c->joinWithSameSpType(bridges, position));
+            c->joinWithSameSpType(bridges, position);
         } else if (c->type == Type::stairs || c->type == Type::escalator || c->type == Type::ramp) {
-            markAll(c->joinWithSameSpType(bridges, position));
+            c->joinWithSameSpType(bridges, position);
         }
         if (c->type == Type::corridor) {
             lastSpecial = nullptr;
@@ -62,8 +62,9 @@ void foldWaits(StepBridge::List& bridges) {
         } else {
             lastSpecial = nextSpecial;
         }
+        bridges[kept++] = c;
     }
-    removeMarked(bridges);
+    bridges.resize(kept);
 }
 
 // Links between a walking bridge and the special bridge after it lengthen the walking bridge; their
@@ -71,7 +72,8 @@ void foldWaits(StepBridge::List& bridges) {
 void foldLinks(StepBridge::List& bridges) {
     Bridge anchor = nullptr, link = nullptr;
     size_t anchorIndex = 0;
-    for (size_t i = 0; i < bridges.size(); ++i) {
+    const size_t count = bridges.size();  // folding marks bridges, it removes none
+    for (size_t i = 0; i < count; ++i) {
         const Bridge b = bridges[i];
         if (b->isLink()) {
             if (!anchor) {
@@ -89,13 +91,11 @@ void foldLinks(StepBridge::List& bridges) {
                 anchor = nullptr;
                 continue;
             }
-            const auto joined = anchor->joinLinkOfType(bridges, anchorIndex, link->type);
-            markAll(joined);
-            if (!joined.empty()) {
-                const auto last = std::ranges::find(bridges, joined.back());
-                if (last != bridges.end() && last + 1 != bridges.end())
-                    for (const auto& folded : joined) (*(last + 1))->richTextRoutingAction.push_back(folded->action);
-            }
+            const size_t joined = anchor->joinLinkOfType(bridges, anchorIndex, link->type);
+            const size_t after = anchorIndex + joined + 1;
+            if (joined > 0 && after < count)
+                for (size_t k = anchorIndex + 1; k < after; ++k)
+                    bridges[after]->richTextRoutingAction.push_back(bridges[k]->action);
             anchor = nullptr;
             link = nullptr;
         }
@@ -125,16 +125,18 @@ I::Transport transportOf(Type type) { return type == Type::bus ? I::Transport::b
 I::Control controlOf(Type type) { return type == Type::passportControl ? I::Control::passport : I::Control::security; }
 
 std::optional<double> heightAt(const platform::NTRoutingResult& route, int pointIndex) {
-    const auto point = route.getPoints().get(pointIndex);
-    return point ? std::optional(point->getZ()) : std::nullopt;
+    const auto& points = route.getPoints().items();
+    if (pointIndex < 0 || static_cast<size_t>(pointIndex) >= points.size()) return std::nullopt;
+    return points[pointIndex].getZ();
 }
 int levelAt(const platform::NTRoutingResult& route, int pointIndex) {
     return levelOfHeight(heightAt(route, pointIndex).value_or(0)).value_or(0);
 }
 
-// Fills a new step, made in its place in the stretch.
-void makeStep(Step& step, const StepBridge& prev, const StepBridge& current, const StepBridge* next,
-              const platform::NTRoutingResult& route, int stretchIdx, int idx, const BuildingNames* names) {
+// Fills a new step, made in its place in the stretch. Inline in the stretch's loop: a route makes dozens.
+[[gnu::always_inline]] inline void makeStep(Step& step, const StepBridge& prev, const StepBridge& current,
+                                            const StepBridge* next, const platform::NTRoutingResult& route,
+                                            int stretchIdx, int idx, const BuildingNames* names) {
     step.stretchIndex = stretchIdx;
     step.index = idx;
     step.distance = prev.totalDist;
@@ -146,8 +148,11 @@ void makeStep(Step& step, const StepBridge& prev, const StepBridge& current, con
     const int curLevel = levelAt(route, current.pointIndex);
     step.buildingAfter = current.buildingID;
     step.floorAfter = curLevel;
-    for (const int action : current.richTextRoutingAction)
-        step.instruction.richActions.push_back(I::actionFrom(action, std::nullopt));
+    if (!current.richTextRoutingAction.empty()) {
+        step.instruction.richActions.reserve(current.richTextRoutingAction.size());
+        for (const int action : current.richTextRoutingAction)
+            step.instruction.richActions.push_back(I::actionFrom(action, std::nullopt));
+    }
 
     const auto shortName = [&](int building) { return names ? names->buildingShortName(building) : std::nullopt; };
     const auto levelName = [&](int building, int level) {
@@ -170,7 +175,8 @@ void makeStep(Step& step, const StepBridge& prev, const StepBridge& current, con
         step.specialStep = SpecialStep::of(prev.type);
         step.hasFloorOrBuildingChange = true;
     } else if (isControl(prev.type)) {
-        instruction.action = I::ControlAction{controlOf(prev.type), prev.controlID};
+        instruction.action =
+            I::ControlAction{controlOf(prev.type), prev.controlID ? std::optional(*prev.controlID) : std::nullopt};
         instruction.hiddenInstruction = true;
         step.specialStep = SpecialStep::of(prev.type);
         step.hasFloorOrBuildingChange = buildingChanges;
@@ -209,7 +215,9 @@ void makeStep(Step& step, const StepBridge& prev, const StepBridge& current, con
 
     const auto& instructions = route.getInstructions();
     const int end = next ? current.pointIndex : instructions.items().back().getPointIndex();
-    step.geometry = StepGeometry(route, prev.pointIndex, end, prev.buildingID, step.specialStep);
+    step.geometry.buildingID = prev.buildingID;
+    step.geometry.spStep = step.specialStep;
+    step.geometry.takePoints(route, prev.pointIndex, end);
 }
 
 }  // namespace
@@ -237,16 +245,25 @@ Stretch Stretch::fromRoutingResult(const platform::NTRoutingResult& result, int 
         makeStep(stretch.steps.emplace_back(), *bridges[i], *bridges[i + 1], next, result, indexOfStretch,
                  static_cast<int>(i), names);
     }
+    // The union of the steps' bounds, which are flat (z 0), corner by corner.
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    double minX = kInf, minY = kInf, maxX = -kInf, maxY = -kInf;
     bool bounded = false;
     for (const auto& step : stretch.steps) {
         stretch.time += step.time;
         stretch.combineSpecialStep = stretch.combineSpecialStep | step.specialStep;
-        if (step.geometry.bbox) {
-            stretch.bbox.expandToContain(*step.geometry.bbox);
+        if (const auto& box = step.geometry.bbox) {
+            minX = std::min(minX, box->getMin().getX());
+            minY = std::min(minY, box->getMin().getY());
+            maxX = std::max(maxX, box->getMax().getX());
+            maxY = std::max(maxY, box->getMax().getY());
             bounded = true;
         }
     }
-    if (!bounded) {
+    if (bounded) {
+        stretch.bbox =
+            platform::NTMapBounds::fromOrderedCorners(platform::NTMapPos(minX, minY), platform::NTMapPos(maxX, maxY));
+    } else {
         if (const auto first = result.getPoints().get(0)) {
             const platform::NTMapPos corner(first->getX(), first->getY());
             stretch.bbox = platform::NTMapBounds(corner, corner);

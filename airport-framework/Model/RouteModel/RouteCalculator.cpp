@@ -8,6 +8,8 @@
 #include <mutex>
 #include <sstream>
 
+#include <boost/container/small_vector.hpp>
+
 #include "Model/DataManager.h"
 #include "Model/Route/RememberedBuildingNames.h"
 #include "Model/RouteModel/RouteConfig.h"
@@ -209,8 +211,8 @@ struct RouteCalculator::Impl {
         }
         const bool userOrigin = next == 0;
         const bool routable = useProfileOf(option);
-        std::vector<std::shared_ptr<platform::NTRoutingResult>> results;
-        results.reserve(destinations.size());
+        // Inline for the usual few legs: a route then allocates only what it keeps.
+        boost::container::small_vector<std::shared_ptr<platform::NTRoutingResult>, 8> results;
         platform::NTMapPos previous = *start;
         for (; next < destinations.size(); ++next) {
             const auto to = mapPosition(*destinations[next]);
@@ -221,8 +223,8 @@ struct RouteCalculator::Impl {
         }
         const double routeHash = platform::clock().secondsSince1970() - kSeconds1970To2001;
         completion(true,
-                   Route::fromRoutingResults(routeHash, std::move(outdoorRoute), results, userOrigin,
-                                             std::move(destinations), buildingNames()),
+                   Route::fromRoutingResults(routeHash, std::move(outdoorRoute), {results.data(), results.size()},
+                                             userOrigin, std::move(destinations), buildingNames()),
                    false);
     }
 };

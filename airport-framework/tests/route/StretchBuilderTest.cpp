@@ -219,8 +219,8 @@ TEST(StretchFromResult, StepsKnowTheBuildingAndFloorTheyLeadTo) {
 
 TEST(RouteFromResults, NumbersStretchesAndSumsTheirTotals) {
     const std::vector<HandInstruction> leg{{headOn, "corridor", 7, 8}, {finish, "corridor", 0, 0}};
-    auto route =
-        Route::fromRoutingResults(42, nullptr, {handResult(leg), handResult(leg), handResult(leg)}, true, {}, nullptr);
+    auto route = Route::fromRoutingResults(42, nullptr, std::vector{handResult(leg), handResult(leg), handResult(leg)},
+                                           true, {}, nullptr);
     ASSERT_EQ(route.stretchs.size(), 3u);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(route.stretchs[i].steps.front().stretchIndex, i);
     EXPECT_DOUBLE_EQ(route.time, 21);

@@ -38,11 +38,14 @@ using KnownTags = std::unordered_map<const nlohmann::json*, ReadTag>;
 // The tags met lately sit in a small table in front of the map, where most instructions find theirs; the
 // table is plain data, so a thread reaches it without the check that its map needs.
 using RecentTag = std::pair<const nlohmann::json*, const ReadTag*>;
-using RecentTags = std::array<RecentTag, 64>;
+struct RecentTags {
+    std::array<RecentTag, 64> slots{};
+    bool full = false;  // the map holds its most, to be forgotten at the next result's start
 
-RecentTag& slotOf(RecentTags& recent, const nlohmann::json* address) {
-    return recent[(reinterpret_cast<std::uintptr_t>(address) / alignof(nlohmann::json)) % recent.size()];
-}
+    RecentTag& slotOf(const nlohmann::json* address) {
+        return slots[(reinterpret_cast<std::uintptr_t>(address) / alignof(nlohmann::json)) % slots.size()];
+    }
+};
 
 // Kept out of the look-up in the table, which runs for every instruction.
 [[gnu::noinline]] const ReadTag& lookUp(const platform::NTRoutingInstruction& instruction, bool firstOfResult,
@@ -50,14 +53,15 @@ RecentTag& slotOf(RecentTags& recent, const nlohmann::json* address) {
     constexpr size_t kMostKnown = 4096;  // a bound (give or take one result) for a process that opens many graphs
     thread_local KnownTags known;
     // Forgotten only at a result's start, so what a stretch's bridges hold lasts while it is built.
-    if (firstOfResult && known.size() >= kMostKnown) {
+    if (firstOfResult && recent.full) {
         known.clear();
-        recent.fill({});
+        recent = {};
     }
     const auto* address = &instruction.getGeometryTag().json();
     const auto found = known.find(address);
     const ReadTag& read = found != known.end() ? found->second : readNewTag(instruction, known);
-    slotOf(recent, address) = {address, &read};
+    recent.slotOf(address) = {address, &read};
+    recent.full = known.size() >= kMostKnown;
     return read;
 }
 
@@ -65,9 +69,10 @@ RecentTag& slotOf(RecentTags& recent, const nlohmann::json* address) {
 
 const StepBridge::EdgeKind& StepBridge::edgeKindOf(const platform::NTRoutingInstruction& instruction,
                                                    bool firstOfResult) {
-    thread_local RecentTags recent{};
+    thread_local RecentTags recent;
     const auto* address = &instruction.getGeometryTag().json();
-    if (const auto& slot = slotOf(recent, address); slot.first == address && !firstOfResult) return slot.second->kind;
+    if (const auto& slot = recent.slotOf(address); slot.first == address && !(firstOfResult && recent.full))
+        return slot.second->kind;
     return lookUp(instruction, firstOfResult, recent).kind;
 }
 

@@ -31,7 +31,6 @@ struct StepBridge {
     Type type = Type::corridor;
     double distance = 0;
     double time = 0;
-    double azimut = 0;
     double turnAngle = 0;
     int pointIndex = 0;
     int index = 0;  // the instruction's position in the result
@@ -49,7 +48,6 @@ struct StepBridge {
         : action(static_cast<int>(instruction.getAction())),
           distance(instruction.getDistance()),
           time(instruction.getTime()),
-          azimut(instruction.getAzimuth()),
           turnAngle(instruction.getTurnAngle()),
           pointIndex(instruction.getPointIndex()),
           index(order),

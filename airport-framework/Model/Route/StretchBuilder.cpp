@@ -164,13 +164,13 @@ int levelAt(const platform::NTRoutingResult& route, int pointIndex) {
         const auto from = heightAt(route, prev.pointIndex);
         const auto to = heightAt(route, current.pointIndex).value_or(0);
         const bool up = from ? *from < to : to > 0;
-        instruction.action =
-            I::ChangeFloorAction{up ? I::ChangeFloorDirection::up : I::ChangeFloorDirection::down,
-                                 floorChangeOf(prev.type), curLevel, levelName(current.buildingID, curLevel)};
+        instruction.action.emplace<I::ChangeFloorAction>(
+            up ? I::ChangeFloorDirection::up : I::ChangeFloorDirection::down, floorChangeOf(prev.type), curLevel,
+            levelName(current.buildingID, curLevel));
         instruction.hiddenInstruction = true;
         step.hasFloorOrBuildingChange = true;
     } else if (isTransport(prev.type)) {
-        instruction.action = I::TransportAction{transportOf(prev.type), shortName(current.buildingID)};
+        instruction.action.emplace<I::TransportAction>(transportOf(prev.type), shortName(current.buildingID));
         instruction.hiddenInstruction = true;
         step.specialStep = SpecialStep::of(prev.type);
         step.hasFloorOrBuildingChange = true;
@@ -181,8 +181,8 @@ int levelAt(const platform::NTRoutingResult& route, int pointIndex) {
         step.specialStep = SpecialStep::of(prev.type);
         step.hasFloorOrBuildingChange = buildingChanges;
     } else if (isTransport(current.type)) {
-        instruction.action =
-            I::TransportAction{transportOf(current.type), next ? shortName(next->buildingID) : std::nullopt};
+        instruction.action.emplace<I::TransportAction>(transportOf(current.type),
+                                                       next ? shortName(next->buildingID) : std::nullopt);
         step.specialStep = SpecialStep::of(current.type);
         step.hasFloorOrBuildingChange = true;
         if (next) {
@@ -196,9 +196,9 @@ int levelAt(const platform::NTRoutingResult& route, int pointIndex) {
     } else if (changesFloor(current.type) && next) {
         const int nextLevel = levelAt(route, next->pointIndex);
         const bool up = heightAt(route, current.pointIndex).value_or(0) < heightAt(route, next->pointIndex).value_or(0);
-        instruction.action =
-            I::ChangeFloorAction{up ? I::ChangeFloorDirection::up : I::ChangeFloorDirection::down,
-                                 floorChangeOf(current.type), nextLevel, levelName(next->buildingID, nextLevel)};
+        instruction.action.emplace<I::ChangeFloorAction>(
+            up ? I::ChangeFloorDirection::up : I::ChangeFloorDirection::down, floorChangeOf(current.type), nextLevel,
+            levelName(next->buildingID, nextLevel));
         step.hasFloorOrBuildingChange = true;
         step.buildingAfter = next->buildingID;
         step.floorAfter = nextLevel;
@@ -239,17 +239,16 @@ Stretch Stretch::fromRoutingResult(const platform::NTRoutingResult& result, int 
         bridges.push_back(&storage.emplace_back(instructions.items()[k], static_cast<int>(k)));
     foldWaits(bridges);
     foldLinks(bridges);
-    if (bridges.size() > 1) stretch.steps.reserve(bridges.size() - 1);
-    for (size_t i = 0; i + 1 < bridges.size(); ++i) {
-        const StepBridge* next = i + 2 < bridges.size() ? bridges[i + 2] : nullptr;
-        makeStep(stretch.steps.emplace_back(), *bridges[i], *bridges[i + 1], next, result, indexOfStretch,
-                 static_cast<int>(i), names);
-    }
-    // The union of the steps' bounds, which are flat (z 0), corner by corner.
+    // Each step is added to the stretch's time and bounds as it is made; its bounds are flat (z 0).
     constexpr double kInf = std::numeric_limits<double>::infinity();
     double minX = kInf, minY = kInf, maxX = -kInf, maxY = -kInf;
     bool bounded = false;
-    for (const auto& step : stretch.steps) {
+    const size_t stepCount = bridges.size() > 1 ? bridges.size() - 1 : 0;
+    stretch.steps.reserve(stepCount);
+    for (size_t i = 0; i < stepCount; ++i) {
+        const StepBridge* next = i + 2 < bridges.size() ? bridges[i + 2] : nullptr;
+        Step& step = stretch.steps.emplace_back();
+        makeStep(step, *bridges[i], *bridges[i + 1], next, result, indexOfStretch, static_cast<int>(i), names);
         stretch.time += step.time;
         stretch.combineSpecialStep = stretch.combineSpecialStep | step.specialStep;
         if (const auto& box = step.geometry.bbox) {

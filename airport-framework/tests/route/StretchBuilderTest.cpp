@@ -197,6 +197,23 @@ TEST(StretchFromResult, LinkRunsLengthenTheWalkAndTravelAsRichActions) {
     EXPECT_TRUE(atStart.steps[0].instruction.richActions.empty());
 }
 
+TEST(StretchFromResult, ReadsEdgesRightWhileAndAfterTheReadTagsAreForgotten) {
+    // Every hand-built result brings tag objects never met before. Over a few thousand of them the
+    // builder forgets what it has read, at some result's start; a stretch's control ids must outlive it.
+    const std::vector<HandInstruction> throughControl{
+        {headOn, "corridor"},       {wait, "control_link", 60, 0, 0, "sec"},
+        {goOn, "security_control"}, {wait, "control_link", 40, 0, 0, "pass"},
+        {goOn, "corridor"},         {finish, "corridor", 0, 0}};
+    for (int round = 0; round < 1000; ++round) {
+        const auto stretch = stretchOf(throughControl);
+        ASSERT_EQ(stretch.steps.size(), 3u) << "round " << round;
+        ASSERT_EQ(stretch.steps[1].instruction.action,
+                  (I::Action{I::ControlAction{I::Control::security, std::string("pass")}}))
+            << "round " << round;
+        ASSERT_EQ(stretch.steps[1].specialStep.rawValue, SpecialStep::securityControl) << "round " << round;
+    }
+}
+
 TEST(StretchFromResult, StepsKnowTheBuildingAndFloorTheyLeadTo) {
     const auto stretch = stretchOf({{headOn, "corridor"},
                                     {goOn, "elevator", 10, 5},

@@ -4,6 +4,7 @@
 // go into pictures/map-screen/. The module, the data manager and the shared map live for the
 // process: one case per program.
 #include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -104,9 +105,14 @@ protected:
         settle();
     }
 
-    static std::shared_ptr<_Poi> poiWithNamesakes(platform::ManagedObjectContext& view) {
+    // The first POI, among those `eligible` accepts, that shares its building, level, name and
+    // subcategory with another.
+    static std::shared_ptr<_Poi> poiWithNamesakes(
+        platform::ManagedObjectContext& view,
+        const std::function<bool(const _Poi&)>& eligible = [](const _Poi&) { return true; }) {
         const auto all = view.fetch(_Poi::fetchRequest());
         for (const auto& poi : *all) {
+            if (!eligible(*poi)) continue;
             const auto count = std::ranges::count_if(*all, [&](const auto& other) {
                 return other->building() == poi->building() && other->level() == poi->level() &&
                        other->pat_nombre() == poi->pat_nombre() && other->subcategori_0() == poi->subcategori_0() &&

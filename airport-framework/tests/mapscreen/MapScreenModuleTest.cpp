@@ -89,18 +89,9 @@ protected:
     }
     // A POI with namesakes on a level of the kit's terminal.
     std::shared_ptr<_Poi> tappablePoi() const {
-        const auto all = DataManager::shared().container().viewContext()->fetch(_Poi::fetchRequest());
-        for (const auto& poi : *all) {
-            if (poi->icao() != std::optional<std::string>("TEST") || !kitFloorOf(poi->building(), poi->level()))
-                continue;
-            const auto namesakes = std::ranges::count_if(*all, [&](const auto& other) {
-                return other->building() == poi->building() && other->level() == poi->level() &&
-                       other->pat_nombre() == poi->pat_nombre() && other->subcategori_0() == poi->subcategori_0() &&
-                       other->icao() == poi->icao();
-            });
-            if (namesakes > 1) return poi;
-        }
-        return nullptr;
+        return poiWithNamesakes(*DataManager::shared().container().viewContext(), [&](const _Poi& poi) {
+            return poi.icao() == std::optional<std::string>("TEST") && kitFloorOf(poi.building(), poi.level());
+        });
     }
 };
 

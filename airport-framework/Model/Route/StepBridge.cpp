@@ -76,8 +76,7 @@ const StepBridge::EdgeKind& StepBridge::edgeKindOf(const platform::NTRoutingInst
     return lookUp(instruction, firstOfResult, recent).kind;
 }
 
-size_t StepBridge::joinWithSameSpType(const List& bridges, size_t position) {
-    size_t joined = 0;
+void StepBridge::joinWithSameSpType(const List& bridges, size_t position) {
     // The arrival stays a bridge of its own: the last bridge starts no step, so time folded into it is lost.
     const auto joins = [&](const StepBridge& other) {
         return other.type == type && other.action != static_cast<int>(platform::NTRoutingAction::finish);
@@ -90,9 +89,7 @@ size_t StepBridge::joinWithSameSpType(const List& bridges, size_t position) {
         waitExit += other.waitExit;
         if (other.controlID) controlID = other.controlID;
         bridges[j]->removed = true;
-        ++joined;
     }
-    return joined;
 }
 
 size_t StepBridge::joinLinkOfType(const List& bridges, size_t position, Type linkType) {

@@ -81,8 +81,8 @@ struct StepBridge {
     // Bridges are changed in place while they sit in the list, so lists hold them by pointer.
     using List = std::vector<StepBridge*>;
     // Folds the bridges of this type right after `position`, up to the arrival, into this one, and marks
-    // them removed; answers how many, which follow `position` in the list.
-    size_t joinWithSameSpType(const List& bridges, size_t position);
+    // them removed.
+    void joinWithSameSpType(const List& bridges, size_t position);
     // Folds the bridges of `linkType` right after `position` into this one as link length, and marks them
     // removed; answers how many, which follow `position` in the list.
     size_t joinLinkOfType(const List& bridges, size_t position, Type linkType);

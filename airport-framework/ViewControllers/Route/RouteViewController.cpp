@@ -237,7 +237,8 @@ void RouteViewController::endOfStretchRoute(int stretchIndex) {
             button = L("OK");
             if (self->neighbours_.map) {
                 self->neighbours_.map->setTurnByTurn({});
-                self->neighbours_.map->endGuidance();
+                // After the engine's drawing of the finishing position, queued right behind this report.
+                platform::onMain([map = self->neighbours_.map] { map->endGuidance(); });
             }
             action = [weak] {
                 if (const auto screen = weak.lock()) screen->endRoute(true, 0);

@@ -52,6 +52,7 @@ struct Seen {
 struct MetAlert {
     double time;
     std::string title, button;
+    bool routeDrawn = false;  // the route lines on the map under the alert
 };
 
 class NavigationWalk : public NavigationScreenTest {
@@ -105,7 +106,8 @@ protected:
             if (auto* alert = dynamic_cast<CustomAlertViewController*>(navigation->presentedViewController())) {
                 auto* button = dynamic_cast<CustomAlertAction*>(alert->stack().arrangedSubviews().back().get());
                 ASSERT_NE(button, nullptr);
-                alerts.push_back({now(), alert->titleText().text(), button->currentTitle().value_or("")});
+                alerts.push_back({now(), alert->titleText().text(), button->currentTitle().value_or(""),
+                                  mapController->routeLayer() != nullptr});
                 if (alerts.size() <= pictured.size()) picture(pictured[alerts.size() - 1]);
                 ASSERT_TRUE(platform::ui::SimulatedUser::tap(*button));
             }
@@ -282,7 +284,8 @@ TEST_F(NavigationWalk, ARideThroughAnotherFloorKeepsTheGuidanceInRouteOrderUpToT
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].title, "Finish");
     EXPECT_NEAR(alerts[0].time, positionTime(*third), 1.0) << "the finish at the arrival rule";
-    EXPECT_FALSE(mapController->routeLayer()) << "the route lines go with the finish";
+    EXPECT_FALSE(alerts[0].routeDrawn) << "the route lines go with the finish";
+    EXPECT_FALSE(mapController->routeLayer());
     EXPECT_EQ(mapController->mapView()->getRotation(), 0) << "north up again";
 
     // Shown in route order: the instructions in the order the header first showed them never go back.

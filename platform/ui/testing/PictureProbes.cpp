@@ -1,0 +1,129 @@
+#include "platform/ui/testing/PictureProbes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <stdexcept>
+
+#include "platform/ui/View.h"
+#include "platform/ui/testing/ViewDescription.h"
+
+namespace platform::ui {
+namespace {
+
+int channel(std::uint32_t argb, int shift) { return static_cast<int>((argb >> shift) & 0xFF); }
+
+bool near(std::uint32_t a, std::uint32_t b, int tolerance) {
+    for (int shift : {0, 8, 16, 24}) {
+        if (std::abs(channel(a, shift) - channel(b, shift)) > tolerance) return false;
+    }
+    return true;
+}
+
+// Premultiplied ARGB, as the pictures hold it.
+std::uint32_t argbOf(Color colour) {
+    auto byte = [](double value) { return static_cast<std::uint32_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255)); };
+    const double alpha = colour.alpha;
+    return byte(alpha) << 24 | byte(colour.red * alpha) << 16 | byte(colour.green * alpha) << 8 |
+           byte(colour.blue * alpha);
+}
+
+std::string hex(std::uint32_t argb) {
+    char text[12];
+    std::snprintf(text, sizeof text, "#%08X", argb);
+    return text;
+}
+
+}  // namespace
+
+PictureProbes::PictureProbes(ImageRef picture) : picture_(std::move(picture)) {
+    if (!picture_) throw std::invalid_argument("no picture to probe");
+}
+
+PictureProbes::PixelRange PictureProbes::pixels(Rect rect) const {
+    const double scale = picture_->scale();
+    auto clampX = [&](double x) {
+        return std::clamp(static_cast<int>(std::lround(x * scale)), 0, picture_->pixelWidth());
+    };
+    auto clampY = [&](double y) {
+        return std::clamp(static_cast<int>(std::lround(y * scale)), 0, picture_->pixelHeight());
+    };
+    return {clampX(rect.minX()), clampY(rect.minY()), clampX(rect.maxX()), clampY(rect.maxY())};
+}
+
+std::uint32_t PictureProbes::commonest(const PixelRange& range) const {
+    std::map<std::uint32_t, int> counts;
+    for (int y = range.minY; y < range.maxY; ++y) {
+        for (int x = range.minX; x < range.maxX; ++x) ++counts[picture_->pixel(x, y)];
+    }
+    if (counts.empty()) return 0;
+    return std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+}
+
+int PictureProbes::darkPixels(Rect rect) const {
+    const PixelRange range = pixels(rect);
+    int dark = 0;
+    for (int y = range.minY; y < range.maxY; ++y) {
+        for (int x = range.minX; x < range.maxX; ++x) {
+            const std::uint32_t pixel = picture_->pixel(x, y);
+            const int sum = channel(pixel, 16) + channel(pixel, 8) + channel(pixel, 0);
+            dark += channel(pixel, 24) >= 128 && sum < 3 * 128;
+        }
+    }
+    return dark;
+}
+
+int PictureProbes::inkedPixels(Rect rect, int tolerance) const {
+    const PixelRange range = pixels(rect);
+    const std::uint32_t ground = commonest(range);
+    int inked = 0;
+    for (int y = range.minY; y < range.maxY; ++y) {
+        for (int x = range.minX; x < range.maxX; ++x) inked += !near(picture_->pixel(x, y), ground, tolerance);
+    }
+    return inked;
+}
+
+::testing::AssertionResult PictureProbes::showsInk(Rect rect, int minimum) const {
+    const int inked = inkedPixels(rect);
+    if (inked >= minimum) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << inked << " inked pixels inside " << describe(rect) << ", fewer than "
+                                         << minimum;
+}
+
+::testing::AssertionResult PictureProbes::showsInkOf(const View& view, int minimum) const {
+    const auto shown = showsInk(view.convert(view.bounds(), nullptr), minimum);
+    return shown ? shown : ::testing::AssertionFailure() << describe(view) << ": " << shown.message();
+}
+
+::testing::AssertionResult PictureProbes::showsDarkText(Rect rect, int minimum) const {
+    const int dark = darkPixels(rect);
+    if (dark >= minimum) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << dark << " dark pixels inside " << describe(rect) << ", fewer than "
+                                         << minimum;
+}
+
+::testing::AssertionResult PictureProbes::isPlain(Rect rect, int tolerance) const {
+    const int inked = inkedPixels(rect, tolerance);
+    if (inked == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << inked << " inked pixels inside " << describe(rect);
+}
+
+::testing::AssertionResult PictureProbes::hasColour(Point point, Color colour, int tolerance) const {
+    const PixelRange range = pixels({point, {}});
+    if (range.minX >= picture_->pixelWidth() || range.minY >= picture_->pixelHeight()) {
+        return ::testing::AssertionFailure() << describe(Rect{point, {}}) << " lies outside the picture";
+    }
+    const std::uint32_t drawn = picture_->pixel(range.minX, range.minY);
+    if (near(drawn, argbOf(colour), tolerance)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the pixel at " << describe(Rect{point, {}}) << " is " << hex(drawn)
+                                         << ", not near " << hex(argbOf(colour));
+}
+
+::testing::AssertionResult PictureProbes::isNotBlank() const {
+    const Size size = picture_->size();
+    if (inkedPixels({0, 0, size.width, size.height}, 0) > 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the picture is one plain colour";
+}
+
+}  // namespace platform::ui

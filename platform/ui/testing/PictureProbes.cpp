@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/testing/ShownViews.h"
 #include "platform/ui/testing/ViewDescription.h"
 
 namespace platform::ui {
@@ -124,6 +126,36 @@ int PictureProbes::inkedPixels(Rect rect, int tolerance) const {
     const Size size = picture_->size();
     if (inkedPixels({0, 0, size.width, size.height}, 0) > 0) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the picture is one plain colour";
+}
+
+::testing::AssertionResult PictureProbes::drawsShownTexts(View& root, int minimum) const {
+    const Window* window = root.window();
+    if (!window) return ::testing::AssertionFailure() << describe(root) << " is in no window";
+    int checked = 0;
+    auto failure = ::testing::AssertionFailure() << "texts without ink:";
+    bool failed = false;
+    for (View* view : ShownViews::of(root)) {
+        if (shownText(*view).empty() || (view->superview() && shownText(*view->superview()) == shownText(*view))) {
+            continue;
+        }
+        Rect visible = view->convert(view->bounds(), nullptr);
+        for (const View* around = view->superview(); around; around = around->superview()) {
+            if (around->clipsToBounds() || around == window) {
+                const Rect bounds = around->convert(around->bounds(), nullptr);
+                const double minX = std::max(visible.minX(), bounds.minX()),
+                             minY = std::max(visible.minY(), bounds.minY());
+                visible = {minX, minY, std::max(0.0, std::min(visible.maxX(), bounds.maxX()) - minX),
+                           std::max(0.0, std::min(visible.maxY(), bounds.maxY()) - minY)};
+            }
+        }
+        ++checked;
+        if (inkedPixels(visible) < minimum) {
+            failed = true;
+            failure << " " << describe(*view);
+        }
+    }
+    if (failed) return failure;
+    return ::testing::AssertionSuccess() << checked << " texts drawn";
 }
 
 }  // namespace platform::ui

@@ -35,6 +35,10 @@ public:
     ::testing::AssertionResult hasColour(Point point, Color colour, int tolerance = 24) const;
     // More than one colour in the whole picture: a blank picture fails.
     ::testing::AssertionResult isNotBlank() const;
+    // The picture of the window `root` is on shows ink inside the visible frame of every shown view
+    // with a text (ShownViews): what the screen says is drawn where the screen says it. Fails naming
+    // the texts with no ink.
+    ::testing::AssertionResult drawsShownTexts(View& root, int minimum = 4) const;
 
     const Image& picture() const { return *picture_; }
 

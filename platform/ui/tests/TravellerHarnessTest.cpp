@@ -201,6 +201,15 @@ TEST_F(HarnessTest, PictureProbesFindDrawingInFramesWithATolerance) {
     EXPECT_TRUE(probes.hasColour({40, 320}, Color::rgb255(205, 25, 35))) << "within the tolerance";
     EXPECT_FALSE(probes.hasColour({40, 320}, Color::rgb255(30, 30, 200)));
     EXPECT_FALSE(probes.hasColour({400, 320}, Color::white())) << "outside the picture";
+    EXPECT_TRUE(probes.drawsShownTexts(*window));
+
+    // White on white says nothing.
+    auto unseen = label("Gate 14", {20, 400, 200, 30});
+    unseen->setTextColor(Color::white());
+    const auto drawn = PictureProbes(ViewRenderer::render(*window)).drawsShownTexts(*window);
+    EXPECT_FALSE(drawn);
+    EXPECT_THAT(drawn.message(), HasSubstr("\"Gate 14\""));
+    unseen->removeFromSuperview();
 
     gate->setHidden(true);
     button->setHidden(true);

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/ui/View.h"
+#include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/ShownViews.h"
 #include "platform/ui/testing/ViewDescription.h"
@@ -156,6 +157,13 @@ int PictureProbes::inkedPixels(Rect rect, int tolerance) const {
     }
     if (failed) return failure;
     return ::testing::AssertionSuccess() << checked << " texts drawn";
+}
+
+PictureProbes checkedPicture(View& root, const std::filesystem::path& file) {
+    PictureProbes probes(ViewRenderer::writePNG(root, file));
+    EXPECT_TRUE(probes.isNotBlank()) << file.filename();
+    EXPECT_TRUE(probes.drawsShownTexts(root)) << file.filename();
+    return probes;
 }
 
 }  // namespace platform::ui

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Image.h"
@@ -41,6 +43,7 @@ public:
     ::testing::AssertionResult drawsShownTexts(View& root, int minimum = 4) const;
 
     const Image& picture() const { return *picture_; }
+    ImageRef image() const { return picture_; }
 
 private:
     // The pixels of the rectangle, clipped to the picture.
@@ -52,5 +55,9 @@ private:
 
     ImageRef picture_;
 };
+
+// Draws the view (a window, usually) into the PNG file and checks what every screen's picture must
+// show: more than one plain colour, and ink at every shown text. Answers the probes for the test's own.
+PictureProbes checkedPicture(View& root, const std::filesystem::path& file);
 
 }  // namespace platform::ui

@@ -138,7 +138,7 @@ Landing land(View& view) {
     window.layoutIfNeeded();
     View* hit = window.hitTest(point);
     if (!hit) return ::testing::AssertionFailure() << "nothing takes a touch at " << describe(Rect{point, {}});
-    if (std::string blocker = blockerOnTheWay(*hit); !blocker.empty()) return refused(*hit, blocker);
+    // A finger landing on a disabled control is not refused: the control passes the touch on.
     if (!deliverTap(*hit, window.convert(point, hit))) {
         return ::testing::AssertionFailure() << "nothing took the tap on " << describe(*hit);
     }

@@ -27,7 +27,8 @@ public:
     static ::testing::AssertionResult tap(View& view);
     // Two quick taps there, taken only by a tap recognizer that needs two taps.
     static ::testing::AssertionResult doubleTap(View& view);
-    // A tap at a point of the window, on the view the window's hit test finds there.
+    // A tap at a point of the window, on the view the window's hit test finds there; a disabled
+    // control there passes the touch on, as on the platform.
     static ::testing::AssertionResult tap(View& window, Point point);
     // A swipe over the view, taken by the first swipe recognizer for that direction on the way out.
     static ::testing::AssertionResult swipe(View& view, SwipeDirection direction);

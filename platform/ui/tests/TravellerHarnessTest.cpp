@@ -137,14 +137,20 @@ TEST_F(HarnessTest, ATapLandsAtTheMiddleOfTheVisiblePartThroughTheHitTest) {
     EXPECT_EQ(presses, 3);
 }
 
-TEST_F(HarnessTest, ATapAtAPointOfTheWindowReachesWhatTheHitTestFindsUnlessDisabled) {
+TEST_F(HarnessTest, ATapAtAPointOfTheWindowReachesWhatTheHitTestFindsThereAndADisabledButtonPassesItOn) {
     EXPECT_TRUE(SimulatedUser::tap(*window, {30, 110}));
     EXPECT_EQ(presses, 1);
+    int rootTaps = 0;
+    auto recognizer = std::make_shared<TapGestureRecognizer>();
+    recognizer->addAction([&rootTaps](GestureRecognizer&) { ++rootTaps; });
+    root->addGestureRecognizer(recognizer);
     button->setEnabled(false);
-    const auto tapped = SimulatedUser::tap(*window, {30, 110});
-    EXPECT_FALSE(tapped);
-    EXPECT_THAT(tapped.message(), HasSubstr("is disabled"));
+    EXPECT_TRUE(SimulatedUser::tap(*window, {30, 110}));
     EXPECT_EQ(presses, 1);
+    EXPECT_EQ(rootTaps, 1) << "the screen under the disabled button takes the touch";
+    const auto tapped = SimulatedUser::tap(*window, {30, 900});
+    EXPECT_FALSE(tapped) << "below the window";
+    EXPECT_THAT(tapped.message(), HasSubstr("nothing takes a touch"));
 }
 
 TEST_F(HarnessTest, FindersSeeOnlyShownViews) {

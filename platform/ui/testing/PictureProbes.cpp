@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <map>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "platform/ui/View.h"
 #include "platform/ui/ViewRenderer.h"
@@ -30,6 +32,22 @@ std::uint32_t argbOf(Color colour) {
     const double alpha = colour.alpha;
     return byte(alpha) << 24 | byte(colour.red * alpha) << 16 | byte(colour.green * alpha) << 8 |
            byte(colour.blue * alpha);
+}
+
+// Texts of low contrast (a dimmed button's title) still differ from their ground by this much.
+constexpr int kTextTolerance = 12;
+
+// The part of the view inside the window and every clipping view around it, in the window.
+Rect visibleRect(const View& view, const View& window) {
+    Rect visible = view.convert(view.bounds(), nullptr);
+    for (const View* around = view.superview(); around; around = around->superview()) {
+        if (!around->clipsToBounds() && !around->layer().masksToBounds() && around != &window) continue;
+        const Rect bounds = around->convert(around->bounds(), nullptr);
+        const double minX = std::max(visible.minX(), bounds.minX()), minY = std::max(visible.minY(), bounds.minY());
+        visible = {minX, minY, std::max(0.0, std::min(visible.maxX(), bounds.maxX()) - minX),
+                   std::max(0.0, std::min(visible.maxY(), bounds.maxY()) - minY)};
+    }
+    return visible;
 }
 
 std::string hex(std::uint32_t argb) {
@@ -132,27 +150,28 @@ int PictureProbes::inkedPixels(Rect rect, int tolerance) const {
 ::testing::AssertionResult PictureProbes::drawsShownTexts(View& root, int minimum) const {
     const Window* window = root.window();
     if (!window) return ::testing::AssertionFailure() << describe(root) << " is in no window";
+    const std::vector<View*> shown = ShownViews::of(root);
     int checked = 0;
     auto failure = ::testing::AssertionFailure() << "texts without ink:";
     bool failed = false;
-    for (View* view : ShownViews::of(root)) {
-        if (shownText(*view).empty() || (view->superview() && shownText(*view->superview()) == shownText(*view))) {
-            continue;
-        }
-        Rect visible = view->convert(view->bounds(), nullptr);
-        for (const View* around = view->superview(); around; around = around->superview()) {
-            if (around->clipsToBounds() || around == window) {
-                const Rect bounds = around->convert(around->bounds(), nullptr);
-                const double minX = std::max(visible.minX(), bounds.minX()),
-                             minY = std::max(visible.minY(), bounds.minY());
-                visible = {minX, minY, std::max(0.0, std::min(visible.maxX(), bounds.maxX()) - minX),
-                           std::max(0.0, std::min(visible.maxY(), bounds.maxY()) - minY)};
-            }
-        }
+    for (size_t i = 0; i < shown.size(); ++i) {
+        View& view = *shown[i];
+        const std::string text = shownText(view);
+        if (text.empty() || (view.superview() && shownText(*view.superview()) == text)) continue;
+        const Rect visible = visibleRect(view, *window);
+        // A text under an opaque view drawn after it (a list over an empty-list message, a footer
+        // over the last rows) is not on the picture.
+        const bool covered =
+            std::any_of(shown.begin() + static_cast<std::ptrdiff_t>(i) + 1, shown.end(), [&](const View* later) {
+                const auto ground = later->backgroundColor();
+                return ground && ground->alpha >= 0.99 && !later->isDescendant(&view) &&
+                       visibleRect(*later, *window).contains(visible.center());
+            });
+        if (covered) continue;
         ++checked;
-        if (inkedPixels(visible) < minimum) {
+        if (inkedPixels(visible, kTextTolerance) < minimum) {
             failed = true;
-            failure << " " << describe(*view);
+            failure << " " << describe(view);
         }
     }
     if (failed) return failure;

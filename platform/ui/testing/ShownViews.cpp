@@ -23,7 +23,7 @@ void collect(View& view, Rect clip, const Window& window, std::vector<View*>& sh
     if (!drawn(view)) return;
     const Rect own = view.convert(view.bounds(), nullptr);
     if (!intersection(own, clip).isEmpty() && !window.isCoveredByPresentation(view)) shown.push_back(&view);
-    const Rect inner = view.clipsToBounds() ? intersection(clip, own) : clip;
+    const Rect inner = view.clipsToBounds() || view.layer().masksToBounds() ? intersection(clip, own) : clip;
     for (const auto& subview : view.subviews()) collect(*subview, inner, window, shown);
 }
 

@@ -26,6 +26,8 @@ namespace {
 constexpr std::int64_t kGateSubcategory = 601;
 // The card computes the walk to the gate at once on the main queue; this is only a bound in real time.
 constexpr double kCardRouteWaitSeconds = 15.0;
+// How long the traveller waits for a banner over the search to go.
+constexpr int kBannerWaitSeconds = 15;
 }  // namespace
 
 bool chooseLiftsOnly(std::ostream& out, MapScreenHost& host, WindowPictures& pictures,
@@ -87,8 +89,13 @@ bool searchGate(std::ostream& out, MapScreenHost& host, WindowPictures& pictures
             }
         });
     palvexa::MainSearchViewController* search = nullptr;
+    // A banner (a geofence's message) may lie over the search for a while: the traveller waits for it.
+    bool tapped = false;
+    for (int second = 0; second < kBannerWaitSeconds && !tapped; ++second) {
+        runOnMain([&] { tapped = platform::ui::SimulatedUser::tap(*host.screen().searchButton); });
+        if (!tapped) executor.advanceBy(1.0);
+    }
     runOnMain([&] {
-        platform::ui::SimulatedUser::tap(*host.screen().searchButton);
         search = dynamic_cast<palvexa::MainSearchViewController*>(host.navigation().topViewController());
         if (search) platform::ui::SimulatedUser::type(*search->searchTextField, name);
     });

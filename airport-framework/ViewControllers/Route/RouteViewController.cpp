@@ -38,6 +38,20 @@ bool isFinish(const StepInstruction& instruction) {
     return std::holds_alternative<StepInstruction::FinishAction>(instruction.action);
 }
 
+// The first letter in small letters: ASCII and the Latin-1 capitals (À to Þ but ×), which cover the
+// instruction texts' languages.
+std::string lowercasedFirst(std::string text) {
+    if (text.empty()) return text;
+    const auto first = static_cast<unsigned char>(text[0]);
+    if (first >= 'A' && first <= 'Z') {
+        text[0] = static_cast<char>(first - 'A' + 'a');
+    } else if (first == 0xC3 && text.size() > 1) {
+        const auto second = static_cast<unsigned char>(text[1]);
+        if (second >= 0x80 && second <= 0x9E && second != 0x97) text[1] = static_cast<char>(second + 0x20);
+    }
+    return text;
+}
+
 std::mutex connectedMutex;
 std::optional<RouteScreenNeighbours>& connected() {
     static std::optional<RouteScreenNeighbours> neighbours;
@@ -199,9 +213,8 @@ void RouteViewController::showUpdate(const Update& update) {
     }
 
     if (sound) {
-        // What is said is what the header shows: at a destination, the side it lies on.
-        auto text = isFinish(instruction) ? instrLabel_->text() : instruction.actionText();
-        if (voiceToPMR() && !isFinish(instruction)) {
+        auto text = instruction.actionText();
+        if (voiceToPMR()) {
             if (auto rich = instruction.actionRichText()) text = std::move(*rich);
         }
         announcer_.instructionToSpeech(text, speechDistance, update.number);

@@ -214,14 +214,7 @@ TEST_F(NavigationWalk, StartAndGuidanceThroughAStopToAGate) {
             destinationShown = std::min(destinationShown, s.time);
     std::map<std::string, int> steps, early, final;
     for (const auto& stretch : route.stretchs)
-        for (const auto& step : stretch.steps) {
-            // A destination is said as the header shows it, by its side.
-            const auto text = std::holds_alternative<StepInstruction::FinishAction>(step.instruction.action)
-                                  ? route.relativeDestinationPos(stretch.steps.front().stretchIndex).first
-                                  : step.instruction.actionText();
-            ++steps[text];
-            ++steps[lowercasedFirst(text)];
-        }
+        for (const auto& step : stretch.steps) ++steps[step.instruction.actionText()];
     for (const auto& utterance : log) {
         EXPECT_GT(utterance.startTime, walkStart);
         if (utterance.text.starts_with("You ")) continue;
@@ -314,16 +307,18 @@ TEST_F(NavigationWalk, ARideThroughAnotherFloorKeepsTheGuidanceInRouteOrderUpToT
     }
     EXPECT_EQ(shown.back(), destination);
 
-    // Each instruction shown is said once, the destination by its side and never before the gate's floor.
+    // Each instruction shown is said once; at the destination the step's own text is said (the header shows
+    // its side instead), and never before the gate's floor.
     const auto log = spoken();
-    for (const auto& text : shown) {
-        const auto said = std::ranges::count_if(log, [&](const platform::SpokenUtterance& u) {
-            return announcedInstruction(u.text) == text || announcedInstruction(u.text) == lowercasedFirst(text);
-        });
-        EXPECT_EQ(said, 1) << text;
-    }
+    const auto finishText = route.stretchs.back().steps.back().instruction.actionText();
+    ASSERT_FALSE(log.empty());
+    const auto saidOnce = [&](const std::string& text) {  // the finish alert's own words, said last, apart
+        return std::count_if(log.begin(), log.end() - 1,
+                             [&](const platform::SpokenUtterance& u) { return announcedInstruction(u.text) == text; });
+    };
+    for (const auto& text : shown) EXPECT_EQ(saidOnce(text == destination ? finishText : text), 1) << text;
     for (const auto& utterance : log) {
-        if (announcedInstruction(utterance.text) != lowercasedFirst(destination)) continue;
+        if (announcedInstruction(utterance.text) != finishText || !announcedMetres(utterance.text)) continue;
         EXPECT_GE(utterance.startTime, positionTime(firstUpstairs) - 1e-9) << "announced off the gate's floor";
     }
     EXPECT_EQ(log.back().text, "You will reach your destination");

@@ -124,6 +124,10 @@ TEST_F(HostileAirportData, EveryPoiIsFoundShownAsARowAndOpensItsDetailPage) {
         const auto& poi = hostile[i];
         if (poi.word.empty()) continue;
         SCOPED_TRACE(poi.what);
+        // A fresh stack for each, as the map screen pushes the search.
+        navigation =
+            std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
+        show(navigation);
         auto search = std::make_shared<MainSearchViewController>(services());
         navigation->pushViewController(search, false);
         settle();
@@ -144,7 +148,6 @@ TEST_F(HostileAirportData, EveryPoiIsFoundShownAsARowAndOpensItsDetailPage) {
         ASSERT_TRUE(details);
         if (poi.drawn) picture("hostile-details-" + std::to_string(i));
         navigation->dismiss(false);
-        navigation->popViewController(false);
         settle();
     }
 }

@@ -37,9 +37,12 @@ void DataManager::importPois(const nlohmann::json& answer, const std::string& ic
     std::unordered_map<std::string, std::shared_ptr<_Poi>> byText;
     auto ofAirport = _Poi::fetchRequest();
     ofAirport.predicate = KeyPath("icao") == icao;
+    // A text id is stored with the number 0: only numeric ids are looked up by number, or a POI "0"
+    // would overwrite the first POI with a text id.
     for (const auto& poi : context.fetch(ofAirport).value_or(std::vector<std::shared_ptr<_Poi>>{})) {
-        byNumber.emplace(poi->idPoi(), poi);
-        if (auto text = poi->idPoiText()) byText.emplace(*text, poi);
+        const auto text = poi->idPoiText();
+        if (!text || service::decimalInteger(*text)) byNumber.emplace(poi->idPoi(), poi);
+        if (text) byText.emplace(*text, poi);
     }
     // And one fetch of the subcategories serves every link of the import.
     const auto subcategories = _Poi::subcategoriesById(context);
@@ -59,7 +62,7 @@ void DataManager::importPois(const nlohmann::json& answer, const std::string& ic
             poi->idPoiText = *id;
             poi->idPoi = number.value_or(0);
             poi->icao = icao;
-            byNumber.emplace(poi->idPoi(), poi);
+            if (number) byNumber.emplace(*number, poi);
             byText.emplace(*id, poi);
         }
         poi->lastUpdate = stamp;

@@ -83,16 +83,18 @@ void OBNRealtimeLocationsLogger::stop() {
 
 void OBNRealtimeLocationsLogger::uploadLocationsToServer() {
     if (!connected) return;
-    auto self = shared_from_this();
+    // The cloud's queue holds the batch's handlers and the logger holds the queue: weakly, or a batch
+    // still queued would keep both for ever.
+    std::weak_ptr<OBNRealtimeLocationsLogger> weak = shared_from_this();
     for (auto& [sessionId, locations] : pending_) {
         if (locations.empty()) continue;
         OBNLocationBatch batch = takeBatch(locations);
         networkManager->uploadRealtimeLocations(
             batch, sessionId,
             [](const WKRData&, const WKRMapping&) { OBNConsole::write("Success uploading realtime positions."); },
-            [self, batch, sessionId = sessionId](const platform::Error& error) {
+            [weak, batch, sessionId = sessionId](const platform::Error& error) {
                 OBNConsole::write("Failure uploading realtime positions. Error code was: " + codeOf(error));
-                self->requeueAfterFailure(batch, sessionId, error);
+                if (auto self = weak.lock()) self->requeueAfterFailure(batch, sessionId, error);
             });
     }
     std::erase_if(pending_, [](const auto& entry) { return entry.second.empty(); });
@@ -108,16 +110,21 @@ void OBNHistoricLocationsLogger::uploadLocationsToServer() {
     const std::string sessionId = pending_.front().first;
     OBNLocationBatch batch = takeBatch(pending_.front().second);
     uploading = true;
-    auto self = shared_from_this();
+    // Weakly, as the realtime logger's batches: the queue must not keep the logger that holds it.
+    std::weak_ptr<OBNHistoricLocationsLogger> weak = shared_from_this();
     networkManager->uploadRealtimeLocations(
         batch, sessionId,
-        [self](const WKRData&, const WKRMapping&) {
+        [weak](const WKRData&, const WKRMapping&) {
             OBNConsole::write("Success uploading historic positions.");
+            const auto self = weak.lock();
+            if (!self) return;
             self->uploading = false;
             self->uploadQueue();
         },
-        [self, batch, sessionId](const platform::Error& error) {
+        [weak, batch, sessionId](const platform::Error& error) {
             OBNConsole::write("Failure uploading historic realtime positions. Error code was: " + codeOf(error));
+            const auto self = weak.lock();
+            if (!self) return;
             self->uploading = false;
             if (!self->requeueAfterFailure(batch, sessionId, error)) {
                 self->uploadQueue();

@@ -249,6 +249,28 @@ TEST_F(NavigationScreen, AHiddenStepIsSkippedAsNextShowsEnRouteOnTheBusAndAtTheE
     EXPECT_EQ(screen->nextInstLabel().text(), "");
 }
 
+// The header counts metres down to the manoeuvre and says "Now" within 4 m (rounded to whole metres).
+TEST_F(NavigationScreen, TheHeaderSaysNowFromFourMetresToTheManoeuvre) {
+    const auto screen = guideFromUser({5});
+    ASSERT_TRUE(screen);
+    const auto route = std::make_shared<const Route>(busRoute());
+    const auto& first = route->stretchs[0].steps[0];  // 50 m long, its manoeuvre at its end
+    const struct {
+        double metresLeft;
+        std::string when;
+    } rows[] = {{50, "in 50 m"}, {6, "in 6 m"}, {5, "in 5 m"}, {4.6, "in 5 m"},
+                {4.4, "Now"},    {4, "Now"},    {1, "Now"},    {0, "Now"}};
+    for (const auto& row : rows) {
+        PointInRoute point;
+        point.stepIndex = 0;
+        const auto start = first.geometry.points.front();
+        point.pos = platform::NTMapPos(start.getX() + first.distance - row.metresLeft, start.getY());
+        screen->updateRouteInfoIn(point, 0, {}, {route, 0, false});
+        settle();
+        EXPECT_EQ(screen->whenInstLabel().text(), row.when) << row.metresLeft << " m before the turn";
+    }
+}
+
 // The speech rules on virtual time, each row well after the one before, so nothing is being said.
 TEST_F(NavigationScreen, EachInstructionIsAnnouncedEarlyAboveTheThresholdAndFinallyWithin14Metres) {
     std::shared_ptr<platform::SpeechSynthesizer> made;

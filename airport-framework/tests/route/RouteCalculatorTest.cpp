@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -180,6 +181,61 @@ TEST_F(SampleAirportRoutes, EachOptionTakesOnlyTheConnectorsItAllowsAndKeepsTheR
         EXPECT_TRUE(reached.count("T2"));
         if (c.raw == 0) {
             EXPECT_TRUE(floorChangesOf(found).count(Type::stairs)) << "the quickest tour takes stairs";
+        }
+    }
+}
+
+// Every option value routes with its own profile, also after a route with another option.
+TEST_F(SampleAirportRoutes, EachOptionValueRoutesWithItsProfile) {
+    auto places = placesByFloor();
+    const PointsToVisit trip{places.at({1, 101}), places.at({1, 103})};
+    const std::optional<std::string> none;
+    const std::pair<std::int64_t, std::optional<std::string>> cases[] = {
+        {0, ""},      {1, "pmr_1"}, {2, none}, {3, "pmr_3"}, {4, none},  {5, "pmr_2"}, {6, none},
+        {7, "pmr_4"}, {8, none},    {9, none}, {15, none},   {-1, none}, {0, ""},      {3, "pmr_3"},
+    };
+    RouteCalculator calculator("TEST", sources());
+    for (const auto& [raw, profile] : cases) {
+        SCOPED_TRACE("option " + std::to_string(raw));
+        EXPECT_EQ(RouteCalculator::profileFor({raw}), profile);
+        const auto answer = route(calculator, std::nullopt, trip, {raw});
+        ASSERT_EQ(answer->calls, 1);
+        EXPECT_TRUE(answer->ok);
+        ASSERT_NE(calculator.offlineRoutingService(), nullptr);
+        EXPECT_EQ(calculator.offlineRoutingService()->getProfile(), profile);
+    }
+}
+
+// A place no path reaches, or one at coordinates no map holds, ends the route at once without one.
+TEST_F(SampleAirportRoutes, APlaceNoPathReachesGivesNoRouteAtOnce) {
+    const auto from = placesByFloor().at({1, 101});
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* what;
+        double lon, lat;
+        std::int64_t level;
+    } cases[] = {
+        {"not a number", nan, nan, from->level()},
+        {"infinite", inf, -inf, from->level()},
+        {"beyond the map", 1.7976931348623157e308, -1e308, from->level()},
+        {"on a level that does not exist", from->lon(), from->lat(), 987654},
+        {"far outside the airport", 100.0, -60.0, from->level()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto to = std::make_shared<PlainPointToVisit>();
+        to->lonValue = c.lon;
+        to->latValue = c.lat;
+        to->levelValue = c.level;
+        to->buildingValue = from->building();
+        RouteCalculator calculator("TEST", sources());
+        const auto answer = route(calculator, std::nullopt, {from, to}, {0});
+        ASSERT_EQ(answer->calls, 1);
+        if (answer->ok) {
+            ASSERT_TRUE(answer->route);
+            EXPECT_TRUE(std::isfinite(answer->route->time));
+            EXPECT_TRUE(std::isfinite(answer->route->distance));
         }
     }
 }

@@ -235,6 +235,68 @@ TEST_F(SearchScreenTest, ChipsNarrowTheRowsAndTheBuildingFilterOutlivesTheList) 
     EXPECT_EQ(again->listResultVC->terminalFilters, stored.manager->terminalFilter());
 }
 
+// A chip keeps every row it stands for: a terminal's chip the rows of its whole group of buildings, a
+// subcategory's chip the POIs that have it first or second.
+TEST_F(SearchScreenTest, AChipKeepsEveryRowOfItsBuildingsAndOfEitherSubcategory) {
+    auto search = pushSearch();
+    SimulatedUser::type(*search->searchTextField, "punto");
+    executor.advanceBy(0.5);
+    search->searchTextField->resignFirstResponder();
+    window->layoutIfNeeded();
+    auto* list = search->listResultVC.get();
+    const auto everyRow = list->searchFiltaredResult;
+    const auto namesWhere = [&](const auto& keep) {
+        std::vector<std::string> names;
+        for (const auto& group : everyRow) {
+            if (keep(*group.front())) {
+                names.push_back(group.front()->pat_nombre().value_or("") +
+                                (group.size() > 1 ? " (" + std::to_string(group.size()) + ")" : ""));
+            }
+        }
+        return names;
+    };
+
+    const auto terminal = std::find_if(list->terminalList.begin(), list->terminalList.end(),
+                                       [](const auto& b) { return b->associatedBuilding().size() > 1; });
+    ASSERT_NE(terminal, list->terminalList.end()) << "the terminals are searched together";
+    const auto id = (*terminal)->idBuilding();
+    auto group = (*terminal)->associatedBuilding();
+    group.push_back(id);
+    const platform::ui::IndexPath chipAt{0, static_cast<int>(terminal - list->terminalList.begin())};
+    auto* chip = list->terminalCollectView->cellForItem(chipAt);
+    ASSERT_NE(chip, nullptr);
+    ASSERT_TRUE(SimulatedUser::tap(*chip));
+    const auto inGroup = namesWhere([&](const _Poi& poi) { return std::ranges::count(group, poi.building()) > 0; });
+    EXPECT_EQ(rowNames(*list), inGroup);
+    EXPECT_FALSE(namesWhere([&](const _Poi& poi) {
+                     return poi.building() != id && std::ranges::count(group, poi.building()) > 0;
+                 }).empty())
+        << "rows of the other terminals are among them";
+    window->layoutIfNeeded();
+    chip = list->terminalCollectView->cellForItem(chipAt);  // the chips were reloaded
+    ASSERT_NE(chip, nullptr);
+    ASSERT_TRUE(SimulatedUser::tap(*chip));  // the filter off again
+    EXPECT_EQ(rowNames(*list).size(), everyRow.size());
+
+    const auto information = std::find_if(list->subCategories.begin(), list->subCategories.end(),
+                                          [](const auto& s) { return s->name() == "Información"; });
+    ASSERT_NE(information, list->subCategories.end());
+    const auto subcategory = (*information)->idSubcat();
+    const platform::ui::IndexPath at{0, static_cast<int>(information - list->subCategories.begin())};
+    list->catCollecView->scrollToItem(at, platform::ui::CollectionViewScrollPosition::centeredHorizontally, false);
+    window->layoutIfNeeded();
+    auto* subcategoryChip = list->catCollecView->cellForItem(at);
+    ASSERT_NE(subcategoryChip, nullptr);
+    ASSERT_TRUE(SimulatedUser::tap(*subcategoryChip));
+    EXPECT_EQ(rowNames(*list), namesWhere([&](const _Poi& poi) {
+                  return poi.subcategori_0() == subcategory || poi.subcategori_1() == subcategory;
+              }));
+    EXPECT_FALSE(namesWhere([&](const _Poi& poi) {
+                     return poi.subcategori_0() != subcategory && poi.subcategori_1() == subcategory;
+                 }).empty())
+        << "rows with it as their second subcategory are among them";
+}
+
 TEST_F(SearchScreenTest, ARowClosesTheSearchAndHandsItsPoisToTheOpener) {
     const auto search = pushSearch();
     EXPECT_TRUE(SimulatedUser::type(*search->searchTextField, "nandu"));

@@ -15,13 +15,14 @@ namespace {
 using namespace platform::ui;
 using Kind = PMRFirstLaunchVController::State::Kind;
 
+// Holds the host weakly, as the map's own source does: the host presents the dialog that holds this.
 class HostAsMap : public SharedMapControllerSource {
 public:
-    explicit HostAsMap(std::shared_ptr<ViewController> host) : host_(std::move(host)) {}
-    std::shared_ptr<ViewController> sharedMapController() override { return host_; }
+    explicit HostAsMap(std::weak_ptr<ViewController> host) : host_(std::move(host)) {}
+    std::shared_ptr<ViewController> sharedMapController() override { return host_.lock(); }
 
 private:
-    std::shared_ptr<ViewController> host_;
+    std::weak_ptr<ViewController> host_;
 };
 
 class FirstLaunchDialog : public testing::SettingsUiTest {
@@ -97,6 +98,21 @@ TEST_F(FirstLaunchDialog, ACompactHeightHidesTheTextAndFillsTheScreen) {
     auto dialog = PMRFirstLaunchVController::showOnFirstLaunch(*host, maps, map);
     pass();
     EXPECT_TRUE(dialog->textView->isHidden());
+}
+
+// A dialog still open goes with the screen under it, its images and constraints with it.
+TEST_F(FirstLaunchDialog, ADialogLeftOpenGoesWithTheScreenItCovers) {
+    std::weak_ptr<PMRFirstLaunchVController> left;
+    {
+        auto dialog = PMRFirstLaunchVController::showOnFirstLaunch(*host, maps, map);
+        pass();
+        ASSERT_EQ(host->presentedViewController(), dialog.get());
+        left = dialog;
+    }
+    show(std::make_shared<ViewController>());
+    host.reset();
+    maps.reset();
+    EXPECT_TRUE(left.expired());
 }
 
 }  // namespace

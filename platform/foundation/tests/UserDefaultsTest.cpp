@@ -79,6 +79,30 @@ TEST_F(FoundationUserDefaults, UnreadableFileIsKeptAsideAndDefaultsStartEmpty) {
     EXPECT_EQ(UserDefaults(file).integer("fresh"), 1);
 }
 
+// A file cut short at any length (a crash while another program copied it, a full disk) never fails
+// the restart: the defaults start empty, the cut bytes stay aside, and the next change is kept.
+TEST_F(FoundationUserDefaults, AFileCutShortAtAnyLengthIsKeptAsideAndTheNextChangeStays) {
+    {
+        UserDefaults defaults(file);
+        defaults.setInteger("usePMR", 3);
+        defaults.setString("token", "Bearer abc");
+        defaults.setDictionary("nested", {{"list", Value(Value::Array{Value(1), Value("two")})}});
+    }
+    const auto whole = *files::readContents(file);
+    const std::filesystem::path aside = file.string() + ".unreadable";
+    for (std::size_t length = 0; length < whole.size(); ++length) {
+        SCOPED_TRACE("cut at " + std::to_string(length));
+        const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
+        ASSERT_TRUE(files::writeAtomically(file, std::span<const std::uint8_t>(cut)));
+        UserDefaults restarted(file);
+        EXPECT_EQ(restarted.integer("usePMR"), 0);
+        EXPECT_EQ(files::readContents(aside), cut);
+        restarted.setInteger("usePMR", 5);
+        EXPECT_TRUE(restarted.synchronize());
+        EXPECT_EQ(UserDefaults(file).integer("usePMR"), 5);
+    }
+}
+
 TEST_F(FoundationUserDefaults, StandardDefaultsLiveUnderTheLibraryFolder) {
     UserDefaults::standard().setInteger("userNotificationKindSelected", 5);
     EXPECT_EQ(UserDefaults::standard().file(), file);

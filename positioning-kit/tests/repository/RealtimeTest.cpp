@@ -28,7 +28,7 @@ protected:
         executor.runUntilIdle();
     }
     void TearDown() override {
-        uploader->stop();
+        if (uploader) uploader->stop();
         platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
     }
 
@@ -58,6 +58,26 @@ TEST_F(RealtimeUploadTest, IntervalZeroOrBelowSendsNothing) {
         EXPECT_EQ(uploader->realtimeLogger->pendingCount() + uploader->historicLogger->pendingCount(), 0u);
     }
     EXPECT_TRUE(requestsTo(kPositionsPath).empty());
+}
+
+// Batches still queued for the cloud keep neither logger: the uploader and its loggers go when the
+// host lets go of them, whatever the cloud's queue still holds.
+TEST_F(RealtimeUploadTest, BatchesStillQueuedKeepNoLoggerAlive) {
+    auto realtime = uploader->realtimeLogger;
+    auto historic = uploader->historicLogger;
+    realtime->addLocationToUpload(indoorLocation(1), "session");
+    historic->addLocationToUpload(indoorLocation(2), "session");
+    historic->connected = true;
+    realtime->uploadLocationsToServer();
+    historic->uploadLocationsToServer();
+    ASSERT_EQ(queue->queuedTaskCount(), 2u) << "both batches wait in the queue";
+    const std::weak_ptr<OBNRealtimeLocationsLogger> realtimeLeft = realtime;
+    const std::weak_ptr<OBNHistoricLocationsLogger> historicLeft = historic;
+    realtime.reset();
+    historic.reset();
+    uploader.reset();
+    EXPECT_TRUE(realtimeLeft.expired());
+    EXPECT_TRUE(historicLeft.expired());
 }
 
 TEST_F(RealtimeUploadTest, SevenHundredFiftyPositionsGoAsThreeBatchesOnThreeTicks) {

@@ -1,0 +1,150 @@
+// The search, its result rows and the detail page on a sample airport whose POI list a careless or
+// hostile read API filled: empty, very long, right-to-left, emoji and control-character names, a level and a building that do not exist, a repeated id. Every row shows something,
+// every detail page opens, nothing hangs. Pictures go to pictures/search/.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "Model/DataManager.h"
+#include "Model/_Poi.h"
+#include "StoredSampleAirport.h"
+#include "ViewControllers/MoreInfoPoiViewControllers/PoiDetailTViewController.h"
+#include "ViewControllers/MoreInfoPoiViewControllers/PoisDetailsViewController.h"
+#include "ViewControllers/SearchViewControllers/EmbededViewController/ListResultViewController.h"
+#include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
+#include "ViewControllers/SearchViewControllers/Views/PoiResultCell.h"
+#include "WrittenSampleAirport.h"
+#include "platform/foundation/Files.h"
+#include "platform/store/FetchRequest.h"
+#include "platform/testing/PicturesFolder.h"
+#include "platform/testing/ScratchFolder.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewRenderer.h"
+#include "platform/ui/testing/SimulatedUser.h"
+#include "platform/ui/testing/UiTestSupport.h"
+
+namespace palvexa {
+namespace {
+
+using Json = nlohmann::json;
+using platform::ui::SimulatedUser;
+
+// About 100 KB of words.
+std::string longName() {
+    std::string name = "Tienda interminable";
+    while (name.size() < 100 * 1024) name += " de recuerdos";
+    return name;
+}
+
+// One POI of the list made hostile: `word` finds it in the search (none: not searchable by name).
+struct HostilePoi {
+    const char* what;
+    std::string name;
+    std::string word;
+    std::function<void(Json& properties, Json& geometry)> change;
+    bool drawn = true;  // the 100 KB name is laid out, not drawn (text drawing is measured elsewhere)
+};
+
+std::vector<HostilePoi> hostilePois() {
+    return {
+        {"an empty name", "", ""},
+        {"a 100 KB name", longName(), "interminable", {}, false},
+        {"a right-to-left name", "مقهى المطار الكبير", "المطار"},
+        {"emoji and a joiner sequence", "Quiosco ☕🛫 👨‍👩‍👧 Vuelo", "quiosco"},
+        {"control characters", std::string("Tienda\x01\x07\x1b[31m\t\r\nRoja\xe2\x80\x8f\xe2\x80\xae"), "roja"},
+        {"a level that does not exist", "Mostrador flotante", "flotante",
+         [](Json& properties, Json&) { properties["level"] = 987654; }},
+        {"a building that does not exist", "Caseta perdida", "perdida",
+         [](Json& properties, Json&) { properties["building"] = 876543; }},
+        {"a text id", "Puesto con letras", "letras", [](Json& properties, Json&) { properties["id"] = "Z-9"; }},
+        {"the id 0 after a text id", "Puesto cero", "cero", [](Json& properties, Json&) { properties["id"] = "0"; }},
+    };
+}
+
+class HostileAirportData : public platform::ui::UiTest {
+protected:
+    ClosedReadApi readApi;
+    platform::testing::ScratchFolder scratch;
+    std::vector<HostilePoi> hostile = hostilePois();
+    std::unique_ptr<testing::StoredSampleAirport> stored;
+    std::shared_ptr<platform::ui::ViewController> opener = std::make_shared<platform::ui::ViewController>();
+    std::shared_ptr<platform::ui::NavigationController> navigation =
+        std::make_shared<platform::ui::NavigationController>(opener);
+
+    void SetUp() override {
+        SampleAirport written =
+            writeSampleAirport((scratch.path() / "airport").string(), SampleAirportOptions::standard());
+        const auto bytes = readFile(written.poisFile);
+        Json pois = Json::parse(bytes.begin(), bytes.end());
+        auto& features = pois["features"];
+        ASSERT_GT(features.size(), hostile.size() + 1);
+        for (std::size_t i = 0; i < hostile.size(); ++i) {
+            auto& feature = features[i + 1];
+            feature["properties"]["attrs"]["pat_nombre"] = hostile[i].name;
+            if (hostile[i].change) hostile[i].change(feature["properties"], feature["geometry"]);
+        }
+        // A second POI under the first one's id, named apart: the later one stands.
+        Json repeated = features[hostile.size() + 1];
+        repeated["properties"]["id"] = features[hostile.size() + 2]["properties"]["id"];
+        repeated["properties"]["attrs"]["pat_nombre"] = "Gemelo repetido";
+        features.push_back(repeated);
+        ASSERT_TRUE(platform::files::writeAtomically(written.poisFile, std::string_view(pois.dump())));
+        stored = std::make_unique<testing::StoredSampleAirport>(std::move(written));
+        stored->openAsCurrent();
+        executor.advanceBy(0);
+        show(navigation);
+    }
+
+    static std::vector<std::uint8_t> readFile(const std::string& path) { return *platform::files::readContents(path); }
+
+    SearchServices services() {
+        SearchServices made;
+        made.dataManager = stored->manager;
+        made.userPosition = [] { return std::optional<InLocation>(); };
+        return PoisDetailsViewController::openingDetails(made);
+    }
+    void settle() {
+        executor.advanceBy(1);
+        window->layoutIfNeeded();
+    }
+    void picture(const std::string& name) {
+        window->layoutIfNeeded();
+        platform::ui::ViewRenderer::writePNG(*window, platform::testing::picturesFolder("search") / (name + ".png"));
+    }
+};
+
+// One POI of the table per case, each on a fresh screen.
+class HostilePoiOnTheSearch : public HostileAirportData, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(HostilePoiOnTheSearch, IsFoundShownAsARowAndOpensItsDetailPage) {
+    const std::size_t i = GetParam();
+    const auto& poi = hostile.at(i);
+    SCOPED_TRACE(poi.what);
+    auto search = std::make_shared<MainSearchViewController>(services());
+    navigation->pushViewController(search, false);
+    settle();
+    SimulatedUser::type(*search->searchTextField, poi.word.empty() ? "zzzz" : poi.word);
+    executor.advanceBy(0.5);
+    search->searchTextField->resignFirstResponder();
+    window->layoutIfNeeded();
+    const auto& list = *search->listResultVC;
+    if (poi.word.empty()) {
+        EXPECT_TRUE(list.searchFiltaredResult.empty()) << "a name without words is found by no text";
+        return;
+    }
+    ASSERT_EQ(list.searchFiltaredResult.size(), 1u);
+    EXPECT_EQ(list.searchFiltaredResult.front().front()->pat_nombre(), poi.name);
+    auto* cell = dynamic_cast<PoiResultCell*>(list.listTableView->cellForRow({0, 0}));
+    ASSERT_TRUE(cell);
+    if (poi.drawn) picture("hostile-row-" + std::to_string(i));
+    ASSERT_TRUE(SimulatedUser::tap(*cell->detailButton));
+    settle();
+    ASSERT_TRUE(dynamic_cast<PoisDetailsViewController*>(navigation->presentedViewController()));
+    if (poi.drawn) picture("hostile-details-" + std::to_string(i));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostilePoiOnTheSearch, ::testing::Range<std::size_t>(0, hostilePois().size()));
+
+}  // namespace
+}  // namespace palvexa

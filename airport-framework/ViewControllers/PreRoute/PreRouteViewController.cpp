@@ -270,7 +270,7 @@ void PreRouteViewController::updateEditMode() {
 
 void PreRouteViewController::configureContentFooter() {
     footerState_ = editToAddPointMode_ ? Footer::State::selectStop()
-                   : route             ? Footer::State::showing(*route)
+                   : route             ? Footer::State::showing(*route, routeOption())
                                        : Footer::State::selectOrigin();
     footerView_->setState(footerState_);
 }

@@ -11,6 +11,7 @@
 #include "Module/CheckFlight.h"
 #include "Module/Flight.h"
 #include "Module/IndoorModule.h"
+#include "ProcessScreens.h"
 #include "Network/AirportLite.h"
 #include "NetworkRest/OBNKitSettings.h"
 #include "Position/KitLocationManagerSource.h"
@@ -74,7 +75,7 @@ public:
 class ProcessModuleScreens : public ModuleScreens {
 public:
     std::shared_ptr<ModuleMapScreen> makeIndoorMapViewController() override {
-        return IndoorMapViewController::make({nullptr, mapScreens_});
+        return IndoorMapViewController::make({nullptr, mapScreens_, processModuleState()});
     }
     std::shared_ptr<ModuleSearchScreen> makeMainSearchViewController() override {
         return std::make_shared<SearchScreenForModule>(ProcessMapScreenNeighbours::searchScreen());

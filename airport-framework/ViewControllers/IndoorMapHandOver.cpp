@@ -107,6 +107,7 @@ OutdoorTransitionHandOver::RouteToPois IndoorMapViewController::handOverRouteToP
     resumption.leaveMap = [screen = weak_from_this()] {
         if (const auto self = screen.lock()) self->leaveMap();
     };
+    resumption.routeOption = neighbours_.routeOption;
     resumption.sources = RouteCalculator::locationSources([] {
         const auto& location = IndoorModule::shared().location();
         return location ? location->userPosition() : std::nullopt;

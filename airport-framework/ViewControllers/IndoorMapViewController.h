@@ -22,6 +22,7 @@
 #include "ViewControllers/MapScreenNeighbours.h"
 #include "ViewControllers/SearchViewControllers/Model/SearchChoiceObservation.h"
 #include "ViewControllers/Settings/FormScreenNeighbours.h"
+#include "ViewControllers/Shared/ModuleStateSources.h"
 #include "ViewControllers/Views/FlightView.h"
 #include "ViewControllers/Views/IndoorMapPoiOpener.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -48,6 +49,8 @@ public:
     struct Neighbours {
         std::shared_ptr<DataManager> dataManager;  // the process's when none is given
         std::shared_ptr<MapScreenNeighbours> screens;
+        // The option the hand-over's route is computed with; none computes it with no option.
+        std::shared_ptr<const RouteOptionSource> routeOption;
     };
     // Seconds the no-guidance notice stays away once the user ticks "Do not show it again".
     static constexpr double kNoGuidanceQuietSeconds = 7776000;  // 90 days

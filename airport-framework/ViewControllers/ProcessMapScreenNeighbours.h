@@ -2,7 +2,8 @@
 // The process's own screens and cards around the map screen: the selected-POI box as the POI card,
 // the position-sharing card, the search screen, the route preview on the shared map and the outdoor
 // hand-over's invitations in the first-launch dialog.
-// DefaultNeighbours hands one to the map screens the module makes. Main queue only.
+// DefaultNeighbours hands one to the map screens the module makes; defined at the top of the product
+// (ProcessMapScreenNeighbours.cpp) with the other composition files. Main queue only.
 #include <memory>
 
 #include "ViewControllers/MapScreenNeighbours.h"

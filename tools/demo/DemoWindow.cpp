@@ -1,5 +1,6 @@
 #include "DemoWindow.h"
 
+#include "ProcessScreens.h"
 #include "ViewControllers/Map/MainMapVController.h"
 #include "platform/map/MapRenderer.h"
 #include "platform/ui/ViewRenderer.h"
@@ -24,7 +25,7 @@ MapScreenHost::~MapScreenHost() {
 }
 
 void MapScreenHost::push(const std::string& icao) {
-    screen_ = palvexa::IndoorMapViewController::make();
+    screen_ = palvexa::IndoorMapViewController::make({nullptr, nullptr, palvexa::processModuleState()});
     screen_->loadAirport(icao);
     navigation_->pushViewController(screen_, false);
 }

@@ -13,7 +13,7 @@ class MultiPoiBoxCard final : public MapPoiCard {
 public:
     // Places a new box on `screen`, closed below its bottom edge.
     MultiPoiBoxCard(CanShowMap& screen, std::function<void()> close, MapScreenNeighbours::RouteAction goToRoute,
-                    MultiPoiBoxNeighbours neighbours = MultiPoiBoxNeighbours::process());
+                    MultiPoiBoxNeighbours neighbours);
 
     void setPois(std::vector<std::shared_ptr<_Poi>> pois) override;
     void showCustomLocation(std::shared_ptr<CustomLocation> location) override;

@@ -1,7 +1,7 @@
 #pragma once
 // What the selected-POI box reads and calls around it: the shared map's selection, the user's
 // position, the open airport, the paged detail screen and the parking spot's deletion. The
-// process's own by default; tests hand in their own.
+// process's own come from processMultiPoiBoxNeighbours (ProcessScreens.h); tests hand in their own.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,6 +10,7 @@
 #include "Model/InLocation.h"
 #include "Model/RouteModel/RouteCalculator.h"
 #include "ViewControllers/Map/ProtocolsAndAux/PointInMap.h"
+#include "ViewControllers/Shared/ModuleStateSources.h"
 
 namespace platform::ui {
 class ViewController;
@@ -55,10 +56,8 @@ struct MultiPoiBoxNeighbours {
     // Deletes the saved parking spot: its stored copy and its marker on the shared map. Without it
     // the box offers no deletion.
     std::function<void()> deleteParkingSpot;
-
-    // The shared data manager, the process's location service, the shared map controller, the
-    // paged detail screen over the search's services and the settings list's parking-spot deletion.
-    static MultiPoiBoxNeighbours process();
+    // The option routes are computed with; none computes them with no option.
+    std::shared_ptr<const RouteOptionSource> routeOption;
 };
 
 }  // namespace palvexa

@@ -192,7 +192,7 @@ void MultiPoiBoxVController::poiSelectedChanged(int index) {
     routeButton->currentRoute.reset();
     const auto user = neighbours_.userPosition ? neighbours_.userPosition() : std::nullopt;
     if (!user || !user->isIndoor) return;
-    routeCalculator_.routeFrom(user, {point}, PMROption::current(),
+    routeCalculator_.routeFrom(user, {point}, routeOption(),
                                [this, alive = std::weak_ptr<bool>(alive_), index, id = point->idPoi()](
                                    bool success, std::optional<Route> route, bool) {
                                    if (!success || !route) return;
@@ -225,7 +225,7 @@ PointsToVisit MultiPoiBoxVController::candidateRoute(const std::shared_ptr<const
 
 void MultiPoiBoxVController::checkPreRoute(const std::shared_ptr<const MapPoint>& point, bool showRouteOnSuccess) {
     if (!otherPois) return;
-    routeCalculator_.routeFrom(std::nullopt, candidateRoute(point), PMROption::current(),
+    routeCalculator_.routeFrom(std::nullopt, candidateRoute(point), routeOption(),
                                [this, alive = std::weak_ptr<bool>(alive_), showRouteOnSuccess](
                                    bool success, std::optional<Route> route, bool) {
                                    if (alive.expired()) return;

@@ -31,7 +31,7 @@ public:
 
     static constexpr const char* requestCloseNotification = "requestCloseNotification";
 
-    explicit MultiPoiBoxVController(MultiPoiBoxNeighbours neighbours = MultiPoiBoxNeighbours::process());
+    explicit MultiPoiBoxVController(MultiPoiBoxNeighbours neighbours);
     ~MultiPoiBoxVController() override;
 
     // Shows a new list, or pages to a stored POI the box already shows.
@@ -78,6 +78,9 @@ public:
     void scrollViewDidEndDragging(platform::ui::ScrollView& scrollView, bool decelerate) override;
 
 private:
+    PMROption routeOption() const {
+        return neighbours_.routeOption ? neighbours_.routeOption->routeOption() : PMROption{};
+    }
     void setCurrentPois(MapPoints pois);
     void configureRouteButton();
     std::shared_ptr<_Airport> openAirport() const;

@@ -295,7 +295,7 @@ void PoisDetailsViewController::poiSelectedChanged(int index) {
     const auto position = services_.userPosition ? services_.userPosition() : std::nullopt;
     if (!position || !position->isIndoor) return;
     routeCalculator->routeFrom(
-        position, {pointToVisit(poi)}, PMROption::current(),
+        position, {pointToVisit(poi)}, services_.routeOption ? services_.routeOption->routeOption() : PMROption{},
         [weakSelf = WeakRef<PoisDetailsViewController>(this), id = poi->idPoi(), index](
             bool ok, std::optional<Route> route, bool) {
             if (!ok || !route) return;

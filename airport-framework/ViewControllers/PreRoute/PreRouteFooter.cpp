@@ -166,7 +166,7 @@ void PreRouteFooter::setState(const State& state) {
     mainStack_->addArrangedSubview(firstLineStack_);
     firstLineStack_->setAccessibilityLabel(minLabel_->text() + ", " + distLabel_->text());
     alertLabel_->setTextColor(Constants::Color::greyBlue);
-    textAndIconRoute(route);
+    textAndIconRoute(route, state.option);
     cleanStack(*secondLineStack_);
     secondLineStack_->addArrangedSubview(alertIcon_);
     secondLineStack_->addArrangedSubview(alertLabel_);
@@ -179,7 +179,7 @@ void PreRouteFooter::setState(const State& state) {
     alertLabel_->setIsAccessibilityElement(true);
 }
 
-void PreRouteFooter::textAndIconRoute(const Route& route) {
+void PreRouteFooter::textAndIconRoute(const Route& route, PMROption option) {
     const auto show = [&](std::optional<Color> color, const char* text, const char* icon) {
         if (color) alertLabel_->setTextColor(*color);
         alertLabel_->setText(L(text));
@@ -237,7 +237,7 @@ void PreRouteFooter::textAndIconRoute(const Route& route) {
         default:
             break;
     }
-    if (!PMROption::current().isEmpty()) {
+    if (!option.isEmpty()) {
         show(Constants::Color::greyBlue, "Route for passengers with reduced mobility", "PMR-T");
     } else {
         show(Constants::Color::greyBlue, "Route calculated in regular conditions", "Hombre_caminando_T");

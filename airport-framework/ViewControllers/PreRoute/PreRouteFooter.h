@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "Model/Route/Route.h"
+#include "Model/RouteModel/PMROption.h"
 #include "ViewControllers/PreRoute/Sons/Views/PreRouteButton.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -21,11 +22,12 @@ public:
         enum class Kind { route, selectOrigin, selectStop, calculating };
         Kind kind;
         std::optional<Route> route;  // with `Kind::route`
+        PMROption option;            // the route was computed with, with `Kind::route`
 
-        static State showing(Route route) { return {Kind::route, std::move(route)}; }
-        static State selectOrigin() { return {Kind::selectOrigin, std::nullopt}; }
-        static State selectStop() { return {Kind::selectStop, std::nullopt}; }
-        static State calculating() { return {Kind::calculating, std::nullopt}; }
+        static State showing(Route route, PMROption option) { return {Kind::route, std::move(route), option}; }
+        static State selectOrigin() { return {Kind::selectOrigin, std::nullopt, {}}; }
+        static State selectStop() { return {Kind::selectStop, std::nullopt, {}}; }
+        static State calculating() { return {Kind::calculating, std::nullopt, {}}; }
     };
 
     explicit PreRouteFooter(platform::ui::Rect frame = {});
@@ -48,7 +50,7 @@ public:
 
 private:
     void startAnimation();
-    void textAndIconRoute(const Route& route);
+    void textAndIconRoute(const Route& route, PMROption option);
     static void cleanStack(platform::ui::StackView& stack);
     void showPrompt(const std::string& text);
 

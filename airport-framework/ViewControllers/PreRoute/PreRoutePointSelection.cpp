@@ -1,10 +1,5 @@
 #include "ViewControllers/PreRoute/PreRoutePointSelection.h"
 
-#include "Model/DataManager.h"
-#include "Module/IndoorModule.h"
-#include "ViewControllers/Boxes/MultiPoiBoxVController.h"
-#include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
-
 namespace palvexa {
 
 namespace {
@@ -30,22 +25,6 @@ private:
 };
 
 }  // namespace
-
-PreRoutePointSelection PreRoutePointSelection::process() {
-    PreRoutePointSelection selection;
-    selection.makeSearchScreen = [](bool userPositionSelectable) {
-        auto search = std::make_shared<MainSearchViewController>();
-        search->userPositionSelectable = userPositionSelectable;
-        return search;
-    };
-    selection.makeBox = [] { return std::make_shared<MultiPoiBoxVController>(); };
-    selection.viewContext = [] { return DataManager::shared().container().viewContext(); };
-    selection.userPosition = []() -> std::optional<InLocation> {
-        const auto& location = IndoorModule::shared().location();
-        return location ? location->userPosition() : std::nullopt;
-    };
-    return selection;
-}
 
 std::shared_ptr<const MapPoint> asMapPoint(std::shared_ptr<const PointToVisit> point) {
     if (auto mapPoint = std::dynamic_pointer_cast<const MapPoint>(point)) return mapPoint;

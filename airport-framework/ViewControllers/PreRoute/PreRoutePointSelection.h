@@ -1,7 +1,7 @@
 #pragma once
 // What the route preview's point selection opens and reads: the search screen, the box of
 // candidate POIs, the store the chosen POIs are read from and the user's position. The process's
-// own by default; tests hand in their own.
+// own come from processPointSelection (ProcessScreens.h); tests hand in their own.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,10 +28,6 @@ struct PreRoutePointSelection {
     // Where the POIs the search or a map tap names are read.
     std::function<std::shared_ptr<platform::ManagedObjectContext>()> viewContext;
     std::function<std::optional<InLocation>()> userPosition;
-
-    // The module's search screen and box, the shared data manager's view context and the module's
-    // position of the user.
-    static PreRoutePointSelection process();
 };
 
 // A place of the preview's list as the box reads it: the same place without a marker of its own.

@@ -1,6 +1,5 @@
 #include "ViewControllers/PreRoute/PreRouteResumption.h"
 
-#include "Model/RouteModel/PMROption.h"
 #include "Model/_Airport.h"
 #include "Model/_Poi.h"
 #include "ViewControllers/PreRoute/PreRouteViewController.h"
@@ -18,8 +17,7 @@ void openRoute(const PreRouteResumption& resumption, const Route& route) {
     preview->route = route;
     auto stack = navigation->viewControllers();
     stack.push_back(preview);
-    if (auto guidance = preview->makeNavigationScreen ? preview->makeNavigationScreen(route) : nullptr)
-        stack.push_back(std::move(guidance));
+    if (auto guidance = preview->makeNavigationScreen(route)) stack.push_back(std::move(guidance));
     navigation->setViewControllers(std::move(stack), false);
     if (resumption.leaveMap) resumption.leaveMap();
 }
@@ -36,7 +34,8 @@ OutdoorTransitionHandOver::RouteToPois PreRouteResumption::routeToPois() const {
         for (const auto& poi : pois) places.push_back(pointToVisit(poi));
         RouteCalculator calculator(airport->icao().value_or(""), resumption.sources);
         // The calculation holds what it needs beyond the calculator's life.
-        calculator.routeFrom(position, places, PMROption::current(),
+        calculator.routeFrom(position, places,
+                             resumption.routeOption ? resumption.routeOption->routeOption() : PMROption{},
                              [resumption, completion](bool ok, std::optional<Route> route, bool) {
                                  if (!ok || !route) return completion(nullptr);
                                  completion([resumption, route = std::move(*route)] { openRoute(resumption, route); });

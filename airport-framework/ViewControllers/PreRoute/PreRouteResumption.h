@@ -7,6 +7,7 @@
 
 #include "Model/OutdoorRoute/OutdoorTransitionHandOver.h"
 #include "Model/RouteModel/RouteCalculator.h"
+#include "ViewControllers/Shared/ModuleStateSources.h"
 
 namespace platform::ui {
 class NavigationController;
@@ -25,6 +26,7 @@ struct PreRouteResumption {
     std::function<void()> leaveMap;
     // What the route is computed from, the user's position included.
     RouteCalculator::Sources sources;
+    std::shared_ptr<const RouteOptionSource> routeOption;
 
     // Computes the route from the user's position; answers a way to open it, or nothing without a
     // position or a route.

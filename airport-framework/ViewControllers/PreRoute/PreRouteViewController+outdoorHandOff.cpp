@@ -2,15 +2,11 @@
 // position pipeline is told where the user is heading so that it can resume indoors on arrival.
 #include "Common/Console.h"
 #include "Common/Constants.h"
-#include "Model/OutdoorRoute/OutdoorRegionEntry.h"
 #include "Model/OutdoorRoute/OutdoorRoute.h"
 #include "Model/OutdoorRoute/OutdoorTransitionManager.h"
 #include "Model/RouteModel/OutdoorRouteCalculator.h"
 #include "Model/_Airport.h"
 #include "Model/_Poi.h"
-#include "Module/DefaultNeighbours.h"
-#include "Module/IndoorModule.h"
-#include "Position/MultisourceLocation.h"
 #include "ViewControllers/CustomAlertViewController/CustomAlertViewController.h"
 #include "ViewControllers/PreRoute/MapsAppLinks.h"
 #include "ViewControllers/PreRoute/PreRouteViewController.h"
@@ -32,16 +28,12 @@ constexpr const char* kGenericBeaconUUID = "F7826DA6-4FA2-4E98-8024-BC5B71E0893E
 
 }  // namespace
 
-void PreRouteViewController::stopProcessRegionMonitoring() {
-    if (const auto& manager = processLocationService()->clLocationManager())
-        OutdoorRegionEntry::stopAllRegionMonitoring(*manager);
-}
-
 std::shared_ptr<_Poi> PreRouteViewController::storedPoiOf(const PointToVisit& point) const {
     if (auto poi = point.storedPoi()) return poi;
     // Map points copy a stored POI's fields: find it by its id in the open airport.
-    const auto context = pointSelection.viewContext ? pointSelection.viewContext() : nullptr;
-    const auto airport = calculatorSources.openAirport ? calculatorSources.openAirport() : nullptr;
+    const auto context = neighbours_.pointSelection.viewContext ? neighbours_.pointSelection.viewContext() : nullptr;
+    const auto airport =
+        neighbours_.calculatorSources.openAirport ? neighbours_.calculatorSources.openAirport() : nullptr;
     if (!context || !airport || dynamic_cast<const PlainPointToVisit*>(&point)) return nullptr;
     auto request = _Poi::fetchRequest();
     request.predicate =
@@ -90,7 +82,8 @@ void PreRouteViewController::presentMapsChooser(const std::string& address) {
 }
 
 void PreRouteViewController::registerOutdoorRoute() {
-    const auto airport = calculatorSources.openAirport ? calculatorSources.openAirport() : nullptr;
+    const auto airport =
+        neighbours_.calculatorSources.openAirport ? neighbours_.calculatorSources.openAirport() : nullptr;
     std::vector<std::shared_ptr<_Poi>> pois;
     for (const auto& point : listOfpois) {
         auto poi = point ? storedPoiOf(*point) : nullptr;
@@ -112,8 +105,9 @@ void PreRouteViewController::registerOutdoorRoute() {
                                             secondsSinceReferenceDate() + outdoorSeconds, point.lon, point.lat,
                                             point.level, kGenericBeaconUUID);
         const auto saved = OutdoorTransitionManager::currentSaved();
-        if (saved && saved->state == OutdoorTransitionManager::State::registered && stopAllRegionMonitoring) {
-            stopAllRegionMonitoring();
+        if (saved && saved->state == OutdoorTransitionManager::State::registered &&
+            neighbours_.stopAllRegionMonitoring) {
+            neighbours_.stopAllRegionMonitoring();
         }
         transition.state = OutdoorTransitionManager::State::registered;
         // Notifications without their saved transition would answer to nothing.
@@ -122,7 +116,10 @@ void PreRouteViewController::registerOutdoorRoute() {
             if (const auto centre = airport->centerAndRadius())
                 area = AirportArea{{centre->lat, centre->lon}, centre->radiusMeters};
             std::optional<platform::LocationCoordinate2D> forced;
-            if (const auto forcedPoint = IndoorModule::shared()._forceOutdoorTransitionPoint()) {
+            const auto forcedPoint = neighbours_.forcedTransition
+                                         ? neighbours_.forcedTransition->forcedOutdoorTransitionPoint()
+                                         : std::nullopt;
+            if (forcedPoint) {
                 forced = platform::LocationCoordinate2D{forcedPoint->lat, forcedPoint->lon};
             }
             transition.registerNotifications(point, area, forced);
@@ -134,9 +131,9 @@ void PreRouteViewController::registerOutdoorRoute() {
 }
 
 void PreRouteViewController::closeAfterHandOff() {
-    if (map && holdsMap_) {
-        map->clearPreRoute();
-        map->leaveMap();
+    if (neighbours_.map && holdsMap_) {
+        neighbours_.map->clearPreRoute();
+        neighbours_.map->leaveMap();
         holdsMap_ = false;
     }
     auto& center = platform::NotificationCenter::defaultCenter();

@@ -64,10 +64,11 @@ void PreRouteViewController::searchButtonPressed(PointPosition) {
     });
     bool userPositionSelectable = false;
     if (!route || route->pois.size() <= 2) {
-        userPositionSelectable = pointSelection.userPosition && pointSelection.userPosition().has_value();
+        userPositionSelectable =
+            neighbours_.pointSelection.userPosition && neighbours_.pointSelection.userPosition().has_value();
     }
-    if (!pointSelection.makeSearchScreen) return;
-    auto search = pointSelection.makeSearchScreen(userPositionSelectable);
+    if (!neighbours_.pointSelection.makeSearchScreen) return;
+    auto search = neighbours_.pointSelection.makeSearchScreen(userPositionSelectable);
     if (auto* navigation = navigationController(); navigation && search) navigation->pushViewController(search, false);
 }
 
@@ -76,7 +77,8 @@ void PreRouteViewController::notificationReceive(const platform::Notification& n
     const auto& info = notification.userInfo;
     const auto isUser = info.find("isUser");
     if (isUser != info.end() && isUser->second.asBool() && *isUser->second.asBool() && !listOfpois.empty()) {
-        userPositionChosen(pointSelection.userPosition ? pointSelection.userPosition() : std::nullopt);
+        userPositionChosen(neighbours_.pointSelection.userPosition ? neighbours_.pointSelection.userPosition()
+                                                                   : std::nullopt);
         return;
     }
     const auto pois = info.find("pois");
@@ -86,14 +88,14 @@ void PreRouteViewController::notificationReceive(const platform::Notification& n
     for (const auto& entry : *pois->second.asArray()) {
         if (const auto id = entry.asString()) ids.push_back(*id);
     }
-    const auto context = pointSelection.viewContext ? pointSelection.viewContext() : nullptr;
+    const auto context = neighbours_.pointSelection.viewContext ? neighbours_.pointSelection.viewContext() : nullptr;
     if (!context || ids.empty()) return;
     openPois(OutdoorTransitionHandOver::listOfPois(*context, ids));
 }
 
 MultiPoiBoxVController& PreRouteViewController::multiPoiVC() {
     if (multiPoiVC_) return *multiPoiVC_;
-    multiPoiVC_ = pointSelection.makeBox();
+    multiPoiVC_ = neighbours_.pointSelection.makeBox();
     multiPoiVC_->mode = MultiPoiBoxVController::MapMode::preRoute;
     multiPoiVC_->addToViewController(*this);
     multiPoiVC_->didCloseAction = [weak = WeakRef<PreRouteViewController>(this)] {
@@ -138,8 +140,9 @@ void PreRouteViewController::openPois(const std::vector<std::shared_ptr<_Poi>>& 
             auto* self = weak.get();
             if (!self) return;
             self->footerView_->setAccessibilityElementsHidden(false);
-            self->pointChosen(std::move(point),
-                              self->pointSelection.userPosition ? self->pointSelection.userPosition() : std::nullopt);
+            self->pointChosen(std::move(point), self->neighbours_.pointSelection.userPosition
+                                                    ? self->neighbours_.pointSelection.userPosition()
+                                                    : std::nullopt);
         };
 }
 
@@ -149,7 +152,7 @@ void PreRouteViewController::poiClicked(std::int64_t id) {
     } else {
         indexSelected_ = route && route->isUserOrigin ? PointPosition::last : PointPosition::first;
     }
-    const auto context = pointSelection.viewContext ? pointSelection.viewContext() : nullptr;
+    const auto context = neighbours_.pointSelection.viewContext ? neighbours_.pointSelection.viewContext() : nullptr;
     if (!context) return;
     auto request = _Poi::fetchRequest();
     request.predicate = platform::KeyPath("idPoi") == id;

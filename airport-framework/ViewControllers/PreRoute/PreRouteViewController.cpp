@@ -5,11 +5,8 @@
 #include "Analytics/_IndoorAnalytics.h"
 #include "Common/Constants.h"
 #include "Model/Fonts.h"
-#include "Model/RouteModel/PMROption.h"
 #include "Model/_Airport.h"
-#include "Module/IndoorModule.h"
 #include "ViewControllers/PreRoute/Sons/InstructionViewController.h"
-#include "ViewControllers/Route/RouteViewController.h"
 #include "ViewControllers/Views/ShowActivityState.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
@@ -39,12 +36,12 @@ bool isAtDestination(const InLocation& position, const PointToVisit& destination
 
 std::string languageCode() { return platform::preferredLanguageCode().value_or("?"); }
 
-std::string openAirportIcao() {
-    const auto airport = IndoorModule::shared().openAirport();
+std::string openAirportIcao(const PreRouteNeighbours& neighbours) {
+    const auto airport = neighbours.airport ? neighbours.airport->openAirport() : nullptr;
     return airport ? airport->icao().value_or("") : "";
 }
 
-// The calculators' airport: the one the sources have open.
+// The calculator's airport: the one the sources have open.
 std::string calculatorAirportIcao(const RouteCalculator::Sources& sources) {
     const auto airport = sources.openAirport ? sources.openAirport() : nullptr;
     return airport ? airport->icao().value_or("") : std::string();
@@ -52,17 +49,17 @@ std::string calculatorAirportIcao(const RouteCalculator::Sources& sources) {
 
 std::string folded(const std::optional<std::string>& name) { return platform::foldedForSearch(name.value_or("")); }
 
-platform::Value::Dictionary routeStartedParameters(const Route& route) {
+platform::Value::Dictionary routeStartedParameters(const Route& route, const std::string& icao) {
     const auto destination = route.pois.empty() ? nullptr : route.pois.back();
     return {{"eventCategory", "ruta"},
             {"eventAction", "iniciada"},
             {"eventLabel", folded(destination ? destination->pat_nombre() : std::nullopt)},
             {"language", languageCode()},
-            {"icao", openAirportIcao()},
+            {"icao", icao},
             {"destination_poi_id", destination ? destination->idPoi() : std::int64_t{0}}};
 }
 
-platform::Value::Dictionary showInstructionsParameters(const std::optional<Route>& route) {
+platform::Value::Dictionary showInstructionsParameters(const std::optional<Route>& route, const std::string& icao) {
     const auto first = route && !route->pois.empty() ? route->pois.front() : nullptr;
     const auto last = route && !route->pois.empty() ? route->pois.back() : nullptr;
     const bool fromUser = route && route->isUserOrigin;
@@ -71,21 +68,22 @@ platform::Value::Dictionary showInstructionsParameters(const std::optional<Route
             {"eventAction", "clic en ruta"},
             {"eventLabel", origin + "-" + folded(last ? last->pat_nombre() : std::nullopt)},
             {"language", languageCode()},
-            {"icao", openAirportIcao()},
+            {"icao", icao},
             {"origin_id", fromUser ? std::int64_t{-1}
                           : first  ? first->idPoi()
                                    : std::int64_t{0}},
             {"destination_id", last ? last->idPoi() : std::int64_t{0}}};
 }
 
-platform::Value::Dictionary showRouteParameters(const Route& route, const PointToVisit& destination) {
+platform::Value::Dictionary showRouteParameters(const Route& route, const PointToVisit& destination,
+                                                const std::string& icao) {
     const auto first = route.pois.empty() ? nullptr : route.pois.front();
     const std::string origin = route.isUserOrigin ? "usuario" : first ? first->pat_nombre().value_or("") : "";
     return {{"eventCategory", "como llegar"},
             {"eventAction", "destino"},
             {"eventLabel", folded(origin + "-" + destination.pat_nombre().value_or(""))},
             {"language", languageCode()},
-            {"icao", openAirportIcao()},
+            {"icao", icao},
             {"origin_id", route.isUserOrigin ? std::int64_t{-1}
                           : first            ? first->idPoi()
                                              : std::int64_t{0}},
@@ -94,11 +92,30 @@ platform::Value::Dictionary showRouteParameters(const Route& route, const PointT
 
 }  // namespace
 
-PreRouteViewController::PreRouteViewController() {
-    makeNavigationScreen = [this](const Route& route) -> std::shared_ptr<ViewController> {
-        return std::make_shared<RouteViewController>(
-            route, std::make_shared<RouteCalculator>(calculatorAirportIcao(calculatorSources), calculatorSources));
-    };
+// Guidance hands its route back to the preview while the preview exists.
+class PreRouteViewController::GuidanceReceiver final : public GuidedRouteReceiver {
+public:
+    explicit GuidanceReceiver(PreRouteViewController& preview) : preview_(preview) {}
+    void guidanceEnded(const Route& route) override { preview_.route = route; }
+
+private:
+    PreRouteViewController& preview_;
+};
+
+PreRouteViewController::PreRouteViewController(PreRouteNeighbours neighbours)
+    : neighbours_(std::move(neighbours)), guidanceReceiver_(std::make_shared<GuidanceReceiver>(*this)) {}
+
+std::shared_ptr<ViewController> PreRouteViewController::makeNavigationScreen(const Route& route) {
+    if (!neighbours_.makeNavigationScreen) return nullptr;
+    return neighbours_.makeNavigationScreen(route, neighbours_.calculatorSources, guidanceReceiver_);
+}
+
+std::optional<InLocation> PreRouteViewController::userPosition() const {
+    return neighbours_.position ? neighbours_.position->userPosition() : std::nullopt;
+}
+
+PMROption PreRouteViewController::routeOption() const {
+    return neighbours_.routeOption ? neighbours_.routeOption->routeOption() : PMROption{};
 }
 
 PreRouteViewController::~PreRouteViewController() {
@@ -133,13 +150,13 @@ void PreRouteViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
     setCardsOpen(false, std::nullopt);
     if (Accessibility::isVoiceOverRunning()) setCardsOpen(true, std::nullopt);
-    if (!holdsMap_ && map) {
-        map->catchMap(*mapViewContainer_, *visibleMapContainer_);
+    if (!holdsMap_ && neighbours_.map) {
+        neighbours_.map->catchMap(*mapViewContainer_, *visibleMapContainer_);
         holdsMap_ = true;
         if (route) configureRoute();
     }
     // The navigation screen above may have taken the marker taps.
-    if (holdsMap_ && map) map->setPoiClickDelegate(mapTaps());
+    if (holdsMap_ && neighbours_.map) neighbours_.map->setPoiClickDelegate(mapTaps());
     auto& center = platform::NotificationCenter::defaultCenter();
     center.removeObserver(pmrToken_);
     pmrToken_ = center.addObserver(PMROption::optionChangeNotification, nullptr,
@@ -190,9 +207,9 @@ void PreRouteViewController::closeButtonPressed() {
         [weak = WeakRef<PreRouteViewController>(this)](bool finished) {
             auto* self = weak.get();
             if (!self || !finished) return;
-            if (self->map && self->holdsMap_) {
-                self->map->clearPreRoute();
-                self->map->leaveMap();
+            if (self->neighbours_.map && self->holdsMap_) {
+                self->neighbours_.map->clearPreRoute();
+                self->neighbours_.map->leaveMap();
                 self->holdsMap_ = false;
             }
             platform::NotificationCenter::defaultCenter().removeObserver(self->pmrToken_);
@@ -206,25 +223,26 @@ void PreRouteViewController::startRoute() {
     platform::DispatchQueue::main().async([weak = WeakRef<PreRouteViewController>(this)] {
         auto* self = weak.get();
         if (!self || !self->route || self->route->pois.empty()) return;
-        const auto& location = IndoorModule::shared().location();
-        const auto position = location ? location->userPosition() : std::nullopt;
+        const auto position = self->userPosition();
         if (!position) return;
         const auto& destination = *self->route->pois.back();
         if (isAtDestination(*position, destination)) {
             ShowActivityState::inDestination().post();
             return;
         }
-        if (!self->makeNavigationScreen) return;
         auto navigationScreen = self->makeNavigationScreen(*self->route);
-        if (self->map && self->holdsMap_) self->map->leaveMap();
+        if (!navigationScreen) return;
+        if (self->neighbours_.map && self->holdsMap_) self->neighbours_.map->leaveMap();
         self->holdsMap_ = false;
-        _IndoorAnalytics::sendAnalytics("palvexa_route_started", routeStartedParameters(*self->route));
+        _IndoorAnalytics::sendAnalytics("palvexa_route_started",
+                                        routeStartedParameters(*self->route, openAirportIcao(self->neighbours_)));
         if (auto* navigation = self->navigationController()) navigation->pushViewController(navigationScreen, false);
     });
 }
 
 void PreRouteViewController::seeInstructions() {
-    _IndoorAnalytics::sendAnalytics("palvexa_show_instructions", showInstructionsParameters(route));
+    _IndoorAnalytics::sendAnalytics("palvexa_show_instructions",
+                                    showInstructionsParameters(route, openAirportIcao(neighbours_)));
     auto list = std::make_shared<InstructionViewController>();
     list->setRoute(route);
     list->goToRouteAction = [weak = WeakRef<PreRouteViewController>(this)] {
@@ -242,7 +260,7 @@ void PreRouteViewController::setEditing(bool editing) {
     editToAddPointMode_ = editing;
     updateEditMode();
     configureContentFooter();
-    if (map && holdsMap_) map->setTwoButtonsHidden(editing);
+    if (neighbours_.map && holdsMap_) neighbours_.map->setTwoButtonsHidden(editing);
 }
 
 void PreRouteViewController::updateEditMode() {
@@ -252,7 +270,7 @@ void PreRouteViewController::updateEditMode() {
 
 void PreRouteViewController::configureContentFooter() {
     footerState_ = editToAddPointMode_ ? Footer::State::selectStop()
-                   : route             ? Footer::State::showing(*route)
+                   : route             ? Footer::State::showing(*route, routeOption())
                                        : Footer::State::selectOrigin();
     footerView_->setState(footerState_);
 }
@@ -262,9 +280,9 @@ void PreRouteViewController::configureRoute() {
         isUserOrigin_ = route->isUserOrigin;
         if (!route->outdoorRoute) headerView_->addPointToVisitButton().setHidden(false);
         headerView_->editingTimeLabel().setText(route->timeText(true));
-        if (map && holdsMap_) {
-            map->startPreRoute(*route);
-            if (editToAddPointMode_) map->setTwoButtonsHidden(true);
+        if (neighbours_.map && holdsMap_) {
+            neighbours_.map->startPreRoute(*route);
+            if (editToAddPointMode_) neighbours_.map->setTwoButtonsHidden(true);
         }
     } else {
         headerView_->addPointToVisitButton().setHidden(false);
@@ -313,7 +331,8 @@ void PreRouteViewController::pointChosen(std::shared_ptr<const PointToVisit> poi
                 else
                     list.back() = point;
             }
-            _IndoorAnalytics::sendAnalytics("palvexa_show_route", showRouteParameters(*route, *point));
+            _IndoorAnalytics::sendAnalytics("palvexa_show_route",
+                                            showRouteParameters(*route, *point, openAirportIcao(neighbours_)));
             break;
         case PointPosition::preLast:
             if (!route) break;
@@ -334,10 +353,10 @@ std::optional<InLocation> PreRouteViewController::routeStartPosition() const {
 void PreRouteViewController::calculateRoute(const std::optional<InLocation>& origin,
                                             const PointsToVisit& destinations) {
     if (!routeCalculator_) {
-        routeCalculator_ =
-            std::make_unique<RouteCalculator>(calculatorAirportIcao(calculatorSources), calculatorSources);
+        routeCalculator_ = std::make_unique<RouteCalculator>(calculatorAirportIcao(neighbours_.calculatorSources),
+                                                             neighbours_.calculatorSources);
     }
-    const auto option = PMROption::current();
+    const auto option = routeOption();
     routeCalculator_->routeFrom(
         origin, destinations, option,
         [weak = WeakRef<PreRouteViewController>(this)](bool ok, std::optional<Route> result, bool legFailed) {
@@ -377,7 +396,7 @@ void PreRouteViewController::prmNeedToBeCheck() {
     if (!route) return;
     std::optional<InLocation> origin;
     if (route->isUserOrigin) {
-        if (const auto& location = IndoorModule::shared().location()) origin = location->userPosition();
+        origin = userPosition();
     }
     // Without a position the route starts at its first place.
     setList(route->pois, origin);
@@ -463,7 +482,11 @@ void PreRouteViewController::didSelectRow(TableView&, IndexPath indexPath) {
         setEditing(true);
         return;
     }
-    if (openPointSelection) openPointSelection(*indexSelected_);
+    if (neighbours_.openPointSelection) {
+        neighbours_.openPointSelection(*indexSelected_);
+    } else {
+        searchButtonPressed(*indexSelected_);
+    }
 }
 
 bool PreRouteViewController::canEditRow(TableView& table, IndexPath indexPath) {

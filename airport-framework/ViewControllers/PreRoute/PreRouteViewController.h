@@ -15,8 +15,7 @@
 #include "ViewControllers/Map/ProtocolsAndAux/CanShowMap.h"
 #include "ViewControllers/PreRoute/PreRouteFooter.h"
 #include "ViewControllers/PreRoute/PreRouteHeader.h"
-#include "ViewControllers/PreRoute/PreRouteMap.h"
-#include "ViewControllers/PreRoute/PreRoutePointSelection.h"
+#include "ViewControllers/PreRoute/PreRouteNeighbours.h"
 #include "ViewControllers/SearchViewControllers/Model/SearchChoiceObservation.h"
 #include "ViewControllers/Views/CardsAroundMapLayout.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -35,25 +34,20 @@ class PreRouteViewController : public CanShowMap,
 public:
     using Header = PreRouteHeader;
     using Footer = PreRouteFooter;
-    // The role of the point being chosen.
-    enum class PointPosition { first, last, preLast };
+    using PointPosition = PreRoutePointPosition;
 
-    PreRouteViewController();
+    explicit PreRouteViewController(PreRouteNeighbours neighbours);
     ~PreRouteViewController() override;
 
-    // Set by the creator before the screen is shown.
+    // Set by the creator before the screen is shown; the route changes with each recomputation
+    // and when guidance hands it back.
     std::optional<Route> route;
     PointsToVisit listOfpois;
-    // The shared map while the screen is on the navigation stack; none leaves the map alone.
-    std::shared_ptr<PreRouteMap> map;
-    // What the route calculator reads; the open airport's by default.
-    RouteCalculator::Sources calculatorSources = RouteCalculator::dataManagerSources();
-    // Opens the point selection for a role: the search screen (searchButtonPressed) by default.
-    std::function<void(PointPosition)> openPointSelection = [this](PointPosition position) {
-        searchButtonPressed(position);
-    };
-    // What the point selection opens and reads; the process's own by default.
-    PreRoutePointSelection pointSelection = PreRoutePointSelection::process();
+
+    const PreRouteNeighbours& neighbours() const { return neighbours_; }
+    // The navigation screen for a route, handing the route back to this preview when guidance ends;
+    // none without a maker.
+    std::shared_ptr<platform::ui::ViewController> makeNavigationScreen(const Route& route);
 
     bool isUserOrigin() const { return isUserOrigin_; }
     bool isEditing() const { return editToAddPointMode_; }
@@ -98,17 +92,12 @@ public:
     // that can open the first place's address; the choice registers the outdoor transition, closes
     // the preview and opens the app.
     void startOutdoorRoute();
-    // Stops every region the module's location service monitors; the process's service by default.
-    std::function<void()> stopAllRegionMonitoring = stopProcessRegionMonitoring;
 
     // Starts guidance from the user's position, or tells the user they are already there. A route
     // with an outdoor leg is handed to a maps app instead (startOutdoorRoute).
     void startRoute();
     // Opens the instruction list, whose start button starts guidance once it has closed.
     void seeInstructions();
-    // Makes the navigation screen for a route, pushed on top of the preview; by default the guidance
-    // screen with a calculator over `calculatorSources`.
-    std::function<std::shared_ptr<platform::ui::ViewController>(const Route&)> makeNavigationScreen;
 
     // Both header tables.
     int numberOfRows(platform::ui::TableView& table, int section) override;
@@ -128,6 +117,8 @@ public:
     void scrollViewDidScroll(platform::ui::ScrollView& scrollView) override;
 
 private:
+    class GuidanceReceiver;
+
     int pointCount() const { return static_cast<int>(listOfpois.size()) + (isUserOrigin_ ? 1 : 0); }
     std::string pointName(size_t index) const;
     void setList(PointsToVisit list, const std::optional<InLocation>& origin);
@@ -142,12 +133,15 @@ private:
     void setCardsOpen(bool open, std::optional<double> animated);
     void configureTraitCollection();
     std::optional<InLocation> routeStartPosition() const;
-    static void stopProcessRegionMonitoring();
+    std::optional<InLocation> userPosition() const;
+    PMROption routeOption() const;
     std::shared_ptr<_Poi> storedPoiOf(const PointToVisit& point) const;
     void presentMapsChooser(const std::string& address);
     void registerOutdoorRoute();
     void closeAfterHandOff();
 
+    PreRouteNeighbours neighbours_;
+    std::shared_ptr<GuidanceReceiver> guidanceReceiver_;
     std::shared_ptr<platform::ui::View> visibleMapContainer_ = std::make_shared<platform::ui::View>();
     std::shared_ptr<Header> headerView_ = std::make_shared<Header>();
     std::shared_ptr<platform::ui::View> mapViewContainer_ = std::make_shared<platform::ui::View>();

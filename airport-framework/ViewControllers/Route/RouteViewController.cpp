@@ -11,7 +11,6 @@
 #include "Module/DefaultNeighbours.h"
 #include "ViewControllers/CustomAlertViewController/CustomAlertViewController.h"
 #include "ViewControllers/Map/MainMapVController.h"
-#include "ViewControllers/PreRoute/PreRouteViewController.h"
 #include "ViewControllers/Route/GuidanceFigures.h"
 #include "ViewControllers/Route/SharedNavigationMap.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -86,8 +85,10 @@ RouteScreenNeighbours RouteViewController::neighbours() {
     return neighbours;
 }
 
-RouteViewController::RouteViewController(Route route, std::shared_ptr<RouteCalculator> calculator)
+RouteViewController::RouteViewController(Route route, std::shared_ptr<RouteCalculator> calculator,
+                                         std::weak_ptr<GuidedRouteReceiver> opener)
     : neighbours_(neighbours()),
+      opener_(std::move(opener)),
       turnByTurn_(
           TurnByTurn::make(std::move(route), std::move(calculator), neighbours_.location, *neighbours_.engineSources)),
       announcer_(neighbours_.makeSynthesizer) {}
@@ -357,12 +358,11 @@ void RouteViewController::launchSurvey() {
 void RouteViewController::routeEnded() {
     auto* navigation = navigationController();
     if (!navigation) return;
-    // The route goes to the preview below only; alone in its stack the screen has none.
+    // The route goes back to the screen that opened this one; alone in its stack the screen has none.
     const auto& stack = navigation->viewControllers();
-    if (stack.size() >= 2 && stack.back().get() == this) {
-        if (auto* preview = dynamic_cast<PreRouteViewController*>(stack[stack.size() - 2].get())) {
-            if (const auto route = turnByTurn_->progress().route) preview->route = *route;
-        }
+    const auto opener = opener_.lock();
+    if (opener && stack.size() >= 2 && stack.back().get() == this) {
+        if (const auto route = turnByTurn_->progress().route) opener->guidanceEnded(*route);
     }
     navigation->popViewController(false);
 }

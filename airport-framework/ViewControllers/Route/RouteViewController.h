@@ -16,6 +16,7 @@
 #include "Model/RouteModel/TurnByTurnDelegate.h"
 #include "ViewControllers/Map/ProtocolsAndAux/CanShowMap.h"
 #include "ViewControllers/Map/ProtocolsAndAux/VectorObjectClickListener.h"
+#include "ViewControllers/Route/GuidedRouteReceiver.h"
 #include "ViewControllers/Route/NavigationMap.h"
 #include "ViewControllers/Route/RouteAnnouncer.h"
 #include "ViewControllers/Route/RouteSurvey.h"
@@ -58,7 +59,9 @@ public:
     static void connectNeighbours(std::optional<RouteScreenNeighbours> neighbours);
     static RouteScreenNeighbours neighbours();
 
-    RouteViewController(Route route, std::shared_ptr<RouteCalculator> calculator);
+    // When guidance ends, the route goes back to `opener` unless the screen is alone in its stack.
+    RouteViewController(Route route, std::shared_ptr<RouteCalculator> calculator,
+                        std::weak_ptr<GuidedRouteReceiver> opener = {});
     ~RouteViewController() override;
 
     platform::ui::View& visibleMapContainer() override { return *visibleMapContainer_; }
@@ -118,6 +121,7 @@ private:
                       std::vector<std::shared_ptr<class CustomAlertAction>> actions);
 
     const RouteScreenNeighbours neighbours_;
+    const std::weak_ptr<GuidedRouteReceiver> opener_;
     std::optional<std::int64_t> lastPoiIdClicked_;
     double lastDistance_ = 99999.0;
     bool holdsMap_ = false;

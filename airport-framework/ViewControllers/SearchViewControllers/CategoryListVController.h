@@ -19,7 +19,7 @@ class CategoryListVController : public platform::ui::ViewController,
 public:
     static constexpr const char* rowReuseIdentifier = "catNameCell";
 
-    explicit CategoryListVController(SearchServices services = SearchServices::process());
+    explicit CategoryListVController(SearchServices services);
 
     std::shared_ptr<platform::ui::Button> backButton = std::make_shared<platform::ui::Button>();
     std::shared_ptr<platform::ui::TableView> catTableView =

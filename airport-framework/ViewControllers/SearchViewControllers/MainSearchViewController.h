@@ -28,7 +28,7 @@ public:
     static constexpr double kDebounceSeconds = 0.5;
     using SelectionAction = std::function<void(const std::vector<std::string>& idPois)>;
 
-    explicit MainSearchViewController(SearchServices services = SearchServices::process());
+    explicit MainSearchViewController(SearchServices services);
     ~MainSearchViewController() override;
 
     std::shared_ptr<platform::ui::TextField> searchTextField = std::make_shared<platform::ui::TextField>();

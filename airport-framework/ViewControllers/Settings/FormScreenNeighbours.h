@@ -7,6 +7,7 @@
 #include "Model/InLocation.h"
 #include "Model/Other Models/FormRecords.h"
 #include "ViewControllers/Settings/LocationForm.h"
+#include "ViewControllers/Shared/ModuleStateSources.h"
 #include "platform/ui/ViewController.h"
 
 namespace palvexa {
@@ -14,13 +15,6 @@ namespace palvexa {
 class CustomLocation;
 class LocationForm;
 class LocationFormViewController;
-
-// The module's current position (none before the first fix).
-class UserPositionSource {
-public:
-    virtual ~UserPositionSource() = default;
-    virtual std::optional<InLocation> userPosition() const = 0;
-};
 
 // Makes the picker that chooses the form's place on the map and hands it back to `submitVC`.
 class PlacePicker {

@@ -10,9 +10,14 @@ NavigationScreenTest::NavigationScreenTest() {
     platform::setPreferredLanguages({"en"});
     _IndoorAnalytics::registerSink(analytics);
     window->setRootViewController(navigation);
-    preview->map = previewMap;
-    preview->calculatorSources.openAirport = [this] { return airport; };
-    preview->calculatorSources.openAirportControls = [] { return std::nullopt; };
+}
+
+std::shared_ptr<PreRouteViewController> NavigationScreenTest::makePreview() {
+    auto neighbours = processPreRouteNeighbours();
+    neighbours.map = previewMap;
+    neighbours.calculatorSources.openAirport = [this] { return airport; };
+    neighbours.calculatorSources.openAirportControls = [] { return std::nullopt; };
+    return std::make_shared<PreRouteViewController>(std::move(neighbours));
 }
 
 NavigationScreenTest::~NavigationScreenTest() {
@@ -33,7 +38,7 @@ void NavigationScreenTest::connect(std::shared_ptr<NavigationMap> navigationMap,
     sources.airportControls = [] { return std::nullopt; };
     sources.airportIcao = [] { return std::string("TEST"); };
     sources.makeCalculator = [this](const std::string& icao) {
-        return std::make_unique<RouteCalculator>(icao, preview->calculatorSources);
+        return std::make_unique<RouteCalculator>(icao, preview->neighbours().calculatorSources);
     };
     neighbours.engineSources = sources;
     neighbours.makeSynthesizer = [this] {

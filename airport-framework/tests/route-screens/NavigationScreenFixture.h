@@ -10,6 +10,7 @@
 #include "Analytics/_IndoorAnalytics.h"
 #include "RouteScreensFixture.h"
 #include "StandingUser.h"
+#include "ProcessScreens.h"
 #include "ViewControllers/PreRoute/PreRouteViewController.h"
 #include "ViewControllers/Route/RouteViewController.h"
 #include "platform/ui/NavigationController.h"
@@ -69,6 +70,8 @@ protected:
     std::shared_ptr<RouteViewController> guideFromUser(const std::vector<size_t>& places);
     RouteViewController* shownScreen() const;
     void settle(double seconds = 2.0);
+    // The preview over the recording map and the fixture airport, with the process's other neighbours.
+    std::shared_ptr<PreRouteViewController> makePreview();
     // The synthesizer the screen made, once it has spoken.
     std::vector<platform::SpokenUtterance> spoken() const;
 
@@ -76,8 +79,8 @@ protected:
     std::shared_ptr<platform::ui::ViewController> mapScreen = std::make_shared<platform::ui::ViewController>();
     std::shared_ptr<platform::ui::NavigationController> navigation =
         std::make_shared<platform::ui::NavigationController>(mapScreen);
-    std::shared_ptr<PreRouteViewController> preview = std::make_shared<PreRouteViewController>();
     std::shared_ptr<RecordingPreviewMap> previewMap = std::make_shared<RecordingPreviewMap>();
+    std::shared_ptr<PreRouteViewController> preview = makePreview();
     std::shared_ptr<platform::SpeechSynthesizer> synthesizer;
     // A map and an engine location service for tests that do not walk.
     std::shared_ptr<RecordingNavigationMap> map = std::make_shared<RecordingNavigationMap>();

@@ -57,7 +57,10 @@ protected:
                 route.expectedTravelTime = kOutdoorSeconds;
                 answer(platform::DirectionsResponse{{route}}, std::nullopt);
             });
-        screen->calculatorSources.userPosition = [this] { return location->position; };
+        Console::setSink([this](const std::string& line) { console.push_back(line); });
+    }
+    void wire(PreRouteNeighbours& neighbours) override {
+        neighbours.calculatorSources.userPosition = [this] { return location->position; };
         OutdoorRouteCalculator::Sources outdoor;
         outdoor.userPosition = [this]() -> std::optional<platform::LocationCoordinate2D> {
             return platform::LocationCoordinate2D{location->position->lat, location->position->lon};
@@ -67,9 +70,8 @@ protected:
             if (!point) return std::nullopt;
             return TransitionPoint{point->lon, point->lat, point->level};
         };
-        screen->calculatorSources.outdoorLeg = RouteCalculator::outdoorLegFrom(outdoor);
-        screen->stopAllRegionMonitoring = [this] { ++regionStops; };
-        Console::setSink([this](const std::string& line) { console.push_back(line); });
+        neighbours.calculatorSources.outdoorLeg = RouteCalculator::outdoorLegFrom(outdoor);
+        neighbours.stopAllRegionMonitoring = [this] { ++regionStops; };
     }
     void TearDown() override {
         Console::setSink(nullptr);

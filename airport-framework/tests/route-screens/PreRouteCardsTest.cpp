@@ -118,7 +118,7 @@ TEST_F(PreRouteCardsTest, PromptsShowTheTextAloneAndTheSpinnerTurnsOnlyWhileCalc
     EXPECT_EQ(spin->keyPath, "transform.rotation.z");
     EXPECT_EQ(spin->duration, 0.8);
 
-    footer->setState(Footer::State::showing(routeWith(0)));
+    footer->setState(Footer::State::showing(routeWith(0), {}));
     EXPECT_EQ(footer->alertIcon().layer().animation("rotation"), nullptr);
     EXPECT_EQ(footer->alertIconHeight(), 30);
     EXPECT_FALSE(footer->line().isHidden());
@@ -156,20 +156,20 @@ TEST_F(PreRouteCardsTest, TheRouteLineTellsTheFirstThingThatApplies) {
         {routeWith(0, false), "Route calculated in regular conditions", "Hombre_caminando_T", false},
     };
     for (const auto& c : cases) {
-        footer->setState(Footer::State::showing(c.route));
+        footer->setState(Footer::State::showing(c.route, {}));
         EXPECT_EQ(footer->alertLabel().text(), c.text);
         EXPECT_EQ(iconName(), c.icon) << c.text;
         EXPECT_EQ(offersStart(), c.start) << c.text;
         EXPECT_EQ(footer->alertLabel().accessibilityLabel(), c.route.verboseRoute());
     }
-    footer->setState(Footer::State::showing(routeWith(5)));
+    footer->setState(Footer::State::showing(routeWith(5), {}));
     const auto& runs = footer->alertLabel().attributedText().runs();
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[0].attributes.foregroundColor, Constants::Color::redTextSecurity);
     EXPECT_EQ(runs[1].attributes.foregroundColor, Constants::Color::greyBlue);
 
     PMROption::saveValue({1});
-    footer->setState(Footer::State::showing(routeWith(0)));
+    footer->setState(Footer::State::showing(routeWith(0), PMROption{1}));
     EXPECT_EQ(footer->alertLabel().text(), "Route for passengers with reduced mobility");
     EXPECT_EQ(iconName(), "PMR-T");
 }
@@ -201,7 +201,7 @@ TEST_F(PreRouteCardsTest, PicturesOfTheCards) {
     platform::ui::LayoutConstraint::activate({header->topAnchor().constraintEqualTo(root.topAnchor()),
                                               footer->bottomAnchor().constraintEqualTo(root.bottomAnchor())});
     header->editMode(false, 2, true);
-    footer->setState(Footer::State::showing(routeWith(5)));
+    footer->setState(Footer::State::showing(routeWith(5), {}));
     picture("pre-route-cards-route");
     footer->setState(Footer::State::calculating());
     picture("pre-route-cards-calculating");

@@ -6,6 +6,7 @@
 #include "Analytics/_IndoorAnalytics.h"
 #include "Model/RouteModel/PMROption.h"
 #include "RouteScreensFixture.h"
+#include "ProcessScreens.h"
 #include "ViewControllers/PreRoute/PreRouteViewController.h"
 #include "ViewControllers/PreRoute/Sons/InstructionViewController.h"
 #include "ViewControllers/Views/ShowActivityState.h"
@@ -43,17 +44,20 @@ protected:
     PreRouteScreenTest() {
         platform::setPreferredLanguages({"en"});
         window->setRootViewController(navigation);
-        screen->map = map;
-        screen->calculatorSources.openAirport = [this] { return airport; };
-        screen->calculatorSources.openAirportControls = [] { return std::nullopt; };
-        screen->openPointSelection = [this](Position role) { roles.push_back(role); };
+        neighbours.map = map;
+        neighbours.calculatorSources.openAirport = [this] { return airportOpen ? airport : nullptr; };
+        neighbours.calculatorSources.openAirportControls = [] { return std::nullopt; };
+        neighbours.openPointSelection = [this](Position role) { roles.push_back(role); };
     }
+    void SetUp() override { screen = std::make_shared<PreRouteViewController>(neighbours); }
     ~PreRouteScreenTest() override { PMROption::saveValue({0}); }
 
     std::shared_ptr<platform::ui::ViewController> mapScreen = std::make_shared<platform::ui::ViewController>();
     std::shared_ptr<platform::ui::NavigationController> navigation =
         std::make_shared<platform::ui::NavigationController>(mapScreen);
-    std::shared_ptr<PreRouteViewController> screen = std::make_shared<PreRouteViewController>();
+    PreRouteNeighbours neighbours = processPreRouteNeighbours();
+    bool airportOpen = true;  // for the calculator
+    std::shared_ptr<PreRouteViewController> screen;
     std::shared_ptr<RecordingMap> map = std::make_shared<RecordingMap>();
     std::vector<Position> roles;
 
@@ -166,7 +170,7 @@ TEST_F(PreRouteScreenTest, DeletingAndMovingEditTheListTheTableShows) {
 
 TEST_F(PreRouteScreenTest, ALegTheRouterCannotJoinShowsTheAlertWhoseOkLeaves) {
     // Without an open airport the calculator has no routing graph: every leg fails.
-    screen->calculatorSources.openAirport = [] { return nullptr; };
+    airportOpen = false;
     openFromCard(storedPlace(5));
     screen->userPositionChosen(indoorAt(0));
     settle();
@@ -236,7 +240,7 @@ class PreRouteStartTest : public PreRouteScreenTest {
 protected:
     PreRouteStartTest() {
         _IndoorAnalytics::registerSink(analytics);
-        screen->makeNavigationScreen = [this](const Route& route) {
+        neighbours.makeNavigationScreen = [this](const Route& route, const auto&, auto) {
             guided.push_back(route);
             return std::make_shared<platform::ui::ViewController>();
         };

@@ -36,10 +36,13 @@ void PreviewOnStoredAirportTest::SetUp() {
     places = threeNamedPoisOnATerminalLevel();
     ASSERT_EQ(places.size(), 3u);
 
-    screen->map = map;
-    screen->calculatorSources.openAirport = [this] { return stored.manager->crtAirport(); };
-    screen->calculatorSources.openAirportControls = [] { return std::nullopt; };
-    screen->pointSelection = selection();
+    auto neighbours = processPreRouteNeighbours();
+    neighbours.map = map;
+    neighbours.calculatorSources.openAirport = [this] { return stored.manager->crtAirport(); };
+    neighbours.calculatorSources.openAirportControls = [] { return std::nullopt; };
+    neighbours.pointSelection = selection();
+    wire(neighbours);
+    screen = std::make_shared<PreRouteViewController>(std::move(neighbours));
     show(navigation);
 }
 

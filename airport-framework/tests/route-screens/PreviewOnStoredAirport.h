@@ -16,6 +16,7 @@
 #include "StandingUser.h"
 #include "StoredSampleAirport.h"
 #include "ViewControllers/Map/ProtocolsAndAux/VectorObjectClickListener.h"
+#include "ProcessScreens.h"
 #include "ViewControllers/PreRoute/PreRouteViewController.h"
 #include "ViewControllers/SearchViewControllers/Model/SearchServices.h"
 #include "WrittenSampleAirport.h"
@@ -49,6 +50,8 @@ protected:
     platform::ManagedObjectContext& view();
     SearchServices searchServices();
     PreRoutePointSelection selection();
+    // A test's own neighbours for the preview, over the fixture's.
+    virtual void wire(PreRouteNeighbours&) {}
     void settle();
     // As the map's card opens the preview: the destination alone.
     void openFromCard(const std::shared_ptr<_Poi>& destination);
@@ -70,7 +73,7 @@ protected:
     std::shared_ptr<platform::ui::NavigationController> navigation =
         std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
     std::shared_ptr<PreviewMap> map = std::make_shared<PreviewMap>();
-    std::shared_ptr<PreRouteViewController> screen = std::make_shared<PreRouteViewController>();
+    std::shared_ptr<PreRouteViewController> screen;
     std::vector<std::shared_ptr<_Poi>> places;  // three POIs of one terminal level, by id
 
 private:

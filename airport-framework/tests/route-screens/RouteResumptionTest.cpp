@@ -29,15 +29,10 @@ class RouteResumptionTest : public PreviewOnStoredAirportTest {
 protected:
     void SetUp() override {
         PreviewOnStoredAirportTest::SetUp();
-        screen->makeNavigationScreen = [this](const Route& route) {
-            guided.push_back(route);
-            guidance = std::make_shared<platform::ui::ViewController>();
-            return guidance;
-        };
         resumption.makePreview = [this] { return screen; };
         resumption.navigation = [this] { return navigation.get(); };
         resumption.leaveMap = [this] { ++mapLeft; };
-        resumption.sources = screen->calculatorSources;
+        resumption.sources = screen->neighbours().calculatorSources;
         resumption.sources.userPosition = [this] { return location->position; };
     }
 
@@ -52,6 +47,14 @@ protected:
             [&] { started = OutdoorTransitionHandOver::start(transition, screens, writtenAirport().icao, services); });
         settle();
         return started;
+    }
+
+    void wire(PreRouteNeighbours& neighbours) override {
+        neighbours.makeNavigationScreen = [this](const Route& route, const auto&, auto) {
+            guided.push_back(route);
+            guidance = std::make_shared<platform::ui::ViewController>();
+            return guidance;
+        };
     }
 
     PreRouteResumption resumption;

@@ -21,6 +21,7 @@
 #include "ViewControllers/SearchViewControllers/EmbededViewController/ListResultViewController.h"
 #include "Module/DefaultNeighbours.h"
 #include "Module/IndoorModule.h"
+#include "ProcessScreens.h"
 #include "ModuleSandbox.h"
 #include "StoredAirports.h"
 #include "StoredSampleAirport.h"
@@ -96,6 +97,7 @@ protected:
         SearchServices made;
         made.dataManager = stored.manager;
         made.userPosition = [this] { return userPosition; };
+        made.flight = processModuleState();
         made.makeStartPage = [made](MainSearchViewController& search) { return makeStartSearchPage(search, made); };
         return made;
     }

@@ -119,7 +119,7 @@ void StartSearchTVController::buildFeaturedButtons() {
 void StartSearchTVController::createOrUpdateFlightTicket() {
     platform::onMain([this, alive = std::weak_ptr<bool>(alive_)] {
         if (alive.expired()) return;
-        if (const auto flight = IndoorModule::shared().flight()) {
+        if (const auto flight = services_.flight ? services_.flight->flight() : nullptr) {
             flightTicket = FlightTicket::make(flight, true);
             flightTicket->action = [this, alive](std::int64_t idPoi) {
                 if (!alive.expired()) openPoi(idPoi);

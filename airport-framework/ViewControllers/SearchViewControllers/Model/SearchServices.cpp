@@ -3,25 +3,12 @@
 #include "Model/DataManager.h"
 #include "Model/_Airport.h"
 #include "Model/_Poi.h"
-#include "Module/DefaultNeighbours.h"
 #include "Module/IndoorModule.h"
-#include "Position/MultisourceLocation.h"
-#include "ViewControllers/SearchViewControllers/EmbededViewController/StartSearchTVController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UnicodeForms.h"
 
 namespace palvexa {
-
-SearchServices SearchServices::process() {
-    SearchServices services;
-    services.dataManager = DataManager::shared().shared_from_this();
-    services.userPosition = [] { return processLocationService()->userPosition(); };
-    services.makeStartPage = [](MainSearchViewController& search) {
-        return makeStartSearchPage(search, SearchServices::process());
-    };
-    return services;
-}
 
 std::string SearchServices::openIcao() const {
     const auto airport = dataManager->crtAirport();

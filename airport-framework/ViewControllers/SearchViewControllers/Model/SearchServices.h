@@ -1,6 +1,7 @@
 #pragma once
-// What the search screens read and open around them. The process's own by default; tests hand in
-// their own data manager, position and detail screen.
+// What the search screens read and open around them. The process's own come from
+// processSearchServices (ProcessScreens.h); tests hand in their own data manager, position and detail
+// screen.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "Model/InLocation.h"
+#include "ViewControllers/Shared/ModuleStateSources.h"
 #include "platform/foundation/Value.h"
 
 namespace platform::ui {
@@ -43,9 +45,10 @@ struct SearchServices {
     std::function<std::optional<InLocation>()> userPosition;
     // Makes the detail screen of a group of POIs; without it the detail button opens nothing.
     std::function<std::shared_ptr<PoiDetailsScreen>(const std::vector<std::shared_ptr<_Poi>>& pois)> makePoiDetails;
-
-    // The shared data manager and the process's location service.
-    static SearchServices process();
+    // The host's flight, shown as a ticket on the start page; none shows no ticket.
+    std::shared_ptr<const HostFlightSource> flight;
+    // The option routes to a POI are computed with; none computes them with no option.
+    std::shared_ptr<const RouteOptionSource> routeOption;
 
     std::string openIcao() const;
     // The building the user is positioned in, when known.

@@ -1,6 +1,7 @@
 #include "ViewControllers/ProcessMapScreenNeighbours.h"
 
 #include "Module/DefaultNeighbours.h"
+#include "ProcessScreens.h"
 #include "Position/MultisourceLocation.h"
 #include "ViewControllers/Boxes/MultiPoiBoxCard.h"
 #include "ViewControllers/Boxes/ShareLocationVController.h"
@@ -48,22 +49,24 @@ std::shared_ptr<MapPoiCard> ProcessMapScreenNeighbours::makePoiCard(platform::ui
                                                                     RouteAction goToRoute) {
     auto* map = dynamic_cast<CanShowMap*>(&screen);
     if (!map) return nullptr;
-    return std::make_shared<MultiPoiBoxCard>(*map, std::move(close), std::move(goToRoute));
+    return std::make_shared<MultiPoiBoxCard>(*map, std::move(close), std::move(goToRoute),
+                                             processMultiPoiBoxNeighbours());
 }
 
 std::shared_ptr<platform::ui::ViewController> ProcessMapScreenNeighbours::makeSearchScreen() { return searchScreen(); }
 
 std::shared_ptr<MainSearchViewController> ProcessMapScreenNeighbours::searchScreen() {
     return std::make_shared<MainSearchViewController>(
-        PoisDetailsViewController::openingDetails(SearchServices::process()));
+        PoisDetailsViewController::openingDetails(processSearchServices()));
 }
 
 std::shared_ptr<platform::ui::ViewController> ProcessMapScreenNeighbours::makeRoutePreview(
     std::optional<Route> route, std::vector<std::shared_ptr<const PointToVisit>> listOfPois) {
-    auto preview = std::make_shared<PreRouteViewController>();
-    preview->map = std::make_shared<SharedMapForPreRoute>(MainMapVController::sharedMapVC());
-    preview->calculatorSources =
+    auto neighbours = processPreRouteNeighbours();
+    neighbours.map = std::make_shared<SharedMapForPreRoute>(MainMapVController::sharedMapVC());
+    neighbours.calculatorSources =
         RouteCalculator::locationSources([] { return processLocationService()->userPosition(); });
+    auto preview = std::make_shared<PreRouteViewController>(std::move(neighbours));
     preview->listOfpois = std::move(listOfPois);
     preview->route = std::move(route);
     return preview;

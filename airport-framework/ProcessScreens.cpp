@@ -1,0 +1,121 @@
+#include "ProcessScreens.h"
+
+#include "Model/DataManager.h"
+#include "Model/OutdoorRoute/OutdoorRegionEntry.h"
+#include "Model/_Airport.h"
+#include "Module/DefaultNeighbours.h"
+#include "Module/IndoorModule.h"
+#include "Position/MultisourceLocation.h"
+#include "ViewControllers/Boxes/MultiPoiBoxVController.h"
+#include "ViewControllers/Boxes/PoiDetailsForBox.h"
+#include "ViewControllers/Map/MainMapVController.h"
+#include "ViewControllers/MoreInfoPoiViewControllers/PoisDetailsViewController.h"
+#include "ViewControllers/Route/RouteViewController.h"
+#include "ViewControllers/SearchViewControllers/EmbededViewController/StartSearchTVController.h"
+#include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
+#include "ViewControllers/Settings/ParkingSpotDeletion.h"
+#include "ViewControllers/Settings/SharedMapSettings.h"
+
+namespace palvexa {
+
+namespace {
+
+// The shared map controller's selection, whose members are not virtual, as the box calls it.
+class SharedMapForBox final : public BoxMap {
+public:
+    explicit SharedMapForBox(std::shared_ptr<MainMapVController> map) : map_(std::move(map)) {}
+    void selectPoi(std::shared_ptr<const MapPoint> poi) override { map_->selectPoi(std::move(poi)); }
+    void unselectingPoi() override { map_->unselectingPoi(); }
+
+private:
+    std::shared_ptr<MainMapVController> map_;
+};
+
+}  // namespace
+
+std::shared_ptr<_Airport> ProcessModuleState::openAirport() const { return IndoorModule::shared().openAirport(); }
+
+std::optional<InLocation> ProcessModuleState::userPosition() const {
+    const auto& location = IndoorModule::shared().location();
+    return location ? location->userPosition() : std::nullopt;
+}
+
+PMROption ProcessModuleState::routeOption() const { return PMROption::current(); }
+
+std::shared_ptr<Flight> ProcessModuleState::flight() const { return IndoorModule::shared().flight(); }
+
+std::optional<OutdoorTransitionPoint> ProcessModuleState::forcedOutdoorTransitionPoint() const {
+    return IndoorModule::shared()._forceOutdoorTransitionPoint();
+}
+
+std::shared_ptr<ProcessModuleState> processModuleState() {
+    static const auto state = std::make_shared<ProcessModuleState>();
+    return state;
+}
+
+SearchServices processSearchServices() {
+    SearchServices services;
+    services.dataManager = DataManager::shared().shared_from_this();
+    services.userPosition = [] { return processLocationService()->userPosition(); };
+    services.makeStartPage = [](MainSearchViewController& search) {
+        return makeStartSearchPage(search, processSearchServices());
+    };
+    services.flight = processModuleState();
+    services.routeOption = processModuleState();
+    return services;
+}
+
+MultiPoiBoxNeighbours processMultiPoiBoxNeighbours() {
+    MultiPoiBoxNeighbours neighbours;
+    neighbours.dataManager = DataManager::shared().shared_from_this();
+    neighbours.userPosition = [] { return processLocationService()->userPosition(); };
+    neighbours.routeSources = RouteCalculator::locationSources(neighbours.userPosition);
+    neighbours.sharedMap = [] { return std::make_shared<SharedMapForBox>(MainMapVController::sharedMapVC()); };
+    neighbours.makePoiDetails = [services = PoisDetailsViewController::openingDetails(processSearchServices())](
+                                    const MapPoints& pois) -> std::shared_ptr<BoxPoiDetails> {
+        return PoiDetailsForBox::make(services, pois);
+    };
+    neighbours.deleteParkingSpot = [] {
+        SharedMapSettings map(MainMapVController::sharedInstance());
+        deleteSavedParkingSpot(&map);
+    };
+    neighbours.routeOption = processModuleState();
+    return neighbours;
+}
+
+PreRoutePointSelection processPointSelection() {
+    PreRoutePointSelection selection;
+    selection.makeSearchScreen = [](bool userPositionSelectable) {
+        auto search = std::make_shared<MainSearchViewController>(processSearchServices());
+        search->userPositionSelectable = userPositionSelectable;
+        return search;
+    };
+    selection.makeBox = [] { return std::make_shared<MultiPoiBoxVController>(processMultiPoiBoxNeighbours()); };
+    selection.viewContext = [] { return DataManager::shared().container().viewContext(); };
+    selection.userPosition = [] { return processModuleState()->userPosition(); };
+    return selection;
+}
+
+PreRouteNeighbours processPreRouteNeighbours() {
+    PreRouteNeighbours neighbours;
+    neighbours.calculatorSources = RouteCalculator::dataManagerSources();
+    neighbours.pointSelection = processPointSelection();
+    neighbours.stopAllRegionMonitoring = [] {
+        if (const auto& manager = processLocationService()->clLocationManager())
+            OutdoorRegionEntry::stopAllRegionMonitoring(*manager);
+    };
+    neighbours.makeNavigationScreen = [](const Route& route, const RouteCalculator::Sources& sources,
+                                         std::weak_ptr<GuidedRouteReceiver> opener) {
+        const auto airport = sources.openAirport ? sources.openAirport() : nullptr;
+        auto calculator = std::make_shared<RouteCalculator>(airport ? airport->icao().value_or("") : "", sources);
+        return std::make_shared<RouteViewController>(route, std::move(calculator), std::move(opener));
+    };
+    const auto state = processModuleState();
+    neighbours.airport = state;
+    neighbours.position = state;
+    neighbours.routeOption = state;
+    neighbours.forcedTransition = state;
+    return neighbours;
+}
+
+}  // namespace palvexa

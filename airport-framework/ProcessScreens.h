@@ -1,0 +1,48 @@
+#pragma once
+// The process's screens composed in one place, beside DefaultNeighbours: each screen's neighbours over
+// the process's module, data manager, location service and shared map. Screens never reach these
+// themselves; tests build their own neighbours, or start from these and replace a part.
+#include <memory>
+
+#include "ViewControllers/Boxes/MultiPoiBoxNeighbours.h"
+#include "ViewControllers/PreRoute/PreRouteNeighbours.h"
+#include "ViewControllers/SearchViewControllers/Model/SearchServices.h"
+#include "ViewControllers/Shared/ModuleStateSources.h"
+
+namespace palvexa {
+
+// What screens read of the module's present state, answered over the process's module.
+class ProcessModuleState final : public OpenAirportSource,
+                                 public UserPositionSource,
+                                 public RouteOptionSource,
+                                 public HostFlightSource,
+                                 public ForcedTransitionSource {
+public:
+    std::shared_ptr<_Airport> openAirport() const override;
+    std::optional<InLocation> userPosition() const override;
+    PMROption routeOption() const override;
+    std::shared_ptr<Flight> flight() const override;
+    std::optional<OutdoorTransitionPoint> forcedOutdoorTransitionPoint() const override;
+};
+
+std::shared_ptr<ProcessModuleState> processModuleState();
+
+// The search screens' services: the shared data manager, the process's location service, the module's
+// flight and route option, and start pages over the same services.
+SearchServices processSearchServices();
+
+// The selected-POI box's neighbours: the shared data manager, the process's location service, the
+// shared map controller, the paged detail screen over the search's services, the settings list's
+// parking-spot deletion and the module's route option.
+MultiPoiBoxNeighbours processMultiPoiBoxNeighbours();
+
+// The point selection over the module's search screen and box, the shared data manager's view
+// context and the module's position of the user.
+PreRoutePointSelection processPointSelection();
+
+// The route preview's neighbours: no map, the open airport's calculator sources, the process's point
+// selection, region monitoring and module state, and the navigation screen over the connected
+// guidance neighbours.
+PreRouteNeighbours processPreRouteNeighbours();
+
+}  // namespace palvexa

@@ -1,6 +1,6 @@
-// A screen of 200 views held by 800 constraints: laid out from scratch, and laid out again after one
-// constant changed (as an animation or a growing label does). Both run side by side; the aim is the
-// second at most a tenth of the first.
+// Screens of 20, 200 and 1,000 views held by four constraints each: laid out from scratch, and laid out
+// again after one constant changed (as an animation or a growing label does). Both run side by side;
+// the aim is the second at most a tenth of the first. The argument is the number of rows of ten tiles.
 #include <memory>
 #include <vector>
 
@@ -12,19 +12,18 @@
 namespace platform::ui {
 namespace {
 
-constexpr int kRows = 20;
 constexpr int kColumns = 10;
 
 // Rows of tiles: each tile after its left neighbour and below its upper one, the first of each row as
 // wide as it likes, the others as wide as their neighbour; four constraints a tile.
-struct Screen200 {
+struct TileScreen {
     std::shared_ptr<View> root = std::make_shared<View>(Rect(0, 0, 1200, 2000));
     std::vector<std::shared_ptr<View>> tiles;
     std::shared_ptr<LayoutConstraint> firstWidth;
 
-    Screen200() {
+    explicit TileScreen(int rows) {
         Constraints constraints;
-        for (int row = 0; row < kRows; ++row) {
+        for (int row = 0; row < rows; ++row) {
             for (int column = 0; column < kColumns; ++column) {
                 auto tile = std::make_shared<View>();
                 tile->setTranslatesAutoresizingMaskIntoConstraints(false);
@@ -49,32 +48,49 @@ struct Screen200 {
     }
 };
 
+// Out of line, so callgrind can count each side alone (--toggle-collect='*layOutFromScratch*' or
+// '*layOutAfterChange*').
+[[gnu::noinline]] void layOutFromScratch(TileScreen& screen) { screen.root->layoutIfNeeded(); }
+
+[[gnu::noinline]] void layOutAfterChange(TileScreen& screen, double width) {
+    screen.firstWidth->setConstant(width);
+    screen.root->layoutIfNeeded();
+}
+
 void BM_LayoutFromScratch(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        auto screen = std::make_unique<Screen200>();
+        auto screen = std::make_unique<TileScreen>(static_cast<int>(state.range(0)));
         state.ResumeTiming();
-        screen->root->layoutIfNeeded();
+        layOutFromScratch(*screen);
         benchmark::DoNotOptimize(screen->tiles.back()->frame());
         state.PauseTiming();
         screen.reset();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_LayoutFromScratch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LayoutFromScratch)->Arg(2)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 void BM_LayoutAfterOneConstantChanged(benchmark::State& state) {
-    Screen200 screen;
+    const int rows = static_cast<int>(state.range(0));
+    TileScreen screen(rows);
     screen.root->layoutIfNeeded();
-    double width = 90;
+    // The re-solve must find the frames a solve from scratch finds.
+    layOutAfterChange(screen, 91);
+    TileScreen fresh(rows);
+    fresh.firstWidth->setConstant(91);
+    layOutFromScratch(fresh);
+    for (size_t i = 0; i < screen.tiles.size(); ++i) {
+        if (screen.tiles[i]->frame() != fresh.tiles[i]->frame()) state.SkipWithError("the re-solve differs");
+    }
+    double width = 91;
     for (auto _ : state) {
         width = width == 90 ? 91 : 90;
-        screen.firstWidth->setConstant(width);
-        screen.root->layoutIfNeeded();
+        layOutAfterChange(screen, width);
         benchmark::DoNotOptimize(screen.tiles.back()->frame());
     }
 }
-BENCHMARK(BM_LayoutAfterOneConstantChanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LayoutAfterOneConstantChanged)->Arg(2)->Arg(20)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace platform::ui

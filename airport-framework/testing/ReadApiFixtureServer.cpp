@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/foundation/Uuid.h"
+#include "platform/testing/PlainAnswers.h"
 
 using nlohmann::json;
 
@@ -96,7 +97,7 @@ void ReadApiFixtureServer::record(const httplib::Request& request) {
     recorded.target = request.target;
     const size_t question = request.target.find('?');
     if (question != std::string::npos) recorded.query = request.target.substr(question + 1);
-    recorded.headers.insert(request.headers.begin(), request.headers.end());
+    for (const auto& [name, value] : request.headers) recorded.headers.emplace(platform::headerNameAsSent(name), value);
     recorded.body = request.body;
     std::lock_guard lock(mutex_);
     requests_.push_back(std::move(recorded));
@@ -204,6 +205,10 @@ void ReadApiFixtureServer::answerIssue(const httplib::Request& request, httplib:
 
 void ReadApiFixtureServer::installRoutes() {
     httplib::Server& server = *server_;
+    server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
+        if (!options_.compressAnswers) platform::answerUncompressed(request);
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     server.set_post_routing_handler([this](const httplib::Request& request, httplib::Response&) { record(request); });
     server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
         if (response.body.empty())

@@ -44,6 +44,9 @@ public:
         std::string tokenSecret = "read-api-fixture-secret";
         std::string host = "127.0.0.1";
         int port = 0;  // 0: any free port
+        // Text and JSON answers compressed in an encoding the request accepts; plain by default, as
+        // compressing takes more CPU than the rest of a test.
+        bool compressAnswers = false;
     };
 
     explicit ReadApiFixtureServer(Options options);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
+#include "platform/map/LayerContentGrids.h"
 #include "platform/map/ScreenGeometry.h"
 
 namespace platform {
@@ -14,6 +14,14 @@ std::optional<NTMapPos> pointOf(const NTVectorElement& element) {
     if (auto text = dynamic_cast<const NTText*>(&element)) return text->getPos();
     return std::nullopt;
 }
+
+// The median of the boxes' larger sides: the placed-box grid's cell.
+double typicalBoxSize(std::vector<double> sizes) {
+    if (sizes.empty()) return 0;
+    auto middle = sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2);
+    std::nth_element(sizes.begin(), middle, sizes.end());
+    return *middle;
+}
 }  // namespace
 
 std::vector<ShownElement> shownElements(const NTVectorLayer& layer, const MapCamera& camera, const NTProjection& base) {
@@ -21,12 +29,12 @@ std::vector<ShownElement> shownElements(const NTVectorLayer& layer, const MapCam
     const auto& source = *layer.getDataSource();
     auto clustered = dynamic_cast<const NTClusteredVectorLayer*>(&layer);
     struct Cluster {
-        NTScreenPos first;
         double sumX = 0, sumY = 0;
         size_t index;  // into `shown`
     };
     std::vector<Cluster> clusters;
     const double reach = clustered ? clustered->getMinimumClusterDistance() * camera.scale : 0;
+    ClusterGrid firsts(reach);
 
     for (const auto& element : source.getAll()) {
         if (!element->isVisible()) continue;
@@ -38,13 +46,11 @@ std::vector<ShownElement> shownElements(const NTVectorLayer& layer, const MapCam
         NTMapPos inBase = reproject(*point, *source.getProjection(), base);
         NTScreenPos onScreen = camera.toScreen(inBase);
         Cluster* joined = nullptr;
-        for (auto& cluster : clusters)
-            if (std::hypot(cluster.first.getX() - onScreen.getX(), cluster.first.getY() - onScreen.getY()) < reach) {
-                joined = &cluster;
-                break;
-            }
-        if (!joined) {
-            clusters.push_back({onScreen, 0, 0, shown.size()});
+        if (const size_t found = firsts.joined(onScreen); found != ClusterGrid::none) {
+            joined = &clusters[found];
+        } else {
+            firsts.add(onScreen);
+            clusters.push_back({0, 0, shown.size()});
             shown.push_back({element, {}});
             joined = &clusters.back();
         }
@@ -109,26 +115,26 @@ std::vector<PlacedLayer> placedElements(const std::vector<std::shared_ptr<NTLaye
         if (a.priority != b.priority) return a.priority > b.priority;
         return a.layer != b.layer ? a.layer > b.layer : a.index > b.index;
     });
-    auto overlap = [](const ScreenBox& a, const ScreenBox& b) {
-        return std::abs(a.centreX - b.centreX) < (a.width + b.width) / 2 &&
-               std::abs(a.centreY - b.centreY) < (a.height + b.height) / 2;
-    };
-    std::vector<ScreenBox> taken;
-    std::set<std::pair<size_t, size_t>> hidden;
+    std::vector<double> sizes;
+    sizes.reserve(billboards.size());
     for (const Billboard& billboard : billboards) {
-        bool blocked = billboard.hides && std::any_of(taken.begin(), taken.end(), [&](const ScreenBox& box) {
-                           return overlap(box, billboard.box);
-                       });
-        if (blocked)
-            hidden.insert({billboard.layer, billboard.index});
+        const double size = std::max(std::abs(billboard.box.width), std::abs(billboard.box.height));
+        if (std::isfinite(size)) sizes.push_back(size);
+    }
+    PlacedBoxGrid taken(typicalBoxSize(std::move(sizes)));
+    std::vector<std::vector<bool>> hidden(placed.size());
+    for (size_t l = 0; l < placed.size(); ++l) hidden[l].resize(placed[l].elements.size());
+    for (const Billboard& billboard : billboards) {
+        if (billboard.hides && taken.overlapsAny(billboard.box))
+            hidden[billboard.layer][billboard.index] = true;
         else if (billboard.causes)
-            taken.push_back(billboard.box);
+            taken.add(billboard.box);
     }
     for (size_t l = 0; l < placed.size(); ++l) {
         auto& elements = placed[l].elements;
         std::vector<ShownElement> kept;
         for (size_t i = 0; i < elements.size(); ++i)
-            if (!hidden.count({l, i})) kept.push_back(std::move(elements[i]));
+            if (!hidden[l][i]) kept.push_back(std::move(elements[i]));
         elements = std::move(kept);
     }
     return placed;

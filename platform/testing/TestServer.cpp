@@ -8,6 +8,8 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "platform/testing/PlainAnswers.h"
+
 namespace platform {
 
 namespace {
@@ -17,9 +19,6 @@ bool sameTextIgnoringCase(const std::string& a, const std::string& b) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
 }
-
-// Where the real Content-Type waits while httplib reads the body (see the constructor).
-constexpr const char* kHiddenContentType = "X-Test-Server-Content-Type";
 
 std::string queryOf(const std::string& target) {
     const auto mark = target.find('?');
@@ -52,12 +51,9 @@ TestServer::TestServer(std::unique_ptr<httplib::Server> server, std::string sche
     server_->set_keep_alive_timeout(1);
     // httplib parses form and multipart bodies itself and keeps no raw bytes of them; tests need
     // the bytes exactly as sent, so the field is hidden before the body is read.
-    server_->set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
-        auto& headers = const_cast<httplib::Request&>(request).headers;
-        if (auto found = headers.find("Content-Type"); found != headers.end()) {
-            headers.emplace(kHiddenContentType, found->second);
-            headers.erase(found);
-        }
+    server_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
+        setHeaderAside(request, "Content-Type");
+        if (!compressAnswers_) answerUncompressed(request);
         return httplib::Server::HandlerResponse::Unhandled;
     });
     auto handler = [this](const httplib::Request& request, httplib::Response& response) { handle(request, response); };
@@ -124,7 +120,7 @@ void TestServer::waitUnlessStopping(std::chrono::milliseconds delay) {
 void TestServer::handle(const httplib::Request& request, httplib::Response& response) {
     RecordedRequest recorded{request.method, request.path, request.target, queryOf(request.target), {}, request.body};
     for (const auto& [name, value] : request.headers) {
-        recorded.headers.emplace(name == kHiddenContentType ? "Content-Type" : name, value);
+        recorded.headers.emplace(headerNameAsSent(name), value);
     }
     {
         std::lock_guard lock(mutex_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -91,7 +92,8 @@ struct TlsIdentity {
 };
 
 // A real HTTP (or, given an identity, HTTPS) server on 127.0.0.1 and a free port, for tests only. Requests to paths that were
-// not scripted get 404. Answers for one method and path are played in order; the last repeats.
+// not scripted get 404. Answers for one method and path are played in order; the last repeats. Answers go out
+// uncompressed unless compressAnswers() is called.
 class TestServer {
 public:
     TestServer();
@@ -106,6 +108,8 @@ public:
 
     void answer(const std::string& method, const std::string& path, ScriptedAnswer answer);
     void answerSequence(const std::string& method, const std::string& path, std::vector<ScriptedAnswer> answers);
+    // From now on text and JSON answers are compressed in an encoding the request accepts.
+    void compressAnswers() { compressAnswers_ = true; }
 
     std::vector<RecordedRequest> requests() const;
     // Waits (real time) until at least `count` requests arrived; false on timeout.
@@ -136,6 +140,7 @@ private:
     std::map<std::pair<std::string, std::string>, Script> scripts_;
     std::vector<RecordedRequest> requests_;
     bool stopping_ = false;
+    std::atomic<bool> compressAnswers_ = false;
 };
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #include "platform/ui/ImageSurface.h"
 
-#include <cstring>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace platform::ui {
 namespace {
@@ -11,24 +13,34 @@ ImageRef imageFromSurface(cairo_surface_t* surface, double scale) {
     if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
         cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
         return nullptr;
+    cairo_surface_flush(surface);
     const int width = cairo_image_surface_get_width(surface);
     const int height = cairo_image_surface_get_height(surface);
-    // Painting into an ARGB32 surface does any format change; rows are then packed without padding.
-    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* context = cairo_create(target);
-    cairo_set_source_surface(context, surface, 0, 0);
-    cairo_set_operator(context, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(context);
-    cairo_destroy(context);
-    cairo_surface_flush(target);
-    std::vector<std::uint32_t> pixels(static_cast<size_t>(width) * height);
-    const int stride = cairo_image_surface_get_stride(target);
-    const unsigned char* data = cairo_image_surface_get_data(target);
-    for (int row = 0; row < height; ++row) {
-        std::memcpy(pixels.data() + static_cast<size_t>(row) * width, data + static_cast<size_t>(row) * stride,
-                    static_cast<size_t>(width) * 4);
+    const std::size_t count = static_cast<std::size_t>(width) * height;
+    std::vector<std::uint32_t> pixels;
+    if (count == 0) return std::make_shared<Image>(width, height, std::move(pixels), scale);
+    if (cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32) {
+        // Already the image's format: one copy of the rows, without their padding.
+        pixels.reserve(count);
+        const int stride = cairo_image_surface_get_stride(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        for (int row = 0; row < height; ++row) {
+            const auto* first = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(row) * stride);
+            pixels.insert(pixels.end(), first, first + width);
+        }
+    } else {
+        // Painting into an ARGB32 surface over the image's own pixels does the format change.
+        pixels.resize(count);
+        cairo_surface_t* target = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                                                      CAIRO_FORMAT_ARGB32, width, height, width * 4);
+        cairo_t* context = cairo_create(target);
+        cairo_set_source_surface(context, surface, 0, 0);
+        cairo_set_operator(context, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(context);
+        cairo_destroy(context);
+        cairo_surface_finish(target);
+        cairo_surface_destroy(target);
     }
-    cairo_surface_destroy(target);
     return std::make_shared<Image>(width, height, std::move(pixels), scale);
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/foundation/Crypto.h"
+#include "platform/testing/PlainAnswers.h"
 
 namespace fixture {
 
@@ -135,7 +136,7 @@ void FixtureServer::record(const httplib::Request& request) {
     recorded.target = request.target;
     size_t question = request.target.find('?');
     if (question != std::string::npos) recorded.query = request.target.substr(question + 1);
-    recorded.headers.insert(request.headers.begin(), request.headers.end());
+    for (const auto& [name, value] : request.headers) recorded.headers.emplace(platform::headerNameAsSent(name), value);
     recorded.body = request.body;
     std::lock_guard lock(mutex_);
     requests_.push_back(std::move(recorded));
@@ -214,6 +215,7 @@ void FixtureServer::installRoutes() {
     // One request per connection, so stopping never waits for an idle client's connection.
     server.set_keep_alive_max_count(1);
     server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+        if (!options_.compressAnswers) platform::answerUncompressed(request);
         {
             std::lock_guard lock(mutex_);
             maxConcurrentRequests_ = std::max(maxConcurrentRequests_, ++activeRequests_);

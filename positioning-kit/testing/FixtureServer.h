@@ -44,6 +44,9 @@ public:
         int64_t serverClockOffsetSeconds = 0;  // the cloud's clock minus the host's
         std::string host = "127.0.0.1";
         int port = 0;  // 0: any free port
+        // Text and JSON answers compressed in an encoding the request accepts; plain by default, as
+        // compressing takes more CPU than the rest of a test.
+        bool compressAnswers = false;
     };
 
     explicit FixtureServer(Options options);

@@ -39,6 +39,25 @@ TEST_F(URLSessionTest, HandsStatusBodyAndHeadersOfEveryAnswerWithoutError) {
     }
 }
 
+TEST_F(URLSessionTest, AcceptsEveryEncodingAndHandsTheSameBodyPlainOrCompressed) {
+    const std::string json = "{\"names\":[" + std::string(4000, ' ') + "\"cafe\"]}";
+    server.answer("GET", "/plain", ScriptedAnswer(200, json).withContentType("application/json"));
+    const Fetched plain = fetch(request("/plain"));
+    ASSERT_TRUE(plain.response);
+    EXPECT_FALSE(plain.response->value("Content-Encoding")) << "the test server answers plain unless asked";
+    EXPECT_EQ(plain.text(), json);
+
+    server.compressAnswers();
+    server.answer("GET", "/packed", ScriptedAnswer(200, json).withContentType("application/json"));
+    const Fetched packed = fetch(request("/packed"));
+    ASSERT_TRUE(packed.response);
+    EXPECT_TRUE(packed.response->value("Content-Encoding"));
+    EXPECT_EQ(packed.text(), json);
+
+    // The client's offer is recorded as sent, though the server set it aside for the plain answer.
+    for (const RecordedRequest& received : server.requests()) EXPECT_NE(received.header("Accept-Encoding"), "");
+}
+
 TEST_F(URLSessionTest, SharedSessionCompletesOnItsOwnQueueNotTheMainOne) {
     server.answer("GET", "/v2/pois/catalog", ScriptedAnswer(200, "[]"));
     auto shared = URLSession::shared();

@@ -20,23 +20,29 @@ double SimplexSolver::Row::coefficientOf(Symbol symbol) const {
     return 0;
 }
 
-void SimplexSolver::Row::add(Symbol symbol, double coefficient) {
+void SimplexSolver::Row::add(Symbol symbol, double coefficient, const CellWatch& watch) {
     for (auto it = cells.begin(); it != cells.end(); ++it) {
         if (it->first != symbol) continue;
         it->second += coefficient;
-        if (nearZero(it->second)) cells.erase(it);
+        if (nearZero(it->second)) {
+            cells.erase(it);
+            watch.lost(symbol);
+        }
         return;
     }
-    if (!nearZero(coefficient)) cells.emplace_back(symbol, coefficient);
+    if (!nearZero(coefficient)) {
+        cells.emplace_back(symbol, coefficient);
+        watch.gained(symbol);
+    }
 }
 
-void SimplexSolver::Row::add(const Row& row, double factor) {
+void SimplexSolver::Row::add(const Row& row, double factor, const CellWatch& watch) {
     constant += row.constant * factor;
-    for (const auto& [s, c] : row.cells) add(s, c * factor);
+    for (const auto& [s, c] : row.cells) add(s, c * factor, watch);
 }
 
-void SimplexSolver::Row::erase(Symbol symbol) {
-    std::erase_if(cells, [symbol](const auto& cell) { return cell.first == symbol; });
+void SimplexSolver::Row::erase(Symbol symbol, const CellWatch& watch) {
+    if (std::erase_if(cells, [symbol](const auto& cell) { return cell.first == symbol; }) > 0) watch.lost(symbol);
 }
 
 void SimplexSolver::Row::negate() {
@@ -56,16 +62,41 @@ void SimplexSolver::Row::solveFor(Symbol basic, Symbol symbol) {
     solveFor(symbol);
 }
 
-void SimplexSolver::Row::substitute(Symbol symbol, const Row& row) {
+void SimplexSolver::Row::substitute(Symbol symbol, const Row& row, const CellWatch& watch) {
     const double coefficient = coefficientOf(symbol);
     if (coefficient == 0) return;
-    erase(symbol);
-    add(row, coefficient);
+    erase(symbol, watch);
+    add(row, coefficient, watch);
 }
 
 SimplexSolver::Symbol SimplexSolver::newSymbol(Kind kind) {
     kinds_.push_back(kind);
+    columns_.emplace_back();
     return static_cast<Symbol>(kinds_.size() - 1);
+}
+
+void SimplexSolver::track(Symbol basic, Row row) {
+    const auto [found, added] = rows_.emplace(basic, std::move(row));
+    if (!added) return;
+    for (const auto& cell : found->second.cells) columns_[cell.first].insert(basic);
+    noteConstant(basic, found->second);
+}
+
+SimplexSolver::Row SimplexSolver::untrack(std::map<Symbol, Row>::iterator found) {
+    const Symbol basic = found->first;
+    Row row = std::move(found->second);
+    rows_.erase(found);
+    for (const auto& cell : row.cells) columns_[cell.first].erase(basic);
+    negatives_.erase(basic);
+    return row;
+}
+
+void SimplexSolver::noteConstant(Symbol basic, const Row& row) {
+    if (isRestricted(basic) && row.constant < 0) {
+        negatives_.insert(basic);
+    } else {
+        negatives_.erase(basic);
+    }
 }
 
 Variable SimplexSolver::addVariable() { return newSymbol(Kind::external); }
@@ -141,11 +172,11 @@ std::optional<ConstraintHandle> SimplexSolver::insert(Constraint constraint, std
     if (const auto subject = chooseSubject(row, constraint)) {
         row.solveFor(*subject);
         substitute(*subject, row);
-        rows_.emplace(*subject, std::move(row));
+        track(*subject, std::move(row));
     } else if (allDummies) {
         // Redundant when it says 0 = 0, impossible otherwise.
         added = nearZero(row.constant);
-        if (added) rows_.emplace(constraint.marker, std::move(row));
+        if (added) track(constraint.marker, std::move(row));
     } else {
         added = addWithArtificialVariable(row);
     }
@@ -163,14 +194,13 @@ std::optional<ConstraintHandle> SimplexSolver::insert(Constraint constraint, std
 // row is driven to zero. When it cannot be, the row never entered the tableau.
 bool SimplexSolver::addWithArtificialVariable(const Row& row) {
     const Symbol artificial = newSymbol(Kind::slack);
-    rows_.emplace(artificial, row);
+    track(artificial, row);
     artificial_ = row;
     optimize(*artificial_);
     const bool success = nearZero(artificial_->constant);
     artificial_.reset();
     if (const auto it = rows_.find(artificial); it != rows_.end()) {
-        Row left = std::move(it->second);
-        rows_.erase(it);
+        Row left = untrack(it);
         if (!success) return false;
         if (left.cells.empty()) return true;
         const auto entering = std::find_if(left.cells.begin(), left.cells.end(),
@@ -179,9 +209,10 @@ bool SimplexSolver::addWithArtificialVariable(const Row& row) {
         const Symbol symbol = entering->first;
         left.solveFor(artificial, symbol);
         substitute(symbol, left);
-        rows_.emplace(symbol, std::move(left));
+        track(symbol, std::move(left));
     }
-    for (auto& [basic, r] : rows_) r.erase(artificial);
+    const std::vector<Symbol> holders(columns_[artificial].begin(), columns_[artificial].end());
+    for (const Symbol basic : holders) rows_.at(basic).erase(artificial, watchOf(basic));
     objective_.erase(artificial);
     return success;
 }
@@ -204,10 +235,9 @@ void SimplexSolver::removeConstraint(ConstraintHandle handle) {
     constraints_.erase(found);
     forgetObjective(constraint);
     if (const auto it = rows_.find(constraint.marker); it != rows_.end()) {
-        rows_.erase(it);
+        untrack(it);
     } else if (const auto leaving = markerLeavingRow(constraint.marker)) {
-        Row row = std::move(rows_.at(*leaving));
-        rows_.erase(*leaving);
+        Row row = untrack(rows_.find(*leaving));
         row.solveFor(*leaving, constraint.marker);
         substitute(constraint.marker, row);
     }
@@ -226,9 +256,7 @@ bool SimplexSolver::setConstant(ConstraintHandle handle, double constant) {
     if (dualOptimize() && dummiesHold()) return true;
     // Only a required constraint can fail to move: back to the system that held, without it.
     shiftMarker(constraint.marker, -shift);
-    for (const auto& [basic, row] : rows_) {
-        if (isRestricted(basic) && row.constant < 0) infeasible_.push_back(basic);
-    }
+    infeasible_.insert(infeasible_.end(), negatives_.begin(), negatives_.end());
     dualOptimize();
     constraint.expression.constant = old;
     removeConstraint(handle);
@@ -238,13 +266,16 @@ bool SimplexSolver::setConstant(ConstraintHandle handle, double constant) {
 void SimplexSolver::shiftMarker(Symbol marker, double shift) {
     if (const auto it = rows_.find(marker); it != rows_.end()) {
         it->second.constant -= shift;
+        noteConstant(marker, it->second);
         if (it->second.constant < 0) infeasible_.push_back(marker);
         return;
     }
-    for (auto& [basic, row] : rows_) {
+    for (const Symbol basic : columns_[marker]) {
+        Row& row = rows_.at(basic);
         const double coefficient = row.coefficientOf(marker);
         if (coefficient == 0) continue;
         row.constant += coefficient * shift;
+        noteConstant(basic, row);
         if (isRestricted(basic) && row.constant < 0) infeasible_.push_back(basic);
     }
 }
@@ -257,18 +288,21 @@ bool SimplexSolver::dummiesHold() const {
 }
 
 void SimplexSolver::pivot(Symbol leaving, Symbol entering) {
-    Row row = std::move(rows_.at(leaving));
-    rows_.erase(leaving);
+    Row row = untrack(rows_.find(leaving));
     row.solveFor(leaving, entering);
     substitute(entering, row);
-    rows_.emplace(entering, std::move(row));
+    track(entering, std::move(row));
 }
 
+// Only the rows holding the symbol change; every restricted row left negative is (again) a row to mend.
 void SimplexSolver::substitute(Symbol symbol, const Row& row) {
-    for (auto& [basic, r] : rows_) {
-        r.substitute(symbol, row);
-        if (isRestricted(basic) && r.constant < 0) infeasible_.push_back(basic);
+    const std::vector<Symbol> holders(columns_[symbol].begin(), columns_[symbol].end());
+    for (const Symbol basic : holders) {
+        Row& r = rows_.at(basic);
+        r.substitute(symbol, row, watchOf(basic));
+        noteConstant(basic, r);
     }
+    infeasible_.insert(infeasible_.end(), negatives_.begin(), negatives_.end());
     objective_.substitute(symbol, row);
     if (artificial_) artificial_->substitute(symbol, row);
 }
@@ -283,11 +317,11 @@ void SimplexSolver::optimize(Row& objective) {
         const Symbol symbol = entering->first;
         std::optional<Symbol> leaving;
         double ratio = std::numeric_limits<double>::max();
-        for (const auto& [basic, row] : rows_) {
+        for (const Symbol basic : columns_[symbol]) {
             if (!isRestricted(basic)) continue;
-            const double coefficient = row.coefficientOf(symbol);
+            const double coefficient = rows_.at(basic).coefficientOf(symbol);
             if (coefficient >= 0) continue;
-            const double r = -row.constant / coefficient;
+            const double r = -rows_.at(basic).constant / coefficient;
             if (r < ratio) {
                 ratio = r;
                 leaving = basic;
@@ -332,7 +366,8 @@ std::optional<SimplexSolver::Symbol> SimplexSolver::markerLeavingRow(Symbol mark
     std::optional<Symbol> negative, positive, any;
     double negativeRatio = std::numeric_limits<double>::max();
     double positiveRatio = negativeRatio;
-    for (const auto& [basic, row] : rows_) {
+    for (const Symbol basic : columns_[marker]) {
+        const Row& row = rows_.at(basic);
         const double coefficient = row.coefficientOf(marker);
         if (coefficient == 0) continue;
         if (!isRestricted(basic)) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,20 @@ public:
 private:
     enum class Kind : std::uint8_t { external, slack, error, dummy };
     using Symbol = std::uint32_t;
+    // For each symbol, the basics of the tableau rows that hold it, in order.
+    using Columns = std::vector<std::set<Symbol>>;
+
+    // Tells the columns which cells a tableau row gains and loses; rows outside the tableau have none.
+    struct CellWatch {
+        Columns* columns;
+        Symbol basic;
+        void gained(Symbol symbol) const {
+            if (columns) (*columns)[symbol].insert(basic);
+        }
+        void lost(Symbol symbol) const {
+            if (columns) (*columns)[symbol].erase(basic);
+        }
+    };
 
     // basic = constant + Σ coefficient × symbol, over non-basic symbols.
     struct Row {
@@ -55,16 +70,16 @@ private:
         double constant = 0;
 
         double coefficientOf(Symbol symbol) const;
-        void add(Symbol symbol, double coefficient);
-        void add(const Row& row, double factor);
-        void erase(Symbol symbol);
+        void add(Symbol symbol, double coefficient, const CellWatch& watch = CellWatch{nullptr, 0});
+        void add(const Row& row, double factor, const CellWatch& watch = CellWatch{nullptr, 0});
+        void erase(Symbol symbol, const CellWatch& watch = CellWatch{nullptr, 0});
         void negate();
         // Turns "0 = this" into "symbol = ...".
         void solveFor(Symbol symbol);
         // Turns "basic = this" into "symbol = ..." with basic among the cells.
         void solveFor(Symbol basic, Symbol symbol);
         // Replaces the symbol by the row it equals.
-        void substitute(Symbol symbol, const Row& row);
+        void substitute(Symbol symbol, const Row& row, const CellWatch& watch = CellWatch{nullptr, 0});
     };
 
     struct Constraint {
@@ -78,6 +93,11 @@ private:
     };
 
     Symbol newSymbol(Kind kind);
+    CellWatch watchOf(Symbol basic) { return {&columns_, basic}; }
+    // Puts a row into the tableau, or takes one out, keeping the columns and the negative rows.
+    void track(Symbol basic, Row row);
+    Row untrack(std::map<Symbol, Row>::iterator found);
+    void noteConstant(Symbol basic, const Row& row);
     bool isRestricted(Symbol symbol) const { return kinds_[symbol] != Kind::external; }
     bool isPivotable(Symbol symbol) const { return kinds_[symbol] == Kind::slack || kinds_[symbol] == Kind::error; }
     std::optional<ConstraintHandle> insert(Constraint constraint, std::optional<ConstraintHandle> handle);
@@ -95,6 +115,10 @@ private:
 
     std::vector<Kind> kinds_;
     std::map<Symbol, Row> rows_;
+    // Only the rows holding a symbol change when it is substituted or its value moves.
+    Columns columns_;
+    // The restricted basics whose value is negative, in order.
+    std::set<Symbol> negatives_;
     Row objective_;
     std::optional<Row> artificial_;
     std::vector<Symbol> infeasible_;

@@ -121,6 +121,27 @@ TEST_F(ReadApiFixture, EveryEndpointAnswersEachAirportInTheProductsFormats) {
     EXPECT_EQ(recorded.front().query, "building_bounds=true&lang=gl,es,en");
 }
 
+TEST_F(ReadApiFixture, AnswersPlainUnlessATestAsksWhateverTheClientAccepts) {
+    const httplib::Headers acceptsAll{{"Accept-Encoding", "br, gzip, deflate"}};
+    ReadApiFixtureServer::Options options;
+    options.dataset = readapi::ReadApiDataset::fromFolders({airports().first.folder});
+    options.compressAnswers = true;
+    ReadApiFixtureServer compressing(std::move(options));
+    compressing.start();
+    httplib::Client toCompressing("127.0.0.1", compressing.port());
+    for (httplib::Client* client : {client_.get(), &toCompressing}) {
+        client->set_decompress(false);
+        auto catalogue = client->Get("/api/v2/pois/catalog?lang=en", acceptsAll);
+        ASSERT_TRUE(catalogue && catalogue->status == 200);
+        const bool compressed = client == &toCompressing;
+        EXPECT_EQ(catalogue->has_header("Content-Encoding"), compressed);
+        if (!compressed) EXPECT_FALSE(palvexa::ServerCategory::decodeList(catalogue->body).empty());
+    }
+    // What the client offered is recorded as sent.
+    ASSERT_EQ(server_->requests().size(), 1u);
+    EXPECT_EQ(server_->requests().front().header("Accept-Encoding"), "br, gzip, deflate");
+}
+
 TEST_F(ReadApiFixture, UploadsNeedTheAccessTokenOfALogin) {
     const std::string batch = R"({"positions":[]})";
     for (const char* path : {"/api/v1/dataingestion/insert", "/api/v1/issues/TEST"}) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,55 @@ TEST(SimplexSolver, RemovingAConstraintLetsTheOthersTakeOver) {
     Solved bound({{1, 0, 0, -10, ge}, {1, 0, 0, -20, le}});
     EXPECT_FALSE(bound.solver.setConstant(*bound.handles[1], -5));
     EXPECT_NEAR(bound.solver.value(bound.x), 10, 1e-6);
+}
+
+// A row of boxes, each right after the one before, wishing (each at a weight of its own) for a width
+// between bounds, in a row too short for every wish: many rows share each unknown, so substitutions and
+// moves reach rows all over the tableau, and the answer is unique.
+struct BoxRow {
+    static constexpr int kBoxes = 40;
+    SimplexSolver solver;
+    std::vector<Variable> left, width;
+    std::vector<ConstraintHandle> wishes, gaps;
+
+    explicit BoxRow(const std::vector<double>& wished) {
+        for (int i = 0; i < kBoxes; ++i) left.push_back(solver.addVariable()), width.push_back(solver.addVariable());
+        solver.addConstraint({{{left[0], 1}}, -8}, Relation::equal, kRequiredWeight);
+        for (int i = 0; i < kBoxes; ++i) {
+            if (i > 0)
+                gaps.push_back(*solver.addConstraint({{{left[i], 1}, {left[i - 1], -1}, {width[i - 1], -1}}, -4},
+                                                     Relation::equal, kRequiredWeight));
+            solver.addConstraint({{{width[i], 1}}, -10}, Relation::greaterOrEqual, kRequiredWeight);
+            solver.addConstraint({{{width[i], 1}}, -200}, Relation::lessOrEqual, kRequiredWeight);
+            wishes.push_back(*solver.addConstraint({{{width[i], 1}}, -wished[i]}, Relation::equal, 1 + i));
+        }
+        // The row may not reach past the screen's edge, which makes the last boxes give way.
+        solver.addConstraint({{{left.back(), 1}, {width.back(), 1}}, -2000}, Relation::lessOrEqual, kRequiredWeight);
+    }
+    std::vector<double> values() const {
+        std::vector<double> all;
+        for (int i = 0; i < kBoxes; ++i) all.push_back(solver.value(left[i])), all.push_back(solver.value(width[i]));
+        return all;
+    }
+};
+
+TEST(SimplexSolver, ManyMovesInAWideTableauEndWhereAFreshSolveStarts) {
+    std::vector<double> wished;
+    for (int i = 0; i < BoxRow::kBoxes; ++i) wished.push_back(20 + (i * 37) % 90);
+    BoxRow kept(wished);
+    unsigned state = 12345;
+    for (int move = 0; move < 200; ++move) {
+        state = state * 1103515245 + 12345;
+        const int box = static_cast<int>((state >> 8) % BoxRow::kBoxes);
+        wished[box] = 5 + static_cast<double>((state >> 16) % 230);  // some beyond either bound
+        ASSERT_TRUE(kept.solver.setConstant(kept.wishes[box], -wished[box]));
+        if (move % 40 == 39) expectNear(kept.values(), BoxRow(wished).values(), "after move " + std::to_string(move));
+    }
+    expectNear(kept.values(), BoxRow(wished).values(), "at the end");
+    // Without the gaps the row no longer binds: every box gets its wish within the bounds.
+    for (const ConstraintHandle gap : kept.gaps) kept.solver.removeConstraint(gap);
+    for (int i = 0; i < BoxRow::kBoxes; ++i)
+        EXPECT_NEAR(kept.solver.value(kept.width[i]), std::clamp(wished[i], 10.0, 200.0), 1e-6) << i;
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ TEST(TestOutputs, NoTwoProcessesOfOneCtestRunShareAFolder) {
         {{"speech_tests", false, 1}, "Speech.WritesTheWav"},
         {{"speech_tests", false, 1}, "Speech.ReadsTheWav"},
         {{"speech_tests", true, 7}, "Speech.WritesTheWav"},
-        {{"speech_tests", true, 1}, "Speech.WritesTheWav"},  // a shuffled program of one test
+        {{"icon_tests", false, 1}, "Icon.Draws"},
+        {{"icon_tests", true, 1}, "Icon.Draws"},  // the shuffled run of a program of one test
         {{"map_tests", true, 7}, "Speech.WritesTheWav"},
         {{"speech_tests", false, 7}, "Speech.WritesTheWav"},  // a person running the program whole
     };

@@ -14,10 +14,10 @@ work="$(mktemp -d "$build/test-scratch/outputs-apart-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/shared/tmp" "$work/shared/home"
 
-# Files written since the marker, outside this check's own folder and ctest's logs.
+# Files written since the marker, outside this check's own folder, ctest's logs and the build tool's.
 written_since() {
   {
-    find "$build" \( -path "$work" -o -path "$build/Testing" \) -prune -o -type f -newer "$1" -print
+    find "$build" \( -path "$work" -o -path "$build/Testing" -o -name ".ninja_*" \) -prune -o -type f -newer "$1" -print
     find "$work/shared" -type f -newer "$1" -print
   } | sort
 }

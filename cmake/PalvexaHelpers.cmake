@@ -47,9 +47,10 @@ function(palvexa_add_test name)
   set_property(GLOBAL APPEND PROPERTY PALVEXA_TEST_PROGRAMS "${name} $<TARGET_FILE:${name}> ${CMAKE_CURRENT_BINARY_DIR}")
 endfunction()
 
-# A test that runs every test program whole in two rounds, each round's outputs apart, and fails on a
-# file both rounds wrote elsewhere: a fixed path that a test case's process and its program's shuffled
-# run, or two programs, would write at once. It runs alone, so no other test's files are counted.
+# A test that runs every test program whole with its outputs redirected and fails on a file written
+# elsewhere, or a temporary name written again by a second run: a fixed path that a test case's
+# process and its program's shuffled run, or two programs, would write at once. It runs alone, so
+# no other test's files are counted.
 function(palvexa_add_outputs_check)
   get_property(programs GLOBAL PROPERTY PALVEXA_TEST_PROGRAMS)
   list(JOIN programs "\n" lines)

@@ -18,7 +18,9 @@ ProcessScratch::ProcessScratch() : previousWorkingFolder_(std::filesystem::curre
     if (!::mkdtemp(pattern.data())) throw std::system_error(errno, std::generic_category(), "test scratch " + pattern);
     path_ = pattern;
     std::filesystem::create_directories(path_ / "tmp");
+    // In the environment too, for the processes a test starts (death tests run in one).
     ::setenv("TMPDIR", (path_ / "tmp").c_str(), 1);
+    ::setenv("PALVEXA_APP_ROOT", (path_ / "app").c_str(), 1);
     FileLocations::setRoot(path_ / "app");
     std::filesystem::current_path(path_);
 }

@@ -18,7 +18,9 @@ double MapCamera::pixelsPerMetre() const {
     return kTilePoints * scale * std::exp2(zoom) / (2 * NTEPSG3857::kHalfWorld);
 }
 
-NTScreenPos MapCamera::focusPoint() const { return {width / 2 + focusOffset.getX(), height / 2 + focusOffset.getY()}; }
+// The offset is how far the view's centre lies from the focus point: (0, -100) shows the focus 100
+// pixels below the centre, as a follow mode puts the user low to show the way ahead.
+NTScreenPos MapCamera::focusPoint() const { return {width / 2 - focusOffset.getX(), height / 2 - focusOffset.getY()}; }
 
 NTScreenPos MapCamera::toScreen(const NTMapPos& pos) const {
     double k = pixelsPerMetre(), c = std::cos(radians(rotation)), s = std::sin(radians(rotation));

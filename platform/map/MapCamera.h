@@ -1,7 +1,8 @@
 #pragma once
 // Exact Web Mercator camera maths of a top-down view. At zoom z the world is 256 x 2^z points
-// wide (a point is `scale` pixels); the focus position sits at the view's centre moved by the
-// focus-point offset, and the map is turned counter-clockwise by the rotation.
+// wide (a point is `scale` pixels); the focus position sits at the view's centre moved against the
+// focus-point offset (the offset is the centre's place from the focus point), and the map is turned
+// counter-clockwise by the rotation.
 #include "platform/map/NTMapBounds.h"
 
 namespace platform {

@@ -31,9 +31,11 @@ void setLineJoin(cairo_t* cr, NTLineJoinType join) {
                                                             : CAIRO_LINE_JOIN_BEVEL);
 }
 
-void drawLabel(cairo_t* cr, const std::string& text, double x, double y, double size, const NTColor& fill,
-               const std::optional<NTColor>& halo, double haloWidth) {
-    if (text.empty()) return;
+// A label whose place lies outside the view is left out, and one that would run past an edge is moved
+// inside it, so no name is cut down to a stray letter at the edge.
+void drawLabel(cairo_t* cr, const MapCamera& camera, const std::string& text, double x, double y, double size,
+               const NTColor& fill, const std::optional<NTColor>& halo, double haloWidth) {
+    if (text.empty() || x < 0 || y < 0 || x > camera.width || y > camera.height) return;
     // The interface kit's registered face (DejaVu Sans from its package), so every machine draws the same.
     if (cairo_font_face_t* face = ui::TextPainter::fontFace(ui::Font::system(size))) {
         cairo_set_font_face(cr, face);
@@ -43,6 +45,14 @@ void drawLabel(cairo_t* cr, const std::string& text, double x, double y, double 
     cairo_set_font_size(cr, size);
     cairo_text_extents_t extents;
     cairo_text_extents(cr, text.c_str(), &extents);
+    const double margin = halo ? haloWidth : 0;
+    const auto inside = [margin](double centre, double length, double limit) {
+        const double half = length / 2 + margin;
+        if (2 * half >= limit) return limit / 2;
+        return std::clamp(centre, half, limit - half);
+    };
+    x = inside(x, extents.width, camera.width);
+    y = inside(y, extents.height, camera.height);
     cairo_move_to(cr, x - extents.width / 2 - extents.x_bearing, y - extents.height / 2 - extents.y_bearing);
     cairo_text_path(cr, text.c_str());
     if (halo && haloWidth > 0) {
@@ -101,8 +111,8 @@ public:
             cairo_restore(cr_);
         }
         for (const Label& label : labels)
-            drawLabel(cr_, label.text, label.x, label.y, label.style.textSize * camera_.scale, label.style.textFill,
-                      label.style.textHaloFill, label.style.textHaloRadius * camera_.scale);
+            drawLabel(cr_, camera_, label.text, label.x, label.y, label.style.textSize * camera_.scale,
+                      label.style.textFill, label.style.textHaloFill, label.style.textHaloRadius * camera_.scale);
     }
 
     void vectors(const PlacedLayer& placed) {
@@ -132,8 +142,8 @@ public:
                 if (!text->getStyle()) continue;
                 const NTTextStyle& style = *text->getStyle();
                 ScreenBox box = textBox(*text, onScreen(text->getPos()), camera_.scale);
-                drawLabel(cr_, text->getText(), box.centreX, box.centreY, style.fontSize * camera_.scale, style.color,
-                          style.strokeColor, style.strokeWidth * camera_.scale);
+                drawLabel(cr_, camera_, text->getText(), box.centreX, box.centreY, style.fontSize * camera_.scale,
+                          style.color, style.strokeColor, style.strokeWidth * camera_.scale);
             }
         }
     }
@@ -162,9 +172,12 @@ private:
         const NTMarkerStyle& style = *marker.getStyle();
         ScreenBox box = markerBox(style, at, camera_.scale);
         cairo_save(cr_);
-        // The marker turns around its anchor, counter-clockwise as the map does.
+        // The marker turns around its anchor, counter-clockwise; one laid on the ground turns with the map
+        // as well, one that faces the camera stays upright on the screen however the map turns.
+        const double turn =
+            marker.getRotation() + (style.orientationMode == NTBillboardOrientation::ground ? camera_.rotation : 0.0);
         cairo_translate(cr_, at.getX(), at.getY());
-        cairo_rotate(cr_, -(marker.getRotation() + camera_.rotation) * std::numbers::pi / 180);
+        cairo_rotate(cr_, -turn * std::numbers::pi / 180);
         cairo_translate(cr_, box.centreX - at.getX(), box.centreY - at.getY());
         if (style.bitmap) {
             cairo_scale(cr_, box.width / style.bitmap->getWidth(), box.height / style.bitmap->getHeight());

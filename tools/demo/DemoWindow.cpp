@@ -29,8 +29,14 @@ void MapScreenHost::push(const std::string& icao) {
     navigation_->pushViewController(screen_, false);
 }
 
+std::filesystem::path WindowPictures::fileFor(const std::string& name) {
+    // Three digits in the order of drawing: the names sort by time.
+    const std::string number = std::to_string(++drawn_);
+    return folder_ / (std::string(number.size() < 3 ? 3 - number.size() : 0, '0') + number + "-" + name + ".png");
+}
+
 std::filesystem::path WindowPictures::write(MapScreenHost& host, const std::string& name) {
-    const auto file = folder_ / (name + ".png");
+    const auto file = fileFor(name);
     runOnMain([&] {
         host.window().layoutIfNeeded();
         platform::ui::ViewRenderer::writePNG(host.window(), file);
@@ -41,7 +47,9 @@ std::filesystem::path WindowPictures::write(MapScreenHost& host, const std::stri
 
 std::filesystem::path WindowPictures::writeWithMap(MapScreenHost& host, const std::string& name) {
     const auto window = write(host, name);
-    const auto file = folder_ / (name + "-map.png");
+    auto file = window;
+    file.replace_extension();
+    file += "-map.png";
     bool drawn = false;
     runOnMain([&] {
         const auto map = palvexa::MainMapVController::sharedInstance();

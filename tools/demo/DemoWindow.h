@@ -35,18 +35,22 @@ private:
     std::shared_ptr<palvexa::IndoorMapViewController> screen_;
 };
 
-// The window, and the shared map alone, drawn to named PNG files under the run's folder.
+// The window, and the shared map alone, drawn to named PNG files under the run's folder, numbered in
+// the order they are drawn ("007-gate-card.png" and its map "007-gate-card-map.png").
 class WindowPictures {
 public:
     explicit WindowPictures(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
-    // The window as `name`.png.
+    // The window as NNN-`name`.png.
     std::filesystem::path write(MapScreenHost& host, const std::string& name);
-    // The window as `name`.png and the shared map's view alone as `name`-map.png; answers the first.
+    // The window as NNN-`name`.png and the shared map's view alone as NNN-`name`-map.png; answers the first.
     std::filesystem::path writeWithMap(MapScreenHost& host, const std::string& name);
     const std::vector<std::filesystem::path>& written() const { return written_; }
 
 private:
+    std::filesystem::path fileFor(const std::string& name);
+
     std::filesystem::path folder_;
     std::vector<std::filesystem::path> written_;
+    int drawn_ = 0;
 };

@@ -2,8 +2,29 @@
 
 #include <algorithm>
 #include <iomanip>
+#include <string>
+
+#include "Location/OBNLocationState.h"
 
 namespace {
+
+// The kit's location states by the names its delegate's callers know them by.
+std::string stateName(std::int32_t state) {
+    switch (state) {
+        case OBNLocationStateStopped:
+            return "stopped";
+        case OBNLocationStateCalculating:
+            return "calculating";
+        case OBNLocationStateUserNotInBuilding:
+            return "user not in building";
+        case OBNLocationStateStarted:
+            return "started";
+        case OBNLocationStateCompassNeedsCalibration:
+            return "compass needs calibration";
+        default:
+            return "state " + std::to_string(state);
+    }
+}
 
 void printSeconds(std::ostream& out, const char* label, const std::optional<double>& seconds) {
     out << label;
@@ -18,7 +39,11 @@ void printSeconds(std::ostream& out, const char* label, const std::optional<doub
 
 void printKitWalkHeard(std::ostream& out, const sensorwalk::KitWalkResult& result) {
     out << "states heard:";
-    for (const auto state : result.states) out << ' ' << state;
+    const char* separator = " ";
+    for (const auto state : result.states) {
+        out << separator << stateName(state) << " (" << state << ")";
+        separator = ", ";
+    }
     out << "\nlocations heard: " << result.locations.size() << ", errors heard: " << result.errors.size() << "\n";
     for (const auto& error : result.errors)
         out << "  error " << error.code << ": " << error.localizedDescription() << "\n";

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iomanip>
 #include <iostream>
 #include <map>
+#include <sstream>
 #include <memory>
 #include <utility>
 
@@ -85,6 +87,13 @@ double metresBetween(double latitudeA, double longitudeA, double latitudeB, doub
     return a.distanceFrom(b);
 }
 
+// Metres to the centimetre: "1.95".
+std::string centimetres(double metres) {
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(2) << metres;
+    return text.str();
+}
+
 // How far the service's indoor position is from where the walker was at that walk second.
 double errorOf(const palvexa::InLocation& position, const RawSensorWalk& walk, const SampleBuilding& building,
                double walkSecond) {
@@ -105,52 +114,83 @@ struct GuidanceOutcome {
     std::size_t shown = 0;
     std::size_t spoken = 0;
     bool finished = false;
+    bool left = false;  // the traveller went on from the arrival
 };
 
 std::string stepPictureName(std::size_t step) {
-    return std::string("09-step-") + (step < 10 ? "0" : "") + std::to_string(step);
+    return std::string("step-") + (step < 10 ? "0" : "") + std::to_string(step);
 }
 
 std::string walkPictureName(int second) {
     std::string digits = std::to_string(second);
-    return "09-walk-" + std::string(digits.size() < 4 ? 4 - digits.size() : 0, '0') + digits + "s";
+    return "walk-" + std::string(digits.size() < 4 ? 4 - digits.size() : 0, '0') + digits + "s";
+}
+
+// The account of each second of the walk, printed on the main queue at every whole second of virtual
+// time since the walk's start, whatever lets that time pass (the walk's own steps or the traveller's
+// taps on the screens), so the lines come once a second and in order.
+struct WalkReport {
+    std::ostream& out;
+    sensorwalk::WalkPlayback& walk;
+    const RawSensorWalk& truth;
+    const SampleBuilding& building;
+    MapScreenHost& screen;
+    WindowPictures& pictures;
+    std::shared_ptr<palvexa::MultisourceLocation> service;
+    WalkOutcome outcome;
+    std::optional<double> firstIndoorAt;
+    bool stopped = false;
+
+    void second(int at) {
+        const auto dictionary = IndoorModule::shared().getUserPosition();
+        const auto position = service ? service->userPosition() : std::nullopt;
+        if (at % kPictureEverySeconds == 0) pictures.writeWithMap(screen, walkPictureName(at));
+        out << "t=" << at << " s host position "
+            << (dictionary ? platform::Value(*dictionary).toJson().dump() : std::string("none")) << ", user position "
+            << (position ? position->toJson().dump() : std::string("none")) << "\n";
+        ++outcome.dictionaryLines;
+        if (!position || !position->isIndoor || !position->floorLevel) return;
+        ++outcome.indoorSecondsByLevel[*position->floorLevel];
+        if (!firstIndoorAt) {
+            firstIndoorAt = at;
+        } else if (at >= *firstIndoorAt + kSettleSeconds) {
+            outcome.errors.push_back(errorOf(*position, truth, building, at));
+        }
+    }
+};
+
+// Reports second `at` and every later one while the report runs; the report outlives the queued task.
+void reportEverySecond(const std::shared_ptr<WalkReport>& report, int at) {
+    platform::onMainAfter(1.0, [report, at] {
+        if (report->stopped) return;
+        report->second(at);
+        reportEverySecond(report, at + 1);
+    });
 }
 
 WalkOutcome walkThrough(std::ostream& out, platform::ManualExecutor& executor, sensorwalk::WalkPlayback& walk,
                         const RawSensorWalk& truth, const SampleBuilding& building, MapScreenHost& screen,
                         WindowPictures& pictures, const std::function<void()>& onceIndoors,
                         const std::function<void()>& afterStep) {
-    WalkOutcome outcome;
-    auto service = palvexa::processLocationService();
     auto kitQueue = WKRCommunicationManager::sharedInstance();
+    auto report = std::make_shared<WalkReport>(
+        WalkReport{out, walk, truth, building, screen, pictures, palvexa::processLocationService()});
     walk.start();
-    double nextPrint = 1.0;
-    std::optional<double> firstIndoorAt;
+    reportEverySecond(report, 1);
+    bool chosen = false;
     while (walk.elapsed() < walk.duration()) {
         executor.runUntil([&] { return kitQueue->queuedTaskCount() == 0; }, kNetworkWaitSeconds);
         executor.advanceBy(kStepSeconds);
         afterStep();
-        if (walk.elapsed() + 1e-9 < nextPrint) continue;
-        nextPrint = std::floor(walk.elapsed() + 1e-9) + 1.0;
-        const auto dictionary = IndoorModule::shared().getUserPosition();
-        const auto position = service ? service->userPosition() : std::nullopt;
-        const int second = static_cast<int>(walk.elapsed() + 0.5);
-        if (second % kPictureEverySeconds == 0) pictures.writeWithMap(screen, walkPictureName(second));
-        out << "t=" << second << " s host position "
-            << (dictionary ? platform::Value(*dictionary).toJson().dump() : std::string("none")) << ", user position "
-            << (position ? position->toJson().dump() : std::string("none")) << "\n";
-        ++outcome.dictionaryLines;
-        if (!position || !position->isIndoor || !position->floorLevel) continue;
-        ++outcome.indoorSecondsByLevel[*position->floorLevel];
-        if (!firstIndoorAt) {
-            firstIndoorAt = walk.elapsed();
+        // The traveller's taps let time pass, during which the seconds go on being reported.
+        if (report->firstIndoorAt && !chosen) {
+            chosen = true;
             onceIndoors();
-        } else if (walk.elapsed() >= *firstIndoorAt + kSettleSeconds) {
-            outcome.errors.push_back(errorOf(*position, truth, building, walk.elapsed()));
         }
     }
+    report->stopped = true;
     walk.stop();
-    return outcome;
+    return std::move(report->outcome);
 }
 
 // The engine writes the model folders it loads to the standard output, in the middle of the
@@ -158,12 +198,21 @@ WalkOutcome walkThrough(std::ostream& out, platform::ManualExecutor& executor, s
 class StandardOutputToFile {
 public:
     explicit StandardOutputToFile(const std::filesystem::path& file)
-        : file_(file), previous_(std::cout.rdbuf(file_.rdbuf())) {}
-    ~StandardOutputToFile() { std::cout.rdbuf(previous_); }
+        : path_(file), file_(file), previous_(std::cout.rdbuf(file_.rdbuf())) {}
+    // The engine writes no line end after its last words; the file ends its last line.
+    ~StandardOutputToFile() {
+        std::cout.rdbuf(previous_);
+        file_.close();
+        std::ifstream written(path_, std::ios::binary | std::ios::ate);
+        if (!written || written.tellg() <= 0) return;
+        written.seekg(-1, std::ios::end);
+        if (written.get() != '\n') std::ofstream(path_, std::ios::app) << '\n';
+    }
     StandardOutputToFile(const StandardOutputToFile&) = delete;
     StandardOutputToFile& operator=(const StandardOutputToFile&) = delete;
 
 private:
+    std::filesystem::path path_;
     std::ofstream file_;
     std::streambuf* previous_;
 };
@@ -236,7 +285,7 @@ int runProduct(std::ostream& report, const ProductRunOptions& options) {
     executor.advanceBy(1.0);
     out << "3. IndoorMapViewController pushed in a window, loadAirport(icao: \"" << kIcao << "\"): downloaded ("
         << readApi.requests().size()
-        << " read-API requests), opened and drawn: " << pictures.write(screen, "03-airport-drawn").string() << "\n";
+        << " read-API requests), opened and drawn: " << pictures.write(screen, "airport-drawn").string() << "\n";
 
     // The traveller's walk through T1, positioned by the kit through the real engine, follows the
     // lifts-only route from the entrance to a gate on another floor.
@@ -289,9 +338,14 @@ int runProduct(std::ostream& report, const ProductRunOptions& options) {
                 case NavigationWatch::Event::Kind::alert: {
                     const bool finish = event.text == platform::localized("Finish");
                     guidance.finished |= finish;
-                    const auto picture = pictures.writeWithMap(screen, finish ? "10-route-finished" : "09-alert");
+                    const auto picture = pictures.writeWithMap(screen, finish ? "route-finished" : "alert");
                     out << "   the navigation screen's alert \"" << event.text << "\": " << picture.string()
                         << (navigation.acknowledgeAlert(screen) ? ", its button tapped" : "") << "\n";
+                    // The traveller deals with what follows the arrival at once, as the walk goes on.
+                    if (finish && !guidance.left) {
+                        guidance.left = true;
+                        leaveGuidance(out, screen, pictures, executor);
+                    }
                     break;
                 }
             }
@@ -302,7 +356,6 @@ int runProduct(std::ostream& report, const ProductRunOptions& options) {
     // The last words are spoken to their end.
     executor.runUntil([&] { return !navigation.speaking(); }, kNetworkWaitSeconds);
     reportGuidance();
-    if (guidance.finished) leaveGuidance(out, screen, pictures, executor);
     executor.runUntil([] { return WKRCommunicationManager::sharedInstance()->queuedTaskCount() == 0; },
                       kNetworkWaitSeconds);
     executor.runUntilIdle();
@@ -316,7 +369,7 @@ int runProduct(std::ostream& report, const ProductRunOptions& options) {
         out << "the kit's median error: nothing scored\n";
     } else {
         std::ranges::sort(outcome.errors);
-        out << "the kit's median error: " << outcome.errors[outcome.errors.size() / 2] << " m over "
+        out << "the kit's median error: " << centimetres(outcome.errors[outcome.errors.size() / 2]) << " m over "
             << outcome.errors.size() << " s, from " << kSettleSeconds << " s after the first indoor position\n";
     }
     if (guidance.route) {

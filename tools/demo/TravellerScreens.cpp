@@ -26,6 +26,8 @@ namespace {
 constexpr std::int64_t kGateSubcategory = 601;
 // The card computes the walk to the gate at once on the main queue; this is only a bound in real time.
 constexpr double kCardRouteWaitSeconds = 15.0;
+// How long the traveller waits for a banner over the search to go.
+constexpr int kBannerWaitSeconds = 15;
 }  // namespace
 
 bool chooseLiftsOnly(std::ostream& out, MapScreenHost& host, WindowPictures& pictures,
@@ -46,7 +48,7 @@ bool chooseLiftsOnly(std::ostream& out, MapScreenHost& host, WindowPictures& pic
     });
     executor.advanceBy(1.0);
     const auto stored = platform::UserDefaults::standard().integer(palvexa::PMROption::kDefaultsKey);
-    const auto picture = pictures.write(host, "04-prm-lifts-only");
+    const auto picture = pictures.write(host, "prm-lifts-only");
     runOnMain([&] { platform::ui::SimulatedUser::tap(*page->backButton); });
     executor.advanceBy(1.0);
     const bool liftsOnly = stored == palvexa::PMROption::allowElevators.rawValue;
@@ -87,8 +89,13 @@ bool searchGate(std::ostream& out, MapScreenHost& host, WindowPictures& pictures
             }
         });
     palvexa::MainSearchViewController* search = nullptr;
+    // A banner (a geofence's message) may lie over the search for a while: the traveller waits for it.
+    bool tapped = false;
+    for (int second = 0; second < kBannerWaitSeconds && !tapped; ++second) {
+        runOnMain([&] { tapped = platform::ui::SimulatedUser::tap(*host.screen().searchButton); });
+        if (!tapped) executor.advanceBy(1.0);
+    }
     runOnMain([&] {
-        platform::ui::SimulatedUser::tap(*host.screen().searchButton);
         search = dynamic_cast<palvexa::MainSearchViewController*>(host.navigation().topViewController());
         if (search) platform::ui::SimulatedUser::type(*search->searchTextField, name);
     });
@@ -104,7 +111,7 @@ bool searchGate(std::ostream& out, MapScreenHost& host, WindowPictures& pictures
             if (groups[index].front()->pat_nombre() == name) row = static_cast<int>(index);
         }
     });
-    const auto resultsPicture = pictures.write(host, "05-search-results");
+    const auto resultsPicture = pictures.write(host, "search-results");
     runOnMain([&] {
         if (!row) return;
         host.window().layoutIfNeeded();
@@ -114,7 +121,7 @@ bool searchGate(std::ostream& out, MapScreenHost& host, WindowPictures& pictures
     });
     executor.advanceBy(1.0);
     platform::NotificationCenter::defaultCenter().removeObserver(token);
-    const auto chosenPicture = pictures.write(host, "05-gate-chosen");
+    const auto chosenPicture = pictures.write(host, "gate-chosen");
     const bool found = row && std::ranges::find(chosen, gate->idPoiText().value_or("")) != chosen.end();
     out << "5. the search: \"" << name << "\" typed, " << rows << " rows, "
         << (found ? "the gate picked and handed to the map screen" : "the gate not found") << ": "
@@ -133,7 +140,7 @@ std::shared_ptr<palvexa::PreRouteViewController> openRoutePreview(std::ostream& 
     executor.runUntil([&] { return card->box().routeButton->currentRoute.has_value(); }, kCardRouteWaitSeconds);
     executor.advanceBy(1.0);  // the card slides in
     const auto& button = *card->box().routeButton;
-    const auto cardPicture = pictures.writeWithMap(host, "06-gate-card");
+    const auto cardPicture = pictures.writeWithMap(host, "gate-card");
     std::shared_ptr<palvexa::PreRouteViewController> preview;
     runOnMain([&] {
         host.window().layoutIfNeeded();
@@ -151,7 +158,7 @@ std::shared_ptr<palvexa::PreRouteViewController> openRoutePreview(std::ostream& 
         out << "7. its route button opened no route preview with a route\n";
         return nullptr;
     }
-    const auto previewPicture = pictures.writeWithMap(host, "07-route-preview");
+    const auto previewPicture = pictures.writeWithMap(host, "route-preview");
     out << "7. the route preview from the card: " << preview->route->timeText(false) << ", "
         << preview->route->distanteText() << ", the footer's \"" << preview->footerView().minLabel().text()
         << "\": " << previewPicture.string() << "\n";
@@ -167,7 +174,7 @@ bool startGuidance(std::ostream& out, MapScreenHost& host, WindowPictures& pictu
     executor.advanceBy(1.0);
     bool pushed = false;
     runOnMain([&] { pushed = host.navigation().topViewController() != &preview; });
-    const auto picture = pictures.writeWithMap(host, "08-guidance-started");
+    const auto picture = pictures.writeWithMap(host, "guidance-started");
     out << "8. \"Start\" on the route preview: "
         << (pushed ? "the navigation screen pushed, guidance started" : "no navigation screen") << ": "
         << picture.string() << "\n";
@@ -180,7 +187,7 @@ void leaveGuidance(std::ostream& out, MapScreenHost& host, WindowPictures& pictu
     palvexa::SurveyViewController* survey = nullptr;
     runOnMain([&] { survey = dynamic_cast<palvexa::SurveyViewController*>(host.window().topViewController()); });
     if (survey) {
-        const auto picture = pictures.write(host, "11-rating-survey");
+        const auto picture = pictures.write(host, "rating-survey");
         runOnMain([&] {
             host.window().layoutIfNeeded();
             platform::ui::SimulatedUser::tap(*survey->skipButton);
@@ -195,6 +202,6 @@ void leaveGuidance(std::ostream& out, MapScreenHost& host, WindowPictures& pictu
         if (dynamic_cast<palvexa::PreRouteViewController*>(shown)) top = "the route preview";
         if (dynamic_cast<palvexa::RouteViewController*>(shown)) top = "the navigation screen";
     });
-    out << "   after guidance " << top << " is on top: " << pictures.writeWithMap(host, "12-after-guidance").string()
+    out << "   after guidance " << top << " is on top: " << pictures.writeWithMap(host, "after-guidance").string()
         << "\n";
 }

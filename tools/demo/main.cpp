@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "CommandLine.h"
@@ -106,6 +107,20 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
     return arguments;
 }
 
+// The engine names the scratch folder it loads its model from on the standard output; while this
+// lives that goes aside, so the account shows no passing paths.
+class EngineOutputAside {
+public:
+    EngineOutputAside() : previous_(std::cout.rdbuf(aside_.rdbuf())) {}
+    ~EngineOutputAside() { std::cout.rdbuf(previous_); }
+    EngineOutputAside(const EngineOutputAside&) = delete;
+    EngineOutputAside& operator=(const EngineOutputAside&) = delete;
+
+private:
+    std::ostringstream aside_;
+    std::streambuf* previous_;
+};
+
 void writeTrack(const std::string& file, const sensorwalk::KitWalkResult& result,
                 const std::vector<sensorwalk::TruthLine>& truth) {
     std::ofstream out(file);
@@ -117,9 +132,10 @@ void writeTrack(const std::string& file, const sensorwalk::KitWalkResult& result
 
 void runKit(const sensorwalk::KitWalkInput& input, const std::string& building,
             const std::optional<std::string>& trackFile) {
-    std::cout << "the engine loads ";
-    const sensorwalk::KitWalkResult result = sensorwalk::runKitWalk(input);
-    std::cout << "\n";  // after the folder the engine names as it loads
+    const sensorwalk::KitWalkResult result = [&] {
+        const EngineOutputAside aside;
+        return sensorwalk::runKitWalk(input);
+    }();
     if (trackFile) writeTrack(*trackFile, result, input.truth);
     if (input.truth.empty()) {
         printKitWalkHeard(std::cout, result);
@@ -170,11 +186,14 @@ void runSample(const SampleBuilding& building, const std::optional<std::string>&
     runKit(input, fixture::kSampleBuildingId, trackFile);
 
     std::cout << "\nthe engine alone on the same walk: its motion samples through the inertial core, its beacon "
-                 "scans and fixes, one set a second, no initial position\nreplaying it through the engine, which "
-                 "loads ";
+                 "scans and fixes, one set a second, no initial position, replayed through the engine\n";
     const SimulatedWalk walk = sensorwalk::sampleWalkSession(building, kWalkSeconds, RawWalkMotion::inertialCore);
     std::vector<ReplayAnswer> answers;
-    printSummary(std::cout, replaySession(building.modelPath, walk.session, nullptr, &answers));
+    const auto replayed = [&] {
+        const EngineOutputAside aside;
+        return replaySession(building.modelPath, walk.session, nullptr, &answers);
+    }();
+    printSummary(std::cout, replayed);
     std::cout << "scored as the kit is: ";
     printScore(std::cout, sensorwalk::scoreTrack(sensorwalk::trackOf(answers), input.truth, kSettleSeconds),
                kSettleSeconds);

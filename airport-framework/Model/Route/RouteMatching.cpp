@@ -31,21 +31,20 @@ std::optional<RouteMatch> matchLocation(const Element& element, const InLocation
 
 bool isBusOrTrain(SpecialStep sp) { return sp.rawValue == SpecialStep::train || sp.rawValue == SpecialStep::bus; }
 
-// The nearest segment of a step's geometry (ties keep the earlier): its distance and index. Each segment
-// is measured with the single-precision steps of `StepGeometry::nearestPointIn`; the scan compares squared
-// distances and converts each point once, and the winner's point is made afterwards.
+// The nearest segment of a step's geometry (ties keep the earlier): its distance and index, measured as
+// `StepGeometry::nearestPointIn` does; the scan compares squared distances and the winner's point is made
+// afterwards.
 std::pair<double, std::size_t> nearestSegment(const StepPoints& points, const NTMapPos& pos) {
     const double x = pos.getX(), y = pos.getY();
-    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-    float ax = static_cast<float>(points[0].getX()), ay = static_cast<float>(points[0].getY());
+    double ax = points[0].getX(), ay = points[0].getY();
     double best = INFINITY;
     std::size_t segment = 0;
     for (std::size_t k = 0; k + 1 < points.size(); ++k) {
-        const float bx = static_cast<float>(points[k + 1].getX()), by = static_cast<float>(points[k + 1].getY());
-        const float dx = bx - ax, dy = by - ay;
-        const float t = ((fx - ax) * dx + (fy - ay) * dy) / (dx * dx + dy * dy);
-        const float clamped = t > 0 ? (t < 1 ? t : 1) : 0;  // a point segment (NaN) takes its start
-        const double ex = x - static_cast<double>(ax + clamped * dx), ey = y - static_cast<double>(ay + clamped * dy);
+        const double bx = points[k + 1].getX(), by = points[k + 1].getY();
+        const double dx = bx - ax, dy = by - ay;
+        const double t = ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy);
+        const double clamped = t > 0 ? (t < 1 ? t : 1) : 0;  // a point segment (NaN) takes its start
+        const double ex = x - (ax + clamped * dx), ey = y - (ay + clamped * dy);
         const double squared = ex * ex + ey * ey;
         if (squared < best) {
             best = squared;

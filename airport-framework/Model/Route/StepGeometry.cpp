@@ -46,12 +46,14 @@ void StepGeometry::takePoints(const platform::NTRoutingResult& route, int stInde
 }
 
 std::pair<double, NTMapPos> StepGeometry::nearestPointIn(const NTMapPos& p, const NTMapPos& a, const NTMapPos& b) {
-    const float ax = static_cast<float>(a.getX()), ay = static_cast<float>(a.getY());
-    const float dx = static_cast<float>(b.getX()) - ax, dy = static_cast<float>(b.getY()) - ay;
-    const float px = static_cast<float>(p.getX()) - ax, py = static_cast<float>(p.getY()) - ay;
-    float t = (px * dx + py * dy) / (dx * dx + dy * dy);
+    // In double precision: a single-precision map position is rounded to half a metre at these
+    // latitudes, enough to put a position at a junction on the wrong one of two short steps.
+    const double ax = a.getX(), ay = a.getY();
+    const double dx = b.getX() - ax, dy = b.getY() - ay;
+    const double px = p.getX() - ax, py = p.getY() - ay;
+    double t = (px * dx + py * dy) / (dx * dx + dy * dy);
     if (std::isnan(t)) t = 0;
-    t = std::fmax(0.0f, std::fmin(1.0f, t));
+    t = std::fmax(0.0, std::fmin(1.0, t));
     const NTMapPos nearest(ax + t * dx, ay + t * dy, b.getZ());
     const double ex = p.getX() - nearest.getX(), ey = p.getY() - nearest.getY();
     return {std::sqrt(ex * ex + ey * ey), nearest};

@@ -35,6 +35,8 @@ public:
     virtual void removePoiName() = 0;
     // Where the engine draws the route and the user's marker.
     virtual std::weak_ptr<DrawingNavigation> drawing() = 0;
+    // Guidance is over: the route lines go, the map stops following the heading and turns back north up.
+    virtual void endGuidance() = 0;
 };
 
 }  // namespace palvexa

@@ -6,12 +6,25 @@ namespace palvexa {
 
 namespace {
 
+// The instruction goes on the sentence after the distance, so it starts in a small letter.
 std::string withDistance(int distance, const std::string& text) {
     return platform::localized("in") + " " + std::to_string(distance) + " " + platform::localized("metres") + ", " +
-           text;
+           lowercasedFirst(text);
 }
 
 }  // namespace
+
+std::string lowercasedFirst(std::string text) {
+    if (text.empty()) return text;
+    const auto first = static_cast<unsigned char>(text[0]);
+    if (first >= 'A' && first <= 'Z') {
+        text[0] = static_cast<char>(first - 'A' + 'a');
+    } else if (first == 0xC3 && text.size() > 1) {
+        const auto second = static_cast<unsigned char>(text[1]);
+        if (second >= 0x80 && second <= 0x9E && second != 0x97) text[1] = static_cast<char>(second + 0x20);
+    }
+    return text;
+}
 
 platform::SpeechSynthesizer& RouteAnnouncer::madeSynthesizer() {
     if (!synthesizer_) {

@@ -12,6 +12,10 @@
 
 namespace palvexa {
 
+// The first letter in small letters: ASCII and the Latin-1 capitals (À to Þ but ×), which cover the
+// instruction texts' languages.
+std::string lowercasedFirst(std::string text);
+
 class RouteAnnouncer {
 public:
     using MakeSynthesizer = std::function<std::shared_ptr<platform::SpeechSynthesizer>()>;

@@ -38,20 +38,6 @@ bool isFinish(const StepInstruction& instruction) {
     return std::holds_alternative<StepInstruction::FinishAction>(instruction.action);
 }
 
-// The first letter in small letters: ASCII and the Latin-1 capitals (À to Þ but ×), which cover the
-// instruction texts' languages.
-std::string lowercasedFirst(std::string text) {
-    if (text.empty()) return text;
-    const auto first = static_cast<unsigned char>(text[0]);
-    if (first >= 'A' && first <= 'Z') {
-        text[0] = static_cast<char>(first - 'A' + 'a');
-    } else if (first == 0xC3 && text.size() > 1) {
-        const auto second = static_cast<unsigned char>(text[1]);
-        if (second >= 0x80 && second <= 0x9E && second != 0x97) text[1] = static_cast<char>(second + 0x20);
-    }
-    return text;
-}
-
 std::mutex connectedMutex;
 std::optional<RouteScreenNeighbours>& connected() {
     static std::optional<RouteScreenNeighbours> neighbours;
@@ -213,8 +199,9 @@ void RouteViewController::showUpdate(const Update& update) {
     }
 
     if (sound) {
-        auto text = instruction.actionText();
-        if (voiceToPMR()) {
+        // What is said is what the header shows: at a destination, the side it lies on.
+        auto text = isFinish(instruction) ? instrLabel_->text() : instruction.actionText();
+        if (voiceToPMR() && !isFinish(instruction)) {
             if (auto rich = instruction.actionRichText()) text = std::move(*rich);
         }
         announcer_.instructionToSpeech(text, speechDistance, update.number);
@@ -248,7 +235,11 @@ void RouteViewController::endOfStretchRoute(int stretchIndex) {
             spoken = L("You will reach your destination");
             title = L("Finish");
             button = L("OK");
-            if (self->neighbours_.map) self->neighbours_.map->setTurnByTurn({});
+            if (self->neighbours_.map) {
+                self->neighbours_.map->setTurnByTurn({});
+                // After the engine's drawing of the finishing position, queued right behind this report.
+                platform::onMain([map = self->neighbours_.map] { map->endGuidance(); });
+            }
             action = [weak] {
                 if (const auto screen = weak.lock()) screen->endRoute(true, 0);
             };
@@ -331,7 +322,10 @@ void RouteViewController::endRoute(bool hasFinished, double distance) {
     ended_ = true;
     const auto route = turnByTurn_->progress().route;
     const bool offer = route && neighbours_.survey && neighbours_.survey->offerAfter(*route, hasFinished, distance);
-    if (neighbours_.map) neighbours_.map->setTurnByTurn({});
+    if (neighbours_.map) {
+        neighbours_.map->setTurnByTurn({});
+        neighbours_.map->endGuidance();
+    }
     if (offer) {
         launchSurvey();
     } else {

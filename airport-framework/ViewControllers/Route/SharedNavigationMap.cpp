@@ -2,6 +2,7 @@
 
 #include "ViewControllers/Map/MainMapVController.h"
 #include "ViewControllers/Map/MapContainers.h"
+#include "platform/map/NTMapView.h"
 #include "ViewControllers/Map/ProtocolsAndAux/VectorObjectClickListener.h"
 
 namespace palvexa {
@@ -31,6 +32,12 @@ void SharedNavigationMap::removePoiName() { map_->removeText(); }
 
 std::weak_ptr<DrawingNavigation> SharedNavigationMap::drawing() {
     return std::static_pointer_cast<DrawingNavigation>(std::static_pointer_cast<DrawRoute>(map_));
+}
+
+void SharedNavigationMap::endGuidance() {
+    map_->deleteRoutesAfterRecalculate();
+    map_->switchOffFocusOrCourse();
+    if (const auto view = map_->mapView()) view->setRotation(0, 0);
 }
 
 }  // namespace palvexa

@@ -20,6 +20,7 @@ public:
     void showPoiName(const std::string& name, double lon, double lat) override;
     void removePoiName() override;
     std::weak_ptr<DrawingNavigation> drawing() override;
+    void endGuidance() override;
 
     const std::shared_ptr<MainMapVController>& controller() const { return map_; }
 

@@ -286,6 +286,14 @@ TEST_F(PositionLayer, CourseModeInNavigationZoomsOutOnATrainAndInOtherwise) {
         EXPECT_EQ(map.view->getTilt(), 60);
     }
     EXPECT_LT(map.view->getOptions()->getFocusPointOffset().getY(), 0) << "the position sits low on the screen";
+    // On a screen-sized map the arrow sits 170 points above the bottom: below the navigation header and
+    // above its footer, with the way ahead above it.
+    const auto& screen = platform::ui::Screen::main();
+    map.view->setFrame(screen.bounds());
+    map.blueDot->move(indoors, BlueDotMode::onCourse, true, map);
+    executor.runUntilIdle();
+    const auto arrow = map.view->mapToScreen(map.blueDot->courseMarket->getBounds().getCenter());
+    EXPECT_NEAR(arrow.getY(), (screen.bounds().size.height - 170) * screen.scale(), 1);
 
     auto traits = platform::ui::Screen::main().traitCollection();
     traits.preferredContentSizeCategory = platform::ui::ContentSizeCategory::accessibilityLarge;

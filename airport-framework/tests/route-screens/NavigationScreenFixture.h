@@ -52,6 +52,7 @@ struct RecordingNavigationMap : NavigationMap {
     void showPoiName(const std::string& name, double, double) override { calls.push_back("name " + name); }
     void removePoiName() override { calls.push_back("no name"); }
     std::weak_ptr<DrawingNavigation> drawing() override { return drawn; }
+    void endGuidance() override { calls.push_back("end"); }
 };
 
 class NavigationScreenTest : public RouteScreensTest {

@@ -16,6 +16,8 @@
 #include "RouteWalker.h"
 #include "ViewControllers/CustomAlertViewController/CustomAlertViewController.h"
 #include "ViewControllers/Map/MainMapVController.h"
+#include "ViewControllers/Route/RouteAnnouncer.h"
+#include "platform/map/NTEPSG3857.h"
 #include "ViewControllers/Route/SharedNavigationMap.h"
 #include "Model/_Poi.h"
 #include "ViewControllers/Survey/SurveyLaunchAnalysis.h"
@@ -35,6 +37,9 @@ struct SharedMapScreens : LocationScreens {
 
 double now() { return platform::clock().secondsSinceBoot(); }
 
+// A stretch ends where the user is this close to its last point, in map units.
+constexpr double kFinishMapUnits = 15;
+
 // What the screen showed at one second of the walk.
 struct Seen {
     double time;
@@ -47,6 +52,7 @@ struct Seen {
 struct MetAlert {
     double time;
     std::string title, button;
+    bool routeDrawn = false;  // the route lines on the map under the alert
 };
 
 class NavigationWalk : public NavigationScreenTest {
@@ -100,7 +106,8 @@ protected:
             if (auto* alert = dynamic_cast<CustomAlertViewController*>(navigation->presentedViewController())) {
                 auto* button = dynamic_cast<CustomAlertAction*>(alert->stack().arrangedSubviews().back().get());
                 ASSERT_NE(button, nullptr);
-                alerts.push_back({now(), alert->titleText().text(), button->currentTitle().value_or("")});
+                alerts.push_back({now(), alert->titleText().text(), button->currentTitle().value_or(""),
+                                  mapController->routeLayer() != nullptr});
                 if (alerts.size() <= pictured.size()) picture(pictured[alerts.size() - 1]);
                 ASSERT_TRUE(platform::ui::SimulatedUser::tap(*button));
             }
@@ -207,7 +214,14 @@ TEST_F(NavigationWalk, StartAndGuidanceThroughAStopToAGate) {
             destinationShown = std::min(destinationShown, s.time);
     std::map<std::string, int> steps, early, final;
     for (const auto& stretch : route.stretchs)
-        for (const auto& step : stretch.steps) ++steps[step.instruction.actionText()];
+        for (const auto& step : stretch.steps) {
+            // A destination is said as the header shows it, by its side.
+            const auto text = std::holds_alternative<StepInstruction::FinishAction>(step.instruction.action)
+                                  ? route.relativeDestinationPos(stretch.steps.front().stretchIndex).first
+                                  : step.instruction.actionText();
+            ++steps[text];
+            ++steps[lowercasedFirst(text)];
+        }
     for (const auto& utterance : log) {
         EXPECT_GT(utterance.startTime, walkStart);
         if (utterance.text.starts_with("You ")) continue;
@@ -234,6 +248,85 @@ TEST_F(NavigationWalk, StartAndGuidanceThroughAStopToAGate) {
     double energy = 0;
     for (const auto sample : wav->samples) energy += static_cast<double>(sample) * sample;
     EXPECT_GT(std::sqrt(energy / static_cast<double>(wav->samples.size())), 300) << "speech, not silence";
+}
+
+// From the ground floor to a gate two floors up: the ride passes the middle floor, where no step of the
+// route lies, long enough for the engine to recalculate from there. What is shown and said keeps the
+// route's order, every instruction shown is said once, the destination is never announced off its
+// floor, the finish comes at the third position within 15 map units of the end, and the route lines and
+// the map's turn go with it.
+TEST_F(NavigationWalk, ARideThroughAnotherFloorKeepsTheGuidanceInRouteOrderUpToTheFinish) {
+    const auto origin = placeOn(1, 101), gate = placeOn(1, 103);
+    const auto route = *routeFrom(indoorAt(origin), {storedPlace(gate)});
+    const auto screen = start(route, indoorAt(origin));
+    auto positions = RouteWalker::walk(route);
+    const auto upstairs = std::ranges::find_if(
+        positions, [](const WalkedPosition& p) { return p.location.floorLevel == std::int64_t{103}; });
+    ASSERT_NE(upstairs, positions.end());
+    WalkedPosition riding = *upstairs;
+    riding.location.floorLevel = 102;
+    const auto firstUpstairs = static_cast<size_t>(upstairs - positions.begin()) + 8;
+    positions.insert(upstairs, 8, riding);
+    // The traveller stands at the gate a while.
+    for (int i = 0; i < 5; ++i) positions.push_back(positions.back());
+
+    const double walkStart = now();
+    walk(positions);
+    const auto positionTime = [&](size_t index) { return walkStart + static_cast<double>(index + 1); };
+
+    // The finish: the third position on the gate's floor within 15 map units of the route's end.
+    const auto& end = route.stretchs.back().steps.back().geometry.points.back();
+    std::optional<size_t> third;
+    int hits = 0;
+    for (size_t i = firstUpstairs; i < positions.size() && !third; ++i) {
+        const auto at = platform::NTEPSG3857().fromWgs84({positions[i].location.lon, positions[i].location.lat});
+        if (std::hypot(at.getX() - end.getX(), at.getY() - end.getY()) < kFinishMapUnits && ++hits == 3) third = i;
+    }
+    ASSERT_TRUE(third);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].title, "Finish");
+    EXPECT_NEAR(alerts[0].time, positionTime(*third), 1.0) << "the finish at the arrival rule";
+    EXPECT_FALSE(alerts[0].routeDrawn) << "the route lines go with the finish";
+    EXPECT_FALSE(mapController->routeLayer());
+    EXPECT_EQ(mapController->mapView()->getRotation(), 0) << "north up again";
+
+    // Shown in route order: the instructions in the order the header first showed them never go back.
+    const auto destination = route.relativeDestinationPos(0).first;
+    std::vector<std::string> order;
+    for (const auto& stretch : route.stretchs)
+        for (const auto& step : stretch.stepsToShow())
+            order.push_back(std::holds_alternative<StepInstruction::FinishAction>(step.instruction.action)
+                                ? destination
+                                : step.instruction.actionText());
+    const auto rank = [&](const std::string& text) {
+        for (size_t i = 0; i < order.size(); ++i)
+            if (text.starts_with(order[i])) return i;
+        return order.size();
+    };
+    size_t highest = 0;
+    std::vector<std::string> shown;
+    for (const auto& s : seen) {
+        if (s.instruction.empty() || (!shown.empty() && shown.back() == s.instruction)) continue;
+        ASSERT_LT(rank(s.instruction), order.size()) << s.instruction;
+        EXPECT_GE(rank(s.instruction), highest) << "shown after a later instruction: " << s.instruction;
+        highest = std::max(highest, rank(s.instruction));
+        shown.push_back(s.instruction);
+    }
+    EXPECT_EQ(shown.back(), destination);
+
+    // Each instruction shown is said once, the destination by its side and never before the gate's floor.
+    const auto log = spoken();
+    for (const auto& text : shown) {
+        const auto said = std::ranges::count_if(log, [&](const platform::SpokenUtterance& u) {
+            return announcedInstruction(u.text) == text || announcedInstruction(u.text) == lowercasedFirst(text);
+        });
+        EXPECT_EQ(said, 1) << text;
+    }
+    for (const auto& utterance : log) {
+        if (announcedInstruction(utterance.text) != lowercasedFirst(destination)) continue;
+        EXPECT_GE(utterance.startTime, positionTime(firstUpstairs) - 1e-9) << "announced off the gate's floor";
+    }
+    EXPECT_EQ(log.back().text, "You will reach your destination");
 }
 
 TEST_F(NavigationWalk, ABusRideShowsEnRouteAndSaysNothing) {

@@ -44,8 +44,9 @@ TEST(MapCamera, ScreenToMapToScreenComesBackForEveryTurnOffsetAndScale) {
             EXPECT_NEAR(back.getY(), p.getY(), 1e-6);
         }
         NTScreenPos focus = view.mapToScreen(view.getFocusPos());
-        EXPECT_NEAR(focus.getX(), 320 + c.offsetX, 1e-6);
-        EXPECT_NEAR(focus.getY(), 240 + c.offsetY, 1e-6);
+        // The offset moves the view's centre away from the focus: a negative y shows the focus low.
+        EXPECT_NEAR(focus.getX(), 320 - c.offsetX, 1e-6);
+        EXPECT_NEAR(focus.getY(), 240 - c.offsetY, 1e-6);
     }
 }
 

@@ -168,5 +168,64 @@ TEST(MapRenderer, DrawsAnAirportFloorWithARouteAndMarkers) {
     EXPECT_EQ(pixel(*picture, {end.getX(), end.getY() - 12}), NTColor(255, 128, 0, 255));  // the bitmap above its foot
 }
 
+// A marker picture red above and blue below, 16 x 16.
+std::shared_ptr<NTBitmap> upAndDownBitmap() {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 16, 16);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_rectangle(cr, 0, 0, 16, 8);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_rectangle(cr, 0, 8, 16, 8);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    auto bitmap = std::make_shared<NTBitmap>(surface);
+    cairo_surface_destroy(surface);
+    return bitmap;
+}
+
+// On a map turned with the heading a marker facing the camera (a POI's pictogram and digit) stays upright,
+// one laid on the ground (the heading cone) turns with the map; a label by the edge stays whole inside.
+TEST(MapRenderer, KeepsCameraFacingMarkersUprightAndLabelsInsideWhenTheMapTurns) {
+    ui::ScreenScale screen(1);
+    NTMapView view({0, 0, 200, 200});
+    view.setFocusPos(NTEPSG3857().fromWgs84(wgs84(0, 0)), 0);
+    view.setZoom(18, 0);
+    view.setRotation(90, 0);
+    auto source = std::make_shared<NTLocalVectorDataSource>(view.getOptions()->getBaseProjection());
+    const auto markerAt = [&](double east, NTBillboardOrientation orientation) {
+        NTMarkerStyleBuilder style;
+        style.setBitmap(upAndDownBitmap());
+        style.setSize(40);
+        style.setOrientationMode(orientation);
+        const auto pos = NTEPSG3857().fromWgs84(wgs84(east, 0));
+        source->add(std::make_shared<NTMarker>(pos, style.buildStyle()));
+        return view.mapToScreen(pos);
+    };
+    const NTScreenPos upright = markerAt(0, NTBillboardOrientation::faceCamera);
+    const NTScreenPos laid = markerAt(-40, NTBillboardOrientation::ground);
+    NTTextStyleBuilder textStyle;
+    textStyle.setColor(NTColor(0, 0, 0, 255));
+    textStyle.setFontSize(14);
+    // A name placed 4 pixels from the left edge, which would show only its last letters there.
+    const NTScreenPos name{4, 100};
+    source->add(std::make_shared<NTText>(view.screenToMap(name), textStyle.buildStyle(), "Gate 6"));
+    view.getLayers()->add(std::make_shared<NTVectorLayer>(source));
+
+    const auto picture = MapRenderer::render(view);
+    MapRenderer::writePNG(*picture, (testing::picturesFolder("map") / "upright-markers.png").string());
+    EXPECT_EQ(pixel(*picture, {upright.getX(), upright.getY() - 10}), NTColor(255, 0, 0, 255)) << "red on top";
+    EXPECT_EQ(pixel(*picture, {upright.getX(), upright.getY() + 10}), NTColor(0, 0, 255, 255)) << "blue below";
+    // Turned a quarter counter-clockwise with the map: the red half on the left.
+    EXPECT_EQ(pixel(*picture, {laid.getX() - 10, laid.getY()}), NTColor(255, 0, 0, 255));
+    EXPECT_EQ(pixel(*picture, {laid.getX() + 10, laid.getY()}), NTColor(0, 0, 255, 255));
+    // The whole name is drawn from the left edge on: dark pixels well right of where it was placed.
+    int dark = 0;
+    for (int x = 30; x < 44; ++x)
+        for (int y = static_cast<int>(name.getY()) - 8; y < static_cast<int>(name.getY()) + 8; ++y)
+            dark += pixel(*picture, {static_cast<double>(x), static_cast<double>(y)}).getR() < 128;
+    EXPECT_GT(dark, 10) << "the label moved inside the view";
+}
+
 }  // namespace
 }  // namespace platform

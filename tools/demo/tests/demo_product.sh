@@ -28,9 +28,9 @@ grep -q '^7\. the route preview from the card: ' <<<"$output" || fail "no route 
 grep -q "^   instruction: Go up the lift\|^   instruction: Go down the lift" <<<"$output" || fail "no lift on the route: $output"
 grep -q '^8\. "Start" on the route preview: the navigation screen pushed, guidance started' <<<"$output" ||
   fail "guidance not started: $output"
-# One line a second, but for the seconds the traveller spends on the screens.
-lines="$(grep -c "^t=[0-9]* s host position .*, user position " <<<"$output")"
-[[ "$lines" -ge 70 && "$lines" -le 90 ]] || fail "$lines position lines in 90 s: $output"
+# One line a second, in order, also while the traveller taps through the screens.
+seconds="$(sed -n 's/^t=\([0-9]*\) s host position .*, user position .*/\1/p' <<<"$output" | tr '\n' ' ')"
+[[ "$seconds" == "$(seq -s ' ' 1 90) " ]] || fail "position lines for the seconds $seconds: $output"
 grep -q "^the walk: [0-9]* legs along the lifts-only route from T1's entrance to " <<<"$output" ||
   fail "the walk does not follow the route: $output"
 # Each instruction as it is shown along the walk, with its picture; the final one spoken.
@@ -55,14 +55,22 @@ grep -q "^arrival at the gate: yes" <<<"$output" || fail "no arrival: $output"
 median="$(sed -n "s/^the kit's median error: \([0-9.]*\) m.*/\1/p" <<<"$output")"
 [[ -n "$median" ]] || fail "nothing scored: $output"
 awk -v m="$median" 'BEGIN { exit !(m < 8.0) }' || fail "median error $median m"
-for picture in 03-airport-drawn 04-prm-lifts-only 05-search-results 05-gate-chosen 06-gate-card 07-route-preview \
-  08-guidance-started 10-route-finished 12-after-guidance 09-walk-0020s 09-walk-0040s 09-walk-0060s 09-walk-0080s; do
-  is_png "$out/$picture.png" || fail "no picture $picture.png"
-  grep -q "files written: .*$picture.png" <<<"$output" || fail "$picture.png not in the summary: $output"
+# The pictures are numbered in the order they were drawn.
+for picture in airport-drawn prm-lifts-only search-results gate-chosen gate-card route-preview \
+  guidance-started route-finished after-guidance walk-0020s walk-0040s walk-0060s walk-0080s; do
+  file="$(find "$out" -name "[0-9][0-9][0-9]-$picture.png" | head -n 1)"
+  is_png "$file" || fail "no picture $picture.png"
+  grep -q "files written: .*$(basename "$file")" <<<"$output" || fail "$picture.png not in the summary: $output"
 done
-for picture in 06-gate-card 07-route-preview 08-guidance-started 09-walk-0020s; do
-  is_png "$out/$picture-map.png" || fail "no map picture $picture-map.png"
+for picture in gate-card route-preview guidance-started walk-0020s; do
+  is_png "$(find "$out" -name "[0-9][0-9][0-9]-$picture-map.png" | head -n 1)" || fail "no map picture $picture-map.png"
 done
+written="$(sed -n 's/^files written: .*(the voice), \(.*\) (the window.*/\1/p' <<<"$output" | tr -d ',')"
+numbers="$(tr ' ' '\n' <<<"$written" | cut -c1-3)"
+[[ "$numbers" == "$(sort <<<"$numbers")" ]] || fail "pictures not named in time order: $written"
+# Figures to the centimetre, and nothing said about the layout on the error stream.
+grep -Eq "^the kit's median error: [0-9]+\.[0-9]{2} m over" <<<"$output" || fail "the median error not in centimetres: $output"
+[[ "$(tail -c 1 "$out/engine-output.txt" | od -An -c | tr -d ' ')" == '\n' ]] || fail "engine-output.txt ends without a line end"
 # The walk's length is the product run's own, within 10 s to an hour.
 for wrong in "--kit-only --seconds 20" "--recording walk.jsonl --seconds 20" "--seconds 5" "--seconds 3601" "--seconds 1x"; do
   status=0

@@ -30,6 +30,8 @@ endfunction()
 # that leans on what an earlier one left behind fails. GoogleTest prints the seed it shuffles with;
 # GTEST_RANDOM_SEED=<seed> repeats that order (0 or unset: a new seed from the clock).
 # Its main is GoogleTest's, or the layer's own when the layer's folder sets PALVEXA_TEST_MAIN.
+# Both runs write at once, so each test process writes under folders of its own
+# (platform/testing/TestOutputs.h); the program joins the check of that (palvexa_add_outputs_check).
 function(palvexa_add_test name)
   cmake_parse_arguments(arg "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${arg_SOURCES})
@@ -42,6 +44,22 @@ function(palvexa_add_test name)
     PROPERTIES ENVIRONMENT "PALVEXA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
   set_tests_properties(${name}.shuffled PROPERTIES ENVIRONMENT "PALVEXA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  set_property(GLOBAL APPEND PROPERTY PALVEXA_TEST_PROGRAMS "${name} $<TARGET_FILE:${name}> ${CMAKE_CURRENT_BINARY_DIR}")
+endfunction()
+
+# A test that runs every test program whole with its outputs redirected and fails on a file written
+# elsewhere, or a temporary name written again by a second run: a fixed path that a test case's
+# process and its program's shuffled run, or two programs, would write at once. It runs alone, so
+# no other test's files are counted.
+function(palvexa_add_outputs_check)
+  get_property(programs GLOBAL PROPERTY PALVEXA_TEST_PROGRAMS)
+  list(JOIN programs "\n" lines)
+  file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/test-programs.txt" CONTENT "${lines}\n")
+  add_test(NAME test_outputs.no_fixed_paths_across_runs
+    COMMAND "${PROJECT_SOURCE_DIR}/platform/testing/tests/outputs_apart.sh" "${CMAKE_BINARY_DIR}"
+      "${CMAKE_BINARY_DIR}/test-programs.txt")
+  set_tests_properties(test_outputs.no_fixed_paths_across_runs PROPERTIES RUN_SERIAL TRUE
+    ENVIRONMENT "PALVEXA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
 # palvexa_add_benchmark(<name> SOURCES ... LIBS ...): one Google Benchmark executable (not a test).

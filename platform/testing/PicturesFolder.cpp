@@ -1,19 +1,13 @@
 #include "platform/testing/PicturesFolder.h"
 
+#include "platform/testing/TestOutputs.h"
+
 namespace platform::testing {
 
 std::filesystem::path picturesFolder(std::string_view area) {
-    // PALVEXA_PICTURES_DIR: the build folder's pictures/, handed in by CMake.
-    auto folder = std::filesystem::path(PALVEXA_PICTURES_DIR) / area;
-    std::filesystem::create_directories(folder);
-    return folder;
+    return runningTestOutputs(std::filesystem::path("pictures") / area);
 }
 
-std::filesystem::path soundsFolder() {
-    // PALVEXA_SOUNDS_DIR: the build folder's sounds/, handed in by CMake.
-    auto folder = std::filesystem::path(PALVEXA_SOUNDS_DIR);
-    std::filesystem::create_directories(folder);
-    return folder;
-}
+std::filesystem::path soundsFolder() { return runningTestOutputs("sounds"); }
 
 }  // namespace platform::testing

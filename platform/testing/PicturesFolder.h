@@ -5,11 +5,13 @@
 
 namespace platform::testing {
 
-// Where tests leave pictures of one area (map, screens) for people to look at: pictures/<area>/
-// under the build folder, made if missing. Never the work tree.
+// Where the running test leaves pictures of one area (map, screens) for people to look at:
+// pictures/<area>/<Suite.Test>/ under the build folder for a test case run alone, the same under
+// whole-runs/<program>.shuffled/ for its program's shuffled run (TestOutputs.h). Made if missing,
+// emptied once per process; never the work tree.
 std::filesystem::path picturesFolder(std::string_view area);
 
-// Where tests leave what they had spoken, as WAV files: sounds/ under the build folder, made if missing.
+// Where the running test leaves what it had spoken, as WAV files: sounds/<Suite.Test>/, placed the same way.
 std::filesystem::path soundsFolder();
 
 }  // namespace platform::testing

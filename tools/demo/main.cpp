@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "CommandLine.h"
 #include "DebugTool/OBNConsole.h"
 #include "GeographyCheck.h"
 #include "KitWalkRun.h"
@@ -33,7 +34,19 @@ constexpr std::uint32_t kWalkSeconds = 300;
 constexpr double kSettleSeconds = 20.0;
 constexpr const char* kUsage =
     "usage: palvexa-demo [--out DIR] [--seconds N]\n"
-    "       palvexa-demo --kit-only [--out DIR] [--recording FILE] [--model DIR --geography FILE] [--track FILE]\n";
+    "       palvexa-demo --kit-only [--out DIR] [--recording FILE] [--model DIR --geography FILE] [--track FILE]\n"
+    "The whole product headless on virtual time over the generated sample airport: the map screen, the\n"
+    "search, the route preview and guidance along a walk positioned by the kit, printed, drawn to PNG and\n"
+    "spoken to WAV under the output folder. --kit-only runs the kit alone on the sample building instead.\n"
+    "  --out DIR          where the product run writes its files (default demo-output)\n"
+    "  --seconds N        the product run's walk, 10 to 3600 s\n"
+    "  --kit-only         the kit's own run on the sample building (writes nothing under --out)\n"
+    "  --recording FILE   play a recorded sensor stream (scored when it carries truth lines)\n"
+    "  --model DIR        serve an outside model folder in place of the sample building, with\n"
+    "  --geography FILE   its building's geography; needs --recording\n"
+    "  --track FILE       write the kit's track as CSV\n"
+    "  -h, --help         this text\n"
+    "example: palvexa-demo --out /tmp/demo --seconds 90\n";
 
 struct Arguments {
     bool kitOnly = false;
@@ -189,6 +202,7 @@ void runSample(const SampleBuilding& building, const std::optional<std::string>&
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (command_line::answeredHelp(argc, argv, kUsage)) return 0;
     const auto arguments = parseArguments(argc, argv);
     if (!arguments) return 2;
     try {

@@ -1,14 +1,5 @@
 // Serves the kit cloud fixture and the airport read API on loopback, each on its own port, until
 // interrupted.
-//   fixture-server [--port N] [--read-api-port N]
-//                  [--model-folder DIR [--nested-model] | --small | --serve-model DIR --geography FILE]
-// By default it generates the small sample building into DIR (a temporary folder when not
-// given) and serves it; --nested-model packs each floor folder of its model archive as an
-// archive of its own; --small serves the hand-made protocol dataset instead; --serve-model serves
-// any model folder as it is, with the building's geography (outline, floors, beacons) from FILE.
-// The read API serves the sample airport and a second airport, generated beside DIR.
-// Accepted credentials come from PALVEXA_FIXTURE_EMAIL / PALVEXA_FIXTURE_API_KEY when set, and
-// the device-token secret of the read API from PALVEXA_READ_API_SECRET.
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "CommandLine.h"
 #include "FixtureServer.h"
 #include "ModelFolderDataset.h"
 #include "ReadApiFixtureServer.h"
@@ -23,20 +15,44 @@
 #include "SampleBuildingDataset.h"
 
 namespace {
+
+constexpr const char* kUsage =
+    "usage: fixture-server [--port N] [--read-api-port N]\n"
+    "         [--model-folder DIR [--nested-model] | --small | --serve-model DIR --geography FILE]\n"
+    "Serves the kit cloud's fixture and the airport read API on loopback, each on its own port, until\n"
+    "interrupted; prints both addresses. The read API serves the sample airport and a second one,\n"
+    "generated beside the model folder.\n"
+    "  --port N                the kit cloud's port (default: a free one)\n"
+    "  --read-api-port N       the read API's port (default: a free one)\n"
+    "  --model-folder DIR      generate the small sample building into DIR and serve it (default: a\n"
+    "                          fresh folder under the temporary folder)\n"
+    "  --nested-model          pack each floor folder of the model archive as an archive of its own\n"
+    "  --small                 serve the hand-made protocol dataset instead\n"
+    "  --serve-model DIR       serve any model folder as it is, with the building's geography (outline,\n"
+    "  --geography FILE        floors, beacons) from FILE\n"
+    "  -h, --help              this text\n"
+    "environment: PALVEXA_FIXTURE_EMAIL, PALVEXA_FIXTURE_API_KEY (accepted credentials),\n"
+    "             PALVEXA_READ_API_SECRET (the read API's device-token secret)\n"
+    "example: fixture-server --port 8080 --read-api-port 8081\n";
+
 volatile std::sig_atomic_t stopRequested = 0;
 void onSignal(int) { stopRequested = 1; }
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (command_line::answeredHelp(argc, argv, kUsage)) return 0;
     fixture::FixtureServer::Options options;
     readapi::ReadApiFixtureServer::Options readApi;
     bool small = false;
     auto layout = fixture::ModelArchiveLayout::flat;
-    std::string modelFolder = (std::filesystem::temp_directory_path() / "palvexa-fixture-sample-building").string();
+    // A folder of this process's own: two servers at once never write one sample.
+    std::string modelFolder =
+        (std::filesystem::temp_directory_path() / ("palvexa-fixture-" + std::to_string(::getpid())) / "sample-building")
+            .string();
     std::string servedModel;
     std::string geography;
-    bool understood = true;
-    for (int i = 1; i < argc && understood; ++i) {
+    std::string notUnderstood;
+    for (int i = 1; i < argc && notUnderstood.empty(); ++i) {
         std::string flag = argv[i];
         if (flag == "--small") {
             small = true;
@@ -53,14 +69,16 @@ int main(int argc, char** argv) {
         } else if (flag == "--geography" && i + 1 < argc) {
             geography = argv[++i];
         } else {
-            understood = false;
+            const bool takesValue = flag == "--port" || flag == "--read-api-port" || flag == "--model-folder" ||
+                                    flag == "--serve-model" || flag == "--geography";
+            notUnderstood = (takesValue ? "missing value for " : "unknown option: ") + flag;
         }
     }
-    if (!understood || servedModel.empty() != geography.empty() || (!servedModel.empty() && small)) {
-        std::cerr << "usage: fixture-server [--port N] [--read-api-port N]\n"
-                     "         [--model-folder DIR [--nested-model] | --small | --serve-model DIR --geography FILE]\n";
-        return 2;
-    }
+    if (!notUnderstood.empty()) return command_line::refuse("fixture-server", notUnderstood, kUsage);
+    if (servedModel.empty() != geography.empty())
+        return command_line::refuse("fixture-server", "--serve-model and --geography go together", kUsage);
+    if (!servedModel.empty() && small)
+        return command_line::refuse("fixture-server", "--serve-model and --small exclude each other", kUsage);
     if (const char* email = std::getenv("PALVEXA_FIXTURE_EMAIL")) options.account.email = email;
     if (const char* key = std::getenv("PALVEXA_FIXTURE_API_KEY")) options.account.apiKey = key;
     if (const char* secret = std::getenv("PALVEXA_READ_API_SECRET")) readApi.tokenSecret = secret;

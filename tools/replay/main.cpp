@@ -1,17 +1,34 @@
 // Replays a recorded positioning session through the engine and prints every answer and,
 // when the session carries ground truth, a summary of the errors.
-// Usage: replay <model folder> <session file> [--quiet]
 #include <cstring>
 #include <iostream>
+#include <string>
 
+#include "CommandLine.h"
 #include "Replay.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: replay <model folder> <session file> [--quiet]\n"
+    "Replays a recorded positioning session through the engine's entry functions over the model in\n"
+    "<model folder>, prints every answer and, when the session carries ground truth, a summary of the errors.\n"
+    "  --quiet    the summary only\n"
+    "  -h, --help this text\n"
+    "example: walk-simulator /tmp/model /tmp/walk.session && replay /tmp/model /tmp/walk.session --quiet\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::cerr << "usage: replay <model folder> <session file> [--quiet]\n";
-        return 2;
+    if (command_line::answeredHelp(argc, argv, kUsage)) return 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.starts_with("-") && !(i == 3 && argument == "--quiet"))
+            return command_line::refuse("replay", "unknown option: " + argument, kUsage);
     }
-    const bool quiet = argc > 3 && std::strcmp(argv[3], "--quiet") == 0;
+    if (argc < 3 || argc > 4)
+        return command_line::refuse("replay", "a model folder and a session file expected", kUsage);
+    const bool quiet = argc > 3;
     try {
         const Session session = readSessionFile(argv[2]);
         const ReplaySummary summary = replaySession(argv[1], session, quiet ? nullptr : &std::cout);

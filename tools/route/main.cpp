@@ -1,14 +1,12 @@
 // Routes over the sample airport, printed for reading by eye: the route's time and distance texts and its
 // spoken summary, then per stretch each step's action, icon, waits and floor change.
-// Usage: palvexa-route [--pmr N] [--large] [--from LON,LAT,LEVEL] POI... (ids of the sample's POIs)
-//        palvexa-route --list [--large]
-// LEVEL is a level id, such as 101.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
 #include <string>
 
+#include "CommandLine.h"
 #include "FixtureAirports.h"
 #include "Model/RouteModel/RouteCalculator.h"
 #include "Model/_Airport.h"
@@ -59,15 +57,24 @@ void printRoute(const Route& route) {
     }
 }
 
-int usage() {
-    std::cerr << "usage: palvexa-route [--pmr N] [--large] [--from LON,LAT,LEVEL] POI...\n"
-                 "       palvexa-route --list [--large]\n";
-    return 2;
-}
+constexpr const char* kUsage =
+    "usage: palvexa-route [--pmr N] [--large] [--from LON,LAT,LEVEL] POI...\n"
+    "       palvexa-route --list [--large]\n"
+    "Routes over the generated sample airport through the given POIs (ids of the sample's POIs) and prints\n"
+    "the route for reading by eye: its time, distance and spoken summary, then each stretch's steps.\n"
+    "  --pmr N                the reduced-mobility option (0 none, 1 lifts only, ...)\n"
+    "  --large                the sample airport with as many POIs as the large sample\n"
+    "  --from LON,LAT,LEVEL   start from this indoor place (LEVEL a level id, such as 101)\n"
+    "  --list                 lists the sample's POIs: id, building, floor and name\n"
+    "  -h, --help             this text\n"
+    "example: palvexa-route --list | head; palvexa-route --pmr 1 <id> <id>\n";
+
+int usage(const std::string& problem) { return command_line::refuse("palvexa-route", problem, kUsage); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (command_line::answeredHelp(argc, argv, kUsage)) return 0;
     SampleAirportOptions options = SampleAirportOptions::standard();
     palvexa::PMROption option;
     std::optional<palvexa::InLocation> origin;
@@ -86,17 +93,17 @@ int main(int argc, char** argv) {
             char comma = 0;
             std::int64_t level = 0;
             std::istringstream in(argv[++i]);
-            if (!(in >> at.lon >> comma >> at.lat >> comma >> level)) return usage();
+            if (!(in >> at.lon >> comma >> at.lat >> comma >> level)) return usage("--from takes LON,LAT,LEVEL");
             at.isIndoor = true;
             at.floorLevel = level;
             origin = at;
         } else if (!argument.empty() && argument[0] != '-') {
             ids.push_back(std::strtoll(argument.c_str(), nullptr, 10));
         } else {
-            return usage();
+            return usage("unknown option: " + argument);
         }
     }
-    if (!list && ids.empty()) return usage();
+    if (!list && ids.empty()) return usage("no POI given");
 
     const auto sample = SampleRoutePlaces::generate(options);
     if (list) {

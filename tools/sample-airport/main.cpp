@@ -1,17 +1,32 @@
 // Writes a sample airport: its read-API answers, the cartography archive and the kit model.
-// Usage: sample-airport <folder> [--second] [--large] [--pois N] [--seed N]
 #include <cstdlib>
 #include <iostream>
 #include <string>
 
+#include "CommandLine.h"
 #include "SampleAirport.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: sample-airport <folder> [--second] [--large] [--pois N] [--seed N]\n"
+    "Writes the generated sample airport into <folder>: its read-API answers, the cartography archive\n"
+    "and the kit's model.\n"
+    "  --second   the second sample airport instead of the first\n"
+    "  --large    as many POIs as the large sample\n"
+    "  --pois N   N POIs\n"
+    "  --seed N   the generator's seed\n"
+    "  -h, --help this text\n"
+    "example: sample-airport /tmp/airport --pois 500\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (command_line::answeredHelp(argc, argv, kUsage)) return 0;
+    if (argc < 2) return command_line::refuse("sample-airport", "no folder given", kUsage);
     // A folder name that starts with '-' is almost surely a mistyped option, not a place to write into.
-    if (argc < 2 || argv[1][0] == '-') {
-        std::cerr << "usage: sample-airport <folder> [--second] [--large] [--pois N] [--seed N]\n";
-        return 2;
-    }
+    if (argv[1][0] == '-')
+        return command_line::refuse("sample-airport", std::string("unknown option: ") + argv[1], kUsage);
     SampleAirportOptions options = SampleAirportOptions::standard();
     for (int i = 2; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -24,8 +39,7 @@ int main(int argc, char** argv) {
         } else if (argument == "--seed" && i + 1 < argc) {
             options.seed = std::strtoull(argv[++i], nullptr, 10);
         } else {
-            std::cerr << "unknown argument: " << argument << "\n";
-            return 2;
+            return command_line::refuse("sample-airport", "unknown option: " + argument, kUsage);
         }
     }
     try {

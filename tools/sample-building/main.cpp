@@ -1,17 +1,30 @@
 // Writes a sample building's positioning model folder.
-// Usage: sample-building <folder> [--large] [--seed N]
 #include <cstdlib>
 #include <iostream>
 #include <string>
 
+#include "CommandLine.h"
 #include "SampleBuilding.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: sample-building <folder> [--large] [--seed N]\n"
+    "Writes a generated sample building's positioning model folder (floors, beacons, access points) into\n"
+    "<folder>, made if missing.\n"
+    "  --large    the large building instead of the small one\n"
+    "  --seed N   the generator's seed (default: the options' own)\n"
+    "  -h, --help this text\n"
+    "example: sample-building /tmp/building --seed 7\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (command_line::answeredHelp(argc, argv, kUsage)) return 0;
+    if (argc < 2) return command_line::refuse("sample-building", "no folder given", kUsage);
     // A folder name that starts with '-' is almost surely a mistyped option, not a place to write into.
-    if (argc < 2 || argv[1][0] == '-') {
-        std::cerr << "usage: sample-building <folder> [--large] [--seed N]\n";
-        return 2;
-    }
+    if (argv[1][0] == '-')
+        return command_line::refuse("sample-building", std::string("unknown option: ") + argv[1], kUsage);
     SampleBuildingOptions options = SampleBuildingOptions::small();
     for (int i = 2; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -22,8 +35,7 @@ int main(int argc, char** argv) {
         } else if (argument == "--seed" && i + 1 < argc) {
             options.seed = std::strtoull(argv[++i], nullptr, 10);
         } else {
-            std::cerr << "unknown argument: " << argument << "\n";
-            return 2;
+            return command_line::refuse("sample-building", "unknown option: " + argument, kUsage);
         }
     }
     try {

@@ -1,17 +1,12 @@
 // Writes a simulated walk through a sample building: as a positioning session file, or with
 // --raw-sensors as a sensor recording of the device's raw readings (optionally with truth lines).
-// Usage:
-//   walk-simulator <model folder> <session file> [--scenario clean|noisy-radio|no-init|long] [--seed N]
-//   walk-simulator <model folder> <recording file> --raw-sensors [--truth] [--seconds N] [--seed N]
-//                  [--geography FILE]
-// The model folder is (re)generated with the sample building's default options; --geography also
-// writes the building's geography for `fixture-server --serve-model`.
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
 
+#include "CommandLine.h"
 #include "ModelFolderDataset.h"
 #include "SampleBuildingDataset.h"
 #include "SensorWalkFeeds.h"
@@ -19,6 +14,22 @@
 #include "WalkSimulator.h"
 
 namespace {
+
+constexpr const char* kUsage =
+    "usage: walk-simulator <model folder> <session file> [--scenario NAME] [--seed N]\n"
+    "       walk-simulator <model folder> <recording file> --raw-sensors [--truth] [--seconds N] [--seed N]\n"
+    "                      [--geography FILE]\n"
+    "Writes a seeded simulated walk through the sample building: as a positioning session file, or as a\n"
+    "recording of the device's raw sensor readings. The model folder is (re)generated with the sample\n"
+    "building's default options.\n"
+    "  --scenario NAME   clean, noisy-radio, no-init or long (default clean)\n"
+    "  --raw-sensors     a raw-sensor recording instead of a session\n"
+    "  --truth           the recording carries truth lines\n"
+    "  --seconds N       the raw walk's length\n"
+    "  --seed N          the walk's seed\n"
+    "  --geography FILE  also writes the building's geography, for `fixture-server --serve-model`\n"
+    "  -h, --help        this text\n"
+    "example: walk-simulator /tmp/model /tmp/walk.jsonl --raw-sensors --truth --seconds 90\n";
 
 struct Arguments {
     std::string modelFolder;
@@ -32,7 +43,17 @@ struct Arguments {
 };
 
 std::optional<Arguments> parse(int argc, char** argv) {
-    if (argc < 3) return std::nullopt;
+    for (int i = 1; i < 3 && i < argc; ++i) {
+        // A file name that starts with '-' is almost surely a mistyped option, not a place to write.
+        if (argv[i][0] == '-') {
+            command_line::refuse("walk-simulator", std::string("unknown option: ") + argv[i], kUsage);
+            return std::nullopt;
+        }
+    }
+    if (argc < 3) {
+        command_line::refuse("walk-simulator", "a model folder and an output file expected", kUsage);
+        return std::nullopt;
+    }
     Arguments arguments;
     arguments.modelFolder = argv[1];
     arguments.output = argv[2];
@@ -52,7 +73,7 @@ std::optional<Arguments> parse(int argc, char** argv) {
         } else if (option == "--geography" && hasValue) {
             arguments.geography = argv[++i];
         } else {
-            std::cerr << "unknown option: " << option << "\n";
+            command_line::refuse("walk-simulator", "unknown option: " + option, kUsage);
             return std::nullopt;
         }
     }
@@ -83,13 +104,9 @@ void writeSessionWalk(const SampleBuilding& building, const Arguments& arguments
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (command_line::answeredHelp(argc, argv, kUsage)) return 0;
     const auto arguments = parse(argc, argv);
-    if (!arguments) {
-        std::cerr << "usage: walk-simulator <model folder> <session file> [--scenario NAME] [--seed N]\n"
-                     "       walk-simulator <model folder> <recording file> --raw-sensors [--truth] [--seconds N]"
-                     " [--seed N] [--geography FILE]\n";
-        return 2;
-    }
+    if (!arguments) return command_line::kExitUsage;
     try {
         const SampleBuilding building = writeSampleBuilding(arguments->modelFolder, SampleBuildingOptions::small());
         if (arguments->rawSensors) {

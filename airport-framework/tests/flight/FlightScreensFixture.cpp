@@ -18,6 +18,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/sensors/LocationHardware.h"
+#include "platform/testing/PicturesFolder.h"
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/Traits.h"
 
@@ -188,9 +189,7 @@ std::optional<Route> FlightScreensTest::routeTo(const InLocation& origin,
 }
 
 std::string FlightScreensTest::picturePath(const std::string& name) const {
-    const auto folder = std::filesystem::path(PALVEXA_PICTURES_DIR) / "flight";
-    std::filesystem::create_directories(folder);
-    return (folder / (name + ".png")).string();
+    return (platform::testing::picturesFolder("flight") / (name + ".png")).string();
 }
 
 }  // namespace palvexa::testing

@@ -19,6 +19,7 @@
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/map/MapRenderer.h"
+#include "platform/testing/PicturesFolder.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/ui/Traits.h"
 
@@ -128,8 +129,7 @@ protected:
     }
 
     std::shared_ptr<platform::NTBitmap> picture(const std::string& name) {
-        const auto folder = std::filesystem::path(PALVEXA_PICTURES_DIR) / "map";
-        std::filesystem::create_directories(folder);
+        const auto folder = platform::testing::picturesFolder("map");
         auto bitmap = platform::MapRenderer::render(*map.view);
         platform::MapRenderer::writePNG(*bitmap, (folder / (name + ".png")).string());
         return bitmap;

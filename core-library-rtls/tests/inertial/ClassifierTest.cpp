@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <fstream>
@@ -141,7 +142,8 @@ TEST(InertialSvmModelText, RejectsBrokenTexts) {
 }
 
 TEST(InertialMotionClassifier, WriteToFileAppendsALine) {
-    const std::string path = testing::TempDir() + "/classifier-log.txt";
+    // Named by the process: the test's own process and its program's shuffled run write at once.
+    const std::string path = testing::TempDir() + "/classifier-log-" + std::to_string(::getpid()) + ".txt";
     std::remove(path.c_str());
     EXPECT_TRUE(write_to_file(path, "one"));
     EXPECT_TRUE(write_to_file(path, "two"));

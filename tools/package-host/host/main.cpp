@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "Messages.pb.h"
 #include "Model/OBNPoint.h"
@@ -11,9 +12,24 @@
 
 namespace {
 int answers = 0;
+
+// Built against the installed package alone, so it carries its own usage.
+constexpr const char* kUsage =
+    "usage: palvexa-host\n"
+    "A host built against the installed package: drives the engine's entry functions, measures between\n"
+    "two of the kit's points and asks the module its version; exits 0 when all answer as expected.\n"
+    "  -h, --help this text\n"
+    "example: palvexa-host\n";
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        const std::string_view argument = argv[1];
+        const bool help = argument == "--help" || argument == "-h";
+        if (!help) std::fprintf(stderr, "palvexa-host: unknown option: %s\n", argv[1]);
+        std::fputs(kUsage, help ? stdout : stderr);
+        return help ? 0 : 2;
+    }
     ios_set_callback([](std::uint8_t*, std::int32_t) { ++answers; });
 
     // With nothing loaded, the engine drops a config.

@@ -171,7 +171,7 @@ PlacedGlyph GlyphLayout::place(char32_t codePoint, std::uint32_t style) const {
     if (codePoint == '\t') codePoint = ' ';
     if (invisible(codePoint)) {
         glyph.invisible = true;
-        glyph.face = chains_[style].empty() ? kNoFace : chains_[style].front();
+        glyph.face = ownFace(style);
         return glyph;
     }
     const auto& chain = chains_[style];

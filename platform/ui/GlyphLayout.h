@@ -49,6 +49,10 @@ public:
     // The cairo face of a face index; null for kNoFace (a font without a file, drawn as a crossed box).
     cairo_font_face_t* face(std::uint32_t index) const;
     static constexpr std::uint32_t kNoFace = UINT32_MAX;
+    // The face index of a style's own font, whose metrics place its lines; kNoFace without a file.
+    std::uint32_t ownFace(std::uint32_t style) const {
+        return chains_[style].empty() ? kNoFace : chains_[style].front();
+    }
 
     // Layouts made in this process, for tests that bound the work a drawing does.
     static std::size_t layoutCount();

@@ -311,7 +311,7 @@ double drawRun(cairo_t* context, const GlyphLayout& layout, const std::vector<co
     const RunStyle& style = layout.styles()[run.front()->style];
     double width = 0;
     for (const PlacedGlyph* glyph : run) width += glyph->advance;
-    cairo_font_face_t* own = layout.face(run.front()->face);
+    cairo_font_face_t* own = layout.face(layout.ownFace(run.front()->style));
     if (!own) {
         drawCrossedBox(context, style.font, x, top, width, lineHeight);
         return width;

@@ -195,6 +195,10 @@ TEST_F(TextDrawing, TheMiddleDotsAreDrawnBetweenTheWords) {
         ASSERT_GT(dotWidth, 0);
         const ImageRef picture = ViewRenderer::render(*root);
         EXPECT_GT(darkPixels(*picture, {before + 1, 40, dotWidth - 2, 30}), 0) << "the dot's ink";
+        // A missing-glyph box would stand as high as the capitals; the dot keeps to the middle of the line.
+        EXPECT_EQ(darkPixels(*picture, {before + 1, 40, dotWidth - 2, 9}), 0) << "no box";
+        ViewRenderer::writePNG(*root, platform::testing::picturesFolder("text") /
+                                          (dot == "\uFF65" ? "dot-halfwidth.png" : "dot-katakana.png"));
     }
 }
 

@@ -232,7 +232,7 @@ Arranged arrange(const AttributedString& text, const Font& defaultFont, Color de
     return arranged;
 }
 
-// The widest line of the text at full size over the box's width, clamped to what the box allows.
+// The widest paragraph of the text as laid out.
 double widestLine(const Arranged& arranged) {
     double widest = 0;
     for (const Range& paragraph : paragraphsOf(*arranged.layout))
@@ -377,22 +377,24 @@ Size TextPainter::measure(const AttributedString& text, const Font& defaultFont,
     if (text.empty()) return {0, 0};
     const GlyphLayout layout(text, defaultFont, Color::black());
     const std::size_t limit = numberOfLines > 0 ? static_cast<std::size_t>(numberOfLines) : SIZE_MAX;
+    const bool wraps = numberOfLines != 1 && width > 0;
+    std::vector<Range> paragraphs = paragraphsOf(layout);
     std::vector<Range> lines;
-    for (const Range& paragraph : paragraphsOf(layout)) {
+    for (const Range& paragraph : paragraphs) {
         if (lines.size() >= limit) break;
-        if (numberOfLines == 1 || width <= 0) {
-            lines.push_back(paragraph);
-        } else {
+        if (wraps) {
             wrap(layout, paragraph, width, false, limit - lines.size(), lines);
+        } else {
+            lines.push_back(paragraph);
         }
     }
     if (lines.size() > limit) lines.resize(limit);
     double widest = 0;
-    for (Range& line : lines) {
-        if (numberOfLines != 1 && width > 0) trimTrailingSpaces(layout, line);
+    for (Range& line : wraps ? lines : paragraphs) {
+        if (wraps) trimTrailingSpaces(layout, line);
         widest = std::max(widest, layout.width(line.begin, line.end));
     }
-    if (width > 0 && numberOfLines != 1) widest = std::min(widest, width);
+    if (wraps) widest = std::min(widest, width);
     return {widest, lineHeightOf(layout, defaultFont, 1) * static_cast<double>(lines.size())};
 }
 

@@ -279,6 +279,11 @@ TEST_F(TextDrawing, AWrappedSizeIsMeasuredAtThePreferredWidth) {
     EXPECT_LE(wrapped.width, 120);
     EXPECT_GE(wrapped.height, 3 * font.lineHeight());
     EXPECT_EQ(TextPainter::measure(text, font, 120, 2).height, 2 * font.lineHeight());
+    // Paragraphs: as wide as the widest, a line each where more than one line is allowed.
+    const AttributedString paragraphs("Gate\nBoarding now");
+    const double widest = *TextPainter::width("Boarding now", font);
+    EXPECT_EQ(TextPainter::measure(paragraphs, font, 0, 1), (Size{widest, font.lineHeight()}));
+    EXPECT_EQ(TextPainter::measure(paragraphs, font, 0, 0), (Size{widest, 2 * font.lineHeight()}));
     Label shown;
     shown.setFont(font);
     shown.setText(text.string());

@@ -39,17 +39,21 @@ void Label::setTextColor(Color color) {
     if (attributed_.runs().size() == 1) attributed_ = AttributedString(text_, plainTextAttributes(font(), textColor()));
 }
 
+// One line as wide as the text unless it may take several: then wrapped at the preferred width, or at
+// the width layout gave it.
 Size Label::intrinsicContentSize() const {
     if (text_.empty()) return {0, 0};
-    double width = 0;
-    for (const auto& run : attributed_.runs()) {
-        const Font& runFont = run.attributes.font.value_or(font());
-        width += TextPainter::width(run.text, runFont).value_or(runFont.estimatedWidth(run.text));
-    }
-    width = std::ceil(width);  // whole points, so frames laid out around text stay whole
-    const auto newlines = static_cast<int>(std::count(text_.begin(), text_.end(), '\n'));
-    const int lines = lines_ == 0 ? newlines + 1 : std::min(lines_, newlines + 1);
-    return {width, font().lineHeight() * lines};
+    const double wrapWidth = lines_ == 1 ? 0 : preferredWidth_ > 0 ? preferredWidth_ : laidOutWidth_;
+    const Size size = TextPainter::measure(attributed_, font(), wrapWidth, lines_);
+    // Whole points, so frames laid out around text stay whole.
+    return {std::ceil(size.width), std::max(size.height, font().lineHeight())};
+}
+
+bool Label::followLaidOutWidth(double width) {
+    if (lines_ == 1 || preferredWidth_ > 0 || text_.empty() || std::abs(width - laidOutWidth_) < 0.5) return false;
+    const Size before = intrinsicContentSize();
+    laidOutWidth_ = width;
+    return intrinsicContentSize() != before;
 }
 
 void Label::traitCollectionDidChange(const TraitCollection& previous) { followTextSize(previous, traitCollection()); }

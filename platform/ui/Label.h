@@ -69,6 +69,15 @@ public:
     void setAdjustsFontSizeToFitWidth(bool fits) { fitsWidth_ = fits; }
     double minimumScaleFactor() const { return minimumScale_; }
     void setMinimumScaleFactor(double factor) { minimumScale_ = factor; }
+    // The width a text of several lines wraps at when its size is asked; at 0 the width the last layout
+    // pass gave the label.
+    double preferredMaxLayoutWidth() const { return preferredWidth_; }
+    void setPreferredMaxLayoutWidth(double width) {
+        preferredWidth_ = width;
+        invalidateIntrinsicContentSize();
+    }
+    // Set by the layout pass: the width it gave the label. Answers whether the wrapped size changes.
+    bool followLaidOutWidth(double width);
 
     Size intrinsicContentSize() const override;
     void traitCollectionDidChange(const TraitCollection& previous) override;
@@ -85,6 +94,8 @@ private:
     LineBreakMode lineBreak_ = LineBreakMode::byTruncatingTail;
     bool fitsWidth_ = false;
     double minimumScale_ = 0;
+    double preferredWidth_ = 0;
+    double laidOutWidth_ = 0;
 };
 
 }  // namespace platform::ui

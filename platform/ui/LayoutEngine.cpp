@@ -88,7 +88,21 @@ double snapped(double value) {
 
 }  // namespace
 
+// Labels of several lines wrap at the width a pass gives them, which can change their height: solved
+// again while that changes a wrapped size, a few passes at most.
 void LayoutEngine::layout() {
+    for (int pass = 0; pass < 4; ++pass) {
+        bool wrappedAgain = false;
+        for (View* view : solve()) {
+            auto* label = dynamic_cast<Label*>(view);
+            if (label && !label->translatesAutoresizingMaskIntoConstraints())
+                wrappedAgain = label->followLaidOutWidth(label->frame().size.width) || wrappedAgain;
+        }
+        if (!wrappedAgain) return;
+    }
+}
+
+std::vector<View*> LayoutEngine::solve() {
     std::vector<View*> views;
     collect(root_, views);
     wanted_.clear();
@@ -109,6 +123,7 @@ void LayoutEngine::layout() {
     for (const auto* constraint : active) wantConstraint(*constraint);
     apply();
     setFrames(views);
+    return views;
 }
 
 void LayoutEngine::collect(View& view, std::vector<View*>& views) {

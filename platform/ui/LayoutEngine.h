@@ -50,6 +50,7 @@ private:
         std::uint64_t pass;  // the last pass that wanted it
     };
 
+    std::vector<View*> solve();
     void collect(View& view, std::vector<View*>& views);
     ViewVariables& variablesOf(const View& view);
     layout::LinearExpression anchor(const View& view, LayoutGuideKind guide, LayoutAttribute attribute);

@@ -5,7 +5,6 @@
 #include <iostream>
 #include <mutex>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -151,16 +150,9 @@ void drawTextView(cairo_t* context, const TextView& view) {
     const double height = bounds.size.height - inset.top - inset.bottom - content.top - content.bottom;
     const AttributedString& text =
         view.attributedText().string().empty() ? AttributedString(view.text()) : view.attributedText();
-    // The painter centres a text in its box; a text view's starts at the top, so the box is cut to
-    // the lines the text takes (each line's wrapped width counted).
-    double lines = 0;
-    std::istringstream paragraphs(text.string());
-    for (std::string line; std::getline(paragraphs, line);) {
-        lines += std::max(1.0, std::ceil(TextPainter::width(line, view.font()).value_or(0) / std::max(width, 1.0)));
-    }
-    const double used = std::min(height, lines * view.font().lineHeight());
-    TextPainter::draw(context, text, view.font(), view.textColor(),
-                      {{left, top, width, used}, 0, LineBreakMode::byWordWrapping, view.textAlignment()});
+    TextBox box{{left, top, width, height}, 0, LineBreakMode::byWordWrapping, view.textAlignment()};
+    box.fromTop = true;
+    TextPainter::draw(context, text, view.font(), view.textColor(), box);
 }
 
 // The track, then the filled part from the left, each in its tint (grey and the tint colour by default).
@@ -177,8 +169,10 @@ void drawProgress(cairo_t* context, const ProgressView& bar) {
 
 void drawContent(cairo_t* context, const View& view) {
     if (const auto* label = dynamic_cast<const Label*>(&view)) {
-        TextPainter::draw(context, label->attributedText(), label->font(), label->textColor(),
-                          {label->bounds(), label->numberOfLines(), label->lineBreakMode(), label->textAlignment()});
+        TextBox box{label->bounds(), label->numberOfLines(), label->lineBreakMode(), label->textAlignment()};
+        if (label->adjustsFontSizeToFitWidth() && label->minimumScaleFactor() > 0)
+            box.minimumScaleFactor = label->minimumScaleFactor();
+        TextPainter::draw(context, label->attributedText(), label->font(), label->textColor(), box);
     } else if (const auto* image = dynamic_cast<const ImageView*>(&view)) {
         drawImage(context, *image);
     } else if (const auto* field = dynamic_cast<const TextField*>(&view)) {

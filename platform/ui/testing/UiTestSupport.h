@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,12 +11,29 @@
 #include "platform/testing/HardwareSandbox.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/TextPainter.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 namespace platform::ui {
 
-// Virtual time, a phone screen with a visible window, the reader off and the keyboard down.
+// Fails the running test when a text drawn while this lives had a character no font has (drawn as a
+// box; the standard error names the character once).
+class MissingGlyphCheck {
+public:
+    MissingGlyphCheck() : before_(TextPainter::missingGlyphCount()) {}
+    ~MissingGlyphCheck() {
+        EXPECT_EQ(TextPainter::missingGlyphCount() - before_, 0U) << "characters no font has were drawn";
+    }
+    MissingGlyphCheck(const MissingGlyphCheck&) = delete;
+    MissingGlyphCheck& operator=(const MissingGlyphCheck&) = delete;
+
+private:
+    std::size_t before_;
+};
+
+// Virtual time, a phone screen with a visible window, the reader off and the keyboard down; every
+// character drawn is in the fonts.
 class UiTest : public ::testing::Test {
 protected:
     UiTest() { window = std::make_shared<Window>(); }
@@ -25,6 +43,7 @@ protected:
         window->makeKeyAndVisible();
     }
 
+    MissingGlyphCheck glyphs;
     ManualExecutor executor;
     testing::HardwareSandbox sandbox;
     std::shared_ptr<Window> window;

@@ -64,7 +64,9 @@ for picture in 06-gate-card 07-route-preview 08-guidance-started 09-walk-0020s; 
   is_png "$out/$picture-map.png" || fail "no map picture $picture-map.png"
 done
 # The walk's length is the product run's own, within 10 s to an hour.
-for wrong in "--kit-only --seconds 20" "--recording walk.jsonl --seconds 20" "--seconds 5" "--seconds 3601" "--seconds 1x"; do
+# The language is one of the product's four, for the product run.
+for wrong in "--kit-only --seconds 20" "--recording walk.jsonl --seconds 20" "--seconds 5" "--seconds 3601" "--seconds 1x" \
+  "--language fr" "--language" "--kit-only --language es"; do
   status=0
   # shellcheck disable=SC2086
   "$demo" $wrong >/dev/null 2>&1 || status=$?

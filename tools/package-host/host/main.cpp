@@ -1,16 +1,60 @@
 // A host built against the installed package: it drives the engine's entry functions, uses one of
-// the kit's value types and asks the module its version, as an app linking the framework would.
+// the kit's value types, asks the module its version and opens the module's map screen in Spanish
+// from the bundle it carries in its resources, as an app linking the framework would.
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "Messages.pb.h"
 #include "Model/OBNPoint.h"
 #include "Module/IndoorModule.h"
 #include "engine/EngineEntry.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Localization.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
 
 namespace {
 int answers = 0;
+
+// A button of the screen's views showing the title, with its image, if any.
+const platform::ui::Button* buttonTitled(const platform::ui::View& view, const std::string& title) {
+    if (const auto* button = dynamic_cast<const platform::ui::Button*>(&view);
+        button && button->title(platform::ui::kStateNormal) == title) {
+        return button;
+    }
+    for (const auto& child : view.subviews()) {
+        if (const auto* found = buttonTitled(*child, title)) return found;
+    }
+    return nullptr;
+}
+
+// The module's map screen for an airport, opened as a tapped notification opens it, in Spanish:
+// true when its search button reads in Spanish and the bundle in the app's resources is the one read.
+bool opensTheMapScreenInSpanish() {
+    const auto carried = platform::Bundle::main().resourceFolder() / "com.talvimo.Palvexa";
+    if (!std::filesystem::exists(carried / "es.mo") || !std::filesystem::exists(carried / "Configuracion-VQ@3x.png")) {
+        std::printf("the app carries no bundle at %s\n", carried.c_str());
+        return false;
+    }
+    platform::setPreferredLanguages({"es-ES"});
+    auto window = std::make_shared<platform::ui::Window>();
+    auto navigation =
+        std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    const bool opened = palvexa::IndoorModule::shared().manageNotificationResponse(
+        {{"IndoorM", platform::Value(true)}, {"icao", platform::Value("TEST")}}, navigation,
+        {navigation->viewControllers().front()}, nullptr);
+    window->layoutIfNeeded();
+    const bool spanish = buttonTitled(*window, "Buscar en el aeropuerto") != nullptr;
+    std::printf("map screen opened: %s, search in Spanish: %s\n", opened ? "yes" : "no", spanish ? "yes" : "no");
+    return opened && spanish;
+}
+
 }  // namespace
 
 int main() {
@@ -33,5 +77,6 @@ int main() {
 
     std::printf("answers: %d, missing model refused: %s, points %.0f m apart, module %s\n", answers,
                 refused ? "yes" : "no", metres, version.c_str());
-    return answers == 0 && refused && metres > 100.0f && metres < 120.0f && !version.empty() ? 0 : 1;
+    const bool screen = opensTheMapScreenInSpanish();
+    return answers == 0 && refused && metres > 100.0f && metres < 120.0f && !version.empty() && screen ? 0 : 1;
 }

@@ -81,11 +81,10 @@ TEST_F(FrameworkBundleTest, TextsFollowThePreferredLanguagesWithEnglishAsTheFall
         platform::setPreferredLanguages(c.preferred);
         EXPECT_EQ(platform::localized("Search in the airport"), c.search) << c.preferred.front();
         EXPECT_EQ(platform::localized("seleccionado"), c.selected) << c.preferred.front();
-        EXPECT_EQ(StepInstruction{false, StepInstruction::TurnAction{StepInstruction::Turn::left,
-                                                                     StepInstruction::TurnAngle::normal, std::nullopt}}
-                      .actionText(),
-                  c.turn)
-            << c.preferred.front();
+        const StepInstruction turnLeft{
+            false,
+            StepInstruction::TurnAction{StepInstruction::Turn::left, StepInstruction::TurnAngle::normal, std::nullopt}};
+        EXPECT_EQ(turnLeft.actionText(), c.turn) << c.preferred.front();
     }
 }
 

@@ -19,7 +19,7 @@ struct IconPainter::Font {
 
 namespace {
 
-enum class Ground { clear, disc, whiteDisc, ringedDisc };
+enum class Ground { clear, disc, whiteDisc, ringedDisc, cone };
 
 struct Drawing {
     Ground ground;
@@ -58,7 +58,23 @@ void drawGround(cairo_t* context, Ground ground, const Rgb& colour, double side)
             disc(middle * 0.82, kWhite);
             disc(middle * 0.74, colour);
             return;
+        case Ground::cone:
+            // The heading: a translucent wedge from the centre, pointing up.
+            cairo_move_to(context, middle, middle);
+            cairo_arc(context, middle, middle, middle, -std::numbers::pi / 2 - 0.6, -std::numbers::pi / 2 + 0.6);
+            cairo_close_path(context);
+            cairo_set_source_rgba(context, colour.red, colour.green, colour.blue, 0.6);
+            cairo_fill(context);
+            return;
     }
+}
+
+// Writes "name.png" or "name@<scale>x.png" and releases the surface.
+void writePng(cairo_surface_t* surface, const std::filesystem::path& folder, const std::string& name, int scale) {
+    const auto file = folder / (name + (scale == 1 ? "" : "@" + std::to_string(scale) + "x") + ".png");
+    const auto status = cairo_surface_write_to_png(surface, file.c_str());
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error("cannot write " + file.string());
 }
 
 }  // namespace
@@ -79,8 +95,10 @@ IconPainter::~IconPainter() {
 }
 
 std::vector<std::string> IconPainter::write(const IconRow& row, const std::filesystem::path& folder) const {
-    const unsigned long glyphIndex = FT_Get_Char_Index(font_->face, row.codepoint);
-    if (glyphIndex == 0) throw std::runtime_error("the icon font has no glyph \"" + row.glyphName + "\"");
+    const unsigned long glyphIndex = row.look == IconLook::cone ? 0 : FT_Get_Char_Index(font_->face, row.codepoint);
+    if (glyphIndex == 0 && row.look != IconLook::cone) {
+        throw std::runtime_error("the icon font has no glyph \"" + row.glyphName + "\"");
+    }
 
     std::vector<std::pair<std::string, std::pair<Drawing, double>>> images;
     switch (row.look) {
@@ -92,6 +110,9 @@ std::vector<std::string> IconPainter::write(const IconRow& row, const std::files
             break;
         case IconLook::dot:
             images.push_back({row.name, {{Ground::whiteDisc, row.colour, 0.8}, row.points}});
+            break;
+        case IconLook::cone:
+            images.push_back({row.name, {{Ground::cone, row.colour, 0}, row.points}});
             break;
         case IconLook::marker:
             images.push_back({row.name, {{Ground::clear, row.colour, 1.0}, row.points}});
@@ -110,6 +131,11 @@ std::vector<std::string> IconPainter::write(const IconRow& row, const std::files
             cairo_scale(context, scale, scale);
             drawGround(context, drawing.ground, row.colour, side);
 
+            if (glyphIndex == 0) {
+                cairo_destroy(context);
+                writePng(surface, folder, name, scale);
+                continue;
+            }
             // The glyph centred on its ink, so every icon sits in the middle of its square.
             cairo_set_font_face(context, font_->cairoFace);
             cairo_set_font_size(context, side * drawing.glyphShare);
@@ -121,11 +147,7 @@ std::vector<std::string> IconPainter::write(const IconRow& row, const std::files
             setColour(context, drawing.glyphColour);
             cairo_show_glyphs(context, &glyph, 1);
             cairo_destroy(context);
-
-            const auto file = folder / (name + (scale == 1 ? "" : "@" + std::to_string(scale) + "x") + ".png");
-            const auto status = cairo_surface_write_to_png(surface, file.c_str());
-            cairo_surface_destroy(surface);
-            if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error("cannot write " + file.string());
+            writePng(surface, folder, name, scale);
         }
         names.push_back(name);
     }

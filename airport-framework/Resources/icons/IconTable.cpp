@@ -20,6 +20,7 @@ IconLook lookNamed(const std::string& word) {
     if (word == "disc") return IconLook::disc;
     if (word == "dot") return IconLook::dot;
     if (word == "marker") return IconLook::marker;
+    if (word == "cone") return IconLook::cone;
     throw std::runtime_error("unknown look \"" + word + "\"");
 }
 
@@ -61,10 +62,15 @@ std::vector<IconRow> readIconTable(const std::filesystem::path& table, const std
             if (!(words >> row.name >> row.glyphName >> look >> colour >> points) || (words >> rest)) {
                 throw std::runtime_error("a row has five columns");
             }
-            const auto glyph = glyphs.find(row.glyphName);
-            if (glyph == glyphs.end()) throw std::runtime_error("unknown glyph \"" + row.glyphName + "\"");
-            row.codepoint = glyph->second;
             row.look = lookNamed(look);
+            if ((row.look == IconLook::cone) != (row.glyphName == "-")) {
+                throw std::runtime_error("the cone, and only the cone, is drawn without a glyph (\"-\")");
+            }
+            if (row.look != IconLook::cone) {
+                const auto glyph = glyphs.find(row.glyphName);
+                if (glyph == glyphs.end()) throw std::runtime_error("unknown glyph \"" + row.glyphName + "\"");
+                row.codepoint = glyph->second;
+            }
             row.colour = colourOf(colour);
             std::size_t used = 0;
             row.points = std::stod(points, &used);

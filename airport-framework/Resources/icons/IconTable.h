@@ -9,7 +9,7 @@
 
 namespace palvexa::resources {
 
-enum class IconLook { glyph, disc, dot, marker };
+enum class IconLook { glyph, disc, dot, marker, cone };
 
 struct Rgb {
     double red = 0, green = 0, blue = 0;
@@ -18,7 +18,7 @@ struct Rgb {
 struct IconRow {
     std::string name;
     std::string glyphName;
-    char32_t codepoint = 0;
+    char32_t codepoint = 0;  // none for the cone, which is no glyph
     IconLook look = IconLook::glyph;
     Rgb colour;
     double points = 30;

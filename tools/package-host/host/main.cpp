@@ -12,7 +12,9 @@
 #include "Module/IndoorModule.h"
 #include "engine/EngineEntry.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
@@ -77,6 +79,12 @@ int main() {
 
     std::printf("answers: %d, missing model refused: %s, points %.0f m apart, module %s\n", answers,
                 refused ? "yes" : "no", metres, version.c_str());
-    const bool screen = opensTheMapScreenInSpanish();
+    // The screens live on the main queue, which the host runs.
+    bool screen = false, ran = false;
+    platform::DispatchQueue::main().async([&] {
+        screen = opensTheMapScreenInSpanish();
+        ran = true;
+    });
+    platform::RunLoop::main().runUntil([&] { return ran; }, 60);
     return answers == 0 && refused && metres > 100.0f && metres < 120.0f && !version.empty() && screen ? 0 : 1;
 }

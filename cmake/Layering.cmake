@@ -139,12 +139,27 @@ function(palvexa_add_layering_tests)
       -DEXPECTED=${checks}/faulty-link-graph.expected -P "${checks}/CheckLinkGraph.cmake")
 
   get_target_property(public_headers positioning_kit PALVEXA_PUBLIC_HEADER_NAMES)
+  # The cycles between the product's areas known today are listed, to be taken out as they go; any
+  # other cycle fails the check.
   add_test(NAME layering.includes_point_down
     COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} "-DPUBLIC_HEADERS=${public_headers}"
-      -P "${checks}/CheckIncludes.cmake")
+      -DKNOWN_CYCLES=${checks}/known-area-cycles.txt -P "${checks}/CheckIncludes.cmake")
   add_test(NAME layering.include_check_finds_each_kind_of_fault
     COMMAND ${CMAKE_COMMAND} -DROOT=${checks}/faulty-includes "-DPUBLIC_HEADERS=Model/OBNPoint.h"
       -DEXPECTED=${checks}/faulty-includes.expected -P "${checks}/CheckIncludes.cmake")
+  add_test(NAME layering.include_check_accepts_only_the_known_cycles
+    COMMAND ${CMAKE_COMMAND} -DROOT=${checks}/faulty-includes "-DPUBLIC_HEADERS=Model/OBNPoint.h"
+      -DKNOWN_CYCLES=${checks}/faulty-includes.known-cycles -DEXPECTED=${checks}/faulty-includes.with-known.expected
+      -P "${checks}/CheckIncludes.cmake")
+
+  # Screens get their collaborators from whoever opens them; the places that still reach a
+  # process-wide object are listed, to be taken out as they go.
+  add_test(NAME layering.screens_reach_no_process_objects
+    COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DKNOWN=${checks}/known-screen-singletons.txt
+      -P "${checks}/CheckScreenSingletons.cmake")
+  add_test(NAME layering.screen_singleton_check_finds_each_kind_of_fault
+    COMMAND ${CMAKE_COMMAND} -DROOT=${checks}/faulty-singletons -DKNOWN=${checks}/faulty-singletons.known
+      -DEXPECTED=${checks}/faulty-singletons.expected -P "${checks}/CheckScreenSingletons.cmake")
 
   # The calibration messages are the kit's alone: no core library carries them.
   foreach(core_target rtls_engine rtls_inertial)

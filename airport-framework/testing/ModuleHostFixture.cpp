@@ -7,7 +7,6 @@
 #include <iostream>
 
 #include "Common/Console.h"
-#include "Common/ReadApiSettings.h"
 #include "NetworkRest/OBNServices.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Reachability.h"
@@ -42,11 +41,7 @@ void ModuleHostFixture::SetUp() {
     if (!options_.preferredLanguages.empty()) platform::setPreferredLanguages(options_.preferredLanguages);
     readapi::ReadApiFixtureServer::Options serverOptions;
     serverOptions.dataset = datasetOf(options_.airports);
-    server = std::make_unique<readapi::ReadApiFixtureServer>(std::move(serverOptions));
-    server->start();
-    ReadApiSettings settings;
-    settings.development = {server->baseUrl(), "read-api-fixture-secret"};
-    ReadApiSettings::use(settings);
+    server = std::make_unique<ServedReadApi>(std::move(serverOptions));
     kitCloud.start();
     OBNServices::setDashboardURL(kitCloud.baseUrl());
     ASSERT_TRUE(OBNServices::provideAPIKey(kitCloud.account().apiKey, kitCloud.account().email));
@@ -58,9 +53,8 @@ void ModuleHostFixture::TearDown() {
     executor->runUntilIdle();
     Console::setSink(nullptr);
     executor.reset();
-    server->stop();
+    server.reset();
     kitCloud.stop();
-    ReadApiSettings::use(ReadApiSettings());
 }
 
 void ModuleHostFixture::waitFor(const std::function<bool()>& done) {

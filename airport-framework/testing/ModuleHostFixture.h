@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "FixtureServer.h"
-#include "ReadApiFixtureServer.h"
+#include "ServedReadApi.h"
 #include "SampleAirport.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/ManualExecutor.h"
@@ -37,7 +37,7 @@ protected:
     void waitFor(const std::function<bool()>& done);
 
     platform::testing::ScratchFolder folder;
-    std::unique_ptr<readapi::ReadApiFixtureServer> server;
+    std::unique_ptr<ServedReadApi> server;
     fixture::FixtureServer kitCloud;
     std::unique_ptr<platform::ManualExecutor> executor;
     // Every line the product wrote to the console; shown too when PALVEXA_TEST_CONSOLE is set.

@@ -4,9 +4,11 @@
 #   - above the core, only the core's public headers: those at the top of engine/ and inertial/;
 #   - the core libraries' sources include no calibration messages, which are the kit's alone;
 #   - the product includes of the kit only its public headers (PUBLIC_HEADERS, as included);
-#   - inside the product, folders of different areas include one another one way only: no folder cycle
-#     across areas.
-# Usage: cmake -DROOT=<source tree> "-DPUBLIC_HEADERS=<list>" [-DEXPECTED=<file of faults>] -P CheckIncludes.cmake
+#   - inside the product, areas include one another one way only: no cycle between areas, where an area
+#     is a top folder (Model, Network, Module, ...) or one folder of ViewControllers/, except the
+#     edges listed in KNOWN_CYCLES.
+# Usage: cmake -DROOT=<source tree> "-DPUBLIC_HEADERS=<list>" [-DKNOWN_CYCLES=<file>]
+#   [-DEXPECTED=<file of faults>] -P CheckIncludes.cmake
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/ReportFaults.cmake")
 
@@ -14,9 +16,21 @@ set(folders core-library-rtls platform positioning-kit airport-framework tools)
 set(kit_header "(^|/)(OBN|WKR)[A-Za-z0-9_]*\\.h$")
 set(core_internal "^(engine|inertial)/[^/]+/")
 
-# The shortest chain of folders from one to another along the edges ("from>to"), written
-# "a -> b -> c"; empty when there is none.
-function(palvexa_folder_path from to edges out)
+# The area of a product folder (a path below airport-framework/): each folder of ViewControllers/
+# is an area of its own, the files right in ViewControllers/ another; elsewhere the top folder (Model,
+# Network, Module, ...) with everything below it.
+function(palvexa_area_of folder out)
+  if(folder MATCHES "^ViewControllers/([^/]+)")
+    set(${out} "ViewControllers/${CMAKE_MATCH_1}" PARENT_SCOPE)
+  else()
+    string(REGEX REPLACE "/.*" "" top "${folder}")
+    set(${out} "${top}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The shortest chain of areas from one to another along the include edges (each area's targets in
+# the global property "next:<area>"), written "a -> b -> c"; empty when there is none.
+function(palvexa_area_path from to out)
   set(queue "${from}")
   set(seen "${from}")
   string(MAKE_C_IDENTIFIER "${from}" id)
@@ -24,11 +38,9 @@ function(palvexa_folder_path from to edges out)
   while(queue)
     list(POP_FRONT queue node)
     string(MAKE_C_IDENTIFIER "${node}" node_id)
-    foreach(edge IN LISTS edges)
-      string(REPLACE ">" ";" ends "${edge}")
-      list(GET ends 0 start)
-      list(GET ends 1 next)
-      if(NOT start STREQUAL node OR next IN_LIST seen)
+    get_property(targets GLOBAL PROPERTY "next:${node}")
+    foreach(next IN LISTS targets)
+      if(next IN_LIST seen)
         continue()
       endif()
       list(APPEND seen "${next}")
@@ -45,9 +57,9 @@ function(palvexa_folder_path from to edges out)
 endfunction()
 
 set(faults "")
-# The product's folder edges ("from>to") and, for each, the first include line that makes it.
-set(product_edges "")
-set(product_edge_lines "")
+# The product's area edges ("from>to") and, for each, the first include line that makes it.
+set(area_edges "")
+set(area_edge_lines "")
 set(index 0)
 foreach(folder IN LISTS folders)
   # Paths of the layers above this one.
@@ -83,29 +95,50 @@ foreach(folder IN LISTS folders)
         file(RELATIVE_PATH inside "${ROOT}/${folder}" "${source}")
         get_filename_component(from "${inside}" DIRECTORY)
         get_filename_component(to "${included}" DIRECTORY)
-        if(from AND to AND NOT from STREQUAL to AND NOT "${from}>${to}" IN_LIST product_edges)
-          list(APPEND product_edges "${from}>${to}")
-          list(APPEND product_edge_lines "${name}: includes ${included}")
+        palvexa_area_of("${from}" from)
+        palvexa_area_of("${to}" to)
+        if(from AND to AND NOT from STREQUAL to AND NOT "${from}>${to}" IN_LIST area_edges)
+          list(APPEND area_edges "${from}>${to}")
+          list(APPEND area_edge_lines "${name}: includes ${included}")
+          set_property(GLOBAL APPEND PROPERTY "next:${from}" "${to}")
         endif()
       endif()
     endforeach()
   endforeach()
 endforeach()
-# An edge between two areas (top folders: Model, Position, Module, ...) closes a cycle when its target
-# leads back to its source. Folders of one area may name each other's types (Model's entities and the
-# route model in Model/Route); every cycle that crosses areas holds an edge between areas, named here.
-foreach(edge line IN ZIP_LISTS product_edges product_edge_lines)
+# An edge between two areas closes a cycle when its target leads back to its source. An edge named in
+# KNOWN_CYCLES ("from -> to", one a line) is a cycle known to be open: reported, not a fault, until the
+# line goes; a line there whose edge closes no cycle any more is a fault, so the list only shrinks.
+set(known "")
+if(DEFINED KNOWN_CYCLES)
+  file(STRINGS "${KNOWN_CYCLES}" known REGEX "^[^#]")
+  get_filename_component(known_name "${KNOWN_CYCLES}" NAME)
+endif()
+set(open_known "")
+set(cycle_edges "")
+foreach(edge line IN ZIP_LISTS area_edges area_edge_lines)
   string(REPLACE ">" ";" ends "${edge}")
   list(GET ends 0 from)
   list(GET ends 1 to)
-  string(REGEX REPLACE "/.*" "" from_area "${from}")
-  string(REGEX REPLACE "/.*" "" to_area "${to}")
-  if(from_area STREQUAL to_area)
+  palvexa_area_path("${to}" "${from}" back)
+  if(NOT back)
     continue()
   endif()
-  palvexa_folder_path("${to}" "${from}" "${product_edges}" back)
-  if(back)
-    list(APPEND faults "${line}, closing the folder cycle ${from} -> ${back}")
+  list(APPEND cycle_edges "${from} -> ${to}")
+  if("${from} -> ${to}" IN_LIST known)
+    list(APPEND open_known "${line}, closing the area cycle ${from} -> ${back}")
+  else()
+    list(APPEND faults "${line}, closing the area cycle ${from} -> ${back}")
   endif()
 endforeach()
+foreach(entry IN LISTS known)
+  if(NOT entry IN_LIST cycle_edges)
+    list(APPEND faults "${known_name}: ${entry} closes no cycle any more, take the line out")
+  endif()
+endforeach()
+if(open_known)
+  list(LENGTH open_known count)
+  string(REPLACE ";" "\n  " listed "${open_known}")
+  message(STATUS "${count} known area cycle edges still open (${known_name}):\n  ${listed}")
+endif()
 palvexa_report_faults("${faults}" "Include lines that break the layering" "Every include line points down")

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "RecordingAnalytics.h"
 #include "Analytics/_IndoorAnalytics.h"
 #include "Common/ReadApiSettings.h"
 #include "Model/DataManager.h"
@@ -28,6 +29,7 @@
 #include "ViewControllers/Boxes/MultiPoiBoxVController.h"
 #include "ViewControllers/Boxes/PoiDetailsForBox.h"
 #include "ViewControllers/Map/ProtocolsAndAux/StoredMapPoints.h"
+#include "platform/ui/testing/PictureProbes.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/store/FetchRequest.h"
@@ -36,6 +38,8 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/ViewRenderer.h"
+#include "platform/foundation/Localization.h"
+#include "platform/ui/testing/ShownViews.h"
 #include "platform/ui/testing/SimulatedUser.h"
 #include "platform/ui/testing/UiTestSupport.h"
 
@@ -44,24 +48,9 @@ namespace {
 
 using platform::Value;
 
-struct Event {
-    std::string name;
-    Value::Dictionary parameters;
-};
-
-class RecordingAnalytics : public AnalyticsSink {
-public:
-    void logEvent(const std::string& name, const Value::Dictionary& parameters) override {
-        events.push_back({name, parameters});
-    }
-    std::vector<Event> named(const std::string& name) const {
-        std::vector<Event> found;
-        std::copy_if(events.begin(), events.end(), std::back_inserter(found),
-                     [&](const Event& e) { return e.name == name; });
-        return found;
-    }
-    std::vector<Event> events;
-};
+using platform::ui::ShownViews;
+using platform::ui::SimulatedUser;
+using testing::RecordingAnalytics;
 
 // The shared map as the box reaches it: the selected ids in order, 0 for each unselection.
 class RecordingMap : public BoxMap {
@@ -214,7 +203,7 @@ protected:
     }
     void picture(const std::string& name) {
         window->layoutIfNeeded();
-        platform::ui::ViewRenderer::writePNG(*window, platform::testing::picturesFolder("search") / (name + ".png"));
+        platform::ui::checkedPicture(*window, platform::testing::picturesFolder("search") / (name + ".png"));
     }
 };
 
@@ -292,7 +281,7 @@ TEST_F(MultiPoiBoxTest, MoreInfoOpensTheDetailsOnTheShownPoiAndClosingThemPagesT
     executor.advanceBy(1);
     window->layoutIfNeeded();
 
-    box->moreButton->sendActions(platform::ui::kTouchUpInside);
+    ASSERT_TRUE(SimulatedUser::tap(*box->moreButton));
     executor.advanceBy(1);
     ASSERT_EQ(details.size(), 1u);
     const auto& opened = *details.front();
@@ -317,7 +306,7 @@ TEST_F(MultiPoiBoxTest, AnEmptyListSelectsNothingAndMoreInfoDoesNothing) {
     box->setPois({});
     box->open();
     executor.advanceBy(1);
-    box->moreInfoPressed();
+    EXPECT_FALSE(SimulatedUser::tap(*box->moreButton)) << "no point, no more info to tap";
     executor.advanceBy(1);
     EXPECT_TRUE(map->calls.empty());
     EXPECT_FALSE(box->routeButton->poi);
@@ -449,7 +438,7 @@ TEST_F(MultiPoiBoxTest, TheBoxDeletesAParkingSpotOnlyOnceTheUserConfirms) {
     const auto withoutDeletion = makeBox();
     withoutDeletion->setPois({std::make_shared<CustomLocation>(CustomLocation::withValues({"P2"}, place))});
     EXPECT_TRUE(withoutDeletion->moreButton->isHidden());
-    withoutDeletion->moreInfoPressed();
+    EXPECT_FALSE(SimulatedUser::tap(*withoutDeletion->moreButton));
     EXPECT_EQ(screen->presentedViewController(), nullptr);
 }
 
@@ -467,7 +456,7 @@ TEST_F(MultiPoiBoxTest, MoreInfoPresentsThePagedDetailScreenAndItsClosePagesTheB
     box->show(1);
     executor.advanceBy(1);
 
-    box->moreButton->sendActions(platform::ui::kTouchUpInside);
+    ASSERT_TRUE(SimulatedUser::tap(*box->moreButton));
     executor.advanceBy(1);
     auto* detail = dynamic_cast<PoisDetailsViewController*>(screen->presentedViewController());
     ASSERT_NE(detail, nullptr);
@@ -477,10 +466,10 @@ TEST_F(MultiPoiBoxTest, MoreInfoPresentsThePagedDetailScreenAndItsClosePagesTheB
     EXPECT_EQ(detail->routeButton->poi->idPoi(), box->currentPois()[1]->idPoi());
     picture("box-more-info-details");
 
-    detail->nextButtonPressed();
+    ASSERT_TRUE(SimulatedUser::tap(*detail->pageIndicatorControl->nextPageButton));
     executor.advanceBy(1);
     EXPECT_EQ(detail->selectIndex, 2);
-    detail->closeVC();
+    ASSERT_TRUE(ShownViews::tapAccessibilityLabel(*window, platform::localized("close")));
     executor.advanceBy(1);
     EXPECT_EQ(screen->presentedViewController(), nullptr);
     EXPECT_EQ(box->selectIndex, 2) << "the box shows the POI the details showed last";

@@ -10,7 +10,6 @@
 
 #include "Common/Console.h"
 #include "Common/ModuleNotifications.h"
-#include "Common/ReadApiSettings.h"
 #include "Model/DataManager.h"
 #include "Model/_AiCategory.h"
 #include "Model/_Airport.h"
@@ -20,7 +19,7 @@
 #include "Model/_Poi.h"
 #include "Model/_Subcategory.h"
 #include "Model/PoiServerCheck.h"
-#include "ReadApiFixtureServer.h"
+#include "ServedReadApi.h"
 #include "SampleAirport.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/ManualExecutor.h"
@@ -75,7 +74,7 @@ class DataManagerRefresh : public ::testing::Test {
 protected:
     platform::testing::ScratchFolder folder;
     std::unique_ptr<platform::ManualExecutor> executor;
-    std::unique_ptr<readapi::ReadApiFixtureServer> server;
+    std::unique_ptr<testing::ServedReadApi> server;
     std::shared_ptr<DataManager> manager;
     std::shared_ptr<RecordingObserver> observer = std::make_shared<RecordingObserver>();
     std::vector<AirportsDBCache> announced;
@@ -109,21 +108,16 @@ protected:
         for (const auto& token : tokens) platform::NotificationCenter::defaultCenter().removeObserver(token);
         manager.reset();
         executor.reset();
-        if (server) server->stop();
-        ReadApiSettings::use(ReadApiSettings());
+        server.reset();
         Console::setSink(nullptr);
     }
 
     void serve(readapi::ReadApiAirport airport) {
-        if (server) server->stop();
+        server.reset();
         readapi::ReadApiFixtureServer::Options options;
         options.dataset.catalogue = SampleAnswers::dataset().catalogue;
         options.dataset.airports = {std::move(airport)};
-        server = std::make_unique<readapi::ReadApiFixtureServer>(std::move(options));
-        server->start();
-        ReadApiSettings settings;
-        settings.development = {server->baseUrl(), "read-api-fixture-secret"};
-        ReadApiSettings::use(settings);
+        server = std::make_unique<testing::ServedReadApi>(std::move(options));
     }
 
     void waitFor(const std::function<bool()>& done) {

@@ -13,6 +13,7 @@
 #include "Model/_Level.h"
 #include "Module/DefaultNeighbours.h"
 #include "SamplePoiRows.h"
+#include "StoreDataManager.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -45,27 +46,6 @@ const SampleFlights& SampleFlights::get() {
     }();
     return *flights;
 }
-
-// The data manager's part the screens reach through the module: the test store and its open airport.
-class FlightScreensTest::StoreDataManager : public ModuleDataManager {
-public:
-    explicit StoreDataManager(FlightScreensTest& test) : test_(test) {}
-    std::shared_ptr<platform::ManagedObjectContext> viewContext() override { return test_.view; }
-    std::shared_ptr<platform::ManagedObjectContext> backMOC() override { return test_.importContext; }
-    std::shared_ptr<_Airport> crtAirport() const override { return test_.airport; }
-    void setCrtAirport(std::shared_ptr<_Airport> airport) override { test_.airport = std::move(airport); }
-    void requestCatalogIfIdle() override {}
-    void getOrUpdateAirportInfo(const std::string&) override {}
-    void invalidateLocalizedDatas() override {}
-    void deleteNotUseAirport(const std::vector<std::string>&) override {}
-    std::shared_ptr<platform::ManagedObjectContext> newBackgroundContext() override {
-        return test_.container->newBackgroundContext();
-    }
-    std::optional<AirportControls> crtAirportControls() const override { return test_.airportControls; }
-
-private:
-    FlightScreensTest& test_;
-};
 
 // The open airport as the location service reads it, without outlines: a fix the kit places in no
 // building is outdoors. No geofence session is ever built.
@@ -119,8 +99,9 @@ FlightScreensTest::FlightScreensTest() {
     });
     executor.clock().setSecondsSince1970(1'797'000'000);
     locationService = MultisourceLocation::make({kit, std::make_shared<StoreAirportData>(*this), nullptr, nullptr});
-    IndoorModule::connectNeighbours({std::make_shared<StoreDataManager>(*this), moduleLocationService(locationService),
-                                     storedFlightTickets(importContext), nullptr});
+    IndoorModule::connectNeighbours({std::make_shared<StoreDataManager>(*this, airport, &airportControls),
+                                     moduleLocationService(locationService), storedFlightTickets(importContext),
+                                     nullptr});
     // The host starts the module with positioning allowed; the module starts the location service.
     platform::LocationHardware::shared().setAuthorization(platform::AuthorizationStatus::authorizedWhenInUse);
     platform::DispatchQueue::main().sync([] { IndoorModule::shared().start(true); });

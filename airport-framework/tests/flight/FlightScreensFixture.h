@@ -103,7 +103,6 @@ protected:
     int flightAnnouncements = 0;
 
 private:
-    class StoreDataManager;
     class StoreAirportData;
     platform::ObserverToken statesToken_;
     platform::ObserverToken flightToken_;

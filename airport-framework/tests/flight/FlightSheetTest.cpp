@@ -8,6 +8,7 @@
 #include "ViewControllers/Flight/FlightTViewController.h"
 #include "ViewControllers/Flight/Views_Cells/ButtonFlightCell.h"
 #include "ViewControllers/Flight/Views_Cells/FlightBottonCell.h"
+#include "platform/ui/testing/PictureProbes.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ViewRenderer.h"
@@ -57,7 +58,7 @@ TEST_F(FlightSheet, CardShowsTheFlightOrTheCompactFormOrNothing) {
     EXPECT_EQ(card.destinationIata().text(), "BCN");
     EXPECT_EQ(card.rightLabel().textColor(), Constants::Color::blackCoorBlue) << "HOR, the flight's own state";
     EXPECT_EQ(card.accessibilityLabel(), "flight PX1234. 15 hr, 45 min");
-    platform::ui::ViewRenderer::writePNG(*window, picturePath("card"));
+    platform::ui::checkedPicture(*window, picturePath("card"));
 
     const int announced = flightAnnouncements;
     setFlight(std::nullopt);
@@ -70,7 +71,7 @@ TEST_F(FlightSheet, CardShowsTheFlightOrTheCompactFormOrNothing) {
     auto compact = showMap();
     EXPECT_TRUE(compact->card->isOld());
     EXPECT_EQ(compact->card->button().currentTitle(), "Mi vuelo");
-    platform::ui::ViewRenderer::writePNG(*window, picturePath("card-compact"));
+    platform::ui::checkedPicture(*window, picturePath("card-compact"));
     EXPECT_TRUE(SimulatedUser::tap(*compact->card));
     EXPECT_EQ(hostActions, 1) << "a tap on the compact card runs the host's action";
     EXPECT_FALSE(drag(*compact, 200)) << "and a drag builds no sheet";
@@ -300,8 +301,8 @@ TEST_F(FlightSheet, PicturesOfTheDepartureAndArrivalSheets) {
             executor.advanceBy(1);
             ASSERT_TRUE(sheetOf(*map));
             const bool largest = size != ContentSizeCategory::large;
-            platform::ui::ViewRenderer::writePNG(
-                *window, picturePath(std::string("sheet-") + name + (largest ? "-largest-text" : "")));
+            platform::ui::checkedPicture(*window,
+                                         picturePath(std::string("sheet-") + name + (largest ? "-largest-text" : "")));
             sheetOf(*map)->close();
             executor.advanceBy(1);
         }

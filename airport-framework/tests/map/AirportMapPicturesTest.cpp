@@ -3,6 +3,7 @@
 // and the user's position.
 #include <gtest/gtest.h>
 
+#include "RecordingAnalytics.h"
 #include "Analytics/_IndoorAnalytics.h"
 #include "SampleAirportMap.h"
 #include "platform/foundation/Localization.h"
@@ -106,13 +107,7 @@ TEST_F(AirportMapPictures, ThePositionDotHeadingAndAccuracyCircle) {
     EXPECT_LT(bluer(*turned, 0, -19), 40);
 }
 
-class RecordingAnalytics : public AnalyticsSink {
-public:
-    void logEvent(const std::string& name, const platform::Value::Dictionary& parameters) override {
-        events.emplace_back(name, parameters);
-    }
-    std::vector<std::pair<std::string, platform::Value::Dictionary>> events;
-};
+using testing::RecordingAnalytics;
 
 TEST_F(AirportMapPictures, ATapOnAFootprintShowsItsBuildingAndTellsTheAnalyticsOnTheMainQueue) {
     ASSERT_TRUE(draw());

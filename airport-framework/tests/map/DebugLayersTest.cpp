@@ -10,6 +10,7 @@
 #include "ViewControllers/Map/Debug/MapEventListener.h"
 #include "ViewControllers/See Beacons/BeaconsDrawer.h"
 #include "ViewControllers/See Beacons/DrawOrbenaBeacons.h"
+#include "platform/ui/testing/PictureProbes.h"
 #include "platform/map/NTVectorTileLayer.h"
 #include "platform/testing/PicturesFolder.h"
 #include "platform/ui/ViewController.h"
@@ -73,7 +74,7 @@ protected:
         executor->runUntilIdle();  // the kit's queue, then the main queue
     }
     void picture(const std::string& name) {
-        platform::ui::ViewRenderer::writePNG(*window, platform::testing::picturesFolder("debug") / (name + ".png"));
+        platform::ui::checkedPicture(*window, platform::testing::picturesFolder("debug") / (name + ".png"));
     }
 
     std::shared_ptr<OverlaidMap> overlaid;

@@ -5,6 +5,7 @@
 
 #include "ViewControllers/Map/Debug/DebugView.h"
 #include "ViewControllers/Map/Debug/VideoView.h"
+#include "platform/ui/testing/PictureProbes.h"
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/testing/PicturesFolder.h"
 #include "platform/ui/Traits.h"
@@ -28,7 +29,7 @@ protected:
     }
     void TearDown() override { platform::ui::Screen::main().reset(); }
     void picture(const std::string& name) {
-        platform::ui::ViewRenderer::writePNG(*window, platform::testing::picturesFolder("debug") / (name + ".png"));
+        platform::ui::checkedPicture(*window, platform::testing::picturesFolder("debug") / (name + ".png"));
     }
 
     platform::ManualExecutor executor;

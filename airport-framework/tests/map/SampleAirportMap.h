@@ -8,12 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "Common/Console.h"
-#include "Common/ReadApiSettings.h"
 #include "Model/DataManager.h"
 #include "Model/_Airport.h"
 #include "Model/_Building.h"
 #include "Model/_Poi.h"
-#include "ReadApiFixtureServer.h"
+#include "ServedReadApi.h"
 #include "SampleAirport.h"
 #include "TestMap.h"
 #include "platform/foundation/FileLocations.h"
@@ -42,7 +41,7 @@ class AirportMapPictures : public ::testing::Test {
 protected:
     platform::testing::ScratchFolder folder;
     std::unique_ptr<platform::ManualExecutor> executor;
-    std::unique_ptr<readapi::ReadApiFixtureServer> server;
+    std::unique_ptr<testing::ServedReadApi> server;
     std::shared_ptr<DataManager> manager;
     testing::TestMap map;
 
@@ -64,11 +63,7 @@ protected:
         platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
         readapi::ReadApiFixtureServer::Options options;
         options.dataset = dataset();
-        server = std::make_unique<readapi::ReadApiFixtureServer>(std::move(options));
-        server->start();
-        ReadApiSettings settings;
-        settings.development = {server->baseUrl(), "read-api-fixture-secret"};
-        ReadApiSettings::use(settings);
+        server = std::make_unique<testing::ServedReadApi>(std::move(options));
         executor = std::make_unique<platform::ManualExecutor>();
         executor->clock().setSecondsSince1970(1'797'000'000.0);
         manager = DataManager::make();
@@ -87,8 +82,7 @@ protected:
     void TearDown() override {
         manager.reset();
         executor.reset();
-        server->stop();
-        ReadApiSettings::use(ReadApiSettings());
+        server.reset();
         Console::setSink(nullptr);
     }
 

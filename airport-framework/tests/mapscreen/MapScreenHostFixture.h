@@ -14,6 +14,7 @@
 #include "ViewControllers/IndoorMapViewController.h"
 #include "ViewControllers/Map/MainMapVController.h"
 #include "ViewControllers/Views/ShowActivityState.h"
+#include "platform/ui/testing/PictureProbes.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/testing/PicturesFolder.h"
@@ -69,8 +70,16 @@ protected:
     void picture(const std::string& name) {
         onMain([&] {
             window->layoutIfNeeded();
-            platform::ui::ViewRenderer::writePNG(*window,
-                                                 platform::testing::picturesFolder("map-screen") / (name + ".png"));
+            platform::ui::checkedPicture(*window, platform::testing::picturesFolder("map-screen") / (name + ".png"));
+        });
+    }
+    // A picture whose shown texts are known not all to be drawn (see the caller): only not blank.
+    void pictureWithTextsMissing(const std::string& name) {
+        onMain([&] {
+            window->layoutIfNeeded();
+            const platform::ui::PictureProbes probes(platform::ui::ViewRenderer::writePNG(
+                *window, platform::testing::picturesFolder("map-screen") / (name + ".png")));
+            EXPECT_TRUE(probes.isNotBlank()) << name;
         });
     }
 

@@ -134,7 +134,7 @@ TEST_F(NavigationScreen, EndingHandsTheEnginesRouteToThePreviewBelowAndAloneItOn
     auto own = std::make_shared<platform::ui::NavigationController>(alone);
     window->setRootViewController(own);
     settle();
-    alone->endButtonPressed();
+    ASSERT_TRUE(platform::ui::SimulatedUser::tap(alone->endButton()));
     settle();
     EXPECT_EQ(own->topViewController(), alone.get());
 }

@@ -117,7 +117,7 @@ protected:
         ASSERT_TRUE(screen->route->outdoorRoute);
     }
     CustomAlertViewController* start() {
-        SimulatedUser::tap(screen->footerView().startRouteButton());
+        EXPECT_TRUE(SimulatedUser::tap(screen->footerView().startRouteButton()));
         settle();
         return dynamic_cast<CustomAlertViewController*>(navigation->presentedViewController());
     }

@@ -54,7 +54,7 @@ TEST_F(PointSelectionTest, FromTheCardTheSearchGivesTheUsersOriginAndTheBoxAStop
     settle();
     search = shownSearch(*navigation);
     ASSERT_NE(search, nullptr);
-    SimulatedUser::type(*search->searchTextField, name(1));
+    EXPECT_TRUE(SimulatedUser::type(*search->searchTextField, name(1)));
     executor.advanceBy(MainSearchViewController::kDebounceSeconds);
     search->searchTextField->resignFirstResponder();
     window->layoutIfNeeded();
@@ -115,7 +115,7 @@ TEST_F(PointSelectionTest, AMarkerTapProposesTheRoleOfTheModeAndANewDestinationI
     EXPECT_EQ(parameters.at("origin_id"), platform::Value(std::int64_t{-1}));
     EXPECT_EQ(parameters.at("destination_id"), platform::Value(places[1]->idPoi()));
 
-    screen->addPointToVisistPressed();
+    ASSERT_TRUE(SimulatedUser::tap(screen->headerView().addPointToVisitButton()));
     map->tapMarker(places[2]->idPoi());
     settle();
     EXPECT_EQ(screen->indexSelected(), Position::preLast);

@@ -140,7 +140,7 @@ TEST_F(PreRouteScreenTest, AStopChosenInEditModeGoesBeforeTheDestination) {
 
 TEST_F(PreRouteScreenTest, DeletingAndMovingEditTheListTheTableShows) {
     fromUserTo({3, 5});
-    screen->addPointToVisistPressed();
+    ASSERT_TRUE(SimulatedUser::tap(screen->headerView().addPointToVisitButton()));
     auto& table = screen->headerView().pointsTableView();
     // A stop chosen but not yet routed: the table shows three places while the route has two.
     screen->indexSelected();
@@ -158,7 +158,7 @@ TEST_F(PreRouteScreenTest, DeletingAndMovingEditTheListTheTableShows) {
     EXPECT_EQ(screen->route->pois[0]->pat_nombre(), nameOf(3));
 
     // The destination dragged onto the user's row becomes the first place.
-    screen->moveRow(table, {0, 3}, {0, 0});
+    ASSERT_TRUE(table.userMovesRow({0, 3}, {0, 0}));
     EXPECT_EQ(listNames(), (std::vector<std::string>{nameOf(5), nameOf(3)}));
     settle();
     EXPECT_EQ(screen->route->pois.back()->pat_nombre(), nameOf(3));
@@ -217,8 +217,8 @@ TEST_F(PreRouteScreenTest, CardsStartOffScreenAndMoveAsideInLandscape) {
 
 TEST_F(PreRouteScreenTest, ClosingInEditModeOnlyEndsItOtherwiseItLeavesAndDropsLateResults) {
     fromUserTo({3, 5});
-    screen->addPointToVisistPressed();
-    screen->closeButtonPressed();
+    ASSERT_TRUE(SimulatedUser::tap(screen->headerView().addPointToVisitButton()));
+    ASSERT_TRUE(SimulatedUser::tap(screen->footerView().closeButton()));
     EXPECT_FALSE(screen->isEditing());
     EXPECT_EQ(navigation->topViewController(), screen.get());
 

@@ -15,6 +15,7 @@
 #include "ViewControllers/Boxes/MultiPoiBoxVController.h"
 #include "ViewControllers/SearchViewControllers/EmbededViewController/StartSearchTVController.h"
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
+#include "platform/ui/testing/PictureProbes.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Localization.h"
@@ -133,7 +134,14 @@ std::string PreviewOnStoredAirportTest::name(size_t index) { return places.at(in
 
 void PreviewOnStoredAirportTest::picture(const std::string& file) {
     window->layoutIfNeeded();
-    platform::ui::ViewRenderer::writePNG(*window, platform::testing::picturesFolder("route-screens") / (file + ".png"));
+    platform::ui::checkedPicture(*window, platform::testing::picturesFolder("route-screens") / (file + ".png"));
+}
+
+void PreviewOnStoredAirportTest::pictureWithTextsMissing(const std::string& file) {
+    window->layoutIfNeeded();
+    const platform::ui::PictureProbes probes(platform::ui::ViewRenderer::writePNG(
+        *window, platform::testing::picturesFolder("route-screens") / (file + ".png")));
+    EXPECT_TRUE(probes.isNotBlank()) << file;
 }
 
 }  // namespace palvexa::testing

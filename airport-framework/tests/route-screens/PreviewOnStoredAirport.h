@@ -56,6 +56,9 @@ protected:
     std::vector<std::int64_t> listIds();
     std::string name(size_t index);
     void picture(const std::string& file);
+    // The same for a picture whose shown texts are known not all to be drawn (see the caller): checked
+    // only not to be blank.
+    void pictureWithTextsMissing(const std::string& file);
 
     ClosedReadApi readApi;
     ModuleSandbox moduleSandbox;

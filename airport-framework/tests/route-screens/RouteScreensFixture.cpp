@@ -6,6 +6,8 @@
 #include "Model/_Poi.h"
 #include "Module/IndoorModule.h"
 #include "SamplePoiRows.h"
+#include "StoreDataManager.h"
+#include "platform/ui/testing/PictureProbes.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/testing/PicturesFolder.h"
@@ -17,26 +19,6 @@ namespace palvexa::testing {
 int RecordedEvents::count(const std::string& name) const {
     return static_cast<int>(std::ranges::count_if(events, [&](const auto& e) { return e.first == name; }));
 }
-
-// The data manager's part the screens reach through the module: the test store and its open airport.
-class RouteScreensTest::StoreDataManager : public ModuleDataManager {
-public:
-    explicit StoreDataManager(RouteScreensTest& test) : test_(test) {}
-    std::shared_ptr<platform::ManagedObjectContext> viewContext() override { return test_.view; }
-    std::shared_ptr<platform::ManagedObjectContext> backMOC() override { return test_.importContext; }
-    std::shared_ptr<_Airport> crtAirport() const override { return test_.airport; }
-    void setCrtAirport(std::shared_ptr<_Airport> airport) override { test_.airport = std::move(airport); }
-    void requestCatalogIfIdle() override {}
-    void getOrUpdateAirportInfo(const std::string&) override {}
-    void invalidateLocalizedDatas() override {}
-    void deleteNotUseAirport(const std::vector<std::string>&) override {}
-    std::shared_ptr<platform::ManagedObjectContext> newBackgroundContext() override {
-        return test_.container->newBackgroundContext();
-    }
-
-private:
-    RouteScreensTest& test_;
-};
 
 const SampleRoutePlaces& RouteScreensTest::sample() {
     static const auto* places = new SampleRoutePlaces(SampleRoutePlaces::generate(SampleAirportOptions::standard()));
@@ -53,7 +35,7 @@ RouteScreensTest::RouteScreensTest() {
         ASSERT_TRUE(view->save());
     });
     executor.clock().setSecondsSince1970(1'797'000'000);
-    IndoorModule::connectNeighbours({std::make_shared<StoreDataManager>(*this), location, nullptr, nullptr});
+    IndoorModule::connectNeighbours({std::make_shared<StoreDataManager>(*this, airport), location, nullptr, nullptr});
     window->makeKeyAndVisible();
 }
 
@@ -109,7 +91,14 @@ std::optional<Route> RouteScreensTest::routeBetween(const PointsToVisit& places)
 
 void RouteScreensTest::picture(const std::string& name) {
     window->layoutIfNeeded();
-    platform::ui::ViewRenderer::writePNG(*window, platform::testing::picturesFolder("route-screens") / (name + ".png"));
+    platform::ui::checkedPicture(*window, platform::testing::picturesFolder("route-screens") / (name + ".png"));
+}
+
+void RouteScreensTest::pictureWithTextsMissing(const std::string& name) {
+    window->layoutIfNeeded();
+    const platform::ui::PictureProbes probes(platform::ui::ViewRenderer::writePNG(
+        *window, platform::testing::picturesFolder("route-screens") / (name + ".png")));
+    EXPECT_TRUE(probes.isNotBlank()) << name;
 }
 
 }  // namespace palvexa::testing

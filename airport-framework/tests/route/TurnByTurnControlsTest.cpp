@@ -8,11 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "Common/Console.h"
-#include "Common/ReadApiSettings.h"
 #include "Model/DataManager.h"
 #include "Model/RouteModel/TurnByTurn.h"
 #include "Model/_Airport.h"
-#include "ReadApiFixtureServer.h"
+#include "ServedReadApi.h"
 #include "SampleAirport.h"
 #include "SampleRoutePlaces.h"
 #include "StandingUser.h"
@@ -65,7 +64,7 @@ class NewControlWaits : public ::testing::Test {
 protected:
     platform::testing::ScratchFolder folder;
     std::unique_ptr<platform::ManualExecutor> executor;
-    std::unique_ptr<readapi::ReadApiFixtureServer> server;
+    std::unique_ptr<testing::ServedReadApi> server;
     std::shared_ptr<DataManager> manager;
     platform::ObserverToken observation;
     int controlsChanged = 0;
@@ -96,22 +95,17 @@ protected:
         platform::NotificationCenter::defaultCenter().removeObserver(observation);
         manager.reset();
         executor.reset();
-        if (server) server->stop();
-        ReadApiSettings::use(ReadApiSettings());
+        server.reset();
         Console::setSink(nullptr);
     }
 
     // The read API from now on answers these access controls.
     void serve(const std::string& accessControls) {
-        if (server) server->stop();
+        server.reset();
         readapi::ReadApiFixtureServer::Options options;
         options.dataset = Sample::shared().dataset;
         options.dataset.airports.front().accessControls = accessControls;
-        server = std::make_unique<readapi::ReadApiFixtureServer>(std::move(options));
-        server->start();
-        ReadApiSettings settings;
-        settings.development = {server->baseUrl(), "read-api-fixture-secret"};
-        ReadApiSettings::use(settings);
+        server = std::make_unique<testing::ServedReadApi>(std::move(options));
     }
     void waitFor(const std::function<bool()>& done) {
         ASSERT_TRUE(executor->runUntil(done, 15.0));

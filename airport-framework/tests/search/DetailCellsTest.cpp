@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "RecordingAnalytics.h"
 #include "Analytics/_IndoorAnalytics.h"
 #include "Common/ReadApiSettings.h"
 #include "FixtureAirports.h"
@@ -60,13 +61,7 @@ TEST(BrandAddress, RelativeTextsStayOnTheOperatorsSite) {
     EXPECT_FALSE(brandImageAddress("brands/logo.png", "http://www.operator.invalid"));
 }
 
-class RecordingAnalytics : public AnalyticsSink {
-public:
-    void logEvent(const std::string& name, const Value::Dictionary& parameters) override {
-        events.push_back({name, parameters});
-    }
-    std::vector<std::pair<std::string, Value::Dictionary>> events;
-};
+using testing::RecordingAnalytics;
 
 class DetailCellsTest : public ::testing::Test {
 protected:

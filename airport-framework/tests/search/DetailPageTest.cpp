@@ -15,6 +15,7 @@
 #include "ViewControllers/MoreInfoPoiViewControllers/Views/LinkTViewCell.h"
 #include "ViewControllers/MoreInfoPoiViewControllers/Views/MainPoiCell.h"
 #include "WrittenSampleAirport.h"
+#include "platform/ui/testing/PictureProbes.h"
 #include "platform/foundation/DeviceState.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/ManualExecutor.h"
@@ -125,7 +126,7 @@ TEST_F(DetailPageTest, ABrandOfTheSampleAirportShowsItsContactsAndPlainDescripti
     window->setRootViewController(shown);
     window->makeKeyAndVisible();
     window->layoutIfNeeded();
-    platform::ui::ViewRenderer::writePNG(*window, platform::testing::picturesFolder("search") / "poi-detail-page.png");
+    platform::ui::checkedPicture(*window, platform::testing::picturesFolder("search") / "poi-detail-page.png");
 }
 
 TEST_F(DetailPageTest, TheLocationNamesTheBuildingAndFloorOfTheOpenAirport) {

@@ -16,6 +16,7 @@
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
 #include "ViewControllers/SearchViewControllers/Views/PoiResultCell.h"
 #include "WrittenSampleAirport.h"
+#include "platform/ui/testing/PictureProbes.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/store/FetchRequest.h"
@@ -110,7 +111,7 @@ protected:
     }
     void picture(const std::string& name) {
         window->layoutIfNeeded();
-        platform::ui::ViewRenderer::writePNG(*window, platform::testing::picturesFolder("search") / (name + ".png"));
+        platform::ui::checkedPicture(*window, platform::testing::picturesFolder("search") / (name + ".png"));
     }
 };
 
@@ -118,7 +119,7 @@ TEST_F(PoisDetailsTest, TheDetailButtonOfARowOpensTheScreenOnTheRowsPoisAndItsRo
     auto search = std::make_shared<MainSearchViewController>(services());
     navigation->pushViewController(search, false);
     settle();
-    SimulatedUser::type(*search->searchTextField, "a");
+    EXPECT_TRUE(SimulatedUser::type(*search->searchTextField, "a"));
     executor.advanceBy(0.5);
     const auto& list = *search->listResultVC;
     const auto group = std::find_if(list.searchFiltaredResult.begin(), list.searchFiltaredResult.end(),
@@ -149,7 +150,7 @@ TEST_F(PoisDetailsTest, TheDetailButtonOfARowOpensTheScreenOnTheRowsPoisAndItsRo
     auto& center = platform::NotificationCenter::defaultCenter();
     const auto token = center.addObserver(IndoorModule::SearchSelectPoiNotification, nullptr,
                                           [&](const platform::Notification& n) { handedOver.push_back(n.userInfo); });
-    SimulatedUser::tap(*screen->routeButton);
+    EXPECT_TRUE(SimulatedUser::tap(*screen->routeButton));
     EXPECT_TRUE(handedOver.empty()) << "only once the screen has gone";
     settle();
     center.removeObserver(token);
@@ -183,12 +184,12 @@ TEST_F(PoisDetailsTest, PagingShowsEachPoisWalkingTimeAndTheNextButtonWrapsToThe
     EXPECT_EQ(screen->routeButton->poi->idPoi(), pois[1]->idPoi());
     picture("poi-details-paged");
 
-    SimulatedUser::tap(*screen->pageIndicatorControl->nextPageButton);
+    EXPECT_TRUE(SimulatedUser::tap(*screen->pageIndicatorControl->nextPageButton));
     settle();
     EXPECT_EQ(shownPoi(*screen), pois[2]);
     EXPECT_FALSE(screen->pageViewController->swipe(PageNavigationDirection::forward)) << "swiping does not wrap";
     userPosition.reset();
-    SimulatedUser::tap(*screen->pageIndicatorControl->nextPageButton);
+    EXPECT_TRUE(SimulatedUser::tap(*screen->pageIndicatorControl->nextPageButton));
     settle();
     EXPECT_EQ(screen->selectIndex, 0) << "the next button wraps to the first page";
     EXPECT_EQ(shownPoi(*screen), pois[0]);
@@ -196,7 +197,7 @@ TEST_F(PoisDetailsTest, PagingShowsEachPoisWalkingTimeAndTheNextButtonWrapsToThe
     EXPECT_FALSE(screen->routeButton->currentRoute);
 
     // Back to a POI whose route this screen computed: its time shows at once.
-    SimulatedUser::tap(*screen->pageIndicatorControl->nextPageButton);
+    EXPECT_TRUE(SimulatedUser::tap(*screen->pageIndicatorControl->nextPageButton));
     settle();
     EXPECT_EQ(screen->routeButton->detailLabelText(), firstTime);
     EXPECT_TRUE(screen->routeButton->currentRoute);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "RecordingAnalytics.h"
 #include "Analytics/_IndoorAnalytics.h"
 #include "Model/DataManager.h"
 #include "Model/_AiCategory.h"
@@ -25,6 +26,7 @@
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
 #include "ViewControllers/SearchViewControllers/SearchScreenForModule.h"
 #include "ViewControllers/SearchViewControllers/Views/TitleCell.h"
+#include "platform/ui/testing/PictureProbes.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/store/FetchRequest.h"
@@ -32,6 +34,8 @@
 #include "platform/testing/ScratchFolder.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewRenderer.h"
+#include "platform/foundation/Localization.h"
+#include "platform/ui/testing/ShownViews.h"
 #include "platform/ui/testing/SimulatedUser.h"
 #include "platform/ui/testing/UiTestSupport.h"
 
@@ -39,26 +43,10 @@ namespace palvexa {
 namespace {
 
 using platform::Value;
+using platform::ui::ShownViews;
 using platform::ui::SimulatedUser;
 
-struct Event {
-    std::string name;
-    Value::Dictionary parameters;
-};
-
-class RecordingAnalytics : public AnalyticsSink {
-public:
-    void logEvent(const std::string& name, const Value::Dictionary& parameters) override {
-        events.push_back({name, parameters});
-    }
-    std::vector<Event> named(const std::string& name) const {
-        std::vector<Event> found;
-        std::copy_if(events.begin(), events.end(), std::back_inserter(found),
-                     [&](const Event& e) { return e.name == name; });
-        return found;
-    }
-    std::vector<Event> events;
-};
+using testing::RecordingAnalytics;
 
 using testing::StoredAirports;
 
@@ -141,7 +129,7 @@ protected:
     }
     void picture(const std::string& name) {
         window->layoutIfNeeded();
-        platform::ui::ViewRenderer::writePNG(*window, platform::testing::picturesFolder("search") / (name + ".png"));
+        platform::ui::checkedPicture(*window, platform::testing::picturesFolder("search") / (name + ".png"));
     }
 };
 
@@ -180,12 +168,12 @@ TEST_F(SearchScreenTest, TypingSearchesOnceAfterThePauseAndDeletingShowsTheStart
 TEST_F(SearchScreenTest, WordsInEitherOrderFindTheSameGroupedRows) {
     const auto search = pushSearch();
     auto& field = *search->searchTextField;
-    SimulatedUser::type(field, "nandu cafe");
+    EXPECT_TRUE(SimulatedUser::type(field, "nandu cafe"));
     executor.advanceBy(0.5);
     const auto first = rowNames(*search->listResultVC);
-    SimulatedUser::pressClear(field);
+    EXPECT_TRUE(SimulatedUser::pressClear(field));
     EXPECT_TRUE(search->startPageIsShown());
-    SimulatedUser::type(field, "cafe nandu");
+    EXPECT_TRUE(SimulatedUser::type(field, "cafe nandu"));
     executor.advanceBy(0.5);
     EXPECT_EQ(rowNames(*search->listResultVC), first);
     ASSERT_FALSE(first.empty());
@@ -202,7 +190,7 @@ TEST_F(SearchScreenTest, WordsInEitherOrderFindTheSameGroupedRows) {
 
 TEST_F(SearchScreenTest, ChipsNarrowTheRowsAndTheBuildingFilterOutlivesTheList) {
     auto search = pushSearch();
-    SimulatedUser::type(*search->searchTextField, "punto 39");
+    EXPECT_TRUE(SimulatedUser::type(*search->searchTextField, "punto 39"));
     executor.advanceBy(0.5);
     search->searchTextField->resignFirstResponder();
     window->layoutIfNeeded();
@@ -249,7 +237,7 @@ TEST_F(SearchScreenTest, ChipsNarrowTheRowsAndTheBuildingFilterOutlivesTheList) 
 
 TEST_F(SearchScreenTest, ARowClosesTheSearchAndHandsItsPoisToTheOpener) {
     const auto search = pushSearch();
-    SimulatedUser::type(*search->searchTextField, "nandu");
+    EXPECT_TRUE(SimulatedUser::type(*search->searchTextField, "nandu"));
     executor.advanceBy(0.5);
     search->searchTextField->resignFirstResponder();
     window->layoutIfNeeded();
@@ -286,7 +274,7 @@ TEST_F(SearchScreenTest, CancelAndEditingInACategorysSearchRemoveOnlyWhatIsOnThe
     auto search = categorySearch();
     navigation->pushViewController(search, false);
     executor.advanceBy(0);
-    search->cancelButtonPressed();
+    ASSERT_TRUE(ShownViews::tapText(*window, platform::localized("Cancel")));
     executor.advanceBy(platform::ui::NavigationController::kSlideDuration);
     EXPECT_EQ(stackSize(), 1u);
     EXPECT_EQ(navigation->topViewController(), opener.get());
@@ -295,7 +283,7 @@ TEST_F(SearchScreenTest, CancelAndEditingInACategorysSearchRemoveOnlyWhatIsOnThe
     search = categorySearch();
     navigation->pushViewController(search, false);
     executor.advanceBy(0);
-    search->cancelButtonPressed();
+    ASSERT_TRUE(ShownViews::tapText(*window, platform::localized("Cancel")));
     executor.advanceBy(platform::ui::NavigationController::kSlideDuration);
     EXPECT_EQ(navigation->topViewController(), opener.get());
 
@@ -304,7 +292,7 @@ TEST_F(SearchScreenTest, CancelAndEditingInACategorysSearchRemoveOnlyWhatIsOnThe
     navigation->pushViewController(search, false);
     executor.advanceBy(0);
     window->layoutIfNeeded();
-    SimulatedUser::tap(*search->searchTextField);
+    EXPECT_TRUE(SimulatedUser::tap(*search->searchTextField));
     executor.advanceBy(0);
     EXPECT_EQ(navigation->topViewController(), opener.get());
 }
@@ -336,7 +324,7 @@ TEST_F(SearchScreenTest, TheCategoryListOpensACategorysSearchThatCancelClosesWho
     EXPECT_EQ(search->searchTextField->text(), "Restauración");
     EXPECT_FALSE(search->listResultVC->searchFiltaredResult.empty());
 
-    search->cancelButtonPressed();
+    ASSERT_TRUE(ShownViews::tapText(*window, platform::localized("Cancel")));
     executor.advanceBy(platform::ui::NavigationController::kSlideDuration);
     EXPECT_EQ(navigation->topViewController(), opener.get()) << "the whole search closes in one step";
 }
@@ -370,7 +358,7 @@ TEST_F(SearchScreenTest, TheModulesCategoryEntryListsTheCategoryAndHandsTheRowTo
     picture("category-restauracion");
 
     // Tapping the field edits nothing while the opener decides.
-    SimulatedUser::tap(*search->searchTextField);
+    EXPECT_TRUE(SimulatedUser::tap(*search->searchTextField));
     EXPECT_FALSE(search->searchTextField->isFirstResponder());
 
     const auto group = list.searchFiltaredResult.at(0);

@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Common/Constants.h"
-#include "Common/ReadApiSettings.h"
 #include "Network/AccessTokenStore.h"
-#include "ReadApiFixtureServer.h"
+#include "ServedReadApi.h"
 #include "SettingsUiTest.h"
 #include "ViewControllers/Settings/FeedbackSendFormViewController.h"
 #include "ViewControllers/Settings/IssueForm.h"
@@ -32,17 +31,11 @@ class IssueReportScreen : public testing::SettingsUiTest {
 protected:
     IssueReportScreen() {
         platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
-        server.start();
-        ReadApiSettings settings;
-        settings.development = {server.baseUrl(), "read-api-fixture-secret"};
-        ReadApiSettings::use(settings);
         navigation = std::make_shared<NavigationController>(host);
         show(navigation);
         logIn();
     }
     ~IssueReportScreen() override {
-        server.stop();
-        ReadApiSettings::use(ReadApiSettings());
         platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
     }
 
@@ -80,7 +73,7 @@ protected:
         return found;
     }
 
-    readapi::ReadApiFixtureServer server{readapi::ReadApiFixtureServer::Options{}};
+    testing::ServedReadApi server;
     std::shared_ptr<NavigationController> navigation;
     std::shared_ptr<FixedPosition> position = std::make_shared<FixedPosition>();
 };
@@ -109,7 +102,7 @@ TEST_F(IssueReportScreen, SendWaitsForAValidFormGoesOutOnceAndConfirms) {
     EXPECT_TRUE(form->isSending());
     EXPECT_FALSE(form->sendButton->isEnabled()) << "no second report while one is on its way";
     EXPECT_FALSE(contact(*form).isEditing());
-    SimulatedUser::tap(*form->sendButton);
+    EXPECT_FALSE(SimulatedUser::tap(*form->sendButton)) << "the second tap meets a disabled button";
     picture("issue-form-sending");
 
     ASSERT_TRUE(confirmationShown());

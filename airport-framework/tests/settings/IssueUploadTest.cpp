@@ -7,9 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Common/ReadApiSettings.h"
 #include "Network/AccessTokenStore.h"
-#include "ReadApiFixtureServer.h"
+#include "ServedReadApi.h"
 #include "ViewControllers/Settings/IssueForm.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/UserDefaults.h"
@@ -29,21 +28,11 @@ const Form::Position kGate{12, "Gate B2", 2.5, 41.25, 101, 10, 1'700'000'000};
 class IssueUpload : public ::testing::Test {
 protected:
     platform::testing::ScratchFolder folder;
-    readapi::ReadApiFixtureServer server{readapi::ReadApiFixtureServer::Options{}};
+    testing::ServedReadApi server;
     IssueForm form{nullptr};
 
-    void SetUp() override {
-        platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
-        server.start();
-        ReadApiSettings settings;
-        settings.development = {server.baseUrl(), "read-api-fixture-secret"};
-        ReadApiSettings::use(settings);
-    }
-    void TearDown() override {
-        server.stop();
-        ReadApiSettings::use(ReadApiSettings());
-        platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
-    }
+    void SetUp() override { platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi); }
+    void TearDown() override { platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi); }
 
     void logIn() {
         std::promise<bool> stored;

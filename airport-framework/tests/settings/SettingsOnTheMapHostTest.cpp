@@ -35,6 +35,7 @@
 #include "ViewControllers/Settings/SelectInMapViewController.h"
 #include "ViewControllers/Settings/SettingsViewController.h"
 #include "ViewControllers/Settings/SharedMapSettings.h"
+#include "platform/ui/testing/PictureProbes.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
@@ -116,7 +117,7 @@ protected:
     void picture(const std::string& name) {
         onMain([&] {
             window->layoutIfNeeded();
-            ViewRenderer::writePNG(*window, platform::testing::picturesFolder("settings") / (name + ".png"));
+            checkedPicture(*window, platform::testing::picturesFolder("settings") / (name + ".png"));
         });
     }
     ViewController* presented() { return navigation->presentedViewController(); }

@@ -5,6 +5,7 @@
 #include "FixtureAirports.h"
 #include "Model/StoredEntitiesModel.h"
 #include "Model/_Airport.h"
+#include "platform/ui/testing/PictureProbes.h"
 #include "platform/testing/PicturesFolder.h"
 #include "platform/ui/ViewRenderer.h"
 
@@ -38,7 +39,7 @@ std::shared_ptr<_Airport> SettingsUiTest::fixtureAirport(const std::string& icao
 }
 
 void SettingsUiTest::picture(const std::string& name) {
-    platform::ui::ViewRenderer::writePNG(*window, platform::testing::picturesFolder("settings") / (name + ".png"));
+    platform::ui::checkedPicture(*window, platform::testing::picturesFolder("settings") / (name + ".png"));
 }
 
 }  // namespace palvexa::testing

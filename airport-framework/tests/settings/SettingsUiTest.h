@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "RecordingAnalytics.h"
 #include "Analytics/_IndoorAnalytics.h"
 #include "ViewControllers/Settings/SettingsMap.h"
 #include "platform/store/PersistentContainer.h"
@@ -24,14 +25,6 @@ public:
     std::shared_ptr<_Airport> airport;
     std::optional<std::int64_t> building;
     std::optional<std::int64_t> floor;
-};
-
-class RecordingAnalytics : public AnalyticsSink {
-public:
-    void logEvent(const std::string& name, const platform::Value::Dictionary& parameters) override {
-        events.emplace_back(name, parameters);
-    }
-    std::vector<std::pair<std::string, platform::Value::Dictionary>> events;
 };
 
 class SettingsUiTest : public platform::ui::UiTest {

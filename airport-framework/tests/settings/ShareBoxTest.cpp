@@ -7,6 +7,9 @@
 #include "Module/SharedPositionLink.h"
 #include "SettingsUiTest.h"
 #include "ViewControllers/Boxes/ShareLocationVController.h"
+#include "platform/testing/PicturesFolder.h"
+#include "platform/ui/ViewRenderer.h"
+#include "platform/ui/testing/PictureProbes.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/testing/SimulatedUser.h"
@@ -81,7 +84,10 @@ TEST_F(ShareBox, OnAPhoneOneLinkGoesToTheSheetAndTheBoxCloses) {
     auto* sheet = dynamic_cast<ActivityViewController*>(host->presentedViewController());
     ASSERT_TRUE(sheet);
     EXPECT_EQ(closed, 1) << "closed once the sheet is up";
-    picture("share-box-sheet");
+    // The share sheet stand-in draws nothing of its own; nothing of the box shows around it.
+    const platform::ui::PictureProbes sheetShown(platform::ui::ViewRenderer::writePNG(
+        *window, platform::testing::picturesFolder("settings") / "share-box-sheet.png"));
+    EXPECT_TRUE(sheetShown.isPlain(window->bounds()));
     const auto place = sharedPlace(*sheet);
     ASSERT_TRUE(place);
     EXPECT_EQ(std::tuple(place->lon(), place->lat(), place->level()), std::tuple(2.75, 41.5, 100));

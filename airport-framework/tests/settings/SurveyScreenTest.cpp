@@ -55,7 +55,8 @@ TEST_F(SurveyScreen, StarsAreChosenByTapOrDragAndTheRatingIsSentOnce) {
     ASSERT_TRUE(SimulatedUser::tap(*window, starCentre(*survey, 2)));
     EXPECT_EQ(selected(*survey), (std::vector<bool>{true, true, true, false, false}));
     EXPECT_EQ(survey->centerLabel->text(), "Normal");
-    SimulatedUser::tap(*window, {starCentre(*survey, 2).x + 25 + survey->xSpace / 2, starCentre(*survey, 2).y});
+    EXPECT_TRUE(
+        SimulatedUser::tap(*window, {starCentre(*survey, 2).x + 25 + survey->xSpace / 2, starCentre(*survey, 2).y}));
     EXPECT_EQ(survey->centerLabel->text(), "Normal") << "a tap between two stars changes nothing";
 
     auto drag = SimulatedUser::startPan(*survey->gestureStrip, {200, 25});

@@ -10,6 +10,7 @@
 #include "FixtureAirports.h"
 #include "ViewControllers/PlcReporter/PlcClickRouting.h"
 #include "ViewControllers/PlcReporter/PlcEntry.h"
+#include "platform/ui/testing/PictureProbes.h"
 #include "platform/testing/HardwareSandbox.h"
 #include "platform/testing/PicturesFolder.h"
 #include "platform/ui/Keyboard.h"
@@ -86,7 +87,7 @@ TEST_F(PlcReporterTest, AnElementClickOpensTheToolOverTheMapOnlyWithTheDebugBit)
     EXPECT_EQ(tool->modalPresentationStyle(), platform::ui::ModalPresentationStyle::overCurrentContext);
     EXPECT_EQ(tool->mainLabel().text(), kHeader);
     const auto picture =
-        platform::ui::ViewRenderer::writePNG(*window, platform::testing::picturesFolder("debug") / "plc-reporter.png");
+        platform::ui::checkedPicture(*window, platform::testing::picturesFolder("debug") / "plc-reporter.png").image();
     // The white panel on top, the map showing through the bottom 300 points.
     EXPECT_EQ(picture->pixel(5, picture->pixelHeight() / 2), 0xFFFFFFFFu);
     EXPECT_EQ(picture->pixel(5, picture->pixelHeight() - 5), 0xFF78A0C8u);

@@ -32,6 +32,7 @@
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
 #include "ViewControllers/SearchViewControllers/Model/Views/ButtonsCollectionViewLayout.h"
 #include "ViewControllers/SearchViewControllers/Model/Views/PoiChainColletionVCell.h"
+#include "platform/ui/testing/PictureProbes.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -126,7 +127,7 @@ protected:
     }
     void picture(const std::string& name) {
         window->layoutIfNeeded();
-        platform::ui::ViewRenderer::writePNG(*window, platform::testing::picturesFolder("search") / (name + ".png"));
+        platform::ui::checkedPicture(*window, platform::testing::picturesFolder("search") / (name + ".png"));
     }
 };
 

@@ -5,6 +5,9 @@
 
 #include "ViewControllers/Boxes/FooterBoxViewController.h"
 #include "WidgetTestScreen.h"
+#include "platform/testing/PicturesFolder.h"
+#include "platform/ui/ViewRenderer.h"
+#include "platform/ui/testing/PictureProbes.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/testing/UiTestSupport.h"
@@ -58,7 +61,10 @@ TEST_F(FooterBoxTest, AttachedCardWaitsBelowTheScreenAndOpensOntoTheSafeAreaBott
     const double screenHeight = window->bounds().size.height;
     EXPECT_DOUBLE_EQ(frameInWindow(*card->contentView).minY(), screenHeight + 10);
     EXPECT_DOUBLE_EQ(card->layCte, -34);
-    testing::writePicture(*window, "bottom-card", "portrait-closed");
+    // Nothing of the card shows: the picture is the map stand-in's plain ground.
+    const platform::ui::PictureProbes closed(platform::ui::ViewRenderer::writePNG(
+        *window, platform::testing::picturesFolder("bottom-card") / "portrait-closed.png"));
+    EXPECT_TRUE(closed.isPlain({0, 0, window->bounds().size.width, screenHeight}));
 
     card->open();
     finishAnimations();

@@ -151,7 +151,7 @@ TEST_F(GeofenceBannerTest, WithoutADecimalPoiOrOffTheMapScreenTheAlertOnlySaysOk
         auto* alert = shownAlert(*screen);
         ASSERT_NE(alert, nullptr);
         EXPECT_EQ(buttonTitles(*alert), std::vector<std::string>{"Ok"}) << idPoi.value_or("(none)");
-        SimulatedUser::tap(*alert->stack().arrangedSubviews().back());
+        EXPECT_TRUE(SimulatedUser::tap(*alert->stack().arrangedSubviews().back()));
         executor.advanceBy(1);
     }
 

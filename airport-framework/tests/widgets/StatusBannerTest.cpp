@@ -38,6 +38,11 @@ protected:
     void postInSide(std::optional<bool> highQuality) { post({ShowActivityState::PositionState::inSide(highQuality)}); }
     bool shown() const { return !banner->isHidden(); }
     std::string text() const { return banner->label->text(); }
+    // The icon's width as the screen draws it.
+    double iconWidth() {
+        window->layoutIfNeeded();
+        return banner->activity->frame().size.width;
+    }
     void picture(const std::string& name) { testing::writePicture(*window, "status-banner", name); }
 
     std::shared_ptr<testing::MapStandInScreen> screen = std::make_shared<testing::MapStandInScreen>();
@@ -88,7 +93,7 @@ TEST_F(StatusBannerTest, PositionStatesShowLocalizingKeepMovingAndOutsideTheAirp
     postPosition(Position::localizing);
     EXPECT_TRUE(shown());
     EXPECT_EQ(text(), "Determining your location");
-    EXPECT_DOUBLE_EQ(banner->imgWidthConstraint->constant(), 20);
+    EXPECT_DOUBLE_EQ(iconWidth(), 20);
     EXPECT_EQ(banner->activity->image()->name(), "oval");
     picture("localizing");
 
@@ -108,7 +113,7 @@ TEST_F(StatusBannerTest, PositionStatesShowLocalizingKeepMovingAndOutsideTheAirp
     postPosition(Position::notInAirport);
     EXPECT_TRUE(shown());
     EXPECT_EQ(text(), "You are not inside the airport");
-    EXPECT_DOUBLE_EQ(banner->imgWidthConstraint->constant(), 0);
+    EXPECT_DOUBLE_EQ(iconWidth(), 0);
     picture("not-in-airport");
     executor.advanceBy(3.9);
     EXPECT_TRUE(shown());
@@ -168,7 +173,7 @@ TEST_F(StatusBannerTest, AnAccessibilityTextSizeHidesIconAndProgressUntilADownlo
     Screen::main().setTraitCollection(traits);
     EXPECT_TRUE(banner->activity->isHidden());
     EXPECT_TRUE(banner->progressBar->isHidden());
-    EXPECT_DOUBLE_EQ(banner->imgWidthConstraint->constant(), 0);
+    EXPECT_DOUBLE_EQ(iconWidth(), 0);
     picture("accessibility-text-size");
 
     post(ShowActivityState::download(Download::download, 0.5F));

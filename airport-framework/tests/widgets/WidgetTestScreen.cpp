@@ -1,5 +1,6 @@
 #include "WidgetTestScreen.h"
 
+#include "platform/ui/testing/PictureProbes.h"
 #include "platform/testing/PicturesFolder.h"
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/ViewRenderer.h"
@@ -30,7 +31,7 @@ Rect frameInWindow(View& view) {
 }
 
 ImageRef writePicture(Window& window, const std::string& area, const std::string& name) {
-    return ViewRenderer::writePNG(window, platform::testing::picturesFolder(area) / (name + ".png"));
+    return checkedPicture(window, platform::testing::picturesFolder(area) / (name + ".png")).image();
 }
 
 }  // namespace palvexa::testing

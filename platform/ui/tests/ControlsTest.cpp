@@ -72,7 +72,7 @@ TEST_F(ControlsTest, ButtonsShowTheValuesOfTheirStateAndSendActionsToLivingTarge
     EXPECT_FALSE(SimulatedUser::tap(*button));
 
     auto other = std::make_shared<Screen1>();
-    auto orphan = add<Button>(Rect());
+    auto orphan = add<Button>(Rect(0, 100, 100, 44));
     orphan->addTarget(other.get(), &Screen1::pressed, kTouchUpInside);
     other.reset();
     EXPECT_TRUE(SimulatedUser::tap(*orphan)) << "a gone target is skipped, not called";

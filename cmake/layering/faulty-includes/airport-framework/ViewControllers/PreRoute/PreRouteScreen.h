@@ -1,0 +1,2 @@
+#include "ViewControllers/Views/Widget.h"
+#include "ViewControllers/Route/RouteScreen.h"

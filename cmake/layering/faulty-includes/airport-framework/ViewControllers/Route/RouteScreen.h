@@ -1,0 +1,2 @@
+#include "ViewControllers/PreRoute/PreRouteScreen.h"
+#include "ViewControllers/Route/RouteFigures.h"

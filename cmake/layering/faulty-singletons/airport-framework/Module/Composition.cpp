@@ -1,0 +1,2 @@
+// The composition may reach what it composes.
+auto& module = IndoorModule::shared();

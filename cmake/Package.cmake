@@ -7,6 +7,8 @@ include(GNUInstallDirs)
 
 set(PALVEXA_INSTALL_INCLUDE_DIR "${CMAKE_INSTALL_INCLUDEDIR}/palvexa")
 set(PALVEXA_INSTALL_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/Palvexa")
+# The framework's bundle of texts and images (airport-framework/Resources).
+set(PALVEXA_INSTALL_BUNDLE_DIR "${CMAKE_INSTALL_DATADIR}/palvexa/com.talvimo.Palvexa")
 
 # palvexa_public_headers(<target> BASE_DIR <folder> HEADERS <header>...): names the headers that
 # layers above and hosts may include, as paths below BASE_DIR, which is how they are included.
@@ -95,7 +97,8 @@ function(palvexa_install_package)
     LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}")
   install(EXPORT PalvexaTargets NAMESPACE Palvexa:: DESTINATION "${PALVEXA_INSTALL_CMAKE_DIR}")
   configure_package_config_file("${PROJECT_SOURCE_DIR}/cmake/PalvexaConfig.cmake.in"
-    "${PROJECT_BINARY_DIR}/package/PalvexaConfig.cmake" INSTALL_DESTINATION "${PALVEXA_INSTALL_CMAKE_DIR}")
+    "${PROJECT_BINARY_DIR}/package/PalvexaConfig.cmake" INSTALL_DESTINATION "${PALVEXA_INSTALL_CMAKE_DIR}"
+    PATH_VARS PALVEXA_INSTALL_BUNDLE_DIR)
   write_basic_package_version_file("${PROJECT_BINARY_DIR}/package/PalvexaConfigVersion.cmake"
     VERSION "${PROJECT_VERSION}" COMPATIBILITY SameMajorVersion)
   install(FILES "${PROJECT_BINARY_DIR}/package/PalvexaConfig.cmake"

@@ -1,21 +1,53 @@
 #include "Common/Constants.h"
 
 #include <cstdlib>
+#include <system_error>
 
 #include "Common/CartoHexColor.h"
 #include "Common/ReadApiSettings.h"
+#include "platform/foundation/Localization.h"
 
 namespace palvexa {
 
 using UiColor = platform::ui::Color;
 
+namespace {
+
+constexpr const char* kBundleName = "com.talvimo.Palvexa";
+
+std::filesystem::path executableFolder() {
+    std::error_code ignored;
+    return std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path();
+}
+
+// Where the bundle may stand, most specific first: copied into the app's resources, installed under
+// the prefix the program runs from or the one the package was built for, or the build tree's.
+std::filesystem::path bundleFolder() {
+    if (const char* folder = std::getenv("PALVEXA_FRAMEWORK_RESOURCES"); folder && *folder) return folder;
+    const std::filesystem::path inApp = platform::Bundle::main().resourceFolder() / kBundleName;
+    const std::filesystem::path candidates[] = {
+        inApp,
+        executableFolder().parent_path() / PALVEXA_INSTALLED_BUNDLE,
+        std::filesystem::path(PALVEXA_INSTALL_PREFIX) / PALVEXA_INSTALLED_BUNDLE,
+        PALVEXA_BUILD_TREE_BUNDLE,
+    };
+    for (const auto& candidate : candidates) {
+        std::error_code error;
+        if (std::filesystem::is_directory(candidate, error)) return candidate;
+    }
+    return inApp;
+}
+
+// The product's texts come from its bundle, loaded before the first lookup of any text.
+const bool kTextsFromBundle = [] {
+    platform::Localization::shared().loadTablesBeforeFirstUse([] { return Constants::SDK_BUNDLE().resourceFolder(); });
+    return true;
+}();
+
+}  // namespace
+
 platform::Bundle& Constants::SDK_BUNDLE() {
-    static auto* bundle = [] {
-        const char* folder = std::getenv("PALVEXA_FRAMEWORK_RESOURCES");
-        return new platform::Bundle(folder && *folder
-                                        ? std::filesystem::path(folder)
-                                        : platform::Bundle::main().resourceFolder() / "com.talvimo.Palvexa");
-    }();  // never destroyed: read from any thread until exit
+    static auto* bundle = new platform::Bundle(bundleFolder());  // never destroyed: read from any thread until exit
     return *bundle;
 }
 

@@ -13,7 +13,9 @@ namespace palvexa {
 
 struct Constants {
     // The framework's own resources (texts, images, fonts): the folder named by
-    // PALVEXA_FRAMEWORK_RESOURCES, else "com.talvimo.Palvexa" in the app's resource folder.
+    // PALVEXA_FRAMEWORK_RESOURCES, else the first "com.talvimo.Palvexa" found in the app's resource
+    // folder, in the installed package (beside the program's prefix, then the configured prefix) or in
+    // the build tree. Its texts are the shared localization's tables.
     static platform::Bundle& SDK_BUNDLE();
 
     // Languages the read API is asked in, in this order.

@@ -54,8 +54,9 @@ std::string localizedDescription(CreateFlightError error) {
 }
 
 std::string localizedDescription(OpenCategoryListError error) {
-    return platform::localized(error == OpenCategoryListError::airportNotReady ? "Airport is not ready"
-                                                                               : "Category don't exist");
+    return platform::localized(error == OpenCategoryListError::airportNotReady
+                                   ? "Airport is not ready"
+                                   : platform::textKey("Category don't exist"));
 }
 
 }  // namespace palvexa

@@ -15,12 +15,17 @@ struct StatusEntry {
 
 // In the order of the enumeration.
 constexpr std::array<StatusEntry, 22> kStatuses{{
-    {"RET", "Delayed"},        {"HOR", "On time"},       {"SCO", "Unconfirmed"}, {"CON", "Confirmed"},
-    {"NPT", "New gate"},       {"NPR", "New Gate/Dlyd"}, {"NSH", "New Room"},    {"NSR", "New Room/Dlyd"},
-    {"DES", "Diverted"},       {"CAN", "Canceled"},      {"INF", "New info."},   {"OPE", "Baggage deliv."},
-    {"OPF", "Baggage deliv."}, {"EMB", "Boarding"},      {"ULL", "Last Call"},   {"CER", "Closed"},
-    {"FLY", "Flying"},         {"FNL", "Approaching"},   {"LND", "Landed"},      {"IBK", "Baggage deliv."},
-    {"BTR", "Delayed"},        {"BOR", "Done"},
+    {"RET", platform::textKey("Delayed")},        {"HOR", platform::textKey("On time")},
+    {"SCO", platform::textKey("Unconfirmed")},    {"CON", platform::textKey("Confirmed")},
+    {"NPT", platform::textKey("New gate")},       {"NPR", platform::textKey("New Gate/Dlyd")},
+    {"NSH", platform::textKey("New Room")},       {"NSR", platform::textKey("New Room/Dlyd")},
+    {"DES", platform::textKey("Diverted")},       {"CAN", platform::textKey("Canceled")},
+    {"INF", platform::textKey("New info.")},      {"OPE", platform::textKey("Baggage deliv.")},
+    {"OPF", platform::textKey("Baggage deliv.")}, {"EMB", platform::textKey("Boarding")},
+    {"ULL", platform::textKey("Last Call")},      {"CER", platform::textKey("Closed")},
+    {"FLY", platform::textKey("Flying")},         {"FNL", platform::textKey("Approaching")},
+    {"LND", platform::textKey("Landed")},         {"IBK", platform::textKey("Baggage deliv.")},
+    {"BTR", platform::textKey("Delayed")},        {"BOR", platform::textKey("Done")},
 }};
 
 const StatusEntry& entryOf(FlightStatus status) { return kStatuses.at(static_cast<std::size_t>(status)); }

@@ -1,10 +1,13 @@
 #include "platform/foundation/Localization.h"
 
 #include <cstdlib>
+#include <iostream>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/Files.h"
+#include "platform/foundation/MessageCatalog.h"
 
 namespace platform {
 namespace {
@@ -76,56 +79,103 @@ Localization& Localization::shared() {
 
 void Localization::setTable(const std::string& language, std::map<std::string, std::string> table) {
     std::lock_guard lock(mutex_);
+    loadPendingFolder();
     tables_[language] = std::move(table);
 }
 
-bool Localization::loadTables(const std::filesystem::path& folder, Error* error) {
+bool Localization::readTables(const std::filesystem::path& folder, Tables& loaded, Error* error) {
     const auto names = files::contentsOfDirectory(folder, error);
     if (!names) return false;
-    std::map<std::string, std::map<std::string, std::string>> loaded;
     for (const auto& name : *names) {
         const std::filesystem::path file = folder / name;
-        if (file.extension() != ".json") continue;
+        const bool isJson = file.extension() == ".json";
+        if (!isJson && file.extension() != ".mo") continue;
         const auto bytes = files::readContents(file, error);
         if (!bytes) return false;
-        const auto json = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
-        std::map<std::string, std::string> table;
-        bool valid = json.is_object();
-        if (valid) {
-            for (const auto& [english, translated] : json.items()) {
-                if (!translated.is_string()) {
-                    valid = false;
-                    break;
+        std::optional<std::map<std::string, std::string>> table;
+        if (isJson) {
+            const auto json = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+            if (json.is_object()) {
+                table.emplace();
+                for (const auto& [english, translated] : json.items()) {
+                    if (!translated.is_string()) {
+                        table.reset();
+                        break;
+                    }
+                    (*table)[english] = translated.get<std::string>();
                 }
-                table[english] = translated.get<std::string>();
             }
+        } else {
+            table = readMessageCatalog(*bytes);
         }
-        if (!valid) {
+        if (!table) {
             if (error) {
+                const std::string form = isJson ? "a JSON object of texts" : "a compiled gettext catalog";
                 *error = Error(kCocoaErrorDomain, files::kFileReadUnknownError,
                                {{kLocalizedDescriptionKey,
-                                 Value("A localized-text table must be a JSON object of texts: " + file.string())}});
+                                 Value("A localized-text table must be " + form + ": " + file.string())}});
             }
             return false;
         }
-        loaded[file.stem().string()] = std::move(table);
+        auto& merged = loaded[file.stem().string()];
+        merged.merge(*table);
     }
+    return true;
+}
+
+bool Localization::loadTables(const std::filesystem::path& folder, Error* error) {
+    Tables loaded;
+    if (!readTables(folder, loaded, error)) return false;
     std::lock_guard lock(mutex_);
+    loadPendingFolder();
     for (auto& [language, table] : loaded) tables_[language] = std::move(table);
     return true;
 }
 
+void Localization::loadTablesBeforeFirstUse(std::function<std::filesystem::path()> folder) {
+    std::lock_guard lock(mutex_);
+    pendingFolder_ = std::move(folder);
+}
+
+void Localization::loadPendingFolder() const {
+    if (!pendingFolder_) return;
+    const auto folder = std::exchange(pendingFolder_, nullptr)();
+    Tables loaded;
+    Error error;
+    if (!readTables(folder, loaded, &error)) {
+        std::cerr << "Localization: no texts loaded from " << folder.string() << " (" << error.localizedDescription()
+                  << ")\n";
+        return;
+    }
+    for (auto& [language, table] : loaded) tables_.try_emplace(language, std::move(table));
+}
+
 void Localization::clear() {
     std::lock_guard lock(mutex_);
+    pendingFolder_ = nullptr;
     tables_.clear();
 }
 
 std::string Localization::localized(std::string_view english) const { return localized(english, english); }
 
-std::string Localization::localized(std::string_view english, std::string_view defaultValue) const {
+std::string Localization::languageInUse() const {
     const auto languages = preferredLanguages();
+    std::lock_guard lock(mutex_);
+    loadPendingFolder();
+    for (const auto& language : languages) {
+        for (const auto& candidate : {language, language.substr(0, language.find('-'))}) {
+            if (tables_.contains(candidate)) return candidate;
+        }
+    }
+    return "en";
+}
+
+std::string Localization::localized(std::string_view english, std::string_view defaultValue) const {
+    auto languages = preferredLanguages();
+    languages.push_back("en");  // the fallback before the key itself
     const std::string key(english);
     std::lock_guard lock(mutex_);
+    loadPendingFolder();
     for (const auto& language : languages) {
         // The full tag first, then its language code.
         for (const auto& candidate : {language, language.substr(0, language.find('-'))}) {

@@ -46,7 +46,8 @@ std::vector<NavigationWatch::Event> NavigationWatch::poll(MapScreenHost& host) {
         }
         if (voice_) {
             const auto log = voice_->log();
-            for (; heard_ < log.size(); ++heard_) events.push_back({Event::Kind::spoken, log[heard_].text});
+            for (; heard_ < log.size(); ++heard_)
+                events.push_back({Event::Kind::spoken, log[heard_].text, log[heard_].language});
         }
         if (auto* alert = presentedAlert(host); alert && alert != alertSeen_) {
             alertSeen_ = alert;

@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 #include <memory>
+#include <set>
 #include <utility>
 
 #include "Common/Console.h"
@@ -58,6 +59,8 @@ constexpr double kStartSecondsSince1970 = 1'797'000'000.0;
 constexpr const char* kIcao = "TEST";
 constexpr const char* kEngineOutputFile = "engine-output.txt";
 constexpr const char* kGuidanceFile = "guidance.wav";
+// Each utterance of guidance.wav with the language of the voice that said it.
+constexpr const char* kUtteranceLogFile = "guidance-utterances.txt";
 // The traveller stands at the entrance this long while the kit finds the building.
 constexpr std::uint32_t kEntranceWaitSeconds = 15;
 // The user's position this close to the gate, on its level, is an arrival.
@@ -113,6 +116,7 @@ struct GuidanceOutcome {
     bool started = false;
     std::size_t shown = 0;
     std::size_t spoken = 0;
+    std::set<std::string> voiceLanguages;
     bool finished = false;
     bool left = false;  // the traveller went on from the arrival
 };
@@ -222,7 +226,8 @@ private:
 int runProduct(std::ostream& report, const ProductRunOptions& options) {
     std::filesystem::create_directories(options.out);
     std::ostream out(report.rdbuf());
-    ::setenv("PALVEXA_FRAMEWORK_RESOURCES", PALVEXA_DEMO_FRAMEWORK_RESOURCES, 0);
+    if (options.language) platform::setPreferredLanguages({*options.language});
+    out << "the traveller's language: " << platform::Localization::shared().languageInUse() << "\n";
     WindowPictures pictures(options.out);
     const StandardOutputToFile engineOutput(options.out / kEngineOutputFile);
     platform::testing::ScratchFolder appFiles;  // the app's own files for this run
@@ -275,6 +280,7 @@ int runProduct(std::ostream& report, const ProductRunOptions& options) {
     // downloads the airport, opens it and draws it. The navigation screen's voice goes into guidance.wav.
     palvexa::IndoorMapViewController::connectScreens(std::make_shared<palvexa::ProcessMapScreenNeighbours>());
     NavigationWatch navigation(options.out / kGuidanceFile);
+    std::ofstream utteranceLog(options.out / kUtteranceLogFile);
     MapScreenHost screen;
     runOnMain([&] { screen.push(kIcao); });
     if (!executor.runUntil([&] { return screen.mapLoaded(); }, kNetworkWaitSeconds)) {
@@ -333,7 +339,9 @@ int runProduct(std::ostream& report, const ProductRunOptions& options) {
                     break;
                 case NavigationWatch::Event::Kind::spoken:
                     ++guidance.spoken;
+                    guidance.voiceLanguages.insert(event.language);
                     out << "   spoken: " << event.text << "\n";
+                    utteranceLog << event.language << ": " << event.text << "\n";
                     break;
                 case NavigationWatch::Event::Kind::alert: {
                     const bool finish = event.text == platform::localized("Finish");
@@ -377,6 +385,7 @@ int runProduct(std::ostream& report, const ProductRunOptions& options) {
             << (guidance.throughLift ? ", through a lift" : "") << "; guidance "
             << (guidance.started ? "started" : "not started") << ", " << guidance.shown << " instructions shown, "
             << guidance.spoken << " spoken, the route " << (guidance.finished ? "finished" : "not finished") << "\n";
+        for (const auto& language : guidance.voiceLanguages) out << "the voice spoke in: " << language << "\n";
     } else {
         out << "the route: none computed\n";
     }
@@ -385,7 +394,10 @@ int runProduct(std::ostream& report, const ProductRunOptions& options) {
                          metresBetween(last->lat, last->lon, place->lat(), place->lon()) <= kArrivalMetres;
     out << "arrival at the gate: " << (arrived ? "yes" : "no") << "\n";
     out << "files written: " << (options.out / kEngineOutputFile).string() << " (what the engine printed)";
-    if (navigation.wroteVoice()) out << ", " << (options.out / kGuidanceFile).string() << " (the voice)";
+    if (navigation.wroteVoice()) {
+        out << ", " << (options.out / kGuidanceFile).string() << " (the voice), "
+            << (options.out / kUtteranceLogFile).string() << " (what it said, in which language)";
+    }
     for (const auto& picture : pictures.written()) out << ", " << picture.filename().string();
     out << " (the window, and the map alone in the -map pictures; " << pictures.written().size() << " pictures)\n";
     readApi.stop();

@@ -10,11 +10,14 @@
 // a summary closes the run.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <ostream>
+#include <string>
 
 struct ProductRunOptions {
-    std::filesystem::path out;        // where the run's files go
-    std::uint32_t walkSeconds = 150;  // enough to reach the gate and stand there a while
+    std::filesystem::path out;            // where the run's files go
+    std::uint32_t walkSeconds = 150;      // enough to reach the gate and stand there a while
+    std::optional<std::string> language;  // the traveller's language; none: the preferred languages
 };
 
 // Returns the process's exit status.

@@ -6,7 +6,8 @@
 // alone on the same walk. `--recording FILE` plays a recorded sensor stream instead (scored when it
 // carries truth lines), `--model DIR --geography FILE` serves an outside model folder in place of
 // the sample building, and `--track FILE` writes the kit's track as CSV; each of these implies
-// `--kit-only`.
+// `--kit-only`. `--language` runs the product in one of its languages (default: the preferred one).
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <iostream>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "CommandLine.h"
+#include "Common/Constants.h"
 #include "DebugTool/OBNConsole.h"
 #include "GeographyCheck.h"
 #include "KitWalkRun.h"
@@ -33,13 +35,14 @@ constexpr std::uint32_t kWalkSeconds = 300;
 // The kit is scored once its engine has had this long after the first indoor location.
 constexpr double kSettleSeconds = 20.0;
 constexpr const char* kUsage =
-    "usage: palvexa-demo [--out DIR] [--seconds N]\n"
+    "usage: palvexa-demo [--out DIR] [--seconds N] [--language es|en|eu|gl]\n"
     "       palvexa-demo --kit-only [--out DIR] [--recording FILE] [--model DIR --geography FILE] [--track FILE]\n"
     "The whole product headless on virtual time over the generated sample airport: the map screen, the\n"
     "search, the route preview and guidance along a walk positioned by the kit, printed, drawn to PNG and\n"
     "spoken to WAV under the output folder. --kit-only runs the kit alone on the sample building instead.\n"
     "  --out DIR          where the product run writes its files (default demo-output)\n"
     "  --seconds N        the product run's walk, 10 to 3600 s\n"
+    "  --language CODE    the product's language: es, en, eu or gl (default: the preferred language)\n"
     "  --kit-only         the kit's own run on the sample building (writes nothing under --out)\n"
     "  --recording FILE   play a recorded sensor stream (scored when it carries truth lines)\n"
     "  --model DIR        serve an outside model folder in place of the sample building, with\n"
@@ -52,6 +55,7 @@ struct Arguments {
     bool kitOnly = false;
     std::optional<std::string> out;
     std::optional<std::string> seconds;
+    std::optional<std::string> language;
     std::optional<std::string> recording;
     std::optional<std::string> model;
     std::optional<std::string> geography;
@@ -75,6 +79,7 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
         }
         std::optional<std::string>* target = option == "--out"         ? &arguments.out
                                              : option == "--seconds"   ? &arguments.seconds
+                                             : option == "--language"  ? &arguments.language
                                              : option == "--recording" ? &arguments.recording
                                              : option == "--model"     ? &arguments.model
                                              : option == "--geography" ? &arguments.geography
@@ -88,8 +93,13 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
         *target = argv[++index];
     }
     if (arguments.recording || arguments.model || arguments.geography || arguments.track) arguments.kitOnly = true;
-    if (arguments.kitOnly && arguments.seconds) {
-        std::cerr << "palvexa-demo: --seconds belongs to the product run\n" << kUsage;
+    if (arguments.kitOnly && (arguments.seconds || arguments.language)) {
+        std::cerr << "palvexa-demo: --seconds and --language belong to the product run\n" << kUsage;
+        return std::nullopt;
+    }
+    const auto& languages = palvexa::Constants::supportedLanguage();
+    if (arguments.language && std::find(languages.begin(), languages.end(), *arguments.language) == languages.end()) {
+        std::cerr << "palvexa-demo: --language takes es, en, eu or gl\n" << kUsage;
         return std::nullopt;
     }
     if (arguments.seconds && !walkSecondsOf(*arguments.seconds)) {
@@ -212,6 +222,7 @@ int main(int argc, char** argv) {
             ProductRunOptions options;
             options.out = arguments->out.value_or("demo-output");
             if (arguments->seconds) options.walkSeconds = *walkSecondsOf(*arguments->seconds);
+            options.language = arguments->language;
             return runProduct(std::cout, options);
         }
         if (arguments->model) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Model/RouteModel/OutdoorRouteCalculator.h"
+#include "platform/foundation/Localization.h"
 #include "platform/notifications/NotificationRequest.h"
 
 namespace palvexa {
@@ -77,10 +78,10 @@ struct OutdoorTransitionManager {
     static std::optional<OutdoorTransitionManager> transitionAnswering(const platform::NotificationResponse& response);
 
     // The notification texts, keyed by their English text.
-    static constexpr const char* titleText = "You are at the Airport";
+    static constexpr const char* titleText = platform::textKey("You are at the Airport");
     static constexpr const char* airportAreaText =
-        "Get closer to the terminal to be able to continue the indoor route.";
-    static constexpr const char* entranceText = "Continue with indoor navigation";
+        platform::textKey("Get closer to the terminal to be able to continue the indoor route.");
+    static constexpr const char* entranceText = platform::textKey("Continue with indoor navigation");
     // The content of this transition's notification with that identifier and body.
     platform::NotificationContent notificationContent(const std::string& notificationIdentifier,
                                                       const std::string& englishBody, bool sound) const;

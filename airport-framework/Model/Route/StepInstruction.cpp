@@ -17,9 +17,11 @@ struct Overloaded : Ts... {
 
 std::string_view turnKey(const I::TurnAction& turn) {
     const bool right = turn.side == I::Turn::right;
-    if (turn.angle == I::TurnAngle::light) return right ? "Turn slightly right" : "Turn slightly left";
-    if (turn.angle == I::TurnAngle::heavy) return right ? "Turn heavily right" : "Turn heavily left";
-    return right ? "Turn right" : "Turn left";
+    if (turn.angle == I::TurnAngle::light)
+        return right ? platform::textKey("Turn slightly right") : platform::textKey("Turn slightly left");
+    if (turn.angle == I::TurnAngle::heavy)
+        return right ? platform::textKey("Turn heavily right") : platform::textKey("Turn heavily left");
+    return right ? platform::textKey("Turn right") : platform::textKey("Turn left");
 }
 
 std::string_view turnIcon(const I::TurnAction& turn) {
@@ -35,13 +37,13 @@ std::string_view changeFloorKey(I::ChangeFloorDirection direction, I::ChangeFloo
     const bool up = direction == I::ChangeFloorDirection::up;
     switch (type) {
         case I::ChangeFloorType::elevator:
-            return up ? "Go up the lift" : "Go down the lift";
+            return up ? platform::textKey("Go up the lift") : platform::textKey("Go down the lift");
         case I::ChangeFloorType::stairs:
-            return up ? "Go up the stairs" : "Go down the stairs";
+            return up ? platform::textKey("Go up the stairs") : platform::textKey("Go down the stairs");
         case I::ChangeFloorType::escalator:
-            return up ? "Go up the escalator" : "Go down the escalator";
+            return up ? platform::textKey("Go up the escalator") : platform::textKey("Go down the escalator");
         case I::ChangeFloorType::ramp:
-            return up ? "Go up the ramp" : "Go down the ramp";
+            return up ? platform::textKey("Go up the ramp") : platform::textKey("Go down the ramp");
     }
     return "";
 }
@@ -71,8 +73,8 @@ std::string changeFloorActionText(const I::ChangeFloorAction& change, const std:
 std::string textToAddToRichInstruction(const I::Action& action, bool isPost) {
     if (const auto* turn = std::get_if<I::TurnAction>(&action)) {
         const bool right = turn->side == I::Turn::right;
-        if (isPost) return L(right ? " on your right." : " on your left.");
-        return L(right ? "Turn right and " : "Turn left and ");
+        if (isPost) return L(right ? " on your right." : platform::textKey(" on your left."));
+        return L(right ? "Turn right and " : platform::textKey("Turn left and "));
     }
     if (std::holds_alternative<I::GoStraightAction>(action) && isPost) return L(" in front of you.");
     return "";
@@ -81,7 +83,7 @@ std::string textToAddToRichInstruction(const I::Action& action, bool isPost) {
 }  // namespace
 
 I::Action StepInstruction::actionFrom(int routingAction, std::optional<double> angle) {
-    if (routingAction > 6) return UnknownAction{"Nothing"};
+    if (routingAction > 6) return UnknownAction{platform::textKey("Nothing")};
     if (routingAction == 1) return FinishAction{};
     if (routingAction != 4 && routingAction != 6) return GoStraightAction{};
     const bool right = routingAction == 4;
@@ -108,14 +110,16 @@ std::string StepInstruction::actionText() const {
     return std::visit(Overloaded{
                           [&](const TransportAction& transport) -> std::string {
                               if (!transport.toBuilding) return "";
-                              const std::string_view key = hiddenInstruction                    ? "Connection to"
-                                                           : transport.kind == Transport::train ? "Take the train to"
-                                                                                                : "Take the bus to";
+                              const std::string_view key = hiddenInstruction ? platform::textKey("Connection to")
+                                                           : transport.kind == Transport::train
+                                                               ? platform::textKey("Take the train to")
+                                                               : platform::textKey("Take the bus to");
                               return L(key) + " " + *transport.toBuilding;
                           },
                           [](const ControlAction& control) {
-                              return L(control.kind == Control::passport ? "Go through passport control"
-                                                                         : "Go through airport security");
+                              return L(control.kind == Control::passport
+                                           ? "Go through passport control"
+                                           : platform::textKey("Go through airport security"));
                           },
                           [](const TurnAction& turn) { return L(turnKey(turn)); },
                           [](const ChangeFloorAction& change) -> std::string {

@@ -38,7 +38,7 @@ void styleLabel(Label& label, const Font& font, TextStyle scaling, Color colour)
 
 }  // namespace
 
-std::string switchAccessibilityValue(bool on) { return localized(on ? "ON" : "OFF"); }
+std::string switchAccessibilityValue(bool on) { return localized(on ? "ON" : platform::textKey("OFF")); }
 
 SizedConfigCell::SizedConfigCell() {
     setBackgroundColor(Color::white());
@@ -61,10 +61,11 @@ ConfigMainCell::ConfigMainCell(bool asVoice) {
     icon->setImage(Image::named(asVoice ? "soundPRM" : "pmrIcon", Constants::SDK_BUNDLE()));
     styleLabel(*titlelabel, Fonts::sourceSansSemiBold18(), TextStyle::title3, Constants::Color::blackCoorBlue);
     styleLabel(*textDescLabel, Fonts::sourceSansRegular16(), TextStyle::body, Constants::Color::greyBlue);
-    titlelabel->setText(localized(asVoice ? "Voice instructions" : "Routes without barriers"));
-    textDescLabel->setText(localized(asVoice ? "Enriched voice instructions"
-                                             : "By activating this option, routes offered by default will be "
-                                               "suitable for Persons with Reduced Mobility (PRM)."));
+    titlelabel->setText(localized(asVoice ? "Voice instructions" : platform::textKey("Routes without barriers")));
+    textDescLabel->setText(
+        localized(asVoice ? "Enriched voice instructions"
+                          : platform::textKey("By activating this option, routes offered by default will be "
+                                              "suitable for Persons with Reduced Mobility (PRM).")));
     View& content = contentView();
     prepare({icon, switchPRM, titlelabel, textDescLabel}, content);
     for (View* part :
@@ -165,7 +166,7 @@ void SelectorConfigCell::setStatus(CheckStatus status) {
                                         : unselected ? Constants::Color::blackCoorBlue
                                                      : Constants::Color::greenTextAa);
     checkButton->setTitle(unselected ? "" : "\u2713", kStateDisabled);
-    contentView().setAccessibilityValue(localized(fixed ? "Always on" : unselected ? "OFF" : "ON"));
+    contentView().setAccessibilityValue(localized(fixed ? "Always on" : unselected ? "OFF" : platform::textKey("ON")));
     contentView().setAccessibilityHint(fixed ? "" : localized("double tap to toggle setting"));
 }
 

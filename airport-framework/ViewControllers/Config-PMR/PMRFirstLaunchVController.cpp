@@ -31,25 +31,30 @@ struct Look {
 Look lookOf(Kind kind) {
     switch (kind) {
         case Kind::pmr:
-            return {"pmrGuiado", "PRM",
+            return {
+                "pmrGuiado", platform::textKey("PRM"),
+                platform::textKey(
                     "By activating the options specifically designed for Persons of Reduced Mobility (PRM) all your "
-                    "routes will be without barriers and voice instructions will be enriched during navigation.",
-                    true, false};
+                    "routes will be without barriers and voice instructions will be enriched during navigation."),
+                true, false};
         case Kind::withoutPermissions:
-            return {"localizacionGuiadoVqDeshabilitado", "Location services are unavailable",
-                    "This app doesn't have permission to access your location. As a result, most of its "
-                    "functionalities are not available. You can change this in settings.",
-                    false, false};
+            return {
+                "localizacionGuiadoVqDeshabilitado", platform::textKey("Location services are unavailable"),
+                platform::textKey("This app doesn't have permission to access your location. As a result, most of its "
+                                  "functionalities are not available. You can change this in settings."),
+                false, false};
         case Kind::withoutLocation:
-            return {"localizacionGuiadoVqDeshabilitado", "Not localted", "Locating…", false, true};
+            return {"localizacionGuiadoVqDeshabilitado", platform::textKey("Not localted"),
+                    platform::textKey("Locating…"), false, true};
         case Kind::locationOut:
-            return {"pictogramasAccederEdificio", "You are outside the airport",
-                    "Get closer to the airport to be able to continue the indoor route.", false, true};
+            return {"pictogramasAccederEdificio", platform::textKey("You are outside the airport"),
+                    platform::textKey("Get closer to the airport to be able to continue the indoor route."), false,
+                    true};
         case Kind::locationInSide:
-            return {"localizacionGuiadoVqDeshabilitado", "Locating…", "Waiting to obtain location within the airport",
-                    false, true};
+            return {"localizacionGuiadoVqDeshabilitado", platform::textKey("Locating…"),
+                    platform::textKey("Waiting to obtain location within the airport"), false, true};
         case Kind::locationIndoor:
-            return {"avionVerticalT", "You already are at the airport.", "", false, false};
+            return {"avionVerticalT", platform::textKey("You already are at the airport."), "", false, false};
     }
     return {};
 }
@@ -198,7 +203,7 @@ void PMRFirstLaunchVController::setState(State state) {
     switch (state.kind) {
         case Kind::pmr:
         case Kind::withoutPermissions:
-            button.setTitle(localized(state.kind == Kind::pmr ? "Configure PRM" : "Go to settings"));
+            button.setTitle(localized(state.kind == Kind::pmr ? "Configure PRM" : platform::textKey("Go to settings")));
             button.setImage(Image::named("iconosConfigPMR", Constants::SDK_BUNDLE()));
             button.setTitleColor(Constants::Color::blackCoorBlue);
             button.setBackgroundColor(Color::white());

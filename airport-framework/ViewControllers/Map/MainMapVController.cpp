@@ -260,12 +260,13 @@ void MainMapVController::viewWillAppear(bool) {
 }
 
 void MainMapVController::messageNeedPermisionBluetoothOrLocation(bool isBlue) {
-    const auto title = platform::localized(isBlue ? "No Bluetooth permission" : "Location services are unavailable");
+    const auto title = platform::localized(isBlue ? "No Bluetooth permission"
+                                                  : platform::textKey("Location services are unavailable"));
     const auto message = platform::localized(
         isBlue ? "This application requires your permission to turn on Bluetooth, as it's necessary to determine "
                  "your location inside the airport."
-               : "This app doesn't have permission to access your location. As a result, most of its "
-                 "functionalities are not available. You can change this in settings.");
+               : platform::textKey("This app doesn't have permission to access your location. As a result, most of its "
+                                   "functionalities are not available. You can change this in settings."));
     auto alert = std::make_shared<platform::ui::AlertController>(title, message, platform::ui::AlertStyle::alert);
     const platform::ui::WeakRef<ViewController> self(this);
     alert->addAction(std::make_shared<platform::ui::AlertAction>(

@@ -149,7 +149,8 @@ void PreRouteFooter::setState(const State& state) {
             return;
         case State::Kind::selectOrigin:
         case State::Kind::selectStop:
-            showPrompt(L(state.kind == State::Kind::selectOrigin ? "Choose a starting point..." : "Select a stop"));
+            showPrompt(L(state.kind == State::Kind::selectOrigin ? "Choose a starting point..."
+                                                                 : platform::textKey("Select a stop")));
             secondLineStack_->addArrangedSubview(alertLabel_);
             mainStack_->addArrangedSubview(secondLineStack_);
             alertLabel_->setIsAccessibilityElement(false);
@@ -204,12 +205,12 @@ void PreRouteFooter::textAndIconRoute(const Route& route, PMROption option) {
     const bool train = combined.contains(SpecialStep::train);
     const bool bus = combined.contains(SpecialStep::bus);
     if ((security || passport) && (train || bus)) {
-        const char* control = security && passport ? "You must go through several security controls"
-                              : security           ? "You must go through airport security"
-                                                   : "You must go through a passport control";
-        const char* transport = train && bus ? "Combines sections on foot and by public transport"
-                                : bus        ? "The route combine walking stretch and bus"
-                                             : "Combines sections on foot and by train";
+        const char* control = security && passport ? platform::textKey("You must go through several security controls")
+                              : security           ? platform::textKey("You must go through airport security")
+                                                   : platform::textKey("You must go through a passport control");
+        const char* transport = train && bus ? platform::textKey("Combines sections on foot and by public transport")
+                                : bus        ? platform::textKey("The route combine walking stretch and bus")
+                                             : platform::textKey("Combines sections on foot and by train");
         AttributedString text(L(control) + "\n",
                               plainTextAttributes(alertLabel_->font(), Constants::Color::redTextSecurity));
         text.append(L(transport), plainTextAttributes(alertLabel_->font(), Constants::Color::greyBlue));
@@ -220,20 +221,24 @@ void PreRouteFooter::textAndIconRoute(const Route& route, PMROption option) {
     alertLabel_->setAttributedText({});
     switch (combined.rawValue) {
         case 1:
-            return show(Constants::Color::redTextSecurity, "You must go through airport security",
+            return show(Constants::Color::redTextSecurity, platform::textKey("You must go through airport security"),
                         "cruzaElControlDeSeguridadVq");
         case 2:
-            return show(Constants::Color::redTextSecurity, "You must go through a passport control",
+            return show(Constants::Color::redTextSecurity, platform::textKey("You must go through a passport control"),
                         "Cruza-el-control-de-pasaporte-VQ");
         case 3:
-            return show(Constants::Color::redTextSecurity, "You must go through several security controls",
+            return show(Constants::Color::redTextSecurity,
+                        platform::textKey("You must go through several security controls"),
                         "cruzaElControlDeSeguridadVq");
         case 4:
-            return show(Constants::Color::greyBlue, "Combines sections on foot and by train", "trenT");
+            return show(Constants::Color::greyBlue, platform::textKey("Combines sections on foot and by train"),
+                        "trenT");
         case 8:
-            return show(Constants::Color::greyBlue, "The route combine walking stretch and bus", "busGrandeT");
+            return show(Constants::Color::greyBlue, platform::textKey("The route combine walking stretch and bus"),
+                        "busGrandeT");
         case 12:
-            return show(Constants::Color::greyBlue, "Combines sections on foot and by public transport", "busGrandeT");
+            return show(Constants::Color::greyBlue,
+                        platform::textKey("Combines sections on foot and by public transport"), "busGrandeT");
         default:
             break;
     }

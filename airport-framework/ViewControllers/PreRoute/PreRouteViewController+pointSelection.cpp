@@ -47,13 +47,13 @@ struct RoleInBox {
 RoleInBox roleInBox(PreRouteViewController::PointPosition role) {
     switch (role) {
         case PreRouteViewController::PointPosition::first:
-            return {"Select as origin", false};
+            return {platform::textKey("Select as origin"), false};
         case PreRouteViewController::PointPosition::last:
-            return {"Select as destination", true};
+            return {platform::textKey("Select as destination"), true};
         case PreRouteViewController::PointPosition::preLast:
             break;
     }
-    return {"Select as stop", false};
+    return {platform::textKey("Select as stop"), false};
 }
 
 }  // namespace

@@ -25,6 +25,8 @@ platform::SpeechSynthesizer& RouteAnnouncer::madeSynthesizer() {
 void RouteAnnouncer::speak(const std::string& text) {
     platform::SpeechUtterance utterance;
     utterance.text = text;
+    // The voice of the language the texts are in, not of a preferred language they lack.
+    utterance.language = platform::Localization::shared().languageInUse();
     utterance.postUtteranceDelay = kPauseAfter;
     madeSynthesizer().speak(std::move(utterance));
 }

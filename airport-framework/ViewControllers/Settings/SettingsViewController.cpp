@@ -76,7 +76,7 @@ void SettingsCell::status(std::optional<bool> isOn) {
     statusLabel->setTextColor(*isOn ? Constants::Color::greenTextAaa : Constants::Color::greyBlue);
     statusLabel->setFont(metrics.scaledFont(*isOn ? Fonts::sourceSansSemiBold16() : Fonts::sourceSansRegular16()));
     statusLabel->setAdjustsFontForContentSizeCategory(true);
-    statusLabel->setText(localized(*isOn ? "On" : "Off"));
+    statusLabel->setText(localized(*isOn ? "On" : platform::textKey("Off")));
 }
 
 void SettingsCell::updateAccesibilityLabel() {

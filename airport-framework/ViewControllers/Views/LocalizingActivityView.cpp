@@ -178,8 +178,9 @@ void LocalizingActivityView::configureFromStatus(const ShowActivityState& status
             break;
         case Position::localizing:
         case Position::localizingInSideAirport:
-            label->setText(L(position.kind == Position::localizing ? "Determining your location"
-                                                                   : "Determining your location inside the airport"));
+            label->setText(L(position.kind == Position::localizing
+                                 ? "Determining your location"
+                                 : platform::textKey("Determining your location inside the airport")));
             activity->setImage(bundleImage("oval"));
             setIconWidth(kIconWidth);
             setHidden(false);

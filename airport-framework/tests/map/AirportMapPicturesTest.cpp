@@ -126,7 +126,7 @@ TEST_F(AirportMapPictures, ATapOnAFootprintShowsItsBuildingAndTellsTheAnalyticsO
     const auto& [name, parameters] = analytics->events.front();
     EXPECT_EQ(name, "palvexa_select_terminal_ao_floor");
     const auto text = [&](const std::string& key) { return *parameters.at(key).asString(); };
-    EXPECT_EQ(text("eventLabel"), "terminal 2, floor llegadas");
+    EXPECT_EQ(text("eventLabel"), "terminal 2, planta llegadas") << "\"Floor\" in Spanish, folded";
     EXPECT_EQ(text("language"), "es");
     EXPECT_EQ(text("icao"), "TEST");
     EXPECT_EQ(text("origin"), "map");

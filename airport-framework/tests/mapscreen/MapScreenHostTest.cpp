@@ -148,9 +148,9 @@ TEST_F(MapScreenHost, HostAppLoadsTheAirportOpensPoisAndUsesTheScreen) {
         auto offline = pushMapScreen("TEST");
         auto* alert = presented<AlertController>(*offline);
         ASSERT_NE(alert, nullptr) << "appearance " << appearance;
-        EXPECT_EQ(alert->alertTitle(), "No Internet connection");
+        EXPECT_EQ(alert->alertTitle(), "Sin conexión a Internet") << "the host's traveller reads Spanish";
         if (appearance == 0) picture("01-no-connection");
-        onMain([&] { EXPECT_TRUE(SimulatedUser::tapAlertAction(*alert, "OK")); });
+        onMain([&] { EXPECT_TRUE(SimulatedUser::tapAlertAction(*alert, "Aceptar")); });
         settle();
         EXPECT_EQ(navigation->viewControllers().size(), 1u) << "the alert's action pops the screen";
         release(offline);

@@ -51,7 +51,7 @@ TEST_F(SearchChipsTest, BuildingChipsTakeTheirShapeAndColoursAndLeaveNothingToTh
     cell.selectedInFilter(true);
     EXPECT_EQ(cell.backContainer->backgroundColor(), (Color{1, 0, 0, 128 / 255.0}));
     EXPECT_EQ(cell.label->textColor(), Color::white()) << "no text colour: opaque white";
-    EXPECT_EQ(cell.contentView().accessibilityValue(), "seleccionado");
+    EXPECT_EQ(cell.contentView().accessibilityValue(), "selected") << "the Spanish key, in English";
     cell.selectedInFilter(false);
     EXPECT_EQ(cell.backContainer->backgroundColor(), Constants::Color::lightGrayLine);
     EXPECT_EQ(cell.label->textColor(), Constants::Color::blackCoorBlue);

@@ -7,10 +7,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "Common/Constants.h"
 #include "Common/ReadApiSettings.h"
 #include "Model/DataManager.h"
 #include "Model/_AiCategory.h"
@@ -32,11 +35,16 @@
 #include "ViewControllers/SearchViewControllers/Model/Views/PoiChainColletionVCell.h"
 #include "platform/ui/testing/PictureProbes.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/testing/PicturesFolder.h"
 #include "platform/testing/ScratchFolder.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/testing/UiTestSupport.h"
 
@@ -124,6 +132,78 @@ protected:
         platform::ui::checkedPicture(*window, platform::testing::picturesFolder("search") / (name + ".png"));
     }
 };
+
+// The texts the window's views show: labels, field placeholders and button titles.
+void collectTexts(platform::ui::View& view, std::set<std::string>& texts) {
+    if (view.isHidden()) return;
+    if (auto* label = dynamic_cast<platform::ui::Label*>(&view)) texts.insert(label->text());
+    if (auto* field = dynamic_cast<platform::ui::TextField*>(&view)) texts.insert(field->placeholder());
+    if (auto* button = dynamic_cast<platform::ui::Button*>(&view)) {
+        if (auto title = button->title(platform::ui::kStateNormal)) texts.insert(*title);
+    }
+    for (const auto& child : view.subviews()) collectTexts(*child, texts);
+}
+
+// The image views showing one of these bundle images.
+void collectIcons(platform::ui::View& view, const std::set<std::string>& names,
+                  std::vector<platform::ui::ImageView*>& icons) {
+    if (view.isHidden()) return;
+    if (auto* imageView = dynamic_cast<platform::ui::ImageView*>(&view)) {
+        if (imageView->image() && names.contains(imageView->image()->name())) icons.push_back(imageView);
+    }
+    for (const auto& child : view.subviews()) collectIcons(*child, names, icons);
+}
+
+// The share of the picture's pixels inside the frame (window points) darker than the light ground.
+double darkShare(const platform::ui::Image& picture, platform::ui::Rect frame, double scale) {
+    int dark = 0, all = 0;
+    for (int y = static_cast<int>(frame.origin.y * scale); y < static_cast<int>(frame.maxY() * scale); ++y) {
+        for (int x = static_cast<int>(frame.origin.x * scale); x < static_cast<int>(frame.maxX() * scale); ++x) {
+            if (x < 0 || y < 0 || x >= picture.pixelWidth() || y >= picture.pixelHeight()) continue;
+            const auto pixel = picture.pixel(x, y);
+            const int brightness = static_cast<int>(((pixel >> 16) & 0xff) + ((pixel >> 8) & 0xff) + (pixel & 0xff));
+            dark += brightness < 3 * 160 ? 1 : 0;
+            ++all;
+        }
+    }
+    return all == 0 ? 0 : static_cast<double>(dark) / all;
+}
+
+TEST_F(StartPageTest, TheSearchShowsTheTravellersLanguageAndItsCategoryIconsHaveInk) {
+    std::set<std::string> categoryIcons;
+    for (const auto& [category, icon] : Constants::catIdToIconDict()) categoryIcons.insert(icon);
+    struct Case {
+        const char* language;
+        const char* search;
+        const char* elsewhere;  // the same text in the other language, which must not show
+    };
+    for (const auto& c : {Case{"es-ES", "Buscar en el aeropuerto", "Search in the airport"},
+                          Case{"en", "Search in the airport", "Buscar en el aeropuerto"}}) {
+        platform::setPreferredLanguages({c.language});
+        const auto [search, page] = pushSearch(false);
+        ASSERT_NE(page, nullptr);
+        std::set<std::string> texts;
+        collectTexts(*window, texts);
+        EXPECT_TRUE(texts.contains(c.search)) << c.language;
+        EXPECT_FALSE(texts.contains(c.elsewhere)) << c.language;
+
+        window->layoutIfNeeded();
+        const auto picture = platform::ui::ViewRenderer::writePNG(
+            *window, platform::testing::picturesFolder("search") / (std::string("start-page-") + c.language + ".png"));
+        ASSERT_TRUE(picture);
+        const double scale = picture->pixelWidth() / window->bounds().size.width;
+        std::vector<platform::ui::ImageView*> icons;
+        collectIcons(*window, categoryIcons, icons);
+        EXPECT_EQ(icons.size(), 3u) << "the sample's three featured categories";
+        for (auto* icon : icons) {
+            const auto frame = icon->convert(icon->bounds(), window.get());
+            EXPECT_GT(darkShare(*picture, frame, scale), 0.08) << icon->image()->name() << " drew no ink";
+        }
+        navigation->popToRootViewController(false);
+        executor.advanceBy(1);
+    }
+    platform::setPreferredLanguages({});
+}
 
 TEST_F(StartPageTest, TheHeaderShowsTheUsersLocationOnlyWhenTheSearchMayPickIt) {
     userPosition = indoorsOnFirstLevel();

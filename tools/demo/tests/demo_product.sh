@@ -72,7 +72,9 @@ numbers="$(tr ' ' '\n' <<<"$written" | cut -c1-3)"
 grep -Eq "^the kit's median error: [0-9]+\.[0-9]{2} m over" <<<"$output" || fail "the median error not in centimetres: $output"
 [[ "$(tail -c 1 "$out/engine-output.txt" | od -An -c | tr -d ' ')" == '\n' ]] || fail "engine-output.txt ends without a line end"
 # The walk's length is the product run's own, within 10 s to an hour.
-for wrong in "--kit-only --seconds 20" "--recording walk.jsonl --seconds 20" "--seconds 5" "--seconds 3601" "--seconds 1x"; do
+# The language is one of the product's four, for the product run.
+for wrong in "--kit-only --seconds 20" "--recording walk.jsonl --seconds 20" "--seconds 5" "--seconds 3601" "--seconds 1x" \
+  "--language fr" "--language" "--kit-only --language es"; do
   status=0
   # shellcheck disable=SC2086
   "$demo" $wrong >/dev/null 2>&1 || status=$?

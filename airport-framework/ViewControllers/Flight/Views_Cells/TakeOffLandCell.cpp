@@ -6,6 +6,7 @@
 #include "Model/Fonts.h"
 #include "ViewControllers/Flight/FlightTimeTexts.h"
 #include "ViewControllers/Map/ProtocolsAndAux/AccessibleTexts.h"
+#include "platform/foundation/Localization.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutConstraint.h"
 
@@ -46,7 +47,9 @@ TakeOffLandCell::TakeOffLandCell(bool embebed, std::optional<std::string> reuseI
     contentView().setShouldGroupAccessibilityChildren(true);
 }
 
-std::string TakeOffLandCell::leadWord() const { return flightText(isTakeOff_ ? "departs" : "arrives"); }
+std::string TakeOffLandCell::leadWord() const {
+    return flightText(isTakeOff_ ? "departs" : platform::textKey("arrives"));
+}
 
 void TakeOffLandCell::isTakeOff(bool isTakeOff) {
     isTakeOff_ = isTakeOff;

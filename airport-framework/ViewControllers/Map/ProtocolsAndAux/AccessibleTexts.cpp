@@ -13,6 +13,8 @@ std::string verboseValueIn(double value, platform::MeasureUnit unit) {
 
 std::string accesibilityDateText(double secondsSince1970) { return platform::longDateText(secondsSince1970); }
 
-std::string configSwitchAccessibilityValue(bool isOn) { return platform::localized(isOn ? "ON" : "OFF"); }
+std::string configSwitchAccessibilityValue(bool isOn) {
+    return platform::localized(isOn ? "ON" : platform::textKey("OFF"));
+}
 
 }  // namespace palvexa

@@ -56,7 +56,8 @@ void LinkTViewCell::configureAs(Kind newKind) {
     switch (kind) {
         case Kind::mail:
         case Kind::web: {
-            const auto title = platform::localized(kind == Kind::mail ? "SEND AN EMAIL" : "VISIT THE BRAND'S WEBSITE");
+            const auto title = platform::localized(kind == Kind::mail ? "SEND AN EMAIL"
+                                                                      : platform::textKey("VISIT THE BRAND'S WEBSITE"));
             button->setTitle(title);
             content.setAccessibilityLabel(title);
             button->setImage(Image::named(kind == Kind::mail ? "contactoSobreDeCartaT" : "flechaDiagonalT",

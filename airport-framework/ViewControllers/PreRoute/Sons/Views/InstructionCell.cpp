@@ -209,13 +209,13 @@ void InstructionCell::setStep(const Step& step, const std::optional<Step>&, int 
     const bool passport = !security && special.contains(SpecialStep::passportControl);
     if (security || passport) {
         contentView().setBackgroundColor(Constants::Color::redSecurity);
-        showOptionalText(
-            L(security ? "Estimated time to cross security control" : "Estimated time to cross passport control") +
-            " " + minutesTimeText(waitMinutes));
+        showOptionalText(L(security ? "Estimated time to cross security control"
+                                    : platform::textKey("Estimated time to cross passport control")) +
+                         " " + minutesTimeText(waitMinutes));
     } else if (special.contains(SpecialStep::bus) || special.contains(SpecialStep::train)) {
         contentView().setBackgroundColor(Color::white());
         showOptionalText(L("The estimated time is") +
-                         L(special.contains(SpecialStep::bus) ? " 7 minutes" : " 3 minutes"));
+                         L(special.contains(SpecialStep::bus) ? " 7 minutes" : platform::textKey(" 3 minutes")));
     } else {
         hideOptionalBand();
         contentView().setBackgroundColor(Color::white());

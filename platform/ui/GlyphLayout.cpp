@@ -18,6 +18,8 @@ const std::filesystem::path kFontFolder = "/usr/share/fonts/truetype/dejavu";
 // Characters DejaVu Sans lacks (the CJK middle dots U+30FB and U+FF65 among them) come from Droid Sans
 // Fallback, from Debian's fonts-droid-fallback.
 const std::filesystem::path kFallbackFile = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+// Emoji and other pictographs that travellers put in names come from Symbola, from Debian's fonts-symbola.
+const std::filesystem::path kSymbolsFile = "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf";
 
 std::atomic<std::size_t> layouts{0};
 
@@ -143,7 +145,7 @@ GlyphLayout::GlyphLayout(const AttributedString& text, const Font& defaultFont, 
         if (const auto path = fileOf(font)) {
             if (const LoadedFace* own = load(*path)) {
                 chain.push_back(faceAt(own, font.pointSize()));
-                for (const auto& fallback : {systemFile(font.weight()), kFallbackFile}) {
+                for (const auto& fallback : {systemFile(font.weight()), kFallbackFile, kSymbolsFile}) {
                     const LoadedFace* loaded = fallback == *path ? nullptr : load(fallback);
                     if (loaded) chain.push_back(faceAt(loaded, font.pointSize()));
                 }

@@ -24,8 +24,9 @@ struct TextBox {
 
 // Draws texts with the registered font files through FreeType: the system font is DejaVu Sans (the
 // fonts-dejavu-core package); a character a font lacks comes from DejaVu Sans, then Droid Sans Fallback
-// (fonts-droid-fallback). A character no face has is drawn as the font's box and counted; a font without
-// a file draws a crossed box where the text goes and says so once on the console.
+// (fonts-droid-fallback), then Symbola (fonts-symbola). A character no face has is drawn as the font's
+// box and counted; a font without a file draws a crossed box where the text goes and says so once on the
+// console.
 class TextPainter {
 public:
     static void draw(cairo_t* context, const AttributedString& text, const Font& defaultFont, Color defaultColor,

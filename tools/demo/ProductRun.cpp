@@ -395,8 +395,8 @@ int runProduct(std::ostream& report, const ProductRunOptions& options) {
     out << "arrival at the gate: " << (arrived ? "yes" : "no") << "\n";
     out << "files written: " << (options.out / kEngineOutputFile).string() << " (what the engine printed)";
     if (navigation.wroteVoice()) {
-        out << ", " << (options.out / kGuidanceFile).string() << " (the voice), "
-            << (options.out / kUtteranceLogFile).string() << " (what it said, in which language)";
+        out << ", " << (options.out / kUtteranceLogFile).string() << " (what it said, in which language), "
+            << (options.out / kGuidanceFile).string() << " (the voice)";
     }
     for (const auto& picture : pictures.written()) out << ", " << picture.filename().string();
     out << " (the window, and the map alone in the -map pictures; " << pictures.written().size() << " pictures)\n";

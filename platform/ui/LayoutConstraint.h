@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -61,6 +62,8 @@ public:
     View* installedOn() const { return installedOn_.get(); }
     // Grows with each activation, so the layout pass can tell which of two conflicting constraints came last.
     std::uint64_t activationOrder() const { return activationOrder_; }
+    // Tells constraints apart in the layout pass: unlike an address, never taken again by a later one.
+    std::uint64_t serial() const { return serial_; }
 
     bool involves(const View* view) const;
     // "a.top == b.bottom × 1 + 8 @750" with the views' layout names; safe area and margins guides
@@ -92,6 +95,8 @@ private:
     std::string identifier_;
     WeakRef<View> installedOn_;
     std::uint64_t activationOrder_ = 0;
+    static inline std::atomic<std::uint64_t> serials_{0};
+    const std::uint64_t serial_ = ++serials_;
 };
 
 }  // namespace platform::ui

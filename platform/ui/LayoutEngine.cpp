@@ -133,11 +133,11 @@ void LayoutEngine::collect(View& view, std::vector<View*>& views) {
 }
 
 LayoutEngine::ViewVariables& LayoutEngine::variablesOf(const View& view) {
-    auto it = variables_.find(&view);
+    auto it = variables_.find(view.layoutSerial());
     if (it == variables_.end()) {
         it = variables_
-                 .emplace(&view, ViewVariables{solver_.addVariable(), solver_.addVariable(), solver_.addVariable(),
-                                               solver_.addVariable()})
+                 .emplace(view.layoutSerial(), ViewVariables{solver_.addVariable(), solver_.addVariable(),
+                                                             solver_.addVariable(), solver_.addVariable()})
                  .first;
     }
     return it->second;
@@ -189,8 +189,8 @@ LinearExpression LayoutEngine::anchor(const View& view, LayoutGuideKind guide, L
 }
 
 void LayoutEngine::want(Key key, LinearExpression expression, Relation relation, double weight,
-                        const LayoutConstraint* source) {
-    wanted_.push_back({key, Wanted{std::move(expression), relation, weight, source}});
+                        const LayoutConstraint* source, const View* view) {
+    wanted_.push_back({key, Wanted{std::move(expression), relation, weight, source, view}});
 }
 
 // The root keeps its size; views that translate their autoresizing mask keep the frame code gave them.
@@ -205,10 +205,12 @@ void LayoutEngine::wantFrame(View& view, bool isRoot) {
         left.terms.push_back({parent.left, -1});
         top.terms.push_back({parent.top, -1});
     }
-    want({&view, kFrameLeft, 0}, left, Relation::equal, layout::kRequiredWeight);
-    want({&view, kFrameTop, 0}, top, Relation::equal, layout::kRequiredWeight);
-    want({&view, kFrameWidth, 0}, {{{v.width, 1}}, -frame.size.width}, Relation::equal, layout::kRequiredWeight);
-    want({&view, kFrameHeight, 0}, {{{v.height, 1}}, -frame.size.height}, Relation::equal, layout::kRequiredWeight);
+    const std::uint64_t owner = view.layoutSerial();
+    const double required = layout::kRequiredWeight;
+    want({owner, kFrameLeft, 0}, left, Relation::equal, required, nullptr, &view);
+    want({owner, kFrameTop, 0}, top, Relation::equal, required, nullptr, &view);
+    want({owner, kFrameWidth, 0}, {{{v.width, 1}}, -frame.size.width}, Relation::equal, required, nullptr, &view);
+    want({owner, kFrameHeight, 0}, {{{v.height, 1}}, -frame.size.height}, Relation::equal, required, nullptr, &view);
 }
 
 // Content hugs its intrinsic size at the hugging priority and resists being cut at the compression one.
@@ -218,8 +220,9 @@ void LayoutEngine::wantIntrinsicSize(View& view) {
     auto wantAxis = [&](double size, layout::Variable variable, LayoutAxis axis, int hug, int resist) {
         if (size < 0) return;
         const LinearExpression expression{{{variable, 1}}, -size};
-        want({&view, hug, 0}, expression, Relation::lessOrEqual, weightOf(view.contentHuggingPriority(axis)));
-        want({&view, resist, 0}, expression, Relation::greaterOrEqual,
+        want({view.layoutSerial(), hug, 0}, expression, Relation::lessOrEqual,
+             weightOf(view.contentHuggingPriority(axis)));
+        want({view.layoutSerial(), resist, 0}, expression, Relation::greaterOrEqual,
              weightOf(view.contentCompressionResistancePriority(axis)));
     };
     wantAxis(intrinsic.width, v.width, LayoutAxis::horizontal, kHugWidth, kResistWidth);
@@ -235,8 +238,9 @@ void LayoutEngine::wantConstraint(const LayoutConstraint& constraint) {
         right = anchor(*second, constraint.secondGuide(), constraint.secondAttribute());
     }
     // first (relation) multiplier × second + constant, as first − multiplier × second − constant (relation) 0.
-    want({&constraint, kUserConstraint, 0}, combine(left, -constraint.multiplier(), right, -constraint.constant()),
-         relationOf(constraint.relation()), weightOf(constraint.priority()), &constraint);
+    want({constraint.serial(), kUserConstraint, 0},
+         combine(left, -constraint.multiplier(), right, -constraint.constant()), relationOf(constraint.relation()),
+         weightOf(constraint.priority()), &constraint);
 }
 
 // The arranged views that are shown, one after another along the axis, across it by the alignment.
@@ -262,9 +266,10 @@ void LayoutEngine::wantStack(StackView& stack) {
         return anchor(*view, view == &stack ? guide : LayoutGuideKind::none, attribute);
     };
 
-    want({&stack, kStackStart, 0}, combine(edge(shown.front(), start), -1, edge(&stack, start), 0), Relation::equal,
-         required);
-    want({&stack, kStackEnd, 0}, combine(edge(shown.back(), end), -1, edge(&stack, end), 0), Relation::equal, required);
+    want({stack.layoutSerial(), kStackStart, 0}, combine(edge(shown.front(), start), -1, edge(&stack, start), 0),
+         Relation::equal, required);
+    want({stack.layoutSerial(), kStackEnd, 0}, combine(edge(shown.back(), end), -1, edge(&stack, end), 0),
+         Relation::equal, required);
 
     // Equal spacing and equal centering share one free gap between every pair.
     const StackDistribution distribution = stack.distribution();
@@ -272,22 +277,24 @@ void LayoutEngine::wantStack(StackView& stack) {
         distribution == StackDistribution::equalSpacing || distribution == StackDistribution::equalCentering;
     layout::Variable gap = 0;
     if (sharedGap) {
-        auto [it, added] = extraVariables_.try_emplace(&stack, 0);
+        auto [it, added] = extraVariables_.try_emplace(stack.layoutSerial(), 0);
         if (added) it->second = solver_.addVariable();
         gap = it->second;
     }
     for (size_t i = 1; i < shown.size(); ++i) {
         const LinearExpression between = combine(edge(shown[i], start), -1, edge(shown[i - 1], end), 0);
         if (!sharedGap) {
-            want({&stack, kStackGap, i}, combine(between, 1, {}, -stack.spacing()), Relation::equal, required);
+            want({stack.layoutSerial(), kStackGap, i}, combine(between, 1, {}, -stack.spacing()), Relation::equal,
+                 required);
             continue;
         }
-        want({&stack, kStackGapAtLeast, i}, combine(between, 1, {}, -stack.spacing()), Relation::greaterOrEqual,
-             required);
+        want({stack.layoutSerial(), kStackGapAtLeast, i}, combine(between, 1, {}, -stack.spacing()),
+             Relation::greaterOrEqual, required);
         const LinearExpression measured = distribution == StackDistribution::equalSpacing
                                               ? between
                                               : combine(edge(shown[i], middle), -1, edge(shown[i - 1], middle), 0);
-        want({&stack, kStackGap, i}, combine(measured, -1, {{{gap, 1}}, 0}, 0), Relation::equal, required);
+        want({stack.layoutSerial(), kStackGap, i}, combine(measured, -1, {{{gap, 1}}, 0}, 0), Relation::equal,
+             required);
     }
     for (size_t i = 1; i < shown.size(); ++i) {
         const Size first = shown.front()->intrinsicContentSize();
@@ -295,10 +302,10 @@ void LayoutEngine::wantStack(StackView& stack) {
         const double firstLength = horizontal ? first.width : first.height;
         const double length = horizontal ? here.width : here.height;
         if (distribution == StackDistribution::fillEqually) {
-            want({&stack, kStackSize, i}, combine(edge(shown[i], size), -1, edge(shown.front(), size), 0),
+            want({stack.layoutSerial(), kStackSize, i}, combine(edge(shown[i], size), -1, edge(shown.front(), size), 0),
                  Relation::equal, required);
         } else if (distribution == StackDistribution::fillProportionally && firstLength > 0 && length >= 0) {
-            want({&stack, kStackSize, i},
+            want({stack.layoutSerial(), kStackSize, i},
                  combine(edge(shown[i], size), -length / firstLength, edge(shown.front(), size), 0), Relation::equal,
                  weightOf(999));
         }
@@ -315,18 +322,19 @@ void LayoutEngine::wantStack(StackView& stack) {
                                          alignment == StackAlignment::lastBaseline
                                      ? Relation::equal
                                      : Relation::lessOrEqual;
-        want({&stack, kStackCrossStart, i}, combine(edge(view, crossStart), -1, edge(&stack, crossStart), 0),
-             startRelation, required);
-        want({&stack, kStackCrossEnd, i}, combine(edge(view, crossEnd), -1, edge(&stack, crossEnd), 0), endRelation,
-             required);
+        want({stack.layoutSerial(), kStackCrossStart, i},
+             combine(edge(view, crossStart), -1, edge(&stack, crossStart), 0), startRelation, required);
+        want({stack.layoutSerial(), kStackCrossEnd, i}, combine(edge(view, crossEnd), -1, edge(&stack, crossEnd), 0),
+             endRelation, required);
         if (alignment == StackAlignment::center) {
-            want({&stack, kStackCrossHug, i}, combine(edge(view, crossMiddle), -1, edge(&stack, crossMiddle), 0),
-                 Relation::equal, required);
+            want({stack.layoutSerial(), kStackCrossHug, i},
+                 combine(edge(view, crossMiddle), -1, edge(&stack, crossMiddle), 0), Relation::equal, required);
         }
     }
     // Across the axis a stack is as thick as its thickest view unless something stretches it.
     if (alignment != StackAlignment::fill) {
-        want({&stack, kStackCrossHug, shown.size()}, edge(&stack, crossSize), Relation::equal, weightOf(1));
+        want({stack.layoutSerial(), kStackCrossHug, shown.size()}, edge(&stack, crossSize), Relation::equal,
+             weightOf(1));
     }
 }
 
@@ -398,7 +406,7 @@ void LayoutEngine::reportBroken(const Key& key, const Wanted& wanted) {
                   << (second ? second->layoutName() : std::string("nothing")) << "\n";
         return;
     }
-    std::cerr << "the frame of " << static_cast<const View*>(key.owner)->layoutName() << "\n";
+    std::cerr << "the frame of " << (wanted.view ? wanted.view->layoutName() : std::string("<view>")) << "\n";
 }
 
 void LayoutEngine::setFrames(const std::vector<View*>& views) {

@@ -31,9 +31,11 @@ private:
     struct ViewVariables {
         layout::Variable left, top, width, height;
     };
-    // A constraint's place in the pass: who asks for it (a constraint, a view, a stack) and which one.
+    // A constraint's place in the pass: who asks for it (a constraint, a view, a stack, by serial, never
+    // by address: a view made where a freed one lay must not inherit its variables or constraints, nor
+    // addresses order the pass) and which one.
     struct Key {
-        const void* owner;
+        std::uint64_t owner;
         int kind;
         size_t index;
         auto operator<=>(const Key&) const = default;
@@ -43,6 +45,7 @@ private:
         layout::Relation relation;
         double weight;
         const LayoutConstraint* source = nullptr;
+        const View* view = nullptr;  // the view whose frame asks for it
     };
     struct Installed {
         Wanted wanted;
@@ -55,7 +58,7 @@ private:
     ViewVariables& variablesOf(const View& view);
     layout::LinearExpression anchor(const View& view, LayoutGuideKind guide, LayoutAttribute attribute);
     void want(Key key, layout::LinearExpression expression, layout::Relation relation, double weight,
-              const LayoutConstraint* source = nullptr);
+              const LayoutConstraint* source = nullptr, const View* view = nullptr);
     void wantFrame(View& view, bool isRoot);
     void wantIntrinsicSize(View& view);
     void wantConstraint(const LayoutConstraint& constraint);
@@ -67,8 +70,8 @@ private:
 
     View& root_;
     layout::SimplexSolver solver_;
-    std::map<const View*, ViewVariables> variables_;
-    std::map<const void*, layout::Variable> extraVariables_;
+    std::map<std::uint64_t, ViewVariables> variables_;
+    std::map<std::uint64_t, layout::Variable> extraVariables_;
     std::vector<std::pair<Key, Wanted>> wanted_;
     std::map<Key, Installed> installed_;
     std::set<Key> broken_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -170,6 +171,8 @@ public:
     // The name constraint descriptions use: the name given in a visual format, else the type.
     std::string layoutName() const;
     void setLayoutName(std::string name) { layoutName_ = std::move(name); }
+    // Tells views apart in the layout pass: unlike an address, never taken again by a later view.
+    std::uint64_t layoutSerial() const { return layoutSerial_; }
 
     // Traits: the screen's. Told to every view of a window when they change.
     TraitCollection traitCollection() const;
@@ -289,6 +292,8 @@ private:
     LayoutPriority huggingH_ = kPriorityDefaultLow, huggingV_ = kPriorityDefaultLow;
     LayoutPriority resistanceH_ = kPriorityDefaultHigh, resistanceV_ = kPriorityDefaultHigh;
     std::string layoutName_;
+    static inline std::atomic<std::uint64_t> layoutSerials_{0};
+    const std::uint64_t layoutSerial_ = ++layoutSerials_;
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
     std::optional<bool> accessibilityElement_;
     std::optional<std::string> accessibilityLabel_;

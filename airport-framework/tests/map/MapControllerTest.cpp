@@ -14,6 +14,7 @@
 #include "Model/_Airport.h"
 #include "Model/_Building.h"
 #include "Model/_Level.h"
+#include "Model/_Plc.h"
 #include "ServedReadApi.h"
 #include "SampleAirport.h"
 #include "ViewControllers/Map/Debug/GrafoInfoView.h"
@@ -201,10 +202,14 @@ protected:
         manager = DataManager::make();
         manager->getOrUpdateAirportInfo("TEST");
         const auto airportFolder = *DataManager::airportFolder("TEST");
+        // To the end of every import the refresh starts: element points, waiting times and the catalogue
+        // come on answers of their own, and one landing during a test would change what the map shows.
         ASSERT_TRUE(executor->runUntil(
             [&] {
+                const auto stored = viewAirport("TEST");
                 return manager->airportRequesting().empty() && std::filesystem::exists(airportFolder / "layers.json") &&
-                       viewAirport("TEST") && viewAirport("TEST")->fileDownload();
+                       stored && stored->fileDownload() && stored->controls() && hasElementPoints("TEST") &&
+                       platform::UserDefaults::standard().boolValue("udCatReady");
             },
             15.0));
         executor->runUntilIdle();
@@ -266,6 +271,13 @@ protected:
         request.predicate = platform::KeyPath("icao") == icao;
         const auto rows = manager->container().viewContext()->fetch(request);
         return rows && !rows->empty() ? rows->front() : nullptr;
+    }
+
+    bool hasElementPoints(const std::string& icao) {
+        auto request = _Plc::fetchRequest();
+        request.predicate = platform::KeyPath("icao") == icao;
+        const auto rows = manager->container().viewContext()->fetch(request);
+        return rows && !rows->empty();
     }
 
     // A screen shown in the window borrows the map.

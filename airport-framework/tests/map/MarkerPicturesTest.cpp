@@ -100,7 +100,7 @@ TEST_F(MarkerPictures, OneLevelShowsTheCurrentAirportsFreshPoisAndElementPointsO
     fresh.erase(staleId);
     EXPECT_EQ(drawn, fresh) << "the stale POI left out, the namesake of another airport never drawn";
     EXPECT_EQ(markersOf(kPoiType).size(), fresh.size());
-    EXPECT_EQ(markersOf(kPlcType).size(), 4u) << "lift, stairs, escalator and the way out, not the point of no kind";
+    ASSERT_EQ(markersOf(kPlcType).size(), 4u) << "lift, stairs, escalator and the way out, not the point of no kind";
     EXPECT_TRUE(stored<_Poi>(KeyPath("icao") == "TEST" && KeyPath("idPoi") == staleId).empty()) << "deleted";
     EXPECT_EQ(map.previousBuilding->items(), thumb(kT1).vectorElements.items()) << "T1's footprint off the map";
 

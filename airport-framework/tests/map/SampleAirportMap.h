@@ -11,6 +11,7 @@
 #include "Model/DataManager.h"
 #include "Model/_Airport.h"
 #include "Model/_Building.h"
+#include "Model/_Plc.h"
 #include "Model/_Poi.h"
 #include "ServedReadApi.h"
 #include "SampleAirport.h"
@@ -18,6 +19,7 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/foundation/Reachability.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/map/MapRenderer.h"
 #include "platform/testing/PicturesFolder.h"
 #include "platform/testing/ScratchFolder.h"
@@ -71,10 +73,14 @@ protected:
 
         manager->getOrUpdateAirportInfo("TEST");
         const auto folder = *DataManager::airportFolder("TEST");
+        // To the end of every import the refresh starts: the element points, waiting times and catalogue
+        // come on their own answers, and one landing during a test would change what it draws.
         ASSERT_TRUE(executor->runUntil(
             [&] {
+                const auto stored = airport();
                 return manager->airportRequesting().empty() && std::filesystem::exists(folder / "layers.json") &&
-                       airport() && airport()->fileDownload();
+                       stored && stored->fileDownload() && stored->controls() && hasElementPoints() &&
+                       platform::UserDefaults::standard().boolValue("udCatReady");
             },
             15.0));
         executor->runUntilIdle();
@@ -94,6 +100,16 @@ protected:
             request.predicate = platform::KeyPath("icao") == "TEST";
             const auto rows = manager->backMOC()->fetch(request).value_or(std::vector<std::shared_ptr<_Airport>>{});
             if (!rows.empty()) found = rows.front();
+        });
+        return found;
+    }
+
+    bool hasElementPoints() {
+        bool found = false;
+        manager->backMOC()->performAndWait([&] {
+            auto request = _Plc::fetchRequest();
+            request.predicate = platform::KeyPath("icao") == "TEST";
+            found = !manager->backMOC()->fetch(request).value_or(std::vector<std::shared_ptr<_Plc>>{}).empty();
         });
         return found;
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 #include "KitWalkRun.h"
 #include "SampleBuildingDataset.h"
@@ -22,6 +23,8 @@ struct Radio {
     const char* scenario;  // of the walk simulator, whose beacon noise and losses the walk takes
     double settleSeconds;  // scored from this long after the walker came in
 };
+
+void PrintTo(const Radio& radio, std::ostream* out) { *out << radio.name; }
 
 class KitLeadInTest : public ::testing::TestWithParam<Radio> {};
 

@@ -77,8 +77,8 @@ MultiPoiBoxNeighbours processMultiPoiBoxNeighbours() {
     neighbours.userPosition = [] { return processLocationService()->userPosition(); };
     neighbours.routeSources = RouteCalculator::locationSources(neighbours.userPosition);
     neighbours.sharedMap = [] { return std::make_shared<SharedMapForBox>(MainMapVController::sharedMapVC()); };
-    neighbours.makePoiDetails = [services = processSearchServices()](
-                                    const MapPoints& pois) -> std::shared_ptr<BoxPoiDetails> {
+    neighbours.makePoiDetails = [services =
+                                     processSearchServices()](const MapPoints& pois) -> std::shared_ptr<BoxPoiDetails> {
         return PoiDetailsForBox::make(services, pois);
     };
     neighbours.deleteParkingSpot = [] {

@@ -6,6 +6,7 @@
 #include "RecordingAnalytics.h"
 
 #include "Analytics/_IndoorAnalytics.h"
+#include "Common/Constants.h"
 #include "Model/DataManager.h"
 #include "Model/_AiCategory.h"
 #include "Model/_Subcategory.h"
@@ -16,10 +17,14 @@
 #include "ViewControllers/Config-PMR/PMRFirstLaunchVController.h"
 #include "ViewControllers/MoreInfoPoiViewControllers/PoisDetailsViewController.h"
 #include "ViewControllers/PreRoute/PreRouteViewController.h"
+#include "ViewControllers/SearchViewControllers/EmbededViewController/ListResultViewController.h"
+#include "ViewControllers/SearchViewControllers/EmbededViewController/StartSearchTVController.h"
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/FetchRequest.h"
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/testing/ShownViews.h"
 #include "platform/ui/testing/SimulatedUser.h"
@@ -30,6 +35,25 @@ namespace {
 using platform::ui::ShownViews;
 using platform::ui::SimulatedUser;
 using testing::RecordingAnalytics;
+
+// Pixels of the picture inside the frame (window points) within 40 per channel of the colour.
+int pixelsNear(const platform::ui::Image& picture, platform::ui::Rect frame, const platform::ui::Color& colour) {
+    const double scale = picture.scale();
+    const auto channel = [](std::uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xff); };
+    const auto near = [&](std::uint32_t pixel) {
+        return std::abs(channel(pixel, 16) - static_cast<int>(colour.red * 255)) < 40 &&
+               std::abs(channel(pixel, 8) - static_cast<int>(colour.green * 255)) < 40 &&
+               std::abs(channel(pixel, 0) - static_cast<int>(colour.blue * 255)) < 40;
+    };
+    int count = 0;
+    for (int y = static_cast<int>(frame.minY() * scale); y < static_cast<int>(frame.maxY() * scale); ++y) {
+        for (int x = static_cast<int>(frame.minX() * scale); x < static_cast<int>(frame.maxX() * scale); ++x) {
+            if (x >= 0 && y >= 0 && x < picture.pixelWidth() && y < picture.pixelHeight() && near(picture.pixel(x, y)))
+                ++count;
+        }
+    }
+    return count;
+}
 
 class MapScreenSearch : public MapScreenHostFixture {
 protected:
@@ -82,11 +106,35 @@ protected:
         settle();
         EXPECT_EQ(navigation->presentedViewController(), nullptr);
     }
+    // The window's picture, checked as every screen's, for the test's own probes.
+    platform::ui::PictureProbes drawn(const std::string& name) {
+        std::optional<platform::ui::PictureProbes> probes;
+        onMain([&] {
+            window->layoutIfNeeded();
+            probes = platform::ui::checkedPicture(*window,
+                                                  platform::testing::picturesFolder("map-screen") / (name + ".png"));
+        });
+        return *probes;
+    }
+    // What the screen reader visits on the window, by label, in its order.
+    std::vector<std::string> readerLabels() {
+        std::vector<std::string> labels;
+        onMain([&] {
+            window->layoutIfNeeded();
+            for (auto* element : platform::ui::Accessibility::elements(*window))
+                labels.push_back(element->accessibilityLabel());
+        });
+        return labels;
+    }
+    static std::ptrdiff_t indexOf(const std::vector<std::string>& labels, const std::string& start) {
+        const auto found = std::ranges::find_if(labels, [&](const auto& label) { return label.starts_with(start); });
+        return found == labels.end() ? -1 : found - labels.begin();
+    }
     // The name of the category that holds the POI's first subcategory.
     static std::string categoryOf(const _Poi& poi) {
-        const auto subcategories = DataManager::shared().container().viewContext()->fetch(
-            platform::FetchRequest<_Subcategory>{_Subcategory::entityName,
-                                                 platform::key("idSubcat") == poi.subcategori_0(), {}});
+        const auto subcategories =
+            DataManager::shared().container().viewContext()->fetch(platform::FetchRequest<_Subcategory>{
+                _Subcategory::entityName, platform::key("idSubcat") == poi.subcategori_0(), {}});
         if (!subcategories || subcategories->empty()) return "";
         const auto category = subcategories->front()->category();
         return category ? category->name().value_or("") : "";
@@ -127,6 +175,42 @@ TEST_F(MapScreenSearch, EverySearchOpensTheDetailScreenFromARowAndReportsTheMaps
     settle(2);
     ASSERT_NE(dynamic_cast<MainSearchViewController*>(navigation->topViewController()), nullptr);
     expectMapPlace("buscador:inicio");
+    // The featured icons take the grid's tint; each featured category is an element of its own.
+    const auto featured = drawn("search-start-page");
+    onMain([&] {
+        const auto& names = Constants::catIdToIconDict();
+        std::vector<platform::ui::ImageView*> icons;
+        for (auto* view : ShownViews::of(*window)) {
+            auto* icon = dynamic_cast<platform::ui::ImageView*>(view);
+            if (icon && icon->image() &&
+                std::ranges::any_of(names, [&](const auto& entry) { return entry.second == icon->image()->name(); })) {
+                icons.push_back(icon);
+            }
+        }
+        ASSERT_FALSE(icons.empty());
+        for (auto* icon : icons) {
+            const auto frame = icon->convert(icon->bounds(), nullptr);
+            EXPECT_GT(pixelsNear(featured.picture(), frame, *Constants::Color::greenIcon), 20) << icon->image()->name();
+            EXPECT_LT(pixelsNear(featured.picture(), frame, Constants::Color::blackCoorBlue), 5)
+                << icon->image()->name();
+        }
+    });
+    const auto startLabels = readerLabels();
+    onMain([&] {
+        auto* start = dynamic_cast<StartSearchTVController*>(
+            dynamic_cast<MainSearchViewController*>(navigation->topViewController())->startSearchTVC.get());
+        ASSERT_NE(start, nullptr);
+        ASSERT_FALSE(start->catList.empty());
+        EXPECT_NE(std::ranges::find(startLabels, start->catList.front()->name().value_or("")), startLabels.end());
+        // The brand chains, at the page's end: their title before their cards.
+        auto& table = *start->tableView;
+        table.drag({0, std::max(0.0, table.contentSize().height - table.bounds().size.height)});
+    });
+    settle();
+    const auto chainLabels = readerLabels();
+    ASSERT_GE(indexOf(chainLabels, "Aerol"), 0) << "a chain's card is read";
+    EXPECT_LT(indexOf(chainLabels, "air companies"), indexOf(chainLabels, "Aerol"));
+    EXPECT_GE(indexOf(chainLabels, "air companies"), 0);
     tapText(platform::localized("All points of interest"));
     settle();
     expectMapPlace("buscador:puntos de interes");
@@ -135,6 +219,20 @@ TEST_F(MapScreenSearch, EverySearchOpensTheDetailScreenFromARowAndReportsTheMaps
     auto* categorySearch = dynamic_cast<MainSearchViewController*>(navigation->topViewController());
     ASSERT_NE(categorySearch, nullptr) << "the category's search";
     picture("search-category-results");
+    // The reader goes down the page: the chips' heading and chips, the results' heading, the rows,
+    // then the buildings' heading and chips.
+    std::string firstResult;
+    onMain([&] {
+        firstResult = categorySearch->listResultVC->searchFiltaredResult.front().front()->pat_nombre().value_or("");
+    });
+    const auto listLabels = readerLabels();
+    const std::vector<std::ptrdiff_t> order{indexOf(listLabels, platform::localized("Categories filter")),
+                                            indexOf(listLabels, platform::localized("All")),
+                                            indexOf(listLabels, platform::localized("Search results")),
+                                            indexOf(listLabels, firstResult),
+                                            indexOf(listLabels, platform::localized("Buildings filter")),
+                                            indexOf(listLabels, platform::localized("In the airport"))};
+    EXPECT_TRUE(std::ranges::is_sorted(order) && order.front() >= 0) << ::testing::PrintToString(listLabels);
     tapFirstMoreInfo();
     auto* details = presentedDetails();
     ASSERT_NE(details, nullptr) << "the category search's row opens the detail screen";
@@ -177,7 +275,14 @@ TEST_F(MapScreenSearch, EverySearchOpensTheDetailScreenFromARowAndReportsTheMaps
     ASSERT_NE(details, nullptr) << "the preview search's row opens the detail screen";
     EXPECT_EQ(details->pois.front()->pat_nombre(), poi->pat_nombre());
     expectMapPlace("poi:detalles");
-    picture("search-preview-details");
+    const auto shownDetails = drawn("search-preview-details");
+    onMain([&] {
+        // The header has dropped in over the search, in its dark blue, beside its close button.
+        const auto header = details->headerView->convert(details->headerView->bounds(), nullptr);
+        ASSERT_GT(header.size.height, 0);
+        EXPECT_TRUE(shownDetails.hasColour({header.minX() + 8, header.minY() + header.size.height / 2},
+                                           Constants::Color::blackCoorBlue));
+    });
     closeDetails();
 
     popToRoot();

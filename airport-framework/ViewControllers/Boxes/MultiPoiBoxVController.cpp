@@ -384,6 +384,10 @@ void MultiPoiBoxVController::loadContentView() {
     }
     horizontal.push_back(pageIndicatorControl->bottomAnchor().constraintEqualTo(contentView->bottomAnchor()));
     contentView->addConstraints(horizontal);
+    // Room for the page indicator under the route button, above the safe area.
+    routeButton->bottomAnchor()
+        .constraintLessThanOrEqualToSystemSpacingBelow(contentView->safeAreaLayoutGuide().bottomAnchor(), -8)
+        ->setActive(true);
 
     const std::map<std::string, double> metrics{{"rtHeight", 60}, {"rtSpace", 16}};
     const auto add = [&](Constraints& list, const std::string& moreHeight, const std::string& gap) {

@@ -384,10 +384,12 @@ void MultiPoiBoxVController::loadContentView() {
     }
     horizontal.push_back(pageIndicatorControl->bottomAnchor().constraintEqualTo(contentView->bottomAnchor()));
     contentView->addConstraints(horizontal);
-    // Room for the page indicator under the route button, above the safe area.
-    routeButton->bottomAnchor()
-        .constraintLessThanOrEqualToSystemSpacingBelow(contentView->safeAreaLayoutGuide().bottomAnchor(), -8)
-        ->setActive(true);
+    // Room for the page indicator under the route button, above the safe area. Just below required:
+    // a card resting lower than the safe area (one point, or the resting offset) keeps its height.
+    const auto aboveSafeArea = routeButton->bottomAnchor().constraintLessThanOrEqualToSystemSpacingBelow(
+        contentView->safeAreaLayoutGuide().bottomAnchor(), -8);
+    aboveSafeArea->setPriority(999);
+    aboveSafeArea->setActive(true);
 
     const std::map<std::string, double> metrics{{"rtHeight", 60}, {"rtSpace", 16}};
     const auto add = [&](Constraints& list, const std::string& moreHeight, const std::string& gap) {

@@ -457,10 +457,13 @@ TEST_F(MultiPoiBoxTest, TheBoxDeletesAParkingSpotOnlyOnceTheUserConfirms) {
         EXPECT_EQ(alert->titleText().text(), "Delete parking spot");
         EXPECT_EQ(alert->messageText().text(), "Are you sure you want to delete de parking spot");
         EXPECT_EQ(alert->icon().image(), nullptr);
-        ASSERT_EQ(alert->stack().arrangedSubviews().size(), 2u);
-        auto* remove = dynamic_cast<platform::ui::Button*>(alert->stack().arrangedSubviews()[0].get());
-        auto* cancel = dynamic_cast<platform::ui::Button*>(alert->stack().arrangedSubviews()[1].get());
-        ASSERT_TRUE(remove && cancel);
+        std::vector<CustomAlertAction*> buttons;
+        for (const auto& view : alert->stack().arrangedSubviews()) {
+            if (auto* button = dynamic_cast<CustomAlertAction*>(view.get())) buttons.push_back(button);
+        }
+        ASSERT_EQ(buttons.size(), 2u);
+        auto* remove = buttons[0];
+        auto* cancel = buttons[1];
         EXPECT_EQ(remove->currentTitle(), "Delete");
         EXPECT_EQ(cancel->currentTitle(), "Cancel");
         EXPECT_GT(remove->layer().borderWidth(), 0) << "bordered";

@@ -10,8 +10,8 @@ PMROption PMROption::current() { return {platform::UserDefaults::standard().inte
 void PMROption::saveValue(PMROption option) {
     auto& defaults = platform::UserDefaults::standard();
     defaults.setInteger(kDefaultsKey, option.rawValue);
+    if (!defaults.synchronize()) return;  // not stored: nothing changed
     platform::Value::Dictionary userInfo{{"newValue", platform::Value(option.rawValue)}};
-    defaults.synchronize();
     platform::NotificationCenter::defaultCenter().post(optionChangeNotification, nullptr, std::move(userInfo));
 }
 

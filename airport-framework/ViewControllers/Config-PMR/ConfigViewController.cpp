@@ -199,9 +199,8 @@ void ConfigViewController::switchSelected() {
 }
 
 void ConfigViewController::saveAndReload() {
-    PMROption::saveValue(currentStatus);
     // The page shows what is stored: a change the store refused springs back.
-    currentStatus = PMROption::current();
+    currentStatus = PMROption::saveValue(currentStatus);
     mainCell->switchPRM->setOn(!currentStatus.isEmpty());
     mainCell->showSwitchState();
     tableView->reloadData();

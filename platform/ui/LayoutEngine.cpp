@@ -86,6 +86,12 @@ double snapped(double value) {
     return std::abs(value - whole) < 1e-6 ? whole : value;
 }
 
+// Read at each pass: between baselines it follows the labels' fonts.
+double systemSpacingOf(const LayoutConstraint& constraint) {
+    const double multiplier = constraint.systemSpacingMultiplier();
+    return multiplier == 0 ? 0 : multiplier * constraint.systemSpacing();
+}
+
 }  // namespace
 
 // Labels of several lines wrap at the width a pass gives them, which can change their height: solved
@@ -239,8 +245,8 @@ void LayoutEngine::wantConstraint(const LayoutConstraint& constraint) {
     }
     // first (relation) multiplier × second + constant, as first − multiplier × second − constant (relation) 0.
     want({constraint.serial(), kUserConstraint, 0},
-         combine(left, -constraint.multiplier(), right, -constraint.constant()), relationOf(constraint.relation()),
-         weightOf(constraint.priority()), &constraint);
+         combine(left, -constraint.multiplier(), right, -constraint.constant() - systemSpacingOf(constraint)),
+         relationOf(constraint.relation()), weightOf(constraint.priority()), &constraint);
 }
 
 // The arranged views that are shown, one after another along the axis, across it by the alignment.

@@ -99,7 +99,14 @@ Size Button::intrinsicContentSize() const {
 void Button::layoutSubviews() {
     const Rect content = inset(bounds(), contentInsets_);
     const ImageRef image = currentImage();
-    const Size picture = image ? image->size() : Size{};
+    Size picture = image ? image->size() : Size{};
+    // An image larger than the room its insets leave is shrunk to fit, keeping its shape.
+    const Rect room = inset(content, imageInsets_);
+    if (picture.width > 0 && picture.height > 0) {
+        const double fit = std::min(
+            {1.0, std::max(0.0, room.size.width) / picture.width, std::max(0.0, room.size.height) / picture.height});
+        picture = {picture.width * fit, picture.height * fit};
+    }
     const Size title = titleLabel_->intrinsicContentSize();
     const double titleWidth = std::min(title.width, std::max(0.0, content.size.width - picture.width));
     const double left = content.midX() - (picture.width + titleWidth) / 2;
@@ -107,8 +114,16 @@ void Button::layoutSubviews() {
     const bool imageLast = semanticContentAttribute() == SemanticContentAttribute::forceRightToLeft;
     const double imageX = imageLast ? left + titleWidth : left;
     const double titleX = imageLast ? left : left + picture.width;
-    imageView_->setFrame({imageX, content.midY() - picture.height / 2, picture.width, picture.height});
-    titleLabel_->setFrame({titleX, content.midY() - title.height / 2, titleWidth, title.height});
+    // Edge insets move the image and the title by half their difference, as the platform centres each in
+    // its inset room.
+    const auto shift = [](const EdgeInsets& insets) {
+        return Point{(insets.left - insets.right) / 2, (insets.top - insets.bottom) / 2};
+    };
+    const Point imageShift = shift(imageInsets_), titleShift = shift(titleInsets_);
+    imageView_->setFrame(
+        {imageX + imageShift.x, content.midY() - picture.height / 2 + imageShift.y, picture.width, picture.height});
+    titleLabel_->setFrame(
+        {titleX + titleShift.x, content.midY() - title.height / 2 + titleShift.y, titleWidth, title.height});
 }
 
 void Button::traitCollectionDidChange(const TraitCollection& previous) { invalidateIntrinsicContentSize(); }

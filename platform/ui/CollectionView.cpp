@@ -128,6 +128,9 @@ void CollectionView::showItemsInView() {
     for (int section = 0; section < static_cast<int>(itemCounts_.size()); ++section) {
         for (int item = 0; item < itemCounts_[section]; ++item) {
             const Rect frame = layout_->frameForItem({section, item});
+            // An item of no size (one the size of a list not laid out yet) shows nothing: no cell for it,
+            // so no cell's own constraints meet a frame of nothing.
+            if (frame.size.width <= 0 || frame.size.height <= 0) continue;
             if (everything || frame.intersects(viewport)) inView.push_back({{section, item}, frame});
         }
     }

@@ -15,9 +15,6 @@ using namespace platform::ui;
 
 namespace {
 
-// The platform's standard spacing between sibling views.
-constexpr double kSystemSpacing = 8;
-
 void add(Constraints& to, const Constraints& more) { to.insert(to.end(), more.begin(), more.end()); }
 
 void blueLabel(Label& label) {
@@ -130,8 +127,8 @@ void RouteViewController::loadView() {
         whenInstLabel_->topAnchor().constraintEqualTo(contentHeader->safeAreaLayoutGuide().topAnchor(), 8));
     LayoutConstraint::activate(header);
     LayoutConstraint::activate(
-        {instrLabel_->firstBaselineAnchor().constraintEqualTo(whenInstLabel_->lastBaselineAnchor(), kSystemSpacing),
-         backNextInstr->topAnchor().constraintEqualTo(instrLabel_->lastBaselineAnchor(), 1.2 * kSystemSpacing)});
+        {instrLabel_->firstBaselineAnchor().constraintEqualToSystemSpacingBelow(whenInstLabel_->lastBaselineAnchor()),
+         backNextInstr->topAnchor().constraintEqualToSystemSpacingBelow(instrLabel_->lastBaselineAnchor(), 1.2)});
 
     // Footer content.
     Constraints footer;

@@ -714,14 +714,12 @@ TEST_F(MapControllerTest, TwoScreensTakeTheMapInTurnAndItKeepsItsState) {
     // The buttons ask for the screens that live elsewhere.
     onMain([&] { EXPECT_TRUE(platform::ui::SimulatedUser::tap(*map->infoButton)); });
     EXPECT_EQ(screens->requests, (std::vector<std::string>{"invitation", "settings"}));
-    const auto screen =
-        platform::ui::checkedPicture(*window, platform::testing::picturesFolder("map") / "controller-second-screen.png")
-            .image();
-    // The gear's ring, a little right of the settings button's middle.
+    const auto screen = platform::ui::checkedPicture(
+        *window, platform::testing::picturesFolder("map") / "controller-second-screen.png");
+    // The gear's ring, a little right of the settings button's middle (the gear fills the room its 10-point
+    // insets leave).
     const auto middle = map->infoButton->convert(map->infoButton->bounds().center(), window.get());
-    const double scale = platform::ui::Screen::main().scale();
-    const auto ring = screen->pixel(static_cast<int>((middle.x + 6) * scale), static_cast<int>(middle.y * scale));
-    EXPECT_LT(ring & 0xFF, 0x80) << "the settings button's gear";
+    EXPECT_GT(screen.darkPixels({middle.x + 4, middle.y - 1, 4, 2}), 0) << "the settings button's gear";
 
     // The terminal and floor card, sized by its content, opens the selector.
     onMain([&] { EXPECT_TRUE(platform::ui::SimulatedUser::tap(*map->selectorButton)); });

@@ -10,10 +10,13 @@
 #include "ViewControllers/Route/GuidanceFigures.h"
 #include "ViewControllers/Route/RouteAnnouncer.h"
 #include "ViewControllers/Survey/SurveyLaunchAnalysis.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/map/NTEPSG3857.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Traits.h"
+#include "platform/testing/PicturesFolder.h"
+#include "platform/ui/testing/PictureProbes.h"
 #include "platform/ui/testing/SimulatedUser.h"
 
 namespace palvexa::testing {
@@ -269,6 +272,48 @@ TEST_F(NavigationScreen, TheHeaderSaysNowFromFourMetresToTheManoeuvre) {
         settle();
         EXPECT_EQ(screen->whenInstLabel().text(), row.when) << row.metresLeft << " m before the turn";
     }
+}
+
+// In Spanish the lift's instruction wraps to three lines under "Ahora": its first line keeps a line of
+// its font below "Ahora"'s baseline, so the two lines' ink stays apart.
+TEST_F(NavigationScreen, AWrappedInstructionStartsBelowTheNowLine) {
+    platform::setPreferredLanguages({"es"});
+    const auto screen = guideFromUser({5});
+    ASSERT_TRUE(screen);
+    auto lift = busRoute();
+    auto& first = lift.stretchs[0].steps[0];
+    first.instruction.action = StepInstruction::ChangeFloorAction{StepInstruction::ChangeFloorDirection::up,
+                                                                  StepInstruction::ChangeFloorType::elevator, 2,
+                                                                  std::string("Embarque y tránsito")};
+    const auto route = std::make_shared<const Route>(lift);
+    PointInRoute point;
+    point.stepIndex = 0;
+    point.pos = first.geometry.points.back();
+    screen->updateRouteInfoIn(point, 0, {}, {route, 0, false});
+    settle();
+    ASSERT_EQ(screen->whenInstLabel().text(), "Ahora");
+    ASSERT_EQ(screen->instrLabel().text(), "Toma el ascensor y sube. Planta Embarque y tránsito");
+
+    window->layoutIfNeeded();
+    const auto probes = platform::ui::checkedPicture(
+        *window, platform::testing::picturesFolder("route-screens") / "navigation-wrapped-instruction-es.png");
+    const auto& when = screen->whenInstLabel();
+    const auto& instruction = screen->instrLabel();
+    const auto nowBox = when.convert(when.bounds(), window.get());
+    const auto text = instruction.convert(instruction.bounds(), window.get());
+    const double line = instruction.font().lineHeight();
+    EXPECT_GE(text.size.height, 3 * line - 1e-6) << "three lines";
+    const platform::ui::Rect firstLine(text.minX(), text.minY(), text.size.width, line);
+    // "Ahora" has no descender: its ink ends at its baseline, above the first line's box.
+    const double nowBaseline = nowBox.maxY() - 0.2 * when.font().lineHeight();
+    EXPECT_LE(nowBaseline, firstLine.minY()) << "the first line starts above \"Ahora\"'s baseline";
+    EXPECT_TRUE(probes.showsInk(nowBox));
+    EXPECT_TRUE(probes.showsInk(firstLine));
+    // Between that baseline and the top of the first line's capitals nothing is drawn.
+    const platform::ui::Rect gap(text.minX(), nowBaseline + 1, text.size.width,
+                                 firstLine.minY() + 0.15 * line - nowBaseline - 1);
+    EXPECT_GE(gap.size.height, 3);
+    EXPECT_TRUE(probes.isPlain(gap));
 }
 
 // The speech rules on virtual time, each row well after the one before, so nothing is being said.

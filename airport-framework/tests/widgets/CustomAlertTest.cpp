@@ -6,6 +6,7 @@
 #include "Common/Constants.h"
 #include "ViewControllers/CustomAlertViewController/CustomAlertViewController.h"
 #include "WidgetTestScreen.h"
+#include "platform/ui/testing/PictureProbes.h"
 #include "platform/ui/testing/SimulatedUser.h"
 #include "platform/ui/testing/UiTestSupport.h"
 
@@ -40,10 +41,17 @@ TEST_F(CustomAlertTest, AButtonClosesTheAlertAndItsHandlerRunsOnlyOnceTheAlertIs
     present(alert);
     ASSERT_EQ(screen->presentedViewController(), alert.get());
     EXPECT_FALSE(alert->card().isScrollEnabled());
-    picture("icon-title-message-two-buttons");
+    const PictureProbes probes(testing::writePicture(*window, "custom-alert", "icon-title-message-two-buttons"));
 
     auto* guide = dynamic_cast<CustomAlertAction*>(alert->stack().arrangedSubviews().at(3).get());
     ASSERT_NE(guide, nullptr);
+    // The guide button's icon follows its title 10 points on, with nothing drawn between them.
+    const Rect title = testing::frameInWindow(guide->titleLabel());
+    const Rect icon = testing::frameInWindow(guide->imageView());
+    EXPECT_GE(icon.minX(), title.maxX() + 9.5);
+    EXPECT_TRUE(probes.showsInk(title));
+    EXPECT_TRUE(probes.showsInk(icon));
+    EXPECT_TRUE(probes.isPlain({title.maxX() + 1, icon.minY(), icon.minX() - title.maxX() - 2, icon.size.height}));
     ASSERT_TRUE(SimulatedUser::tap(*guide));
     EXPECT_TRUE(pressed.empty()) << "the handler waits for the dismissal";
     executor.advanceBy(0.6);

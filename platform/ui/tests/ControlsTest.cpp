@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,6 +90,79 @@ TEST_F(ControlsTest, AButtonForcedRightToLeftShowsItsImageAfterItsTitle) {
     EXPECT_DOUBLE_EQ(button.imageView().frame().minX(), button.titleLabel().frame().maxX());
     EXPECT_NEAR((button.titleLabel().frame().minX() + button.imageView().frame().maxX()) / 2, 100, 0.5)
         << "still centred together";
+}
+
+// Edge insets move the image and the title by half their difference, and an image larger than the room its
+// insets leave shrinks to fit inside the button.
+TEST_F(ControlsTest, EdgeInsetsPlaceTheImageAndTitleInsideTheButton) {
+    const auto square = [](double side) {
+        const auto pixels = static_cast<size_t>(side * side);
+        return std::make_shared<Image>(static_cast<int>(side), static_cast<int>(side),
+                                       std::vector<std::uint32_t>(pixels, 0xFF000000U), 1);
+    };
+    struct Case {
+        std::string name;
+        Rect frame;
+        std::string title;
+        double imageSide;
+        bool rightToLeft;
+        EdgeInsets content, image, title_;
+        std::function<void(const Rect& image, const Rect& title, const Rect& plainImage, const Rect& plainTitle)> check;
+    };
+    const std::vector<Case> cases{
+        {"image after the title, 40 left and 20 right: 10 apart",
+         Rect(0, 0, 200, 44),
+         "Go",
+         20,
+         true,
+         {9, 20, 9, 20},
+         {0, 40, 0, 20},
+         {},
+         [](const Rect& image, const Rect& title, const Rect&, const Rect&) {
+             EXPECT_DOUBLE_EQ(image.minX(), title.maxX() + 10);
+         }},
+        {"an image larger than its inset room shrinks, centred",
+         Rect(0, 0, 40, 40),
+         "",
+         30,
+         false,
+         {},
+         {10, 10, 10, 10},
+         {},
+         [](const Rect& image, const Rect&, const Rect&, const Rect&) { EXPECT_EQ(image, Rect(10, 10, 20, 20)); }},
+        {"title 10 left and -10 right: moved 10 along",
+         Rect(0, 0, 200, 44),
+         "Mi vuelo",
+         20,
+         false,
+         {},
+         {},
+         {0, 10, 0, -10},
+         [](const Rect& image, const Rect& title, const Rect& plainImage, const Rect& plainTitle) {
+             EXPECT_EQ(image, plainImage);
+             EXPECT_DOUBLE_EQ(title.minX(), plainTitle.minX() + 10);
+         }},
+    };
+    for (const auto& c : cases) {
+        Button plain(c.frame), button(c.frame);
+        for (Button* b : {&plain, &button}) {
+            if (!c.title.empty()) b->setTitle(c.title);
+            b->setImage(square(c.imageSide));
+            b->setContentEdgeInsets(c.content);
+            if (c.rightToLeft) b->setSemanticContentAttribute(SemanticContentAttribute::forceRightToLeft);
+        }
+        button.setImageEdgeInsets(c.image);
+        button.setTitleEdgeInsets(c.title_);
+        plain.layoutSubviews();
+        button.layoutSubviews();
+        SCOPED_TRACE(c.name);
+        c.check(button.imageView().frame(), button.titleLabel().frame(), plain.imageView().frame(),
+                plain.titleLabel().frame());
+        const Rect image = button.imageView().frame();
+        EXPECT_TRUE(image.minX() >= 0 && image.minY() >= 0 && image.maxX() <= c.frame.size.width &&
+                    image.maxY() <= c.frame.size.height)
+            << "the image stays inside the button";
+    }
 }
 
 TEST_F(ControlsTest, GesturesReachTheirTargetsFromTheTouchedViewOutwards) {

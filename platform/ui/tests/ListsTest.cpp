@@ -150,6 +150,38 @@ TEST_F(ListsTest, ContentSizeChangesReachObserversAndSubclasses) {
     EXPECT_EQ(buttons->reported, std::vector<Size>{(Size{120, 50 + 10 + 50})}) << "two items a line, two lines";
 }
 
+// Pages the size of their list: before the list has a size they have none, and no cell is asked for
+// (its own constraints would meet a frame of nothing); once it has one the page in view is.
+TEST_F(ListsTest, ItemsOfNoSizeAskForNoCell) {
+    class PageSized : public CollectionViewFlowLayout {
+    public:
+        void prepare() override {
+            if (CollectionView* view = collectionView()) setItemSize(view->bounds().size);
+            CollectionViewFlowLayout::prepare();
+        }
+    };
+    class Pages : public CollectionViewDataSource {
+    public:
+        int numberOfItems(CollectionView&, int) override { return 2; }
+        std::shared_ptr<CollectionViewCell> cellForItem(CollectionView& c, IndexPath i) override {
+            ++asked;
+            return c.dequeueReusableCell("page", i);
+        }
+        int asked = 0;
+    } pages;
+    auto layout = std::make_shared<PageSized>();
+    layout->setScrollDirection(ScrollDirection::horizontal);
+    auto list = std::make_shared<CollectionView>(Rect(), layout);
+    list->registerCell<CollectionViewCell>("page");
+    list->setDataSource(&pages);
+    root->view()->addSubview(list);
+    list->reloadData();
+    EXPECT_EQ(pages.asked, 0);
+    list->setFrame(Rect(16, 600, 358, 120));
+    list->reloadData();
+    EXPECT_EQ(pages.asked, 1);
+}
+
 // A strip of terminal badges whose item size follows the text size on every preparation.
 class TerminalLayout : public CollectionViewFlowLayout {
 public:

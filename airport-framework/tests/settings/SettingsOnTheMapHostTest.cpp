@@ -27,6 +27,7 @@
 #include "ViewControllers/ProcessMapScreenNeighbours.h"
 #include "ViewControllers/Config-PMR/ConfigViewController.h"
 #include "ViewControllers/Config-PMR/PMRFirstLaunchVController.h"
+#include "ViewControllers/CustomAlertViewController/CustomAlertViewController.h"
 #include "ViewControllers/IndoorMapViewController.h"
 #include "ViewControllers/Map/MainMapVController.h"
 #include "ViewControllers/Settings/CarparkForm.h"
@@ -50,6 +51,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/testing/ShownViews.h"
 #include "platform/ui/testing/SimulatedUser.h"
 
 namespace palvexa {
@@ -250,15 +252,29 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
     EXPECT_FALSE(picker->selectButton->isEnabled());
     centreMapOn(map, carPark.getX(), carPark.getY());
     ASSERT_TRUE(picker->position());
-    // A tapped marker of the car park is taken as the place.
+    // A tapped marker of the car park is taken as the place, and the camera goes to the marker (drawn
+    // here a little beside its POI's own coordinates).
     ASSERT_FALSE(map.poiDict.empty()) << "the car park's markers";
     const auto tappedMarker = map.poiDict.begin()->second;
-    onMain([&, marker = tappedMarker] { map.mapView()->click(map.mapView()->mapToScreen(marker->getPos())); });
+    const platform::NTMapPos markerAt(tappedMarker->getPos().getX() + 3, tappedMarker->getPos().getY() + 2);
+    onMain([&, marker = tappedMarker] {
+        marker->setPos(markerAt);
+        map.mapView()->click(map.mapView()->mapToScreen(marker->getPos()));
+    });
     settle();
     ASSERT_TRUE(picker->position() && picker->position()->idPoi);
     EXPECT_TRUE(map.poiDict.count(*picker->position()->idPoi)) << "one of the car park's markers";
     EXPECT_EQ(picker->position()->buildingId, kCarPark);
-    tap(*picker->selectButton);
+    const auto focus = map.mapView()->getFocusPos();
+    EXPECT_NEAR(focus.getX(), markerAt.getX(), 0.01);
+    EXPECT_NEAR(focus.getY(), markerAt.getY(), 0.01);
+    // "Ok" is the route screens' bordered button with its check icon.
+    auto* ok = ShownViews::withText(*window, "Ok");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->superview(), picker->selectButton.get());
+    EXPECT_TRUE(picker->selectButton->hasBorder());
+    EXPECT_NE(picker->selectButton->icon().image(), nullptr);
+    tap(*ok);
     ASSERT_EQ(top(), form);
     EXPECT_TRUE(map.infoButton->isEnabled());
 
@@ -343,9 +359,10 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
     ASSERT_NE(settings, nullptr);
     onMain([&] { settings->view()->layoutIfNeeded(); });
     tap(*settings->tableView->cellForRow({0, 3}));
-    auto* alert = dynamic_cast<AlertController*>(settings->presentedViewController());
-    ASSERT_NE(alert, nullptr);
-    onMain([&] { EXPECT_TRUE(SimulatedUser::tapAlertAction(*alert, "Delete parking spot")); });
+    auto* alert = dynamic_cast<CustomAlertViewController*>(settings->presentedViewController());
+    ASSERT_NE(alert, nullptr) << "the product's own alert";
+    EXPECT_EQ(alert->titleText().text(), "Your vehicle is in Otro aeropuerto");
+    onMain([&] { EXPECT_TRUE(ShownViews::tapText(*window, "Delete parking spot")); });
     settle();
     ASSERT_TRUE(settings->deleteStatus());
     picture("on-map-10-settings-delete-row");

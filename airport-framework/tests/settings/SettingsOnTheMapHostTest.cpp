@@ -36,6 +36,9 @@
 #include "ViewControllers/Settings/SelectInMapViewController.h"
 #include "ViewControllers/Settings/SettingsViewController.h"
 #include "ViewControllers/Settings/SharedMapSettings.h"
+#include "ViewControllers/Route/RouteSurvey.h"
+#include "ViewControllers/Survey/SurveyViewController.h"
+#include "RecordingAnalytics.h"
 #include "platform/ui/testing/PictureProbes.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -269,7 +272,8 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
     EXPECT_NEAR(focus.getX(), markerAt.getX(), 0.01);
     EXPECT_NEAR(focus.getY(), markerAt.getY(), 0.01);
     // "Ok" is the route screens' bordered button with its check icon.
-    auto* ok = ShownViews::withText(*window, "Ok");
+    View* ok = nullptr;
+    onMain([&] { ok = ShownViews::withText(*window, "Ok"); });
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->superview(), picker->selectButton.get());
     EXPECT_TRUE(picker->selectButton->hasBorder());
@@ -444,7 +448,8 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
     tap(*map.visibleDummyView);
     const auto shareCard = childOf<ShareLocationVController>(*screen);
     ASSERT_NE(shareCard, nullptr) << "the map screen offers the share card";
-    EXPECT_EQ(shareCard->button->currentTitle(), "Share position");
+    EXPECT_EQ(shareCard->button->title().text(), "Share position");
+    onMain([&] { EXPECT_NE(ShownViews::withText(*window, "Share position"), nullptr) << "the bottom card slid in"; });
     picture("on-map-12-share-card");
     tap(*shareCard->button);
     auto* sheet = dynamic_cast<ActivityViewController*>(presented());
@@ -472,6 +477,48 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
     EXPECT_EQ(std::tuple(shared.lon(), shared.lat(), shared.building(), shared.level()),
               std::tuple(position->lon, position->lat, *position->buildingID, *position->floorLevel));
     picture("on-map-14-shared-position-opened");
+}
+
+// The rating survey the navigation screen offers by default names what the shared map shows.
+TEST_F(SettingsOnTheMap, TheRatingSurveyNamesTheAirportBuildingAndFloorOfTheSharedMap) {
+    auto& module = IndoorModule::shared();
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setBool(PMRFirstLaunchVController::kFirstLaunchKey, true);
+    const auto analytics = std::make_shared<testing::RecordingAnalytics>();
+    _IndoorAnalytics::registerSink(analytics);
+    onMain([&] { module.start(false); });
+    waitFor([&] {
+        return defaults.boolValue(IndoorModule::catalogueReadyKey) && !DataManager::shared().updatingCatalog();
+    });
+    std::shared_ptr<IndoorMapViewController> screen;
+    onMain([&] {
+        screen = IndoorMapViewController::make();
+        screen->loadAirport("TEST");
+        navigation->pushViewController(screen, false);
+    });
+    waitFor([&] { return screen->mapLoaded; });
+    settle();
+    onMain([&] { MainMapVController::sharedMapVC()->selectTerminal(kTerminal1, kT1Arrivals); });
+    settle();
+    onMain([&] {
+        auto survey = RouteSurvey::standard()->makeSurvey({});
+        survey->setModalPresentationStyle(ModalPresentationStyle::fullScreen);
+        navigation->present(survey, true);
+    });
+    settle();
+    ASSERT_NE(dynamic_cast<SurveyViewController*>(presented()), nullptr);
+    const auto shown = analytics->named("view");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].parameters.at("screenName"), platform::Value(SurveyViewController::kScreenName));
+    EXPECT_EQ(shown[0].parameters.at("icao"), platform::Value("TEST"));
+    EXPECT_EQ(shown[0].parameters.at("building_id"), platform::Value(std::to_string(kTerminal1)));
+    EXPECT_EQ(shown[0].parameters.at("level_id"), platform::Value(std::to_string(kT1Arrivals)));
+    onMain([&] { EXPECT_TRUE(ShownViews::tapText(*window, "Skip")); });
+    settle();
+    const auto skipped = analytics->named(SurveyViewController::kSkipEvent);
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_EQ(skipped[0].parameters.at("icao"), platform::Value("TEST"));
+    _IndoorAnalytics::registerSink(nullptr);
 }
 
 }  // namespace

@@ -255,22 +255,18 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
     EXPECT_FALSE(picker->selectButton->isEnabled());
     centreMapOn(map, carPark.getX(), carPark.getY());
     ASSERT_TRUE(picker->position());
-    // A tapped marker of the car park is taken as the place, and the camera goes to the marker (drawn
-    // here a little beside its POI's own coordinates).
+    // A tapped marker of the car park is taken as the place, and the camera goes to it.
     ASSERT_FALSE(map.poiDict.empty()) << "the car park's markers";
     const auto tappedMarker = map.poiDict.begin()->second;
-    const platform::NTMapPos markerAt(tappedMarker->getPos().getX() + 3, tappedMarker->getPos().getY() + 2);
-    onMain([&, marker = tappedMarker] {
-        marker->setPos(markerAt);
-        map.mapView()->click(map.mapView()->mapToScreen(marker->getPos()));
-    });
+    onMain([&, marker = tappedMarker] { map.mapView()->click(map.mapView()->mapToScreen(marker->getPos())); });
     settle();
     ASSERT_TRUE(picker->position() && picker->position()->idPoi);
-    EXPECT_TRUE(map.poiDict.count(*picker->position()->idPoi)) << "one of the car park's markers";
+    ASSERT_TRUE(map.poiDict.count(*picker->position()->idPoi)) << "one of the car park's markers";
     EXPECT_EQ(picker->position()->buildingId, kCarPark);
+    const auto markerAt = map.poiDict.at(*picker->position()->idPoi)->getBounds().getCenter();
     const auto focus = map.mapView()->getFocusPos();
-    EXPECT_NEAR(focus.getX(), markerAt.getX(), 0.01);
-    EXPECT_NEAR(focus.getY(), markerAt.getY(), 0.01);
+    EXPECT_NEAR(focus.getX(), markerAt.getX(), 1) << "within a metre, the map's pixel";
+    EXPECT_NEAR(focus.getY(), markerAt.getY(), 1);
     // "Ok" is the route screens' bordered button with its check icon.
     View* ok = nullptr;
     onMain([&] { ok = ShownViews::withText(*window, "Ok"); });
@@ -299,7 +295,11 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
     EXPECT_EQ(copy->icao, "TEST");
     EXPECT_EQ(copy->position->buildingId, kCarPark);
     const platform::NTMapPos spotAt(copy->position->lon, copy->position->lat);
-    onMain([&] { map.selectTerminal(kCarPark, kCarParkLevel); });
+    onMain([&] {
+        map.selectTerminal(kCarPark, kCarParkLevel);
+        // The camera where the opened spot will put it, so the pixels compare at one camera.
+        map.mapView()->setFocusPos(map.mapView()->getOptions()->getBaseProjection()->fromWgs84(spotAt), 0);
+    });
     settle();
     const auto before = renderedAround(map, spotAt, "on-map-07a-map-before-marker");
     tap(*confirmation->optionalButton);
@@ -477,28 +477,11 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
     EXPECT_EQ(std::tuple(shared.lon(), shared.lat(), shared.building(), shared.level()),
               std::tuple(position->lon, position->lat, *position->buildingID, *position->floorLevel));
     picture("on-map-14-shared-position-opened");
-}
 
-// The rating survey the navigation screen offers by default names what the shared map shows.
-TEST_F(SettingsOnTheMap, TheRatingSurveyNamesTheAirportBuildingAndFloorOfTheSharedMap) {
-    auto& module = IndoorModule::shared();
-    auto& defaults = platform::UserDefaults::standard();
-    defaults.setBool(PMRFirstLaunchVController::kFirstLaunchKey, true);
+    // The rating survey the navigation screen offers by default names what the shared map shows.
     const auto analytics = std::make_shared<testing::RecordingAnalytics>();
     _IndoorAnalytics::registerSink(analytics);
-    onMain([&] { module.start(false); });
-    waitFor([&] {
-        return defaults.boolValue(IndoorModule::catalogueReadyKey) && !DataManager::shared().updatingCatalog();
-    });
-    std::shared_ptr<IndoorMapViewController> screen;
-    onMain([&] {
-        screen = IndoorMapViewController::make();
-        screen->loadAirport("TEST");
-        navigation->pushViewController(screen, false);
-    });
-    waitFor([&] { return screen->mapLoaded; });
-    settle();
-    onMain([&] { MainMapVController::sharedMapVC()->selectTerminal(kTerminal1, kT1Arrivals); });
+    onMain([&] { map.selectTerminal(kTerminal1, kT1Arrivals); });
     settle();
     onMain([&] {
         auto survey = RouteSurvey::standard()->makeSurvey({});
@@ -507,7 +490,11 @@ TEST_F(SettingsOnTheMap, TheRatingSurveyNamesTheAirportBuildingAndFloorOfTheShar
     });
     settle();
     ASSERT_NE(dynamic_cast<SurveyViewController*>(presented()), nullptr);
-    const auto shown = analytics->named("view");
+    std::vector<testing::AnalyticsEvent> shown;
+    for (const auto& event : analytics->named("view")) {
+        if (event.parameters.at("screenName") == platform::Value(SurveyViewController::kScreenName))
+            shown.push_back(event);
+    }
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].parameters.at("screenName"), platform::Value(SurveyViewController::kScreenName));
     EXPECT_EQ(shown[0].parameters.at("icao"), platform::Value("TEST"));

@@ -138,7 +138,7 @@ TEST_F(SurveyScreen, TheIssueModeShowsTheReportsOutcomeAndGoesBackThroughTheStac
         EXPECT_TRUE(shown.hasColour({4, window->bounds().size.height - 4}, Color::white())) << "white ground";
         const Rect send = survey->sendButton->convert(survey->sendButton->bounds(), nullptr);
         EXPECT_TRUE(shown.hasColour({send.midX(), send.minY() + 0.75}, Constants::Color::blueCoorporative, 40));
-        EXPECT_TRUE(shown.hasColour({send.midX() - send.size.width / 4, send.midY()}, Color::white(), 40));
+        EXPECT_TRUE(shown.hasColour({send.minX() + 6, send.midY()}, Color::white(), 40));
         ASSERT_TRUE(ShownViews::tapText(*window, "Continue using the app"));
         pass();
         EXPECT_EQ(navigation->viewControllers().back(),

@@ -16,33 +16,6 @@
 
 namespace palvexa {
 
-namespace {
-
-using platform::ui::LayoutConstraint;
-
-// Along the screen's bottom edge like the other bottom cards, closed just below it.
-void placeShareCard(CanShowMap& screen, ShareLocationVController& card) {
-    const auto host = screen.view();
-    const auto sheet = card.view();
-    sheet->setTranslatesAutoresizingMaskIntoConstraints(false);
-    host->addSubview(sheet);
-    card.bottonPositionLayout = sheet->topAnchor().constraintEqualTo(host->bottomAnchor(), 10);
-    LayoutConstraint::activate(
-        {sheet->leadingAnchor().constraintEqualTo(host->leadingAnchor()),
-         sheet->trailingAnchor().constraintEqualTo(host->trailingAnchor()),
-         screen.visibleMapContainer().bottomAnchor().constraintLessThanOrEqualTo(sheet->topAnchor()),
-         card.bottonPositionLayout});
-}
-
-void slideIn(platform::ui::View& host, ShareLocationVController& card) {
-    host.layoutIfNeeded();
-    card.bottonPositionLayout->setConstant(-host.safeAreaInsets().bottom - card.view()->frame().size.height);
-    platform::ui::View::animate(0.8, [host = &host] { host->layoutIfNeeded(); });
-    card.contentView->setAccessibilityViewIsModal(true);
-}
-
-}  // namespace
-
 std::shared_ptr<MapPoiCard> ProcessMapScreenNeighbours::makePoiCard(platform::ui::ViewController& screen,
                                                                     std::function<void()> close,
                                                                     RouteAction goToRoute) {
@@ -86,12 +59,11 @@ void ProcessMapScreenNeighbours::presentShareLocation(platform::ui::ViewControll
             // Released once this action, which the card holds, has returned.
             platform::DispatchQueue::main().async([closed] {});
         };
-        screen.addChild(card);
-        placeShareCard(*map, *card);
+        card->addToViewController(*map);
         shareCard_ = card;
     }
     card->setLocation(location);
-    slideIn(*screen.view(), *card);
+    card->open();
 }
 
 std::shared_ptr<TransitionScreens> ProcessMapScreenNeighbours::transitionScreens(platform::ui::ViewController& screen) {

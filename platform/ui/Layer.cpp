@@ -1,7 +1,9 @@
 #include "platform/ui/Layer.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/View.h"
 
@@ -19,7 +21,7 @@ void Layer::add(LayerAnimation animation, const std::string& key) {
     const bool finite = animation.repeatCount < LayerAnimation::kRepeatForever && std::isfinite(animation.repeatCount);
     const double total = animation.duration * std::max(1.0f, animation.repeatCount);
     const bool removeAtEnd = finite && animation.removedOnCompletion;
-    animations_[key] = {std::move(animation), serial};
+    animations_[key] = {std::move(animation), serial, clock().secondsSinceBoot()};
     if (!finite) return;
     WeakRef<View> owner(&owner_);
     DispatchQueue::main().asyncAfter(total, [owner, key, serial, removeAtEnd] {
@@ -51,6 +53,20 @@ void Layer::removeAnimation(const std::string& key) {
     auto didStop = found->second.animation.didStop;
     animations_.erase(found);
     if (didStop) didStop(false);
+}
+
+double Layer::presentedRotation() const {
+    double angle = 0;
+    for (const auto& [key, running] : animations_) {
+        const LayerAnimation& animation = running.animation;
+        if (animation.keyPath != "transform.rotation.z" || !animation.toValue || animation.duration <= 0) continue;
+        const double from = animation.fromValue.value_or(0);
+        const double cycles = (clock().secondsSinceBoot() - running.beginTime) / animation.duration;
+        // A finite animation still listed (kept at its end) shows its last value.
+        const double progress = cycles >= std::max(1.0f, animation.repeatCount) ? 1 : cycles - std::floor(cycles);
+        angle += from + (*animation.toValue - from) * progress;
+    }
+    return angle;
 }
 
 void Layer::removeAllAnimations() {

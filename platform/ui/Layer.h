@@ -26,7 +26,8 @@ enum CornerMask : std::uint32_t {
 };
 
 // An animation added to a layer under a key: a basic one (from, to) or a keyframe one (values with
-// their timing functions). It is recorded, not drawn; a finite one is removed when its time is over.
+// their timing functions). It is recorded; of the running ones the renderer draws a turn about the z
+// axis, and a finite one is removed when its time is over.
 struct LayerAnimation {
     static constexpr float kRepeatForever = FLT_MAX;
 
@@ -75,6 +76,9 @@ public:
     const LayerAnimation* animation(const std::string& key) const;
     std::vector<std::string> animationKeys() const;
     void removeAnimation(const std::string& key);
+    // The turn in radians that the running "transform.rotation.z" basic animations show now, 0
+    // without any.
+    double presentedRotation() const;
     // Also stops the view animations that are changing this layer's view.
     void removeAllAnimations();
 
@@ -92,6 +96,7 @@ private:
     struct Running {
         LayerAnimation animation;
         std::uint64_t serial;
+        double beginTime;  // the clock's seconds since boot when added
     };
     std::map<std::string, Running> animations_;
     std::uint64_t nextSerial_ = 1;

@@ -216,6 +216,14 @@ void drawTree(cairo_t* context, const View& view) {
     }
     if (alpha < 1) cairo_push_group(context);
     const Rect bounds = view.bounds();
+    // A spinning layer turns about its centre, with everything it holds.
+    const double turn = layer.presentedRotation();
+    if (turn != 0) {
+        cairo_save(context);
+        cairo_translate(context, bounds.center().x, bounds.center().y);
+        cairo_rotate(context, turn);
+        cairo_translate(context, -bounds.center().x, -bounds.center().y);
+    }
     if (layer.shadowColor() && layer.shadowOpacity() > 0) {
         cairo_save(context);
         cairo_translate(context, layer.shadowOffset().width, layer.shadowOffset().height);
@@ -254,6 +262,7 @@ void drawTree(cairo_t* context, const View& view) {
         cairo_set_line_width(context, layer.borderWidth());
         cairo_stroke(context);
     }
+    if (turn != 0) cairo_restore(context);
     if (alpha < 1) {
         cairo_pop_group_to_source(context);
         cairo_paint_with_alpha(context, alpha);

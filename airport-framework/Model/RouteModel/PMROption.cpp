@@ -16,6 +16,27 @@ PMROption PMROption::saveValue(PMROption option) {
     return option;
 }
 
+PMROption::Inserted PMROption::insert(PMROption member) {
+    const PMROption present = *this & member;
+    if (present == member) return {false, present};
+    rawValue |= member.rawValue;
+    return {true, member};
+}
+
+std::optional<PMROption> PMROption::remove(PMROption member) {
+    const PMROption present = *this & member;
+    if (present.isEmpty()) return std::nullopt;
+    *this = subtracting(present);
+    return present;
+}
+
+std::optional<PMROption> PMROption::update(PMROption member) {
+    const PMROption present = *this & member;
+    rawValue |= member.rawValue;
+    if (present.isEmpty()) return std::nullopt;
+    return present;
+}
+
 nlohmann::json PMROption::encode() const {
     nlohmann::json coded{{"pmrEnabled", rawValue != 0}};
     if (rawValue == 0) return coded;

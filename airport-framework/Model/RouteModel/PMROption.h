@@ -2,6 +2,7 @@
 // The user's reduced-mobility route options: one integer under "usePMR" in the user defaults, whose
 // bits allow floor connectors besides the stairs-free basic choice. 0 means no reduced-mobility routing.
 #include <cstdint>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -33,10 +34,23 @@ struct PMROption {
     PMROption subtracting(PMROption other) const { return {rawValue & ~other.rawValue}; }
     bool operator==(const PMROption&) const = default;
 
+    struct Inserted;
+    // Adds the member; inserted is false when all of it was present already.
+    Inserted insert(PMROption member);
+    // Takes away the member's bits; answers those that were present, none when no bit was.
+    std::optional<PMROption> remove(PMROption member);
+    // Adds the member; answers the part of it that was present before, none when no bit was.
+    std::optional<PMROption> update(PMROption member);
+
     // Coded form: "pmrEnabled" always, the three allow flags only when enabled.
     nlohmann::json encode() const;
     // Throws nlohmann::json::exception when a required key is missing or not a boolean.
     static PMROption decode(const nlohmann::json& coded);
+};
+
+struct PMROption::Inserted {
+    bool inserted;
+    PMROption memberAfterInsert;  // the new member, or the part of it already present
 };
 
 inline constexpr PMROption PMROption::allowElevators{1};

@@ -21,36 +21,25 @@ ShareLocationVController::ShareLocationVController(std::shared_ptr<const Setting
                                                    std::shared_ptr<const UserPositionSource> live)
     : map_(std::move(map)), live_(std::move(live)) {}
 
-void ShareLocationVController::loadView() {
-    contentView->setBackgroundColor(Color::white());
+void ShareLocationVController::loadContentView() {
     titleLabel->setTextColor(Constants::Color::blackCoorBlue);
-    titleLabel->setFont(FontMetrics(TextStyle::title3).scaledFont(Fonts::sourceSansBold18()));
-    titleLabel->setAdjustsFontForContentSizeCategory(true);
     subtitleLabel->setTextColor(Constants::Color::greyBlue);
-    subtitleLabel->setFont(FontMetrics::defaultMetrics().scaledFont(Fonts::sourceSansSemiBold16()));
-    subtitleLabel->setAdjustsFontForContentSizeCategory(true);
-    closeButton->setImage(Image::named("Cerrar_ICO_VQ", Constants::SDK_BUNDLE()));
-    closeButton->setAccessibilityLabel(localized("Close"));
     button->setBackgroundColor(Color::white());
-    button->setTitle(localized("Share position"));
-    button->setTitleColor(Constants::Color::blackCoorBlue);
+    button->setTitleText(localized("Share position"));
     button->setAccessibilityLabel(localized("Share position"));
-    button->setImage(Image::named("iconShare", Constants::SDK_BUNDLE()));
-    button->layer().setBorderWidth(1);
-    button->layer().setBorderColor(Constants::Color::blackCoorBlue);
+    button->setHasBorder(true);
+    button->icon().setImage(Image::named("iconShare", Constants::SDK_BUNDLE()));
     auto below = std::make_shared<View>();
     below->setBackgroundColor(Color::white());
-    for (const auto& view :
-         std::initializer_list<std::shared_ptr<View>>{titleLabel, subtitleLabel, button, closeButton, below}) {
+    for (const auto& view : std::initializer_list<std::shared_ptr<View>>{titleLabel, subtitleLabel, button, below}) {
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
         contentView->addSubview(view);
     }
     const std::map<std::string, std::shared_ptr<View>> views{
         {"titleLabel", titleLabel}, {"subtitleLabel", subtitleLabel}, {"button", button}, {"closeButton", closeButton}};
     Constraints constraints;
-    for (const char* format : {"|-16-[titleLabel]-10-[closeButton(40)]-3-|", "|-16-[subtitleLabel]-10-[closeButton]",
-                               "|-16-[button(>=40)]-16-|", "V:|-24-[titleLabel]-[subtitleLabel]-25-[button]-16-|",
-                               "V:|-3-[closeButton(40)]"}) {
+    for (const char* format : {"|-16-[titleLabel]-10-[closeButton]", "|-16-[subtitleLabel]-10-[closeButton]",
+                               "|-16-[button(>=40)]-16-|", "V:|-24-[titleLabel]-[subtitleLabel]-25-[button]-16-|"}) {
         for (const auto& c : LayoutConstraint::constraints(format, 0, {}, views)) constraints.push_back(c);
     }
     // A white strip under the card, so the card's slide never shows what lies behind it.
@@ -59,10 +48,25 @@ void ShareLocationVController::loadView() {
     constraints.push_back(below->trailingAnchor().constraintEqualTo(contentView->trailingAnchor()));
     constraints.push_back(below->heightAnchor().constraintEqualToConstant(80));
     LayoutConstraint::activate(constraints);
-    setView(contentView);
+}
+
+void ShareLocationVController::configureTraitCollection() {
+    FooterBoxViewController::configureTraitCollection();
+    if (traitCollection().verticalSizeClass == SizeClass::compact) {
+        titleLabel->setAdjustsFontForContentSizeCategory(false);
+        subtitleLabel->setAdjustsFontForContentSizeCategory(false);
+        titleLabel->setFont(Fonts::sourceSansBold18());
+        subtitleLabel->setFont(Fonts::sourceSansSemiBold16());
+        return;
+    }
+    titleLabel->setFont(FontMetrics(TextStyle::title3).scaledFont(Fonts::sourceSansBold18()));
+    subtitleLabel->setFont(FontMetrics::defaultMetrics().scaledFont(Fonts::sourceSansSemiBold16()));
+    titleLabel->setAdjustsFontForContentSizeCategory(true);
+    subtitleLabel->setAdjustsFontForContentSizeCategory(true);
 }
 
 void ShareLocationVController::viewDidLoad() {
+    FooterBoxViewController::viewDidLoad();
     closeButton->addAction([this](platform::ui::Control&) { close(); }, kTouchUpInside);
     button->addAction([this](platform::ui::Control&) { share(); }, kTouchUpInside);
 }
@@ -111,7 +115,7 @@ void ShareLocationVController::close() {
         [this, alive = lifetime()](bool finished) {
             if (!alive.expired() && finished && closeAction) closeAction();
         });
-    contentView->setAccessibilityViewIsModal(false);
+    view()->setAccessibilityViewIsModal(false);
 }
 
 }  // namespace palvexa

@@ -1,30 +1,31 @@
 #pragma once
 // The box that shares the user's indoor position: "My location" with the building and floor, and
-// "Share position", which hands one shared-position link to the share sheet. It holds only its
-// content, close button and close step; the bottom card it sits in (attaching, sliding in) is the
-// card's own.
+// "Share position", which hands one shared-position link to the share sheet. A bottom card: the
+// sheet, its close button, attaching and sliding in are the card's own.
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "Model/InLocation.h"
+#include "ViewControllers/Boxes/FooterBoxViewController.h"
+#include "ViewControllers/PreRoute/Sons/Views/PreRouteButton.h"
 #include "ViewControllers/Settings/FormScreenNeighbours.h"
 #include "ViewControllers/Settings/SettingsMap.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/LayoutConstraint.h"
-#include "platform/ui/ViewController.h"
 
 namespace palvexa {
 
-class ShareLocationVController final : public platform::ui::ViewController {
+class ShareLocationVController final : public FooterBoxViewController {
 public:
     static constexpr double kCloseSeconds = 0.8;
 
     ShareLocationVController(std::shared_ptr<const SettingsMap> map, std::shared_ptr<const UserPositionSource> live);
 
-    void loadView() override;
+    void loadContentView() override;
     void viewDidLoad() override;
+    // The card's layout, then fixed fonts in a compact height and fonts that follow the text size
+    // otherwise.
+    void configureTraitCollection() override;
 
     // Keeps the position and names its building and floor, when the open airport knows both.
     void setLocation(const InLocation& location);
@@ -36,11 +37,7 @@ public:
 
     std::function<void()> closeAction;
     std::optional<InLocation> userPosition;
-    std::shared_ptr<platform::ui::View> contentView = std::make_shared<platform::ui::View>();
-    std::shared_ptr<platform::ui::Button> closeButton = std::make_shared<platform::ui::Button>();
-    std::shared_ptr<platform::ui::Button> button = std::make_shared<platform::ui::Button>();
-    // The card's bottom position, set by whoever places the card.
-    std::shared_ptr<platform::ui::LayoutConstraint> bottonPositionLayout;
+    std::shared_ptr<PreRouteButton> button = std::make_shared<PreRouteButton>();
     std::shared_ptr<platform::ui::Label> titleLabel = std::make_shared<platform::ui::Label>();
     std::shared_ptr<platform::ui::Label> subtitleLabel = std::make_shared<platform::ui::Label>();
 

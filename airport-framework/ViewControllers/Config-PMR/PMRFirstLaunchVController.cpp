@@ -115,8 +115,6 @@ void PMRFirstLaunchVController::loadView() {
     goToSettingsButton->layer().setCornerRadius(10);
     goToSettingsButton->layer().setBorderWidth(1);
     goToSettingsButton->layer().setBorderColor(Constants::Color::blackCoorBlue);
-    customActivity->setBackgroundColor(Constants::Color::greenCoor);
-    customActivity->layer().setCornerRadius(15);
 
     for (const auto& view : std::initializer_list<std::shared_ptr<View>>{card, skipButton, icon, titleLabel, textView,
                                                                          customActivity, goToSettingsButton}) {
@@ -145,9 +143,9 @@ void PMRFirstLaunchVController::loadView() {
     normalConstraints.push_back(card->centerYAnchor().constraintEqualTo(root->centerYAnchor()));
     accessibilityConstraints = visual({"|-0-[c]-0-|", "V:|-0-[c]-0-|"});
     auto always = visual({"[skipButton]-20-|",
-                          "V:[skipButton(42)]-6-[icon(100)]-24-[titleLabel]-[textView]-0-[customActivity(30)]-24-"
+                          "V:[skipButton(42)]-6-[icon(100)]-24-[titleLabel]-[textView]-0-[customActivity]-24-"
                           "[goToSettingsButton(>=40)]-20-|",
-                          "[icon(100)]", "[customActivity(30)]", "|-16-[titleLabel]-16-|", "|-16-[textView]-16-|"});
+                          "[icon(100)]", "|-16-[titleLabel]-16-|", "|-16-[textView]-16-|"});
     always.push_back(skipButton->topAnchor().constraintEqualTo(card->safeAreaLayoutGuide().topAnchor(), 10));
     for (const auto& view : std::initializer_list<std::shared_ptr<View>>{icon, goToSettingsButton, customActivity}) {
         always.push_back(view->centerXAnchor().constraintEqualTo(card->centerXAnchor()));
@@ -157,6 +155,11 @@ void PMRFirstLaunchVController::loadView() {
     applyTraitLayout();
     customActivity->setHidden(true);
     setState(state_);
+}
+
+void PMRFirstLaunchVController::viewDidAppear(bool animated) {
+    ViewController::viewDidAppear(animated);
+    if (!customActivity->isHidden()) customActivity->startAnimation();
 }
 
 void PMRFirstLaunchVController::viewDidLoad() {

@@ -7,6 +7,7 @@
 
 #include "ViewControllers/CustomAlertViewController/AlertTransitioning.h"
 #include "ViewControllers/Settings/SettingsMap.h"
+#include "ViewControllers/Views/CustomActivityIndicator.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -50,6 +51,8 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+    // Starts the activity indicator when it shows at that moment.
+    void viewDidAppear(bool animated) override;
     void traitCollectionDidChange(const platform::ui::TraitCollection& previous) override;
 
     void setState(State state);
@@ -66,7 +69,7 @@ public:
     std::shared_ptr<platform::ui::Button> skipButton = std::make_shared<platform::ui::Button>();
     std::shared_ptr<platform::ui::Button> goToSettingsButton = std::make_shared<platform::ui::Button>();
     std::shared_ptr<platform::ui::TextView> textView = std::make_shared<platform::ui::TextView>();
-    std::shared_ptr<platform::ui::View> customActivity = std::make_shared<platform::ui::View>();
+    std::shared_ptr<CustomActivityIndicator> customActivity = std::make_shared<CustomActivityIndicator>();
     std::shared_ptr<AlertTransitioning> alertTransitioning = std::make_shared<AlertTransitioning>();
 
 private:

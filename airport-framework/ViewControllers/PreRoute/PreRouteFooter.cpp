@@ -3,6 +3,7 @@
 #include "Common/Constants.h"
 #include "Model/RouteModel/PMROption.h"
 #include "ViewControllers/Views/ShadowLooks.h"
+#include "ViewControllers/Views/SpinAnimation.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Image.h"
 
@@ -115,15 +116,7 @@ void PreRouteFooter::cleanStack(StackView& stack) {
     }
 }
 
-void PreRouteFooter::startAnimation() {
-    LayerAnimation rotation;
-    rotation.keyPath = "transform.rotation.z";
-    rotation.fromValue = 0;
-    rotation.toValue = 6.283185307179586;
-    rotation.duration = 0.8;
-    rotation.repeatCount = LayerAnimation::kRepeatForever;
-    alertIcon_->layer().add(rotation, "rotation");
-}
+void PreRouteFooter::startAnimation() { startSpinning(*alertIcon_); }
 
 void PreRouteFooter::showPrompt(const std::string& text) {
     alertLabel_->setTextColor(Constants::Color::blackCoorBlue);

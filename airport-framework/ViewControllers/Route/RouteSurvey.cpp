@@ -1,5 +1,7 @@
 #include "ViewControllers/Route/RouteSurvey.h"
 
+#include "ViewControllers/Map/MainMapVController.h"
+#include "ViewControllers/Settings/SharedMapSettings.h"
 #include "ViewControllers/Survey/SurveyLaunchAnalysis.h"
 #include "ViewControllers/Survey/SurveyViewController.h"
 
@@ -13,7 +15,9 @@ public:
         return SurveyLaunchAnalysis::sendNewSurvey(hasFinished, lastDistance);
     }
     std::shared_ptr<platform::ui::ViewController> makeSurvey(std::function<void()> done) override {
-        auto survey = std::make_shared<SurveyViewController>();
+        // The shared map names the airport, building and floor in the survey's events.
+        auto survey = std::make_shared<SurveyViewController>(
+            false, true, std::make_shared<SharedMapSettings>(MainMapVController::sharedInstance()));
         survey->completionBlock = std::move(done);
         return survey;
     }

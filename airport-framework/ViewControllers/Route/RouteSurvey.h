@@ -1,6 +1,6 @@
 #pragma once
 // The rating survey as the navigation screen offers it when guidance ends: whether to offer it, and
-// the screen to present. By default the survey's launch policy and its screen.
+// the screen to present. By default the survey's launch policy and its screen over the shared map.
 #include <functional>
 #include <memory>
 

@@ -38,6 +38,8 @@ void FeedbackSendFormViewController::configureWithForm(const LocationForm& form,
     icon->setImage(Image::named(screen.iconName, Constants::SDK_BUNDLE()));
     headerLabel->setText(screen.text);
     sentThankLabel->setText(screen.detailText);
+    success_ = toSuccess;
+    if (!toSuccess) optionalButton->setHidden(true);
 }
 
 void FeedbackSendFormViewController::loadView() {
@@ -105,7 +107,7 @@ void FeedbackSendFormViewController::viewDidLoad() {
     sendButton->addAction([this](platform::ui::Control&) { closeIssue(); }, kTouchUpInside);
     if (dynamic_cast<const CarparkForm*>(locationForm_.get())) {
         optionalButton->setTitle(localized("See my vehicle on the map"));
-        optionalButton->setHidden(false);
+        optionalButton->setHidden(!success_);
         optionalButton->addAction([this](platform::ui::Control&) { openInMap(); }, kTouchUpInside);
     }
 }

@@ -20,7 +20,8 @@ public:
     FeedbackSendFormViewController(std::shared_ptr<const LocationForm> form, LocationForm::Values values,
                                    std::optional<Form::Position> position);
 
-    // The icon and texts the form gives for the outcome; works before the view is loaded.
+    // The icon and texts the form gives for the outcome; works before the view is loaded. A spot
+    // that was not saved is not offered on the map.
     void configureWithForm(const LocationForm& form, bool toSuccess);
 
     void loadView() override;
@@ -46,6 +47,7 @@ private:
     std::shared_ptr<const LocationForm> locationForm_;
     LocationForm::Values values_;
     std::optional<Form::Position> position_;
+    bool success_ = true;
     std::shared_ptr<platform::ui::LayoutConstraint> detailHeight_;  // the detail's wrapped lines
 };
 

@@ -53,8 +53,6 @@ void LocationFormViewController::loadView() {
     sendButton->setBackgroundColor(Constants::Color::greenCoor);
     sendButton->layer().setCornerRadius(10);
     sendButton->titleLabel().setFont(titleFont(Fonts::sourceSansSemiBold18()));
-    activityIndicator->setBackgroundColor(Constants::Color::greenCoor);
-    activityIndicator->layer().setCornerRadius(18);
     activityIndicator->setHidden(true);
     issueTableView->setClipsToBounds(false);
     for (const auto& view : std::initializer_list<std::shared_ptr<View>>{header, titleLabel, backButton, sendButton,
@@ -87,8 +85,6 @@ void LocationFormViewController::loadView() {
     constraints.push_back(issueTableView->bottomAnchor().constraintEqualTo(sendButton->topAnchor(), -5));
     constraints.push_back(activityIndicator->centerXAnchor().constraintEqualTo(root->centerXAnchor()));
     constraints.push_back(activityIndicator->centerYAnchor().constraintEqualTo(root->centerYAnchor()));
-    constraints.push_back(activityIndicator->widthAnchor().constraintEqualToConstant(36));
-    constraints.push_back(activityIndicator->heightAnchor().constraintEqualToConstant(36));
     LayoutConstraint::activate(constraints);
 
     const auto entries = locationForm->textEntries();
@@ -316,7 +312,10 @@ void LocationFormViewController::sendButtonPressed() {
     if (sending_ || !sendButton->isEnabled()) return;
     sending_ = true;
     showSendEnabled(false);
-    if (locationForm->sendHasDelay()) activityIndicator->setHidden(false);
+    if (locationForm->sendHasDelay()) {
+        activityIndicator->setHidden(false);
+        activityIndicator->startAnimation();
+    }
     locationForm->send(valuesInForm, position_, [weak = weak_from_this()](bool success) {
         platform::onMain([weak, success] {
             if (const auto self = weak.lock()) self->finishSending(success);

@@ -10,6 +10,7 @@
 #include "ViewControllers/Settings/FieldEntryCell.h"
 #include "ViewControllers/Settings/FormScreenNeighbours.h"
 #include "ViewControllers/Settings/LocationForm.h"
+#include "ViewControllers/Views/CustomActivityIndicator.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
@@ -57,7 +58,7 @@ public:
     const std::shared_ptr<LocationForm> locationForm;
     std::shared_ptr<platform::ui::Button> backButton = std::make_shared<platform::ui::Button>();
     std::shared_ptr<platform::ui::Button> sendButton = std::make_shared<platform::ui::Button>();
-    std::shared_ptr<platform::ui::View> activityIndicator = std::make_shared<platform::ui::View>();
+    std::shared_ptr<CustomActivityIndicator> activityIndicator = std::make_shared<CustomActivityIndicator>();
     std::shared_ptr<platform::ui::TableView> issueTableView = std::make_shared<platform::ui::TableView>();
     std::shared_ptr<platform::ui::TableViewCell> placeCell =
         std::make_shared<platform::ui::TableViewCell>(platform::ui::TableViewCellStyle::subtitle);

@@ -47,12 +47,10 @@ void SelectInMapViewController::loadView() {
     hint->setAdjustsFontForContentSizeCategory(true);
     hint->setNumberOfLines(0);
     selectButton->setBackgroundColor(Color::white());
-    selectButton->setTitle(localized("Ok"));
-    selectButton->setTitleColor(Constants::Color::blackCoorBlue);
+    selectButton->setTitleText(localized("Ok"));
     selectButton->setAccessibilityLabel(localized("Ok"));
-    selectButton->setImage(Image::named("iconosCheck", Constants::SDK_BUNDLE()));
-    selectButton->layer().setBorderWidth(1);
-    selectButton->layer().setBorderColor(Constants::Color::blackCoorBlue);
+    selectButton->icon().setImage(Image::named("iconosCheck", Constants::SDK_BUNDLE()));
+    selectButton->setHasBorder(true);
     auto centreIcon = std::make_shared<ImageView>(Image::named("iconosLocalizacionSeleccion", Constants::SDK_BUNDLE()));
     centreIcon->setUserInteractionEnabled(false);
 
@@ -120,9 +118,10 @@ void SelectInMapViewController::viewDidLoad() {
 void SelectInMapViewController::viewWillAppear(bool) {
     if (!map_) return;
     if (!holdsMap_) {
-        map_->catchMap(*this, *mapViewContainer, *visibleMapContainer, [picker = weak_from_this()](std::int64_t idPoi) {
-            if (const auto self = picker.lock()) self->poiClicked(idPoi);
-        });
+        map_->catchMap(*this, *mapViewContainer, *visibleMapContainer,
+                       [picker = weak_from_this()](std::int64_t idPoi, std::shared_ptr<platform::NTMarker> marker) {
+                           if (const auto self = picker.lock()) self->poiClicked(idPoi, marker);
+                       });
         holdsMap_ = true;
     }
     if (position_) map_->showPosition(*position_);
@@ -177,12 +176,12 @@ void SelectInMapViewController::mapChanged() {
     if (locationForm_->validPosition(candidate)) setPosition(candidate);
 }
 
-void SelectInMapViewController::poiClicked(std::int64_t idPoi) {
+void SelectInMapViewController::poiClicked(std::int64_t idPoi, const std::shared_ptr<platform::NTMarker>& marker) {
     const auto poi = map_ ? map_->poiWithId(idPoi) : nullptr;
     if (!poi) return;
     const auto candidate = Form::Position::withPoi(*poi, platform::clock().secondsSince1970());
     if (locationForm_->validPosition(candidate)) setPosition(candidate);
-    map_->focusOn(candidate.lon, candidate.lat, 0.2);
+    if (marker) map_->focusOn(marker->getBounds().getCenter(), 0.2);
 }
 
 void SelectInMapViewController::selectButtonPressed() {

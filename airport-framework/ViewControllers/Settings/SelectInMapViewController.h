@@ -7,9 +7,11 @@
 #include <optional>
 #include <utility>
 
+#include "ViewControllers/PreRoute/Sons/Views/PreRouteButton.h"
 #include "ViewControllers/Settings/LocationForm.h"
 #include "ViewControllers/Settings/LocationFormViewController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/map/NTVectorElements.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ViewController.h"
 
@@ -28,17 +30,20 @@ public:
     virtual std::optional<std::pair<double, double>> wgs84At(platform::ui::Point point) const = 0;
     // Whether the point lies in the outline of a building the open airport lists.
     virtual bool buildingContainsPoint(std::int64_t building, double lon, double lat) const = 0;
+    // A POI's id and the marker tapped, when the tap came from one.
+    using PoiTapped = std::function<void(std::int64_t, std::shared_ptr<platform::NTMarker>)>;
     // Makes the map a child of the picker, puts its view into the container (and its visible dummy
     // into the visible part) and hands its POI taps to `poiTapped`, until given back.
     virtual void catchMap(platform::ui::ViewController& picker, platform::ui::View& container,
-                          platform::ui::View& visibleContainer, std::function<void(std::int64_t)> poiTapped) = 0;
+                          platform::ui::View& visibleContainer, PoiTapped poiTapped) = 0;
     virtual void leaveMap() = 0;
     // The building and floor of the place, with the camera on it at once.
     virtual void showPosition(const Form::Position& position) = 0;
     virtual void setInfoButtonEnabled(bool enabled) = 0;
     // The stored POI of that id, if any.
     virtual std::shared_ptr<_Poi> poiWithId(std::int64_t idPoi) const = 0;
-    virtual void focusOn(double lon, double lat, double seconds) = 0;
+    // The camera to a point of the map's projection over that many seconds.
+    virtual void focusOn(const platform::NTMapPos& position, double seconds) = 0;
 };
 
 class SelectInMapViewController final : public platform::ui::ViewController,
@@ -62,8 +67,9 @@ public:
 
     // The map's centre as the candidate: cleared outside the current building, kept when the form refuses it.
     void mapChanged();
-    // A tapped POI as the candidate when the form takes it; the camera moves to it either way.
-    void poiClicked(std::int64_t idPoi);
+    // A tapped POI as the candidate when the form takes it; the camera moves to the tapped marker
+    // either way.
+    void poiClicked(std::int64_t idPoi, const std::shared_ptr<platform::NTMarker>& marker);
     void selectButtonPressed();
     void backButtonPressed();
 
@@ -71,7 +77,7 @@ public:
     std::shared_ptr<platform::ui::View> mapViewContainer = std::make_shared<platform::ui::View>();
     std::shared_ptr<platform::ui::View> visibleMapContainer = std::make_shared<platform::ui::View>();
     std::shared_ptr<platform::ui::Button> backButton = std::make_shared<platform::ui::Button>();
-    std::shared_ptr<platform::ui::Button> selectButton = std::make_shared<platform::ui::Button>();
+    std::shared_ptr<PreRouteButton> selectButton = std::make_shared<PreRouteButton>();
     std::shared_ptr<platform::ui::View> footerView = std::make_shared<platform::ui::View>();
 
 private:

@@ -8,6 +8,7 @@
 #include "Model/_Airport.h"
 #include "Network/IndoorReachability.h"
 #include "ViewControllers/Config-PMR/ConfigViewController.h"
+#include "ViewControllers/CustomAlertViewController/CustomAlertViewController.h"
 #include "ViewControllers/Settings/CarparkForm.h"
 #include "ViewControllers/Settings/IssueForm.h"
 #include "ViewControllers/Settings/LocationFormViewController.h"
@@ -298,19 +299,21 @@ void SettingsViewController::openParkingSpot() {
 void SettingsViewController::offerToDelete(const Form::SavedLocationForm& copy) {
     const std::string title = copy.airportName ? localized("Your vehicle is in") + " " + *copy.airportName
                                                : localized("Your vehicle is not in this airport");
-    auto alert = std::make_shared<AlertController>(
-        title, localized("It's necessary to change airport in order to locate your parking spot"), AlertStyle::alert);
-    alert->addAction(std::make_shared<AlertAction>(localized("OK"), AlertActionStyle::defaultStyle,
-                                                   [this, alive = lifetime()](AlertAction&) {
-                                                       if (!alive.expired()) close();
-                                                   }));
-    alert->addAction(std::make_shared<AlertAction>(localized("Delete parking spot"), AlertActionStyle::destructive,
-                                                   [this, alive = lifetime()](AlertAction&) {
-                                                       if (alive.expired()) return;
-                                                       deleteStatus_ = true;
-                                                       list_ = deleteOptions_;
-                                                       tableView->reloadData();
-                                                   }));
+    auto alert = std::make_shared<CustomAlertViewController>(
+        title, localized("It's necessary to change airport in order to locate your parking spot"),
+        Image::named("Parking-plaza", Constants::SDK_BUNDLE()));
+    alert->addAction(std::make_shared<CustomAlertAction>(localized("OK"), CustomAlertAction::Style::bordered,
+                                                         [this, alive = lifetime()](CustomAlertAction&) {
+                                                             if (!alive.expired()) close();
+                                                         }));
+    alert->addAction(std::make_shared<CustomAlertAction>(localized("Delete parking spot"),
+                                                         CustomAlertAction::Style::destructive,
+                                                         [this, alive = lifetime()](CustomAlertAction&) {
+                                                             if (alive.expired()) return;
+                                                             deleteStatus_ = true;
+                                                             list_ = deleteOptions_;
+                                                             tableView->reloadData();
+                                                         }));
     present(alert, true);
 }
 

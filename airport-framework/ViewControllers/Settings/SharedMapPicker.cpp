@@ -16,14 +16,14 @@ namespace palvexa {
 // Marker taps arrive inside the map kit's listener: the picker hears of them after it returns.
 class SharedMapPicker::PoiTaps final : public VectorObjectClickDelegate {
 public:
-    explicit PoiTaps(std::function<void(std::int64_t)> tapped) : tapped_(std::move(tapped)) {}
-    void poiClicked(std::int64_t id, std::shared_ptr<platform::NTMarker>, const std::string&) override {
-        platform::onMain([tapped = tapped_, id] { tapped(id); });
+    explicit PoiTaps(PoiTapped tapped) : tapped_(std::move(tapped)) {}
+    void poiClicked(std::int64_t id, std::shared_ptr<platform::NTMarker> marker, const std::string&) override {
+        platform::onMain([tapped = tapped_, id, marker] { tapped(id, marker); });
     }
     void plcClicked(std::int64_t, std::shared_ptr<platform::NTMarker>) override {}
 
 private:
-    std::function<void(std::int64_t)> tapped_;
+    PoiTapped tapped_;
 };
 
 std::optional<std::int64_t> SharedMapPicker::buildingID() const {
@@ -57,7 +57,7 @@ bool SharedMapPicker::buildingContainsPoint(std::int64_t building, double lon, d
 }
 
 void SharedMapPicker::catchMap(platform::ui::ViewController& picker, platform::ui::View& container,
-                               platform::ui::View& visibleContainer, std::function<void(std::int64_t)> poiTapped) {
+                               platform::ui::View& visibleContainer, PoiTapped poiTapped) {
     const auto map = map_.lock();
     if (!map) return;
     if (auto* screen = dynamic_cast<IndoorMapViewController*>(map->parent())) screen->leaveMap();
@@ -81,7 +81,8 @@ void SharedMapPicker::showPosition(const Form::Position& position) {
     const auto map = map_.lock();
     if (!map) return;
     map->selectTerminal(position.buildingId, position.levelId, {});
-    focusOn(position.lon, position.lat, 0);
+    if (const auto view = map->mapView())
+        focusOn(view->getOptions()->getBaseProjection()->fromWgs84({position.lon, position.lat}), 0);
 }
 
 void SharedMapPicker::setInfoButtonEnabled(bool enabled) {
@@ -98,10 +99,10 @@ std::shared_ptr<_Poi> SharedMapPicker::poiWithId(std::int64_t idPoi) const {
     return found && !found->empty() ? found->front() : nullptr;
 }
 
-void SharedMapPicker::focusOn(double lon, double lat, double seconds) {
+void SharedMapPicker::focusOn(const platform::NTMapPos& position, double seconds) {
     const auto map = map_.lock();
     const auto view = map ? map->mapView() : nullptr;
-    if (view) view->setFocusPos(view->getOptions()->getBaseProjection()->fromWgs84({lon, lat}), seconds);
+    if (view) view->setFocusPos(position, seconds);
 }
 
 }  // namespace palvexa

@@ -22,12 +22,12 @@ public:
     // Inside one of the outlines of that building, which the open airport must list.
     bool buildingContainsPoint(std::int64_t building, double lon, double lat) const override;
     void catchMap(platform::ui::ViewController& picker, platform::ui::View& container,
-                  platform::ui::View& visibleContainer, std::function<void(std::int64_t)> poiTapped) override;
+                  platform::ui::View& visibleContainer, PoiTapped poiTapped) override;
     void leaveMap() override;
     void showPosition(const Form::Position& position) override;
     void setInfoButtonEnabled(bool enabled) override;
     std::shared_ptr<_Poi> poiWithId(std::int64_t idPoi) const override;
-    void focusOn(double lon, double lat, double seconds) override;
+    void focusOn(const platform::NTMapPos& position, double seconds) override;
 
 private:
     class PoiTaps;

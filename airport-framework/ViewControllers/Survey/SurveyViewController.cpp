@@ -9,6 +9,7 @@
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/NavigationController.h"
 
 namespace palvexa {
 
@@ -25,8 +26,10 @@ ImageRef frameworkImage(const char* name) { return Image::named(name, Constants:
 
 }  // namespace
 
-SurveyViewController::SurveyViewController(std::shared_ptr<const SettingsMap> map)
+SurveyViewController::SurveyViewController(bool hasIssue, bool success, std::shared_ptr<const SettingsMap> map)
     : xSpace((Screen::main().bounds().size.width - 250) / 8),
+      startInIssue(hasIssue),
+      successInIssue(success),
       map_(std::move(map)),
       textStars_{localized("Very bad"), localized("Wrong"), localized("Normal"), localized("Well"),
                  localized("Very good")} {
@@ -155,12 +158,18 @@ void SurveyViewController::loadView() {
 }
 
 void SurveyViewController::viewDidLoad() {
+    if (startInIssue) {
+        modeSentIssue();
+        return;
+    }
     sentThankLabel->setAlpha(0);
     sentThankLabel->setHidden(true);
     sendButton->addAction([this](platform::ui::Control&) { sent_ ? close() : sendSurvey(); }, kTouchUpInside);
 }
 
-void SurveyViewController::viewWillAppear(bool) { sendScreenView(kScreenName, map_.get()); }
+void SurveyViewController::viewWillAppear(bool) {
+    if (!startInIssue) sendScreenView(kScreenName, map_.get());
+}
 
 void SurveyViewController::selection(int n) {
     for (int i = 0; i < 5; ++i) starButtons[static_cast<std::size_t>(i)]->setSelected(i <= n);
@@ -238,6 +247,43 @@ void SurveyViewController::modeSent() {
     sendButton->setTitle(localized("Continue using the app"));
     headerLabel->setText(localized("Your rating has been sent successfully"));
     sentThankLabel->setHidden(false);
+}
+
+void SurveyViewController::modeSentIssue() {
+    view()->setBackgroundColor(Color::white());
+    icon->setImage(frameworkImage(successInIssue ? "tickOk2Vq" : "iconosWarningT"));
+    headerLabel->setText(successInIssue ? localized("Your issue has been sent successfully")
+                                        : localized("Sorry, your issue hasn't been sent successfully"));
+    headerLabel->setTextColor(Constants::Color::blueCoorporative);
+    sentThankLabel->setHidden(false);
+    sentThankLabel->setText(successInIssue ? localized("Thank you for helping us to keep improving")
+                                           : localized("Please, try again later. We appreciate your help"));
+    sentThankLabel->setTextColor(Constants::Color::blueCoorporative);
+    sendButton->setTitle(localized("Continue using the app"));
+    sendButton->setTitleColor(Constants::Color::blueCoorporative);
+    sendButton->setBackgroundColor(Color::white());
+    sendButton->layer().setBorderWidth(1.5);
+    sendButton->layer().setBorderColor(Constants::Color::blueCoorporative);
+    sendButton->setEnabled(true);
+    sendButton->addAction([this](platform::ui::Control&) { closeIssue(); }, kTouchUpInside);
+    std::vector<View*> hidden{skipButton.get(), lineImage.get(), centerLabel.get(), textView.get()};
+    for (const auto& star : starButtons) hidden.push_back(star.get());
+    for (View* view : hidden) view->setAlpha(0);
+    // Nothing to rate here: the row of stars takes no touches.
+    gestureStrip->setUserInteractionEnabled(false);
+    for (View* view :
+         std::initializer_list<View*>{icon.get(), headerLabel.get(), sentThankLabel.get(), sendButton.get()})
+        view->setAlpha(1);
+}
+
+void SurveyViewController::closeIssue() {
+    NavigationController* navigation = navigationController();
+    if (!navigation) return;
+    if (const auto destiny = destinyViewController.lock()) {
+        navigation->popToViewController(destiny.get(), true);
+    } else {
+        navigation->popToRootViewController(true);
+    }
 }
 
 void SurveyViewController::close() {

@@ -1,6 +1,7 @@
 #pragma once
 // The full-screen star rating offered when guidance ends: one to five stars by tap or drag, sent
-// to analytics (which restarts the launch policy's count) or skipped.
+// to analytics (which restarts the launch policy's count) or skipped. Its issue mode shows whether
+// an issue report was sent, with a button back through the navigation stack.
 #include <array>
 #include <functional>
 #include <memory>
@@ -24,8 +25,9 @@ public:
     static constexpr const char* kSendEvent = "palvexa_send_survey";
     static constexpr const char* kSkipEvent = "palvexa_skip_survey";
 
-    // `map` names the airport and floor in the events.
-    explicit SurveyViewController(std::shared_ptr<const SettingsMap> map = nullptr);
+    // `hasIssue`: the issue mode, for a report sent (`success`) or not. `map` names the airport and
+    // floor in the events.
+    SurveyViewController(bool hasIssue, bool success, std::shared_ptr<const SettingsMap> map = nullptr);
 
     void loadView() override;
     void viewDidLoad() override;
@@ -38,12 +40,17 @@ public:
     void sendSurvey();
     void skip();
     void close();
+    // Back animated to destinyViewController, else to the stack's root; nothing outside a stack.
+    void closeIssue();
     // The star whose span holds x strictly inside, or -1 (a gap, a margin, an edge).
     int starTapped(double x) const;
     // The nearest star by the centres of the second to fifth: a drag always selects one.
     int starDragged(double x) const;
 
     std::function<void()> completionBlock;
+    const bool startInIssue;
+    const bool successInIssue;
+    std::weak_ptr<platform::ui::ViewController> destinyViewController;
     const double xSpace;  // the star row's unit: (screen width - 250) / 8
     std::vector<std::shared_ptr<platform::ui::Button>> starButtons;
     std::shared_ptr<platform::ui::ImageView> icon = std::make_shared<platform::ui::ImageView>();
@@ -58,6 +65,7 @@ public:
 
 private:
     void modeSent();
+    void modeSentIssue();
     platform::Value::Dictionary eventParameters(const std::string& action, const std::string& label) const;
 
     std::shared_ptr<const SettingsMap> map_;

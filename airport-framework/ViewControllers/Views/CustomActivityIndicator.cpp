@@ -1,6 +1,7 @@
 #include "ViewControllers/Views/CustomActivityIndicator.h"
 
 #include "Common/Constants.h"
+#include "ViewControllers/Views/SpinAnimation.h"
 #include "platform/foundation/DeviceState.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Image.h"
@@ -35,13 +36,7 @@ void CustomActivityIndicator::startAnimation() {
     heightConstraint->setConstant(30);
     layoutIfNeeded();
     currentStateAnimation = true;
-    LayerAnimation rotation;
-    rotation.keyPath = "transform.rotation.z";
-    rotation.fromValue = 0;
-    rotation.toValue = 6.283185307179586;
-    rotation.duration = 0.8;
-    rotation.repeatCount = LayerAnimation::kRepeatForever;
-    layer().add(rotation, "rotation");
+    startSpinning(*this);
 }
 
 void CustomActivityIndicator::enterInBackgroundMode() {

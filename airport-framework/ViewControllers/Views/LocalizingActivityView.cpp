@@ -3,6 +3,7 @@
 #include "Common/Constants.h"
 #include "Model/Fonts.h"
 #include "ViewControllers/Views/ShadowLooks.h"
+#include "ViewControllers/Views/SpinAnimation.h"
 #include "platform/foundation/DeviceState.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
@@ -241,15 +242,11 @@ View& LocalizingActivityView::animatedView() {
 void LocalizingActivityView::startAnimation() {
     if (currentStateAnimation) return;
     currentStateAnimation = true;
-    LayerAnimation animation;
-    animation.repeatCount = LayerAnimation::kRepeatForever;
     if (use == Use::loc) {
-        animation.keyPath = "transform.rotation.z";
-        animation.fromValue = 0;
-        animation.toValue = 6.283185307179586;
-        animation.duration = 0.8;
-        activity->layer().add(animation, "rotation");
+        startSpinning(*activity);
     } else {
+        LayerAnimation animation;
+        animation.repeatCount = LayerAnimation::kRepeatForever;
         animation.keyPath = "opacity";
         animation.values = {1, 1, 0.4, 1, 1};
         animation.timingFunctions = {"linear", "easeOut", "easeOut", "linear"};

@@ -191,5 +191,40 @@ TEST(OptionCodedForm, WritesFlagsOnlyWhenEnabledAndDecodesBack) {
     EXPECT_THROW(PMROption::decode({{"pmrEnabled", 1}}), Json::exception);
 }
 
+TEST(OptionSet, InsertRemoveAndUpdateAnswerWhatWasThereBefore) {
+    using O = PMROption;
+    using Maybe = std::optional<O>;
+    struct Case {
+        O start, member;
+        bool inserted;
+        O afterInsert, whenInserted;
+        Maybe removed;
+        O afterRemove;
+        Maybe updated;
+    };
+    const std::vector<Case> cases{
+        // start, member: insert's flag and member, the set after it; remove's answer and set; update's answer
+        {{0}, {1}, true, {1}, {1}, std::nullopt, {0}, std::nullopt},
+        {{1}, {1}, false, {1}, {1}, O{1}, {0}, O{1}},
+        {{3}, {6}, true, {6}, {7}, O{2}, {1}, O{2}},
+        {{7}, {6}, false, {6}, {7}, O{6}, {1}, O{6}},
+        {{8}, {4}, true, {4}, {12}, std::nullopt, {8}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.start.rawValue << " with " << c.member.rawValue);
+        O inserting = c.start;
+        const auto result = inserting.insert(c.member);
+        EXPECT_EQ(result.inserted, c.inserted);
+        EXPECT_EQ(result.memberAfterInsert, c.afterInsert);
+        EXPECT_EQ(inserting, c.whenInserted);
+        O removing = c.start;
+        EXPECT_EQ(removing.remove(c.member), c.removed);
+        EXPECT_EQ(removing, c.afterRemove);
+        O updating = c.start;
+        EXPECT_EQ(updating.update(c.member), c.updated);
+        EXPECT_EQ(updating, c.whenInserted) << "update adds the member as insert does";
+    }
+}
+
 }  // namespace
 }  // namespace palvexa

@@ -68,6 +68,8 @@ TEST_F(FirstLaunchDialog, TheOutdoorHandOverShowsItsStatesAndHidesItsButtonForAW
     EXPECT_TRUE(dialog->skipButton->isHidden());
     EXPECT_FALSE(dialog->customActivity->isHidden());
     picture("handover-without-location");
+    EXPECT_EQ(dialog->customActivity->frame().size, (Size{30, 30}));
+    EXPECT_GT(changedWhileTurning(*dialog->customActivity, "handover-spinner"), 20) << "the indicator turns";
     pass(4.5);
     EXPECT_FALSE(dialog->goToSettingsButton->isHidden()) << "shown again on the timer";
     EXPECT_EQ(dialog->goToSettingsButton->currentTitle(), "Cancel route");

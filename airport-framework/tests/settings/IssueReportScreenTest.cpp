@@ -104,6 +104,7 @@ TEST_F(IssueReportScreen, SendWaitsForAValidFormGoesOutOnceAndConfirms) {
     EXPECT_FALSE(contact(*form).isEditing());
     EXPECT_FALSE(SimulatedUser::tap(*form->sendButton)) << "the second tap meets a disabled button";
     picture("issue-form-sending");
+    EXPECT_GT(changedWhileTurning(*form->activityIndicator, "issue-form-spinner"), 20) << "the indicator turns";
 
     ASSERT_TRUE(confirmationShown());
     const auto sent = issueRequests();

@@ -3,6 +3,8 @@
 // map from the confirmation.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Model/Other Models/CustomLocation.h"
 #include "Model/_Airport.h"
 #include "Model/_Building.h"
@@ -13,6 +15,7 @@
 #include "ViewControllers/Settings/SelectInMapViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/testing/ShownViews.h"
 #include "platform/ui/testing/SimulatedUser.h"
 
 namespace palvexa {
@@ -34,14 +37,12 @@ public:
     std::optional<std::int64_t> floorID() const override { return floor; }
     std::optional<std::pair<double, double>> wgs84At(Point) const override { return centre; }
     bool buildingContainsPoint(std::int64_t, double, double) const override { return centreInside; }
-    void catchMap(ViewController&, View&, View&, std::function<void(std::int64_t)>) override {
-        calls.push_back("catchMap");
-    }
+    void catchMap(ViewController&, View&, View&, PoiTapped) override { calls.push_back("catchMap"); }
     void leaveMap() override { calls.push_back("leaveMap"); }
     void showPosition(const Form::Position&) override { calls.push_back("showPosition"); }
     void setInfoButtonEnabled(bool enabled) override { calls.push_back(enabled ? "infoOn" : "infoOff"); }
     std::shared_ptr<_Poi> poiWithId(std::int64_t) const override { return nullptr; }
-    void focusOn(double, double, double) override { calls.push_back("focusOn"); }
+    void focusOn(const platform::NTMapPos&, double) override { calls.push_back("focusOn"); }
 
     std::optional<std::int64_t> building;
     std::optional<std::int64_t> floor;
@@ -127,6 +128,34 @@ TEST_F(ParkingSpotFlow, APlaceInTheCarParkIsPickedSavedAndOpenedOnTheMap) {
     EXPECT_EQ(mapScreen->opened[0]->idPoi(), CustomLocation::kParkingId);
     EXPECT_EQ(mapScreen->opened[0]->pat_nombre(), "My vehicle");
     EXPECT_EQ(mapScreen->opened[0]->locationTitle(), "P1 -2 / 145");
+}
+
+TEST_F(ParkingSpotFlow, ASpotThatCouldNotBeSavedIsNotOfferedOnTheMap) {
+    auto form = std::make_shared<LocationFormViewController>(
+        std::make_shared<CarparkForm>(map),
+        FormScreenNeighbours{nullptr, std::make_shared<MapPlacePicker>(pickerMap), map});
+    navigation->pushViewController(form, true);
+    pass();
+    form->view()->layoutIfNeeded();
+    ASSERT_TRUE(SimulatedUser::tap(*form->placeCell));
+    pass();
+    auto* picker = dynamic_cast<SelectInMapViewController*>(navigation->viewControllers().back().get());
+    ASSERT_TRUE(picker);
+    // A map that answers no finite place for its centre: the copy cannot be written.
+    pickerMap->centre = {std::nan(""), std::nan("")};
+    mapMovesTo(11, 110, true);
+    ASSERT_TRUE(SimulatedUser::tap(*picker->selectButton));
+    pass();
+    ASSERT_TRUE(SimulatedUser::type(*form->textEntryCells[0]->field, "P1 -2 / 145"));
+    ASSERT_TRUE(SimulatedUser::tap(*form->sendButton));
+    pass();
+    auto* confirmation = dynamic_cast<FeedbackSendFormViewController*>(navigation->viewControllers().back().get());
+    ASSERT_TRUE(confirmation);
+    EXPECT_EQ(confirmation->headerLabel->text(), "Sorry, your parking spot hasn't been saved");
+    EXPECT_FALSE(Form::SavedLocationForm::stored(CarparkForm::kSavedKey));
+    EXPECT_EQ(ShownViews::withText(*window, "See my vehicle on the map"), nullptr) << "nothing to see on the map";
+    EXPECT_NE(ShownViews::withText(*window, "Continue using the app"), nullptr);
+    picture("parking-not-saved");
 }
 
 TEST_F(ParkingSpotFlow, BackLeavesTheFormsPlaceAsItWas) {

@@ -27,6 +27,7 @@
 #include "ViewControllers/ProcessMapScreenNeighbours.h"
 #include "ViewControllers/Config-PMR/ConfigViewController.h"
 #include "ViewControllers/Config-PMR/PMRFirstLaunchVController.h"
+#include "ViewControllers/CustomAlertViewController/CustomAlertViewController.h"
 #include "ViewControllers/IndoorMapViewController.h"
 #include "ViewControllers/Map/MainMapVController.h"
 #include "ViewControllers/Settings/CarparkForm.h"
@@ -35,6 +36,9 @@
 #include "ViewControllers/Settings/SelectInMapViewController.h"
 #include "ViewControllers/Settings/SettingsViewController.h"
 #include "ViewControllers/Settings/SharedMapSettings.h"
+#include "ViewControllers/Route/RouteSurvey.h"
+#include "ViewControllers/Survey/SurveyViewController.h"
+#include "RecordingAnalytics.h"
 #include "platform/ui/testing/PictureProbes.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -50,6 +54,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/testing/ShownViews.h"
 #include "platform/ui/testing/SimulatedUser.h"
 
 namespace palvexa {
@@ -250,15 +255,26 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
     EXPECT_FALSE(picker->selectButton->isEnabled());
     centreMapOn(map, carPark.getX(), carPark.getY());
     ASSERT_TRUE(picker->position());
-    // A tapped marker of the car park is taken as the place.
+    // A tapped marker of the car park is taken as the place, and the camera goes to it.
     ASSERT_FALSE(map.poiDict.empty()) << "the car park's markers";
     const auto tappedMarker = map.poiDict.begin()->second;
     onMain([&, marker = tappedMarker] { map.mapView()->click(map.mapView()->mapToScreen(marker->getPos())); });
     settle();
     ASSERT_TRUE(picker->position() && picker->position()->idPoi);
-    EXPECT_TRUE(map.poiDict.count(*picker->position()->idPoi)) << "one of the car park's markers";
+    ASSERT_TRUE(map.poiDict.count(*picker->position()->idPoi)) << "one of the car park's markers";
     EXPECT_EQ(picker->position()->buildingId, kCarPark);
-    tap(*picker->selectButton);
+    const auto markerAt = map.poiDict.at(*picker->position()->idPoi)->getBounds().getCenter();
+    const auto focus = map.mapView()->getFocusPos();
+    EXPECT_NEAR(focus.getX(), markerAt.getX(), 1) << "within a metre, the map's pixel";
+    EXPECT_NEAR(focus.getY(), markerAt.getY(), 1);
+    // "Ok" is the route screens' bordered button with its check icon.
+    View* ok = nullptr;
+    onMain([&] { ok = ShownViews::withText(*window, "Ok"); });
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->superview(), picker->selectButton.get());
+    EXPECT_TRUE(picker->selectButton->hasBorder());
+    EXPECT_NE(picker->selectButton->icon().image(), nullptr);
+    tap(*ok);
     ASSERT_EQ(top(), form);
     EXPECT_TRUE(map.infoButton->isEnabled());
 
@@ -279,7 +295,11 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
     EXPECT_EQ(copy->icao, "TEST");
     EXPECT_EQ(copy->position->buildingId, kCarPark);
     const platform::NTMapPos spotAt(copy->position->lon, copy->position->lat);
-    onMain([&] { map.selectTerminal(kCarPark, kCarParkLevel); });
+    onMain([&] {
+        map.selectTerminal(kCarPark, kCarParkLevel);
+        // The camera where the opened spot will put it, so the pixels compare at one camera.
+        map.mapView()->setFocusPos(map.mapView()->getOptions()->getBaseProjection()->fromWgs84(spotAt), 0);
+    });
     settle();
     const auto before = renderedAround(map, spotAt, "on-map-07a-map-before-marker");
     tap(*confirmation->optionalButton);
@@ -343,9 +363,10 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
     ASSERT_NE(settings, nullptr);
     onMain([&] { settings->view()->layoutIfNeeded(); });
     tap(*settings->tableView->cellForRow({0, 3}));
-    auto* alert = dynamic_cast<AlertController*>(settings->presentedViewController());
-    ASSERT_NE(alert, nullptr);
-    onMain([&] { EXPECT_TRUE(SimulatedUser::tapAlertAction(*alert, "Delete parking spot")); });
+    auto* alert = dynamic_cast<CustomAlertViewController*>(settings->presentedViewController());
+    ASSERT_NE(alert, nullptr) << "the product's own alert";
+    EXPECT_EQ(alert->titleText().text(), "Your vehicle is in Otro aeropuerto");
+    onMain([&] { EXPECT_TRUE(ShownViews::tapText(*window, "Delete parking spot")); });
     settle();
     ASSERT_TRUE(settings->deleteStatus());
     picture("on-map-10-settings-delete-row");
@@ -429,7 +450,8 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
     tap(*map.visibleDummyView);
     const auto shareCard = childOf<ShareLocationVController>(*screen);
     ASSERT_NE(shareCard, nullptr) << "the map screen offers the share card";
-    EXPECT_EQ(shareCard->button->currentTitle(), "Share position");
+    EXPECT_EQ(shareCard->button->title().text(), "Share position");
+    onMain([&] { EXPECT_NE(ShownViews::withText(*window, "Share position"), nullptr) << "the bottom card slid in"; });
     picture("on-map-12-share-card");
     tap(*shareCard->button);
     auto* sheet = dynamic_cast<ActivityViewController*>(presented());
@@ -457,6 +479,35 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
     EXPECT_EQ(std::tuple(shared.lon(), shared.lat(), shared.building(), shared.level()),
               std::tuple(position->lon, position->lat, *position->buildingID, *position->floorLevel));
     picture("on-map-14-shared-position-opened");
+
+    // The rating survey the navigation screen offers by default names what the shared map shows.
+    const auto analytics = std::make_shared<testing::RecordingAnalytics>();
+    _IndoorAnalytics::registerSink(analytics);
+    onMain([&] { map.selectTerminal(kTerminal1, kT1Arrivals); });
+    settle();
+    onMain([&] {
+        auto survey = RouteSurvey::standard()->makeSurvey({});
+        survey->setModalPresentationStyle(ModalPresentationStyle::fullScreen);
+        navigation->present(survey, true);
+    });
+    settle();
+    ASSERT_NE(dynamic_cast<SurveyViewController*>(presented()), nullptr);
+    std::vector<testing::AnalyticsEvent> shown;
+    for (const auto& event : analytics->named("view")) {
+        if (event.parameters.at("screenName") == platform::Value(SurveyViewController::kScreenName))
+            shown.push_back(event);
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].parameters.at("screenName"), platform::Value(SurveyViewController::kScreenName));
+    EXPECT_EQ(shown[0].parameters.at("icao"), platform::Value("TEST"));
+    EXPECT_EQ(shown[0].parameters.at("building_id"), platform::Value(std::to_string(kTerminal1)));
+    EXPECT_EQ(shown[0].parameters.at("level_id"), platform::Value(std::to_string(kT1Arrivals)));
+    onMain([&] { EXPECT_TRUE(ShownViews::tapText(*window, "Skip")); });
+    settle();
+    const auto skipped = analytics->named(SurveyViewController::kSkipEvent);
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_EQ(skipped[0].parameters.at("icao"), platform::Value("TEST"));
+    _IndoorAnalytics::registerSink(nullptr);
 }
 
 }  // namespace

@@ -14,6 +14,11 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/UserDefaults.h"
+#include "Common/Constants.h"
+#include "ViewControllers/CustomAlertViewController/CustomAlertViewController.h"
+#include "platform/ui/ViewRenderer.h"
+#include "platform/ui/testing/PictureProbes.h"
+#include "platform/ui/testing/ShownViews.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/testing/SimulatedUser.h"
@@ -155,11 +160,28 @@ TEST_F(SettingsScreen, ASpotInAnotherAirportCanOnlyBeDeletedWithItsMarker) {
     auto settings = open();
     ASSERT_TRUE(SimulatedUser::tap(row(*settings, 3)));
     pass();
-    auto* alert = dynamic_cast<AlertController*>(settings->presentedViewController());
+    auto* alert = dynamic_cast<CustomAlertViewController*>(settings->presentedViewController());
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->alertTitle(), "Your vehicle is in Aeropuerto ABC");
+    EXPECT_EQ(alert->titleText().text(), "Your vehicle is in Aeropuerto ABC");
+    EXPECT_EQ(alert->messageText().text(), "It's necessary to change airport in order to locate your parking spot");
+    ASSERT_TRUE(alert->icon().image());
+    EXPECT_EQ(alert->icon().image()->name(), "Parking-plaza");
+    std::vector<std::string> buttons;
+    for (const auto& view : alert->stack().arrangedSubviews()) {
+        if (const auto* action = dynamic_cast<const CustomAlertAction*>(view.get()))
+            buttons.push_back(action->currentTitle().value_or(""));
+    }
+    EXPECT_EQ(buttons, (std::vector<std::string>{"OK", "Delete parking spot"}));
     picture("settings-parking-spot-elsewhere");
-    ASSERT_TRUE(SimulatedUser::tapAlertAction(*alert, "Delete parking spot"));
+    // Outlined "OK" and a red "Delete parking spot" on the white card.
+    const platform::ui::PictureProbes shown(platform::ui::ViewRenderer::render(*window));
+    auto* ok = ShownViews::withText<CustomAlertAction>(*window, "OK");
+    auto* remove = ShownViews::withText<CustomAlertAction>(*window, "Delete parking spot");
+    ASSERT_TRUE(ok && remove);
+    EXPECT_TRUE(shown.hasColour(ok->convert({ok->bounds().midX(), 0.5}, nullptr), Constants::Color::blackCoorBlue, 60));
+    EXPECT_EQ(remove->currentTitleColor(), Constants::Color::redTextSecurity);
+    EXPECT_TRUE(shown.showsInkOf(*remove));
+    ASSERT_TRUE(ShownViews::tapText(*window, "Delete parking spot"));
     pass();
     EXPECT_TRUE(settings->deleteStatus());
     ASSERT_EQ(settings->tableView->numberOfRows(0), 2);

@@ -42,4 +42,14 @@ void SettingsUiTest::picture(const std::string& name) {
     platform::ui::checkedPicture(*window, platform::testing::picturesFolder("settings") / (name + ".png"));
 }
 
+int SettingsUiTest::changedWhileTurning(const platform::ui::View& view, const std::string& name) {
+    const auto frame = view.convert(view.bounds(), nullptr);
+    const auto folder = platform::testing::picturesFolder("settings");
+    const platform::ui::PictureProbes before(platform::ui::ViewRenderer::writePNG(*window, folder / (name + "-0.png")));
+    executor.clock().advance(0.2);  // only the clock: nothing else happens between the drawings
+    const platform::ui::PictureProbes after(platform::ui::ViewRenderer::writePNG(*window, folder / (name + "-1.png")));
+    if (!before.showsInk(frame) || !after.showsInk(frame)) return 0;
+    return after.changedPixels(before, frame);
+}
+
 }  // namespace palvexa::testing

@@ -34,6 +34,9 @@ protected:
 
     // The window drawn into pictures/settings/<name>.png.
     void picture(const std::string& name);
+    // The window drawn twice, a fifth of a second of the clock apart (<name>-0.png, <name>-1.png): the pixels
+    // that changed inside the view's frame, none when either drawing shows nothing there.
+    int changedWhileTurning(const platform::ui::View& view, const std::string& name);
     // An airport of the fixture airports (QXYZ, QABC), stored in a container of the test's folder.
     std::shared_ptr<_Airport> fixtureAirport(const std::string& icao);
 

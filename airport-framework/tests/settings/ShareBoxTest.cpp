@@ -12,7 +12,9 @@
 #include "platform/ui/testing/PictureProbes.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/testing/ShownViews.h"
 #include "platform/ui/testing/SimulatedUser.h"
+#include "Common/Constants.h"
 
 namespace palvexa {
 namespace {
@@ -25,9 +27,32 @@ public:
     std::optional<InLocation> position;
 };
 
+// A screen showing a grey stand-in for the map, whose visible part ends where a card begins.
+class MapHost : public CanShowMap {
+public:
+    void loadView() override {
+        auto root = std::make_shared<View>(Screen::main().bounds());
+        root->setBackgroundColor(Color::rgb255(200, 205, 210));
+        visible_->setTranslatesAutoresizingMaskIntoConstraints(false);
+        visible_->setUserInteractionEnabled(false);
+        root->addSubview(visible_);
+        auto bottom = visible_->bottomAnchor().constraintEqualTo(root->bottomAnchor());
+        bottom->setPriority(kPriorityDefaultLow);
+        LayoutConstraint::activate({visible_->topAnchor().constraintEqualTo(root->topAnchor()),
+                                    visible_->leadingAnchor().constraintEqualTo(root->leadingAnchor()),
+                                    visible_->trailingAnchor().constraintEqualTo(root->trailingAnchor()), bottom});
+        setView(root);
+    }
+    View& visibleMapContainer() override { return *visible_; }
+
+private:
+    std::shared_ptr<View> visible_ = std::make_shared<View>();
+};
+
 class ShareBox : public testing::SettingsUiTest {
 protected:
     ShareBox() {
+        show(mapHost);
         SharedLinkSettings links;
         links.allowedHosts = {"share.example.test"};
         SharedLinkSettings::use(links);
@@ -38,18 +63,12 @@ protected:
         Screen::main().reset();
     }
 
-    // Placed at the bottom of the host as the map screen places its card, open.
+    // A bottom card over the map, slid in as the map screen opens it.
     std::shared_ptr<ShareLocationVController> openBox(const InLocation& position) {
         auto box = std::make_shared<ShareLocationVController>(map, live);
-        host->addChild(box);
-        View& card = *box->view();
-        card.setTranslatesAutoresizingMaskIntoConstraints(false);
-        host->view()->addSubview(box->view());
-        box->bottonPositionLayout = card.bottomAnchor().constraintEqualTo(host->view()->bottomAnchor(), -34);
-        LayoutConstraint::activate({card.leadingAnchor().constraintEqualTo(host->view()->leadingAnchor()),
-                                    card.trailingAnchor().constraintEqualTo(host->view()->trailingAnchor()),
-                                    box->bottonPositionLayout});
+        box->addToViewController(*mapHost);
         box->setLocation(position);
+        box->open();
         box->closeAction = [this, weak = std::weak_ptr<ShareLocationVController>(box)] {
             ++closed;
             if (const auto shown = weak.lock()) {
@@ -57,6 +76,7 @@ protected:
                 shown->removeFromParent();
             }
         };
+        pass();
         window->layoutIfNeeded();
         return box;
     }
@@ -67,6 +87,7 @@ protected:
         return link ? CustomLocation::withParams(link->queryItems) : std::nullopt;
     }
 
+    std::shared_ptr<MapHost> mapHost = std::make_shared<MapHost>();
     std::shared_ptr<LivePosition> live = std::make_shared<LivePosition>();
     int closed = 0;
     const InLocation gate{2.5, 41.25, true, 10, 101};
@@ -81,7 +102,7 @@ TEST_F(ShareBox, OnAPhoneOneLinkGoesToTheSheetAndTheBoxCloses) {
     live->position = InLocation{2.75, 41.5, true, 10, 100};  // the live position wins while indoor
     ASSERT_TRUE(SimulatedUser::tap(*box->button));
     pass();
-    auto* sheet = dynamic_cast<ActivityViewController*>(host->presentedViewController());
+    auto* sheet = dynamic_cast<ActivityViewController*>(mapHost->presentedViewController());
     ASSERT_TRUE(sheet);
     EXPECT_EQ(closed, 1) << "closed once the sheet is up";
     // The share sheet stand-in draws nothing of its own; nothing of the box shows around it.
@@ -96,6 +117,40 @@ TEST_F(ShareBox, OnAPhoneOneLinkGoesToTheSheetAndTheBoxCloses) {
     EXPECT_EQ(closed, 1);
 }
 
+TEST_F(ShareBox, IsABottomCardWhoseFontsFollowTheTextSizeUnlessTheHeightIsCompact) {
+    auto box = openBox(gate);
+    auto* share = ShownViews::withText(*window, "Share position");
+    ASSERT_NE(share, nullptr);
+    EXPECT_EQ(share->superview(), box->button.get()) << "the route screens' button, its title beside its icon";
+    const PictureProbes shown(ViewRenderer::render(*window));
+    const Rect button = box->button->convert(box->button->bounds(), nullptr);
+    EXPECT_TRUE(shown.hasColour({button.midX(), button.minY() + 0.5}, Constants::Color::blackCoorBlue, 60)) << "border";
+    EXPECT_TRUE(shown.showsInkOf(box->button->icon()));
+    EXPECT_TRUE(shown.hasColour({box->view()->convert(box->view()->bounds(), nullptr).midX(),
+                                 box->view()->convert(box->view()->bounds(), nullptr).minY() + 12.5},
+                                Color::rgb255(204, 204, 204), 30))
+        << "the bottom card's grabber";
+    struct Case {
+        SizeClass height;
+        double titleSize;
+    };
+    for (const auto& c : {Case{SizeClass::regular, 0}, Case{SizeClass::compact, 18}}) {
+        TraitCollection traits = Screen::main().traitCollection();
+        traits.verticalSizeClass = c.height;
+        traits.preferredContentSizeCategory = ContentSizeCategory::accessibilityLarge;
+        Screen::main().setTraitCollection(traits);
+        window->layoutIfNeeded();
+        if (c.titleSize > 0) {
+            EXPECT_EQ(box->titleLabel->font().pointSize(), c.titleSize);
+            EXPECT_EQ(box->subtitleLabel->font().pointSize(), 16);
+        } else {
+            EXPECT_GT(box->titleLabel->font().pointSize(), 18) << "scaled for a large text size";
+            EXPECT_GT(box->subtitleLabel->font().pointSize(), 16);
+        }
+    }
+    picture("share-box-compact-height");
+}
+
 TEST_F(ShareBox, OnAPadTheSheetHangsFromTheButtonAndTheBoxStays) {
     TraitCollection traits = Screen::main().traitCollection();
     traits.userInterfaceIdiom = UserInterfaceIdiom::pad;
@@ -105,7 +160,7 @@ TEST_F(ShareBox, OnAPadTheSheetHangsFromTheButtonAndTheBoxStays) {
     ASSERT_TRUE(SimulatedUser::tap(*box->button));
     pass();
     auto* sheet =
-        dynamic_cast<ActivityViewController*>(host->presentedViewController());  // the outermost parent presents
+        dynamic_cast<ActivityViewController*>(mapHost->presentedViewController());  // the outermost parent presents
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->modalPresentationStyle(), ModalPresentationStyle::popover);
     EXPECT_EQ(closed, 0);
@@ -117,7 +172,7 @@ TEST_F(ShareBox, AnOutdoorPositionSharesNothingAndCloseWaitsForTheSlide) {
     live->position = gate;
     ASSERT_TRUE(SimulatedUser::tap(*box->button));
     pass();
-    EXPECT_EQ(host->presentedViewController(), nullptr);
+    EXPECT_EQ(mapHost->presentedViewController(), nullptr);
     ASSERT_TRUE(SimulatedUser::tap(*box->closeButton));
     pass(0.5);
     EXPECT_EQ(closed, 0);

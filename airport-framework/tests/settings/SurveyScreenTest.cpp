@@ -2,10 +2,15 @@
 // user would: stars by tap or drag, sending to analytics, or skipping.
 #include <gtest/gtest.h>
 
+#include "Common/Constants.h"
 #include "SettingsUiTest.h"
 #include "ViewControllers/Survey/SurveyLaunchAnalysis.h"
 #include "ViewControllers/Survey/SurveyViewController.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewRenderer.h"
+#include "platform/ui/testing/PictureProbes.h"
+#include "platform/ui/testing/ShownViews.h"
 #include "platform/ui/testing/SimulatedUser.h"
 
 namespace palvexa {
@@ -19,7 +24,7 @@ protected:
     // As the navigation screen does at the end of a route.
     std::shared_ptr<SurveyViewController> offerAfterArrival() {
         if (!SurveyLaunchAnalysis::sendNewSurvey(true, 0)) return nullptr;
-        auto survey = std::make_shared<SurveyViewController>(map);
+        auto survey = std::make_shared<SurveyViewController>(false, true, map);
         survey->setModalPresentationStyle(ModalPresentationStyle::fullScreen);
         survey->completionBlock = [this] { ++routesFinished; };
         host->present(survey, true);
@@ -101,8 +106,49 @@ TEST_F(SurveyScreen, SkippingKeepsOfferingItAtTheNextRouteEnd) {
     EXPECT_TRUE(offerAfterArrival());
 }
 
+TEST_F(SurveyScreen, TheIssueModeShowsTheReportsOutcomeAndGoesBackThroughTheStack) {
+    struct Case {
+        bool success;
+        bool withDestiny;
+        const char* icon;
+        const char* header;
+        const char* thanks;
+    };
+    for (const auto& c : {Case{true, true, "tickOk2Vq", "Your issue has been sent successfully",
+                               "Thank you for helping us to keep improving"},
+                          Case{false, false, "iconosWarningT", "Sorry, your issue hasn't been sent successfully",
+                               "Please, try again later. We appreciate your help"}}) {
+        SCOPED_TRACE(c.header);
+        auto navigation = std::make_shared<NavigationController>(std::make_shared<ViewController>());
+        show(navigation);
+        auto formOpener = std::make_shared<ViewController>();
+        navigation->pushViewController(formOpener, false);
+        navigation->pushViewController(std::make_shared<ViewController>(), false);
+        auto survey = std::make_shared<SurveyViewController>(true, c.success, map);
+        if (c.withDestiny) survey->destinyViewController = formOpener;
+        navigation->pushViewController(survey, true);
+        pass();
+        EXPECT_EQ(survey->icon->image()->name(), c.icon);
+        EXPECT_NE(ShownViews::withText(*window, c.header), nullptr);
+        EXPECT_NE(ShownViews::withText(*window, c.thanks), nullptr);
+        EXPECT_EQ(ShownViews::withText(*window, "Skip"), nullptr);
+        EXPECT_EQ(ShownViews::withText(*window, "Send rating"), nullptr);
+        picture(c.success ? "survey-issue-sent" : "survey-issue-not-sent");
+        const PictureProbes shown(ViewRenderer::render(*window));
+        EXPECT_TRUE(shown.hasColour({4, window->bounds().size.height - 4}, Color::white())) << "white ground";
+        const Rect send = survey->sendButton->convert(survey->sendButton->bounds(), nullptr);
+        EXPECT_TRUE(shown.hasColour({send.midX(), send.minY() + 0.75}, Constants::Color::blueCoorporative, 40));
+        EXPECT_TRUE(shown.hasColour({send.minX() + 6, send.midY()}, Color::white(), 40));
+        ASSERT_TRUE(ShownViews::tapText(*window, "Continue using the app"));
+        pass();
+        EXPECT_EQ(navigation->viewControllers().back(),
+                  c.withDestiny ? formOpener : navigation->viewControllers().front());
+        EXPECT_TRUE(analytics->events.empty()) << "the issue mode sends no event";
+    }
+}
+
 TEST_F(SurveyScreen, OnlyATapStrictlyInsideAStarSelectsIt) {
-    const SurveyViewController survey;
+    const SurveyViewController survey(false, true);
     const double u = survey.xSpace;
     EXPECT_EQ(survey.starTapped(2 * u), -1);
     EXPECT_EQ(survey.starTapped(2 * u + 1), 0);

@@ -105,6 +105,18 @@ int PictureProbes::inkedPixels(Rect rect, int tolerance) const {
     return inked;
 }
 
+int PictureProbes::changedPixels(const PictureProbes& other, Rect rect, int tolerance) const {
+    const PixelRange range = pixels(rect);
+    const PixelRange theirs = other.pixels(rect);
+    int changed = 0;
+    for (int y = range.minY; y < std::min(range.maxY, theirs.maxY); ++y) {
+        for (int x = range.minX; x < std::min(range.maxX, theirs.maxX); ++x) {
+            changed += !near(picture_->pixel(x, y), other.picture_->pixel(x, y), tolerance);
+        }
+    }
+    return changed;
+}
+
 ::testing::AssertionResult PictureProbes::showsInk(Rect rect, int minimum) const {
     const int inked = inkedPixels(rect);
     if (inked >= minimum) return ::testing::AssertionSuccess();

@@ -31,6 +31,9 @@ public:
     ::testing::AssertionResult showsInkOf(const View& view, int minimum = 8) const;
     // Dark text inside the rectangle: at least `minimum` dark pixels.
     ::testing::AssertionResult showsDarkText(Rect rect, int minimum = 8) const;
+    // Pixels inside the rectangle whose colour differs from the other picture's there by more than
+    // the tolerance: what moved between two drawings of one screen.
+    int changedPixels(const PictureProbes& other, Rect rect, int tolerance = 48) const;
     // Nothing drawn inside the rectangle: one plain colour.
     ::testing::AssertionResult isPlain(Rect rect, int tolerance = 48) const;
     // The colour at the point, within the tolerance per channel (0 to 255).

@@ -130,15 +130,21 @@ const std::vector<LayoutEngine::Placed>& LayoutEngine::solve() {
         if (!view->translatesAutoresizingMaskIntoConstraints()) wantIntrinsicSize(*view);
         if (record->kind == ViewKind::stack) wantStack(*static_cast<StackView*>(view));
     }
-    // In the order they were activated, so a conflict breaks the one that came last.
-    active_.clear();
+    // In the order they were activated, so a conflict breaks the one that came last; sorted again only
+    // when the tree holds other activations than in the last pass.
+    activeFound_.clear();
     for (const auto& placed : views_) {
         for (const auto& constraint : placed.view->constraints()) {
-            if (constraint->isActive()) active_.push_back(constraint.get());
+            if (constraint->isActive()) activeFound_.emplace_back(constraint.get(), constraint->activationOrder());
         }
     }
-    const auto earlier = [](const auto* a, const auto* b) { return a->activationOrder() < b->activationOrder(); };
-    if (!std::is_sorted(active_.begin(), active_.end(), earlier)) std::sort(active_.begin(), active_.end(), earlier);
+    if (activeFound_ != activeSeen_) {
+        active_.clear();
+        for (const auto& [constraint, order] : activeFound_) active_.push_back(constraint);
+        std::sort(active_.begin(), active_.end(),
+                  [](const auto* a, const auto* b) { return a->activationOrder() < b->activationOrder(); });
+        std::swap(activeFound_, activeSeen_);
+    }
     for (const auto* constraint : active_) wantConstraint(*constraint);
     apply();
     setFrames();

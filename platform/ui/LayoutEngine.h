@@ -110,7 +110,9 @@ private:
     std::vector<Change> changes_;
     size_t stillWanted_ = 0;  // installed constraints this pass wants
     std::set<Key> broken_, brokenWanted_;
+    // The active constraints in activation order, and as the tree held them (with their activations).
     std::vector<const LayoutConstraint*> active_;
+    std::vector<std::pair<const LayoutConstraint*, std::uint64_t>> activeFound_, activeSeen_;
     std::uint64_t pass_ = 0;
 };
 

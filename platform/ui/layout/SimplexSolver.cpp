@@ -36,9 +36,51 @@ void SimplexSolver::Row::add(Symbol symbol, double coefficient, const CellWatch&
     }
 }
 
+// Long rows (a chain of views makes rows as long as the chain) find each cell through its place rather
+// than a search: the same sums in the same order, the same cells left and in the same order.
 void SimplexSolver::Row::add(const Row& row, double factor, const CellWatch& watch) {
     constant += row.constant * factor;
-    for (const auto& [s, c] : row.cells) add(s, c * factor, watch);
+    if (cells.size() * row.cells.size() <= 16) {
+        for (const auto& [s, c] : row.cells) add(s, c * factor, watch);
+        return;
+    }
+    thread_local std::vector<std::uint32_t> placeOf;  // by symbol: its place in cells + 1, or 0
+    const size_t kept = cells.size();
+    for (size_t i = 0; i < kept; ++i) {
+        const Symbol symbol = cells[i].first;
+        if (symbol >= placeOf.size()) placeOf.resize(symbol + 1, 0);
+        placeOf[symbol] = static_cast<std::uint32_t>(i + 1);
+    }
+    std::vector<size_t> emptied;
+    for (const auto& [s, c] : row.cells) {
+        const double coefficient = c * factor;
+        const std::uint32_t place = s < placeOf.size() ? placeOf[s] : 0;
+        if (place == 0) {
+            if (!nearZero(coefficient)) {
+                cells.emplace_back(s, coefficient);
+                watch.gained(s);
+            }
+            continue;
+        }
+        double& value = cells[place - 1].second;
+        value += coefficient;
+        if (nearZero(value)) {
+            emptied.push_back(place - 1);
+            watch.lost(s);
+        }
+    }
+    for (size_t i = 0; i < kept; ++i) placeOf[cells[i].first] = 0;
+    if (emptied.empty()) return;
+    std::sort(emptied.begin(), emptied.end());
+    size_t next = 0, write = 0;
+    for (size_t read = 0; read < cells.size(); ++read) {
+        if (next < emptied.size() && emptied[next] == read) {
+            ++next;
+            continue;
+        }
+        cells[write++] = cells[read];
+    }
+    cells.resize(write);
 }
 
 void SimplexSolver::Row::erase(Symbol symbol, const CellWatch& watch) {

@@ -63,11 +63,22 @@ Relation relationOf(LayoutRelation relation) {
     return Relation::equal;
 }
 
-template <class Expression>
-Expression combine(const Expression& a, double factor, const Expression& b, double constant) {
-    Expression sum = a;
+// a + factor × b + constant, term by term (a's terms, then b's scaled), nothing merged.
+template <class Sum, class A, class B>
+Sum combine(const A& a, double factor, const B& b, double constant) {
+    Sum sum;
+    for (std::uint8_t i = 0; i < a.size; ++i) sum.add(a.terms[i].variable, a.terms[i].coefficient);
+    sum.constant = a.constant;
     for (std::uint8_t i = 0; i < b.size; ++i) sum.add(b.terms[i].variable, b.terms[i].coefficient * factor);
     sum.constant += b.constant * factor + constant;
+    return sum;
+}
+
+template <class Sum, class A>
+Sum widened(const A& a) {
+    Sum sum;
+    for (std::uint8_t i = 0; i < a.size; ++i) sum.add(a.terms[i].variable, a.terms[i].coefficient);
+    sum.constant = a.constant;
     return sum;
 }
 
@@ -145,7 +156,8 @@ const std::vector<LayoutEngine::Placed>& LayoutEngine::solve() {
                   [](const auto* a, const auto* b) { return a->activationOrder() < b->activationOrder(); });
         std::swap(activeFound_, activeSeen_);
     }
-    for (const auto* constraint : active_) wantConstraint(*constraint);
+    itemRecords_.resize(active_.size());
+    for (size_t place = 0; place < active_.size(); ++place) wantConstraint(*active_[place], place);
     apply();
     setFrames();
     return views_;
@@ -173,54 +185,74 @@ const LayoutEngine::ViewRecord& LayoutEngine::recordOf(const View& view) {
 }
 
 // Every view's edges in the root's coordinates; a scroll view's offset does not move its content's layout.
-LayoutEngine::Expression LayoutEngine::anchor(const View& view, LayoutGuideKind guide, LayoutAttribute attribute) {
-    const ViewVariables& v = variablesOf(view);
-    const auto expression = [](std::initializer_list<layout::Term> terms, double constant) {
-        Expression made;
-        for (const auto& term : terms) made.add(term.variable, term.coefficient);
-        made.constant = constant;
-        return made;
-    };
+LayoutEngine::Anchor LayoutEngine::anchor(const View& view, const ViewRecord& record, LayoutGuideKind guide,
+                                          LayoutAttribute attribute) {
+    const ViewVariables& v = record.variables;
+    const bool rightToLeft = view.semanticContentAttribute() == SemanticContentAttribute::forceRightToLeft;
+    if (attribute == LayoutAttribute::leading) attribute = rightToLeft ? LayoutAttribute::right : LayoutAttribute::left;
+    if (attribute == LayoutAttribute::trailing)
+        attribute = rightToLeft ? LayoutAttribute::left : LayoutAttribute::right;
+    // A label's baselines sit a line's ascent below its top and a descent above its bottom; other views'
+    // baselines are their bottom.
+    const bool baseline = attribute == LayoutAttribute::firstBaseline || attribute == LayoutAttribute::lastBaseline;
+    const auto* label = baseline && record.kind == ViewKind::label ? static_cast<const Label*>(&view) : nullptr;
+    if (baseline && !label) attribute = LayoutAttribute::bottom;
     EdgeInsets insets;
     if (guide == LayoutGuideKind::safeArea) insets = view.safeAreaInsets();
     if (guide == LayoutGuideKind::margins) insets = view.layoutMargins();
-    const bool rightToLeft = view.semanticContentAttribute() == SemanticContentAttribute::forceRightToLeft;
-    const bool baseline = attribute == LayoutAttribute::firstBaseline || attribute == LayoutAttribute::lastBaseline;
-    const auto* label = baseline && recordOf(view).kind == ViewKind::label ? static_cast<const Label*>(&view) : nullptr;
-    const double lineHeight = label ? label->font().lineHeight() : 0;
+    Anchor made;
     switch (attribute) {
-        case LayoutAttribute::leading:
-            return anchor(view, guide, rightToLeft ? LayoutAttribute::right : LayoutAttribute::left);
-        case LayoutAttribute::trailing:
-            return anchor(view, guide, rightToLeft ? LayoutAttribute::left : LayoutAttribute::right);
         case LayoutAttribute::left:
-            return expression({{v.left, 1}}, insets.left);
+            made.add(v.left, 1);
+            made.constant = insets.left;
+            break;
         case LayoutAttribute::right:
-            return expression({{v.left, 1}, {v.width, 1}}, -insets.right);
+            made.add(v.left, 1);
+            made.add(v.width, 1);
+            made.constant = -insets.right;
+            break;
         case LayoutAttribute::top:
-            return expression({{v.top, 1}}, insets.top);
+            made.add(v.top, 1);
+            made.constant = insets.top;
+            break;
         case LayoutAttribute::bottom:
-            return expression({{v.top, 1}, {v.height, 1}}, -insets.bottom);
+            made.add(v.top, 1);
+            made.add(v.height, 1);
+            made.constant = -insets.bottom;
+            break;
         case LayoutAttribute::width:
-            return expression({{v.width, 1}}, -insets.left - insets.right);
+            made.add(v.width, 1);
+            made.constant = -insets.left - insets.right;
+            break;
         case LayoutAttribute::height:
-            return expression({{v.height, 1}}, -insets.top - insets.bottom);
+            made.add(v.height, 1);
+            made.constant = -insets.top - insets.bottom;
+            break;
         case LayoutAttribute::centerX:
-            return expression({{v.left, 1}, {v.width, 0.5}}, (insets.left - insets.right) / 2);
+            made.add(v.left, 1);
+            made.add(v.width, 0.5);
+            made.constant = (insets.left - insets.right) / 2;
+            break;
         case LayoutAttribute::centerY:
-            return expression({{v.top, 1}, {v.height, 0.5}}, (insets.top - insets.bottom) / 2);
-        // A label's baselines sit a line's ascent below its top and a descent above its bottom; other
-        // views' baselines are their bottom.
+            made.add(v.top, 1);
+            made.add(v.height, 0.5);
+            made.constant = (insets.top - insets.bottom) / 2;
+            break;
         case LayoutAttribute::firstBaseline:
-            if (label) return expression({{v.top, 1}}, lineHeight * 0.8);
-            return anchor(view, guide, LayoutAttribute::bottom);
+            made.add(v.top, 1);
+            made.constant = label->font().lineHeight() * 0.8;
+            break;
         case LayoutAttribute::lastBaseline:
-            if (label) return expression({{v.top, 1}, {v.height, 1}}, -lineHeight * 0.2);
-            return anchor(view, guide, LayoutAttribute::bottom);
+            made.add(v.top, 1);
+            made.add(v.height, 1);
+            made.constant = -label->font().lineHeight() * 0.2;
+            break;
+        case LayoutAttribute::leading:
+        case LayoutAttribute::trailing:
         case LayoutAttribute::notAnAttribute:
             break;
     }
-    return {};
+    return made;
 }
 
 // Matched at once with what is installed: the same constraint at the same place as in the last pass
@@ -288,18 +320,25 @@ void LayoutEngine::wantIntrinsicSize(View& view) {
     wantAxis(intrinsic.height, v.height, LayoutAxis::vertical, kHugHeight, kResistHeight);
 }
 
-void LayoutEngine::wantConstraint(const LayoutConstraint& constraint) {
+void LayoutEngine::wantConstraint(const LayoutConstraint& constraint, size_t place) {
     const View* first = constraint.firstItem();
     if (!first) return;
-    const Expression left = anchor(*first, constraint.firstGuide(), constraint.firstAttribute());
-    Expression right;
+    auto& kept = itemRecords_[place];
+    const auto recordOfItem = [&](const View& view, ItemRecord& item) -> const ViewRecord& {
+        if (item.view != &view || item.serial != view.layoutSerial())
+            item = {&view, view.layoutSerial(), &recordOf(view)};
+        return *item.record;
+    };
+    const Anchor left =
+        anchor(*first, recordOfItem(*first, kept[0]), constraint.firstGuide(), constraint.firstAttribute());
+    Anchor right;
     if (const View* second = constraint.secondItem()) {
-        right = anchor(*second, constraint.secondGuide(), constraint.secondAttribute());
+        right = anchor(*second, recordOfItem(*second, kept[1]), constraint.secondGuide(), constraint.secondAttribute());
     }
     // first (relation) multiplier × second + constant, as first − multiplier × second − constant (relation) 0.
     want({constraint.serial(), kUserConstraint, 0},
-         combine(left, -constraint.multiplier(), right, -constraint.constant()), relationOf(constraint.relation()),
-         weightOf(constraint.priority()), &constraint);
+         combine<Expression>(left, -constraint.multiplier(), right, -constraint.constant()),
+         relationOf(constraint.relation()), weightOf(constraint.priority()), &constraint);
 }
 
 // The arranged views that are shown, one after another along the axis, across it by the alignment.
@@ -325,9 +364,9 @@ void LayoutEngine::wantStack(StackView& stack) {
         return anchor(*view, view == &stack ? guide : LayoutGuideKind::none, attribute);
     };
 
-    want({stack.layoutSerial(), kStackStart, 0}, combine(edge(shown.front(), start), -1, edge(&stack, start), 0),
-         Relation::equal, required);
-    want({stack.layoutSerial(), kStackEnd, 0}, combine(edge(shown.back(), end), -1, edge(&stack, end), 0),
+    want({stack.layoutSerial(), kStackStart, 0},
+         combine<Expression>(edge(shown.front(), start), -1, edge(&stack, start), 0), Relation::equal, required);
+    want({stack.layoutSerial(), kStackEnd, 0}, combine<Expression>(edge(shown.back(), end), -1, edge(&stack, end), 0),
          Relation::equal, required);
 
     // Equal spacing and equal centering share one free gap between every pair.
@@ -341,20 +380,22 @@ void LayoutEngine::wantStack(StackView& stack) {
         gap = it->second;
     }
     for (size_t i = 1; i < shown.size(); ++i) {
-        const Expression between = combine(edge(shown[i], start), -1, edge(shown[i - 1], end), 0);
+        const Expression between = combine<Expression>(edge(shown[i], start), -1, edge(shown[i - 1], end), 0);
         if (!sharedGap) {
-            want({stack.layoutSerial(), kStackGap, i}, combine(between, 1, Expression{}, -stack.spacing()),
+            want({stack.layoutSerial(), kStackGap, i}, combine<Expression>(between, 1, Expression{}, -stack.spacing()),
                  Relation::equal, required);
             continue;
         }
-        want({stack.layoutSerial(), kStackGapAtLeast, i}, combine(between, 1, Expression{}, -stack.spacing()),
-             Relation::greaterOrEqual, required);
-        const Expression measured = distribution == StackDistribution::equalSpacing
-                                        ? between
-                                        : combine(edge(shown[i], middle), -1, edge(shown[i - 1], middle), 0);
+        want({stack.layoutSerial(), kStackGapAtLeast, i},
+             combine<Expression>(between, 1, Expression{}, -stack.spacing()), Relation::greaterOrEqual, required);
+        const Expression measured =
+            distribution == StackDistribution::equalSpacing
+                ? between
+                : combine<Expression>(edge(shown[i], middle), -1, edge(shown[i - 1], middle), 0);
         Expression shared;
         shared.add(gap, 1);
-        want({stack.layoutSerial(), kStackGap, i}, combine(measured, -1, shared, 0), Relation::equal, required);
+        want({stack.layoutSerial(), kStackGap, i}, combine<Expression>(measured, -1, shared, 0), Relation::equal,
+             required);
     }
     for (size_t i = 1; i < shown.size(); ++i) {
         const Size first = shown.front()->intrinsicContentSize();
@@ -362,12 +403,13 @@ void LayoutEngine::wantStack(StackView& stack) {
         const double firstLength = horizontal ? first.width : first.height;
         const double length = horizontal ? here.width : here.height;
         if (distribution == StackDistribution::fillEqually) {
-            want({stack.layoutSerial(), kStackSize, i}, combine(edge(shown[i], size), -1, edge(shown.front(), size), 0),
-                 Relation::equal, required);
+            want({stack.layoutSerial(), kStackSize, i},
+                 combine<Expression>(edge(shown[i], size), -1, edge(shown.front(), size), 0), Relation::equal,
+                 required);
         } else if (distribution == StackDistribution::fillProportionally && firstLength > 0 && length >= 0) {
             want({stack.layoutSerial(), kStackSize, i},
-                 combine(edge(shown[i], size), -length / firstLength, edge(shown.front(), size), 0), Relation::equal,
-                 weightOf(999));
+                 combine<Expression>(edge(shown[i], size), -length / firstLength, edge(shown.front(), size), 0),
+                 Relation::equal, weightOf(999));
         }
     }
 
@@ -383,18 +425,19 @@ void LayoutEngine::wantStack(StackView& stack) {
                                      ? Relation::equal
                                      : Relation::lessOrEqual;
         want({stack.layoutSerial(), kStackCrossStart, i},
-             combine(edge(view, crossStart), -1, edge(&stack, crossStart), 0), startRelation, required);
-        want({stack.layoutSerial(), kStackCrossEnd, i}, combine(edge(view, crossEnd), -1, edge(&stack, crossEnd), 0),
-             endRelation, required);
+             combine<Expression>(edge(view, crossStart), -1, edge(&stack, crossStart), 0), startRelation, required);
+        want({stack.layoutSerial(), kStackCrossEnd, i},
+             combine<Expression>(edge(view, crossEnd), -1, edge(&stack, crossEnd), 0), endRelation, required);
         if (alignment == StackAlignment::center) {
             want({stack.layoutSerial(), kStackCrossHug, i},
-                 combine(edge(view, crossMiddle), -1, edge(&stack, crossMiddle), 0), Relation::equal, required);
+                 combine<Expression>(edge(view, crossMiddle), -1, edge(&stack, crossMiddle), 0), Relation::equal,
+                 required);
         }
     }
     // Across the axis a stack is as thick as its thickest view unless something stretches it.
     if (alignment != StackAlignment::fill) {
-        want({stack.layoutSerial(), kStackCrossHug, shown.size()}, edge(&stack, crossSize), Relation::equal,
-             weightOf(1));
+        want({stack.layoutSerial(), kStackCrossHug, shown.size()}, widened<Expression>(edge(&stack, crossSize)),
+             Relation::equal, weightOf(1));
     }
 }
 

@@ -41,18 +41,28 @@ private:
         ViewVariables variables;
         ViewKind kind;
     };
+    // The records of a view a constraint names, kept for the constraint at the same place in the next
+    // pass: the same view (address and serial) has the same record.
+    struct ItemRecord {
+        const View* view = nullptr;
+        std::uint64_t serial = 0;
+        const ViewRecord* record = nullptr;
+    };
     struct Placed {
         View* view;
         const ViewRecord* record;
     };
     // Σ coefficient × variable + constant, inline: an anchor has at most two terms, a stack's shared gap
     // between two centres five.
-    struct Expression {
-        std::array<layout::Term, 6> terms{};
+    template <size_t capacity>
+    struct Terms {
+        std::array<layout::Term, capacity> terms{};
         std::uint8_t size = 0;
         double constant = 0;
         void add(layout::Variable variable, double coefficient) { terms.at(size++) = {variable, coefficient}; }
     };
+    using Anchor = Terms<2>;
+    using Expression = Terms<6>;
     // A constraint's place in the pass: who asks for it (a constraint, a view, a stack, by serial, never
     // by address: a view made where a freed one lay must not inherit its variables or constraints, nor
     // addresses order the pass) and which one.
@@ -86,12 +96,15 @@ private:
     void collect(View& view);
     const ViewRecord& recordOf(const View& view);
     const ViewVariables& variablesOf(const View& view) { return recordOf(view).variables; }
-    Expression anchor(const View& view, LayoutGuideKind guide, LayoutAttribute attribute);
+    Anchor anchor(const View& view, LayoutGuideKind guide, LayoutAttribute attribute) {
+        return anchor(view, recordOf(view), guide, attribute);
+    }
+    Anchor anchor(const View& view, const ViewRecord& record, LayoutGuideKind guide, LayoutAttribute attribute);
     void want(Key key, const Expression& expression, layout::Relation relation, double weight,
               const LayoutConstraint* source = nullptr, const View* view = nullptr);
     void wantFrame(View& view, bool isRoot);
     void wantIntrinsicSize(View& view);
-    void wantConstraint(const LayoutConstraint& constraint);
+    void wantConstraint(const LayoutConstraint& constraint, size_t place);
     void wantStack(StackView& stack);
     void apply();
     InstalledAt install(const Key& key, const Wanted& wanted);
@@ -113,6 +126,7 @@ private:
     // The active constraints in activation order, and as the tree held them (with their activations).
     std::vector<const LayoutConstraint*> active_;
     std::vector<std::pair<const LayoutConstraint*, std::uint64_t>> activeFound_, activeSeen_;
+    std::vector<std::array<ItemRecord, 2>> itemRecords_;
     std::uint64_t pass_ = 0;
 };
 

@@ -27,15 +27,6 @@ std::optional<AirportLevel> AirportBuilding::levelOnKitFloor(KitFloorId kitFloor
     return std::nullopt;
 }
 
-bool outlineContains(const platform::NTMultiPolygonGeometry& outline, double lon, double lat) {
-    for (int i = 0; i < outline.getGeometryCount(); ++i) {
-        const auto polygon = outline.getGeometry(i);
-        // Holes do not count: a courtyard is still the building's.
-        if (polygon && platform::ringContains(polygon->getPoses(), lon, lat)) return true;
-    }
-    return false;
-}
-
 std::optional<KitBuildingId> kitBuildingOf(const std::string& identifier) {
     const auto number = platform::numbers::parseInteger(identifier);
     return number ? std::optional(KitBuildingId{*number}) : std::nullopt;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "Model/BuildingOutlines.h"
 #include "Position/AirportIds.h"
-#include "platform/map/NTGeometry.h"
 
 namespace palvexa {
 
@@ -27,9 +27,6 @@ struct AirportBuilding {
     std::optional<AirportLevel> levelOnKitFloor(KitFloorId kitFloor) const;
 };
 
-// Keyed by the airport building id's value, as the data manager holds them.
-using BuildingOutlines = std::map<std::int64_t, std::shared_ptr<platform::NTMultiPolygonGeometry>>;
-
 struct OpenAirport {
     std::optional<std::string> icao;
     std::optional<std::vector<AirportBuilding>> buildings;  // none while the set is not loaded
@@ -44,9 +41,6 @@ struct OpenAirport {
     std::optional<AirportBuilding> buildingWithId(AirportBuildingId idBuilding) const;
     std::vector<AirportBuilding> buildingsOfKitBuilding(KitBuildingId kitBuilding) const;
 };
-
-// Whether an outer ring of the outline holds the point (x longitude, y latitude); holes are ignored.
-bool outlineContains(const platform::NTMultiPolygonGeometry& outline, double lon, double lat);
 
 // A kit building or floor identifier read as a whole base-10 number; none when it is not one.
 std::optional<KitBuildingId> kitBuildingOf(const std::string& identifier);

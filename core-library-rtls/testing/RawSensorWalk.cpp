@@ -134,8 +134,14 @@ RawSensorWalk simulateRawSensorWalk(const SampleBuilding& building, const RawWal
     if (options.seconds == 0 || !(options.motionRateHz > 0.0)) {
         throw std::invalid_argument("the walk needs at least one second and a positive motion rate");
     }
-    const std::vector<TruthPose> truth =
-        walkLegs(options.legs.empty() ? sampleTour() : options.legs, kLevelSpacing, kWalkingSpeed, options.seconds);
+    std::vector<Leg> legs = options.legs.empty() ? sampleTour() : options.legs;
+    TruthPose start = walkStart();
+    if (options.outdoorLeadInSeconds > 0) {
+        const TruthPose entrance = start;
+        start.x = -kWalkingSpeed * static_cast<float>(options.outdoorLeadInSeconds);
+        legs.insert(legs.begin(), Leg{Leg::Kind::walk, 0, entrance.x, entrance.y, 0});
+    }
+    const std::vector<TruthPose> truth = walkLegs(legs, kLevelSpacing, kWalkingSpeed, options.seconds, start);
     RawSensorWalk walk;
     walk.motion = motionsynth::synthesize(motionScenario(truth, building.orientation, options));
     RadioSynth radio(building, options);

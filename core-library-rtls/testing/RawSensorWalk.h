@@ -20,6 +20,9 @@ struct RawWalkOptions {
     float dropRate = 0.1f;        // share of audible beacons missing from a scan
     float gnssNoise = 3.0f;       // metres
     std::vector<Leg> legs;        // what is walked from walkStart(); empty: the sample building's tour
+    // Seconds walked on the ground floor outside the west wall, straight east along the corridor's line,
+    // before the legs; the wall is reached at the end of them and walkStart() a few seconds later.
+    std::uint32_t outdoorLeadInSeconds = 0;
 };
 
 // One beacon of a scan.

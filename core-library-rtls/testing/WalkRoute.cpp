@@ -55,9 +55,10 @@ TruthPose walkStart() {
     return pose;
 }
 
-std::vector<TruthPose> walkLegs(const std::vector<Leg>& legs, float levelSpacing, float speed, std::uint32_t seconds) {
+std::vector<TruthPose> walkLegs(const std::vector<Leg>& legs, float levelSpacing, float speed, std::uint32_t seconds,
+                                const TruthPose& start) {
     std::vector<TruthPose> timeline;
-    TruthPose pose = walkStart();
+    TruthPose pose = start;
     std::size_t legIndex = 0;
     std::uint32_t legSecond = 0;
     float zStart = 0.0f;

@@ -31,6 +31,7 @@ std::vector<Leg> sampleTour();
 // Where every walk starts: the entrance of the lowest floor.
 TruthPose walkStart();
 
-// The walker's pose at every second of `seconds`, from walkStart(), walking the legs at `speed` m/s
+// The walker's pose at every second of `seconds`, from `start`, walking the legs at `speed` m/s
 // and starting the tour again when it ends.
-std::vector<TruthPose> walkLegs(const std::vector<Leg>& legs, float levelSpacing, float speed, std::uint32_t seconds);
+std::vector<TruthPose> walkLegs(const std::vector<Leg>& legs, float levelSpacing, float speed, std::uint32_t seconds,
+                                const TruthPose& start = walkStart());

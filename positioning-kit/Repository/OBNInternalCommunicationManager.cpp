@@ -1,8 +1,11 @@
 #include "Repository/OBNInternalCommunicationManager.h"
 
+#include "APIModels/OBNIndoorBuildingModel.h"
 #include "APIModels/OBNInternalBuilding.h"
+#include "APIModels/OldVersionConversionUtils.h"
 #include "Communication/OBNCommunicationErrors.h"
 #include "DebugTool/OBNConsole.h"
+#include "Model/OBNIndoorBuilding.h"
 #include "Repository/OBNRepositoryErrors.h"
 #include "platform/foundation/Numbers.h"
 
@@ -20,15 +23,32 @@ void answerPositioningInfo(const std::string& buildingIdentifier, const WKRList<
     failure(platform::Error(kOBNCommunicationErrorDomain, 3, {{"info", "Could not found information"}}));
 }
 
+std::shared_ptr<OBNBuildingPositioning> positioningOf(const OBNIndoorBuilding& indoor) {
+    std::shared_ptr<OBNBuildingModel> model;
+    if (indoor.model) {
+        model = std::make_shared<OBNBuildingModel>(
+            std::to_string(indoor.model->identifier.longLongValue()), std::nullopt, std::nullopt, std::nullopt,
+            std::make_shared<OBNURL>(indoor.model->relativeLinkToDownload.value_or("")));
+    }
+    auto building = OldVersionConversionUtils::initOBNBuildingWithOBNIndoorBuilding(indoor);
+    building->customFields.reset();
+    return std::make_shared<OBNBuildingPositioning>(
+        std::move(building), std::make_shared<OBNURL>(indoor.server_url.value_or("")), std::move(model));
+}
+
 }  // namespace
 
 std::shared_ptr<OBNInternalCommunicationManager> OBNInternalCommunicationManager::sharedInstance() {
-    static const auto shared = std::make_shared<OBNInternalCommunicationManager>(OBNNetworkManager::sharedManager());
+    static const auto shared = std::make_shared<OBNInternalCommunicationManager>(
+        OBNNetworkManager::sharedManager(), OBNCommunicationManager::sharedManager());
     return shared;
 }
 
-OBNInternalCommunicationManager::OBNInternalCommunicationManager(std::shared_ptr<OBNNetworkManager> networkManager)
-    : networkManager_(std::move(networkManager)), fileManager_(OBNFileManager::sharedManager()) {}
+OBNInternalCommunicationManager::OBNInternalCommunicationManager(std::shared_ptr<OBNNetworkManager> networkManager,
+                                                                 std::shared_ptr<OBNCommunicationManager> repository)
+    : networkManager_(std::move(networkManager)),
+      fileManager_(OBNFileManager::sharedManager()),
+      repository_(repository ? std::move(repository) : OBNCommunicationManager::make(networkManager_)) {}
 
 void OBNInternalCommunicationManager::uploadZipFile(const WKRData& zip, const std::string& buildingIdentifier,
                                                     std::function<void(const WKRMapping&)> success,
@@ -78,4 +98,27 @@ std::optional<platform::Error> OBNInternalCommunicationManager::fetchPositioning
                                   failure);
         },
         failure);
+}
+
+bool OBNInternalCommunicationManager::fetchPositioningInfoOfBuilding(const std::string& buildingIdentifier,
+                                                                     PositioningCompletion completion) {
+    const auto number = platform::numbers::parseInteger(buildingIdentifier);
+    if (!completion || !number) return false;
+    OBNIndoorBuilding building;
+    building.identifier = OBNNumber(static_cast<long long>(*number));
+    const bool started = repository_->fetchInfoOfIndoorBuilding(
+        building, {},
+        [completion](const std::optional<WKRMapping>& information, const std::optional<platform::Error>& error) {
+            if (error) return completion(nullptr, error);
+            const auto* indoor =
+                information ? OBNMappingValue<std::shared_ptr<OBNIndoorBuilding>>(*information, "indoorBuilding")
+                            : nullptr;
+            // An answer without the building is no success.
+            if (!indoor || !*indoor) {
+                return completion(nullptr, OBNRepositoryErrors::repositoryError("Could not found information"));
+            }
+            completion(positioningOf(**indoor), std::nullopt);
+        });
+    // The repository refuses identifiers of 0 or less without calling back; the caller learns it here.
+    return started;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Between the kit's internal users and its cloud client: uploads of session recordings and their
-// metadata, and the positioning information of one building from the building list.
+// metadata, the positioning information of one building from the building list, and the positioning
+// description of one building through the repository.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,13 +10,17 @@
 #include <nlohmann/json.hpp>
 
 #include "Communication/OBNNetworkManager.h"
+#include "Model/OBNBuildingPositioning.h"
+#include "Repository/OBNCommunicationManager.h"
 #include "Repository/OBNFileManager.h"
 #include "Repository/OBNRequestOptions.h"
 
 class OBNInternalCommunicationManager {
 public:
     static std::shared_ptr<OBNInternalCommunicationManager> sharedInstance();
-    explicit OBNInternalCommunicationManager(std::shared_ptr<OBNNetworkManager> networkManager);
+    // Without a repository, one over the same network manager.
+    explicit OBNInternalCommunicationManager(std::shared_ptr<OBNNetworkManager> networkManager,
+                                             std::shared_ptr<OBNCommunicationManager> repository = nullptr);
 
     void uploadZipFile(const WKRData& zip, const std::string& buildingIdentifier,
                        std::function<void(const WKRMapping&)> success, OBNFailureHandler failure);
@@ -26,8 +31,14 @@ public:
                                                                   const OBNOptions& options,
                                                                   std::function<void(const WKRMapping&)> success,
                                                                   OBNFailureHandler failure);
+    using PositioningCompletion =
+        std::function<void(std::shared_ptr<OBNBuildingPositioning>, const std::optional<platform::Error>&)>;
+    // The building, its server and its model from the older building information. False, with no call
+    // back, without a completion or for an identifier that is not a number.
+    bool fetchPositioningInfoOfBuilding(const std::string& buildingIdentifier, PositioningCompletion completion);
 
 private:
     std::shared_ptr<OBNNetworkManager> networkManager_;
     std::shared_ptr<OBNFileManager> fileManager_;
+    std::shared_ptr<OBNCommunicationManager> repository_;
 };

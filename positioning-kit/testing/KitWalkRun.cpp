@@ -167,7 +167,13 @@ RawSensorWalk sampleRawWalk(const SampleBuilding& building, std::uint32_t second
 }  // namespace
 
 KitWalkInput sampleKitWalkInput(const SampleBuilding& building, std::uint32_t seconds) {
-    auto walk = std::make_shared<const RawSensorWalk>(sampleRawWalk(building, seconds));
+    RawWalkOptions options;
+    options.seconds = seconds;
+    return sampleKitWalkInput(building, options);
+}
+
+KitWalkInput sampleKitWalkInput(const SampleBuilding& building, const RawWalkOptions& options) {
+    auto walk = std::make_shared<const RawSensorWalk>(simulateRawSensorWalk(building, options));
     return {fixture::makeSampleBuildingDataset(building), playbackOf(walk, building.beaconProximityUuid),
             building.beaconProximityUuid, truthOf(*walk)};
 }
@@ -227,6 +233,23 @@ KitWalkResult runKitWalk(const KitWalkInput& input) {
     return result;
 }
 
+namespace {
+
+const TruthLine& truthAt(const std::vector<TruthLine>& truth, double walkSecond) {
+    auto after = std::upper_bound(truth.begin(), truth.end(), walkSecond,
+                                  [](double t, const TruthLine& line) { return t < line.t; });
+    return after == truth.begin() ? truth.front() : *std::prev(after);
+}
+
+// A floor that is not a number never matches the truth's.
+std::int64_t floorNumberOf(const std::string& identifier) {
+    std::int64_t floorId = -1;
+    std::from_chars(identifier.data(), identifier.data() + identifier.size(), floorId);
+    return floorId;
+}
+
+}  // namespace
+
 KitWalkScore scoreTrack(const std::vector<TrackPoint>& track, const std::vector<TruthLine>& truth,
                         double settleSeconds) {
     KitWalkScore score;
@@ -236,9 +259,7 @@ KitWalkScore scoreTrack(const std::vector<TrackPoint>& track, const std::vector<
     std::size_t rightFloor = 0;
     for (const TrackPoint& point : track) {
         if (point.walkSecond < settledAt) continue;
-        auto after = std::upper_bound(truth.begin(), truth.end(), point.walkSecond,
-                                      [](double t, const TruthLine& line) { return t < line.t; });
-        const TruthLine& at = after == truth.begin() ? truth.front() : *std::prev(after);
+        const TruthLine& at = truthAt(truth, point.walkSecond);
         errors.push_back(std::hypot(point.x - at.x, point.y - at.y));
         if (point.floorId == at.floorId) ++rightFloor;
     }
@@ -267,13 +288,28 @@ KitWalkScore scoreKitWalk(const KitWalkResult& result, const std::vector<TruthLi
         const auto& position = location->position;
         if (!position || !position->isIndoor() || !position->cartesianCoordinate) continue;
         if (position->buildingIdentifier != building) continue;
-        // A floor that is not a number never matches the truth's.
-        std::int64_t floorId = -1;
-        std::from_chars(position->floorIdentifier.data(),
-                        position->floorIdentifier.data() + position->floorIdentifier.size(), floorId);
-        track.push_back({walkSecond, floorId, position->cartesianCoordinate->x, position->cartesianCoordinate->y});
+        track.push_back({walkSecond, floorNumberOf(position->floorIdentifier), position->cartesianCoordinate->x,
+                         position->cartesianCoordinate->y});
     }
     return scoreTrack(track, truth, settleSeconds);
+}
+
+OutsideFixes indoorFixesOutside(const KitWalkResult& result, const std::vector<TruthLine>& truth, double width,
+                                double length) {
+    OutsideFixes outside;
+    if (truth.empty()) return outside;
+    for (const auto& [walkSecond, location] : result.locations) {
+        const auto& position = location->position;
+        if (!position || !position->isIndoor()) continue;
+        const TruthLine& at = truthAt(truth, walkSecond);
+        const double dx = std::max({0.0, -at.x, at.x - width});
+        const double dy = std::max({0.0, -at.y, at.y - length});
+        if (dx == 0.0 && dy == 0.0) continue;
+        ++outside.count;
+        outside.farthest = std::max(outside.farthest, std::hypot(dx, dy));
+        if (floorNumberOf(position->floorIdentifier) != at.floorId) ++outside.wrongFloor;
+    }
+    return outside;
 }
 
 }  // namespace sensorwalk

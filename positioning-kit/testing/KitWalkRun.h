@@ -69,6 +69,8 @@ std::vector<TruthLine> truthOf(const RawSensorWalk& walk);
 // The sample building served from its model folder, which must exist while this runs, and a
 // raw-sensor walk of `seconds` through it.
 KitWalkInput sampleKitWalkInput(const SampleBuilding& building, std::uint32_t seconds);
+// The same with a raw-sensor walk made with `options`.
+KitWalkInput sampleKitWalkInput(const SampleBuilding& building, const RawWalkOptions& options);
 
 // The engine-only session of that same walk, with motion readings as `motion` says and no initial
 // position, as the kit starts.
@@ -92,6 +94,18 @@ KitWalkScore scoreTrack(const std::vector<TrackPoint>& track, const std::vector<
 
 // The positioning answers of an engine-only replay as a track.
 std::vector<TrackPoint> trackOf(const std::vector<ReplayAnswer>& answers);
+
+// The kit's indoor locations heard while the walker was outside a building's outline.
+struct OutsideFixes {
+    std::size_t count = 0;
+    double farthest = 0.0;  // metres from the outline of the farthest walker position among them
+    std::size_t wrongFloor = 0;
+};
+
+// Counts them against the latest truth line at or before each location; the outline is the
+// rectangle from (0, 0) to (width, length) in the model's metres.
+OutsideFixes indoorFixesOutside(const KitWalkResult& result, const std::vector<TruthLine>& truth, double width,
+                                double length);
 
 // Scores the kit's indoor locations in `building` as a track.
 KitWalkScore scoreKitWalk(const KitWalkResult& result, const std::vector<TruthLine>& truth, const std::string& building,

@@ -18,7 +18,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: walk-simulator <model folder> <session file> [--scenario NAME] [--seed N]\n"
     "       walk-simulator <model folder> <recording file> --raw-sensors [--truth] [--seconds N] [--seed N]\n"
-    "                      [--geography FILE]\n"
+    "                      [--lead-in N] [--noisy-radio] [--geography FILE]\n"
     "Writes a seeded simulated walk through the sample building: as a positioning session file, or as a\n"
     "recording of the device's raw sensor readings. The model folder is (re)generated with the sample\n"
     "building's default options.\n"
@@ -27,6 +27,8 @@ constexpr const char* kUsage =
     "  --truth           the recording carries truth lines\n"
     "  --seconds N       the raw walk's length\n"
     "  --seed N          the walk's seed\n"
+    "  --lead-in N       the raw walk starts N s outside the west wall on the ground floor, walking in\n"
+    "  --noisy-radio     the raw walk's beacons as the noisy-radio scenario hears them\n"
     "  --geography FILE  also writes the building's geography, for `fixture-server --serve-model`\n"
     "  -h, --help        this text\n"
     "example: walk-simulator /tmp/model /tmp/walk.jsonl --raw-sensors --truth --seconds 90\n";
@@ -39,6 +41,8 @@ struct Arguments {
     bool rawSensors = false;
     bool truth = false;
     std::optional<std::uint32_t> seconds;
+    std::uint32_t leadIn = 0;
+    bool noisyRadio = false;
     std::string geography;
 };
 
@@ -64,6 +68,10 @@ std::optional<Arguments> parse(int argc, char** argv) {
             arguments.rawSensors = true;
         } else if (option == "--truth") {
             arguments.truth = true;
+        } else if (option == "--noisy-radio") {
+            arguments.noisyRadio = true;
+        } else if (option == "--lead-in" && hasValue) {
+            arguments.leadIn = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
         } else if (option == "--scenario" && hasValue) {
             arguments.scenario = argv[++i];
         } else if (option == "--seed" && hasValue) {
@@ -77,6 +85,10 @@ std::optional<Arguments> parse(int argc, char** argv) {
             return std::nullopt;
         }
     }
+    if (!arguments.rawSensors && (arguments.leadIn > 0 || arguments.noisyRadio)) {
+        command_line::refuse("walk-simulator", "--lead-in and --noisy-radio shape a --raw-sensors walk", kUsage);
+        return std::nullopt;
+    }
     return arguments;
 }
 
@@ -84,6 +96,12 @@ void writeRawWalk(const SampleBuilding& building, const Arguments& arguments) {
     RawWalkOptions options;
     if (arguments.seed) options.seed = *arguments.seed;
     if (arguments.seconds) options.seconds = *arguments.seconds;
+    options.outdoorLeadInSeconds = arguments.leadIn;
+    if (arguments.noisyRadio) {
+        const WalkScenario noisy = WalkScenario::named("noisy-radio");
+        options.bleNoise = noisy.bleNoise;
+        options.dropRate = noisy.dropRate;
+    }
     const RawSensorWalk walk = simulateRawSensorWalk(building, options);
     std::ofstream out(arguments.output);
     sensorwalk::writeSensorRecording(out, walk, sensorwalk::kSampleBeaconProximityUuid, arguments.truth);

@@ -2,10 +2,13 @@
 
 #include <cmath>
 
+#include "Model/BuildingOutlines.h"
 #include "Model/DataManager.h"
+#include "Model/Route/CopiedBuildingNames.h"
 #include "Model/RouteModel/RouteEvents.h"
 #include "Model/_Airport.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/MainQueueCheck.h"
 #include "platform/map/NTEPSG3857.h"
 
 namespace palvexa {
@@ -35,6 +38,15 @@ TurnByTurn::Sources TurnByTurn::dataManagerSources() {
         return airport ? airport->icao().value_or("") : std::string();
     };
     sources.makeCalculator = [](const std::string& icao) { return std::make_unique<RouteCalculator>(icao); };
+    // Copied now, on the main queue where the open airport changes: the engine's queue reads neither
+    // stored objects nor the manager's fields, and the outdoor leg names the airport the route was made on.
+    PALVEXA_ASSERT_ON_MAIN();
+    const auto& manager = DataManager::shared();
+    if (const auto airport = manager.crtAirport())
+        sources.names = std::make_shared<const CopiedBuildingNames>(*airport);
+    sources.buildingContaining = [outlines = manager.airportBuilGeoForID()](double lon, double lat) {
+        return buildingContainingPoint(outlines, lon, lat);
+    };
     return sources;
 }
 

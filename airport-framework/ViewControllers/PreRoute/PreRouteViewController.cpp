@@ -143,6 +143,7 @@ void PreRouteViewController::viewDidLoad() {
     auto& icons = headerView_->iconsTableView();
     icons.setDataSource(this);
     icons.setRowHeight(Header::heightRow);
+    icons.setShowsVerticalScrollIndicator(false);
     configureContentFooter();
 }
 
@@ -172,6 +173,10 @@ void PreRouteViewController::viewDidAppear(bool animated) {
     if (!Accessibility::isVoiceOverRunning()) {
         View::animate(kCardsAnimation, 0.2, {AnimationOptions::Curve::easeOut},
                       [this] { setCardsOpen(true, std::nullopt); });
+    } else if (route) {
+        Accessibility::post(Accessibility::Kind::screenChanged, footerView_.get());
+    } else {
+        Accessibility::post(Accessibility::Kind::screenChanged, &headerView_->pointsTableView());
     }
 }
 
@@ -289,6 +294,7 @@ void PreRouteViewController::configureRoute() {
     }
     headerView_->pointsTableView().reloadData();
     headerView_->iconsTableView().reloadData();
+    if (Accessibility::isVoiceOverRunning()) Accessibility::post(Accessibility::Kind::layoutChanged, footerView_.get());
 }
 
 void PreRouteViewController::routeAfterLaund() { setCardsOpen(true, kCardsAnimation); }

@@ -160,8 +160,10 @@ json navigationGraph(const SampleBuilding& terminal, const std::vector<BuildingP
     const double stopY = first.outline.south - 5;
     const double secondX = second.outline.west + 10;
     graph.edgeIn(first, "bus_link", {graph.at(hallX, entranceY, arrivals), graph.at(hallX + 10, stopY, arrivals)});
-    graph.edge("bus", {graph.at(hallX + 10, stopY, arrivals), graph.at(secondX, stopY, secondGround)});
-    graph.edgeIn(second, "bus_link", {graph.at(secondX, stopY, secondGround), graph.at(secondX, 2, secondGround)});
+    // The bus pulls in under the second terminal's roof: its last metres lie inside that outline.
+    const double bayY = second.outline.south + 1;
+    graph.edge("bus", {graph.at(hallX + 10, stopY, arrivals), graph.at(secondX, bayY, secondGround)});
+    graph.edgeIn(second, "bus_link", {graph.at(secondX, bayY, secondGround), graph.at(secondX, 2, secondGround)});
     const double secondY = second.outline.centreY();
     graph.edgeIn(second, "corridor", {graph.at(secondX, 2, secondGround), graph.at(secondX, secondY, secondGround)});
     graph.edgeIn(second, "elevator_link",

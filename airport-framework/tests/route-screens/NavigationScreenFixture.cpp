@@ -30,7 +30,7 @@ NavigationScreenTest::~NavigationScreenTest() {
 }
 
 void NavigationScreenTest::connect(std::shared_ptr<NavigationMap> navigationMap,
-                                   std::shared_ptr<LocationService> engineLocation) {
+                                   std::shared_ptr<LocationService> engineLocation, EngineSources engineSources) {
     RouteScreenNeighbours neighbours;
     neighbours.map = std::move(navigationMap);
     neighbours.location = std::move(engineLocation);
@@ -40,7 +40,7 @@ void NavigationScreenTest::connect(std::shared_ptr<NavigationMap> navigationMap,
     sources.makeCalculator = [this](const std::string& icao) {
         return std::make_unique<RouteCalculator>(icao, preview->neighbours().calculatorSources);
     };
-    neighbours.engineSources = sources;
+    if (engineSources == EngineSources::fixture) neighbours.engineSources = sources;
     neighbours.makeSynthesizer = [this] {
         synthesizer = std::make_shared<platform::SpeechSynthesizer>();
         if (soundFile) synthesizer->writeTo(*soundFile);

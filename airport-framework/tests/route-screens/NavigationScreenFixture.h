@@ -61,8 +61,12 @@ protected:
     NavigationScreenTest();
     ~NavigationScreenTest() override;
 
+    // Where the engine reads the airport: the fixture's sample airport, or the module's own sources (the
+    // process's data manager, which the test then holds the airport open in).
+    enum class EngineSources { fixture, module };
     // Connects the screen's neighbours with this map and location service.
-    void connect(std::shared_ptr<NavigationMap> navigationMap, std::shared_ptr<LocationService> engineLocation);
+    void connect(std::shared_ptr<NavigationMap> navigationMap, std::shared_ptr<LocationService> engineLocation,
+                 EngineSources engineSources = EngineSources::fixture);
     // The preview over `route` from the map screen, the user standing at `user`; Start pushes the screen.
     void openPreview(const Route& route, const InLocation& user);
     std::shared_ptr<RouteViewController> startGuidance();

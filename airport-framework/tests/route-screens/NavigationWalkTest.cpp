@@ -12,6 +12,8 @@
 
 #include "NavigationScreenFixture.h"
 #include "OutdoorModeFeed.h"
+#include "Model/DataManager.h"
+#include "Model/_Building.h"
 #include "Position/MultisourceLocation.h"
 #include "RouteWalker.h"
 #include "ViewControllers/CustomAlertViewController/CustomAlertViewController.h"
@@ -25,6 +27,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/speech/WavFile.h"
 #include "platform/testing/PicturesFolder.h"
+#include "platform/ui/testing/PictureProbes.h"
 #include "platform/ui/testing/SimulatedUser.h"
 
 namespace palvexa::testing {
@@ -123,6 +126,18 @@ protected:
         ASSERT_TRUE(found && !found->empty());
         found->front()->pat_nombre = text;
         ASSERT_TRUE(view->save());
+    }
+
+    // The lift in Terminal 2, past the corridor from the bus stop: from Terminal 1 the way takes the bus.
+    std::shared_ptr<const PointToVisit> liftInSecondTerminal() const {
+        auto upstairs = std::make_shared<PlainPointToVisit>(*sample().places[placeOn(2, 201)]);
+        const auto graph = nlohmann::json::parse(sample().graph);
+        for (const auto& feature : graph["features"])
+            if (feature["properties"]["type"] == "elevator" && feature["properties"].value("building_id", "") == "2") {
+                upstairs->lonValue = feature["geometry"]["coordinates"][0][0].get<double>();
+                upstairs->latValue = feature["geometry"]["coordinates"][0][1].get<double>();
+            }
+        return upstairs;
     }
 
     static int firstStepOf(const Route& route, int special) {
@@ -325,16 +340,8 @@ TEST_F(NavigationWalk, ARideThroughAnotherFloorKeepsTheGuidanceInRouteOrderUpToT
 }
 
 TEST_F(NavigationWalk, ABusRideShowsEnRouteAndSaysNothing) {
-    // To the lift in Terminal 2, past the corridor from the bus stop.
     const auto origin = placeOn(1, 101);
-    auto upstairs = std::make_shared<PlainPointToVisit>(*sample().places[placeOn(2, 201)]);
-    const auto graph = nlohmann::json::parse(sample().graph);
-    for (const auto& feature : graph["features"])
-        if (feature["properties"]["type"] == "elevator" && feature["properties"].value("building_id", "") == "2") {
-            upstairs->lonValue = feature["geometry"]["coordinates"][0][0].get<double>();
-            upstairs->latValue = feature["geometry"]["coordinates"][0][1].get<double>();
-        }
-    const auto route = *routeFrom(indoorAt(origin), {upstairs});
+    const auto route = *routeFrom(indoorAt(origin), {liftInSecondTerminal()});
     const int bus = firstStepOf(route, SpecialStep::bus);
     ASSERT_GE(bus, 0);
     start(route, indoorAt(origin));
@@ -370,6 +377,53 @@ TEST_F(NavigationWalk, ATrainLegShowsTheOutdoorIndicatorInsteadOfTheNextInstruct
     EXPECT_FALSE(screen->outdoorMode()) << "back indoors at the car park";
     EXPECT_TRUE(screen->outdoorIndicator().isHidden());
     EXPECT_EQ(screen->nextInstLayout().constant(), RouteViewController::kNextInstructionHeight);
+}
+
+// The engine as the module makes it, over the data manager's open airport: on the bus to Terminal 2 the
+// indicator names the terminal, then says the traveller is in it once the bus pulls in under its roof,
+// and the screen speaks that once.
+class NavigationWalkOnTheOpenAirport : public NavigationWalk {
+protected:
+    NavigationWalkOnTheOpenAirport() {
+        connect(std::make_shared<SharedNavigationMap>(mapController), service, EngineSources::module);
+        platform::DispatchQueue::main().sync([&] { DataManager::shared().setCrtAirport(airport); });
+    }
+    ~NavigationWalkOnTheOpenAirport() override {
+        platform::DispatchQueue::main().sync([] { DataManager::shared().setCrtAirport(nullptr); });
+    }
+};
+
+TEST_F(NavigationWalkOnTheOpenAirport, OnTheBusTheIndicatorNamesTheTerminalAndSaysOnceYouAreInIt) {
+    const auto terminal = airport->buildingFrom(2)->name().value_or("");
+    ASSERT_FALSE(terminal.empty());
+    const auto origin = placeOn(1, 101);
+    const auto route = *routeFrom(indoorAt(origin), {liftInSecondTerminal()});
+    ASSERT_GE(firstStepOf(route, SpecialStep::bus), 0);
+    const auto screen = start(route, indoorAt(origin));
+    const auto positions = RouteWalker::walk(route, {.speed = 2});
+    RouteWalker::play(positions, 1, [this](const InLocation& location) { feed(location); });
+    std::vector<std::string> shown;
+    bool wasOutdoors = false;
+    for (size_t second = 0; second < positions.size() + 3; ++second) {
+        executor.advanceBy(1);
+        window->layoutIfNeeded();
+        if (!screen->outdoorMode()) continue;
+        wasOutdoors = true;
+        // Shown empty until the first position on the ride.
+        const auto text = screen->outdoorIndicator().label->text();
+        if (text.empty() || (!shown.empty() && shown.back() == text)) continue;
+        shown.push_back(text);
+        const auto file = platform::testing::picturesFolder("route-screens") /
+                          (shown.size() == 1 ? "navigation-bus-waiting.png" : "navigation-bus-you-are-in.png");
+        const auto probes = platform::ui::checkedPicture(*window, file);
+        EXPECT_TRUE(probes.showsInkOf(*screen->outdoorIndicator().label)) << text;
+    }
+    ASSERT_TRUE(wasOutdoors);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Waiting for you to arrive at " + terminal, "You are in " + terminal}));
+    EXPECT_FALSE(screen->outdoorMode()) << "back indoors in the terminal";
+    const auto said = spoken();
+    EXPECT_EQ(std::ranges::count_if(said, [](const auto& u) { return u.text.starts_with("You are "); }), 1);
+    EXPECT_EQ(std::ranges::count(said, "You are in " + terminal, &platform::SpokenUtterance::text), 1);
 }
 
 // Ten positions on the route, then six in a row on another floor: the engine recalculates.

@@ -13,6 +13,7 @@
 #include "platform/foundation/UnicodeForms.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Traits.h"
@@ -118,6 +119,40 @@ TEST_F(PreRouteScreenTest, FromTheCardItAsksForTheOriginAndRoutesFromTheUsersPos
     EXPECT_EQ(map->drawn.size(), 1u);
     EXPECT_EQ(screen->headerView().editingTimeLabel().text(), screen->route->timeText(true));
     picture("pre-route-from-user");
+}
+
+// With VoiceOver on, the preview moves the reader to the points while there is no route, and to the
+// footer once there is one: at each appearance and at every route shown. The icons beside the points
+// show no scroll bar.
+TEST_F(PreRouteScreenTest, WithVoiceOverTheReaderGoesToThePointsOrToTheRoutesFooter) {
+    using platform::ui::Accessibility;
+    using platform::ui::View;
+    using Kind = Accessibility::Kind;
+    struct VoiceOverOn {
+        VoiceOverOn() { Accessibility::setVoiceOverRunning(true); }
+        ~VoiceOverOn() { Accessibility::setVoiceOverRunning(false); }
+    } voiceOver;
+    const auto lastPosted = [] {
+        const auto posted = Accessibility::posted();
+        return posted.empty() ? std::pair<Kind, View*>{Kind::announcement, nullptr}
+                              : std::pair{posted.back().kind, posted.back().element.get()};
+    };
+
+    Accessibility::clearPosted();
+    openFromCard(storedPlace(5));
+    EXPECT_FALSE(screen->headerView().iconsTableView().showsVerticalScrollIndicator());
+    EXPECT_EQ(lastPosted(), (std::pair<Kind, View*>{Kind::screenChanged, &screen->headerView().pointsTableView()}));
+
+    screen->userPositionChosen(indoorAt(0));
+    settle();
+    ASSERT_TRUE(screen->route);
+    EXPECT_EQ(lastPosted(), (std::pair<Kind, View*>{Kind::layoutChanged, &screen->footerView()}));
+
+    navigation->popToRootViewController(false);
+    screen = std::make_shared<PreRouteViewController>(neighbours);
+    Accessibility::clearPosted();
+    openFromCard(storedPlace(5), routeFrom(indoorAt(0), {storedPlace(5)}));
+    EXPECT_EQ(lastPosted(), (std::pair<Kind, View*>{Kind::screenChanged, &screen->footerView()}));
 }
 
 TEST_F(PreRouteScreenTest, AStopChosenInEditModeGoesBeforeTheDestination) {

@@ -63,22 +63,20 @@ Relation relationOf(LayoutRelation relation) {
     return Relation::equal;
 }
 
-// a + factor × b + constant, term by term (a's terms, then b's scaled), nothing merged.
-template <class Sum, class A, class B>
-Sum combine(const A& a, double factor, const B& b, double constant) {
-    Sum sum;
-    for (std::uint8_t i = 0; i < a.size; ++i) sum.add(a.terms[i].variable, a.terms[i].coefficient);
-    sum.constant = a.constant;
-    for (std::uint8_t i = 0; i < b.size; ++i) sum.add(b.terms[i].variable, b.terms[i].coefficient * factor);
-    sum.constant += b.constant * factor + constant;
-    return sum;
-}
-
 template <class Sum, class A>
 Sum widened(const A& a) {
     Sum sum;
     for (std::uint8_t i = 0; i < a.size; ++i) sum.add(a.terms[i].variable, a.terms[i].coefficient);
     sum.constant = a.constant;
+    return sum;
+}
+
+// a + factor × b + constant, term by term (a's terms, then b's scaled), nothing merged.
+template <class Sum, class A, class B>
+Sum combine(const A& a, double factor, const B& b, double constant) {
+    Sum sum = widened<Sum>(a);
+    for (std::uint8_t i = 0; i < b.size; ++i) sum.add(b.terms[i].variable, b.terms[i].coefficient * factor);
+    sum.constant += b.constant * factor + constant;
     return sum;
 }
 

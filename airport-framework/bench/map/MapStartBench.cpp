@@ -13,7 +13,6 @@
 #include <nlohmann/json.hpp>
 
 #include "Common/Console.h"
-#include "DebugTool/OBNConsole.h"
 #include "Model/DataManager.h"
 #include "ModuleHostFixture.h"
 #include "Module/IndoorModule.h"
@@ -115,7 +114,6 @@ void BM_StartToDrawnMapAgainstImport(benchmark::State& state) {
     ::setenv("PALVEXA_FRAMEWORK_RESOURCES", PALVEXA_BENCH_FRAMEWORK_RESOURCES, 1);
     for (auto _ : state) {
         Console::setSink([](const std::string&) {});
-        OBNConsole::setSink([](const std::string&) {});  // the kit's debug log
         StartToMap host;
         const Spent setUp = spent([&] { host.prepare(); });
         bool drawn = false;

@@ -1,6 +1,8 @@
 // The map screen's reactions: taps on markers open the POI card with the tapped POI and its
 // namesakes, the card's route button opens the route preview, search hands back its choice, a
 // reached geofence shows the banner, and an airport without guidance gets its notice.
+#include <cmath>
+
 #include "Analytics/_IndoorAnalytics.h"
 #include "Common/Console.h"
 #include "Common/Constants.h"
@@ -8,6 +10,7 @@
 #include "Model/Geofence/Geofence.h"
 #include "Model/OutdoorRoute/OutdoorTransitionManager.h"
 #include "Model/_Airport.h"
+#include "Model/_Plc.h"
 #include "Model/_Poi.h"
 #include "Module/IndoorModule.h"
 #include "ViewControllers/CustomAlertViewController/CustomAlertAction.h"
@@ -28,6 +31,7 @@
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Traits.h"
 
 namespace palvexa {
 
@@ -228,11 +232,26 @@ void IndoorMapViewController::plcClicked(std::int64_t id, std::shared_ptr<platfo
             self->closeBox();
             if (self->mapViewController) self->mapViewController->unselectingPoi();
         }
-        presentPlcReporter(IndoorModule::shared()._debugOption, id,
-                           *self->neighbours_.dataManager->container().viewContext(), *self,
-                           [] { return std::make_shared<SharedMapSelection>(); });
-        if (marker && self->mapViewController) self->mapViewController->markerSelected = marker;
+        const auto element = presentPlcReporter(IndoorModule::shared()._debugOption, id,
+                                                *self->neighbours_.dataManager->container().viewContext(), *self,
+                                                [] { return std::make_shared<SharedMapSelection>(); });
+        if (element && marker && self->mapViewController) self->selectElement(*element, marker);
     });
+}
+
+void IndoorMapViewController::selectElement(const _Plc& element, const std::shared_ptr<platform::NTMarker>& marker) {
+    auto& map = *mapViewController;
+    const auto point = std::make_shared<PlcInMap>(element);
+    marker->setStyle(point->poiSelectionStyle(DrawMarkers::kSelectedPriority));
+    map.poiSelected = point;
+    map.markerSelected = marker;
+    auto& mapView = *map.mapView();
+    if (std::floor(mapView.getZoom()) <= 17) mapView.setZoom(18, 0);
+    mapView.setFocusPos(marker->getBounds().getCenter(), 0.3);
+    // The element sits above the tool that covers the lower part of the screen.
+    const auto& screen = platform::ui::Screen::main();
+    mapView.getOptions()->setFocusPointOffset(
+        {0, static_cast<float>(screen.scale() * -(screen.bounds().size.height * 0.5 - 170))});
 }
 
 void IndoorMapViewController::showGeofenceBanner(const Geofence& geofence) {

@@ -18,6 +18,7 @@
 #include "ViewControllers/Flight/FlightCardPresenter.h"
 #include "ViewControllers/Flight/FlightTicketMap.h"
 #include "ViewControllers/Map/ProtocolsAndAux/CanShowMap.h"
+#include "ViewControllers/Map/ProtocolsAndAux/PoiBoxScreen.h"
 #include "ViewControllers/Map/ProtocolsAndAux/VectorObjectClickListener.h"
 #include "ViewControllers/MapScreenNeighbours.h"
 #include "ViewControllers/SearchViewControllers/Model/SearchChoiceObservation.h"
@@ -35,9 +36,11 @@ class DataManager;
 struct Geofence;
 class MainMapVController;
 class RouteButton;
+class _Plc;
 class _Poi;
 
 class IndoorMapViewController : public CanShowMap,
+                                public PoiBoxScreen,
                                 public DownloadObserver,
                                 public VectorObjectClickDelegate,
                                 public IndoorMapPoiOpener,
@@ -107,7 +110,7 @@ public:
     void poiClicked(std::int64_t id, platform::NTMarker* marker, const std::string& origin) override;
     void plcClicked(std::int64_t id, std::shared_ptr<platform::NTMarker> marker) override;
     void poiSelected(const std::shared_ptr<_Poi>& poi, const std::string& origin);
-    void closeBox();
+    void closeBox() override;
     // CustomLocationOpener: the point alone in the POI card, opened.
     void openCustomLocation(std::shared_ptr<CustomLocation> location) override;
     void goToRoute(RouteButton& button);
@@ -152,6 +155,8 @@ private:
     void openCard();
     void notificationReceive(const platform::Notification& notification);
     void showGeofenceBanner(const Geofence& geofence);
+    // The clicked element in its selected look, zoomed to and focused above the comment tool.
+    void selectElement(const _Plc& element, const std::shared_ptr<platform::NTMarker>& marker);
     void presentNoConnectionAlert();
     void sendScreenView();
     void applyFlightLayout();

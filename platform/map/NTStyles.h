@@ -45,6 +45,7 @@ struct NTTextStyle {
     float anchorX = 0, anchorY = 0;
     int placementPriority = 0;
     bool hideIfOverlapped = true;
+    bool causesOverlap = true;
 };
 
 class NTMarkerStyleBuilder {
@@ -95,6 +96,7 @@ public:
     void setAnchorPoint(float x, float y) { style_.anchorX = x, style_.anchorY = y; }
     void setPlacementPriority(int priority) { style_.placementPriority = priority; }
     void setHideIfOverlapped(bool hide) { style_.hideIfOverlapped = hide; }
+    void setCausesOverlap(bool causes) { style_.causesOverlap = causes; }
     std::shared_ptr<NTTextStyle> buildStyle() const { return std::make_shared<NTTextStyle>(style_); }
 
 private:

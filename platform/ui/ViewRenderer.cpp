@@ -111,6 +111,11 @@ void drawImage(cairo_t* context, const ImageView& view) {
         return;
     }
     const Rect target = imageRect(view.bounds(), image->size(), view.contentMode());
+    // A scale of 0 would leave the context in error, and nothing drawn after it would show.
+    if (!(target.size.width > 0) || !(target.size.height > 0)) {
+        cairo_surface_destroy(surface);
+        return;
+    }
     cairo_save(context);
     cairo_translate(context, target.minX(), target.minY());
     cairo_scale(context, target.size.width / image->pixelWidth(), target.size.height / image->pixelHeight());

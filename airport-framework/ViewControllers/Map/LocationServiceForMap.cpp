@@ -11,6 +11,7 @@ void LocationServiceForMap::becomeLocationManagerDelegate() { service_->becomeLo
 void LocationServiceForMap::setRequestIfNeed(bool requestIfNeed) { service_->setRequestIfNeed(requestIfNeed); }
 void LocationServiceForMap::startServices() { service_->startServices(); }
 void LocationServiceForMap::setModeRouteOff(bool off) { service_->setModeRouteOff(off); }
+bool LocationServiceForMap::isTrain() const { return service_->outdoorNavigation().isTrain(); }
 std::weak_ptr<const LocationService> LocationServiceForMap::locations() const { return service_; }
 
 }  // namespace palvexa

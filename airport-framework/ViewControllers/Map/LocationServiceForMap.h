@@ -18,6 +18,7 @@ public:
     void setRequestIfNeed(bool requestIfNeed) override;
     void startServices() override;
     void setModeRouteOff(bool off) override;
+    bool isTrain() const override;
     std::weak_ptr<const LocationService> locations() const override;
 
 private:

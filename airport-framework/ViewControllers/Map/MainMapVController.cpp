@@ -9,6 +9,7 @@
 #include "ViewControllers/Views/FocusButton.h"
 #include "ViewControllers/Views/LocalizingActivityView.h"
 #include "ViewControllers/Map/ProtocolsAndAux/PointInMap.h"
+#include "ViewControllers/Map/ProtocolsAndAux/PoiBoxScreen.h"
 #include "platform/foundation/DeviceState.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/MainQueueCheck.h"
@@ -91,7 +92,9 @@ MainMapVController::MainMapVController(MapControllerNeighbours neighbours)
                                                                      : LocationStatus::notRequest);
     copyrightButton = std::make_shared<CopywrightButton>();
     recenterButton = std::make_shared<platform::ui::Button>();
-    selectorButton = std::make_shared<platform::ui::Button>();
+    // The card reads the store's open airport when the map announces a building and floor.
+    selectorButton = std::make_shared<SelectTerFloorButton>(
+        [store = neighbours_.dataManager] { return store ? store->crtAirport() : nullptr; });
     visibleDummyView = std::make_shared<DummyView>();
 }
 
@@ -293,6 +296,9 @@ void MainMapVController::showTerminalAndFloorSelector() {
 }
 
 void MainMapVController::seeSettings() {
+    if (mode_ == MapMode::explore) {
+        if (auto* screen = dynamic_cast<PoiBoxScreen*>(parent())) screen->closeBox();
+    }
     if (neighbours_.screens) {
         neighbours_.screens->presentSettings(*this);
     } else {

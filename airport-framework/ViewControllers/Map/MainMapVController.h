@@ -25,6 +25,7 @@
 #include "ViewControllers/Map/ProtocolsAndAux/PreRouteDrawing.h"
 #include "ViewControllers/TerminalFloorSelector/TerminalFloorSelectorHost.h"
 #include "ViewControllers/Views/CopywrightButton.h"
+#include "ViewControllers/Views/SelectTerFloorButton.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/map/NTMapView.h"
 #include "platform/map/NTVectorElements.h"
@@ -122,7 +123,8 @@ public:
     std::pair<std::optional<std::int64_t>, std::optional<std::int64_t>> shownBuildingAndFloor() const override;
     std::shared_ptr<platform::NTMarkerStyle> placeSelectionStyle(const PointToVisit& place,
                                                                  int priority) const override;
-    bool isTrain() const override { return false; }
+    // A train leg of the outdoor navigation: the camera zooms out to follow it.
+    bool isTrain() const override { return neighbours_.location && neighbours_.location->isTrain(); }
     std::shared_ptr<platform::NTMarker> headingMarker() const override;
     BlueDotMode blueDotMode() const override { return blueDotMode_; }
     void setBlueDotMode(BlueDotMode mode) { blueDotMode_ = mode; }
@@ -152,7 +154,7 @@ public:
     std::shared_ptr<platform::ui::Button> focusButton;
     std::shared_ptr<CopywrightButton> copyrightButton;
     std::shared_ptr<platform::ui::Button> recenterButton;
-    std::shared_ptr<platform::ui::Button> selectorButton;
+    std::shared_ptr<SelectTerFloorButton> selectorButton;
     std::shared_ptr<platform::ui::LayoutConstraint> xRecenterButton;
     std::shared_ptr<DummyView> visibleDummyView;
     std::shared_ptr<platform::ui::LayoutConstraint> twoButtonsWidthConstraint;

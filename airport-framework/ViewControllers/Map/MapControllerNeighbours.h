@@ -24,6 +24,8 @@ public:
     virtual void setRequestIfNeed(bool requestIfNeed) = 0;
     virtual void startServices() = 0;
     virtual void setModeRouteOff(bool off) = 0;
+    // The outdoor navigation follows a train leg.
+    virtual bool isTrain() const = 0;
     // For the position layer's tap, which reads the position later.
     virtual std::weak_ptr<const LocationService> locations() const = 0;
 };

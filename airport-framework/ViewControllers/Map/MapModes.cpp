@@ -27,7 +27,7 @@ DrawBlueDot* MainMapVController::drawBlueDot() {
 }
 
 void MainMapVController::setSelectorEnabled(bool enabled) {
-    selectorButton->setEnabled(enabled);
+    selectorButton->isEnabled = enabled;
     selectorButton->layer().setOpacity(enabled ? 1.0f : 0.6f);
     selectorButton->setUserInteractionEnabled(enabled);
 }

@@ -98,6 +98,8 @@ void MainMapVController::mapChanged() {
         }
     }
     switchOffFocusOrCourse();
+    // A moved map always shows the attribution collapsed.
+    if (!copyrightButton->copyrightLabel->isHidden()) copyrightButton->switchMode();
     platform::NotificationCenter::defaultCenter().post(MapHasBeenMovedNotification);
 }
 

@@ -2,19 +2,21 @@
 
 namespace palvexa {
 
-bool presentPlcReporter(std::int64_t debugOption, std::int64_t idPlc, platform::ManagedObjectContext& context,
-                        platform::ui::ViewController& mapScreen, PlcReporterViewController::SharedMap sharedMap) {
-    if ((debugOption & kPlcReporterDebugBit) == 0) return false;
+std::shared_ptr<_Plc> presentPlcReporter(std::int64_t debugOption, std::int64_t idPlc,
+                                         platform::ManagedObjectContext& context,
+                                         platform::ui::ViewController& mapScreen,
+                                         PlcReporterViewController::SharedMap sharedMap) {
+    if ((debugOption & kPlcReporterDebugBit) == 0) return nullptr;
     auto request = _Plc::fetchRequest();
     request.predicate = platform::KeyPath("idPlc") == idPlc;
     const auto found = context.fetch(request);
-    if (!found || found->empty()) return false;
+    if (!found || found->empty()) return nullptr;
     auto reporter = std::make_shared<PlcReporterViewController>();
     reporter->plc = found->front();
     reporter->setSharedMap(std::move(sharedMap));
     reporter->setModalPresentationStyle(platform::ui::ModalPresentationStyle::overCurrentContext);
     mapScreen.present(reporter, true);
-    return true;
+    return reporter->plc;
 }
 
 }  // namespace palvexa

@@ -1,6 +1,7 @@
 #pragma once
 // The map screen's element-point click, which reaches the comment tool only in debug mode.
 #include <cstdint>
+#include <memory>
 
 #include "ViewControllers/PlcReporter/PlcReporterViewController.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -11,9 +12,11 @@ namespace palvexa {
 inline constexpr std::int64_t kPlcReporterDebugBit = 2;
 
 // With the bit set in `debugOption`, fetches the element point `idPlc` from `context` and presents
-// the comment tool for it over `mapScreen`, animated, keeping the map visible below; answers whether
-// it did. With the bit clear, or no such element, nothing happens.
-bool presentPlcReporter(std::int64_t debugOption, std::int64_t idPlc, platform::ManagedObjectContext& context,
-                        platform::ui::ViewController& mapScreen, PlcReporterViewController::SharedMap sharedMap);
+// the comment tool for it over `mapScreen`, animated, keeping the map visible below; answers the
+// element it opened the tool for. With the bit clear, or no such element, nothing happens (none).
+std::shared_ptr<_Plc> presentPlcReporter(std::int64_t debugOption, std::int64_t idPlc,
+                                         platform::ManagedObjectContext& context,
+                                         platform::ui::ViewController& mapScreen,
+                                         PlcReporterViewController::SharedMap sharedMap);
 
 }  // namespace palvexa

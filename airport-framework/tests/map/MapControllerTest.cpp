@@ -590,7 +590,7 @@ TEST_F(MapControllerTest, ModesPreviewARouteFollowItAndExploreAgainRemovesBothRo
 
         // A matched position on an outdoor leg greys the selector out.
         map->positionInRoute(service->userPosition().value_or(InLocation{}), true);
-        EXPECT_FALSE(map->selectorButton->isEnabled());
+        EXPECT_FALSE(map->selectorButton->isEnabled);
         EXPECT_FLOAT_EQ(map->selectorButton->layer().opacity(), 0.6f);
 
         map->startMode(MapMode::explore, std::nullopt);
@@ -603,7 +603,7 @@ TEST_F(MapControllerTest, ModesPreviewARouteFollowItAndExploreAgainRemovesBothRo
         EXPECT_FALSE(map->twoButtonsContainer->isHidden());
         EXPECT_TRUE(map->recenterButton->isHidden());
         EXPECT_FALSE(map->copyrightButton->isHidden());
-        EXPECT_TRUE(map->selectorButton->isEnabled());
+        EXPECT_TRUE(map->selectorButton->isEnabled);
         EXPECT_TRUE(service->modeRouteOff());
         EXPECT_EQ(map->drawBlueDot()->vectorLayer->getDataSource()->getAll().size(), 1u)
             << "exploring leaves the position layer as navigation left it";
@@ -723,12 +723,8 @@ TEST_F(MapControllerTest, TwoScreensTakeTheMapInTurnAndItKeepsItsState) {
     const auto ring = screen->pixel(static_cast<int>((middle.x + 6) * scale), static_cast<int>(middle.y * scale));
     EXPECT_LT(ring & 0xFF, 0x80) << "the settings button's gear";
 
-    // The terminal and floor button is laid out with no size (its constraints give it a place but
-    // neither width nor height), so no finger can tap it: a fault of the map's wiring, left to its own
-    // change. Skipped, not faked, until the button has a size.
-    ::testing::AssertionResult selectorTapped = ::testing::AssertionFailure();
-    onMain([&] { selectorTapped = platform::ui::SimulatedUser::tap(*map->selectorButton); });
-    if (!selectorTapped) GTEST_SKIP() << "the terminal and floor button cannot be tapped: " << selectorTapped.message();
+    // The terminal and floor card, sized by its content, opens the selector.
+    onMain([&] { EXPECT_TRUE(platform::ui::SimulatedUser::tap(*map->selectorButton)); });
     EXPECT_EQ(screens->requests, (std::vector<std::string>{"invitation", "settings", "selector"}));
 }
 

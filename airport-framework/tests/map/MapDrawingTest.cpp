@@ -80,18 +80,28 @@ TEST(FontTable, AFileRegistersOnceAndAFaceTheHostRegisteredStaysAvailable) {
 
 TEST(MapStyles, StylesAreBuiltOnceWithTheirValues) {
     EXPECT_EQ(MapStyleProvider::mainStyle(), MapStyleProvider::mainStyle());
+    using J = platform::NTLineJoinType;
+    const J kitDefault = platform::NTLineStyle{}.lineJoinType;
     struct Case {
+        const char* name;
         std::shared_ptr<platform::NTLineStyle> style;
         platform::NTColor colour;
         float width;
+        J join;
     };
-    for (const auto& [style, colour, width] : {Case{MapStyleProvider::mainStyle(), {0, 173, 208, 255}, 4},
-                                               Case{MapStyleProvider::mainBackStyle(), {0, 128, 177, 255}, 6},
-                                               Case{MapStyleProvider::hideMainStyle(), {153, 222, 236, 255}, 4},
-                                               Case{MapStyleProvider::completeBackStyle(), {113, 119, 125, 255}, 6},
-                                               Case{MapStyleProvider::outBackStyle(), {26, 39, 50, 255}, 6}}) {
-        EXPECT_EQ(style->color, colour);
-        EXPECT_EQ(style->width, width);
+    using S = MapStyleProvider;
+    for (const auto& [name, style, colour, width, join] :
+         {Case{"main", S::mainStyle(), {0, 173, 208, 255}, 4, J::miter},
+          Case{"mainBack", S::mainBackStyle(), {0, 128, 177, 255}, 6, J::bevel},
+          Case{"hideMain", S::hideMainStyle(), {153, 222, 236, 255}, 4, kitDefault},
+          Case{"hideBackMain", S::hideBackMainStyle(), {0, 173, 208, 255}, 6, kitDefault},
+          Case{"complete", S::completeStyle(), {168, 171, 173, 255}, 4, kitDefault},
+          Case{"completeBack", S::completeBackStyle(), {113, 119, 125, 255}, 6, kitDefault},
+          Case{"out", S::outStyle(), {113, 119, 125, 255}, 4, J::round},
+          Case{"outBack", S::outBackStyle(), {26, 39, 50, 255}, 6, J::none}}) {
+        EXPECT_EQ(style->color, colour) << name;
+        EXPECT_EQ(style->width, width) << name;
+        EXPECT_EQ(style->lineJoinType, join) << name;
     }
     const auto dot = MapStyleProvider::positionStyle();
     ASSERT_TRUE(dot->bitmap) << "the bundle's bluedot";

@@ -229,6 +229,7 @@ TEST_F(RouteDrawing, OneLabelAtATimeAndNoneWithoutARouteLayer) {
     };
     EXPECT_EQ(texts(), std::vector<std::string>{"Puerta B2"});
     EXPECT_EQ(map.routePoiLabel()->getStyle()->placementPriority, 10);
+    EXPECT_FALSE(map.routePoiLabel()->getStyle()->causesOverlap) << "the markers under the label stay";
     map.removeText();
     EXPECT_TRUE(texts().empty());
     map.deleteRoutesAfterRecalculate();

@@ -357,7 +357,9 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
     EXPECT_FALSE(layerHolds(map, CustomLocation::kParkingId));
     picture("on-map-11-parking-deleted");
     EXPECT_EQ(renderedAround(map, spotAt, "on-map-11b-map-marker-deleted"), before) << "nothing of the marker is drawn";
-    if (auto* shown = childOf<MultiPoiBoxVController>(*screen)) tap(*shown->closeButton);
+    if (auto* shown = childOf<MultiPoiBoxVController>(*screen)) {
+        EXPECT_FALSE(SimulatedUser::isReachable(*shown->closeButton)) << "the settings button closed the box";
+    }
 
     // Saved again and opened from the list, then deleted from the box once the user confirms: the
     // stored copy, the marker in the table and in the layer, and its pixels go, and the box closes.

@@ -66,8 +66,9 @@ protected:
     // An element click on the map with this debug option; the tool when it opened.
     PlcReporterViewController* click(std::int64_t debugOption, std::int64_t idPlc = 12) {
         bool opened = false;
-        store.view->performAndWait(
-            [&] { opened = presentPlcReporter(debugOption, idPlc, *store.view, *mapScreen, [this] { return map; }); });
+        store.view->performAndWait([&] {
+            opened = presentPlcReporter(debugOption, idPlc, *store.view, *mapScreen, [this] { return map; }) != nullptr;
+        });
         store.executor.advanceBy(1.0);  // the presentation's animation
         EXPECT_EQ(opened, mapScreen->presentedViewController() != nullptr);
         return dynamic_cast<PlcReporterViewController*>(mapScreen->presentedViewController());

@@ -118,7 +118,7 @@ std::vector<PlacedLayer> plainPlacedElements(const std::vector<std::shared_ptr<N
             } else if (auto text = dynamic_cast<const NTText*>(&element); text && text->getStyle()) {
                 NTScreenPos at = camera.toScreen(reproject(text->getPos(), source, base));
                 billboards.push_back({text->getStyle()->placementPriority, l, i, textBox(*text, at, camera.scale),
-                                      text->getStyle()->hideIfOverlapped, true});
+                                      text->getStyle()->hideIfOverlapped, text->getStyle()->causesOverlap});
             }
         }
     }

@@ -63,6 +63,29 @@ TEST(MarkerPlacement, PlacesTheSameMarkersAsThePlainComputationAtEveryZoomAndTur
     EXPECT_GT(hiddenSomewhere, 0u);
 }
 
+TEST(MarkerPlacement, ALabelThatCausesNoOverlapLeavesTheMarkerUnderItShown) {
+    auto projection = std::make_shared<NTEPSG3857>();
+    const NTMapPos at(-398'000, 4'930'000);
+    const MapCamera camera{1170, 2532, 3, at, 19, 0, {}};
+    for (const bool causes : {true, false}) {
+        SCOPED_TRACE(causes ? "causing overlap" : "causing none");
+        auto layer = std::make_shared<NTVectorLayer>(std::make_shared<NTLocalVectorDataSource>(projection));
+        NTMarkerStyleBuilder marker;
+        marker.setPlacementPriority(1);
+        NTTextStyleBuilder label;
+        label.setPlacementPriority(10);
+        label.setHideIfOverlapped(false);
+        label.setCausesOverlap(causes);
+        layer->getDataSource()->add(std::make_shared<NTMarker>(at, marker.buildStyle()));
+        layer->getDataSource()->add(std::make_shared<NTText>(at, label.buildStyle(), "Puerta A1"));
+        const std::vector<std::shared_ptr<NTLayer>> layers{layer};
+        const auto placed = placedElements(layers, camera, *projection);
+        ASSERT_EQ(placed.size(), 1u);
+        EXPECT_EQ(placed[0].elements.size(), causes ? 1u : 2u);
+        expectSamePlacement(placed, plainPlacedElements(layers, camera, *projection));
+    }
+}
+
 TEST(MarkerPlacement, GridsAnswerAsAScanForPointsAndBoxesTheyCannotHold) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();

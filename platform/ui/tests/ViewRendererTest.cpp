@@ -249,6 +249,20 @@ TEST_F(Pictures, AProgressBarFillsItsTrackFromTheLeft) {
     EXPECT_DOUBLE_EQ(bar->intrinsicContentSize().height, 4);
 }
 
+TEST_F(Pictures, AnImageViewWithNoSizeDrawsNothingAndWhatFollowsStillShows) {
+    for (const Rect empty : {Rect(10, 10, 0, 20), Rect(10, 10, 20, 0)}) {
+        auto image = std::make_shared<ImageView>(halves());
+        image->setContentMode(ContentMode::scaleToFill);
+        image->setFrame(empty);
+        root->addSubview(image);
+        const auto after = box(*root, {50, 50, 20, 20}, Color{0, 1, 0});
+        const ImageRef picture = ViewRenderer::render(*root);
+        EXPECT_TRUE(near(picture->pixel(60, 60), kGreen)) << "the view drawn after the empty image";
+        image->removeFromSuperview();
+        after->removeFromSuperview();
+    }
+}
+
 TEST_F(Pictures, AnImageThatCannotBeDrawnShowsAPlaceholderAndSaysSoOnce) {
     static int run = 0;  // a new name each run: the message is once per image name and process
     const std::string name = "broken-" + std::to_string(++run);

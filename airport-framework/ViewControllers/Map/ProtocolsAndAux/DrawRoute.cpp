@@ -155,6 +155,7 @@ void DrawRoute::addText(const std::string& text, double inLon, double andLat) {
     builder.setStrokeColor({255, 255, 255, 255});
     builder.setFontSize(14);
     builder.setHideIfOverlapped(false);
+    builder.setCausesOverlap(false);
     builder.setPlacementPriority(10);
     builder.setAnchorPoint(-1, 0);
     routePoiLabel_ = std::make_shared<platform::NTText>(pos, builder.buildStyle(), text);

@@ -45,7 +45,7 @@ float scaledAs(platform::ui::TextStyle style, double size) {
 
 // Function-local statics: built once, safely from any thread.
 std::shared_ptr<NTLineStyle> MapStyleProvider::mainStyle() {
-    static const auto style = lineStyle({0, 173, 208, 255}, 4, NTLineJoinType::round);
+    static const auto style = lineStyle({0, 173, 208, 255}, 4, NTLineJoinType::miter);
     return style;
 }
 std::shared_ptr<NTLineStyle> MapStyleProvider::mainBackStyle() {

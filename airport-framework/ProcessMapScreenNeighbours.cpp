@@ -8,7 +8,6 @@
 #include "ViewControllers/Config-PMR/InvitationDialogScreens.h"
 #include "ViewControllers/IndoorMapViewController.h"
 #include "ViewControllers/Map/MainMapVController.h"
-#include "ViewControllers/MoreInfoPoiViewControllers/PoisDetailsViewController.h"
 #include "ViewControllers/PreRoute/PreRouteViewController.h"
 #include "ViewControllers/SharedMapForPreRoute.h"
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
@@ -56,8 +55,7 @@ std::shared_ptr<MapPoiCard> ProcessMapScreenNeighbours::makePoiCard(platform::ui
 std::shared_ptr<platform::ui::ViewController> ProcessMapScreenNeighbours::makeSearchScreen() { return searchScreen(); }
 
 std::shared_ptr<MainSearchViewController> ProcessMapScreenNeighbours::searchScreen() {
-    return std::make_shared<MainSearchViewController>(
-        PoisDetailsViewController::openingDetails(processSearchServices()));
+    return std::make_shared<MainSearchViewController>(processSearchServices());
 }
 
 std::shared_ptr<platform::ui::ViewController> ProcessMapScreenNeighbours::makeRoutePreview(

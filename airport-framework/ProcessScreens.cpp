@@ -62,7 +62,13 @@ SearchServices processSearchServices() {
     };
     services.flight = processModuleState();
     services.routeOption = processModuleState();
-    return services;
+    services.mapBuildingAndLevel = [] {
+        const auto map = MainMapVController::sharedMapVC();
+        return std::pair{map->buildingID(), map->floorID()};
+    };
+    // Every search of the process, also those its start page and category list open, opens the
+    // detail screen from a result row.
+    return PoisDetailsViewController::openingDetails(std::move(services));
 }
 
 MultiPoiBoxNeighbours processMultiPoiBoxNeighbours() {
@@ -71,8 +77,8 @@ MultiPoiBoxNeighbours processMultiPoiBoxNeighbours() {
     neighbours.userPosition = [] { return processLocationService()->userPosition(); };
     neighbours.routeSources = RouteCalculator::locationSources(neighbours.userPosition);
     neighbours.sharedMap = [] { return std::make_shared<SharedMapForBox>(MainMapVController::sharedMapVC()); };
-    neighbours.makePoiDetails = [services = PoisDetailsViewController::openingDetails(processSearchServices())](
-                                    const MapPoints& pois) -> std::shared_ptr<BoxPoiDetails> {
+    neighbours.makePoiDetails = [services =
+                                     processSearchServices()](const MapPoints& pois) -> std::shared_ptr<BoxPoiDetails> {
         return PoiDetailsForBox::make(services, pois);
     };
     neighbours.deleteParkingSpot = [] {

@@ -32,23 +32,35 @@ void UserDefaults::load() {
         if (!dictionary) throw std::runtime_error("the top level is not a dictionary");
         values_ = *dictionary;
     } catch (const std::exception& failure) {
-        // Start empty but keep the unreadable file aside rather than overwrite it.
+        // Start empty but keep the unreadable file aside under a name of its own: an earlier one may
+        // hold settings someone wants back.
         auto aside = file_;
         aside += ".unreadable";
-        files::removeItem(aside);
+        for (int copy = 2; files::exists(aside); ++copy) {
+            aside = file_;
+            aside += ".unreadable-" + std::to_string(copy);
+        }
         files::moveItem(file_, aside);
         std::cerr << "UserDefaults: could not read " << file_ << " (" << failure.what() << "); kept it as " << aside
                   << " and started empty\n";
     }
 }
 
-bool UserDefaults::save() {
+bool UserDefaults::save(const std::string& key, std::optional<Value> previous) {
     const auto bytes = nlohmann::json::to_cbor(Value(values_).toJson());
     Error error;
     // The file may hold tokens: only its owner may read it.
     lastWriteSucceeded_ = files::writeAtomically(file_, std::span<const std::uint8_t>(bytes), &error, true);
-    if (!lastWriteSucceeded_) std::cerr << "UserDefaults: " << error.localizedDescription() << "\n";
-    return lastWriteSucceeded_;
+    if (lastWriteSucceeded_) return true;
+    // Reads keep answering what the file holds, so nobody is shown a change that a restart would undo.
+    if (previous) {
+        values_[key] = std::move(*previous);
+    } else {
+        values_.erase(key);
+    }
+    std::cerr << "UserDefaults: could not store \"" << key
+              << "\", kept the stored settings: " << error.localizedDescription() << "\n";
+    return false;
 }
 
 std::optional<Value> UserDefaults::object(const std::string& key) const {
@@ -125,13 +137,20 @@ void UserDefaults::set(const std::string& key, Value value) {
         return;
     }
     std::lock_guard lock(mutex_);
-    values_[key] = std::move(value);
-    save();
+    auto& stored = values_[key];
+    std::optional<Value> previous;
+    if (!stored.isNull()) previous = std::move(stored);
+    stored = std::move(value);
+    save(key, std::move(previous));
 }
 
 void UserDefaults::remove(const std::string& key) {
     std::lock_guard lock(mutex_);
-    if (values_.erase(key) > 0) save();
+    const auto found = values_.find(key);
+    if (found == values_.end()) return;
+    auto previous = std::move(found->second);
+    values_.erase(found);
+    save(key, std::move(previous));
 }
 
 bool UserDefaults::synchronize() {

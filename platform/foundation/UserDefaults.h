@@ -42,13 +42,15 @@ public:
     void setDictionary(const std::string& key, Value::Dictionary value) { set(key, Value(std::move(value))); }
     void remove(const std::string& key);
 
-    // Writes are immediate; this answers whether the last write reached the file.
+    // Writes are immediate; a change the file does not take is dropped (and logged), so reads always
+    // answer what a restart would. This answers whether the last write reached the file.
     bool synchronize();
     const std::filesystem::path& file() const { return file_; }
 
 private:
     void load();
-    bool save();
+    // Writes every value; on failure puts `key` back to `previous` (absent: none).
+    bool save(const std::string& key, std::optional<Value> previous);
 
     std::filesystem::path file_;
     mutable std::mutex mutex_;

@@ -27,6 +27,12 @@ void collect(View& view, std::vector<View*>& elements) {
         return;
     }
     if (view.accessibilityElementsHidden()) return;
+    if (const auto& listed = view.accessibilityElements()) {
+        for (const auto& element : *listed) {
+            if (View* shownElement = element.get()) collect(*shownElement, elements);
+        }
+        return;
+    }
     for (const auto& subview : view.subviews()) collect(*subview, elements);
 }
 

@@ -48,8 +48,9 @@ public:
     static std::vector<Posted> posted();
     static void clearPosted();
 
-    // The elements the reader visits under the view, in reading order: visible elements, not hidden
-    // from accessibility, inside the last modal view when one is shown.
+    // The elements the reader visits under the view, in reading order (tree order, or a container's
+    // own element list): visible elements, not hidden from accessibility, inside the last modal view
+    // when one is shown.
     static std::vector<View*> elements(View& root);
     // What the reader says for an element: "selected", label, value, its role and "dimmed", then the hint.
     static std::string spokenText(const View& element);

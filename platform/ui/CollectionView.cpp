@@ -138,6 +138,9 @@ void CollectionView::showItemsInView() {
         [&](CollectionViewCell& cell, IndexPath indexPath) {
             cell.setSelected(std::find(selected_.begin(), selected_.end(), indexPath) != selected_.end());
             if (CollectionViewDelegate* d = delegate()) d->willDisplayCell(*this, cell, indexPath);
+        },
+        [&](CollectionViewCell& cell, IndexPath indexPath) {
+            if (CollectionViewDelegate* d = delegate()) d->didEndDisplayingCell(*this, cell, indexPath);
         });
 }
 

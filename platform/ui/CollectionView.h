@@ -60,6 +60,8 @@ class CollectionViewDelegate : public ScrollViewDelegate {
 public:
     virtual void didSelectItem(CollectionView& collection, IndexPath indexPath) {}
     virtual void willDisplayCell(CollectionView& collection, CollectionViewCell& cell, IndexPath indexPath) {}
+    // The cell's item has left the visible part (a scroll); not told on a reload.
+    virtual void didEndDisplayingCell(CollectionView& collection, CollectionViewCell& cell, IndexPath indexPath) {}
     // For flow layouts: the size of one item; nothing for the layout's item size.
     virtual std::optional<Size> sizeForItem(CollectionView& collection, IndexPath indexPath) { return std::nullopt; }
 };

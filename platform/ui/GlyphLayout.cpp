@@ -2,8 +2,11 @@
 
 #include <cairo-ft.h>
 #include <ft2build.h>
+#include <hb.h>
+#include <unicode/ubidi.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <map>
@@ -34,7 +37,9 @@ std::optional<std::filesystem::path> fileOf(const Font& font) {
 
 struct LoadedFace {
     cairo_font_face_t* cairo = nullptr;
-    FT_Face coverage = nullptr;  // a face of its own for character look-ups, so cairo's stays cairo's
+    FT_Face coverage = nullptr;   // a face of its own for character look-ups, so cairo's stays cairo's
+    hb_font_t* shaper = nullptr;  // for right-to-left text, at the face's own units
+    double unitsPerEm = 1;
 };
 
 // Faces stay loaded for the life of the process; a file that does not load is remembered as missing.
@@ -49,6 +54,12 @@ const LoadedFace* load(const std::filesystem::path& path) {
     if ((library || FT_Init_FreeType(&library) == 0) && FT_New_Face(library, path.c_str(), 0, &drawn) == 0) {
         loaded.cairo = cairo_ft_font_face_create_for_ft_face(drawn, 0);
         if (FT_New_Face(library, path.c_str(), 0, &loaded.coverage) != 0) loaded.coverage = nullptr;
+        hb_blob_t* blob = hb_blob_create_from_file(path.c_str());
+        hb_face_t* face = hb_face_create(blob, 0);
+        loaded.shaper = hb_font_create(face);  // scaled to the face's units by default
+        loaded.unitsPerEm = std::max(1u, hb_face_get_upem(face));
+        hb_face_destroy(face);
+        hb_blob_destroy(blob);
     }
     const auto& stored = faces->emplace(path, loaded).first->second;
     return stored.cairo ? &stored : nullptr;
@@ -60,6 +71,39 @@ bool invisible(char32_t c) {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) ||
            (c >= 0x2060 && c <= 0x206F) || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF ||
            (c >= 0xE0000 && c <= 0xE0FFF);
+}
+
+// Letters of the scripts written right to left (Hebrew, Arabic, Syriac, Thaana, N'Ko and their
+// presentation forms and historic relatives): a run without any is laid out as it always was.
+bool rightToLeft(char32_t c) {
+    return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFC) ||
+           (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
+}
+
+// Each character's bidirectional level, the paragraph's direction taken from its first strong
+// character; all zero when the algorithm fails.
+std::vector<std::uint8_t> bidirectionalLevels(const std::vector<char32_t>& text) {
+    std::vector<UChar> units;
+    std::vector<std::size_t> unitOf;
+    for (const char32_t c : text) {
+        unitOf.push_back(units.size());
+        if (c > 0xFFFF) {
+            units.push_back(static_cast<UChar>(0xD7C0 + (c >> 10)));
+            units.push_back(static_cast<UChar>(0xDC00 | (c & 0x3FF)));
+        } else {
+            units.push_back(static_cast<UChar>(c));
+        }
+    }
+    std::vector<std::uint8_t> levels(text.size(), 0);
+    UErrorCode status = U_ZERO_ERROR;
+    UBiDi* bidi = ubidi_openSized(static_cast<int32_t>(units.size()), 0, &status);
+    ubidi_setPara(bidi, units.data(), static_cast<int32_t>(units.size()), UBIDI_DEFAULT_LTR, nullptr, &status);
+    if (U_SUCCESS(status)) {
+        for (std::size_t i = 0; i < text.size(); ++i)
+            levels[i] = ubidi_getLevelAt(bidi, static_cast<int32_t>(unitOf[i]));
+    }
+    ubidi_close(bidi);
+    return levels;
 }
 
 // Decodes UTF-8; a malformed sequence is one replacement character per byte.
@@ -155,7 +199,13 @@ GlyphLayout::GlyphLayout(const AttributedString& text, const Font& defaultFont, 
                            run.attributes.strikethrough});
         chains_.push_back(std::move(chain));
         const auto style = static_cast<std::uint32_t>(styles_.size() - 1);
-        forEachCodePoint(run.text, [&](char32_t c) { glyphs_.push_back(place(c, style)); });
+        std::vector<char32_t> points;
+        forEachCodePoint(run.text, [&](char32_t c) { points.push_back(c); });
+        if (std::ranges::any_of(points, rightToLeft) && !chains_.back().empty()) {
+            placeBidirectional(points, style);
+        } else {
+            for (const char32_t c : points) glyphs_.push_back(place(c, style));
+        }
     }
     sums_.reserve(glyphs_.size() + 1);
     sums_.push_back(0);
@@ -194,6 +244,90 @@ PlacedGlyph GlyphLayout::place(char32_t codePoint, std::uint32_t style) const {
     glyph.missing = true;
     glyph.advance = faces_[glyph.face]->advanceOf(0);
     return glyph;
+}
+
+void GlyphLayout::placeBidirectional(const std::vector<char32_t>& text, std::uint32_t style) {
+    const std::vector<std::uint8_t> levels = bidirectionalLevels(text);
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t end = begin + 1;
+        while (end < text.size() && levels[end] == levels[begin]) ++end;
+        if (levels[begin] % 2 == 0) {
+            for (std::size_t i = begin; i < end; ++i) {
+                glyphs_.push_back(place(text[i], style));
+                glyphs_.back().level = levels[begin];
+            }
+        } else {
+            // One shaping per face: a character no earlier face has (or none) stays with its neighbours.
+            std::size_t start = begin;
+            while (start < end) {
+                const std::uint32_t face = place(text[start], style).face;
+                std::size_t stop = start + 1;
+                while (stop < end) {
+                    const PlacedGlyph next = place(text[stop], style);
+                    if (next.face != face && !next.invisible && !next.missing) break;
+                    ++stop;
+                }
+                shape(text, start, stop, face, style, levels[begin]);
+                start = stop;
+            }
+        }
+        begin = end;
+    }
+}
+
+void GlyphLayout::shape(const std::vector<char32_t>& text, std::size_t begin, std::size_t end, std::uint32_t face,
+                        std::uint32_t style, std::uint8_t level) {
+    const SizedFace& sized = *faces_[face];
+    std::vector<std::uint32_t> shaped(text.begin(), text.end());
+    std::ranges::replace(shaped, U'\t', U' ');
+    hb_buffer_t* buffer = hb_buffer_create();
+    // The whole run goes in as context, so letters join across the face's stretch ends.
+    hb_buffer_add_utf32(buffer, shaped.data(), static_cast<int>(shaped.size()), static_cast<unsigned>(begin),
+                        static_cast<int>(end - begin));
+    hb_buffer_set_direction(buffer, HB_DIRECTION_RTL);
+    hb_buffer_guess_segment_properties(buffer);
+    hb_shape(sized.loaded->shaper, buffer, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+    const double scale = sized.size / sized.loaded->unitsPerEm;
+    // HarfBuzz answers in drawing order; the layout keeps reading order, and drawing turns it back.
+    for (unsigned k = count; k-- > 0;) {
+        PlacedGlyph glyph;
+        glyph.codePoint = text[infos[k].cluster];
+        glyph.style = style;
+        glyph.face = face;
+        glyph.level = level;
+        if (invisible(glyph.codePoint == '\t' ? U' ' : glyph.codePoint)) {
+            glyph.invisible = true;
+        } else {
+            glyph.index = infos[k].codepoint;
+            glyph.missing = glyph.index == 0;
+            glyph.advance = positions[k].x_advance * scale;
+            glyph.offsetX = positions[k].x_offset * scale;
+            glyph.offsetY = positions[k].y_offset * scale;
+        }
+        glyphs_.push_back(glyph);
+    }
+    hb_buffer_destroy(buffer);
+}
+
+void visualOrder(std::vector<const PlacedGlyph*>& glyphs) {
+    std::uint8_t highest = 0, lowestOdd = UINT8_MAX;
+    for (const PlacedGlyph* glyph : glyphs) {
+        highest = std::max(highest, glyph->level);
+        if (glyph->level % 2 == 1) lowestOdd = std::min(lowestOdd, glyph->level);
+    }
+    for (int level = highest; level >= lowestOdd && level > 0; --level) {
+        auto from = glyphs.begin();
+        while (from != glyphs.end()) {
+            from = std::find_if(from, glyphs.end(), [&](const PlacedGlyph* g) { return g->level >= level; });
+            const auto to = std::find_if(from, glyphs.end(), [&](const PlacedGlyph* g) { return g->level < level; });
+            std::reverse(from, to);
+            from = to;
+        }
+    }
 }
 
 cairo_font_face_t* GlyphLayout::face(std::uint32_t index) const {

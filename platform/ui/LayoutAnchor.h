@@ -46,6 +46,9 @@ public:
 protected:
     std::shared_ptr<LayoutConstraint> make(LayoutRelation relation, const LayoutAnchorBase* other, double multiplier,
                                            double constant) const;
+    // This anchor (relation) other + multiplier × the system spacing between the two.
+    std::shared_ptr<LayoutConstraint> makeSystemSpacing(LayoutRelation relation, const LayoutAnchorBase& other,
+                                                        double multiplier) const;
 
 private:
     LayoutItem item_;
@@ -68,14 +71,40 @@ public:
     }
 };
 
+// The system spacing is the kit's standard spacing between views; between two baselines it comes from
+// the fonts when the layout runs, so it follows the user's text size.
 class XAxisAnchor : public AxisAnchor<XAxisAnchor> {
 public:
     using AxisAnchor::AxisAnchor;
+    std::shared_ptr<LayoutConstraint> constraintEqualToSystemSpacingAfter(const XAxisAnchor& other,
+                                                                          double multiplier = 1) const {
+        return makeSystemSpacing(LayoutRelation::equal, other, multiplier);
+    }
+    std::shared_ptr<LayoutConstraint> constraintGreaterThanOrEqualToSystemSpacingAfter(const XAxisAnchor& other,
+                                                                                       double multiplier = 1) const {
+        return makeSystemSpacing(LayoutRelation::greaterThanOrEqual, other, multiplier);
+    }
+    std::shared_ptr<LayoutConstraint> constraintLessThanOrEqualToSystemSpacingAfter(const XAxisAnchor& other,
+                                                                                    double multiplier = 1) const {
+        return makeSystemSpacing(LayoutRelation::lessThanOrEqual, other, multiplier);
+    }
 };
 
 class YAxisAnchor : public AxisAnchor<YAxisAnchor> {
 public:
     using AxisAnchor::AxisAnchor;
+    std::shared_ptr<LayoutConstraint> constraintEqualToSystemSpacingBelow(const YAxisAnchor& other,
+                                                                          double multiplier = 1) const {
+        return makeSystemSpacing(LayoutRelation::equal, other, multiplier);
+    }
+    std::shared_ptr<LayoutConstraint> constraintGreaterThanOrEqualToSystemSpacingBelow(const YAxisAnchor& other,
+                                                                                       double multiplier = 1) const {
+        return makeSystemSpacing(LayoutRelation::greaterThanOrEqual, other, multiplier);
+    }
+    std::shared_ptr<LayoutConstraint> constraintLessThanOrEqualToSystemSpacingBelow(const YAxisAnchor& other,
+                                                                                    double multiplier = 1) const {
+        return makeSystemSpacing(LayoutRelation::lessThanOrEqual, other, multiplier);
+    }
 };
 
 class DimensionAnchor : public AxisAnchor<DimensionAnchor> {

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
 namespace platform::ui {
@@ -74,6 +75,14 @@ std::shared_ptr<LayoutConstraint> LayoutAnchorBase::make(LayoutRelation relation
                                               constant);
 }
 
+std::shared_ptr<LayoutConstraint> LayoutAnchorBase::makeSystemSpacing(LayoutRelation relation,
+                                                                      const LayoutAnchorBase& other,
+                                                                      double multiplier) const {
+    auto constraint = make(relation, &other, 1, 0);
+    constraint->setSystemSpacingMultiplier(multiplier);
+    return constraint;
+}
+
 LayoutConstraint::LayoutConstraint(LayoutItem first, LayoutAttribute firstAttribute, LayoutRelation relation,
                                    std::optional<LayoutItem> second, LayoutAttribute secondAttribute, double multiplier,
                                    double constant)
@@ -86,6 +95,17 @@ LayoutConstraint::LayoutConstraint(LayoutItem first, LayoutAttribute firstAttrib
       secondAttribute_(secondAttribute),
       multiplier_(multiplier),
       constant_(constant) {}
+
+double LayoutConstraint::systemSpacing() const {
+    auto isBaseline = [](LayoutAttribute attribute) {
+        return attribute == LayoutAttribute::firstBaseline || attribute == LayoutAttribute::lastBaseline;
+    };
+    if (!isBaseline(firstAttribute_) || !isBaseline(secondAttribute_)) return kStandardSpacing;
+    // The first item is the one placed below the other.
+    if (const auto* lower = dynamic_cast<const Label*>(firstItem())) return lower->font().lineHeight();
+    if (const auto* upper = dynamic_cast<const Label*>(secondItem())) return upper->font().lineHeight();
+    return kStandardSpacing;
+}
 
 bool LayoutConstraint::isActive() const { return installedOn_.get() != nullptr; }
 
@@ -142,6 +162,10 @@ std::string LayoutConstraint::description() const {
         text += itemName(*second_, secondItem()) + "." + toString(secondAttribute_);
         if (multiplier_ != 1) text += " × " + number(multiplier_);
         if (constant_ != 0) text += (constant_ > 0 ? " + " : " - ") + number(std::abs(constant_));
+        if (systemSpacingMultiplier_ != 0) {
+            text += (systemSpacingMultiplier_ > 0 ? " + " : " - ") + number(std::abs(systemSpacingMultiplier_)) +
+                    " system spacing";
+        }
     } else {
         text += number(constant_);
     }

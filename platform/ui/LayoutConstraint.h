@@ -48,6 +48,13 @@ public:
     double multiplier() const { return multiplier_; }
     double constant() const { return constant_; }
     void setConstant(double constant) { constant_ = constant; }
+    // How many system spacings the constraint adds to its constant (0 for a plain constraint).
+    double systemSpacingMultiplier() const { return systemSpacingMultiplier_; }
+    void setSystemSpacingMultiplier(double multiplier) { systemSpacingMultiplier_ = multiplier; }
+    // The system spacing between its items as they are now: a line of the lower label's font between
+    // two baselines, else the standard spacing between views.
+    double systemSpacing() const;
+    static constexpr double kStandardSpacing = 8;
     float priority() const { return priority_; }
     void setPriority(float priority) { priority_ = priority; }
     const std::string& identifier() const { return identifier_; }
@@ -91,6 +98,7 @@ private:
     LayoutAttribute secondAttribute_;
     double multiplier_;
     double constant_;
+    double systemSpacingMultiplier_ = 0;
     float priority_ = 1000;
     std::string identifier_;
     WeakRef<View> installedOn_;

@@ -110,6 +110,12 @@ double snapped(double value) {
     return std::abs(value - whole) < 1e-6 ? whole : value;
 }
 
+// Read at each pass: between baselines it follows the labels' fonts.
+double systemSpacingOf(const LayoutConstraint& constraint) {
+    const double multiplier = constraint.systemSpacingMultiplier();
+    return multiplier == 0 ? 0 : multiplier * constraint.systemSpacing();
+}
+
 }  // namespace
 
 // Labels of several lines wrap at the width a pass gives them, which can change their height: solved
@@ -335,7 +341,8 @@ void LayoutEngine::wantConstraint(const LayoutConstraint& constraint, size_t pla
     }
     // first (relation) multiplier × second + constant, as first − multiplier × second − constant (relation) 0.
     want({constraint.serial(), kUserConstraint, 0},
-         combine<Expression>(left, -constraint.multiplier(), right, -constraint.constant()),
+         combine<Expression>(left, -constraint.multiplier(), right,
+                             -constraint.constant() - systemSpacingOf(constraint)),
          relationOf(constraint.relation()), weightOf(constraint.priority()), &constraint);
 }
 

@@ -31,18 +31,25 @@ public:
     }
 
     // Shows a cell for each placed item in the host: cells of items no longer placed go back to
-    // the pool, cells still placed move, new ones come from `make` and are told to `shown`.
+    // the pool (told to `ended` first, once they are no longer among the shown cells), cells still
+    // placed move, new ones come from `make` and are told to `shown`.
     void show(View& host, const Placed& placed, const std::function<std::shared_ptr<Cell>(IndexPath)>& make,
-              const std::function<void(Cell&, IndexPath)>& shown) {
+              const std::function<void(Cell&, IndexPath)>& shown,
+              const std::function<void(Cell&, IndexPath)>& ended = {}) {
+        std::vector<std::pair<IndexPath, std::shared_ptr<Cell>>> gone;
         for (auto it = cells_.begin(); it != cells_.end();) {
             const bool keep =
                 std::any_of(placed.begin(), placed.end(), [&](const auto& p) { return p.first == it->first; });
             if (keep) {
                 ++it;
             } else {
-                recycle(it->second);
+                gone.emplace_back(it->first, it->second);
                 it = cells_.erase(it);
             }
+        }
+        for (const auto& [indexPath, cell] : gone) {
+            recycle(cell);
+            if (ended) ended(*cell, indexPath);
         }
         for (const auto& [indexPath, frame] : placed) {
             if (const auto found = cells_.find(indexPath); found != cells_.end()) {

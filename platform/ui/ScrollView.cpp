@@ -1,6 +1,7 @@
 #include "platform/ui/ScrollView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/Window.h"
@@ -59,6 +60,30 @@ void ScrollView::drag(Point offset) {
     }
     setContentOffset(offset);
     if (ScrollViewDelegate* delegate = scrollDelegate()) delegate->scrollViewDidEndDragging(*this, false);
+}
+
+void ScrollView::flick(Point offset) {
+    if (!scrollEnabled_) return;
+    if (ScrollViewDelegate* delegate = scrollDelegate()) delegate->scrollViewWillBeginDragging(*this);
+    if (keyboardDismissMode_ != KeyboardDismissMode::none) {
+        if (Window* w = window()) w->endEditing(true);
+    }
+    setContentOffset(offset);
+    if (ScrollViewDelegate* delegate = scrollDelegate()) delegate->scrollViewDidEndDragging(*this, true);
+    Point rest = offset;
+    const Size page = bounds().size;
+    if (pagingEnabled_ && page.width > 0 && page.height > 0) {
+        rest = {std::round(offset.x / page.width) * page.width, std::round(offset.y / page.height) * page.height};
+    }
+    const Point most = maximumOffset();
+    rest = {std::clamp(rest.x, -contentInset_.left, most.x), std::clamp(rest.y, -contentInset_.top, most.y)};
+    if (rest != contentOffset()) setContentOffset(rest);
+    WeakRef<ScrollView> self(this);
+    DispatchQueue::main().async([self] {
+        ScrollView* view = self.get();
+        if (!view) return;
+        if (ScrollViewDelegate* delegate = view->scrollDelegate()) delegate->scrollViewDidEndDecelerating(*view);
+    });
 }
 
 StackView::StackView(std::vector<std::shared_ptr<View>> arranged) {

@@ -15,6 +15,8 @@ public:
     virtual void scrollViewWillBeginDragging(ScrollView& scrollView) {}
     virtual void scrollViewDidEndDragging(ScrollView& scrollView, bool decelerate) {}
     virtual void scrollViewDidEndScrollingAnimation(ScrollView& scrollView) {}
+    // A flicked content has come to rest (after the drag ended with `decelerate` true).
+    virtual void scrollViewDidEndDecelerating(ScrollView& scrollView) {}
 };
 
 enum class KeyboardDismissMode { none, onDrag, interactive };
@@ -52,6 +54,10 @@ public:
 
     // A finger drags the content to the offset: nothing when scrolling is off; a drag may end editing.
     void drag(Point offset);
+    // A finger drags the content to the offset and lets go while it moves: the drag ends decelerating
+    // and the content comes to rest there (at the nearest page when paging), which the delegate hears
+    // on the main queue.
+    void flick(Point offset);
 
 protected:
     // The largest offset the content allows, with the insets.

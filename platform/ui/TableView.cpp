@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/ui/Traits.h"
+
 namespace platform::ui {
 
 TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
@@ -154,10 +156,15 @@ void TableView::reloadGeometry() {
 void TableView::showRowsInView() {
     if (!loaded_) return;
     const Rect viewport = bounds();
-    const bool everything = viewport.size.height <= 0;
+    // A table without a size yet shows the rows of a screen's height from its offset, so a screen can be
+    // read before its layout and a list of 50,000 rows does not make (and lay out) a cell for each.
+    const bool unsized = viewport.size.height <= 0;
+    const double top = viewport.minY();
+    const double bottom = unsized ? top + Screen::main().bounds().size.height : viewport.maxY();
     ReusableCells<TableViewCell>::Placed inView;
     for (const auto& [indexPath, rect] : rowRects_) {
-        if (everything || rect.intersects(viewport)) inView.push_back({indexPath, rect});
+        const bool shown = unsized ? rect.maxY() > top && rect.minY() < bottom : rect.intersects(viewport);
+        if (shown) inView.push_back({indexPath, rect});
     }
     TableViewDataSource* source = dataSource();
     if (!source) return;

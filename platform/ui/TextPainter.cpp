@@ -103,6 +103,13 @@ void trimTrailingSpaces(const GlyphLayout& layout, Range& line) {
     while (line.end > line.begin && isSpace(layout.glyphs()[line.end - 1])) --line.end;
 }
 
+// The ellipsis takes the direction of the text it stands beside, so it stays at that text's cut end.
+std::uint8_t levelBeside(const GlyphLayout& layout, const Line& line) {
+    if (line.headEnd > line.begin) return layout.glyphs()[line.headEnd - 1].level;
+    if (line.tailBegin < line.end) return layout.glyphs()[line.tailBegin].level;
+    return 0;
+}
+
 // The most characters the line keeps with an ellipsis at the mode's place, found by a binary search over
 // how many are kept: widths come from running sums, so each try costs nothing.
 Line truncate(const GlyphLayout& layout, Range range, double width, LineBreakMode mode) {
@@ -121,6 +128,7 @@ Line truncate(const GlyphLayout& layout, Range range, double width, LineBreakMod
         else if (line.tailBegin < line.end)
             style = glyphs[line.tailBegin].style;
         line.ellipsis = layout.place(kEllipsis, style);
+        line.ellipsis->level = levelBeside(layout, line);
         return line;
     };
     std::size_t low = 0, high = count;  // keeping `low` fits (or nothing does)
@@ -217,6 +225,7 @@ Arranged arrange(const AttributedString& text, const Font& defaultFont, Color de
                 const auto& glyphs = layout.glyphs();
                 const std::uint32_t style = range.end > range.begin ? glyphs[range.end - 1].style : 0;
                 marked.ellipsis = layout.place(kEllipsis, glyphs.empty() ? 0 : style);
+                marked.ellipsis->level = levelBeside(layout, marked);
                 line = marked.width(layout) <= width ? marked : truncate(layout, range, width, lastMode);
             }
         } else if (tooWide && ellipsizes(box.lineBreakMode)) {
@@ -329,7 +338,8 @@ double drawRun(cairo_t* context, const GlyphLayout& layout, const std::vector<co
         const std::uint32_t face = run[i]->face;
         glyphs.clear();
         for (; i < run.size() && run[i]->face == face; ++i) {
-            if (!run[i]->invisible) glyphs.push_back({run[i]->index, pen, baseline});
+            if (!run[i]->invisible)
+                glyphs.push_back({run[i]->index, pen + run[i]->offsetX, baseline - run[i]->offsetY});
             if (run[i]->missing) {
                 ++missingDrawn;
                 sayOnce("no font has " + codeName(run[i]->codePoint) + "; drawing a box");
@@ -351,6 +361,7 @@ void drawLine(cairo_t* context, const GlyphLayout& layout, const Line& line, dou
     for (std::size_t i = line.begin; i < line.headEnd; ++i) glyphs.push_back(&layout.glyphs()[i]);
     if (line.ellipsis) glyphs.push_back(&*line.ellipsis);
     for (std::size_t i = line.tailBegin; i < line.end; ++i) glyphs.push_back(&layout.glyphs()[i]);
+    visualOrder(glyphs);
     std::vector<const PlacedGlyph*> run;
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
         run.push_back(glyphs[i]);

@@ -202,8 +202,17 @@ public:
     bool endEditing(bool force);
 
     // Accessibility. Unset values read the view's defaults (labels and buttons are elements, ...).
-    bool isAccessibilityElement() const { return accessibilityElement_.value_or(defaultIsAccessibilityElement()); }
+    // A view given an element list is a container, not an element, unless set otherwise.
+    bool isAccessibilityElement() const {
+        return accessibilityElement_.value_or(!accessibilityElements_ && defaultIsAccessibilityElement());
+    }
     void setIsAccessibilityElement(bool element) { accessibilityElement_ = element; }
+    // The views the reader visits inside this one, in this order, in place of its subviews; none
+    // (the default) visits the subviews in tree order. Held weakly.
+    const std::optional<std::vector<WeakRef<View>>>& accessibilityElements() const { return accessibilityElements_; }
+    void setAccessibilityElements(std::optional<std::vector<WeakRef<View>>> elements) {
+        accessibilityElements_ = std::move(elements);
+    }
     std::string accessibilityLabel() const { return accessibilityLabel_.value_or(defaultAccessibilityLabel()); }
     void setAccessibilityLabel(std::optional<std::string> label) { accessibilityLabel_ = std::move(label); }
     std::string accessibilityHint() const { return accessibilityHint_; }
@@ -300,6 +309,7 @@ private:
     std::string accessibilityHint_;
     std::optional<std::string> accessibilityValue_;
     std::optional<AccessibilityTraits> accessibilityTraits_;
+    std::optional<std::vector<WeakRef<View>>> accessibilityElements_;
     bool accessibilityElementsHidden_ = false;
     bool accessibilityViewIsModal_ = false;
     bool groupsAccessibilityChildren_ = false;

@@ -119,8 +119,15 @@ void drawImage(cairo_t* context, const ImageView& view) {
     cairo_save(context);
     cairo_translate(context, target.minX(), target.minY());
     cairo_scale(context, target.size.width / image->pixelWidth(), target.size.height / image->pixelHeight());
-    cairo_set_source_surface(context, surface, 0, 0);
-    cairo_paint(context);
+    if (image->renderingMode() == Image::RenderingMode::alwaysTemplate) {
+        // A template image keeps only its shape, filled with the view's tint.
+        const Color tint = view.tintColor();
+        cairo_set_source_rgba(context, tint.red, tint.green, tint.blue, tint.alpha);
+        cairo_mask_surface(context, surface, 0, 0);
+    } else {
+        cairo_set_source_surface(context, surface, 0, 0);
+        cairo_paint(context);
+    }
     cairo_restore(context);
     cairo_surface_destroy(surface);
 }

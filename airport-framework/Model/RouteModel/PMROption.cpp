@@ -7,12 +7,13 @@ namespace palvexa {
 
 PMROption PMROption::current() { return {platform::UserDefaults::standard().integer(kDefaultsKey)}; }
 
-void PMROption::saveValue(PMROption option) {
+PMROption PMROption::saveValue(PMROption option) {
     auto& defaults = platform::UserDefaults::standard();
     defaults.setInteger(kDefaultsKey, option.rawValue);
+    if (!defaults.synchronize()) return current();  // not stored: nothing changed
     platform::Value::Dictionary userInfo{{"newValue", platform::Value(option.rawValue)}};
-    defaults.synchronize();
     platform::NotificationCenter::defaultCenter().post(optionChangeNotification, nullptr, std::move(userInfo));
+    return option;
 }
 
 nlohmann::json PMROption::encode() const {

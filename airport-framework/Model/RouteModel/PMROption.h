@@ -22,7 +22,8 @@ struct PMROption {
     // The stored option (0 when absent), read at each call.
     static PMROption current();
     // Stores the value, writes the defaults to disk and posts the change, also when it is unchanged.
-    static void saveValue(PMROption option);
+    // Answers the option stored: the earlier one, unannounced, when the defaults refused the change.
+    static PMROption saveValue(PMROption option);
 
     bool isEmpty() const { return rawValue == 0; }
     bool contains(PMROption member) const { return (rawValue & member.rawValue) == member.rawValue; }

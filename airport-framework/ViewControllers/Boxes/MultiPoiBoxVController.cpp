@@ -12,12 +12,12 @@
 #include "Model/_Level.h"
 #include "ViewControllers/Boxes/Views/PoiBoxCollectFlowLayout.h"
 #include "ViewControllers/Boxes/Views/PoiInfoCell.h"
+#include "ViewControllers/CustomAlertViewController/CustomAlertViewController.h"
 #include "ViewControllers/Map/ProtocolsAndAux/StoredMapPoints.h"
 #include "ViewControllers/SearchViewControllers/Model/SearchServices.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Accessibility.h"
-#include "platform/ui/AlertController.h"
 
 namespace palvexa {
 
@@ -97,6 +97,7 @@ void MultiPoiBoxVController::setCurrentPois(MapPoints pois) {
     moreButton->setHidden(!isStoredPoi(first));
     if (!isStoredPoi(first)) return;
     moreButton->setImage(nullptr);
+    if (squareMoreButton_) squareMoreButton_->setActive(false);
     moreButton->setAccessibilityLabel(std::nullopt);
     moreButton->setTitle(platform::localized("more info"));
     moreButton->setContentEdgeInsets({0, 20, 0, 20});
@@ -110,26 +111,28 @@ void MultiPoiBoxVController::setCurrentPois(MapPoints pois) {
 void MultiPoiBoxVController::offerDeletion(bool parkingSpot) {
     moreButton->setTitle(std::nullopt);
     moreButton->setImage(platform::ui::Image::named("iconosPapeleraT", Constants::SDK_BUNDLE()));
-    moreButton->setContentEdgeInsets({0, 3, 0, 3});
+    moreButton->setContentEdgeInsets({});
+    if (!squareMoreButton_) squareMoreButton_ = moreButton->widthAnchor().constraintEqualTo(moreButton->heightAnchor());
+    squareMoreButton_->setActive(true);
     moreButton->setAccessibilityLabel(platform::localized("Delete parking spot"));
     // A shared position is not the user's to delete.
     moreButton->setHidden(!parkingSpot || !neighbours_.deleteParkingSpot);
 }
 
 void MultiPoiBoxVController::askToDeleteParkingSpot() {
-    using platform::ui::AlertAction;
-    using platform::ui::AlertActionStyle;
-    auto alert = std::make_shared<platform::ui::AlertController>(
+    auto alert = std::make_shared<CustomAlertViewController>(
         platform::localized("Delete parking spot"),
-        platform::localized("Are you sure you want to delete de parking spot"), platform::ui::AlertStyle::alert);
-    alert->addAction(std::make_shared<AlertAction>(platform::localized("Delete"), AlertActionStyle::destructive,
-                                                   [this, alive = std::weak_ptr<bool>(alive_)](AlertAction&) {
-                                                       if (alive.expired()) return;
-                                                       neighbours_.deleteParkingSpot();
-                                                       close();
-                                                   }));
-    alert->addAction(std::make_shared<AlertAction>(platform::localized("Cancel"), AlertActionStyle::cancel, nullptr));
-    if (parent()) parent()->present(alert, true);
+        platform::localized("Are you sure you want to delete de parking spot"), nullptr);
+    alert->addAction(
+        std::make_shared<CustomAlertAction>(platform::localized("Delete"), CustomAlertAction::Style::bordered,
+                                            [this, alive = std::weak_ptr<bool>(alive_)](CustomAlertAction&) {
+                                                if (alive.expired()) return;
+                                                neighbours_.deleteParkingSpot();
+                                                close();
+                                            }));
+    alert->addAction(
+        std::make_shared<CustomAlertAction>(platform::localized("Cancel"), CustomAlertAction::Style::plain));
+    present(alert, true);
 }
 
 void MultiPoiBoxVController::sendPoiEvent(const std::string& name, const Value::Dictionary& base) {
@@ -381,6 +384,12 @@ void MultiPoiBoxVController::loadContentView() {
     }
     horizontal.push_back(pageIndicatorControl->bottomAnchor().constraintEqualTo(contentView->bottomAnchor()));
     contentView->addConstraints(horizontal);
+    // Room for the page indicator under the route button, above the safe area. Just below required:
+    // a card resting lower than the safe area (one point, or the resting offset) keeps its height.
+    const auto aboveSafeArea = routeButton->bottomAnchor().constraintLessThanOrEqualToSystemSpacingBelow(
+        contentView->safeAreaLayoutGuide().bottomAnchor(), -8);
+    aboveSafeArea->setPriority(999);
+    aboveSafeArea->setActive(true);
 
     const std::map<std::string, double> metrics{{"rtHeight", 60}, {"rtSpace", 16}};
     const auto add = [&](Constraints& list, const std::string& moreHeight, const std::string& gap) {
@@ -485,10 +494,27 @@ void MultiPoiBoxVController::willDisplayCell(platform::ui::CollectionView& colle
     pageIndicatorControl->currentPageChanged();
 }
 
+void MultiPoiBoxVController::didEndDisplayingCell(platform::ui::CollectionView& collection,
+                                                  platform::ui::CollectionViewCell&,
+                                                  platform::ui::IndexPath indexPath) {
+    // The card the indicator named has gone: the indicator follows the card still in view.
+    if (Accessibility::isVoiceOverRunning() || pageIndicatorControl->currentPage != indexPath.row()) return;
+    const auto visible = collection.indexPathsForVisibleItems();
+    const auto first = std::min_element(visible.begin(), visible.end(),
+                                        [](const auto& a, const auto& b) { return a.row() < b.row(); });
+    pageIndicatorControl->currentPage = first == visible.end() ? 0 : first->row();
+    pageIndicatorControl->currentPageChanged();
+}
+
 void MultiPoiBoxVController::scrollViewWillBeginDragging(platform::ui::ScrollView&) { closeButton->setHidden(true); }
 
 void MultiPoiBoxVController::scrollViewDidEndDragging(platform::ui::ScrollView&, bool decelerate) {
     if (decelerate) return;
+    closeButton->setHidden(false);
+    poiSelectedChanged(pageIndicatorControl->currentPage);
+}
+
+void MultiPoiBoxVController::scrollViewDidEndDecelerating(platform::ui::ScrollView&) {
     closeButton->setHidden(false);
     poiSelectedChanged(pageIndicatorControl->currentPage);
 }

@@ -74,8 +74,11 @@ public:
                                                                   platform::ui::IndexPath indexPath) override;
     void willDisplayCell(platform::ui::CollectionView& collection, platform::ui::CollectionViewCell& cell,
                          platform::ui::IndexPath indexPath) override;
+    void didEndDisplayingCell(platform::ui::CollectionView& collection, platform::ui::CollectionViewCell& cell,
+                              platform::ui::IndexPath indexPath) override;
     void scrollViewWillBeginDragging(platform::ui::ScrollView& scrollView) override;
     void scrollViewDidEndDragging(platform::ui::ScrollView& scrollView, bool decelerate) override;
+    void scrollViewDidEndDecelerating(platform::ui::ScrollView& scrollView) override;
 
 private:
     PMROption routeOption() const {
@@ -99,6 +102,8 @@ private:
     platform::ObserverToken closeObserver_;
     platform::ObserverToken pmrObserver_;
     std::shared_ptr<BoxPoiDetails> shownDetails_;
+    // The delete button is square; "more info" takes its title's width.
+    std::shared_ptr<platform::ui::LayoutConstraint> squareMoreButton_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

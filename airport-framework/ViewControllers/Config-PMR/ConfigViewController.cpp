@@ -182,10 +182,10 @@ void ConfigViewController::didSelectRow(TableView& table, IndexPath indexPath) {
         }
     } else if (indexPath.section == 0 && indexPath.row() == stairsRow) {
         currentStatus = currentStatus ^ PMROption::allowEscalators;
-        PMROption::saveValue(currentStatus);
+        saveAndReload();
     } else if (indexPath.section == 0 && indexPath.row() == rampRow) {
         currentStatus = currentStatus ^ PMROption::allowMechanicalRamps;
-        PMROption::saveValue(currentStatus);
+        saveAndReload();
     } else {
         return;
     }
@@ -195,15 +195,21 @@ void ConfigViewController::didSelectRow(TableView& table, IndexPath indexPath) {
 void ConfigViewController::switchSelected() {
     // Switching on starts again from the elevator alone: connectors chosen before are dropped.
     currentStatus = mainCell->switchPRM->isOn() ? PMROption::allowElevators : PMROption{};
+    saveAndReload();
+}
+
+void ConfigViewController::saveAndReload() {
+    // The page shows what is stored: a change the store refused springs back.
+    currentStatus = PMROption::saveValue(currentStatus);
+    mainCell->switchPRM->setOn(!currentStatus.isEmpty());
     mainCell->showSwitchState();
-    PMROption::saveValue(currentStatus);
     tableView->reloadData();
 }
 
 void ConfigViewController::switchVoiceSelected() {
     auto& defaults = platform::UserDefaults::standard();
     defaults.setBool(PMROption::kVoiceDefaultsKey, voiceCell->switchPRM->isOn());
-    defaults.synchronize();
+    voiceCell->switchPRM->setOn(defaults.boolValue(PMROption::kVoiceDefaultsKey));
     voiceCell->showSwitchState();
 }
 

@@ -56,9 +56,13 @@ void MainSearchViewController::viewDidLoad() {
     startSearchTVC = services_.makeStartPage ? services_.makeStartPage(*this) : std::make_shared<ViewController>();
     listResultVC = std::make_shared<ListResultViewController>(services_);
     listResultVC->father = this;
+    // A child, so its pages hear this screen's appearance (the start page's screen view, the list's
+    // keyboard and chip set-up).
+    addChild(pageViewController);
     pageViewController->view()->setFrame(pageViewContainer->bounds());
     pageViewController->view()->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
     pageViewContainer->addSubview(pageViewController->view());
+    pageViewController->didMove(this);
     showStartPage();
     searchTextField->setDelegate(this);
     if (cat) configureFromCat(cat);

@@ -28,6 +28,7 @@
 #include "ViewControllers/Boxes/MultiPoiBoxCard.h"
 #include "ViewControllers/Boxes/MultiPoiBoxVController.h"
 #include "ViewControllers/Boxes/PoiDetailsForBox.h"
+#include "ViewControllers/CustomAlertViewController/CustomAlertViewController.h"
 #include "ViewControllers/Map/ProtocolsAndAux/StoredMapPoints.h"
 #include "platform/ui/testing/PictureProbes.h"
 #include "platform/foundation/FileLocations.h"
@@ -274,6 +275,37 @@ TEST_F(MultiPoiBoxTest, TheNextButtonPagesAroundAndATapOnAShownPoiPagesWithoutAN
     EXPECT_EQ(analytics->named("palvexa_poi_selected").size(), events);
 }
 
+TEST_F(MultiPoiBoxTest, SwipedCardsSelectTheCardTheyComeToRestOnAsTheIndicatorFollowsThem) {
+    const auto box = makeBox();
+    markerTap(*box, samePlace);
+    const auto order = box->currentPois();
+    auto& cards = *box->poisCollectionView;
+    const double page = cards.bounds().size.width;
+    ASSERT_GT(page, 0);
+
+    // A flick past the middle of the second card: it is selected once the cards come to rest.
+    cards.flick({page * 0.6, 0});
+    EXPECT_TRUE(box->closeButton->isHidden()) << "while the cards move";
+    EXPECT_EQ(box->routeButton->poi->idPoi(), order[0]->idPoi());
+    executor.advanceBy(1);
+    EXPECT_EQ(cards.contentOffset().x, page);
+    EXPECT_FALSE(box->closeButton->isHidden());
+    EXPECT_EQ(box->pageIndicatorControl->currentPage, 1);
+    EXPECT_EQ(box->routeButton->poi->idPoi(), order[1]->idPoi());
+
+    // Half way to the third card and back: the third card leaves, and the indicator and the
+    // selection return to the second.
+    cards.drag({page * 1.5, 0});
+    EXPECT_EQ(box->routeButton->poi->idPoi(), order[2]->idPoi()) << "the third card came into view";
+    cards.drag({page, 0});
+    executor.advanceBy(1);
+    window->layoutIfNeeded();
+    EXPECT_EQ(box->pageIndicatorControl->currentPage, 1);
+    EXPECT_EQ(box->routeButton->poi->idPoi(), order[1]->idPoi());
+    EXPECT_EQ(box->routeButton->mainLabelText(), buildingName(*order[1]) + ".");
+    picture("box-swiped-back-to-second");
+}
+
 TEST_F(MultiPoiBoxTest, MoreInfoOpensTheDetailsOnTheShownPoiAndClosingThemPagesTheBox) {
     const auto box = makeBox();
     markerTap(*box, samePlace);
@@ -410,20 +442,38 @@ TEST_F(MultiPoiBoxTest, TheBoxDeletesAParkingSpotOnlyOnceTheUserConfirms) {
     auto& button = *box.moreButton;
     EXPECT_FALSE(button.isHidden());
     EXPECT_EQ(button.currentTitle(), std::nullopt);
+    // The bin fills a square button.
+    EXPECT_EQ(button.contentEdgeInsets(), platform::ui::EdgeInsets{});
+    EXPECT_GT(button.frame().size.width, 0);
+    EXPECT_DOUBLE_EQ(button.frame().size.width, button.frame().size.height);
     picture("box-parking-spot");
 
     const auto confirm = [&](const std::string& answer) {
         ASSERT_TRUE(platform::ui::SimulatedUser::tap(button));
         executor.advanceBy(1);
-        auto* alert = dynamic_cast<platform::ui::AlertController*>(screen->presentedViewController());
-        ASSERT_NE(alert, nullptr);
-        EXPECT_EQ(alert->alertTitle(), "Delete parking spot");
-        EXPECT_EQ(alert->message(), "Are you sure you want to delete de parking spot");
-        ASSERT_EQ(alert->actions().size(), 2u);
-        EXPECT_EQ(alert->actions()[0]->title(), "Delete");
-        EXPECT_EQ(alert->actions()[1]->title(), "Cancel");
-        if (answer == "Delete") picture("box-parking-spot-delete-alert");
-        ASSERT_TRUE(platform::ui::SimulatedUser::tapAlertAction(*alert, answer));
+        window->layoutIfNeeded();
+        auto* alert = dynamic_cast<CustomAlertViewController*>(screen->presentedViewController());
+        ASSERT_NE(alert, nullptr) << "the product's own alert";
+        EXPECT_EQ(alert->titleText().text(), "Delete parking spot");
+        EXPECT_EQ(alert->messageText().text(), "Are you sure you want to delete de parking spot");
+        EXPECT_EQ(alert->icon().image(), nullptr);
+        std::vector<CustomAlertAction*> buttons;
+        for (const auto& view : alert->stack().arrangedSubviews()) {
+            if (auto* button = dynamic_cast<CustomAlertAction*>(view.get())) buttons.push_back(button);
+        }
+        ASSERT_EQ(buttons.size(), 2u);
+        auto* remove = buttons[0];
+        auto* cancel = buttons[1];
+        EXPECT_EQ(remove->currentTitle(), "Delete");
+        EXPECT_EQ(cancel->currentTitle(), "Cancel");
+        EXPECT_GT(remove->layer().borderWidth(), 0) << "bordered";
+        EXPECT_EQ(cancel->layer().borderWidth(), 0) << "plain";
+        if (answer == "Delete") {
+            const auto probes = platform::ui::checkedPicture(
+                *window, platform::testing::picturesFolder("search") / "box-parking-spot-delete-alert.png");
+            EXPECT_TRUE(probes.showsInkOf(*remove));
+        }
+        ASSERT_TRUE(platform::ui::ShownViews::tapText(*window, answer));
         executor.advanceBy(1);
         EXPECT_EQ(screen->presentedViewController(), nullptr);
     };

@@ -13,8 +13,10 @@
 #include "ViewControllers/SearchViewControllers/EmbededViewController/ListResultViewController.h"
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
 #include "ViewControllers/SearchViewControllers/Views/PoiResultCell.h"
+#include "ViewControllers/Map/ProtocolsAndAux/MarkerDrawing.h"
 #include "WrittenSampleAirport.h"
 #include "platform/foundation/Files.h"
+#include "platform/map/MapRenderer.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/testing/PicturesFolder.h"
 #include "platform/testing/ScratchFolder.h"
@@ -145,6 +147,85 @@ TEST_P(HostilePoiOnTheSearch, IsFoundShownAsARowAndOpensItsDetailPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostilePoiOnTheSearch, ::testing::Range<std::size_t>(0, hostilePois().size()));
+
+// The map as the marker drawing needs it: a view, the airport and its store.
+class MarkerMap : public DrawMarkers {
+public:
+    std::shared_ptr<platform::NTMapView> mapView() const override { return view; }
+    std::shared_ptr<platform::NTLayer> drawBlueDotLayer() override { return nullptr; }
+    void buildingBoundTouched(std::int64_t, std::int64_t) override {}
+    std::shared_ptr<_Airport> currentAirport() const override { return airport; }
+    std::shared_ptr<DataManager> airportStore() const override { return store; }
+
+    std::shared_ptr<platform::NTMapView> view =
+        std::make_shared<platform::NTMapView>(platform::ui::Rect{{0, 0}, {390, 600}});
+    std::shared_ptr<_Airport> airport;
+    std::shared_ptr<DataManager> store;
+};
+
+// An airport of 50,000 POIs (a careless read API's worth): imported, searched for a word nearly every
+// name holds, and one level's markers drawn on the map, into pictures/search/. The search list once made
+// and laid out a cell for each of its rows before it had a size; nothing here is timed (the import and
+// marker benchmarks state the costs).
+class FiftyThousandPois : public platform::ui::UiTest {
+protected:
+    platform::testing::ScratchFolder scratch;
+};
+
+TEST_F(FiftyThousandPois, AreImportedFoundAndDrawnOnTheMap) {
+    auto options = SampleAirportOptions::standard();
+    options.poiCount = 50'000;
+    testing::StoredSampleAirport stored(scratch.path() / "airport", options);
+    const auto airport = stored.openAsCurrent();
+    executor.advanceBy(0);
+    std::size_t count = 0;
+    auto& imports = *stored.manager->backMOC();
+    imports.performAndWait([&] {
+        auto request = _Poi::fetchRequest();
+        request.predicate = platform::KeyPath("icao") == options.icao;
+        count = imports.fetch(request)->size();
+    });
+    EXPECT_EQ(count, options.poiCount);
+
+    SearchServices services;
+    services.dataManager = stored.manager;
+    services.userPosition = [] { return std::optional<InLocation>(); };
+    auto search = std::make_shared<MainSearchViewController>(PoisDetailsViewController::openingDetails(services));
+    show(std::make_shared<platform::ui::NavigationController>(search));
+    executor.advanceBy(1);
+    SimulatedUser::type(*search->searchTextField, "punto");
+    executor.advanceBy(0.5);
+    search->searchTextField->resignFirstResponder();
+    window->layoutIfNeeded();
+    const auto& list = *search->listResultVC;
+    EXPECT_GT(list.searchFiltaredResult.size(), 30'000u);
+    EXPECT_LT(list.listTableView->visibleCells().size(), 30u) << "cells only for the rows in view";
+    auto* first = dynamic_cast<PoiResultCell*>(list.listTableView->cellForRow({0, 0}));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(list.searchFiltaredResult.front().front()->pat_nombre()->rfind("Punto ", 0), 0u);
+    platform::ui::ViewRenderer::writePNG(*window,
+                                         platform::testing::picturesFolder("search") / "fifty-thousand-search.png");
+
+    MarkerMap map;
+    map.airport = airport;
+    map.store = stored.manager;
+    map.drawPois(1, 101, {});  // the first terminal's arrivals
+    executor.runUntilIdle();
+    ASSERT_FALSE(map.poiDict.empty());
+    const auto marker = map.poiDict.begin()->second->getPos();
+    map.view->setFocusPos(marker, 0);
+    map.view->setZoom(19, 0);
+    const auto bitmap = platform::MapRenderer::render(*map.view);
+    platform::MapRenderer::writePNG(*bitmap,
+                                    (platform::testing::picturesFolder("search") / "fifty-thousand-map.png").string());
+    // The markers' dark discs on the white ground.
+    const auto& image = *bitmap->image();
+    int dark = 0;
+    for (int y = 0; y < image.pixelHeight(); y += 2) {
+        for (int x = 0; x < image.pixelWidth(); x += 2) dark += (image.pixel(x, y) & 0xFF) < 80;
+    }
+    EXPECT_GT(dark, 2000) << "markers around the middle of the map";
+}
 
 }  // namespace
 }  // namespace palvexa

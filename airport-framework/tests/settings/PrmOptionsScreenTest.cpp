@@ -6,7 +6,9 @@
 #include "SettingsUiTest.h"
 #include "ViewControllers/Config-PMR/ConfigViewController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/FileLocations.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/testing/UnwritableRoot.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/testing/SimulatedUser.h"
 
@@ -142,6 +144,44 @@ TEST_F(PrmOptionsScreen, AtAnAccessibilityTextSizeTheIconAndSubtitlesGo) {
     EXPECT_TRUE(stairs->subtitleLabel->isHidden());
     EXPECT_GT(stairs->checkButton->frame().size.width, 20);
     picture("prm-options-accessibility-size");
+}
+
+// The settings file can be read but no longer written (a read-only disk) across a restart: the page
+// shows the stored option, a change springs back unannounced with an error naming it, and the next
+// restart still finds the option.
+TEST_F(PrmOptionsScreen, AStoreThatRefusesWritesKeepsTheStoredOptionShownAndStored) {
+    PMROption::saveValue({3});
+    platform::UserDefaults::standard().setBool(PMROption::kVoiceDefaultsKey, true);
+    announced.clear();
+    const std::filesystem::path relative = "Library/Preferences/defaults.cbor";
+    const auto stuck = platform::testing::unwritableRoot(folder.path() / "stuck", relative);
+    std::filesystem::create_directories((stuck / relative).parent_path());
+    std::filesystem::copy_file(platform::UserDefaults::standard().file(), stuck / relative);
+    platform::FileLocations::setRoot(stuck);  // the standard defaults follow the root: a restart
+
+    auto page = open();
+    page->view()->layoutIfNeeded();
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(SimulatedUser::tap(*page->mainCell->switchPRM));
+    ASSERT_TRUE(tapRow(*page, 0, 4));  // mechanical ramps
+    ASSERT_TRUE(SimulatedUser::tap(*page->voiceCell->switchPRM));
+    const std::string logged = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(logged.find("could not store \"" + std::string(PMROption::kDefaultsKey) + "\""), std::string::npos)
+        << logged;
+    EXPECT_TRUE(page->mainCell->switchPRM->isOn());
+    EXPECT_TRUE(page->voiceCell->switchPRM->isOn());
+    ASSERT_EQ(page->tableView->numberOfRows(0), 5);
+    page->view()->layoutIfNeeded();
+    EXPECT_EQ(static_cast<SelectorConfigCell&>(*page->tableView->cellForRow({0, 3})).subtitleLabel->text(), "Alt.");
+    EXPECT_EQ(static_cast<SelectorConfigCell&>(*page->tableView->cellForRow({0, 4})).subtitleLabel->text(), "");
+    EXPECT_TRUE(announced.empty());
+    picture("prm-options-store-refuses");
+
+    platform::FileLocations::setRoot(folder.path());
+    platform::UserDefaults::standard();
+    platform::FileLocations::setRoot(stuck);
+    EXPECT_EQ(stored(), 3) << "after a second restart";
+    EXPECT_TRUE(platform::UserDefaults::standard().boolValue(PMROption::kVoiceDefaultsKey));
 }
 
 }  // namespace

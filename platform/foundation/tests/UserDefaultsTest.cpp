@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/ScratchFolder.h"
+#include "platform/testing/UnwritableRoot.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -89,9 +90,11 @@ TEST_F(FoundationUserDefaults, AFileCutShortAtAnyLengthIsKeptAsideAndTheNextChan
         defaults.setDictionary("nested", {{"list", Value(Value::Array{Value(1), Value("two")})}});
     }
     const auto whole = *files::readContents(file);
-    const std::filesystem::path aside = file.string() + ".unreadable";
     for (std::size_t length = 0; length < whole.size(); ++length) {
         SCOPED_TRACE("cut at " + std::to_string(length));
+        // Each restart keeps its cut file under a name of its own: .unreadable, then -2, -3 and on.
+        std::string aside = file.string() + ".unreadable";
+        if (length > 0) aside.append("-").append(std::to_string(length + 1));
         const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
         ASSERT_TRUE(files::writeAtomically(file, std::span<const std::uint8_t>(cut)));
         UserDefaults restarted(file);
@@ -100,6 +103,52 @@ TEST_F(FoundationUserDefaults, AFileCutShortAtAnyLengthIsKeptAsideAndTheNextChan
         restarted.setInteger("usePMR", 5);
         EXPECT_TRUE(restarted.synchronize());
         EXPECT_EQ(UserDefaults(file).integer("usePMR"), 5);
+    }
+}
+
+// Each unreadable file is kept under a name of its own: a second one never overwrites the first.
+TEST_F(FoundationUserDefaults, EveryUnreadableFileIsKeptAsideUnderItsOwnName) {
+    const std::vector<std::string> bad = {"\xff first", "\xff second", "\xff third"};
+    for (const auto& bytes : bad) {
+        ASSERT_TRUE(files::writeAtomically(file, std::string_view(bytes)));
+        UserDefaults restarted(file);
+        EXPECT_FALSE(files::exists(file));
+    }
+    const std::vector<std::string> asides = {".unreadable", ".unreadable-2", ".unreadable-3"};
+    for (std::size_t i = 0; i < bad.size(); ++i) {
+        const auto kept = files::readContents(file.string() + asides[i]);
+        ASSERT_TRUE(kept) << asides[i];
+        EXPECT_EQ(std::string(kept->begin(), kept->end()), bad[i]);
+    }
+}
+
+// A store that can be read but not written (a read-only disk): a change is refused, logged with its key,
+// and reads keep answering what the file holds, before and after a restart.
+TEST_F(FoundationUserDefaults, AChangeTheFileRefusesIsLoggedAndNothingStoredIsLost) {
+    {
+        UserDefaults defaults(file);
+        defaults.setInteger("usePMR", 3);
+        defaults.setString("token", "Bearer abc");
+    }
+    const auto stuck = platform::testing::unwritableRoot(scratch.path() / "stuck", "defaults.cbor") / "defaults.cbor";
+    std::filesystem::create_directories(stuck.parent_path());
+    std::filesystem::copy_file(file, stuck);
+
+    UserDefaults restarted(stuck);
+    ::testing::internal::CaptureStderr();
+    restarted.setInteger("usePMR", 5);
+    EXPECT_FALSE(restarted.synchronize());
+    restarted.setBool("seen", true);
+    restarted.remove("token");
+    const std::string logged = ::testing::internal::GetCapturedStderr();
+    for (const char* key : {"\"usePMR\"", "\"seen\"", "\"token\""}) {
+        EXPECT_NE(logged.find(std::string("could not store ") + key), std::string::npos) << logged;
+    }
+    const UserDefaults again(stuck);
+    for (const UserDefaults* defaults : std::vector<const UserDefaults*>{&restarted, &again}) {
+        EXPECT_EQ(defaults->integer("usePMR"), 3);
+        EXPECT_EQ(defaults->string("token"), "Bearer abc");
+        EXPECT_FALSE(defaults->object("seen").has_value());
     }
 }
 

@@ -75,6 +75,41 @@ TEST_F(BehaviourTest, TheReaderVisitsShownElementsInOrderAndStaysInsideAModalVie
     EXPECT_EQ(Accessibility::posted()[1].announcement, "current selection: Terminal 1");
 }
 
+TEST_F(BehaviourTest, AContainersElementListSetsTheReadingOrderAndMakesACellAContainer) {
+    // A cell holding a title and a row of two buttons, added row first.
+    auto cell = std::make_shared<TableViewCell>();
+    auto row = std::make_shared<View>();
+    auto first = std::make_shared<Button>();
+    first->setTitle("Boreal");
+    auto second = std::make_shared<Button>();
+    second->setTitle("Austral");
+    row->addSubview(second);
+    row->addSubview(first);
+    auto title = std::make_shared<Label>();
+    title->setText("air companies");
+    cell->contentView().addSubview(row);
+    cell->contentView().addSubview(title);
+    root->addSubview(cell);
+    const auto spoken = [&] {
+        std::vector<std::string> said;
+        for (View* element : Accessibility::elements(*window)) said.push_back(Accessibility::spokenText(*element));
+        return said;
+    };
+    ASSERT_EQ(spoken(), (std::vector<std::string>{"Austral, Boreal, air companies"})) << "one element by default";
+
+    cell->setAccessibilityElements(std::vector<WeakRef<View>>{title.get(), row.get()});
+    row->setAccessibilityElements(std::vector<WeakRef<View>>{first.get(), second.get()});
+    EXPECT_EQ(spoken(), (std::vector<std::string>{"air companies", "Boreal, button", "Austral, button"}));
+
+    second->setHidden(true);
+    title->removeFromSuperview();
+    title.reset();
+    EXPECT_EQ(spoken(), (std::vector<std::string>{"Boreal, button"})) << "gone and hidden elements are skipped";
+
+    cell->setAccessibilityElements(std::nullopt);
+    EXPECT_EQ(spoken(), (std::vector<std::string>{"Boreal"})) << "an element again without its list";
+}
+
 TEST_F(BehaviourTest, TheEscapeGestureGoesFromTheElementToItsScreen) {
     auto button = std::make_shared<Button>();
     auto card = std::make_shared<View>();

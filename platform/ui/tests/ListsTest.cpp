@@ -1,3 +1,4 @@
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,22 @@ TEST_F(ListsTest, TablesAskForTheRowsInViewAndReuseCellsThatScrollOut) {
     EXPECT_EQ(stops.selected, std::vector<int>{4});
     EXPECT_EQ(Accessibility::spokenText(*table->cellForRow({0, 4})), "selected, Toilets");
     EXPECT_THROW(table->dequeueReusableCell("unknown", IndexPath{}), std::logic_error);
+}
+
+// Before its layout gives it a size a table shows the rows of a screen's height, so its first rows can be
+// read, but a list of 50,000 results does not make a cell for every row.
+TEST_F(ListsTest, ATableWithoutASizeShowsAScreensHeightOfRows) {
+    stops.names.assign(50'000, "Gate");
+    table->setFrame(Rect(0, 0, 390, 0));
+    table->reloadData();
+    const auto screenRows = static_cast<std::size_t>(std::ceil(Screen::main().bounds().size.height / 44));
+    EXPECT_EQ(table->visibleCells().size(), screenRows);
+    EXPECT_NE(table->cellForRow({0, 0}), nullptr);
+    EXPECT_EQ(table->cellForRow({0, static_cast<int>(screenRows)}), nullptr);
+    EXPECT_EQ(table->contentSize().height, 50'000 * 44);
+    table->setFrame(Rect(0, 0, 390, 132));
+    table->layoutIfNeeded();
+    EXPECT_EQ(table->visibleCells().size(), 3u) << "once sized, the rows in view";
 }
 
 TEST_F(ListsTest, EditingFollowsTheDataSourcesRules) {

@@ -294,5 +294,71 @@ TEST_F(TextDrawing, AWrappedSizeIsMeasuredAtThePreferredWidth) {
     EXPECT_EQ(shown.intrinsicContentSize().height, font.lineHeight());
 }
 
+// The ink's bounding box in a band; empty when there is none.
+Rect inkBox(const Image& picture, Rect band) {
+    int left = INT32_MAX, right = -1, top = INT32_MAX, bottom = -1;
+    for (int y = static_cast<int>(band.minY()); y < static_cast<int>(band.maxY()); ++y) {
+        for (int x = static_cast<int>(band.minX()); x < static_cast<int>(band.maxX()); ++x) {
+            if (!dark(picture, x, y)) continue;
+            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0) return {};
+    return {static_cast<double>(left), static_cast<double>(top), static_cast<double>(right - left + 1),
+            static_cast<double>(bottom - top + 1)};
+}
+
+// The longest stretch of dark pixels on end in any row of a band.
+int longestStroke(const Image& picture, Rect band) {
+    int longest = 0;
+    for (int y = static_cast<int>(band.minY()); y < static_cast<int>(band.maxY()); ++y) {
+        int run = 0;
+        for (int x = static_cast<int>(band.minX()); x < static_cast<int>(band.maxX()); ++x) {
+            run = dark(picture, x, y) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    return longest;
+}
+
+// Right-to-left names: the first letter read is the only tall one, so it must stand at the right end;
+// Arabic letters join into one stroke along the baseline, where letters drawn apart leave gaps.
+TEST_F(TextDrawing, RightToLeftNamesReadFromTheRightAndArabicLettersJoin) {
+    struct Case {
+        std::string name;
+        std::string text;
+        bool joined;
+    };
+    const std::vector<Case> cases{
+        {"arabic", "\u0644\u0628\u0628\u0628\u0628", true},  // lam and four beh
+        {"hebrew", "\u05DC\u05D1\u05D1\u05D1", false},       // lamed and three bet
+        {"arabic-after-latin", "Gate \u0644\u0628\u0628\u0628\u0628", true},
+    };
+    for (const auto& c : cases) {
+        root = std::make_shared<View>(Rect(0, 0, 200, 120));
+        root->setBackgroundColor(Color::white());
+        label({10, 30, 180, 50}, c.text)->setFont(Font::system(28));
+        const ImageRef picture = ViewRenderer::render(*root);
+        ViewRenderer::writePNG(*root, platform::testing::picturesFolder("text") / ("right-to-left-" + c.name + ".png"));
+        // Only the right-to-left word: after the Latin one where there is one.
+        const double from = c.text[0] == 'G' ? 10 + *TextPainter::width("Gate ", Font::system(28)) : 10;
+        const Rect ink = inkBox(*picture, {from, 30, 190 - from, 50});
+        ASSERT_GT(ink.size.width, 30) << c.name;
+        const Rect tall = {ink.minX(), ink.minY(), ink.size.width, ink.size.height / 5};
+        EXPECT_EQ(darkPixels(*picture, {tall.minX(), tall.minY(), tall.size.width * 0.6, tall.size.height}), 0)
+            << c.name << ": the first letter is not at the left";
+        EXPECT_GT(darkPixels(*picture, {tall.minX() + tall.size.width * 0.6, tall.minY(), tall.size.width * 0.4,
+                                        tall.size.height}),
+                  0)
+            << c.name << ": the first letter is at the right";
+        const int stroke = longestStroke(*picture, ink);
+        if (c.joined) {
+            EXPECT_GT(stroke, ink.size.width / 2) << c.name << ": one stroke joins the letters";
+        } else {
+            EXPECT_LT(stroke, ink.size.width / 3) << c.name << ": the letters stand apart";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace platform::ui

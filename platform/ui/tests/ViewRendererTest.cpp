@@ -263,6 +263,34 @@ TEST_F(Pictures, AnImageViewWithNoSizeDrawsNothingAndWhatFollowsStillShows) {
     }
 }
 
+TEST_F(Pictures, ATemplateImageTakesItsViewsTintWhereItHasInk) {
+    // 20 x 10 pixels: the left half red, the right half clear.
+    std::vector<std::uint32_t> pixels(200);
+    for (int i = 0; i < 200; ++i) pixels[i] = i % 20 < 10 ? kRed : 0;
+    const auto shape = std::make_shared<Image>(20, 10, std::move(pixels));
+    struct Case {
+        ImageRef image;
+        std::optional<Color> tint;  // of the view's parent, which the view inherits
+        std::uint32_t inked;
+    };
+    const Case cases[] = {
+        {shape, Color{0, 1, 0}, kRed},
+        {shape->withRenderingMode(Image::RenderingMode::alwaysTemplate), Color{0, 1, 0}, kGreen},
+        {shape->withRenderingMode(Image::RenderingMode::alwaysTemplate), Color{0, 0, 1}, kBlue},
+    };
+    for (const auto& c : cases) {
+        auto holder = box(*root, {0, 0, 100, 100}, std::nullopt);
+        holder->setTintColor(c.tint);
+        auto view = std::make_shared<ImageView>(c.image);
+        view->setFrame({10, 40, 20, 10});
+        holder->addSubview(view);
+        const ImageRef picture = ViewRenderer::render(*root);
+        EXPECT_TRUE(near(picture->pixel(15, 45), c.inked)) << std::hex << picture->pixel(15, 45);
+        EXPECT_TRUE(near(picture->pixel(25, 45), kWhite)) << "no ink where the image is clear";
+        holder->removeFromSuperview();
+    }
+}
+
 TEST_F(Pictures, AnImageThatCannotBeDrawnShowsAPlaceholderAndSaysSoOnce) {
     static int run = 0;  // a new name each run: the message is once per image name and process
     const std::string name = "broken-" + std::to_string(++run);

@@ -120,6 +120,9 @@ void ListResultViewController::loadView() {
 
     buildHeader(*backHeaderView);
     buildFooter(*footerView);
+    // Read as the page shows it, top to bottom: the footer is in the tree before the list.
+    root->setAccessibilityElements(
+        std::vector<WeakRef<View>>{backHeaderView.get(), label.get(), listTableView.get(), footerView.get()});
     setView(root);
     configureToCurrentTraitCollection();
 }
@@ -151,6 +154,9 @@ void ListResultViewController::buildHeader(View& header) {
         catCollecView->centerYAnchor().constraintEqualTo(header.centerYAnchor()),
         catCollecView->heightAnchor().constraintEqualTo(allCatLabel->heightAnchor()),
     });
+    // The bottom line's heading comes last, just before the results it names.
+    header.setAccessibilityElements(std::vector<WeakRef<View>>{headerLineCategory.get(), allCatLabel.get(),
+                                                               catCollecView.get(), headerLineSearchResult.get()});
     withAllCatConstrain = allCatLabel->leadingAnchor().constraintEqualTo(header.leadingAnchor(), 16);
     withoutAllCatCons = upLine->leadingAnchor().constraintEqualTo(header.leadingAnchor(), -1);
     withoutAllCatCons->setActive(true);
@@ -172,6 +178,8 @@ void ListResultViewController::buildFooter(View& footer) {
     activate("|-0-[footerHeaderBuilding]-0-|", views);
     activate("|-16-[airportLabel(>=56)]-16-[line(1)]-0-[terminalCollectView]-0-|", views);
     activate("V:|-0-[terminalCollectView]-0-|", views);
+    footer.setAccessibilityElements(
+        std::vector<WeakRef<View>>{footerHeaderBuilding.get(), airportLabel.get(), terminalCollectView.get()});
     terminalsHeightConstraint = airportLabel->heightAnchor().constraintEqualToConstant(40);
     LayoutConstraint::activate({
         terminalsHeightConstraint,

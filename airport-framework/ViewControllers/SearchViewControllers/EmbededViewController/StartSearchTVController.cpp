@@ -112,6 +112,7 @@ void StartSearchTVController::buildFeaturedButtons() {
     buttonsCollectionView->setFrame(content.bounds());
     buttonsCollectionView->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
     content.addSubview(buttonsCollectionView);
+    cellContainerOne->setAccessibilityElements(std::vector<WeakRef<View>>{buttonsCollectionView.get()});
     buttonsCollectionView->reloadData();
     tableView->reloadData();
 }
@@ -219,7 +220,8 @@ std::shared_ptr<CollectionViewCell> StartSearchTVController::cellForItem(Collect
         cell->contentView().setAccessibilityLabel(category.name().value_or(""));
         const auto& icons = Constants::catIdToIconDict();
         const auto icon = icons.find(category.idCat());
-        cell->image->setImage(icon == icons.end() ? nullptr : Image::named(icon->second, Constants::SDK_BUNDLE()));
+        const auto image = icon == icons.end() ? nullptr : Image::named(icon->second, Constants::SDK_BUNDLE());
+        cell->image->setImage(image ? image->withRenderingMode(Image::RenderingMode::alwaysTemplate) : nullptr);
         return cell;
     }
     if (collection.tag() == AllCompaniesTVCell::kCollectionTag) {

@@ -34,6 +34,7 @@ AllCompaniesTVCell::AllCompaniesTVCell(platform::ui::TableViewCellStyle style, s
          {"|-0-[collectionView]-0-|", "|-20-[labelTitle]-0-|", "V:|-[labelTitle]-[collectionView(150)]-|"}) {
         LayoutConstraint::activate(LayoutConstraint::constraints(format, 0, {}, views));
     }
+    setAccessibilityElements(std::vector<WeakRef<View>>{labelTitle.get(), collectionView.get()});
 }
 
 }  // namespace palvexa

@@ -38,10 +38,17 @@ enum Kind {
 };
 
 // Each step of priority weighs more than all steps below it together would in a small layout: 250
-// weighs 100, 750 a million, 999 about 10^8.
+// weighs 100, 750 a million, 999 about 10^8. Whole priorities, the usual ones, are worked out once.
 double weightOf(float priority) {
     if (priority >= 1000) return layout::kRequiredWeight;
-    return std::pow(10.0, std::max(1.0f, priority) / 125.0);
+    const auto power = [](float p) { return std::pow(10.0, std::max(1.0f, p) / 125.0); };
+    static const auto whole = [&] {
+        std::array<double, 1000> weights{};
+        for (int p = 0; p < 1000; ++p) weights[p] = power(static_cast<float>(p));
+        return weights;
+    }();
+    if (priority >= 0 && priority == std::floor(priority)) return whole[static_cast<size_t>(priority)];
+    return power(priority);
 }
 
 Relation relationOf(LayoutRelation relation) {
@@ -56,28 +63,45 @@ Relation relationOf(LayoutRelation relation) {
     return Relation::equal;
 }
 
-LinearExpression combine(const LinearExpression& a, double factor, const LinearExpression& b, double constant) {
-    LinearExpression sum = a;
-    for (const auto& term : b.terms) sum.terms.push_back({term.variable, term.coefficient * factor});
+template <class Sum, class A>
+Sum widened(const A& a) {
+    Sum sum;
+    for (std::uint8_t i = 0; i < a.size; ++i) sum.add(a.terms[i].variable, a.terms[i].coefficient);
+    sum.constant = a.constant;
+    return sum;
+}
+
+// a + factor × b + constant, term by term (a's terms, then b's scaled), nothing merged.
+template <class Sum, class A, class B>
+Sum combine(const A& a, double factor, const B& b, double constant) {
+    Sum sum = widened<Sum>(a);
+    for (std::uint8_t i = 0; i < b.size; ++i) sum.add(b.terms[i].variable, b.terms[i].coefficient * factor);
     sum.constant += b.constant * factor + constant;
     return sum;
 }
 
-bool sameShape(const LinearExpression& a, const LinearExpression& b) {
-    if (a.terms.size() != b.terms.size()) return false;
-    for (size_t i = 0; i < a.terms.size(); ++i) {
+template <class Expression>
+bool sameShape(const Expression& a, const Expression& b) {
+    if (a.size != b.size) return false;
+    for (std::uint8_t i = 0; i < a.size; ++i) {
         if (a.terms[i].variable != b.terms[i].variable || a.terms[i].coefficient != b.terms[i].coefficient)
             return false;
     }
     return true;
 }
 
-bool isFinite(const LinearExpression& expression) {
+template <class Expression>
+bool isFinite(const Expression& expression) {
     if (!std::isfinite(expression.constant)) return false;
-    for (const auto& term : expression.terms) {
-        if (!std::isfinite(term.coefficient)) return false;
+    for (std::uint8_t i = 0; i < expression.size; ++i) {
+        if (!std::isfinite(expression.terms[i].coefficient)) return false;
     }
     return true;
+}
+
+template <class Expression>
+LinearExpression toLinear(const Expression& expression) {
+    return {{expression.terms.begin(), expression.terms.begin() + expression.size}, expression.constant};
 }
 
 // Solutions land within rounding of whole points; keep them whole so frames compare exactly.
@@ -99,104 +123,160 @@ double systemSpacingOf(const LayoutConstraint& constraint) {
 void LayoutEngine::layout() {
     for (int pass = 0; pass < 4; ++pass) {
         bool wrappedAgain = false;
-        for (View* view : solve()) {
-            auto* label = dynamic_cast<Label*>(view);
-            if (label && !label->translatesAutoresizingMaskIntoConstraints())
-                wrappedAgain = label->followLaidOutWidth(label->frame().size.width) || wrappedAgain;
+        for (const auto& [view, record] : solve()) {
+            if (record->kind != ViewKind::label || view->translatesAutoresizingMaskIntoConstraints()) continue;
+            auto* label = static_cast<Label*>(view);
+            wrappedAgain = label->followLaidOutWidth(label->frame().size.width) || wrappedAgain;
         }
         if (!wrappedAgain) return;
     }
 }
 
-std::vector<View*> LayoutEngine::solve() {
-    std::vector<View*> views;
-    collect(root_, views);
-    wanted_.clear();
-    for (View* view : views) {
+const std::vector<LayoutEngine::Placed>& LayoutEngine::solve() {
+    ++pass_;
+    views_.clear();
+    found_.clear();
+    changes_.clear();
+    stillWanted_ = 0;
+    brokenWanted_.clear();
+    collect(root_);
+    for (const auto& [view, record] : views_) {
         wantFrame(*view, view == &root_);
         if (!view->translatesAutoresizingMaskIntoConstraints()) wantIntrinsicSize(*view);
-        if (auto* stack = dynamic_cast<StackView*>(view)) wantStack(*stack);
+        if (record->kind == ViewKind::stack) wantStack(*static_cast<StackView*>(view));
     }
-    // In the order they were activated, so a conflict breaks the one that came last.
-    std::vector<const LayoutConstraint*> active;
-    for (View* view : views) {
-        for (const auto& constraint : view->constraints()) {
-            if (constraint->isActive()) active.push_back(constraint.get());
+    // In the order they were activated, so a conflict breaks the one that came last; sorted again only
+    // when the tree holds other activations than in the last pass.
+    activeFound_.clear();
+    for (const auto& placed : views_) {
+        for (const auto& constraint : placed.view->constraints()) {
+            if (constraint->isActive()) activeFound_.emplace_back(constraint.get(), constraint->activationOrder());
         }
     }
-    std::sort(active.begin(), active.end(),
-              [](const auto* a, const auto* b) { return a->activationOrder() < b->activationOrder(); });
-    for (const auto* constraint : active) wantConstraint(*constraint);
-    apply();
-    setFrames(views);
-    return views;
-}
-
-void LayoutEngine::collect(View& view, std::vector<View*>& views) {
-    views.push_back(&view);
-    variablesOf(view);
-    for (const auto& subview : view.subviews()) collect(*subview, views);
-}
-
-LayoutEngine::ViewVariables& LayoutEngine::variablesOf(const View& view) {
-    auto it = variables_.find(view.layoutSerial());
-    if (it == variables_.end()) {
-        it = variables_
-                 .emplace(view.layoutSerial(), ViewVariables{solver_.addVariable(), solver_.addVariable(),
-                                                             solver_.addVariable(), solver_.addVariable()})
-                 .first;
+    if (activeFound_ != activeSeen_) {
+        active_.clear();
+        for (const auto& [constraint, order] : activeFound_) active_.push_back(constraint);
+        std::sort(active_.begin(), active_.end(),
+                  [](const auto* a, const auto* b) { return a->activationOrder() < b->activationOrder(); });
+        std::swap(activeFound_, activeSeen_);
     }
-    return it->second;
+    itemRecords_.resize(active_.size());
+    for (size_t place = 0; place < active_.size(); ++place) wantConstraint(*active_[place], place);
+    apply();
+    setFrames();
+    return views_;
+}
+
+void LayoutEngine::collect(View& view) {
+    views_.push_back({&view, &recordOf(view)});
+    for (const auto& subview : view.subviews()) collect(*subview);
+}
+
+const LayoutEngine::ViewRecord& LayoutEngine::recordOf(const View& view) {
+    auto it = records_.find(view.layoutSerial());
+    if (it != records_.end()) return it->second;
+    ViewKind kind = ViewKind::plain;
+    if (dynamic_cast<const StackView*>(&view)) {
+        kind = ViewKind::stack;
+    } else if (dynamic_cast<const Label*>(&view)) {
+        kind = ViewKind::label;
+    } else if (typeid(view) == typeid(ScrollView)) {
+        kind = ViewKind::plainScroll;
+    }
+    const ViewVariables variables{solver_.addVariable(), solver_.addVariable(), solver_.addVariable(),
+                                  solver_.addVariable()};
+    return records_.emplace(view.layoutSerial(), ViewRecord{variables, kind}).first->second;
 }
 
 // Every view's edges in the root's coordinates; a scroll view's offset does not move its content's layout.
-LinearExpression LayoutEngine::anchor(const View& view, LayoutGuideKind guide, LayoutAttribute attribute) {
-    const ViewVariables& v = variablesOf(view);
+LayoutEngine::Anchor LayoutEngine::anchor(const View& view, const ViewRecord& record, LayoutGuideKind guide,
+                                          LayoutAttribute attribute) {
+    const ViewVariables& v = record.variables;
+    const bool rightToLeft = view.semanticContentAttribute() == SemanticContentAttribute::forceRightToLeft;
+    if (attribute == LayoutAttribute::leading) attribute = rightToLeft ? LayoutAttribute::right : LayoutAttribute::left;
+    if (attribute == LayoutAttribute::trailing)
+        attribute = rightToLeft ? LayoutAttribute::left : LayoutAttribute::right;
+    // A label's baselines sit a line's ascent below its top and a descent above its bottom; other views'
+    // baselines are their bottom.
+    const bool baseline = attribute == LayoutAttribute::firstBaseline || attribute == LayoutAttribute::lastBaseline;
+    const auto* label = baseline && record.kind == ViewKind::label ? static_cast<const Label*>(&view) : nullptr;
+    if (baseline && !label) attribute = LayoutAttribute::bottom;
     EdgeInsets insets;
     if (guide == LayoutGuideKind::safeArea) insets = view.safeAreaInsets();
     if (guide == LayoutGuideKind::margins) insets = view.layoutMargins();
-    const bool rightToLeft = view.semanticContentAttribute() == SemanticContentAttribute::forceRightToLeft;
-    const bool baseline = attribute == LayoutAttribute::firstBaseline || attribute == LayoutAttribute::lastBaseline;
-    const auto* label = baseline ? dynamic_cast<const Label*>(&view) : nullptr;
-    const double lineHeight = label ? label->font().lineHeight() : 0;
+    Anchor made;
     switch (attribute) {
-        case LayoutAttribute::leading:
-            return anchor(view, guide, rightToLeft ? LayoutAttribute::right : LayoutAttribute::left);
-        case LayoutAttribute::trailing:
-            return anchor(view, guide, rightToLeft ? LayoutAttribute::left : LayoutAttribute::right);
         case LayoutAttribute::left:
-            return {{{v.left, 1}}, insets.left};
+            made.add(v.left, 1);
+            made.constant = insets.left;
+            break;
         case LayoutAttribute::right:
-            return {{{v.left, 1}, {v.width, 1}}, -insets.right};
+            made.add(v.left, 1);
+            made.add(v.width, 1);
+            made.constant = -insets.right;
+            break;
         case LayoutAttribute::top:
-            return {{{v.top, 1}}, insets.top};
+            made.add(v.top, 1);
+            made.constant = insets.top;
+            break;
         case LayoutAttribute::bottom:
-            return {{{v.top, 1}, {v.height, 1}}, -insets.bottom};
+            made.add(v.top, 1);
+            made.add(v.height, 1);
+            made.constant = -insets.bottom;
+            break;
         case LayoutAttribute::width:
-            return {{{v.width, 1}}, -insets.left - insets.right};
+            made.add(v.width, 1);
+            made.constant = -insets.left - insets.right;
+            break;
         case LayoutAttribute::height:
-            return {{{v.height, 1}}, -insets.top - insets.bottom};
+            made.add(v.height, 1);
+            made.constant = -insets.top - insets.bottom;
+            break;
         case LayoutAttribute::centerX:
-            return {{{v.left, 1}, {v.width, 0.5}}, (insets.left - insets.right) / 2};
+            made.add(v.left, 1);
+            made.add(v.width, 0.5);
+            made.constant = (insets.left - insets.right) / 2;
+            break;
         case LayoutAttribute::centerY:
-            return {{{v.top, 1}, {v.height, 0.5}}, (insets.top - insets.bottom) / 2};
-        // A label's baselines sit a line's ascent below its top and a descent above its bottom; other
-        // views' baselines are their bottom.
+            made.add(v.top, 1);
+            made.add(v.height, 0.5);
+            made.constant = (insets.top - insets.bottom) / 2;
+            break;
         case LayoutAttribute::firstBaseline:
-            if (label) return {{{v.top, 1}}, lineHeight * 0.8};
-            return anchor(view, guide, LayoutAttribute::bottom);
+            made.add(v.top, 1);
+            made.constant = label->font().lineHeight() * 0.8;
+            break;
         case LayoutAttribute::lastBaseline:
-            if (label) return {{{v.top, 1}, {v.height, 1}}, -lineHeight * 0.2};
-            return anchor(view, guide, LayoutAttribute::bottom);
+            made.add(v.top, 1);
+            made.add(v.height, 1);
+            made.constant = -label->font().lineHeight() * 0.2;
+            break;
+        case LayoutAttribute::leading:
+        case LayoutAttribute::trailing:
         case LayoutAttribute::notAnAttribute:
             break;
     }
-    return {};
+    return made;
 }
 
-void LayoutEngine::want(Key key, LinearExpression expression, Relation relation, double weight,
+// Matched at once with what is installed: the same constraint at the same place as in the last pass
+// needs no search, and one that has not changed needs nothing more.
+void LayoutEngine::want(Key key, const Expression& expression, Relation relation, double weight,
                         const LayoutConstraint* source, const View* view) {
-    wanted_.push_back({key, Wanted{std::move(expression), relation, weight, source, view}});
+    const size_t place = found_.size();
+    auto it = place < lastFound_.size() ? lastFound_[place] : installed_.end();
+    if (it == installed_.end() || it->first != key) it = installed_.find(key);
+    found_.push_back(it);
+    if (!broken_.empty() && broken_.contains(key)) brokenWanted_.insert(key);
+    if (it != installed_.end()) {
+        if (it->second.pass != pass_) ++stillWanted_;
+        it->second.pass = pass_;
+        const Wanted& installed = it->second.wanted;
+        if (sameShape(installed.expression, expression) && installed.relation == relation &&
+            installed.weight == weight && installed.expression.constant == expression.constant)
+            return;
+    }
+    changes_.push_back({place, key, Wanted{expression, relation, weight, source, view}});
 }
 
 // The root keeps its size; views that translate their autoresizing mask keep the frame code gave them.
@@ -204,19 +284,26 @@ void LayoutEngine::wantFrame(View& view, bool isRoot) {
     if (!isRoot && !view.translatesAutoresizingMaskIntoConstraints()) return;
     const ViewVariables& v = variablesOf(view);
     const Rect frame = isRoot ? Rect({0, 0}, view.bounds().size) : view.frame();
-    LinearExpression left{{{v.left, 1}}, -frame.minX()};
-    LinearExpression top{{{v.top, 1}}, -frame.minY()};
+    Expression left, top, width, height;
+    left.add(v.left, 1);
+    left.constant = -frame.minX();
+    top.add(v.top, 1);
+    top.constant = -frame.minY();
+    width.add(v.width, 1);
+    width.constant = -frame.size.width;
+    height.add(v.height, 1);
+    height.constant = -frame.size.height;
     if (!isRoot) {
         const ViewVariables& parent = variablesOf(*view.superview());
-        left.terms.push_back({parent.left, -1});
-        top.terms.push_back({parent.top, -1});
+        left.add(parent.left, -1);
+        top.add(parent.top, -1);
     }
     const std::uint64_t owner = view.layoutSerial();
     const double required = layout::kRequiredWeight;
     want({owner, kFrameLeft, 0}, left, Relation::equal, required, nullptr, &view);
     want({owner, kFrameTop, 0}, top, Relation::equal, required, nullptr, &view);
-    want({owner, kFrameWidth, 0}, {{{v.width, 1}}, -frame.size.width}, Relation::equal, required, nullptr, &view);
-    want({owner, kFrameHeight, 0}, {{{v.height, 1}}, -frame.size.height}, Relation::equal, required, nullptr, &view);
+    want({owner, kFrameWidth, 0}, width, Relation::equal, required, nullptr, &view);
+    want({owner, kFrameHeight, 0}, height, Relation::equal, required, nullptr, &view);
 }
 
 // Content hugs its intrinsic size at the hugging priority and resists being cut at the compression one.
@@ -225,7 +312,9 @@ void LayoutEngine::wantIntrinsicSize(View& view) {
     const ViewVariables& v = variablesOf(view);
     auto wantAxis = [&](double size, layout::Variable variable, LayoutAxis axis, int hug, int resist) {
         if (size < 0) return;
-        const LinearExpression expression{{{variable, 1}}, -size};
+        Expression expression;
+        expression.add(variable, 1);
+        expression.constant = -size;
         want({view.layoutSerial(), hug, 0}, expression, Relation::lessOrEqual,
              weightOf(view.contentHuggingPriority(axis)));
         want({view.layoutSerial(), resist, 0}, expression, Relation::greaterOrEqual,
@@ -235,17 +324,25 @@ void LayoutEngine::wantIntrinsicSize(View& view) {
     wantAxis(intrinsic.height, v.height, LayoutAxis::vertical, kHugHeight, kResistHeight);
 }
 
-void LayoutEngine::wantConstraint(const LayoutConstraint& constraint) {
+void LayoutEngine::wantConstraint(const LayoutConstraint& constraint, size_t place) {
     const View* first = constraint.firstItem();
     if (!first) return;
-    LinearExpression left = anchor(*first, constraint.firstGuide(), constraint.firstAttribute());
-    LinearExpression right;
+    auto& kept = itemRecords_[place];
+    const auto recordOfItem = [&](const View& view, ItemRecord& item) -> const ViewRecord& {
+        if (item.view != &view || item.serial != view.layoutSerial())
+            item = {&view, view.layoutSerial(), &recordOf(view)};
+        return *item.record;
+    };
+    const Anchor left =
+        anchor(*first, recordOfItem(*first, kept[0]), constraint.firstGuide(), constraint.firstAttribute());
+    Anchor right;
     if (const View* second = constraint.secondItem()) {
-        right = anchor(*second, constraint.secondGuide(), constraint.secondAttribute());
+        right = anchor(*second, recordOfItem(*second, kept[1]), constraint.secondGuide(), constraint.secondAttribute());
     }
     // first (relation) multiplier × second + constant, as first − multiplier × second − constant (relation) 0.
     want({constraint.serial(), kUserConstraint, 0},
-         combine(left, -constraint.multiplier(), right, -constraint.constant() - systemSpacingOf(constraint)),
+         combine<Expression>(left, -constraint.multiplier(), right,
+                             -constraint.constant() - systemSpacingOf(constraint)),
          relationOf(constraint.relation()), weightOf(constraint.priority()), &constraint);
 }
 
@@ -272,9 +369,9 @@ void LayoutEngine::wantStack(StackView& stack) {
         return anchor(*view, view == &stack ? guide : LayoutGuideKind::none, attribute);
     };
 
-    want({stack.layoutSerial(), kStackStart, 0}, combine(edge(shown.front(), start), -1, edge(&stack, start), 0),
-         Relation::equal, required);
-    want({stack.layoutSerial(), kStackEnd, 0}, combine(edge(shown.back(), end), -1, edge(&stack, end), 0),
+    want({stack.layoutSerial(), kStackStart, 0},
+         combine<Expression>(edge(shown.front(), start), -1, edge(&stack, start), 0), Relation::equal, required);
+    want({stack.layoutSerial(), kStackEnd, 0}, combine<Expression>(edge(shown.back(), end), -1, edge(&stack, end), 0),
          Relation::equal, required);
 
     // Equal spacing and equal centering share one free gap between every pair.
@@ -288,18 +385,21 @@ void LayoutEngine::wantStack(StackView& stack) {
         gap = it->second;
     }
     for (size_t i = 1; i < shown.size(); ++i) {
-        const LinearExpression between = combine(edge(shown[i], start), -1, edge(shown[i - 1], end), 0);
+        const Expression between = combine<Expression>(edge(shown[i], start), -1, edge(shown[i - 1], end), 0);
         if (!sharedGap) {
-            want({stack.layoutSerial(), kStackGap, i}, combine(between, 1, {}, -stack.spacing()), Relation::equal,
-                 required);
+            want({stack.layoutSerial(), kStackGap, i}, combine<Expression>(between, 1, Expression{}, -stack.spacing()),
+                 Relation::equal, required);
             continue;
         }
-        want({stack.layoutSerial(), kStackGapAtLeast, i}, combine(between, 1, {}, -stack.spacing()),
-             Relation::greaterOrEqual, required);
-        const LinearExpression measured = distribution == StackDistribution::equalSpacing
-                                              ? between
-                                              : combine(edge(shown[i], middle), -1, edge(shown[i - 1], middle), 0);
-        want({stack.layoutSerial(), kStackGap, i}, combine(measured, -1, {{{gap, 1}}, 0}, 0), Relation::equal,
+        want({stack.layoutSerial(), kStackGapAtLeast, i},
+             combine<Expression>(between, 1, Expression{}, -stack.spacing()), Relation::greaterOrEqual, required);
+        const Expression measured =
+            distribution == StackDistribution::equalSpacing
+                ? between
+                : combine<Expression>(edge(shown[i], middle), -1, edge(shown[i - 1], middle), 0);
+        Expression shared;
+        shared.add(gap, 1);
+        want({stack.layoutSerial(), kStackGap, i}, combine<Expression>(measured, -1, shared, 0), Relation::equal,
              required);
     }
     for (size_t i = 1; i < shown.size(); ++i) {
@@ -308,12 +408,13 @@ void LayoutEngine::wantStack(StackView& stack) {
         const double firstLength = horizontal ? first.width : first.height;
         const double length = horizontal ? here.width : here.height;
         if (distribution == StackDistribution::fillEqually) {
-            want({stack.layoutSerial(), kStackSize, i}, combine(edge(shown[i], size), -1, edge(shown.front(), size), 0),
-                 Relation::equal, required);
+            want({stack.layoutSerial(), kStackSize, i},
+                 combine<Expression>(edge(shown[i], size), -1, edge(shown.front(), size), 0), Relation::equal,
+                 required);
         } else if (distribution == StackDistribution::fillProportionally && firstLength > 0 && length >= 0) {
             want({stack.layoutSerial(), kStackSize, i},
-                 combine(edge(shown[i], size), -length / firstLength, edge(shown.front(), size), 0), Relation::equal,
-                 weightOf(999));
+                 combine<Expression>(edge(shown[i], size), -length / firstLength, edge(shown.front(), size), 0),
+                 Relation::equal, weightOf(999));
         }
     }
 
@@ -329,53 +430,46 @@ void LayoutEngine::wantStack(StackView& stack) {
                                      ? Relation::equal
                                      : Relation::lessOrEqual;
         want({stack.layoutSerial(), kStackCrossStart, i},
-             combine(edge(view, crossStart), -1, edge(&stack, crossStart), 0), startRelation, required);
-        want({stack.layoutSerial(), kStackCrossEnd, i}, combine(edge(view, crossEnd), -1, edge(&stack, crossEnd), 0),
-             endRelation, required);
+             combine<Expression>(edge(view, crossStart), -1, edge(&stack, crossStart), 0), startRelation, required);
+        want({stack.layoutSerial(), kStackCrossEnd, i},
+             combine<Expression>(edge(view, crossEnd), -1, edge(&stack, crossEnd), 0), endRelation, required);
         if (alignment == StackAlignment::center) {
             want({stack.layoutSerial(), kStackCrossHug, i},
-                 combine(edge(view, crossMiddle), -1, edge(&stack, crossMiddle), 0), Relation::equal, required);
+                 combine<Expression>(edge(view, crossMiddle), -1, edge(&stack, crossMiddle), 0), Relation::equal,
+                 required);
         }
     }
     // Across the axis a stack is as thick as its thickest view unless something stretches it.
     if (alignment != StackAlignment::fill) {
-        want({stack.layoutSerial(), kStackCrossHug, shown.size()}, edge(&stack, crossSize), Relation::equal,
-             weightOf(1));
+        want({stack.layoutSerial(), kStackCrossHug, shown.size()}, widened<Expression>(edge(&stack, crossSize)),
+             Relation::equal, weightOf(1));
     }
 }
 
+// The same steps, in the same order, as installing every wanted constraint afresh into the kept solver
+// would take: those no longer wanted go (in key order), then each change in the pass's order.
 void LayoutEngine::apply() {
-    ++pass_;
-    std::vector<std::map<Key, Installed>::iterator> found;
-    found.reserve(wanted_.size());
-    for (const auto& [key, wanted] : wanted_) {
-        found.push_back(installed_.find(key));
-        if (found.back() != installed_.end()) found.back()->second.pass = pass_;
-    }
-    for (auto it = installed_.begin(); it != installed_.end();) {
-        if (it->second.pass == pass_) {
-            ++it;
-            continue;
+    if (stillWanted_ != installed_.size()) {
+        for (auto it = installed_.begin(); it != installed_.end();) {
+            if (it->second.pass == pass_) {
+                ++it;
+                continue;
+            }
+            solver_.removeConstraint(it->second.handle);
+            it = installed_.erase(it);
         }
-        solver_.removeConstraint(it->second.handle);
-        it = installed_.erase(it);
     }
-    if (!broken_.empty()) {
-        std::set<Key> seen;
-        for (const auto& [key, wanted] : wanted_) seen.insert(key);
-        std::erase_if(broken_, [&](const Key& key) { return !seen.contains(key); });
-    }
-    for (size_t i = 0; i < wanted_.size(); ++i) {
-        const auto& [key, wanted] = wanted_[i];
-        const auto it = found[i];
+    std::swap(broken_, brokenWanted_);
+    for (const auto& [place, key, wanted] : changes_) {
+        auto& it = found_[place];
         if (it != installed_.end() && sameShape(it->second.wanted.expression, wanted.expression) &&
             it->second.wanted.relation == wanted.relation && it->second.wanted.weight == wanted.weight) {
-            if (it->second.wanted.expression.constant == wanted.expression.constant) continue;
             if (!std::isfinite(wanted.expression.constant) ||
                 !solver_.setConstant(it->second.handle, wanted.expression.constant)) {
                 if (std::isfinite(wanted.expression.constant)) reportBroken(key, wanted);
                 solver_.removeConstraint(it->second.handle);
                 installed_.erase(it);
+                it = installed_.end();
                 continue;
             }
             it->second.wanted.expression.constant = wanted.expression.constant;
@@ -385,21 +479,22 @@ void LayoutEngine::apply() {
             solver_.removeConstraint(it->second.handle);
             installed_.erase(it);
         }
-        install(key, wanted);
+        it = install(key, wanted);
     }
+    std::swap(found_, lastFound_);
 }
 
-void LayoutEngine::install(const Key& key, const Wanted& wanted) {
+LayoutEngine::InstalledAt LayoutEngine::install(const Key& key, const Wanted& wanted) {
     // Numbers that are not finite (a zero division somewhere) would spoil every answer; such a constraint
     // stays out of the solve.
-    if (!isFinite(wanted.expression)) return;
-    const auto handle = solver_.addConstraint(wanted.expression, wanted.relation, wanted.weight);
+    if (!isFinite(wanted.expression)) return installed_.end();
+    const auto handle = solver_.addConstraint(toLinear(wanted.expression), wanted.relation, wanted.weight);
     if (!handle) {
         reportBroken(key, wanted);
-        return;
+        return installed_.end();
     }
-    installed_.emplace(key, Installed{wanted, *handle, pass_});
     broken_.erase(key);
+    return installed_.emplace(key, Installed{wanted, *handle, pass_}).first;
 }
 
 // Told once until the constraint fits again or goes, as a phone tells it.
@@ -415,10 +510,10 @@ void LayoutEngine::reportBroken(const Key& key, const Wanted& wanted) {
     std::cerr << "the frame of " << (wanted.view ? wanted.view->layoutName() : std::string("<view>")) << "\n";
 }
 
-void LayoutEngine::setFrames(const std::vector<View*>& views) {
-    for (View* view : views) {
+void LayoutEngine::setFrames() {
+    for (const auto& [view, record] : views_) {
         if (view == &root_ || view->translatesAutoresizingMaskIntoConstraints()) continue;
-        const ViewVariables& v = variablesOf(*view);
+        const ViewVariables& v = record->variables;
         const ViewVariables& parent = variablesOf(*view->superview());
         const Rect frame(snapped(solver_.value(v.left) - solver_.value(parent.left)),
                          snapped(solver_.value(v.top) - solver_.value(parent.top)), snapped(solver_.value(v.width)),
@@ -426,9 +521,9 @@ void LayoutEngine::setFrames(const std::vector<View*>& views) {
         if (frame != view->frame()) view->setFrame(frame);
     }
     // A plain scroll view's content reaches as far as the views inside it.
-    for (View* view : views) {
-        auto* scroll = dynamic_cast<ScrollView*>(view);
-        if (!scroll || typeid(*scroll) != typeid(ScrollView)) continue;
+    for (const auto& [view, record] : views_) {
+        if (record->kind != ViewKind::plainScroll) continue;
+        auto* scroll = static_cast<ScrollView*>(view);
         Size content;
         bool placed = false;
         for (const auto& subview : scroll->subviews()) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <compare>
 #include <cstdint>
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ui/LayoutAnchor.h"
@@ -19,6 +21,8 @@ class View;
 // Solves the active constraints of one view tree and sets the frames of the views that constraints
 // place (those that do not translate their autoresizing mask). The solver is kept between passes:
 // a pass adds and removes only the constraints that changed and moves changed constants in place.
+// Every pass reads every input again (nothing tells the engine what changed), but matches it with
+// what is installed without building anything, so an unchanged constraint costs a comparison.
 class LayoutEngine {
 public:
     explicit LayoutEngine(View& root) : root_(root) {}
@@ -31,6 +35,34 @@ private:
     struct ViewVariables {
         layout::Variable left, top, width, height;
     };
+    // The kinds of views the pass treats apart, told once per view.
+    enum class ViewKind : std::uint8_t { plain, stack, label, plainScroll };
+    struct ViewRecord {
+        ViewVariables variables;
+        ViewKind kind;
+    };
+    // The records of a view a constraint names, kept for the constraint at the same place in the next
+    // pass: the same view (address and serial) has the same record.
+    struct ItemRecord {
+        const View* view = nullptr;
+        std::uint64_t serial = 0;
+        const ViewRecord* record = nullptr;
+    };
+    struct Placed {
+        View* view;
+        const ViewRecord* record;
+    };
+    // Σ coefficient × variable + constant, inline: an anchor has at most two terms, a stack's shared gap
+    // between two centres five.
+    template <size_t capacity>
+    struct Terms {
+        std::array<layout::Term, capacity> terms{};
+        std::uint8_t size = 0;
+        double constant = 0;
+        void add(layout::Variable variable, double coefficient) { terms.at(size++) = {variable, coefficient}; }
+    };
+    using Anchor = Terms<2>;
+    using Expression = Terms<6>;
     // A constraint's place in the pass: who asks for it (a constraint, a view, a stack, by serial, never
     // by address: a view made where a freed one lay must not inherit its variables or constraints, nor
     // addresses order the pass) and which one.
@@ -41,7 +73,7 @@ private:
         auto operator<=>(const Key&) const = default;
     };
     struct Wanted {
-        layout::LinearExpression expression;
+        Expression expression;
         layout::Relation relation;
         double weight;
         const LayoutConstraint* source = nullptr;
@@ -52,29 +84,49 @@ private:
         layout::ConstraintHandle handle;
         std::uint64_t pass;  // the last pass that wanted it
     };
+    using InstalledAt = std::map<Key, Installed>::iterator;
+    // A wanted constraint that is new or differs from the installed one, at its place in the pass.
+    struct Change {
+        size_t place;
+        Key key;
+        Wanted wanted;
+    };
 
-    std::vector<View*> solve();
-    void collect(View& view, std::vector<View*>& views);
-    ViewVariables& variablesOf(const View& view);
-    layout::LinearExpression anchor(const View& view, LayoutGuideKind guide, LayoutAttribute attribute);
-    void want(Key key, layout::LinearExpression expression, layout::Relation relation, double weight,
+    const std::vector<Placed>& solve();
+    void collect(View& view);
+    const ViewRecord& recordOf(const View& view);
+    const ViewVariables& variablesOf(const View& view) { return recordOf(view).variables; }
+    Anchor anchor(const View& view, LayoutGuideKind guide, LayoutAttribute attribute) {
+        return anchor(view, recordOf(view), guide, attribute);
+    }
+    Anchor anchor(const View& view, const ViewRecord& record, LayoutGuideKind guide, LayoutAttribute attribute);
+    void want(Key key, const Expression& expression, layout::Relation relation, double weight,
               const LayoutConstraint* source = nullptr, const View* view = nullptr);
     void wantFrame(View& view, bool isRoot);
     void wantIntrinsicSize(View& view);
-    void wantConstraint(const LayoutConstraint& constraint);
+    void wantConstraint(const LayoutConstraint& constraint, size_t place);
     void wantStack(StackView& stack);
     void apply();
-    void install(const Key& key, const Wanted& wanted);
+    InstalledAt install(const Key& key, const Wanted& wanted);
     void reportBroken(const Key& key, const Wanted& wanted);
-    void setFrames(const std::vector<View*>& views);
+    void setFrames();
 
     View& root_;
     layout::SimplexSolver solver_;
-    std::map<std::uint64_t, ViewVariables> variables_;
+    std::unordered_map<std::uint64_t, ViewRecord> records_;
     std::map<std::uint64_t, layout::Variable> extraVariables_;
-    std::vector<std::pair<Key, Wanted>> wanted_;
+    std::vector<Placed> views_;
     std::map<Key, Installed> installed_;
-    std::set<Key> broken_;
+    // Where each wanted constraint of this pass is installed (or end), and of the last pass: a pass
+    // wanting what the last one did finds each at its place without a search.
+    std::vector<InstalledAt> found_, lastFound_;
+    std::vector<Change> changes_;
+    size_t stillWanted_ = 0;  // installed constraints this pass wants
+    std::set<Key> broken_, brokenWanted_;
+    // The active constraints in activation order, and as the tree held them (with their activations).
+    std::vector<const LayoutConstraint*> active_;
+    std::vector<std::pair<const LayoutConstraint*, std::uint64_t>> activeFound_, activeSeen_;
+    std::vector<std::array<ItemRecord, 2>> itemRecords_;
     std::uint64_t pass_ = 0;
 };
 

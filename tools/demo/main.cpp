@@ -7,6 +7,8 @@
 // carries truth lines), `--model DIR --geography FILE` serves an outside model folder in place of
 // the sample building, and `--track FILE` writes the kit's track as CSV; each of these implies
 // `--kit-only`. `--language` runs the product in one of its languages (default: the preferred one).
+#include <malloc.h>
+
 #include <algorithm>
 #include <charconv>
 #include <fstream>
@@ -213,6 +215,10 @@ void runSample(const SampleBuilding& building, const std::optional<std::string>&
 
 int main(int argc, char** argv) {
     if (command_line::answeredHelp(argc, argv, kUsage)) return 0;
+    // Each picture takes surfaces of several megabytes; kept in the heap once freed, the next picture
+    // reuses them instead of faulting in fresh zeroed pages (half the run's CPU went there).
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     const auto arguments = parseArguments(argc, argv);
     if (!arguments) return 2;
     try {

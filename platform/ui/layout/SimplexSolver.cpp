@@ -36,9 +36,51 @@ void SimplexSolver::Row::add(Symbol symbol, double coefficient, const CellWatch&
     }
 }
 
+// Long rows (a chain of views makes rows as long as the chain) find each cell through its place rather
+// than a search: the same sums in the same order, the same cells left and in the same order.
 void SimplexSolver::Row::add(const Row& row, double factor, const CellWatch& watch) {
     constant += row.constant * factor;
-    for (const auto& [s, c] : row.cells) add(s, c * factor, watch);
+    if (cells.size() * row.cells.size() <= 16) {
+        for (const auto& [s, c] : row.cells) add(s, c * factor, watch);
+        return;
+    }
+    thread_local std::vector<std::uint32_t> placeOf;  // by symbol: its place in cells + 1, or 0
+    const size_t kept = cells.size();
+    for (size_t i = 0; i < kept; ++i) {
+        const Symbol symbol = cells[i].first;
+        if (symbol >= placeOf.size()) placeOf.resize(symbol + 1, 0);
+        placeOf[symbol] = static_cast<std::uint32_t>(i + 1);
+    }
+    std::vector<size_t> emptied;
+    for (const auto& [s, c] : row.cells) {
+        const double coefficient = c * factor;
+        const std::uint32_t place = s < placeOf.size() ? placeOf[s] : 0;
+        if (place == 0) {
+            if (!nearZero(coefficient)) {
+                cells.emplace_back(s, coefficient);
+                watch.gained(s);
+            }
+            continue;
+        }
+        double& value = cells[place - 1].second;
+        value += coefficient;
+        if (nearZero(value)) {
+            emptied.push_back(place - 1);
+            watch.lost(s);
+        }
+    }
+    for (size_t i = 0; i < kept; ++i) placeOf[cells[i].first] = 0;
+    if (emptied.empty()) return;
+    std::sort(emptied.begin(), emptied.end());
+    size_t next = 0, write = 0;
+    for (size_t read = 0; read < cells.size(); ++read) {
+        if (next < emptied.size() && emptied[next] == read) {
+            ++next;
+            continue;
+        }
+        cells[write++] = cells[read];
+    }
+    cells.resize(write);
 }
 
 void SimplexSolver::Row::erase(Symbol symbol, const CellWatch& watch) {
@@ -72,22 +114,24 @@ void SimplexSolver::Row::substitute(Symbol symbol, const Row& row, const CellWat
 SimplexSolver::Symbol SimplexSolver::newSymbol(Kind kind) {
     kinds_.push_back(kind);
     columns_.emplace_back();
+    rows_.emplace_back();
     return static_cast<Symbol>(kinds_.size() - 1);
 }
 
 void SimplexSolver::track(Symbol basic, Row row) {
-    const auto [found, added] = rows_.emplace(basic, std::move(row));
-    if (!added) return;
-    for (const auto& cell : found->second.cells) columns_[cell.first].insert(basic);
-    noteConstant(basic, found->second);
+    if (rows_[basic]) return;
+    const Row& added = rows_[basic].emplace(std::move(row));
+    for (const auto& cell : added.cells) columns_[cell.first].insert(basic);
+    if (kinds_[basic] == Kind::dummy) basicDummies_.insert(basic);
+    noteConstant(basic, added);
 }
 
-SimplexSolver::Row SimplexSolver::untrack(std::map<Symbol, Row>::iterator found) {
-    const Symbol basic = found->first;
-    Row row = std::move(found->second);
-    rows_.erase(found);
+SimplexSolver::Row SimplexSolver::untrack(Symbol basic) {
+    Row row = std::move(*rows_[basic]);
+    rows_[basic].reset();
     for (const auto& cell : row.cells) columns_[cell.first].erase(basic);
     negatives_.erase(basic);
+    basicDummies_.erase(basic);
     return row;
 }
 
@@ -102,8 +146,8 @@ void SimplexSolver::noteConstant(Symbol basic, const Row& row) {
 Variable SimplexSolver::addVariable() { return newSymbol(Kind::external); }
 
 double SimplexSolver::value(Variable variable) const {
-    const auto it = rows_.find(variable);
-    return it == rows_.end() ? 0 : it->second.constant;
+    const Row* row = variable < rows_.size() ? rowOf(variable) : nullptr;
+    return row ? row->constant : 0;
 }
 
 std::optional<ConstraintHandle> SimplexSolver::addConstraint(const LinearExpression& expression, Relation relation,
@@ -118,8 +162,8 @@ SimplexSolver::Row SimplexSolver::makeRow(Constraint& constraint) {
     row.constant = constraint.expression.constant;
     for (const Term& term : constraint.expression.terms) {
         if (nearZero(term.coefficient)) continue;
-        if (const auto basic = rows_.find(term.variable); basic != rows_.end()) {
-            row.add(basic->second, term.coefficient);
+        if (const Row* basic = rowOf(term.variable)) {
+            row.add(*basic, term.coefficient);
         } else {
             row.add(term.variable, term.coefficient);
         }
@@ -199,8 +243,8 @@ bool SimplexSolver::addWithArtificialVariable(const Row& row) {
     optimize(*artificial_);
     const bool success = nearZero(artificial_->constant);
     artificial_.reset();
-    if (const auto it = rows_.find(artificial); it != rows_.end()) {
-        Row left = untrack(it);
+    if (rowOf(artificial)) {
+        Row left = untrack(artificial);
         if (!success) return false;
         if (left.cells.empty()) return true;
         const auto entering = std::find_if(left.cells.begin(), left.cells.end(),
@@ -212,7 +256,7 @@ bool SimplexSolver::addWithArtificialVariable(const Row& row) {
         track(symbol, std::move(left));
     }
     const std::vector<Symbol> holders(columns_[artificial].begin(), columns_[artificial].end());
-    for (const Symbol basic : holders) rows_.at(basic).erase(artificial, watchOf(basic));
+    for (const Symbol basic : holders) rowOf(basic)->erase(artificial, watchOf(basic));
     objective_.erase(artificial);
     return success;
 }
@@ -220,8 +264,8 @@ bool SimplexSolver::addWithArtificialVariable(const Row& row) {
 void SimplexSolver::forgetObjective(const Constraint& constraint) {
     for (const std::optional<Symbol> symbol : {std::optional<Symbol>(constraint.marker), constraint.other}) {
         if (!symbol || kinds_[*symbol] != Kind::error) continue;
-        if (const auto it = rows_.find(*symbol); it != rows_.end()) {
-            objective_.add(it->second, -constraint.weight);
+        if (const Row* row = rowOf(*symbol)) {
+            objective_.add(*row, -constraint.weight);
         } else {
             objective_.add(*symbol, -constraint.weight);
         }
@@ -234,10 +278,10 @@ void SimplexSolver::removeConstraint(ConstraintHandle handle) {
     const Constraint constraint = std::move(found->second);
     constraints_.erase(found);
     forgetObjective(constraint);
-    if (const auto it = rows_.find(constraint.marker); it != rows_.end()) {
-        untrack(it);
+    if (rowOf(constraint.marker)) {
+        untrack(constraint.marker);
     } else if (const auto leaving = markerLeavingRow(constraint.marker)) {
-        Row row = untrack(rows_.find(*leaving));
+        Row row = untrack(*leaving);
         row.solveFor(*leaving, constraint.marker);
         substitute(constraint.marker, row);
     }
@@ -264,14 +308,14 @@ bool SimplexSolver::setConstant(ConstraintHandle handle, double constant) {
 }
 
 void SimplexSolver::shiftMarker(Symbol marker, double shift) {
-    if (const auto it = rows_.find(marker); it != rows_.end()) {
-        it->second.constant -= shift;
-        noteConstant(marker, it->second);
-        if (it->second.constant < 0) infeasible_.push_back(marker);
+    if (Row* row = rowOf(marker)) {
+        row->constant -= shift;
+        noteConstant(marker, *row);
+        if (row->constant < 0) infeasible_.push_back(marker);
         return;
     }
     for (const Symbol basic : columns_[marker]) {
-        Row& row = rows_.at(basic);
+        Row& row = *rowOf(basic);
         const double coefficient = row.coefficientOf(marker);
         if (coefficient == 0) continue;
         row.constant += coefficient * shift;
@@ -282,13 +326,12 @@ void SimplexSolver::shiftMarker(Symbol marker, double shift) {
 
 // A basic dummy stands for a required equality that the others already imply; it must stay zero.
 bool SimplexSolver::dummiesHold() const {
-    return std::none_of(rows_.begin(), rows_.end(), [this](const auto& entry) {
-        return kinds_[entry.first] == Kind::dummy && !nearZero(entry.second.constant);
-    });
+    return std::none_of(basicDummies_.begin(), basicDummies_.end(),
+                        [this](Symbol dummy) { return !nearZero(rowOf(dummy)->constant); });
 }
 
 void SimplexSolver::pivot(Symbol leaving, Symbol entering) {
-    Row row = untrack(rows_.find(leaving));
+    Row row = untrack(leaving);
     row.solveFor(leaving, entering);
     substitute(entering, row);
     track(entering, std::move(row));
@@ -298,7 +341,7 @@ void SimplexSolver::pivot(Symbol leaving, Symbol entering) {
 void SimplexSolver::substitute(Symbol symbol, const Row& row) {
     const std::vector<Symbol> holders(columns_[symbol].begin(), columns_[symbol].end());
     for (const Symbol basic : holders) {
-        Row& r = rows_.at(basic);
+        Row& r = *rowOf(basic);
         r.substitute(symbol, row, watchOf(basic));
         noteConstant(basic, r);
     }
@@ -319,9 +362,10 @@ void SimplexSolver::optimize(Row& objective) {
         double ratio = std::numeric_limits<double>::max();
         for (const Symbol basic : columns_[symbol]) {
             if (!isRestricted(basic)) continue;
-            const double coefficient = rows_.at(basic).coefficientOf(symbol);
+            const Row& row = *rowOf(basic);
+            const double coefficient = row.coefficientOf(symbol);
             if (coefficient >= 0) continue;
-            const double r = -rows_.at(basic).constant / coefficient;
+            const double r = -row.constant / coefficient;
             if (r < ratio) {
                 ratio = r;
                 leaving = basic;
@@ -339,11 +383,11 @@ bool SimplexSolver::dualOptimize() {
     while (!infeasible_.empty()) {
         const Symbol leaving = infeasible_.back();
         infeasible_.pop_back();
-        const auto it = rows_.find(leaving);
-        if (it == rows_.end() || it->second.constant >= 0) continue;
+        const Row* row = rowOf(leaving);
+        if (!row || row->constant >= 0) continue;
         std::optional<Symbol> entering;
         double ratio = std::numeric_limits<double>::max();
-        for (const auto& [symbol, coefficient] : it->second.cells) {
+        for (const auto& [symbol, coefficient] : row->cells) {
             if (coefficient <= 0 || kinds_[symbol] == Kind::dummy) continue;
             const double r = objective_.coefficientOf(symbol) / coefficient;
             if (r < ratio) {
@@ -367,7 +411,7 @@ std::optional<SimplexSolver::Symbol> SimplexSolver::markerLeavingRow(Symbol mark
     double negativeRatio = std::numeric_limits<double>::max();
     double positiveRatio = negativeRatio;
     for (const Symbol basic : columns_[marker]) {
-        const Row& row = rows_.at(basic);
+        const Row& row = *rowOf(basic);
         const double coefficient = row.coefficientOf(marker);
         if (coefficient == 0) continue;
         if (!isRestricted(basic)) {

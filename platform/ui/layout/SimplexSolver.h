@@ -94,9 +94,12 @@ private:
 
     Symbol newSymbol(Kind kind);
     CellWatch watchOf(Symbol basic) { return {&columns_, basic}; }
+    // The tableau row of a basic symbol; null for a symbol that is not basic.
+    Row* rowOf(Symbol symbol) { return rows_[symbol] ? &*rows_[symbol] : nullptr; }
+    const Row* rowOf(Symbol symbol) const { return rows_[symbol] ? &*rows_[symbol] : nullptr; }
     // Puts a row into the tableau, or takes one out, keeping the columns and the negative rows.
     void track(Symbol basic, Row row);
-    Row untrack(std::map<Symbol, Row>::iterator found);
+    Row untrack(Symbol basic);
     void noteConstant(Symbol basic, const Row& row);
     bool isRestricted(Symbol symbol) const { return kinds_[symbol] != Kind::external; }
     bool isPivotable(Symbol symbol) const { return kinds_[symbol] == Kind::slack || kinds_[symbol] == Kind::error; }
@@ -114,7 +117,9 @@ private:
     std::optional<Symbol> markerLeavingRow(Symbol marker) const;
 
     std::vector<Kind> kinds_;
-    std::map<Symbol, Row> rows_;
+    // By symbol, so a row is found at once.
+    std::vector<std::optional<Row>> rows_;
+    std::set<Symbol> basicDummies_;
     // Only the rows holding a symbol change when it is substituted or its value moves.
     Columns columns_;
     // The restricted basics whose value is negative, in order.

@@ -223,6 +223,143 @@ TEST(LayoutPassTables, SolvesEachLayoutIntoItsFrames) {
     }
 }
 
+// A board of departures: a header on the margins (hugging its text against a weaker stretch), a stack
+// of three labels, a row of tiles (the first wishing to be 500 high, held to 300, against a weaker
+// wish for 100), and a note on the header's baseline. Built the same
+// way twice, one board edited after a pass and laid out again, the other edited before its first pass.
+struct Board {
+    std::shared_ptr<View> root = std::make_shared<View>(Rect(0, 0, 390, 844));
+    std::shared_ptr<Label> header = label("Departures");
+    std::shared_ptr<StackView> stack = std::make_shared<StackView>();
+    std::vector<std::shared_ptr<Label>> gates{label("A1"), label("B22"), label("C333")};
+    std::vector<std::shared_ptr<View>> tiles;
+    std::shared_ptr<Label> note = label("boarding");
+    std::shared_ptr<LayoutConstraint> tileWidth, wish, noteGap, stretch;
+
+    Board() {
+        for (const std::shared_ptr<View>& view : std::vector<std::shared_ptr<View>>{header, stack, note}) {
+            view->setTranslatesAutoresizingMaskIntoConstraints(false);
+            root->addSubview(view);
+        }
+        root->setLayoutMargins({0, 16, 0, 16});
+        for (const auto& gate : gates) stack->addArrangedSubview(gate);
+        stack->setSpacing(6);
+        stack->setAlignment(StackAlignment::center);
+        LayoutConstraint::activate(
+            {header->topAnchor().constraintEqualTo(root->topAnchor(), 20),
+             header->leadingAnchor().constraintEqualTo(root->layoutMarginsGuide().leadingAnchor()),
+             stack->topAnchor().constraintEqualTo(header->bottomAnchor(), 8),
+             stack->leadingAnchor().constraintEqualTo(root->layoutMarginsGuide().leadingAnchor())});
+        for (int i = 0; i < 4; ++i) addTile();
+        tileWidth = tiles[0]->widthAnchor().constraintEqualToConstant(60);
+        wish = tiles[0]->heightAnchor().constraintEqualToConstant(500);
+        wish->setPriority(kPriorityDefaultHigh);
+        noteGap = note->leadingAnchor().constraintEqualTo(root->leadingAnchor(), 30);
+        stretch = header->widthAnchor().constraintEqualToConstant(300);
+        stretch->setPriority(230);
+        auto rival = tiles[0]->heightAnchor().constraintEqualToConstant(100);
+        rival->setPriority(500);
+        LayoutConstraint::activate({tileWidth, wish, stretch, rival,
+                                    tiles[0]->heightAnchor().constraintLessThanOrEqualToConstant(300),
+                                    tiles[0]->heightAnchor().constraintGreaterThanOrEqualToConstant(40), noteGap,
+                                    note->firstBaselineAnchor().constraintEqualTo(header->firstBaselineAnchor())});
+    }
+
+    void addTile() {
+        auto tile = std::make_shared<View>();
+        tile->setTranslatesAutoresizingMaskIntoConstraints(false);
+        root->addSubview(tile);
+        if (tiles.empty()) {
+            LayoutConstraint::activate({tile->leadingAnchor().constraintEqualTo(root->leadingAnchor(), 8),
+                                        tile->topAnchor().constraintEqualTo(stack->bottomAnchor(), 10)});
+        } else {
+            const auto& left = tiles.back();
+            LayoutConstraint::activate({tile->leadingAnchor().constraintEqualTo(left->trailingAnchor(), 4),
+                                        tile->topAnchor().constraintEqualTo(left->topAnchor()),
+                                        tile->widthAnchor().constraintEqualTo(left->widthAnchor()),
+                                        tile->heightAnchor().constraintEqualTo(left->heightAnchor(), 0.5, 5)});
+        }
+        tiles.push_back(tile);
+    }
+
+    // Every frame of the tree, in tree order.
+    std::vector<Rect> frames() const {
+        std::vector<Rect> found;
+        std::vector<const View*> pending{root.get()};
+        while (!pending.empty()) {
+            const View* view = pending.back();
+            pending.pop_back();
+            found.push_back(view->frame());
+            for (const auto& subview : view->subviews()) pending.push_back(subview.get());
+        }
+        return found;
+    }
+};
+
+struct BoardEdit {
+    std::string name;
+    std::function<void(Board&)> apply;
+};
+
+// A pass that keeps its solver and changes only what changed finds the frames a new solver finds.
+TEST(LayoutPassTables, ALayoutEditedAfterAPassMatchesOneSolvedAfresh) {
+    const std::vector<BoardEdit> edits{
+        {"a constant", [](Board& b) { b.tileWidth->setConstant(75); }},
+        {"a constant on a guide",
+         [](Board& b) {
+             b.root->setLayoutMargins({0, 40, 0, 16});
+         }},
+        {"deactivated", [](Board& b) { b.noteGap->setActive(false); }},
+        {"deactivated and another activated",
+         [](Board& b) {
+             b.tileWidth->setActive(false);
+             b.tileWidth = b.tiles[0]->widthAnchor().constraintEqualTo(b.header->widthAnchor());
+             b.tileWidth->setActive(true);
+         }},
+        {"a priority lowered below its rival's", [](Board& b) { b.wish->setPriority(kPriorityDefaultLow); }},
+        {"a priority raised and its constant met",
+         [](Board& b) {
+             b.wish->setPriority(999);
+             b.wish->setConstant(120);
+         }},
+        {"a view added", [](Board& b) { b.addTile(); }},
+        {"a view removed",
+         [](Board& b) {
+             b.tiles.back()->removeFromSuperview();
+             b.tiles.pop_back();
+         }},
+        {"a text grown", [](Board& b) { b.header->setText("Departures and arrivals"); }},
+        {"a font grown", [](Board& b) { b.header->setFont(Font::system(20)); }},
+        {"an arranged view hidden", [](Board& b) { b.gates[1]->setHidden(true); }},
+        {"the stack's spacing and axis",
+         [](Board& b) {
+             b.stack->setSpacing(20);
+             b.stack->setAxis(StackAxis::vertical);
+         }},
+        {"a hugging priority lowered below a stretch",
+         [](Board& b) { b.header->setContentHuggingPriority(200, LayoutAxis::horizontal); }},
+        {"several at once",
+         [](Board& b) {
+             b.tileWidth->setConstant(30);
+             b.addTile();
+             b.gates[0]->setText("A1 closing");
+             b.noteGap->setConstant(50);
+         }},
+    };
+    for (const auto& edit : edits) {
+        Board kept;
+        kept.root->layoutIfNeeded();
+        const std::vector<Rect> before = kept.frames();
+        edit.apply(kept);
+        kept.root->layoutIfNeeded();
+        Board fresh;
+        edit.apply(fresh);
+        fresh.root->layoutIfNeeded();
+        EXPECT_NE(kept.frames(), before) << edit.name << ": the edit moves nothing";
+        EXPECT_EQ(kept.frames(), fresh.frames()) << edit.name;
+    }
+}
+
 TEST_F(LayoutPass, AScrollViewsContentReachesAsFarAsTheViewsInside) {
     auto scroll = add<ScrollView>("scroll", std::make_shared<ScrollView>());
     pin(*scroll, {}, *root);

@@ -41,7 +41,7 @@ run() {
 
 commands=("$@" "$source_root/scripts/build" "$source_root/scripts/test" "$source_root/scripts/run"
   "$source_root/scripts/setup" "$source_root/scripts/fuzz" "$source_root/scripts/graph"
-  "$source_root/scripts/check-format" "$source_root/.ci/run")
+  "$source_root/scripts/check-format" "$source_root/scripts/bench-layout" "$source_root/.ci/run")
 for command in "${commands[@]}"; do
   name="$(basename "$command")"
   for help in --help -h; do

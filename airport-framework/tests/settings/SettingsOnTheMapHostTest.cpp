@@ -397,11 +397,11 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
     EXPECT_NE(box->moreButton->currentImage(), nullptr) << "the bin";
     settle();  // the box slides in
     tap(*box->moreButton);
-    auto* question = dynamic_cast<AlertController*>(presented());
-    ASSERT_NE(question, nullptr);
-    EXPECT_EQ(question->alertTitle(), "Delete parking spot");
+    auto* question = dynamic_cast<CustomAlertViewController*>(presented());
+    ASSERT_NE(question, nullptr) << "the product's own alert";
+    EXPECT_EQ(question->titleText().text(), "Delete parking spot");
     picture("on-map-11c-box-delete-question");
-    onMain([&] { EXPECT_TRUE(SimulatedUser::tapAlertAction(*question, "Delete")); });
+    onMain([&] { EXPECT_TRUE(ShownViews::tapText(*window, "Delete")); });
     settle();
     EXPECT_EQ(presented(), nullptr);
     EXPECT_FALSE(defaults.data(CarparkForm::kSavedKey));

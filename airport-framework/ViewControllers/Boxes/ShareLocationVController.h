@@ -8,7 +8,7 @@
 
 #include "Model/InLocation.h"
 #include "ViewControllers/Boxes/FooterBoxViewController.h"
-#include "ViewControllers/PreRoute/Sons/Views/PreRouteButton.h"
+#include "ViewControllers/Views/PreRouteButton.h"
 #include "ViewControllers/Settings/FormScreenNeighbours.h"
 #include "ViewControllers/Settings/SettingsMap.h"
 #include "platform/ui/Label.h"

@@ -7,7 +7,7 @@
 
 #include "Model/Route/Route.h"
 #include "Model/RouteModel/PMROption.h"
-#include "ViewControllers/PreRoute/Sons/Views/PreRouteButton.h"
+#include "ViewControllers/Views/PreRouteButton.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

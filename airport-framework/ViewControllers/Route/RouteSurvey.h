@@ -1,6 +1,6 @@
 #pragma once
 // The rating survey as the navigation screen offers it when guidance ends: whether to offer it, and
-// the screen to present. By default the survey's launch policy and its screen over the shared map.
+// the screen to present.
 #include <functional>
 #include <memory>
 
@@ -8,6 +8,7 @@
 
 namespace palvexa {
 
+class MainMapVController;
 struct Route;
 
 class RouteSurvey {
@@ -18,7 +19,8 @@ public:
     // The survey screen; `done` runs once it has closed.
     virtual std::shared_ptr<platform::ui::ViewController> makeSurvey(std::function<void()> done) = 0;
 
-    static std::shared_ptr<RouteSurvey> standard();
+    // The launch policy and the survey over this map controller.
+    static std::shared_ptr<RouteSurvey> standard(std::weak_ptr<MainMapVController> map);
 };
 
 }  // namespace palvexa

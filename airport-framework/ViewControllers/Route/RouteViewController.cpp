@@ -77,10 +77,11 @@ RouteScreenNeighbours RouteViewController::neighbours() {
         std::lock_guard lock(connectedMutex);
         if (connected()) neighbours = *connected();
     }
-    if (!neighbours.map) neighbours.map = std::make_shared<SharedNavigationMap>(MainMapVController::sharedMapVC());
+    const auto sharedMap = MainMapVController::sharedMapVC();
+    if (!neighbours.map) neighbours.map = std::make_shared<SharedNavigationMap>(sharedMap);
     if (!neighbours.location) neighbours.location = processLocationService();
     if (!neighbours.engineSources) neighbours.engineSources = TurnByTurn::dataManagerSources();
-    if (!neighbours.survey) neighbours.survey = RouteSurvey::standard();
+    if (!neighbours.survey) neighbours.survey = RouteSurvey::standard(sharedMap);
     if (!neighbours.poiContext) neighbours.poiContext = DataManager::shared().container().viewContext();
     return neighbours;
 }

@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-#include "ViewControllers/PreRoute/Sons/Views/PreRouteButton.h"
+#include "ViewControllers/Views/PreRouteButton.h"
 #include "ViewControllers/Settings/LocationForm.h"
 #include "ViewControllers/Settings/LocationFormViewController.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -1,5 +1,6 @@
 #include "NavigationScreenFixture.h"
 
+#include "ViewControllers/Map/MainMapVController.h"
 #include "ViewControllers/Survey/SurveyLaunchAnalysis.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
@@ -46,7 +47,7 @@ void NavigationScreenTest::connect(std::shared_ptr<NavigationMap> navigationMap,
         if (soundFile) synthesizer->writeTo(*soundFile);
         return synthesizer;
     };
-    neighbours.survey = RouteSurvey::standard();
+    neighbours.survey = RouteSurvey::standard(MainMapVController::sharedInstance());
     neighbours.poiContext = view;
     RouteViewController::connectNeighbours(neighbours);
 }

@@ -486,7 +486,7 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
     onMain([&] { map.selectTerminal(kTerminal1, kT1Arrivals); });
     settle();
     onMain([&] {
-        auto survey = RouteSurvey::standard()->makeSurvey({});
+        auto survey = RouteSurvey::standard(MainMapVController::sharedInstance())->makeSurvey({});
         survey->setModalPresentationStyle(ModalPresentationStyle::fullScreen);
         navigation->present(survey, true);
     });

@@ -1,4 +1,4 @@
-#include "ViewControllers/PreRoute/Sons/Views/PreRouteButton.h"
+#include "ViewControllers/Views/PreRouteButton.h"
 
 #include <map>
 

@@ -1,0 +1,13 @@
+#include "ViewControllers/Survey/SharedMapSurvey.h"
+
+#include "ViewControllers/Settings/SharedMapSettings.h"
+
+namespace palvexa {
+
+std::shared_ptr<SurveyViewController> makeSurveyOverMap(std::weak_ptr<MainMapVController> map, bool hasIssue,
+                                                        bool success) {
+    return std::make_shared<SurveyViewController>(hasIssue, success,
+                                                  std::make_shared<SharedMapSettings>(std::move(map)));
+}
+
+}  // namespace palvexa

@@ -5,6 +5,7 @@
 #include "Model/Other Models/CustomLocation.h"
 #include "ViewControllers/Settings/CarparkForm.h"
 #include "ViewControllers/Settings/WrappedText.h"
+#include "ViewControllers/Shared/PopToDestiny.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutConstraint.h"
@@ -117,13 +118,7 @@ void FeedbackSendFormViewController::viewWillLayoutSubviews() {
 }
 
 void FeedbackSendFormViewController::popToDestiny() {
-    NavigationController* navigation = navigationController();
-    if (!navigation) return;
-    if (const auto destiny = destinyViewController.lock()) {
-        navigation->popToViewController(destiny.get(), true);
-    } else {
-        navigation->popToRootViewController(true);
-    }
+    palvexa::popToDestiny(navigationController(), destinyViewController);
 }
 
 void FeedbackSendFormViewController::openInMap() {

@@ -5,6 +5,7 @@
 #include "Model/Fonts.h"
 #include "Model/_Airport.h"
 #include "ViewControllers/Survey/SurveyLaunchAnalysis.h"
+#include "ViewControllers/Shared/PopToDestiny.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Image.h"
@@ -276,15 +277,7 @@ void SurveyViewController::modeSentIssue() {
         view->setAlpha(1);
 }
 
-void SurveyViewController::closeIssue() {
-    NavigationController* navigation = navigationController();
-    if (!navigation) return;
-    if (const auto destiny = destinyViewController.lock()) {
-        navigation->popToViewController(destiny.get(), true);
-    } else {
-        navigation->popToRootViewController(true);
-    }
-}
+void SurveyViewController::closeIssue() { palvexa::popToDestiny(navigationController(), destinyViewController); }
 
 void SurveyViewController::close() {
     dismiss(true, [completion = completionBlock] {

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Model/DataManager.h"
 #include "Model/_Poi.h"
+#include "Module/IndoorModule.h"
 #include "ModuleHostFixture.h"
 #include "SampleAirport.h"
 #include "ViewControllers/IndoorMapViewController.h"
@@ -16,6 +18,7 @@
 #include "ViewControllers/Views/ShowActivityState.h"
 #include "platform/ui/testing/PictureProbes.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/testing/PicturesFolder.h"
 #include "platform/ui/NavigationController.h"
@@ -90,6 +93,27 @@ protected:
             screen->loadAirport(icao);
             navigation->pushViewController(screen, false);
         });
+        settle();
+        return screen;
+    }
+    // The module, once its catalogue is ready, opens the airport's map screen as a tapped notification
+    // does: the screen then shown, its map loaded, or null when none was pushed.
+    std::shared_ptr<IndoorMapViewController> openMapScreenThroughModule() {
+        auto& module = IndoorModule::shared();
+        onMain([&] { module.start(false); });
+        waitFor([&] {
+            return platform::UserDefaults::standard().boolValue(IndoorModule::catalogueReadyKey) &&
+                   !DataManager::shared().updatingCatalog();
+        });
+        onMain([&] {
+            EXPECT_TRUE(module.manageNotificationResponse(
+                {{"IndoorM", platform::Value(true)}, {"icao", platform::Value("TEST")}}, navigation,
+                {navigation->viewControllers().front()}, nullptr));
+        });
+        settle();
+        auto screen = std::dynamic_pointer_cast<IndoorMapViewController>(navigation->viewControllers().back());
+        if (!screen) return nullptr;
+        waitFor([&] { return screen->mapLoaded; });
         settle();
         return screen;
     }

@@ -84,24 +84,9 @@ protected:
 };
 
 TEST_F(MapScreenModule, TheModulesMapScreenShowsPositionsOpensTheRealCardSearchAndRoutePreview) {
-    auto& module = IndoorModule::shared();
-    onMain([&] { module.start(false); });
-    waitFor([&] {
-        return platform::UserDefaults::standard().boolValue(IndoorModule::catalogueReadyKey) &&
-               !DataManager::shared().updatingCatalog();
-    });
-
     // The host opens the airport's map screen through the module, as a tapped notification does.
-    onMain([&] {
-        EXPECT_TRUE(
-            module.manageNotificationResponse({{"IndoorM", platform::Value(true)}, {"icao", platform::Value("TEST")}},
-                                              navigation, {navigation->viewControllers().front()}, nullptr));
-    });
-    settle();
-    auto screen = std::dynamic_pointer_cast<IndoorMapViewController>(navigation->viewControllers().back());
+    auto screen = openMapScreenThroughModule();
     ASSERT_NE(screen, nullptr);
-    waitFor([&] { return screen->mapLoaded; });
-    settle();
     ASSERT_NE(screen->mapViewController, nullptr);
     // The first appearance invites to the reduced-mobility options; the user skips the invitation.
     auto* firstLaunch = dynamic_cast<PMRFirstLaunchVController*>(navigation->presentedViewController());

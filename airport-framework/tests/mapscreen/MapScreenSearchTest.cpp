@@ -142,22 +142,8 @@ protected:
 };
 
 TEST_F(MapScreenSearch, EverySearchOpensTheDetailScreenFromARowAndReportsTheMapsBuildingAndLevel) {
-    auto& module = IndoorModule::shared();
-    onMain([&] { module.start(false); });
-    waitFor([&] {
-        return platform::UserDefaults::standard().boolValue(IndoorModule::catalogueReadyKey) &&
-               !DataManager::shared().updatingCatalog();
-    });
-    onMain([&] {
-        EXPECT_TRUE(
-            module.manageNotificationResponse({{"IndoorM", platform::Value(true)}, {"icao", platform::Value("TEST")}},
-                                              navigation, {navigation->viewControllers().front()}, nullptr));
-    });
-    settle();
-    auto screen = std::dynamic_pointer_cast<IndoorMapViewController>(navigation->viewControllers().back());
+    auto screen = openMapScreenThroughModule();
     ASSERT_NE(screen, nullptr);
-    waitFor([&] { return screen->mapLoaded; });
-    settle();
     if (auto* firstLaunch = dynamic_cast<PMRFirstLaunchVController*>(navigation->presentedViewController())) {
         onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*firstLaunch->skipButton)); });
         settle();

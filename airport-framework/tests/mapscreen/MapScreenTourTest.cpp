@@ -42,22 +42,8 @@ protected:
     // The module opens the airport's map screen, as a tapped notification does; the traveller skips
     // the first launch's invitation.
     void openTheMapScreen() {
-        auto& module = IndoorModule::shared();
-        onMain([&] { module.start(false); });
-        waitFor([&] {
-            return platform::UserDefaults::standard().boolValue(IndoorModule::catalogueReadyKey) &&
-                   !DataManager::shared().updatingCatalog();
-        });
-        onMain([&] {
-            EXPECT_TRUE(module.manageNotificationResponse(
-                {{"IndoorM", platform::Value(true)}, {"icao", platform::Value("TEST")}}, navigation,
-                {navigation->viewControllers().front()}, nullptr));
-        });
-        settle();
-        screen = std::dynamic_pointer_cast<IndoorMapViewController>(navigation->viewControllers().back());
+        screen = openMapScreenThroughModule();
         ASSERT_NE(screen, nullptr);
-        waitFor([&] { return screen->mapLoaded; });
-        settle();
         ASSERT_NE(screen->mapViewController, nullptr);
         if (auto* invitation = dynamic_cast<PMRFirstLaunchVController*>(navigation->presentedViewController())) {
             onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*invitation->skipButton)); });

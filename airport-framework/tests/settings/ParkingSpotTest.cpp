@@ -60,6 +60,26 @@ protected:
         show(navigation);
     }
 
+    struct OpenedPicker {
+        std::shared_ptr<LocationFormViewController> form;
+        SelectInMapViewController* picker = nullptr;
+    };
+
+    // The traveller opens the parking form and taps its place row, which shows the picker.
+    OpenedPicker openPickerFromTheForm() {
+        OpenedPicker opened;
+        opened.form = std::make_shared<LocationFormViewController>(
+            std::make_shared<CarparkForm>(map),
+            FormScreenNeighbours{nullptr, std::make_shared<MapPlacePicker>(pickerMap), map});
+        navigation->pushViewController(opened.form, true);
+        pass();
+        opened.form->view()->layoutIfNeeded();
+        EXPECT_TRUE(SimulatedUser::tap(*opened.form->placeCell));
+        pass();
+        opened.picker = dynamic_cast<SelectInMapViewController*>(navigation->viewControllers().back().get());
+        return opened;
+    }
+
     void mapMovesTo(std::int64_t building, std::int64_t floor, bool inside) {
         pickerMap->building = building;
         pickerMap->floor = floor;
@@ -74,15 +94,9 @@ protected:
 };
 
 TEST_F(ParkingSpotFlow, APlaceInTheCarParkIsPickedSavedAndOpenedOnTheMap) {
-    auto form = std::make_shared<LocationFormViewController>(
-        std::make_shared<CarparkForm>(map),
-        FormScreenNeighbours{nullptr, std::make_shared<MapPlacePicker>(pickerMap), map});
-    navigation->pushViewController(form, true);
-    pass();
-    form->view()->layoutIfNeeded();
-    ASSERT_TRUE(SimulatedUser::tap(*form->placeCell));
-    pass();
-    auto* picker = dynamic_cast<SelectInMapViewController*>(navigation->viewControllers().back().get());
+    const OpenedPicker opened = openPickerFromTheForm();
+    const auto& form = opened.form;
+    auto* picker = opened.picker;
     ASSERT_TRUE(picker);
     EXPECT_EQ(pickerMap->calls, (std::vector<std::string>{"infoOff", "catchMap"}));
     EXPECT_FALSE(picker->selectButton->isEnabled());
@@ -131,15 +145,9 @@ TEST_F(ParkingSpotFlow, APlaceInTheCarParkIsPickedSavedAndOpenedOnTheMap) {
 }
 
 TEST_F(ParkingSpotFlow, ASpotThatCouldNotBeSavedIsNotOfferedOnTheMap) {
-    auto form = std::make_shared<LocationFormViewController>(
-        std::make_shared<CarparkForm>(map),
-        FormScreenNeighbours{nullptr, std::make_shared<MapPlacePicker>(pickerMap), map});
-    navigation->pushViewController(form, true);
-    pass();
-    form->view()->layoutIfNeeded();
-    ASSERT_TRUE(SimulatedUser::tap(*form->placeCell));
-    pass();
-    auto* picker = dynamic_cast<SelectInMapViewController*>(navigation->viewControllers().back().get());
+    const OpenedPicker opened = openPickerFromTheForm();
+    const auto& form = opened.form;
+    auto* picker = opened.picker;
     ASSERT_TRUE(picker);
     // A map that answers no finite place for its centre: the copy cannot be written.
     pickerMap->centre = {std::nan(""), std::nan("")};
@@ -159,15 +167,9 @@ TEST_F(ParkingSpotFlow, ASpotThatCouldNotBeSavedIsNotOfferedOnTheMap) {
 }
 
 TEST_F(ParkingSpotFlow, BackLeavesTheFormsPlaceAsItWas) {
-    auto form = std::make_shared<LocationFormViewController>(
-        std::make_shared<CarparkForm>(map),
-        FormScreenNeighbours{nullptr, std::make_shared<MapPlacePicker>(pickerMap), map});
-    navigation->pushViewController(form, true);
-    pass();
-    form->view()->layoutIfNeeded();
-    ASSERT_TRUE(SimulatedUser::tap(*form->placeCell));
-    pass();
-    auto* picker = dynamic_cast<SelectInMapViewController*>(navigation->viewControllers().back().get());
+    const OpenedPicker opened = openPickerFromTheForm();
+    const auto& form = opened.form;
+    auto* picker = opened.picker;
     ASSERT_TRUE(picker);
     mapMovesTo(11, 110, true);
     ASSERT_TRUE(SimulatedUser::tap(*picker->backButton));

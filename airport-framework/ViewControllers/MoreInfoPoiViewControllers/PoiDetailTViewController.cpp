@@ -14,8 +14,8 @@
 #include "ViewControllers/MoreInfoPoiViewControllers/Views/LineSeparatorTVCell.h"
 #include "ViewControllers/MoreInfoPoiViewControllers/Views/LinkTViewCell.h"
 #include "ViewControllers/MoreInfoPoiViewControllers/Views/MainPoiCell.h"
+#include "ViewControllers/Shared/RouteTimeTexts.h"
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/MeasurementFormatter.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextPainter.h"
@@ -29,12 +29,6 @@ namespace {
 Font scaled(const Font& font) { return FontMetrics::defaultMetrics().scaledFont(font); }
 
 ImageRef asset(const std::string& name) { return Image::named(name, Constants::SDK_BUNDLE()); }
-
-std::string minutesText(std::int64_t minutes) {
-    platform::MeasurementFormatter formatter;
-    formatter.unitStyle = platform::MeasurementFormatter::UnitStyle::longStyle;
-    return formatter.string(static_cast<double>(minutes), platform::MeasureUnit::minutes);
-}
 
 }  // namespace
 
@@ -142,7 +136,7 @@ void PoiDetailTViewController::addWaitingTime() {
     const auto minutes = waitingMinutes(*seconds);
     if (!minutes) return;
     const auto notice = platform::localized("Attention please: the estimated time of the control step is");
-    const auto time = " " + minutesText(*minutes) + ".";
+    const auto time = " " + minutesTimeText(*minutes) + ".";
     AttributedString text(notice, TextAttributes{scaled(Fonts::sourceSansRegular16())});
     text.append(time, TextAttributes{scaled(Fonts::sourceSansBold16())});
     auto row = std::make_shared<InfoTVCell>();

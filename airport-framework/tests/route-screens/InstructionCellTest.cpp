@@ -13,7 +13,7 @@
 #include "Model/OutdoorRoute/OutdoorRoute.h"
 #include "RouteScreensFixture.h"
 #include "ViewControllers/PreRoute/Sons/Views/InstructionCell.h"
-#include "ViewControllers/PreRoute/Sons/Views/RouteTimeTexts.h"
+#include "ViewControllers/Shared/RouteTimeTexts.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Traits.h"

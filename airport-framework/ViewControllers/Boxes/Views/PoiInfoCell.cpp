@@ -11,7 +11,7 @@
 #include "Model/_Poi.h"
 #include "Model/_Subcategory.h"
 #include "Module/IndoorModule.h"
-#include "ViewControllers/PreRoute/Sons/Views/RouteTimeTexts.h"
+#include "ViewControllers/Shared/RouteTimeTexts.h"
 #include "platform/foundation/LocalizedFormats.h"
 #include "platform/ui/Traits.h"
 

@@ -7,7 +7,7 @@
 #include "Model/_Airport.h"
 #include "Module/IndoorModule.h"
 #include "ViewControllers/PreRoute/Sons/Views/InstructionCell.h"
-#include "ViewControllers/PreRoute/Sons/Views/RouteTimeTexts.h"
+#include "ViewControllers/Shared/RouteTimeTexts.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Image.h"

@@ -11,7 +11,7 @@
 #include "Model/_Level.h"
 #include "Module/IndoorModule.h"
 #include "ViewControllers/Map/ProtocolsAndAux/AccessibleTexts.h"
-#include "ViewControllers/PreRoute/Sons/Views/RouteTimeTexts.h"
+#include "ViewControllers/Shared/RouteTimeTexts.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Traits.h"

@@ -1,5 +1,6 @@
 #pragma once
-// The texts of times and text heights the route rows share.
+// The texts of times and text heights the route rows and the POI cards and pages share.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -9,7 +10,7 @@ namespace palvexa {
 
 // Whole minutes written out in the user's language with the locale's plural rules ("1 minute",
 // "5 minutes").
-std::string minutesTimeText(int minutes);
+std::string minutesTimeText(std::int64_t minutes);
 
 // Whole minutes of a wait in seconds, truncated; none when the value is not finite or leaves the
 // integer range.

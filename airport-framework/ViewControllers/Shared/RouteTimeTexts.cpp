@@ -1,4 +1,4 @@
-#include "ViewControllers/PreRoute/Sons/Views/RouteTimeTexts.h"
+#include "ViewControllers/Shared/RouteTimeTexts.h"
 
 #include <cmath>
 #include <limits>
@@ -9,10 +9,10 @@
 
 namespace palvexa {
 
-std::string minutesTimeText(int minutes) {
+std::string minutesTimeText(std::int64_t minutes) {
     platform::MeasurementFormatter formatter;
     formatter.unitStyle = platform::MeasurementFormatter::UnitStyle::longStyle;
-    return formatter.string(minutes, platform::MeasureUnit::minutes);
+    return formatter.string(static_cast<double>(minutes), platform::MeasureUnit::minutes);
 }
 
 std::optional<int> wholeMinutes(double seconds) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -83,6 +84,11 @@ public:
     static Constraints constraints(const std::string& visualFormat, std::uint32_t options,
                                    const std::map<std::string, double>& metrics,
                                    const std::map<std::string, std::shared_ptr<View>>& views);
+    // Activates the constraints of every format in turn over the same views and metrics, so a
+    // screen states its layout as one list.
+    static void activateFormats(std::initializer_list<std::string> visualFormats,
+                                const std::map<std::string, std::shared_ptr<View>>& views,
+                                const std::map<std::string, double>& metrics = {}, std::uint32_t options = 0);
 
 private:
     friend class View;

@@ -249,4 +249,10 @@ Constraints LayoutConstraint::constraints(const std::string& visualFormat, std::
     return Parser(visualFormat, metrics, views).parse(options);
 }
 
+void LayoutConstraint::activateFormats(std::initializer_list<std::string> visualFormats,
+                                       const std::map<std::string, std::shared_ptr<View>>& views,
+                                       const std::map<std::string, double>& metrics, std::uint32_t options) {
+    for (const auto& format : visualFormats) activate(constraints(format, options, metrics, views));
+}
+
 }  // namespace platform::ui

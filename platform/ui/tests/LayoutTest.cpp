@@ -61,6 +61,14 @@ TEST_F(VisualFormat, AlignsNeighboursWhenAskedAndRefusesMalformedFormats) {
         << "a superview edge needs a superview";
 }
 
+TEST_F(VisualFormat, AListOfFormatsIsActivatedInOneCallAndAnUnknownNameThrows) {
+    LayoutConstraint::activateFormats({"|-16-[a]-8-[b(m)]", "V:|-(p)-[a]"}, {{"a", a}, {"b", b}},
+                                      {{"m", 44}, {"p", 12}});
+    EXPECT_EQ(root->constraints().size(), 3u) << "edges and spacing on the common ancestor";
+    EXPECT_EQ(b->constraints().size(), 1u) << "the width on the view itself";
+    EXPECT_THROW(LayoutConstraint::activateFormats({"[a]", "[q]"}, {{"a", a}}), std::invalid_argument);
+}
+
 TEST(LayoutConstraints, ActivateOnTheNearestCommonAncestorAndLeaveWithTheirViews) {
     auto root = std::make_shared<View>();
     auto card = std::make_shared<View>();

@@ -59,13 +59,10 @@ void FlightCardPresenter::refreshCard() {
 std::shared_ptr<FlightTViewController> FlightCardPresenter::presentSheet(bool interactive) {
     platform::ui::ViewController* host = host_.get();
     if (!host) return nullptr;
-    auto sheet = std::make_shared<FlightTViewController>(neighbours_.sheet());
-    sheet->indoorVC = map_;
-    sheet->transition = std::make_shared<FlightVControllerTransitioning>(
+    auto transition = std::make_shared<FlightVControllerTransitioning>(
         *host, card_->frame().origin.y, ticketBaseHeight(currentFlight(), neighbours_.ticket.airport.get()));
-    sheet->transition->isInteractive = interactive;
-    sheet->setTransitioningDelegate(sheet->transition.get());
-    sheet->setModalPresentationStyle(platform::ui::ModalPresentationStyle::custom);
+    transition->isInteractive = interactive;
+    auto sheet = std::make_shared<FlightTViewController>(neighbours_.sheet(), map_, std::move(transition));
     host->present(sheet, true);
     return sheet;
 }
@@ -88,7 +85,7 @@ void FlightCardPresenter::panCard(platform::ui::GestureRecognizer& recognizer) {
             // Without a flight there is no ticket to pull up.
             if (card_->isOld() || !currentFlight()) return;
             panStartY_ = y;
-            if (const auto sheet = presentSheet(true)) transition_ = sheet->transition;
+            if (const auto sheet = presentSheet(true)) transition_ = sheet->transition();
             break;
         case GestureState::changed:
             if (transition_) transition_->update(panStartY_ - y);

@@ -30,12 +30,20 @@ std::shared_ptr<View> makeHandle() {
 
 }  // namespace
 
-FlightTViewController::FlightTViewController(FlightSheetNeighbours neighbours)
+FlightTViewController::FlightTViewController(FlightSheetNeighbours neighbours,
+                                             platform::ui::WeakRef<FlightTicketMap> map,
+                                             std::shared_ptr<FlightVControllerTransitioning> transition)
     : neighbours_(std::move(neighbours)),
+      indoorVC_(std::move(map)),
+      transition_(std::move(transition)),
       tableView_(std::make_shared<platform::ui::TableView>(platform::ui::TableViewStyle::plain)),
       closeButton_(std::make_shared<platform::ui::Button>()),
       fligthView_(std::make_shared<FlightView>(FlightViewNeighbours{neighbours_.flight})),
-      flightTicket_(ticketFor(currentFlight())) {}
+      flightTicket_(ticketFor(currentFlight())) {
+    if (!transition_) return;
+    setTransitioningDelegate(transition_.get());
+    setModalPresentationStyle(platform::ui::ModalPresentationStyle::custom);
+}
 
 FlightTViewController::~FlightTViewController() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
 
@@ -126,8 +134,8 @@ void FlightTViewController::installTicketAction() {
     flightTicket_->action = [sheet = platform::ui::WeakRef<FlightTViewController>(this)](std::int64_t idPoi) {
         FlightTViewController* self = sheet.get();
         if (!self) return;
-        if (self->transition) self->transition->isInteractive = false;
-        self->dismiss(true, [map = self->indoorVC, idPoi] {
+        if (self->transition_) self->transition_->isInteractive = false;
+        self->dismiss(true, [map = self->indoorVC_, idPoi] {
             // A POI the map does not hold leaves the map as it is.
             if (FlightTicketMap* indoor = map.get()) indoor->_openPoi(idPoi);
         });
@@ -149,14 +157,14 @@ void FlightTViewController::refresh() {
     installTicketAction();
     tableView_->reloadData();
     fligthView_->putCurrentInfoFlight();
-    if (transition) {
-        transition->yPositionTicketClosed =
-            FlightVControllerTransitioning::closedPosition(transition->startYpos, ticketHeight(flight));
+    if (transition_) {
+        transition_->yPositionTicketClosed =
+            FlightVControllerTransitioning::closedPosition(transition_->startYpos, ticketHeight(flight));
     }
 }
 
 void FlightTViewController::close() {
-    if (transition) transition->isInteractive = false;
+    if (transition_) transition_->isInteractive = false;
     dismiss(true);
 }
 

@@ -22,8 +22,10 @@ class FlightTViewController : public platform::ui::ViewController,
                               public platform::ui::TableViewDataSource,
                               public platform::ui::TableViewDelegate {
 public:
-    // Built around the current flight; without one the sheet has no rows.
-    explicit FlightTViewController(FlightSheetNeighbours neighbours);
+    // Built around the current flight; without one the sheet has no rows. `map` opens the POI of a
+    // tapped walking-time button; `transition`, when given, presents and dismisses the sheet.
+    FlightTViewController(FlightSheetNeighbours neighbours, platform::ui::WeakRef<FlightTicketMap> map,
+                          std::shared_ptr<FlightVControllerTransitioning> transition);
     ~FlightTViewController() override;
 
     // The card's height on the main screen for a ticket's height (ticketBaseHeight).
@@ -34,10 +36,7 @@ public:
     platform::ui::Button& closeButton() { return *closeButton_; }
     FlightView& fligthView() { return *fligthView_; }
     const std::shared_ptr<platform::ui::LayoutConstraint>& heightConstraints() const { return heightConstraints_; }
-
-    // Held strongly: it presents and dismisses this sheet.
-    std::shared_ptr<FlightVControllerTransitioning> transition;
-    platform::ui::WeakRef<FlightTicketMap> indoorVC;
+    const std::shared_ptr<FlightVControllerTransitioning>& transition() const { return transition_; }
 
     // Observer of "flightUpdateInfoNotification", which arrives on the import context's queue:
     // schedules the refresh on the main queue and returns.
@@ -68,6 +67,9 @@ private:
     void styleCloseButton();
 
     FlightSheetNeighbours neighbours_;
+    platform::ui::WeakRef<FlightTicketMap> indoorVC_;
+    // Held strongly: it presents and dismisses this sheet.
+    std::shared_ptr<FlightVControllerTransitioning> transition_;
 
     std::shared_ptr<platform::ui::TableView> tableView_;
     std::shared_ptr<platform::ui::Button> closeButton_;

@@ -205,8 +205,8 @@ TEST_F(FlightSheet, ANewFlightRefreshesTheOpenSheetOnTheMainQueue) {
     EXPECT_EQ(map->card->flightNumberLabel().text(), "PX5678");
     EXPECT_EQ(sheet->fligthView().flightNumberLabel().text(), "PX5678");
     EXPECT_DOUBLE_EQ(sheet->heightConstraints()->constant(), 448 + 105 + 20);
-    EXPECT_DOUBLE_EQ(sheet->transition->yPositionTicketClosed,
-                     FlightVControllerTransitioning::closedPosition(sheet->transition->startYpos, 448 + 105));
+    EXPECT_DOUBLE_EQ(sheet->transition()->yPositionTicketClosed,
+                     FlightVControllerTransitioning::closedPosition(sheet->transition()->startYpos, 448 + 105));
 }
 
 TEST_F(FlightSheet, ObserversReachTheScreensOnlyOnTheMainQueue) {

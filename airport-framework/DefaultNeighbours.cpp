@@ -75,7 +75,8 @@ public:
 class ProcessModuleScreens : public ModuleScreens {
 public:
     std::shared_ptr<ModuleMapScreen> makeIndoorMapViewController() override {
-        return IndoorMapViewController::make({nullptr, mapScreens_, processModuleState()});
+        return IndoorMapViewController::make(
+            {nullptr, mapScreens_, processModuleState(), processFlightCardNeighbours()});
     }
     std::shared_ptr<ModuleSearchScreen> makeMainSearchViewController() override {
         return std::make_shared<SearchScreenForModule>(ProcessMapScreenNeighbours::searchScreen());

@@ -31,6 +31,26 @@ private:
     std::shared_ptr<MainMapVController> map_;
 };
 
+// The module's store as the flight ticket's walking times read it.
+class ModuleTicketRouteStore final : public TicketRouteStore {
+public:
+    std::optional<AirportControls> openAirportControls() const override {
+        return IndoorModule::shared().openAirportControls();
+    }
+    std::shared_ptr<platform::ManagedObjectContext> newBackgroundContext() const override {
+        return IndoorModule::shared().newBackgroundContext();
+    }
+};
+
+// The host's closure on the module, read at each call: the host may set it at any time.
+class ModuleHostFlightAction final : public HostFlightAction {
+public:
+    bool isSet() const override { return static_cast<bool>(IndoorModule::shared().action); }
+    void run() override {
+        if (const auto& action = IndoorModule::shared().action) action();
+    }
+};
+
 }  // namespace
 
 std::shared_ptr<_Airport> ProcessModuleState::openAirport() const { return IndoorModule::shared().openAirport(); }
@@ -61,6 +81,7 @@ SearchServices processSearchServices() {
         return makeStartSearchPage(search, processSearchServices());
     };
     services.flight = processModuleState();
+    services.flightTicket = processFlightTicketNeighbours();
     services.routeOption = processModuleState();
     services.mapBuildingAndLevel = [] {
         const auto map = MainMapVController::sharedMapVC();
@@ -122,6 +143,15 @@ PreRouteNeighbours processPreRouteNeighbours() {
     neighbours.routeOption = state;
     neighbours.forcedTransition = state;
     return neighbours;
+}
+
+FlightTicketNeighbours processFlightTicketNeighbours() {
+    const auto state = processModuleState();
+    return {state, state, state, std::make_shared<ModuleTicketRouteStore>()};
+}
+
+FlightCardNeighbours processFlightCardNeighbours() {
+    return {processModuleState(), std::make_shared<ModuleHostFlightAction>(), processFlightTicketNeighbours()};
 }
 
 }  // namespace palvexa

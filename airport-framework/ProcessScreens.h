@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "ViewControllers/Boxes/MultiPoiBoxNeighbours.h"
+#include "ViewControllers/Flight/FlightNeighbours.h"
 #include "ViewControllers/PreRoute/PreRouteNeighbours.h"
 #include "ViewControllers/SearchViewControllers/Model/SearchServices.h"
 #include "ViewControllers/Shared/ModuleStateSources.h"
@@ -28,8 +29,8 @@ public:
 std::shared_ptr<ProcessModuleState> processModuleState();
 
 // The search screens' services: the shared data manager, the process's location service, the module's
-// flight and route option, the shared map controller's building and level, and start pages and
-// detail screens over the same services.
+// flight, its ticket's neighbours and route option, the shared map controller's building and level, and
+// start pages and detail screens over the same services.
 SearchServices processSearchServices();
 
 // The selected-POI box's neighbours: the shared data manager, the process's location service, the
@@ -45,5 +46,12 @@ PreRoutePointSelection processPointSelection();
 // selection, region monitoring and module state, and the navigation screen over the connected
 // guidance neighbours.
 PreRouteNeighbours processPreRouteNeighbours();
+
+// The flight ticket's neighbours over the process's module: its open airport, user position, store and
+// route option.
+FlightTicketNeighbours processFlightTicketNeighbours();
+
+// The map's flight card: the module's flight and the host's action, and the ticket's neighbours.
+FlightCardNeighbours processFlightCardNeighbours();
 
 }  // namespace palvexa

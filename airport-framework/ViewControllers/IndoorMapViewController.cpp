@@ -47,7 +47,8 @@ std::shared_ptr<IndoorMapViewController> IndoorMapViewController::make(Neighbour
     return screen;
 }
 
-IndoorMapViewController::IndoorMapViewController(Neighbours neighbours) : neighbours_(std::move(neighbours)) {
+IndoorMapViewController::IndoorMapViewController(Neighbours neighbours)
+    : fligtView(std::make_shared<FlightView>(neighbours.flightCard.view())), neighbours_(std::move(neighbours)) {
     if (!neighbours_.dataManager) neighbours_.dataManager = DataManager::shared().shared_from_this();
     if (!neighbours_.screens) neighbours_.screens = connectedScreens();
 }
@@ -140,7 +141,8 @@ void IndoorMapViewController::viewDidLoad() {
 
     fligtView->setHidden(true);
     fligtView->setAccessibilityElementsHidden(true);
-    flightCard_ = std::make_unique<FlightCardPresenter>(*this, fligtView, platform::ui::WeakRef<FlightTicketMap>(this));
+    flightCard_ = std::make_unique<FlightCardPresenter>(*this, fligtView, platform::ui::WeakRef<FlightTicketMap>(this),
+                                                        neighbours_.flightCard);
     applyFlightLayout();
     // The presenter refreshes the card itself; the visible map follows once it has.
     platform::NotificationCenter::defaultCenter().addObserver(

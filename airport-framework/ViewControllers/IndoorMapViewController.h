@@ -54,6 +54,8 @@ public:
         std::shared_ptr<MapScreenNeighbours> screens;
         // The option the hand-over's route is computed with; none computes it with no option.
         std::shared_ptr<const RouteOptionSource> routeOption;
+        // The flight card's; without a flight source and a host action the card stays hidden.
+        FlightCardNeighbours flightCard;
     };
     // Seconds the no-guidance notice stays away once the user ticks "Do not show it again".
     static constexpr double kNoGuidanceQuietSeconds = 7776000;  // 90 days
@@ -127,7 +129,7 @@ public:
 
     const std::shared_ptr<platform::ui::Button> backButton = std::make_shared<platform::ui::Button>();
     const std::shared_ptr<platform::ui::Button> searchButton = std::make_shared<platform::ui::Button>();
-    const std::shared_ptr<FlightView> fligtView = std::make_shared<FlightView>();
+    const std::shared_ptr<FlightView> fligtView;
     std::shared_ptr<platform::ui::LayoutConstraint> flightViewLayout;
     std::shared_ptr<MainMapVController> mapViewController;
     std::shared_ptr<MapPoiCard> multiPoiVC;

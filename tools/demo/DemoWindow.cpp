@@ -25,7 +25,8 @@ MapScreenHost::~MapScreenHost() {
 }
 
 void MapScreenHost::push(const std::string& icao) {
-    screen_ = palvexa::IndoorMapViewController::make({nullptr, nullptr, palvexa::processModuleState()});
+    screen_ = palvexa::IndoorMapViewController::make(
+        {nullptr, nullptr, palvexa::processModuleState(), palvexa::processFlightCardNeighbours()});
     screen_->loadAirport(icao);
     navigation_->pushViewController(screen_, false);
 }

@@ -1,23 +1,24 @@
 #include "ViewControllers/Flight/FlightCardPresenter.h"
 
-#include "Module/IndoorModule.h"
+#include "Common/ModuleNotifications.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace palvexa {
 
 FlightCardPresenter::FlightCardPresenter(platform::ui::ViewController& host, std::shared_ptr<FlightView> card,
-                                         platform::ui::WeakRef<FlightTicketMap> map)
-    : host_(&host), card_(std::move(card)), map_(std::move(map)) {
+                                         platform::ui::WeakRef<FlightTicketMap> map, FlightCardNeighbours neighbours)
+    : host_(&host), card_(std::move(card)), map_(std::move(map)), neighbours_(std::move(neighbours)) {
     auto tap = std::make_shared<platform::ui::TapGestureRecognizer>();
     tap->addTarget(this, &FlightCardPresenter::tapCard);
     card_->addGestureRecognizer(tap);
     auto pan = std::make_shared<platform::ui::PanGestureRecognizer>();
     pan->addTarget(this, &FlightCardPresenter::panCard);
     card_->addGestureRecognizer(pan);
+    // The card may outlive its presenter.
     card_->button().addAction(
-        [](platform::ui::Control&) {
-            if (const auto& action = IndoorModule::shared().action) action();
+        [presenter = platform::ui::WeakRef<FlightCardPresenter>(this)](platform::ui::Control&) {
+            if (FlightCardPresenter* self = presenter.get()) self->runHostAction();
         },
         platform::ui::kTouchUpInside);
     // Announced on the import context's queue: the card is touched only on the main queue.
@@ -28,16 +29,26 @@ FlightCardPresenter::FlightCardPresenter(platform::ui::ViewController& host, std
                 if (FlightCardPresenter* self = presenter.get()) self->refreshCard();
             });
         },
-        IndoorModule::FlightUpdateInfoNotification);
+        IndoorModuleNotifications::FlightUpdateInfoNotification);
 }
 
 FlightCardPresenter::~FlightCardPresenter() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
 
+std::shared_ptr<const Flight> FlightCardPresenter::currentFlight() const {
+    return neighbours_.flight ? neighbours_.flight->flight() : nullptr;
+}
+
+bool FlightCardPresenter::hostActionSet() const { return neighbours_.hostAction && neighbours_.hostAction->isSet(); }
+
+void FlightCardPresenter::runHostAction() {
+    if (hostActionSet()) neighbours_.hostAction->run();
+}
+
 void FlightCardPresenter::refreshCard() {
-    if (IndoorModule::shared().flight()) {
+    if (currentFlight()) {
         card_->setHidden(false);
         card_->putCurrentInfoFlight();
-    } else if (IndoorModule::shared().action) {
+    } else if (hostActionSet()) {
         card_->setHidden(false);
         if (!card_->isOld()) card_->configureAsOld();
     } else {
@@ -48,19 +59,17 @@ void FlightCardPresenter::refreshCard() {
 std::shared_ptr<FlightTViewController> FlightCardPresenter::presentSheet(bool interactive) {
     platform::ui::ViewController* host = host_.get();
     if (!host) return nullptr;
-    auto sheet = std::make_shared<FlightTViewController>();
-    sheet->indoorVC = map_;
-    sheet->transition = std::make_shared<FlightVControllerTransitioning>(*host, card_->frame().origin.y);
-    sheet->transition->isInteractive = interactive;
-    sheet->setTransitioningDelegate(sheet->transition.get());
-    sheet->setModalPresentationStyle(platform::ui::ModalPresentationStyle::custom);
+    auto transition = std::make_shared<FlightVControllerTransitioning>(
+        *host, card_->frame().origin.y, ticketBaseHeight(currentFlight(), neighbours_.ticket.airport.get()));
+    transition->isInteractive = interactive;
+    auto sheet = std::make_shared<FlightTViewController>(neighbours_.sheet(), map_, std::move(transition));
     host->present(sheet, true);
     return sheet;
 }
 
 void FlightCardPresenter::tapCard() {
     if (card_->isOld()) {
-        if (const auto& action = IndoorModule::shared().action) action();
+        runHostAction();
         return;
     }
     presentSheet(false);
@@ -74,9 +83,9 @@ void FlightCardPresenter::panCard(platform::ui::GestureRecognizer& recognizer) {
     switch (recognizer.state()) {
         case GestureState::began:
             // Without a flight there is no ticket to pull up.
-            if (card_->isOld() || !IndoorModule::shared().flight()) return;
+            if (card_->isOld() || !currentFlight()) return;
             panStartY_ = y;
-            if (const auto sheet = presentSheet(true)) transition_ = sheet->transition;
+            if (const auto sheet = presentSheet(true)) transition_ = sheet->transition();
             break;
         case GestureState::changed:
             if (transition_) transition_->update(panStartY_ - y);

@@ -5,7 +5,6 @@
 #include "Model/_Airport.h"
 #include "Model/_Poi.h"
 #include "Module/FlightStatus.h"
-#include "Module/IndoorModule.h"
 #include "ViewControllers/Flight/Views_Cells/ButtonFlightCell.h"
 #include "ViewControllers/Flight/Views_Cells/FlightBottonCell.h"
 #include "ViewControllers/Flight/Views_Cells/FlightNumberCell.h"
@@ -62,38 +61,40 @@ std::shared_ptr<TakeOffLandCell> takeOffLandCell(bool embeded, bool takeOff, std
 
 }  // namespace
 
-std::string openAirportCode(const std::string& placeholder) {
-    const auto airport = IndoorModule::shared().openAirport();
-    const auto icao = airport ? airport->icao() : std::nullopt;
+std::string openAirportCode(const OpenAirportSource* airport, const std::string& placeholder) {
+    const auto open = airport ? airport->openAirport() : nullptr;
+    const auto icao = open ? open->icao() : std::nullopt;
     return icao && !icao->empty() ? *icao : placeholder;
 }
 
-double ticketBaseHeight(const std::shared_ptr<const Flight>& flight) {
+double ticketBaseHeight(const std::shared_ptr<const Flight>& flight, const OpenAirportSource* airport) {
     constexpr double withoutFlight = 705;
-    return flight ? flight->ticketHeight(openAirportCode("A")) : withoutFlight;
+    return flight ? flight->ticketHeight(openAirportCode(airport, "A")) : withoutFlight;
 }
 
-std::shared_ptr<FlightTicket> FlightTicket::make(std::shared_ptr<const Flight> flight, bool embeded) {
-    std::shared_ptr<FlightTicket> ticket(new FlightTicket(std::move(flight), embeded));
+std::shared_ptr<FlightTicket> FlightTicket::make(std::shared_ptr<const Flight> flight, bool embeded,
+                                                 FlightTicketNeighbours neighbours) {
+    std::shared_ptr<FlightTicket> ticket(new FlightTicket(std::move(flight), embeded, std::move(neighbours)));
     ticket->wireButtons();
     return ticket;
 }
 
-FlightTicket::FlightTicket(std::shared_ptr<const Flight> flight, bool embeded)
-    : flight_(std::move(flight)), embeded_(embeded) {
+FlightTicket::FlightTicket(std::shared_ptr<const Flight> flight, bool embeded, FlightTicketNeighbours neighbours)
+    : flight_(std::move(flight)), embeded_(embeded), neighbours_(std::move(neighbours)) {
     // Both read here on the main queue: the router reads them later on the background context.
-    const auto openAirport = IndoorModule::shared().openAirport();
-    const auto controls = IndoorModule::shared().openAirportControls();
+    const auto openAirport = neighbours_.airport ? neighbours_.airport->openAirport() : nullptr;
+    const auto controls = neighbours_.store ? neighbours_.store->openAirportControls() : std::nullopt;
     RouteCalculator::Sources sources;
     sources.openAirport = [openAirport] { return openAirport; };
     sources.openAirportControls = [controls] { return controls; };
-    routeCalculator_ = std::make_shared<RouteCalculator>(openAirportCode(""), std::move(sources));
+    routeCalculator_ =
+        std::make_shared<RouteCalculator>(openAirportCode(neighbours_.airport.get(), ""), std::move(sources));
     buildCells();
 }
 
 void FlightTicket::buildCells() {
     const Flight& flight = *flight_;
-    const std::string openIcao = openAirportCode("A");
+    const std::string openIcao = openAirportCode(neighbours_.airport.get(), "A");
     const bool departure = flight.icaoOrigin == openIcao;
     const bool arrival = flight.icaoDestination == openIcao;
 
@@ -112,29 +113,13 @@ void FlightTicket::buildCells() {
     cells_.push_back(terminalCell(embeded_, flight.airportNameOrigin, flight.iataOrigin,
                                   flight.origenTermName ? flight.origenTermName : flight.terminalOrigin));
 
-    // A row with a walking-time button where the place has a POI at the open airport, else a
-    // plain information row.
-    const auto placeRow = [&](bool withButton, bool isFirst, FlightKindCell kind, const std::string& suffix,
-                              const std::optional<std::string>& hall, std::optional<double> time,
-                              std::shared_ptr<RouteButton>& button) {
-        if (withButton) {
-            auto cell = std::make_shared<ButtonFlightCell>(embeded_, std::nullopt, isFirst);
-            cell->setKind(kind, suffix, hall, time);
-            button = std::shared_ptr<RouteButton>(cell, &cell->button());
-            cells_.push_back(cell);
-        } else {
-            auto cell = std::make_shared<InfoFlightCell>(embeded_, std::nullopt);
-            cell->setKind(kind, suffix, hall, time);
-            cells_.push_back(cell);
-        }
-    };
     if (flight.checkingStartName) {
-        placeRow(departure && flight.checkPoi, flight.gatePoi.has_value(), FlightKindCell::cheking,
-                 flight.checkingString(), std::nullopt, std::nullopt, checkInButton_);
+        addPlaceRow(departure && flight.checkPoi, flight.gatePoi.has_value(), FlightKindCell::cheking,
+                    flight.checkingString(), std::nullopt, std::nullopt, checkInButton_);
     }
     if (flight.gateName) {
-        placeRow(departure && flight.gatePoi, false, FlightKindCell::boarding, *flight.gateName, std::nullopt,
-                 flight.boardingProgramDate, gateButton_);
+        addPlaceRow(departure && flight.gatePoi, false, FlightKindCell::boarding, *flight.gateName, std::nullopt,
+                    flight.boardingProgramDate, gateButton_);
     }
     cells_.push_back(std::make_shared<FlightBottonCell>(embeded_, std::nullopt, false));
 
@@ -143,10 +128,25 @@ void FlightTicket::buildCells() {
         terminalCell(embeded_, flight.airportNameDestination, flight.iataDestination,
                      flight.destinationTermName ? flight.destinationTermName : flight.terminalDestination));
     if (flight.hallDestinationName && flight.carrouselsName) {
-        placeRow(arrival && flight.baggagePoi, false, FlightKindCell::baggage, *flight.carrouselsName,
-                 flight.hallDestinationName, std::nullopt, baggageButton_);
+        addPlaceRow(arrival && flight.baggagePoi, false, FlightKindCell::baggage, *flight.carrouselsName,
+                    flight.hallDestinationName, std::nullopt, baggageButton_);
     }
     cells_.push_back(std::make_shared<FlightBottonCell>(embeded_, std::nullopt, true));
+}
+
+void FlightTicket::addPlaceRow(bool withButton, bool isFirst, FlightKindCell kind, const std::string& suffix,
+                               const std::optional<std::string>& hall, std::optional<double> time,
+                               std::shared_ptr<RouteButton>& button) {
+    if (withButton) {
+        auto cell = std::make_shared<ButtonFlightCell>(embeded_, std::nullopt, isFirst);
+        cell->setKind(kind, suffix, hall, time);
+        button = std::shared_ptr<RouteButton>(cell, &cell->button());
+        cells_.push_back(cell);
+    } else {
+        auto cell = std::make_shared<InfoFlightCell>(embeded_, std::nullopt);
+        cell->setKind(kind, suffix, hall, time);
+        cells_.push_back(cell);
+    }
 }
 
 void FlightTicket::wireButtons() {
@@ -176,29 +176,29 @@ void FlightTicket::bordingButton() { send(flight_->gatePoi); }
 void FlightTicket::baggageButton() { send(flight_->baggagePoi); }
 
 std::shared_ptr<platform::ManagedObjectContext> FlightTicket::backMoc() {
-    if (!backMoc_) backMoc_ = IndoorModule::shared().newBackgroundContext();
+    if (!backMoc_ && neighbours_.store) backMoc_ = neighbours_.store->newBackgroundContext();
     return backMoc_;
 }
 
 void FlightTicket::calculateTimeRoute(const std::shared_ptr<RouteButton>& button, std::optional<std::int64_t> idPoi,
                                       const std::string& icao) {
     if (!button || !idPoi) return;
-    if (icao != openAirportCode("C")) return;
-    const auto& location = IndoorModule::shared().location();
-    const auto position = location ? location->userPosition() : std::nullopt;
+    if (icao != openAirportCode(neighbours_.airport.get(), "C")) return;
+    const auto position = neighbours_.position ? neighbours_.position->userPosition() : std::nullopt;
     if (!position || !position->isIndoor) return;
     const auto context = backMoc();
     if (!context) return;
     const std::int64_t id = *idPoi;
+    const PMROption option = neighbours_.routeOption ? neighbours_.routeOption->routeOption() : PMROption{};
     // The queued work holds the router, not the ticket: the rows are views, released on the main queue only.
     const std::weak_ptr<RouteButton> target = button;
-    context->perform([router = routeCalculator_, context, target, id, origin = *position] {
+    context->perform([router = routeCalculator_, context, target, id, option, origin = *position] {
         auto request = _Poi::fetchRequest();
         request.predicate = platform::key("idPoi") == platform::Value(id);
         const auto pois = context->fetch(request);
         if (!pois || pois->empty()) return;
         // The router answers an indoor origin on this queue before the call returns.
-        router->routeFrom(origin, {pointToVisit(pois->front())}, PMROption::current(),
+        router->routeFrom(origin, {pointToVisit(pois->front())}, option,
                           [target](bool ok, std::optional<Route> route, bool) {
                               if (!ok || !route) return;
                               platform::DispatchQueue::main().async([target, time = route->timeText(true)] {

@@ -3,7 +3,7 @@
 // how long the walk from the user's indoor position to the check-in desk, the gate or the baggage
 // carousel takes, and a tap hands that place's POI id to whoever shows the ticket. The open
 // airport decides which rows carry a button: desk and gate at the departure airport, the carousel
-// at the arrival airport.
+// at the arrival airport. The open airport, position, route option and store are its neighbours'.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,9 +13,10 @@
 
 #include "Model/RouteModel/RouteCalculator.h"
 #include "Module/Flight.h"
+#include "ViewControllers/Flight/FlightNeighbours.h"
+#include "ViewControllers/Flight/Views_Cells/FlightKindCell.h"
 #include "ViewControllers/Flight/Views_Cells/TicketCellParts.h"
 #include "ViewControllers/Views/RouteButton.h"
-#include "platform/store/ManagedObjectContext.h"
 
 namespace palvexa {
 
@@ -23,7 +24,8 @@ class FlightTicket : public std::enable_shared_from_this<FlightTicket> {
 public:
     // `embeded`: inside the search start screen (true) or in the pull-up sheet (false). Builds
     // the rows, wires the buttons and asks the walking times. Main queue.
-    static std::shared_ptr<FlightTicket> make(std::shared_ptr<const Flight> flight, bool embeded);
+    static std::shared_ptr<FlightTicket> make(std::shared_ptr<const Flight> flight, bool embeded,
+                                              FlightTicketNeighbours neighbours);
     FlightTicket(const FlightTicket&) = delete;
     FlightTicket& operator=(const FlightTicket&) = delete;
 
@@ -44,23 +46,29 @@ public:
                             const std::string& icao);
 
 private:
-    FlightTicket(std::shared_ptr<const Flight> flight, bool embeded);
+    FlightTicket(std::shared_ptr<const Flight> flight, bool embeded, FlightTicketNeighbours neighbours);
     void buildCells();
+    // A row with a walking-time button where the place has a POI at the open airport, else a plain
+    // information row.
+    void addPlaceRow(bool withButton, bool isFirst, FlightKindCell kind, const std::string& suffix,
+                     const std::optional<std::string>& hall, std::optional<double> time,
+                     std::shared_ptr<RouteButton>& button);
     void wireButtons();
     std::shared_ptr<platform::ManagedObjectContext> backMoc();
     void send(std::optional<std::int64_t> idPoi) const;
 
     std::shared_ptr<const Flight> flight_;
     bool embeded_;
+    FlightTicketNeighbours neighbours_;
     std::vector<std::shared_ptr<FlightTicketCell>> cells_;
     std::shared_ptr<RouteButton> checkInButton_, gateButton_, baggageButton_;
     std::shared_ptr<RouteCalculator> routeCalculator_;  // used on the background context only
     std::shared_ptr<platform::ManagedObjectContext> backMoc_;
 };
 
-// The ICAO code of the airport open in the map, or the placeholder when none is open or it has none.
-std::string openAirportCode(const std::string& placeholder);
+// The ICAO code of the open airport, or the placeholder when none is open or it has none.
+std::string openAirportCode(const OpenAirportSource* airport, const std::string& placeholder);
 // The height of the flight's ticket at the open airport, or 705 without a flight.
-double ticketBaseHeight(const std::shared_ptr<const Flight>& flight);
+double ticketBaseHeight(const std::shared_ptr<const Flight>& flight, const OpenAirportSource* airport);
 
 }  // namespace palvexa

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Module/IndoorModule.h"
 #include "ViewControllers/Flight/FlightTViewController.h"
 #include "ViewControllers/Flight/FlightTicket.h"
 #include "platform/ui/Traits.h"
@@ -11,8 +10,9 @@ namespace palvexa {
 
 using platform::ui::View;
 
-FlightVControllerTransitioning::FlightVControllerTransitioning(platform::ui::ViewController&, double yPos)
-    : startYpos(yPos), tableContentHeight(ticketBaseHeight(IndoorModule::shared().flight())) {
+FlightVControllerTransitioning::FlightVControllerTransitioning(platform::ui::ViewController&, double yPos,
+                                                               double ticketHeight)
+    : startYpos(yPos), tableContentHeight(ticketHeight) {
     yPositionTicketClosed = closedPosition(startYpos, tableContentHeight);
 }
 

@@ -20,9 +20,10 @@ public:
     enum class Kind { presented, dismissed };
     static constexpr double kTravel = 0.7;
 
-    // `inVC` presents the sheet; `yPos` is the top y of its flight card. Animations need it held
-    // by a shared pointer (the sheet holds it), which they keep until they complete.
-    FlightVControllerTransitioning(platform::ui::ViewController& inVC, double yPos);
+    // `inVC` presents the sheet; `yPos` is the top y of its flight card; `ticketHeight` the height of
+    // the ticket shown (ticketBaseHeight). Animations need it held by a shared pointer (the sheet
+    // holds it), which they keep until they complete.
+    FlightVControllerTransitioning(platform::ui::ViewController& inVC, double yPos, double ticketHeight);
 
     // Top y of the moved view when the sheet lies on the card, for a ticket height.
     static double closedPosition(double startYpos, double ticketHeight);

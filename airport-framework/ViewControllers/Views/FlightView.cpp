@@ -3,8 +3,7 @@
 #include "Common/Constants.h"
 #include "Model/Fonts.h"
 #include "Module/FlightStatus.h"
-#include "Module/IndoorModule.h"
-#include "ViewControllers/Flight/FlightTimeTexts.h"
+#include "ViewControllers/Shared/FlightTimeTexts.h"
 #include "ViewControllers/Views/ShadowLooks.h"
 #include "platform/foundation/UnicodeForms.h"
 #include "platform/ui/Image.h"
@@ -36,8 +35,9 @@ std::optional<FlightStatus> cardStatus(const Flight& flight) {
 
 }  // namespace
 
-FlightView::FlightView(platform::ui::Rect frame)
+FlightView::FlightView(FlightViewNeighbours neighbours, platform::ui::Rect frame)
     : View(frame),
+      neighbours_(std::move(neighbours)),
       contentView_(std::make_shared<View>()),
       button_(std::make_shared<platform::ui::Button>()),
       timeLabel_(cardLabel(Constants::Color::greenTextAa, platform::ui::TextAlignment::natural)),
@@ -45,14 +45,20 @@ FlightView::FlightView(platform::ui::Rect frame)
       originIata_(cardLabel(Constants::Color::blackCoorBlue, platform::ui::TextAlignment::natural)),
       destinationIata_(cardLabel(Constants::Color::blackCoorBlue, platform::ui::TextAlignment::natural)),
       rightLabel_(cardLabel(Constants::Color::blackCoorBlue, platform::ui::TextAlignment::right)) {
-    using platform::ui::LayoutAxis;
     applyCardLook();
     contentView_->setTranslatesAutoresizingMaskIntoConstraints(false);
     addSubview(contentView_);
-    const std::map<std::string, std::shared_ptr<View>> card{{"contentView", contentView_}};
-    LayoutConstraint::activate(LayoutConstraint::constraints("|-0-[contentView]-0-|", 0, {}, card));
-    LayoutConstraint::activate(LayoutConstraint::constraints("V:|-0-[contentView]-0-|", 0, {}, card));
+    LayoutConstraint::activateFormats({"|-0-[contentView]-0-|", "V:|-0-[contentView]-0-|"},
+                                      {{"contentView", contentView_}});
+    configureLabels();
+    buildLayout();
+    configureForTraitCollection();
+    setIsAccessibilityElement(true);
+    setAccessibilityTraits(platform::ui::kTraitButton);
+}
 
+void FlightView::configureLabels() {
+    using platform::ui::LayoutAxis;
     for (const auto& label : {timeLabel_, flightNumberLabel_, originIata_, destinationIata_})
         label->setAdjustsFontForContentSizeCategory(true);
     for (const auto& label : {flightNumberLabel_, rightLabel_}) label->setAdjustsFontSizeToFitWidth(true);
@@ -64,7 +70,9 @@ FlightView::FlightView(platform::ui::Rect frame)
     flightNumberLabel_->setContentCompressionResistancePriority(platform::ui::kPriorityDefaultLow,
                                                                 LayoutAxis::horizontal);
     setFonts(true);
+}
 
+void FlightView::buildLayout() {
     auto icon =
         std::make_shared<platform::ui::ImageView>(platform::ui::Image::named("flH_fv", Constants::SDK_BUNDLE()));
     icon->setTranslatesAutoresizingMaskIntoConstraints(false);
@@ -83,9 +91,7 @@ FlightView::FlightView(platform::ui::Rect frame)
                                                              {"rightLabel", rightLabel_},
                                                              {"icon", icon},
                                                              {"line", line}};
-    const auto format = [&views](const char* text) { return LayoutConstraint::constraints(text, 0, {}, views); };
-    LayoutConstraint::activate(format("[line(33)]"));
-    LayoutConstraint::activate(format("V:|-10-[line(5)]-3-[icon(40)]"));
+    LayoutConstraint::activateFormats({"[line(33)]", "V:|-10-[line(5)]-3-[icon(40)]"}, views);
     LayoutConstraint::activate(
         {line->centerXAnchor().constraintEqualTo(contentView_->centerXAnchor()),
          icon->widthAnchor().constraintEqualToConstant(40),
@@ -93,16 +99,14 @@ FlightView::FlightView(platform::ui::Rect frame)
     for (const auto& label : {timeLabel_, flightNumberLabel_, originIata_, destinationIata_, rightLabel_})
         label->centerYAnchor().constraintEqualTo(icon->centerYAnchor())->setActive(true);
 
+    // The three arrangements, one active at a time (configureForTraitCollection).
+    const auto format = [&views](const char* text) { return LayoutConstraint::constraints(text, 0, {}, views); };
     normalConstraints_ = format("|-16-[timeLabel]-2-[flightNumberLabel]-2-[originIata]-2-[line]");
     for (const auto& c : format("[line]-3-[destinationIata]-(>=10)-[rightLabel]-16-|")) normalConstraints_.push_back(c);
     normalConstraints_.push_back(icon->centerXAnchor().constraintEqualTo(contentView_->centerXAnchor()));
     intermediumConstraints_ =
         format("|-8-[timeLabel]-2-[flightNumberLabel]-(>=2)-[originIata]-2-[icon]-2-[destinationIata]-8-|");
     accessibilityConstrainsts_ = format("|-8-[timeLabel]-(>=2)-[originIata]-2-[icon]-2-[destinationIata]-8-|");
-
-    configureForTraitCollection();
-    setIsAccessibilityElement(true);
-    setAccessibilityTraits(platform::ui::kTraitButton);
 }
 
 void FlightView::applyCardLook() {
@@ -167,7 +171,7 @@ void FlightView::traitCollectionDidChange(const platform::ui::TraitCollection& p
 }
 
 void FlightView::putCurrentInfoFlight() {
-    const auto flight = IndoorModule::shared().flight();
+    const auto flight = neighbours_.flight ? neighbours_.flight->flight() : nullptr;
     if (!flight) return;
     const auto departure = flight->exitEstimateDate ? flight->exitEstimateDate : flight->exitProgamDate;
     std::string spoken;
@@ -202,8 +206,7 @@ void FlightView::configureAsOld() {
     button_->setTitleEdgeInsets({0, 10, 0, -10});
     button_->setTranslatesAutoresizingMaskIntoConstraints(false);
     contentView_->addSubview(button_);
-    const std::map<std::string, std::shared_ptr<View>> views{{"b", button_}};
-    LayoutConstraint::activate(LayoutConstraint::constraints("V:|-11-[b(40)]", 0, {}, views));
+    LayoutConstraint::activateFormats({"V:|-11-[b(40)]"}, {{"b", button_}});
     LayoutConstraint::activate(
         {button_->bottomAnchor().constraintEqualTo(contentView_->safeAreaLayoutGuide().bottomAnchor()),
          button_->centerXAnchor().constraintEqualTo(contentView_->centerXAnchor())});

@@ -2,22 +2,29 @@
 // The one-line summary card of the user's flight: departure time, flight number, the two IATA
 // codes around a plane icon and the status, under a grab handle. The map screen shows it at its
 // bottom edge and the ticket sheet at its top; taps and drags belong to them. Without a flight
-// the map turns it for good into the compact "Mi vuelo" button.
+// the map turns it for good into the compact "Mi vuelo" button. It shows the flight its neighbours
+// give.
 #include <memory>
 #include <optional>
 
 #include "Module/Flight.h"
+#include "ViewControllers/Shared/ModuleStateSources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutConstraint.h"
 
 namespace palvexa {
 
+struct FlightViewNeighbours {
+    // The flight shown; none shows none.
+    std::shared_ptr<const HostFlightSource> flight;
+};
+
 class FlightView : public platform::ui::View {
 public:
-    explicit FlightView(platform::ui::Rect frame = {});
+    explicit FlightView(FlightViewNeighbours neighbours, platform::ui::Rect frame = {});
 
-    // Fills the card from the module's current flight; without one it keeps what it shows.
+    // Fills the card from the current flight; without one it keeps what it shows.
     void putCurrentInfoFlight();
     // The compact form: only the plane image and "Mi vuelo" in `button`.
     void configureAsOld();
@@ -38,6 +45,10 @@ private:
     void applyCardLook();
     void setFonts(bool scaled);
     void arrange(const platform::ui::Constraints& chosen, bool numberShown, bool statusShown);
+    void configureLabels();
+    void buildLayout();
+
+    FlightViewNeighbours neighbours_;
 
     std::shared_ptr<platform::ui::View> contentView_;
     std::shared_ptr<platform::ui::Button> button_;

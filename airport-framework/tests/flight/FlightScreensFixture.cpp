@@ -77,14 +77,13 @@ void CardHostScreen::loadView() {
     card->setTranslatesAutoresizingMaskIntoConstraints(false);
     root->addSubview(card);
     const std::map<std::string, std::shared_ptr<platform::ui::View>> views{{"card", card}};
-    using platform::ui::LayoutConstraint;
-    LayoutConstraint::activate(LayoutConstraint::constraints("|-0-[card]-0-|", 0, {}, views));
-    LayoutConstraint::activate(LayoutConstraint::constraints("V:[card]-0-|", 0, {}, views));
+    platform::ui::LayoutConstraint::activateFormats({"|-0-[card]-0-|", "V:[card]-0-|"}, views);
     setView(root);
 }
 
 void CardHostScreen::viewDidLoad() {
-    presenter = std::make_unique<FlightCardPresenter>(*this, card, platform::ui::WeakRef<FlightTicketMap>(this));
+    presenter =
+        std::make_unique<FlightCardPresenter>(*this, card, platform::ui::WeakRef<FlightTicketMap>(this), neighbours_);
     presenter->refreshCard();
 }
 
@@ -130,8 +129,8 @@ void FlightScreensTest::setFlight(const std::optional<platform::Value::Dictionar
     executor.runUntilIdle();
 }
 
-std::shared_ptr<CardHostScreen> FlightScreensTest::showMap() {
-    auto map = std::make_shared<CardHostScreen>();
+std::shared_ptr<CardHostScreen> FlightScreensTest::showMap(FlightCardNeighbours neighbours) {
+    auto map = std::make_shared<CardHostScreen>(std::move(neighbours));
     window->setRootViewController(map);
     map->view()->layoutIfNeeded();
     return map;

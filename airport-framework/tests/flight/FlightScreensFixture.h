@@ -20,6 +20,7 @@
 #include "ModuleSandbox.h"
 #include "Position/MultisourceLocation.h"
 #include "SampleRoutePlaces.h"
+#include "ProcessScreens.h"
 #include "ViewControllers/Flight/FlightCardPresenter.h"
 #include "ViewControllers/Flight/FlightTicketMap.h"
 #include "ViewControllers/Views/FlightView.h"
@@ -50,9 +51,12 @@ private:
     std::weak_ptr<KitLocationDelegate> delegate_;
 };
 
-// The map screen's stand-in: the flight card at its bottom edge, run by the card's presenter.
+// The map screen's stand-in: the flight card at its bottom edge, run by the card's presenter over the
+// card's neighbours.
 class CardHostScreen : public platform::ui::ViewController, public FlightTicketMap {
 public:
+    explicit CardHostScreen(FlightCardNeighbours neighbours)
+        : card(std::make_shared<FlightView>(neighbours.view())), neighbours_(std::move(neighbours)) {}
     void loadView() override;
     void viewDidLoad() override;
     bool _openPoi(std::int64_t idPoi) override {
@@ -60,9 +64,12 @@ public:
         return true;
     }
 
-    std::shared_ptr<FlightView> card = std::make_shared<FlightView>();
+    const std::shared_ptr<FlightView> card;
     std::unique_ptr<FlightCardPresenter> presenter;
     std::vector<std::int64_t> openedPois;
+
+private:
+    FlightCardNeighbours neighbours_;
 };
 
 class FlightScreensTest : public ::testing::Test, public StoredAirportsStore {
@@ -72,8 +79,8 @@ protected:
 
     // Sets the flight through the module and lets its completion and announcement run.
     void setFlight(const std::optional<platform::Value::Dictionary>& flight);
-    // Shows a new stand-in map screen in the window.
-    std::shared_ptr<CardHostScreen> showMap();
+    // Shows a new stand-in map screen in the window, its card wired as the process wires the map's.
+    std::shared_ptr<CardHostScreen> showMap(FlightCardNeighbours neighbours = processFlightCardNeighbours());
     // A kit fix at a sample POI's place, on its building's kit id and its level's kit floor; the
     // POI's building must be one the kit knows.
     void kitFixAt(std::int64_t idPoi);

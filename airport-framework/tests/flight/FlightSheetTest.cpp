@@ -8,7 +8,10 @@
 #include "ViewControllers/Flight/FlightTViewController.h"
 #include "ViewControllers/Flight/Views_Cells/ButtonFlightCell.h"
 #include "ViewControllers/Flight/Views_Cells/FlightBottonCell.h"
+#include "Module/FlightStatus.h"
+#include "platform/foundation/UnicodeForms.h"
 #include "platform/ui/testing/PictureProbes.h"
+#include "platform/ui/testing/ShownViews.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ViewRenderer.h"
@@ -19,7 +22,25 @@ namespace {
 
 using platform::ui::ContentSizeCategory;
 using platform::ui::Point;
+using platform::ui::ShownViews;
 using platform::ui::SimulatedUser;
+
+// A flight handed to the card instead of the module's.
+class GivenFlight final : public HostFlightSource {
+public:
+    explicit GivenFlight(std::shared_ptr<Flight> flight) : flight_(std::move(flight)) {}
+    std::shared_ptr<Flight> flight() const override { return flight_; }
+
+private:
+    std::shared_ptr<Flight> flight_;
+};
+
+class CountedHostAction final : public HostFlightAction {
+public:
+    bool isSet() const override { return true; }
+    void run() override { ++runs; }
+    int runs = 0;
+};
 
 class FlightSheet : public testing::FlightScreensTest {
 protected:
@@ -76,6 +97,33 @@ TEST_F(FlightSheet, CardShowsTheFlightOrTheCompactFormOrNothing) {
     EXPECT_EQ(hostActions, 1) << "a tap on the compact card runs the host's action";
     EXPECT_FALSE(drag(*compact, 200)) << "and a drag builds no sheet";
     EXPECT_FALSE(compact->presentedViewController());
+}
+
+TEST_F(FlightSheet, CardAndSheetShowTheFlightAndRunTheActionTheirNeighboursGive) {
+    // The module holds no flight and the host set no action on it.
+    auto given = std::get<Flight>(Flight::fromDict(testing::SampleFlights::get().departure));
+    given.number = "0042";
+    given.state = rawValue(FlightStatus::CAN);
+    auto neighbours = processFlightCardNeighbours();
+    neighbours.flight = std::make_shared<GivenFlight>(std::make_shared<Flight>(given));
+    auto map = showMap(neighbours);
+    EXPECT_FALSE(map->card->isHidden());
+    EXPECT_TRUE(ShownViews::withText(*window, "PX0042"));
+    EXPECT_TRUE(ShownViews::withText(*window, platform::uppercased(text(FlightStatus::CAN))))
+        << ::testing::PrintToString(ShownViews::texts(*window));
+    EXPECT_TRUE(SimulatedUser::tap(*map->card));
+    executor.advanceBy(1);
+    ASSERT_TRUE(sheetOf(*map));
+    EXPECT_TRUE(ShownViews::withText(*window, "PX0042")) << "the ticket's number row";
+    sheetOf(*map)->close();
+    executor.advanceBy(1);
+
+    neighbours.flight = std::make_shared<GivenFlight>(nullptr);
+    const auto action = std::make_shared<CountedHostAction>();
+    neighbours.hostAction = action;
+    showMap(neighbours);
+    EXPECT_TRUE(ShownViews::tapText(*window, "Mi vuelo"));
+    EXPECT_EQ(action->runs, 1);
 }
 
 TEST_F(FlightSheet, CardArrangementFollowsTheTextSize) {
@@ -157,8 +205,8 @@ TEST_F(FlightSheet, ANewFlightRefreshesTheOpenSheetOnTheMainQueue) {
     EXPECT_EQ(map->card->flightNumberLabel().text(), "PX5678");
     EXPECT_EQ(sheet->fligthView().flightNumberLabel().text(), "PX5678");
     EXPECT_DOUBLE_EQ(sheet->heightConstraints()->constant(), 448 + 105 + 20);
-    EXPECT_DOUBLE_EQ(sheet->transition->yPositionTicketClosed,
-                     FlightVControllerTransitioning::closedPosition(sheet->transition->startYpos, 448 + 105));
+    EXPECT_DOUBLE_EQ(sheet->transition()->yPositionTicketClosed,
+                     FlightVControllerTransitioning::closedPosition(sheet->transition()->startYpos, 448 + 105));
 }
 
 TEST_F(FlightSheet, ObserversReachTheScreensOnlyOnTheMainQueue) {
@@ -212,12 +260,13 @@ TEST_F(FlightSheet, TransitionGeometryAndFades) {
     platform::ui::Screen::main().setBounds({0, 0, 375, 812});
     EXPECT_DOUBLE_EQ(FlightVControllerTransitioning::closedPosition(700, 600), 488);
     EXPECT_DOUBLE_EQ(FlightVControllerTransitioning::closedPosition(700, 800), 680);
-    EXPECT_DOUBLE_EQ(FlightTViewController::cardHeight(nullptr), 725);
+    const double withoutFlight = ticketBaseHeight(nullptr, nullptr);
+    EXPECT_DOUBLE_EQ(FlightTViewController::cardHeight(withoutFlight), 725);
     auto map = showMap();
-    FlightVControllerTransitioning transition(*map, 700);
+    FlightVControllerTransitioning transition(*map, 700, withoutFlight);
     EXPECT_DOUBLE_EQ(transition.yPositionTicketClosed, 700 - (812 - 705)) << "no flight at creation";
     platform::ui::Screen::main().setBounds({0, 0, 375, 700});
-    EXPECT_DOUBLE_EQ(FlightTViewController::cardHeight(nullptr), 680);
+    EXPECT_DOUBLE_EQ(FlightTViewController::cardHeight(withoutFlight), 680);
     platform::ui::Screen::main().reset();
 
     setFlight(testing::SampleFlights::get().departure);

@@ -25,12 +25,21 @@ namespace {
 
 using platform::ui::SimulatedUser;
 
+class GivenPosition final : public UserPositionSource {
+public:
+    explicit GivenPosition(InLocation position) : position_(std::move(position)) {}
+    std::optional<InLocation> userPosition() const override { return position_; }
+
+private:
+    InLocation position_;
+};
+
 class Tickets : public testing::FlightScreensTest {
 protected:
     std::shared_ptr<FlightTicket> ticketOf(const platform::Value::Dictionary& flight) {
         setFlight(flight);
         EXPECT_TRUE(IndoorModule::shared().flight());
-        return FlightTicket::make(IndoorModule::shared().flight(), false);
+        return FlightTicket::make(IndoorModule::shared().flight(), false, processFlightTicketNeighbours());
     }
 
     // The kinds of rows, top to bottom: M(y flight), N(umber), T(ake-off/landing), A(irport),
@@ -126,7 +135,7 @@ TEST_F(Tickets, WalkingTimesComeFromTheKitsIndoorFixOnTheTicketsOwnContext) {
     setFlight(testing::SampleFlights::get().departure);
     const auto flight = IndoorModule::shared().flight();
     const auto expectTitlesAlone = [&](const char* where) {
-        const auto ticket = FlightTicket::make(flight, false);
+        const auto ticket = FlightTicket::make(flight, false, processFlightTicketNeighbours());
         executor.runUntilIdle();
         ASSERT_EQ(buttonRows(*ticket).size(), 2u);
         for (auto* row : buttonRows(*ticket)) {
@@ -146,7 +155,7 @@ TEST_F(Tickets, WalkingTimesComeFromTheKitsIndoorFixOnTheTicketsOwnContext) {
     const auto origin = userPosition();
     ASSERT_TRUE(origin && origin->isIndoor);
     ASSERT_EQ(origin->status, InLocation::Status::indoor);
-    const auto ticket = FlightTicket::make(flight, false);
+    const auto ticket = FlightTicket::make(flight, false, processFlightTicketNeighbours());
     const auto buttons = buttonRows(*ticket);
     ASSERT_EQ(buttons.size(), 2u);
     EXPECT_FALSE(buttons[0]->button().detailLabelText()) << "answered later, on the main queue";
@@ -158,6 +167,24 @@ TEST_F(Tickets, WalkingTimesComeFromTheKitsIndoorFixOnTheTicketsOwnContext) {
     EXPECT_EQ(buttons[0]->button().detailLabelText(), toDesk->timeText(true));
     EXPECT_EQ(buttons[1]->button().detailLabelText(), toGate->timeText(true));
     EXPECT_FALSE(buttons[0]->button().detailLabel().isHidden());
+}
+
+TEST_F(Tickets, WalkingTimesStartFromThePositionTheTicketIsGiven) {
+    setFlight(testing::SampleFlights::get().departure);
+    const auto flight = IndoorModule::shared().flight();
+    kitFixAt(*flight->checkPoi);
+    const auto atTheDesk = userPosition();
+    ASSERT_TRUE(atTheDesk && atTheDesk->isIndoor);
+    kitFixOutdoors();
+    ASSERT_FALSE(userPosition()->isIndoor) << "the module's position: no walking times from there";
+
+    auto neighbours = processFlightTicketNeighbours();
+    neighbours.position = std::make_shared<GivenPosition>(*atTheDesk);
+    const auto ticket = FlightTicket::make(flight, false, neighbours);
+    executor.runUntilIdle();
+    const auto toGate = routeTo(*atTheDesk, *flight->gatePoi);
+    ASSERT_TRUE(toGate);
+    EXPECT_EQ(buttonRows(*ticket).at(1)->button().detailLabelText(), toGate->timeText(true));
 }
 
 TEST_F(Tickets, WalkingTimesIncludeTheOpenAirportsControlWaits) {
@@ -178,7 +205,7 @@ TEST_F(Tickets, WalkingTimesIncludeTheOpenAirportsControlWaits) {
     kitFixAt(*IndoorModule::shared().flight()->checkPoi);
     const auto origin = userPosition();
     ASSERT_TRUE(origin && origin->isIndoor);
-    const auto ticket = FlightTicket::make(IndoorModule::shared().flight(), false);
+    const auto ticket = FlightTicket::make(IndoorModule::shared().flight(), false, processFlightTicketNeighbours());
     executor.runUntilIdle();
     const auto withWaits = routeTo(*origin, gate, airportControls);
     const auto plainWalk = routeTo(*origin, gate);

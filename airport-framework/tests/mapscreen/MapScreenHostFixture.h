@@ -12,6 +12,7 @@
 #include "Model/_Poi.h"
 #include "Module/IndoorModule.h"
 #include "ModuleHostFixture.h"
+#include "ProcessScreens.h"
 #include "SampleAirport.h"
 #include "ViewControllers/IndoorMapViewController.h"
 #include "ViewControllers/Map/MainMapVController.h"
@@ -89,7 +90,7 @@ protected:
     std::shared_ptr<IndoorMapViewController> pushMapScreen(const std::string& icao) {
         std::shared_ptr<IndoorMapViewController> screen;
         onMain([&] {
-            screen = IndoorMapViewController::make();
+            screen = IndoorMapViewController::make({.flightCard = processFlightCardNeighbours()});
             screen->loadAirport(icao);
             navigation->pushViewController(screen, false);
         });

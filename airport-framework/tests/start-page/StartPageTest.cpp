@@ -106,6 +106,7 @@ protected:
         made.dataManager = stored.manager;
         made.userPosition = [this] { return userPosition; };
         made.flight = processModuleState();
+        made.flightTicket = processFlightTicketNeighbours();
         made.makeStartPage = [made](MainSearchViewController& search) { return makeStartSearchPage(search, made); };
         return made;
     }

@@ -2,7 +2,7 @@
 
 #include "Common/Constants.h"
 #include "Model/Fonts.h"
-#include "ViewControllers/Flight/FlightTimeTexts.h"
+#include "ViewControllers/Shared/FlightTimeTexts.h"
 #include "platform/ui/LayoutConstraint.h"
 
 namespace palvexa {
@@ -33,9 +33,9 @@ ButtonFlightCell::ButtonFlightCell(bool embebed, std::optional<std::string> reus
         boxView_->addSubview(view);
     const std::map<std::string, std::shared_ptr<platform::ui::View>> views{
         {"actionLabel", actionLabel_}, {"timeLabel", timeLabel_}, {"button", button_}};
-    for (const char* format : {"|-20-[actionLabel]-10-[timeLabel]-20-|", "|-20-[button]-20-|",
-                               "V:|-16-[actionLabel]-[button(60)]-0-|", "V:|-16-[timeLabel]"})
-        LayoutConstraint::activate(LayoutConstraint::constraints(format, 0, {}, views));
+    LayoutConstraint::activateFormats({"|-20-[actionLabel]-10-[timeLabel]-20-|", "|-20-[button]-20-|",
+                                       "V:|-16-[actionLabel]-[button(60)]-0-|", "V:|-16-[timeLabel]"},
+                                      views);
 }
 
 void ButtonFlightCell::setKind(FlightKindCell kind, const std::string& titleSufix,

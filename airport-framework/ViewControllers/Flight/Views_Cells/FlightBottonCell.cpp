@@ -27,8 +27,8 @@ FlightBottonCell::FlightBottonCell(bool embebed, std::optional<std::string> reus
     inner->addSubview(box);
     const std::map<std::string, std::shared_ptr<platform::ui::View>> views{{"c", inner}, {"box", box}};
     const std::map<std::string, double> metrics{{"b", embebed ? 16.0 : 0.0}};
-    for (const char* format : {"|-(b)-[c]-(b)-|", "V:|-0-[c(40)]-0-|", "|-20-[box]-20-|", "V:|-0-[box]-20-|"})
-        LayoutConstraint::activate(LayoutConstraint::constraints(format, 0, metrics, views));
+    LayoutConstraint::activateFormats({"|-(b)-[c]-(b)-|", "V:|-0-[c(40)]-0-|", "|-20-[box]-20-|", "V:|-0-[box]-20-|"},
+                                      views, metrics);
 }
 
 }  // namespace palvexa

@@ -1,6 +1,6 @@
 #include "ViewControllers/Flight/Views_Cells/FlightKindCell.h"
 
-#include "ViewControllers/Flight/FlightTimeTexts.h"
+#include "ViewControllers/Shared/FlightTimeTexts.h"
 #include "platform/foundation/UnicodeForms.h"
 
 namespace palvexa {

@@ -25,17 +25,16 @@ FlightNumberCell::FlightNumberCell(bool embebed, std::optional<std::string> reus
     statusBox->setTranslatesAutoresizingMaskIntoConstraints(false);
     statusBox->addSubview(lastCallLabel_);
     const std::map<std::string, std::shared_ptr<platform::ui::View>> inBox{{"status", lastCallLabel_}};
-    LayoutConstraint::activate(LayoutConstraint::constraints("|-0-[status]-0-|", 0, {}, inBox));
-    LayoutConstraint::activate(LayoutConstraint::constraints("V:|-0-[status]-0-|", 0, {}, inBox));
+    LayoutConstraint::activateFormats({"|-0-[status]-0-|", "V:|-0-[status]-0-|"}, inBox);
 
     for (const auto& view :
          std::initializer_list<std::shared_ptr<platform::ui::View>>{numberLabel_, companyLabel_, statusBox})
         band_->addSubview(view);
     const std::map<std::string, std::shared_ptr<platform::ui::View>> views{
         {"numberLabel", numberLabel_}, {"companyLabel", companyLabel_}, {"lastCallLabel", statusBox}};
-    for (const char* format : {"|-20-[numberLabel]-(>=10)-[lastCallLabel]-20-|", "|-20-[companyLabel]-(>=20)-|",
-                               "V:|-30-[numberLabel]-[companyLabel]-18-|"})
-        LayoutConstraint::activate(LayoutConstraint::constraints(format, 0, {}, views));
+    LayoutConstraint::activateFormats({"|-20-[numberLabel]-(>=10)-[lastCallLabel]-20-|", "|-20-[companyLabel]-(>=20)-|",
+                                       "V:|-30-[numberLabel]-[companyLabel]-18-|"},
+                                      views);
     statusBox->centerYAnchor().constraintEqualTo(numberLabel_->centerYAnchor())->setActive(true);
 }
 

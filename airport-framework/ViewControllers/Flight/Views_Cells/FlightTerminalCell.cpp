@@ -20,9 +20,9 @@ FlightTerminalCell::FlightTerminalCell(bool embebed, std::optional<std::string> 
     }
     const std::map<std::string, std::shared_ptr<platform::ui::View>> views{{"airportNameLabel", airportNameLabel_},
                                                                            {"iataTerminalLabel", iataTerminalLabel_}};
-    for (const char* format : {"|-20-[airportNameLabel]-20-|", "|-20-[iataTerminalLabel]-20-|",
-                               "V:|-3-[airportNameLabel]-[iataTerminalLabel]-4-|"})
-        LayoutConstraint::activate(LayoutConstraint::constraints(format, 0, {}, views));
+    LayoutConstraint::activateFormats({"|-20-[airportNameLabel]-20-|", "|-20-[iataTerminalLabel]-20-|",
+                                       "V:|-3-[airportNameLabel]-[iataTerminalLabel]-4-|"},
+                                      views);
 }
 
 double FlightTerminalCell::preferredHeight() const {

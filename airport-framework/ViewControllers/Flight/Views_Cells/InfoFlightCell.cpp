@@ -2,7 +2,7 @@
 
 #include "Common/Constants.h"
 #include "Model/Fonts.h"
-#include "ViewControllers/Flight/FlightTimeTexts.h"
+#include "ViewControllers/Shared/FlightTimeTexts.h"
 #include "platform/ui/LayoutConstraint.h"
 
 namespace palvexa {
@@ -24,9 +24,8 @@ InfoFlightCell::InfoFlightCell(bool embebed, std::optional<std::string> reuseIde
     }
     const std::map<std::string, std::shared_ptr<platform::ui::View>> views{{"hallTitleLabel", hallTitleLabel_},
                                                                            {"hallLabel", hallLabel_}};
-    for (const char* format :
-         {"|-20-[hallTitleLabel]-20-|", "|-20-[hallLabel]-20-|", "V:|-16-[hallTitleLabel]-[hallLabel]-2-|"})
-        LayoutConstraint::activate(LayoutConstraint::constraints(format, 0, {}, views));
+    LayoutConstraint::activateFormats(
+        {"|-20-[hallTitleLabel]-20-|", "|-20-[hallLabel]-20-|", "V:|-16-[hallTitleLabel]-[hallLabel]-2-|"}, views);
 }
 
 void InfoFlightCell::setKind(FlightKindCell kind, const std::string& titleSufix,

@@ -2,7 +2,7 @@
 
 #include "Common/Constants.h"
 #include "Model/Fonts.h"
-#include "ViewControllers/Flight/FlightTimeTexts.h"
+#include "ViewControllers/Shared/FlightTimeTexts.h"
 #include "platform/ui/LayoutConstraint.h"
 
 namespace palvexa {
@@ -17,8 +17,7 @@ MyFlightCell::MyFlightCell(platform::ui::TableViewCellStyle style, std::string r
     title_->setText(flightText("my flight"));
     contentView().addSubview(title_);
     const std::map<std::string, std::shared_ptr<platform::ui::View>> views{{"fl", title_}};
-    LayoutConstraint::activate(LayoutConstraint::constraints("|-16-[fl]-20-|", 0, {}, views));
-    LayoutConstraint::activate(LayoutConstraint::constraints("V:|-[fl]-|", 0, {}, views));
+    LayoutConstraint::activateFormats({"|-16-[fl]-20-|", "V:|-[fl]-|"}, views);
 }
 
 }  // namespace palvexa

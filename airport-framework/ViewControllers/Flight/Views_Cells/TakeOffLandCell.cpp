@@ -4,7 +4,7 @@
 
 #include "Common/Constants.h"
 #include "Model/Fonts.h"
-#include "ViewControllers/Flight/FlightTimeTexts.h"
+#include "ViewControllers/Shared/FlightTimeTexts.h"
 #include "ViewControllers/Map/ProtocolsAndAux/AccessibleTexts.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Image.h"
@@ -40,9 +40,8 @@ TakeOffLandCell::TakeOffLandCell(bool embebed, std::optional<std::string> reuseI
     LayoutConstraint::activate(
         LayoutConstraint::constraints("|-16-[icon(54)]-(>=20)-[previousTimeLabel]-10-[timeLabel]-20-|", 0, {}, views));
     previousTimeLabel_->firstBaselineAnchor().constraintEqualTo(timeLabel_->firstBaselineAnchor())->setActive(true);
-    for (const char* format :
-         {"[dateLabel]-20-|", "V:|-16-[icon(54)]-(>=0)-|", "V:|-22-[timeLabel]-[dateLabel]-(>=10)-|"})
-        LayoutConstraint::activate(LayoutConstraint::constraints(format, 0, {}, views));
+    LayoutConstraint::activateFormats(
+        {"[dateLabel]-20-|", "V:|-16-[icon(54)]-(>=0)-|", "V:|-22-[timeLabel]-[dateLabel]-(>=10)-|"}, views);
     contentView().setIsAccessibilityElement(true);
     contentView().setShouldGroupAccessibilityChildren(true);
 }

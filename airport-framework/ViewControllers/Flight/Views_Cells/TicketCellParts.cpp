@@ -29,8 +29,7 @@ std::shared_ptr<platform::ui::View> addTicketBand(platform::ui::TableViewCell& c
     cell.contentView().addSubview(band);
     const std::map<std::string, std::shared_ptr<platform::ui::View>> views{{"band", band}};
     const std::map<std::string, double> metrics{{"side", embedded ? 16.0 : 0.0}, {"top", top}};
-    LayoutConstraint::activate(LayoutConstraint::constraints("|-(side)-[band]-(side)-|", 0, metrics, views));
-    LayoutConstraint::activate(LayoutConstraint::constraints("V:|-(top)-[band]-0-|", 0, metrics, views));
+    LayoutConstraint::activateFormats({"|-(side)-[band]-(side)-|", "V:|-(top)-[band]-0-|"}, views, metrics);
     return band;
 }
 
@@ -40,8 +39,7 @@ std::shared_ptr<platform::ui::View> addTicketBox(platform::ui::View& band) {
     box->setBackgroundColor(Constants::Color::lightGrayLine);
     band.addSubview(box);
     const std::map<std::string, std::shared_ptr<platform::ui::View>> views{{"box", box}};
-    LayoutConstraint::activate(LayoutConstraint::constraints("|-20-[box]-20-|", 0, {}, views));
-    LayoutConstraint::activate(LayoutConstraint::constraints("V:|-0-[box]-0-|", 0, {}, views));
+    LayoutConstraint::activateFormats({"|-20-[box]-20-|", "V:|-0-[box]-0-|"}, views);
     return box;
 }
 

@@ -121,7 +121,7 @@ void StartSearchTVController::createOrUpdateFlightTicket() {
     platform::onMain([this, alive = std::weak_ptr<bool>(alive_)] {
         if (alive.expired()) return;
         if (const auto flight = services_.flight ? services_.flight->flight() : nullptr) {
-            flightTicket = FlightTicket::make(flight, true);
+            flightTicket = FlightTicket::make(flight, true, services_.flightTicket);
             flightTicket->action = [this, alive](std::int64_t idPoi) {
                 if (!alive.expired()) openPoi(idPoi);
             };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Model/InLocation.h"
+#include "ViewControllers/Flight/FlightNeighbours.h"
 #include "ViewControllers/Shared/ModuleStateSources.h"
 #include "platform/foundation/Value.h"
 
@@ -47,6 +48,8 @@ struct SearchServices {
     std::function<std::shared_ptr<PoiDetailsScreen>(const std::vector<std::shared_ptr<_Poi>>& pois)> makePoiDetails;
     // The host's flight, shown as a ticket on the start page; none shows no ticket.
     std::shared_ptr<const HostFlightSource> flight;
+    // What that ticket's walking times read.
+    FlightTicketNeighbours flightTicket;
     // The option routes to a POI are computed with; none computes them with no option.
     std::shared_ptr<const RouteOptionSource> routeOption;
 

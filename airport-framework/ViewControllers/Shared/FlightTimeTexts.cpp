@@ -1,4 +1,4 @@
-#include "ViewControllers/Flight/FlightTimeTexts.h"
+#include "ViewControllers/Shared/FlightTimeTexts.h"
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 
 #include "Model/RouteModel/PMROption.h"
 #include "ViewControllers/Config-PMR/ConfigCells.h"
-#include "ViewControllers/Settings/SettingsMap.h"
+#include "ViewControllers/Shared/SettingsMap.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "ViewControllers/CustomAlertViewController/AlertTransitioning.h"
-#include "ViewControllers/Settings/SettingsMap.h"
+#include "ViewControllers/Shared/SettingsMap.h"
 #include "ViewControllers/Views/CustomActivityIndicator.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/Button.h"

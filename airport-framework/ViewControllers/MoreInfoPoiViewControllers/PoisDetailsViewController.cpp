@@ -8,6 +8,7 @@
 #include "Model/_Airport.h"
 #include "Model/_Poi.h"
 #include "ViewControllers/MoreInfoPoiViewControllers/PoiDetailTViewController.h"
+#include "ViewControllers/Shared/AnalyticsTexts.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Image.h"
@@ -19,14 +20,16 @@ using namespace platform::ui;
 
 namespace {
 
-RouteCalculator::Sources calculatorSources(const SearchServices& services) {
+RouteCalculator::Sources calculatorSources(const PoiDetailsNeighbours& neighbours) {
     RouteCalculator::Sources sources;
-    const auto manager = services.dataManager;
+    const auto manager = neighbours.dataManager;
     sources.openAirport = [manager] { return manager->crtAirport(); };
     sources.openAirportControls = [manager] { return manager->crtAirportControls(); };
-    sources.userPosition = services.userPosition;
+    sources.userPosition = neighbours.userPosition;
     return sources;
 }
+
+std::string icaoOf(const std::shared_ptr<_Airport>& airport) { return airport ? airport->icao().value_or("") : ""; }
 
 Font titleFont(bool scaled) {
     const auto& font = Fonts::sourceSansRegular18();
@@ -35,25 +38,19 @@ Font titleFont(bool scaled) {
 
 }  // namespace
 
-PoisDetailsViewController::PoisDetailsViewController(SearchServices services)
+PoisDetailsViewController::PoisDetailsViewController(PoiDetailsNeighbours neighbours)
     : routeButton(std::make_shared<RouteButton>(Rect{}, false, Constants::Color::greenCoor)),
-      services_(std::move(services)) {
-    routeCalculator = std::make_shared<RouteCalculator>(services_.openIcao(), calculatorSources(services_));
+      neighbours_(std::move(neighbours)) {
+    routeCalculator = std::make_shared<RouteCalculator>(icaoOf(neighbours_.dataManager->crtAirport()),
+                                                        calculatorSources(neighbours_));
 }
 
-std::shared_ptr<PoisDetailsViewController> PoisDetailsViewController::make(SearchServices services,
+std::shared_ptr<PoisDetailsViewController> PoisDetailsViewController::make(PoiDetailsNeighbours neighbours,
                                                                            std::vector<std::shared_ptr<_Poi>> pois) {
     if (pois.empty()) return nullptr;
-    auto screen = std::make_shared<PoisDetailsViewController>(std::move(services));
+    auto screen = std::make_shared<PoisDetailsViewController>(std::move(neighbours));
     screen->pois = std::move(pois);
     return screen;
-}
-
-SearchServices PoisDetailsViewController::openingDetails(SearchServices services) {
-    services.makePoiDetails = [base = services](const std::vector<std::shared_ptr<_Poi>>& pois) {
-        return std::static_pointer_cast<PoiDetailsScreen>(make(openingDetails(base), pois));
-    };
-    return services;
 }
 
 std::shared_ptr<ViewController> PoisDetailsViewController::viewController() { return shared_from_this(); }
@@ -77,7 +74,7 @@ void PoisDetailsViewController::loadView() {
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
         root->addSubview(view);
     }
-    const auto airport = services_.dataManager->crtAirport();
+    const auto airport = neighbours_.dataManager->crtAirport();
     const bool routable = airport && airport->hasGraph();
     const std::map<std::string, double> metrics{{"rtHeigt", routable ? 60 : 0}, {"rtSpace", routable ? 16 : 0}};
     const std::map<std::string, std::shared_ptr<View>> views{
@@ -190,7 +187,10 @@ void PoisDetailsViewController::viewDidLoad() {
 
 void PoisDetailsViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
-    auto parameters = screenAnalytics("poi:detalles", services_);
+    const auto [building, level] = neighbours_.mapBuildingAndLevel
+                                       ? neighbours_.mapBuildingAndLevel()
+                                       : std::pair<std::optional<std::int64_t>, std::optional<std::int64_t>>{};
+    auto parameters = screenAnalytics("poi:detalles", icaoOf(neighbours_.dataManager->crtAirport()), building, level);
     parameters["screenDetail"] = platform::Value(pois.empty() ? "" : pois.front()->pat_nombre().value_or(""));
     _IndoorAnalytics::sendScreenAnalytics(parameters);
 }
@@ -275,7 +275,7 @@ void PoisDetailsViewController::didFinishAnimating(PageViewController& pages, bo
 
 std::shared_ptr<PoiDetailTViewController> PoisDetailsViewController::page(int index) const {
     if (!holds(index)) return nullptr;
-    auto made = std::make_shared<PoiDetailTViewController>(services_.dataManager);
+    auto made = std::make_shared<PoiDetailTViewController>(neighbours_.dataManager, neighbours_.operatorSiteAddress);
     made->poi = pois[static_cast<std::size_t>(index)];
     return made;
 }
@@ -292,10 +292,10 @@ void PoisDetailsViewController::poiSelectedChanged(int index) {
     routeButton->setDetailLabelText(std::nullopt);
     configureRouteButton();
     routeButton->currentRoute.reset();
-    const auto position = services_.userPosition ? services_.userPosition() : std::nullopt;
+    const auto position = neighbours_.userPosition ? neighbours_.userPosition() : std::nullopt;
     if (!position || !position->isIndoor) return;
     routeCalculator->routeFrom(
-        position, {pointToVisit(poi)}, services_.routeOption ? services_.routeOption->routeOption() : PMROption{},
+        position, {pointToVisit(poi)}, neighbours_.routeOption ? neighbours_.routeOption->routeOption() : PMROption{},
         [weakSelf = WeakRef<PoisDetailsViewController>(this), id = poi->idPoi(), index](
             bool ok, std::optional<Route> route, bool) {
             if (!ok || !route) return;

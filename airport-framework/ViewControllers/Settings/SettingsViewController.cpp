@@ -12,7 +12,7 @@
 #include "ViewControllers/Settings/CarparkForm.h"
 #include "ViewControllers/Settings/IssueForm.h"
 #include "ViewControllers/Settings/LocationFormViewController.h"
-#include "ViewControllers/Settings/WrappedText.h"
+#include "ViewControllers/Shared/WrappedText.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Localization.h"

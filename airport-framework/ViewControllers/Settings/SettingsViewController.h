@@ -12,7 +12,7 @@
 #include "ViewControllers/Config-PMR/PMRFirstLaunchVController.h"
 #include "ViewControllers/Settings/FormScreenNeighbours.h"
 #include "ViewControllers/Settings/ParkingSpotDeletion.h"
-#include "ViewControllers/Settings/SettingsMap.h"
+#include "ViewControllers/Shared/SettingsMap.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/TableView.h"

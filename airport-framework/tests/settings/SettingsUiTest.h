@@ -9,7 +9,7 @@
 
 #include "RecordingAnalytics.h"
 #include "Analytics/_IndoorAnalytics.h"
-#include "ViewControllers/Settings/SettingsMap.h"
+#include "ViewControllers/Shared/SettingsMap.h"
 #include "platform/store/PersistentContainer.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/ui/testing/UiTestSupport.h"

@@ -3,7 +3,7 @@
 #include "Analytics/_IndoorAnalytics.h"
 #include "Common/Constants.h"
 #include "Model/Fonts.h"
-#include "ViewControllers/SearchViewControllers/Model/SearchServices.h"
+#include "ViewControllers/Shared/AnalyticsTexts.h"
 #include "platform/foundation/DeviceState.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Numbers.h"

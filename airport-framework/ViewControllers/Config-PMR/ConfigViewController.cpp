@@ -19,12 +19,13 @@ enum Row { mainRow = 0, connectorsRow = 1, liftRow = 2, stairsRow = 3, rampRow =
 
 }  // namespace
 
-ConfigViewController::ConfigViewController(std::shared_ptr<const SettingsMap> map)
-    : currentStatus(PMROption::current()), map_(std::move(map)) {}
+ConfigViewController::ConfigViewController(ConfigNeighbours neighbours)
+    : currentStatus(neighbours.routeOption ? neighbours.routeOption->routeOption() : PMROption{}),
+      neighbours_(std::move(neighbours)) {}
 
 std::shared_ptr<ConfigViewController> ConfigViewController::presentOver(ViewController& presenter,
-                                                                        std::shared_ptr<const SettingsMap> map) {
-    auto page = std::make_shared<ConfigViewController>(std::move(map));
+                                                                        ConfigNeighbours neighbours) {
+    auto page = std::make_shared<ConfigViewController>(std::move(neighbours));
     page->setModalPresentationStyle(ModalPresentationStyle::fullScreen);
     page->setModalTransitionStyle(ModalTransitionStyle::crossDissolve);
     presenter.present(page, false);
@@ -79,7 +80,7 @@ void ConfigViewController::viewDidLoad() {
     voiceCell->switchPRM->addAction([this](platform::ui::Control&) { switchVoiceSelected(); }, kValueChanged);
 }
 
-void ConfigViewController::viewWillAppear(bool) { sendScreenView(kScreenName, map_.get()); }
+void ConfigViewController::viewWillAppear(bool) { sendScreenView(kScreenName, neighbours_.map.get()); }
 
 int ConfigViewController::numberOfRows(TableView&, int section) {
     return section == 0 && !currentStatus.isEmpty() ? 5 : 1;

@@ -62,15 +62,14 @@ Look lookOf(Kind kind) {
 }  // namespace
 
 PMRFirstLaunchVController::PMRFirstLaunchVController(std::shared_ptr<SharedMapControllerSource> maps,
-                                                     std::shared_ptr<const SettingsMap> map)
-    : maps_(std::move(maps)), map_(std::move(map)) {}
+                                                     ConfigNeighbours options)
+    : maps_(std::move(maps)), options_(std::move(options)) {}
 
 std::shared_ptr<PMRFirstLaunchVController> PMRFirstLaunchVController::showOnFirstLaunch(
-    ViewController& presenter, std::shared_ptr<SharedMapControllerSource> maps,
-    std::shared_ptr<const SettingsMap> map) {
+    ViewController& presenter, std::shared_ptr<SharedMapControllerSource> maps, ConfigNeighbours options) {
     auto& defaults = platform::UserDefaults::standard();
     if (defaults.boolValue(kFirstLaunchKey)) return nullptr;
-    auto dialog = std::make_shared<PMRFirstLaunchVController>(std::move(maps), std::move(map));
+    auto dialog = std::make_shared<PMRFirstLaunchVController>(std::move(maps), std::move(options));
     dialog->presentOver(presenter);
     defaults.setBool(kFirstLaunchKey, true);
     return dialog;
@@ -254,9 +253,9 @@ void PMRFirstLaunchVController::goToPRMSettings() {
         dismiss(true);
         return;
     }
-    dismiss(true, [maps = maps_, map = map_] {
+    dismiss(true, [maps = maps_, options = options_] {
         const auto presenter = maps ? maps->sharedMapController() : nullptr;
-        if (presenter) ConfigViewController::presentOver(*presenter, map);
+        if (presenter) ConfigViewController::presentOver(*presenter, options);
     });
 }
 

@@ -221,10 +221,11 @@ void SettingsViewController::didSelectRow(TableView& table, IndexPath indexPath)
     }
     switch (list_[static_cast<std::size_t>(indexPath.row())].option) {
         case Option::configPMR:
-            dismiss(true, [maps = neighbours_.maps, map = neighbours_.map] {
-                const auto presenter = maps ? maps->sharedMapController() : nullptr;
-                if (presenter) ConfigViewController::presentOver(*presenter, map);
-            });
+            dismiss(true,
+                    [maps = neighbours_.maps, options = ConfigNeighbours{neighbours_.map, neighbours_.routeOption}] {
+                        const auto presenter = maps ? maps->sharedMapController() : nullptr;
+                        if (presenter) ConfigViewController::presentOver(*presenter, options);
+                    });
             break;
         case Option::sharePosition:
             share(table.cellForRow(indexPath));

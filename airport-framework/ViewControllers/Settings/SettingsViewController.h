@@ -26,6 +26,8 @@ struct SettingsNeighbours {
     std::shared_ptr<SharedMapControllerSource> maps;  // presents the options page
     std::shared_ptr<ParkingSpotMarker> parkingMarker;
     std::shared_ptr<PlacePicker> picker;  // for the forms
+    // The stored option the options page starts from.
+    std::shared_ptr<const RouteOptionSource> routeOption;
 };
 
 class SettingsCell final : public platform::ui::TableViewCell {

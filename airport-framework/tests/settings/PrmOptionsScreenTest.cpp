@@ -28,7 +28,7 @@ protected:
     ~PrmOptionsScreen() override { platform::NotificationCenter::defaultCenter().removeObserver(token); }
 
     std::shared_ptr<ConfigViewController> open() {
-        auto page = ConfigViewController::presentOver(*host, map);
+        auto page = ConfigViewController::presentOver(*host, {map, routeOption});
         pass();
         return page;
     }

@@ -55,15 +55,12 @@ void ConfigViewController::loadView() {
 
     const std::map<std::string, std::shared_ptr<View>> views{
         {"backButton", backButton}, {"titleLabel", titleLabel}, {"headerView", header}, {"tableView", tableView}};
-    Constraints constraints;
-    for (const char* format : {"|-4-[backButton(44)]-18-[titleLabel]-16-|", "V:[backButton(44)]-8-|",
-                               "|-0-[headerView]-0-|", "|-0-[tableView]-0-|", "V:|-0-[headerView]-0-[tableView]-0-|"}) {
-        const auto some = LayoutConstraint::constraints(format, 0, {}, views);
-        constraints.insert(constraints.end(), some.begin(), some.end());
-    }
-    constraints.push_back(titleLabel->centerYAnchor().constraintEqualTo(backButton->centerYAnchor()));
-    constraints.push_back(header->bottomAnchor().constraintEqualTo(root->safeAreaLayoutGuide().topAnchor(), 62));
-    LayoutConstraint::activate(constraints);
+    LayoutConstraint::activateFormats(
+        {"|-4-[backButton(44)]-18-[titleLabel]-16-|", "V:[backButton(44)]-8-|", "|-0-[headerView]-0-|",
+         "|-0-[tableView]-0-|", "V:|-0-[headerView]-0-[tableView]-0-|"},
+        views);
+    LayoutConstraint::activate({titleLabel->centerYAnchor().constraintEqualTo(backButton->centerYAnchor()),
+                                header->bottomAnchor().constraintEqualTo(root->safeAreaLayoutGuide().topAnchor(), 62)});
     setView(root);
 }
 

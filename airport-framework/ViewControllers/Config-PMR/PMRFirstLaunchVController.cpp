@@ -90,30 +90,7 @@ void PMRFirstLaunchVController::loadView() {
     card->setBackgroundColor(Color::white());
     card->layer().setCornerRadius(18);
     shadowLooks::floating(card->layer());
-    skipButton->setTitle(localized("Skip"));
-    skipButton->setTitleColor(Constants::Color::greenTextAaa);
-    skipButton->titleLabel().setFont(titleStyle(Fonts::sourceSansSemiBold18()));
-    skipButton->titleLabel().setAdjustsFontForContentSizeCategory(true);
-    titleLabel->setTextColor(Constants::Color::blackCoorBlue);
-    titleLabel->setTextAlignment(TextAlignment::center);
-    titleLabel->setNumberOfLines(0);
-    titleLabel->setAdjustsFontForContentSizeCategory(true);
-    titleLabel->setContentCompressionResistancePriority(750, LayoutAxis::vertical);
-    textView->setEditable(false);
-    textView->setSelectable(false);
-    textView->setTextAlignment(TextAlignment::center);
-    textView->setFont(FontMetrics::defaultMetrics().scaledFont(Fonts::sourceSansRegular16()));
-    textView->setAdjustsFontForContentSizeCategory(true);
-    textView->setTextColor(Constants::Color::blackCoorBlue);
-    textView->setContentCompressionResistancePriority(250, LayoutAxis::vertical);
-    goToSettingsButton->titleLabel().setFont(titleStyle(Fonts::sourceSansRegular18()));
-    goToSettingsButton->titleLabel().setAdjustsFontForContentSizeCategory(true);
-    goToSettingsButton->setSemanticContentAttribute(SemanticContentAttribute::forceRightToLeft);
-    goToSettingsButton->setImageEdgeInsets({0, 10, 0, 0});
-    goToSettingsButton->setContentEdgeInsets({5, 30, 5, 10});
-    goToSettingsButton->layer().setCornerRadius(10);
-    goToSettingsButton->layer().setBorderWidth(1);
-    goToSettingsButton->layer().setBorderColor(Constants::Color::blackCoorBlue);
+    styleCardViews();
 
     for (const auto& view : std::initializer_list<std::shared_ptr<View>>{card, skipButton, icon, titleLabel, textView,
                                                                          customActivity, goToSettingsButton}) {
@@ -154,6 +131,33 @@ void PMRFirstLaunchVController::loadView() {
     applyTraitLayout();
     customActivity->setHidden(true);
     setState(state_);
+}
+
+void PMRFirstLaunchVController::styleCardViews() {
+    skipButton->setTitle(localized("Skip"));
+    skipButton->setTitleColor(Constants::Color::greenTextAaa);
+    skipButton->titleLabel().setFont(titleStyle(Fonts::sourceSansSemiBold18()));
+    skipButton->titleLabel().setAdjustsFontForContentSizeCategory(true);
+    titleLabel->setTextColor(Constants::Color::blackCoorBlue);
+    titleLabel->setTextAlignment(TextAlignment::center);
+    titleLabel->setNumberOfLines(0);
+    titleLabel->setAdjustsFontForContentSizeCategory(true);
+    titleLabel->setContentCompressionResistancePriority(750, LayoutAxis::vertical);
+    textView->setEditable(false);
+    textView->setSelectable(false);
+    textView->setTextAlignment(TextAlignment::center);
+    textView->setFont(FontMetrics::defaultMetrics().scaledFont(Fonts::sourceSansRegular16()));
+    textView->setAdjustsFontForContentSizeCategory(true);
+    textView->setTextColor(Constants::Color::blackCoorBlue);
+    textView->setContentCompressionResistancePriority(250, LayoutAxis::vertical);
+    goToSettingsButton->titleLabel().setFont(titleStyle(Fonts::sourceSansRegular18()));
+    goToSettingsButton->titleLabel().setAdjustsFontForContentSizeCategory(true);
+    goToSettingsButton->setSemanticContentAttribute(SemanticContentAttribute::forceRightToLeft);
+    goToSettingsButton->setImageEdgeInsets({0, 10, 0, 0});
+    goToSettingsButton->setContentEdgeInsets({5, 30, 5, 10});
+    goToSettingsButton->layer().setCornerRadius(10);
+    goToSettingsButton->layer().setBorderWidth(1);
+    goToSettingsButton->layer().setBorderColor(Constants::Color::blackCoorBlue);
 }
 
 void PMRFirstLaunchVController::viewDidAppear(bool animated) {

@@ -74,6 +74,8 @@ public:
     std::shared_ptr<AlertTransitioning> alertTransitioning = std::make_shared<AlertTransitioning>();
 
 private:
+    // The skip and options buttons, the title and the text as the card shows them.
+    void styleCardViews();
     void applyTraitLayout();
 
     std::shared_ptr<SharedMapControllerSource> maps_;

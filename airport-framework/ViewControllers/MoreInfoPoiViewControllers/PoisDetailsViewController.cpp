@@ -31,6 +31,17 @@ RouteCalculator::Sources calculatorSources(const PoiDetailsNeighbours& neighbour
 
 std::string icaoOf(const std::shared_ptr<_Airport>& airport) { return airport ? airport->icao().value_or("") : ""; }
 
+using Views = std::map<std::string, std::shared_ptr<View>>;
+
+// Kept rather than activated: the layouts swap with the vertical size class.
+void addFormats(Constraints& into, std::initializer_list<const char*> formats, const Views& views,
+                const std::map<std::string, double>& metrics = {}) {
+    for (const char* format : formats) {
+        const auto made = LayoutConstraint::constraints(format, 0, metrics, views);
+        into.insert(into.end(), made.begin(), made.end());
+    }
+}
+
 Font titleFont(bool scaled) {
     const auto& font = Fonts::sourceSansRegular18();
     return scaled ? FontMetrics(TextStyle::title3).scaledFont(font) : font;
@@ -64,50 +75,21 @@ void PoisDetailsViewController::setGoToRouteAction(std::function<void()> action)
 void PoisDetailsViewController::loadView() {
     auto root = std::make_shared<View>();
     root->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
-    auto footer = std::make_shared<View>();
-    footer->setBackgroundColor(Color::white());
-    for (const auto& view : {std::shared_ptr<View>(routeButton), std::shared_ptr<View>(pageIndicatorControl)}) {
-        view->setTranslatesAutoresizingMaskIntoConstraints(false);
-        footer->addSubview(view);
-    }
+    auto footer = makeFooter();
+    buildHeader();
+    containerPoiDetail->setBackgroundColor(Color::white());
     for (const auto& view : {headerView, containerPoiDetail, footer}) {
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
         root->addSubview(view);
     }
-    const auto airport = neighbours_.dataManager->crtAirport();
-    const bool routable = airport && airport->hasGraph();
-    const std::map<std::string, double> metrics{{"rtHeigt", routable ? 60 : 0}, {"rtSpace", routable ? 16 : 0}};
-    const std::map<std::string, std::shared_ptr<View>> views{
-        {"routeButton", routeButton}, {"pageIndicatorControl", pageIndicatorControl},
-        {"headerView", headerView},   {"containerPoiDetail", containerPoiDetail},
-        {"footerView", footer},       {"closeButton", closeButton_},
-        {"titleLabel", titleLabel}};
-    const auto add = [&](Constraints& into, const char* format) {
-        const auto made = LayoutConstraint::constraints(format, 0, metrics, views);
-        into.insert(into.end(), made.begin(), made.end());
-    };
-    add(normalLayout, "|-16-[routeButton]-16-|");
-    add(normalLayout, "|-0-[pageIndicatorControl]-0-|");
-    add(normalLayout, "V:|-16-[routeButton(rtHeigt)]-rtSpace-[pageIndicatorControl(48)]");
-    add(compactLayout, "|-16-[routeButton]-40-[pageIndicatorControl(==routeButton)]-0-|");
-    add(compactLayout, "V:|-2-[routeButton(48)]-2-|");
-    add(compactLayout, "V:|-2-[pageIndicatorControl(48)]");
-
-    containerPoiDetail->setBackgroundColor(Color::white());
-    headerView->setBackgroundColor(Constants::Color::blackCoorBlue);
-    headerView->setClipsToBounds(true);
-
-    Constraints fixed;
-    for (const char* format : {"|-0-[headerView]-0-|", "|-0-[containerPoiDetail]-0-|", "|-0-[footerView]-0-|",
-                               "V:[containerPoiDetail]-0-[footerView]-0-|"}) {
-        add(fixed, format);
-    }
-    fixed.push_back(headerView->topAnchor().constraintEqualTo(root->topAnchor()));
+    LayoutConstraint::activateFormats(
+        {"|-0-[headerView]-0-|", "|-0-[containerPoiDetail]-0-|", "|-0-[footerView]-0-|",
+         "V:[containerPoiDetail]-0-[footerView]-0-|"},
+        {{"headerView", headerView}, {"containerPoiDetail", containerPoiDetail}, {"footerView", footer}});
     footerHeightValue = kFooterHeight;
     footerHeightLayout =
         footer->topAnchor().constraintEqualTo(root->safeAreaLayoutGuide().bottomAnchor(), kFooterHeight);
-    fixed.push_back(footerHeightLayout);
-    LayoutConstraint::activate(fixed);
+    LayoutConstraint::activate({headerView->topAnchor().constraintEqualTo(root->topAnchor()), footerHeightLayout});
     closeHeaderLayout = headerView->bottomAnchor().constraintEqualTo(root->topAnchor());
     closeHeaderLayout->setActive(true);
     openHeaderLayout = headerView->bottomAnchor().constraintEqualTo(containerPoiDetail->topAnchor());
@@ -115,7 +97,35 @@ void PoisDetailsViewController::loadView() {
         containerPoiDetail->topAnchor().constraintEqualTo(root->safeAreaLayoutGuide().topAnchor(), 70));
     compactLayout.push_back(
         containerPoiDetail->topAnchor().constraintEqualTo(root->safeAreaLayoutGuide().topAnchor(), 40));
+    setView(root);
+}
 
+std::shared_ptr<View> PoisDetailsViewController::makeFooter() {
+    auto footer = std::make_shared<View>();
+    footer->setBackgroundColor(Color::white());
+    for (const auto& view : {std::shared_ptr<View>(routeButton), std::shared_ptr<View>(pageIndicatorControl)}) {
+        view->setTranslatesAutoresizingMaskIntoConstraints(false);
+        footer->addSubview(view);
+    }
+    // Without a routing graph the route button takes no room.
+    const auto airport = neighbours_.dataManager->crtAirport();
+    const bool routable = airport && airport->hasGraph();
+    const std::map<std::string, double> metrics{{"rtHeigt", routable ? 60 : 0}, {"rtSpace", routable ? 16 : 0}};
+    const Views views{{"routeButton", routeButton}, {"pageIndicatorControl", pageIndicatorControl}};
+    addFormats(normalLayout,
+               {"|-16-[routeButton]-16-|", "|-0-[pageIndicatorControl]-0-|",
+                "V:|-16-[routeButton(rtHeigt)]-rtSpace-[pageIndicatorControl(48)]"},
+               views, metrics);
+    addFormats(compactLayout,
+               {"|-16-[routeButton]-40-[pageIndicatorControl(==routeButton)]-0-|", "V:|-2-[routeButton(48)]-2-|",
+                "V:|-2-[pageIndicatorControl(48)]"},
+               views, metrics);
+    return footer;
+}
+
+void PoisDetailsViewController::buildHeader() {
+    headerView->setBackgroundColor(Constants::Color::blackCoorBlue);
+    headerView->setClipsToBounds(true);
     closeButton_->addTarget(this, &PoisDetailsViewController::closeVC, kTouchUpInside);
     closeButton_->setImage(Image::named("cerrarIcoVq", Constants::SDK_BUNDLE()));
     closeButton_->setAccessibilityLabel(platform::localized("close"));
@@ -127,15 +137,12 @@ void PoisDetailsViewController::loadView() {
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
         headerView->addSubview(view);
     }
-    Constraints header;
-    add(header, "[closeButton(42)]-5-|");
-    add(header, "|-48-[titleLabel]-48-|");
-    header.push_back(closeButton_->heightAnchor().constraintEqualTo(closeButton_->widthAnchor(), 1, 0));
-    header.push_back(titleLabel->centerYAnchor().constraintEqualTo(closeButton_->centerYAnchor()));
-    LayoutConstraint::activate(header);
-    add(normalLayout, "V:[closeButton]-9-|");
-    add(compactLayout, "V:[closeButton]-0-|");
-    setView(root);
+    const Views views{{"closeButton", closeButton_}, {"titleLabel", titleLabel}};
+    LayoutConstraint::activateFormats({"[closeButton(42)]-5-|", "|-48-[titleLabel]-48-|"}, views);
+    LayoutConstraint::activate({closeButton_->heightAnchor().constraintEqualTo(closeButton_->widthAnchor(), 1, 0),
+                                titleLabel->centerYAnchor().constraintEqualTo(closeButton_->centerYAnchor())});
+    addFormats(normalLayout, {"V:[closeButton]-9-|"}, views);
+    addFormats(compactLayout, {"V:[closeButton]-0-|"}, views);
 }
 
 void PoisDetailsViewController::viewDidLoad() {

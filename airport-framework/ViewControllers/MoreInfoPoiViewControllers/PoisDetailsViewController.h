@@ -84,6 +84,10 @@ public:
     void setGoToRouteAction(std::function<void()> action) override;
 
 private:
+    // The white footer with the route button and the page indicator, both layouts kept.
+    std::shared_ptr<platform::ui::View> makeFooter();
+    // The dark header with the title and the close button.
+    void buildHeader();
     std::shared_ptr<PoiDetailTViewController> page(int index) const;
     bool holds(int index) const { return index >= 0 && static_cast<std::size_t>(index) < pois.size(); }
     void showPage(int index);

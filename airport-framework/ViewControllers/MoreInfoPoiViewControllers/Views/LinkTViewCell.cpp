@@ -46,8 +46,7 @@ LinkTViewCell::LinkTViewCell() {
     button->addTarget(this, &LinkTViewCell::buttonPressed, kTouchUpInside);
     content.addSubview(button);
     const std::map<std::string, std::shared_ptr<View>> views{{"button", button}};
-    LayoutConstraint::activate(LayoutConstraint::constraints("V:|-10-[button(>=40)]-10-|", 0, {}, views));
-    LayoutConstraint::activate(LayoutConstraint::constraints("|-16-[button]-(>=16)-|", 0, {}, views));
+    LayoutConstraint::activateFormats({"V:|-10-[button(>=40)]-10-|", "|-16-[button]-(>=16)-|"}, views);
 }
 
 void LinkTViewCell::configureAs(Kind newKind) {

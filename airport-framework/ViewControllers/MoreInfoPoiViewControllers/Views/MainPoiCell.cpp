@@ -49,10 +49,10 @@ MainPoiCell::MainPoiCell(std::shared_ptr<platform::ManagedObjectContext> importC
                                                              {"nameLabel", nameLabel},
                                                              {"descriptionTextView", descriptionTextView},
                                                              {"imageBrand", imageBrand}};
-    for (const char* format :
-         {"|-8-[icon(60)]-8-[nameLabel]-16-|", "|-16-[descriptionTextView]-16-|", "[imageBrand(120)]-16-|",
-          "V:|-8-[icon(60)]", "V:|-16-[nameLabel(>=44)]-6-[descriptionTextView]-4-|", "V:[nameLabel]-6-[imageBrand]"})
-        LayoutConstraint::activate(LayoutConstraint::constraints(format, 0, {}, views));
+    LayoutConstraint::activateFormats(
+        {"|-8-[icon(60)]-8-[nameLabel]-16-|", "|-16-[descriptionTextView]-16-|", "[imageBrand(120)]-16-|",
+         "V:|-8-[icon(60)]", "V:|-16-[nameLabel(>=44)]-6-[descriptionTextView]-4-|", "V:[nameLabel]-6-[imageBrand]"},
+        views);
     imageConstraints = imageBrand->heightAnchor().constraintEqualToConstant(0);
     imageConstraints->setActive(true);
 }

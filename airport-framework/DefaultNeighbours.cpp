@@ -48,17 +48,26 @@ public:
     OBNKitSettings kitSettings() const override { return OBNKitSettings::load(); }
 };
 
+// The map screen showing the shared map gives it up to the place picker; no other screen lends it.
+class MapScreenAsMapHolder : public SharedMapHolder {
+public:
+    void giveUpMap(MainMapVController& map) override {
+        if (auto* screen = dynamic_cast<IndoorMapViewController*>(map.parent())) screen->leaveMap();
+    }
+};
+
 // The screens the shared map opens over itself: the first-launch invitation to the reduced-mobility
 // options (the map shows it once), the settings list and the terminal and floor selector.
 class SharedMapScreensPresenter : public MapScreens {
 public:
     void presentFirstLaunchInvitation(MainMapVController& map) override {
         const auto settings = std::make_shared<SharedMapSettings>(map.weak_from_this());
-        std::make_shared<PMRFirstLaunchVController>(settings, settings)->presentOver(map);
+        std::make_shared<PMRFirstLaunchVController>(settings, ConfigNeighbours{settings, processModuleState()})
+            ->presentOver(map);
     }
     void presentSettings(MainMapVController& map) override {
-        auto settings =
-            std::make_shared<SettingsViewController>(SharedMapSettings::neighboursOver(map.weak_from_this()));
+        auto settings = std::make_shared<SettingsViewController>(SharedMapSettings::neighboursOver(
+            map.weak_from_this(), std::make_shared<MapScreenAsMapHolder>(), processModuleState()));
         settings->setModalPresentationStyle(platform::ui::ModalPresentationStyle::overCurrentContext);
         map.present(settings, true);
     }

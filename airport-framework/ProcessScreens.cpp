@@ -1,5 +1,6 @@
 #include "ProcessScreens.h"
 
+#include "Common/ReadApiSettings.h"
 #include "Model/DataManager.h"
 #include "Model/OutdoorRoute/OutdoorRegionEntry.h"
 #include "Model/_Airport.h"
@@ -9,7 +10,6 @@
 #include "ViewControllers/Boxes/MultiPoiBoxVController.h"
 #include "ViewControllers/Boxes/PoiDetailsForBox.h"
 #include "ViewControllers/Map/MainMapVController.h"
-#include "ViewControllers/MoreInfoPoiViewControllers/PoisDetailsViewController.h"
 #include "ViewControllers/Route/RouteViewController.h"
 #include "ViewControllers/SearchViewControllers/EmbededViewController/StartSearchTVController.h"
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
@@ -87,9 +87,10 @@ SearchServices processSearchServices() {
         const auto map = MainMapVController::sharedMapVC();
         return std::pair{map->buildingID(), map->floorID()};
     };
+    services.operatorSiteAddress = ReadApiSettings::current().operatorSiteAddress;
     // Every search of the process, also those its start page and category list open, opens the
     // detail screen from a result row.
-    return PoisDetailsViewController::openingDetails(std::move(services));
+    return openingPoiDetails(std::move(services));
 }
 
 MultiPoiBoxNeighbours processMultiPoiBoxNeighbours() {

@@ -29,8 +29,8 @@ public:
 std::shared_ptr<ProcessModuleState> processModuleState();
 
 // The search screens' services: the shared data manager, the process's location service, the module's
-// flight, its ticket's neighbours and route option, the shared map controller's building and level, and
-// start pages and detail screens over the same services.
+// flight, its ticket's neighbours and route option, the shared map controller's building and level, the
+// operator's site of the read-API settings, and start pages and detail screens over the same services.
 SearchServices processSearchServices();
 
 // The selected-POI box's neighbours: the shared data manager, the process's location service, the

@@ -9,6 +9,7 @@
 #include "Model/Route/PointToVisit.h"
 #include "Model/RouteModel/PMROption.h"
 #include "Module/IndoorModule.h"
+#include "ProcessScreens.h"
 #include "ViewControllers/Boxes/MultiPoiBoxCard.h"
 #include "ViewControllers/Config-PMR/ConfigViewController.h"
 #include "ViewControllers/Config-PMR/PMRFirstLaunchVController.h"
@@ -42,7 +43,7 @@ bool chooseLiftsOnly(std::ostream& out, MapScreenHost& host, WindowPictures& pic
     });
     executor.advanceBy(1.0);
     runOnMain([&] {
-        page = palvexa::ConfigViewController::presentOver(host.navigation(), nullptr);
+        page = palvexa::ConfigViewController::presentOver(host.navigation(), {nullptr, palvexa::processModuleState()});
         page->view()->layoutIfNeeded();
         tapped = platform::ui::SimulatedUser::tap(*page->mainCell->switchPRM);
     });

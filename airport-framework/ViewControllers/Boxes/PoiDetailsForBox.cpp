@@ -14,7 +14,7 @@ std::shared_ptr<PoiDetailsForBox> PoiDetailsForBox::make(const SearchServices& s
         request.predicate = platform::KeyPath("idPoi") == point->idPoi();
         if (const auto found = view.fetch(request); found && !found->empty()) stored.push_back(found->front());
     }
-    auto screen = PoisDetailsViewController::make(services, std::move(stored));
+    auto screen = PoisDetailsViewController::make(poiDetailsNeighbours(services), std::move(stored));
     return screen ? std::make_shared<PoiDetailsForBox>(std::move(screen)) : nullptr;
 }
 

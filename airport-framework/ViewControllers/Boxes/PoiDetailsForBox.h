@@ -8,6 +8,7 @@
 
 #include "ViewControllers/Boxes/MultiPoiBoxNeighbours.h"
 #include "ViewControllers/MoreInfoPoiViewControllers/PoisDetailsViewController.h"
+#include "ViewControllers/SearchViewControllers/Model/SearchServices.h"
 
 namespace palvexa {
 

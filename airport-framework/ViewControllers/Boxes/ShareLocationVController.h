@@ -10,7 +10,7 @@
 #include "ViewControllers/Boxes/FooterBoxViewController.h"
 #include "ViewControllers/Views/PreRouteButton.h"
 #include "ViewControllers/Settings/FormScreenNeighbours.h"
-#include "ViewControllers/Settings/SettingsMap.h"
+#include "ViewControllers/Shared/SettingsMap.h"
 #include "platform/ui/Label.h"
 
 namespace palvexa {

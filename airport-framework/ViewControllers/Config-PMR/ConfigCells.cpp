@@ -2,7 +2,7 @@
 
 #include "Common/Constants.h"
 #include "Model/Fonts.h"
-#include "ViewControllers/Settings/WrappedText.h"
+#include "ViewControllers/Shared/WrappedText.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Image.h"
 

@@ -19,12 +19,13 @@ enum Row { mainRow = 0, connectorsRow = 1, liftRow = 2, stairsRow = 3, rampRow =
 
 }  // namespace
 
-ConfigViewController::ConfigViewController(std::shared_ptr<const SettingsMap> map)
-    : currentStatus(PMROption::current()), map_(std::move(map)) {}
+ConfigViewController::ConfigViewController(ConfigNeighbours neighbours)
+    : currentStatus(neighbours.routeOption ? neighbours.routeOption->routeOption() : PMROption{}),
+      neighbours_(std::move(neighbours)) {}
 
 std::shared_ptr<ConfigViewController> ConfigViewController::presentOver(ViewController& presenter,
-                                                                        std::shared_ptr<const SettingsMap> map) {
-    auto page = std::make_shared<ConfigViewController>(std::move(map));
+                                                                        ConfigNeighbours neighbours) {
+    auto page = std::make_shared<ConfigViewController>(std::move(neighbours));
     page->setModalPresentationStyle(ModalPresentationStyle::fullScreen);
     page->setModalTransitionStyle(ModalTransitionStyle::crossDissolve);
     presenter.present(page, false);
@@ -54,15 +55,12 @@ void ConfigViewController::loadView() {
 
     const std::map<std::string, std::shared_ptr<View>> views{
         {"backButton", backButton}, {"titleLabel", titleLabel}, {"headerView", header}, {"tableView", tableView}};
-    Constraints constraints;
-    for (const char* format : {"|-4-[backButton(44)]-18-[titleLabel]-16-|", "V:[backButton(44)]-8-|",
-                               "|-0-[headerView]-0-|", "|-0-[tableView]-0-|", "V:|-0-[headerView]-0-[tableView]-0-|"}) {
-        const auto some = LayoutConstraint::constraints(format, 0, {}, views);
-        constraints.insert(constraints.end(), some.begin(), some.end());
-    }
-    constraints.push_back(titleLabel->centerYAnchor().constraintEqualTo(backButton->centerYAnchor()));
-    constraints.push_back(header->bottomAnchor().constraintEqualTo(root->safeAreaLayoutGuide().topAnchor(), 62));
-    LayoutConstraint::activate(constraints);
+    LayoutConstraint::activateFormats(
+        {"|-4-[backButton(44)]-18-[titleLabel]-16-|", "V:[backButton(44)]-8-|", "|-0-[headerView]-0-|",
+         "|-0-[tableView]-0-|", "V:|-0-[headerView]-0-[tableView]-0-|"},
+        views);
+    LayoutConstraint::activate({titleLabel->centerYAnchor().constraintEqualTo(backButton->centerYAnchor()),
+                                header->bottomAnchor().constraintEqualTo(root->safeAreaLayoutGuide().topAnchor(), 62)});
     setView(root);
 }
 
@@ -79,7 +77,7 @@ void ConfigViewController::viewDidLoad() {
     voiceCell->switchPRM->addAction([this](platform::ui::Control&) { switchVoiceSelected(); }, kValueChanged);
 }
 
-void ConfigViewController::viewWillAppear(bool) { sendScreenView(kScreenName, map_.get()); }
+void ConfigViewController::viewWillAppear(bool) { sendScreenView(kScreenName, neighbours_.map.get()); }
 
 int ConfigViewController::numberOfRows(TableView&, int section) {
     return section == 0 && !currentStatus.isEmpty() ? 5 : 1;

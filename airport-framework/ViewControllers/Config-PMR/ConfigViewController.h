@@ -7,11 +7,18 @@
 
 #include "Model/RouteModel/PMROption.h"
 #include "ViewControllers/Config-PMR/ConfigCells.h"
-#include "ViewControllers/Settings/SettingsMap.h"
+#include "ViewControllers/Shared/ModuleStateSources.h"
+#include "ViewControllers/Shared/SettingsMap.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
 namespace palvexa {
+
+struct ConfigNeighbours {
+    std::shared_ptr<const SettingsMap> map;  // names the airport and floor for the screen view
+    // The stored option the page starts from; none starts from no option.
+    std::shared_ptr<const RouteOptionSource> routeOption;
+};
 
 class ConfigViewController final : public platform::ui::ViewController,
                                    public platform::ui::TableViewDataSource,
@@ -19,12 +26,12 @@ class ConfigViewController final : public platform::ui::ViewController,
 public:
     static constexpr const char* kScreenName = "pmr:opciones de ruta";
 
-    // Reads the stored options now; `map` names the airport and floor for the screen view.
-    explicit ConfigViewController(std::shared_ptr<const SettingsMap> map = nullptr);
+    // Reads the stored options now.
+    explicit ConfigViewController(ConfigNeighbours neighbours);
 
     // A new page, full screen with a cross-dissolve, presented without animation over `presenter`.
     static std::shared_ptr<ConfigViewController> presentOver(platform::ui::ViewController& presenter,
-                                                             std::shared_ptr<const SettingsMap> map);
+                                                             ConfigNeighbours neighbours);
 
     void loadView() override;
     void viewDidLoad() override;
@@ -56,7 +63,7 @@ private:
     std::shared_ptr<SelectorConfigCell> liftCell();  // always on, whatever the options
     std::shared_ptr<SelectorConfigCell> connectorCell(std::shared_ptr<SelectorConfigCell>& cell, const char* title);
 
-    std::shared_ptr<const SettingsMap> map_;
+    ConfigNeighbours neighbours_;
     std::shared_ptr<TextConfigCell> conectorsTextCell;
     std::shared_ptr<SelectorConfigCell> liftCheckCell;
     std::shared_ptr<SelectorConfigCell> stairsCheckCell;

@@ -62,15 +62,14 @@ Look lookOf(Kind kind) {
 }  // namespace
 
 PMRFirstLaunchVController::PMRFirstLaunchVController(std::shared_ptr<SharedMapControllerSource> maps,
-                                                     std::shared_ptr<const SettingsMap> map)
-    : maps_(std::move(maps)), map_(std::move(map)) {}
+                                                     ConfigNeighbours options)
+    : maps_(std::move(maps)), options_(std::move(options)) {}
 
 std::shared_ptr<PMRFirstLaunchVController> PMRFirstLaunchVController::showOnFirstLaunch(
-    ViewController& presenter, std::shared_ptr<SharedMapControllerSource> maps,
-    std::shared_ptr<const SettingsMap> map) {
+    ViewController& presenter, std::shared_ptr<SharedMapControllerSource> maps, ConfigNeighbours options) {
     auto& defaults = platform::UserDefaults::standard();
     if (defaults.boolValue(kFirstLaunchKey)) return nullptr;
-    auto dialog = std::make_shared<PMRFirstLaunchVController>(std::move(maps), std::move(map));
+    auto dialog = std::make_shared<PMRFirstLaunchVController>(std::move(maps), std::move(options));
     dialog->presentOver(presenter);
     defaults.setBool(kFirstLaunchKey, true);
     return dialog;
@@ -91,30 +90,7 @@ void PMRFirstLaunchVController::loadView() {
     card->setBackgroundColor(Color::white());
     card->layer().setCornerRadius(18);
     shadowLooks::floating(card->layer());
-    skipButton->setTitle(localized("Skip"));
-    skipButton->setTitleColor(Constants::Color::greenTextAaa);
-    skipButton->titleLabel().setFont(titleStyle(Fonts::sourceSansSemiBold18()));
-    skipButton->titleLabel().setAdjustsFontForContentSizeCategory(true);
-    titleLabel->setTextColor(Constants::Color::blackCoorBlue);
-    titleLabel->setTextAlignment(TextAlignment::center);
-    titleLabel->setNumberOfLines(0);
-    titleLabel->setAdjustsFontForContentSizeCategory(true);
-    titleLabel->setContentCompressionResistancePriority(750, LayoutAxis::vertical);
-    textView->setEditable(false);
-    textView->setSelectable(false);
-    textView->setTextAlignment(TextAlignment::center);
-    textView->setFont(FontMetrics::defaultMetrics().scaledFont(Fonts::sourceSansRegular16()));
-    textView->setAdjustsFontForContentSizeCategory(true);
-    textView->setTextColor(Constants::Color::blackCoorBlue);
-    textView->setContentCompressionResistancePriority(250, LayoutAxis::vertical);
-    goToSettingsButton->titleLabel().setFont(titleStyle(Fonts::sourceSansRegular18()));
-    goToSettingsButton->titleLabel().setAdjustsFontForContentSizeCategory(true);
-    goToSettingsButton->setSemanticContentAttribute(SemanticContentAttribute::forceRightToLeft);
-    goToSettingsButton->setImageEdgeInsets({0, 10, 0, 0});
-    goToSettingsButton->setContentEdgeInsets({5, 30, 5, 10});
-    goToSettingsButton->layer().setCornerRadius(10);
-    goToSettingsButton->layer().setBorderWidth(1);
-    goToSettingsButton->layer().setBorderColor(Constants::Color::blackCoorBlue);
+    styleCardViews();
 
     for (const auto& view : std::initializer_list<std::shared_ptr<View>>{card, skipButton, icon, titleLabel, textView,
                                                                          customActivity, goToSettingsButton}) {
@@ -155,6 +131,33 @@ void PMRFirstLaunchVController::loadView() {
     applyTraitLayout();
     customActivity->setHidden(true);
     setState(state_);
+}
+
+void PMRFirstLaunchVController::styleCardViews() {
+    skipButton->setTitle(localized("Skip"));
+    skipButton->setTitleColor(Constants::Color::greenTextAaa);
+    skipButton->titleLabel().setFont(titleStyle(Fonts::sourceSansSemiBold18()));
+    skipButton->titleLabel().setAdjustsFontForContentSizeCategory(true);
+    titleLabel->setTextColor(Constants::Color::blackCoorBlue);
+    titleLabel->setTextAlignment(TextAlignment::center);
+    titleLabel->setNumberOfLines(0);
+    titleLabel->setAdjustsFontForContentSizeCategory(true);
+    titleLabel->setContentCompressionResistancePriority(750, LayoutAxis::vertical);
+    textView->setEditable(false);
+    textView->setSelectable(false);
+    textView->setTextAlignment(TextAlignment::center);
+    textView->setFont(FontMetrics::defaultMetrics().scaledFont(Fonts::sourceSansRegular16()));
+    textView->setAdjustsFontForContentSizeCategory(true);
+    textView->setTextColor(Constants::Color::blackCoorBlue);
+    textView->setContentCompressionResistancePriority(250, LayoutAxis::vertical);
+    goToSettingsButton->titleLabel().setFont(titleStyle(Fonts::sourceSansRegular18()));
+    goToSettingsButton->titleLabel().setAdjustsFontForContentSizeCategory(true);
+    goToSettingsButton->setSemanticContentAttribute(SemanticContentAttribute::forceRightToLeft);
+    goToSettingsButton->setImageEdgeInsets({0, 10, 0, 0});
+    goToSettingsButton->setContentEdgeInsets({5, 30, 5, 10});
+    goToSettingsButton->layer().setCornerRadius(10);
+    goToSettingsButton->layer().setBorderWidth(1);
+    goToSettingsButton->layer().setBorderColor(Constants::Color::blackCoorBlue);
 }
 
 void PMRFirstLaunchVController::viewDidAppear(bool animated) {
@@ -254,9 +257,9 @@ void PMRFirstLaunchVController::goToPRMSettings() {
         dismiss(true);
         return;
     }
-    dismiss(true, [maps = maps_, map = map_] {
+    dismiss(true, [maps = maps_, options = options_] {
         const auto presenter = maps ? maps->sharedMapController() : nullptr;
-        if (presenter) ConfigViewController::presentOver(*presenter, map);
+        if (presenter) ConfigViewController::presentOver(*presenter, options);
     });
 }
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "ViewControllers/Config-PMR/ConfigViewController.h"
 #include "ViewControllers/CustomAlertViewController/AlertTransitioning.h"
-#include "ViewControllers/Settings/SettingsMap.h"
 #include "ViewControllers/Views/CustomActivityIndicator.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/Button.h"
@@ -39,13 +39,14 @@ public:
         bool operator==(const State&) const = default;
     };
 
-    PMRFirstLaunchVController(std::shared_ptr<SharedMapControllerSource> maps = nullptr,
-                              std::shared_ptr<const SettingsMap> map = nullptr);
+    // `options` are those of the options page the button opens over the map.
+    explicit PMRFirstLaunchVController(std::shared_ptr<SharedMapControllerSource> maps = nullptr,
+                                       ConfigNeighbours options = {});
 
     // Presents the invitation over `presenter` unless it was shown once in this installation.
     static std::shared_ptr<PMRFirstLaunchVController> showOnFirstLaunch(platform::ui::ViewController& presenter,
                                                                         std::shared_ptr<SharedMapControllerSource> maps,
-                                                                        std::shared_ptr<const SettingsMap> map);
+                                                                        ConfigNeighbours options);
     // Custom presentation with the fade, animated.
     void presentOver(platform::ui::ViewController& presenter);
 
@@ -73,10 +74,12 @@ public:
     std::shared_ptr<AlertTransitioning> alertTransitioning = std::make_shared<AlertTransitioning>();
 
 private:
+    // The skip and options buttons, the title and the text as the card shows them.
+    void styleCardViews();
     void applyTraitLayout();
 
     std::shared_ptr<SharedMapControllerSource> maps_;
-    std::shared_ptr<const SettingsMap> map_;
+    ConfigNeighbours options_;
     platform::ui::Constraints normalConstraints;
     platform::ui::Constraints accessibilityConstraints;
     State state_;

@@ -32,8 +32,8 @@ ImageRef asset(const std::string& name) { return Image::named(name, Constants::S
 
 }  // namespace
 
-PoiDetailTViewController::PoiDetailTViewController(std::shared_ptr<DataManager> dataManager)
-    : dataManager_(std::move(dataManager)) {}
+PoiDetailTViewController::PoiDetailTViewController(std::shared_ptr<DataManager> dataManager, std::string operatorSite)
+    : dataManager_(std::move(dataManager)), operatorSite_(std::move(operatorSite)) {}
 
 std::optional<std::int64_t> PoiDetailTViewController::waitingMinutes(double seconds) {
     const double minutes = std::trunc(seconds / 60);
@@ -52,7 +52,7 @@ void PoiDetailTViewController::viewDidLoad() {
     tableView->setRowHeight(kAutomaticDimension);
     tableView->setEstimatedRowHeight(kEstimatedRowHeight);
 
-    auto main = std::make_shared<MainPoiCell>(dataManager_->backMOC());
+    auto main = std::make_shared<MainPoiCell>(dataManager_->backMOC(), operatorSite_);
     if (!poi) return;
     main->setPoi(poi);
     cells.push_back(main);

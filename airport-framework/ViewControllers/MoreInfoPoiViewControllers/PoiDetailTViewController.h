@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/ui/TableView.h"
@@ -22,7 +23,8 @@ class PoiDetailTViewController : public platform::ui::ViewController,
 public:
     static constexpr double kEstimatedRowHeight = 320;
 
-    explicit PoiDetailTViewController(std::shared_ptr<DataManager> dataManager);
+    // Brand images and pages given as relative texts lie on `operatorSite`.
+    PoiDetailTViewController(std::shared_ptr<DataManager> dataManager, std::string operatorSite);
 
     // The whole minutes of a waiting time, when they are a finite count an integer holds.
     static std::optional<std::int64_t> waitingMinutes(double seconds);
@@ -52,6 +54,7 @@ private:
     void addLocation();
 
     std::shared_ptr<DataManager> dataManager_;
+    std::string operatorSite_;
 };
 
 }  // namespace palvexa

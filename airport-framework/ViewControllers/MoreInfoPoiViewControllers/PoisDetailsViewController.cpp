@@ -8,6 +8,7 @@
 #include "Model/_Airport.h"
 #include "Model/_Poi.h"
 #include "ViewControllers/MoreInfoPoiViewControllers/PoiDetailTViewController.h"
+#include "ViewControllers/Shared/AnalyticsTexts.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Image.h"
@@ -19,13 +20,26 @@ using namespace platform::ui;
 
 namespace {
 
-RouteCalculator::Sources calculatorSources(const SearchServices& services) {
+RouteCalculator::Sources calculatorSources(const PoiDetailsNeighbours& neighbours) {
     RouteCalculator::Sources sources;
-    const auto manager = services.dataManager;
+    const auto manager = neighbours.dataManager;
     sources.openAirport = [manager] { return manager->crtAirport(); };
     sources.openAirportControls = [manager] { return manager->crtAirportControls(); };
-    sources.userPosition = services.userPosition;
+    sources.userPosition = neighbours.userPosition;
     return sources;
+}
+
+std::string icaoOf(const std::shared_ptr<_Airport>& airport) { return airport ? airport->icao().value_or("") : ""; }
+
+using Views = std::map<std::string, std::shared_ptr<View>>;
+
+// Kept rather than activated: the layouts swap with the vertical size class.
+void addFormats(Constraints& into, std::initializer_list<const char*> formats, const Views& views,
+                const std::map<std::string, double>& metrics = {}) {
+    for (const char* format : formats) {
+        const auto made = LayoutConstraint::constraints(format, 0, metrics, views);
+        into.insert(into.end(), made.begin(), made.end());
+    }
 }
 
 Font titleFont(bool scaled) {
@@ -35,25 +49,19 @@ Font titleFont(bool scaled) {
 
 }  // namespace
 
-PoisDetailsViewController::PoisDetailsViewController(SearchServices services)
+PoisDetailsViewController::PoisDetailsViewController(PoiDetailsNeighbours neighbours)
     : routeButton(std::make_shared<RouteButton>(Rect{}, false, Constants::Color::greenCoor)),
-      services_(std::move(services)) {
-    routeCalculator = std::make_shared<RouteCalculator>(services_.openIcao(), calculatorSources(services_));
+      neighbours_(std::move(neighbours)) {
+    routeCalculator = std::make_shared<RouteCalculator>(icaoOf(neighbours_.dataManager->crtAirport()),
+                                                        calculatorSources(neighbours_));
 }
 
-std::shared_ptr<PoisDetailsViewController> PoisDetailsViewController::make(SearchServices services,
+std::shared_ptr<PoisDetailsViewController> PoisDetailsViewController::make(PoiDetailsNeighbours neighbours,
                                                                            std::vector<std::shared_ptr<_Poi>> pois) {
     if (pois.empty()) return nullptr;
-    auto screen = std::make_shared<PoisDetailsViewController>(std::move(services));
+    auto screen = std::make_shared<PoisDetailsViewController>(std::move(neighbours));
     screen->pois = std::move(pois);
     return screen;
-}
-
-SearchServices PoisDetailsViewController::openingDetails(SearchServices services) {
-    services.makePoiDetails = [base = services](const std::vector<std::shared_ptr<_Poi>>& pois) {
-        return std::static_pointer_cast<PoiDetailsScreen>(make(openingDetails(base), pois));
-    };
-    return services;
 }
 
 std::shared_ptr<ViewController> PoisDetailsViewController::viewController() { return shared_from_this(); }
@@ -67,50 +75,21 @@ void PoisDetailsViewController::setGoToRouteAction(std::function<void()> action)
 void PoisDetailsViewController::loadView() {
     auto root = std::make_shared<View>();
     root->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
-    auto footer = std::make_shared<View>();
-    footer->setBackgroundColor(Color::white());
-    for (const auto& view : {std::shared_ptr<View>(routeButton), std::shared_ptr<View>(pageIndicatorControl)}) {
-        view->setTranslatesAutoresizingMaskIntoConstraints(false);
-        footer->addSubview(view);
-    }
+    auto footer = makeFooter();
+    buildHeader();
+    containerPoiDetail->setBackgroundColor(Color::white());
     for (const auto& view : {headerView, containerPoiDetail, footer}) {
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
         root->addSubview(view);
     }
-    const auto airport = services_.dataManager->crtAirport();
-    const bool routable = airport && airport->hasGraph();
-    const std::map<std::string, double> metrics{{"rtHeigt", routable ? 60 : 0}, {"rtSpace", routable ? 16 : 0}};
-    const std::map<std::string, std::shared_ptr<View>> views{
-        {"routeButton", routeButton}, {"pageIndicatorControl", pageIndicatorControl},
-        {"headerView", headerView},   {"containerPoiDetail", containerPoiDetail},
-        {"footerView", footer},       {"closeButton", closeButton_},
-        {"titleLabel", titleLabel}};
-    const auto add = [&](Constraints& into, const char* format) {
-        const auto made = LayoutConstraint::constraints(format, 0, metrics, views);
-        into.insert(into.end(), made.begin(), made.end());
-    };
-    add(normalLayout, "|-16-[routeButton]-16-|");
-    add(normalLayout, "|-0-[pageIndicatorControl]-0-|");
-    add(normalLayout, "V:|-16-[routeButton(rtHeigt)]-rtSpace-[pageIndicatorControl(48)]");
-    add(compactLayout, "|-16-[routeButton]-40-[pageIndicatorControl(==routeButton)]-0-|");
-    add(compactLayout, "V:|-2-[routeButton(48)]-2-|");
-    add(compactLayout, "V:|-2-[pageIndicatorControl(48)]");
-
-    containerPoiDetail->setBackgroundColor(Color::white());
-    headerView->setBackgroundColor(Constants::Color::blackCoorBlue);
-    headerView->setClipsToBounds(true);
-
-    Constraints fixed;
-    for (const char* format : {"|-0-[headerView]-0-|", "|-0-[containerPoiDetail]-0-|", "|-0-[footerView]-0-|",
-                               "V:[containerPoiDetail]-0-[footerView]-0-|"}) {
-        add(fixed, format);
-    }
-    fixed.push_back(headerView->topAnchor().constraintEqualTo(root->topAnchor()));
+    LayoutConstraint::activateFormats(
+        {"|-0-[headerView]-0-|", "|-0-[containerPoiDetail]-0-|", "|-0-[footerView]-0-|",
+         "V:[containerPoiDetail]-0-[footerView]-0-|"},
+        {{"headerView", headerView}, {"containerPoiDetail", containerPoiDetail}, {"footerView", footer}});
     footerHeightValue = kFooterHeight;
     footerHeightLayout =
         footer->topAnchor().constraintEqualTo(root->safeAreaLayoutGuide().bottomAnchor(), kFooterHeight);
-    fixed.push_back(footerHeightLayout);
-    LayoutConstraint::activate(fixed);
+    LayoutConstraint::activate({headerView->topAnchor().constraintEqualTo(root->topAnchor()), footerHeightLayout});
     closeHeaderLayout = headerView->bottomAnchor().constraintEqualTo(root->topAnchor());
     closeHeaderLayout->setActive(true);
     openHeaderLayout = headerView->bottomAnchor().constraintEqualTo(containerPoiDetail->topAnchor());
@@ -118,7 +97,35 @@ void PoisDetailsViewController::loadView() {
         containerPoiDetail->topAnchor().constraintEqualTo(root->safeAreaLayoutGuide().topAnchor(), 70));
     compactLayout.push_back(
         containerPoiDetail->topAnchor().constraintEqualTo(root->safeAreaLayoutGuide().topAnchor(), 40));
+    setView(root);
+}
 
+std::shared_ptr<View> PoisDetailsViewController::makeFooter() {
+    auto footer = std::make_shared<View>();
+    footer->setBackgroundColor(Color::white());
+    for (const auto& view : {std::shared_ptr<View>(routeButton), std::shared_ptr<View>(pageIndicatorControl)}) {
+        view->setTranslatesAutoresizingMaskIntoConstraints(false);
+        footer->addSubview(view);
+    }
+    // Without a routing graph the route button takes no room.
+    const auto airport = neighbours_.dataManager->crtAirport();
+    const bool routable = airport && airport->hasGraph();
+    const std::map<std::string, double> metrics{{"rtHeigt", routable ? 60 : 0}, {"rtSpace", routable ? 16 : 0}};
+    const Views views{{"routeButton", routeButton}, {"pageIndicatorControl", pageIndicatorControl}};
+    addFormats(normalLayout,
+               {"|-16-[routeButton]-16-|", "|-0-[pageIndicatorControl]-0-|",
+                "V:|-16-[routeButton(rtHeigt)]-rtSpace-[pageIndicatorControl(48)]"},
+               views, metrics);
+    addFormats(compactLayout,
+               {"|-16-[routeButton]-40-[pageIndicatorControl(==routeButton)]-0-|", "V:|-2-[routeButton(48)]-2-|",
+                "V:|-2-[pageIndicatorControl(48)]"},
+               views, metrics);
+    return footer;
+}
+
+void PoisDetailsViewController::buildHeader() {
+    headerView->setBackgroundColor(Constants::Color::blackCoorBlue);
+    headerView->setClipsToBounds(true);
     closeButton_->addTarget(this, &PoisDetailsViewController::closeVC, kTouchUpInside);
     closeButton_->setImage(Image::named("cerrarIcoVq", Constants::SDK_BUNDLE()));
     closeButton_->setAccessibilityLabel(platform::localized("close"));
@@ -130,15 +137,12 @@ void PoisDetailsViewController::loadView() {
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
         headerView->addSubview(view);
     }
-    Constraints header;
-    add(header, "[closeButton(42)]-5-|");
-    add(header, "|-48-[titleLabel]-48-|");
-    header.push_back(closeButton_->heightAnchor().constraintEqualTo(closeButton_->widthAnchor(), 1, 0));
-    header.push_back(titleLabel->centerYAnchor().constraintEqualTo(closeButton_->centerYAnchor()));
-    LayoutConstraint::activate(header);
-    add(normalLayout, "V:[closeButton]-9-|");
-    add(compactLayout, "V:[closeButton]-0-|");
-    setView(root);
+    const Views views{{"closeButton", closeButton_}, {"titleLabel", titleLabel}};
+    LayoutConstraint::activateFormats({"[closeButton(42)]-5-|", "|-48-[titleLabel]-48-|"}, views);
+    LayoutConstraint::activate({closeButton_->heightAnchor().constraintEqualTo(closeButton_->widthAnchor(), 1, 0),
+                                titleLabel->centerYAnchor().constraintEqualTo(closeButton_->centerYAnchor())});
+    addFormats(normalLayout, {"V:[closeButton]-9-|"}, views);
+    addFormats(compactLayout, {"V:[closeButton]-0-|"}, views);
 }
 
 void PoisDetailsViewController::viewDidLoad() {
@@ -190,7 +194,10 @@ void PoisDetailsViewController::viewDidLoad() {
 
 void PoisDetailsViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
-    auto parameters = screenAnalytics("poi:detalles", services_);
+    const auto [building, level] = neighbours_.mapBuildingAndLevel
+                                       ? neighbours_.mapBuildingAndLevel()
+                                       : std::pair<std::optional<std::int64_t>, std::optional<std::int64_t>>{};
+    auto parameters = screenAnalytics("poi:detalles", icaoOf(neighbours_.dataManager->crtAirport()), building, level);
     parameters["screenDetail"] = platform::Value(pois.empty() ? "" : pois.front()->pat_nombre().value_or(""));
     _IndoorAnalytics::sendScreenAnalytics(parameters);
 }
@@ -275,7 +282,7 @@ void PoisDetailsViewController::didFinishAnimating(PageViewController& pages, bo
 
 std::shared_ptr<PoiDetailTViewController> PoisDetailsViewController::page(int index) const {
     if (!holds(index)) return nullptr;
-    auto made = std::make_shared<PoiDetailTViewController>(services_.dataManager);
+    auto made = std::make_shared<PoiDetailTViewController>(neighbours_.dataManager, neighbours_.operatorSiteAddress);
     made->poi = pois[static_cast<std::size_t>(index)];
     return made;
 }
@@ -292,10 +299,10 @@ void PoisDetailsViewController::poiSelectedChanged(int index) {
     routeButton->setDetailLabelText(std::nullopt);
     configureRouteButton();
     routeButton->currentRoute.reset();
-    const auto position = services_.userPosition ? services_.userPosition() : std::nullopt;
+    const auto position = neighbours_.userPosition ? neighbours_.userPosition() : std::nullopt;
     if (!position || !position->isIndoor) return;
     routeCalculator->routeFrom(
-        position, {pointToVisit(poi)}, services_.routeOption ? services_.routeOption->routeOption() : PMROption{},
+        position, {pointToVisit(poi)}, neighbours_.routeOption ? neighbours_.routeOption->routeOption() : PMROption{},
         [weakSelf = WeakRef<PoisDetailsViewController>(this), id = poi->idPoi(), index](
             bool ok, std::optional<Route> route, bool) {
             if (!ok || !route) return;

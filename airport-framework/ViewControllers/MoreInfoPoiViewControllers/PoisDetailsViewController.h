@@ -11,8 +11,8 @@
 #include "Model/Route/Route.h"
 #include "Model/RouteModel/RouteCalculator.h"
 #include "ViewControllers/Boxes/Views/PageIndicatorControl.h"
+#include "ViewControllers/MoreInfoPoiViewControllers/PoiDetailsNeighbours.h"
 #include "ViewControllers/MoreInfoPoiViewControllers/PoiDetailsOpener.h"
-#include "ViewControllers/SearchViewControllers/Model/SearchServices.h"
 #include "ViewControllers/Views/RouteButton.h"
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/PageViewController.h"
@@ -33,12 +33,10 @@ public:
     static constexpr double kSinglePoiFooterHeight = -92;
     static constexpr double kCompactFooterHeight = -64;
 
-    explicit PoisDetailsViewController(SearchServices services);
+    explicit PoisDetailsViewController(PoiDetailsNeighbours neighbours);
     // The screen on these POIs; none for an empty list.
-    static std::shared_ptr<PoisDetailsViewController> make(SearchServices services,
+    static std::shared_ptr<PoisDetailsViewController> make(PoiDetailsNeighbours neighbours,
                                                            std::vector<std::shared_ptr<_Poi>> pois);
-    // The services with this screen as the one a result row's detail button opens.
-    static SearchServices openingDetails(SearchServices services);
 
     std::shared_ptr<platform::ui::View> headerView = std::make_shared<platform::ui::View>();
     std::shared_ptr<platform::ui::Label> titleLabel = std::make_shared<platform::ui::Label>();
@@ -86,13 +84,17 @@ public:
     void setGoToRouteAction(std::function<void()> action) override;
 
 private:
+    // The white footer with the route button and the page indicator, both layouts kept.
+    std::shared_ptr<platform::ui::View> makeFooter();
+    // The dark header with the title and the close button.
+    void buildHeader();
     std::shared_ptr<PoiDetailTViewController> page(int index) const;
     bool holds(int index) const { return index >= 0 && static_cast<std::size_t>(index) < pois.size(); }
     void showPage(int index);
     void hideHeader(std::function<void()> then);
     void configureRouteButton();
 
-    SearchServices services_;
+    PoiDetailsNeighbours neighbours_;
     std::shared_ptr<platform::ui::Button> closeButton_ = std::make_shared<platform::ui::Button>();
 };
 

@@ -57,14 +57,10 @@ void CategoryListVController::loadView() {
     }
     const std::map<std::string, std::shared_ptr<View>> views{
         {"backButton", backButton}, {"titleLabel", title}, {"headerView", header}, {"catTableView", catTableView}};
-    for (const auto& [format, options] : std::vector<std::pair<const char*, std::uint32_t>>{
-             {"|-8-[backButton(40)]-20-[titleLabel]-20-|", kAlignAllCenterY},
-             {"V:[backButton(40)]-17-|", 0},
-             {"|-0-[headerView]-0-|", 0},
-             {"|-0-[catTableView]-0-|", 0},
-             {"V:|-0-[headerView]", 0},
-             {"V:[headerView]-2-[catTableView]-0-|", 0}})
-        LayoutConstraint::activate(LayoutConstraint::constraints(format, options, {}, views));
+    LayoutConstraint::activateFormats({"|-8-[backButton(40)]-20-[titleLabel]-20-|"}, views, {}, kAlignAllCenterY);
+    LayoutConstraint::activateFormats({"V:[backButton(40)]-17-|", "|-0-[headerView]-0-|", "|-0-[catTableView]-0-|",
+                                       "V:|-0-[headerView]", "V:[headerView]-2-[catTableView]-0-|"},
+                                      views);
     header->bottomAnchor().constraintEqualTo(root->safeAreaLayoutGuide().topAnchor(), 62)->setActive(true);
     setView(root);
 }

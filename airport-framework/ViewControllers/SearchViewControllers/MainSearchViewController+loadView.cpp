@@ -15,10 +15,6 @@ namespace {
 
 using Views = std::map<std::string, std::shared_ptr<View>>;
 
-void activate(const std::string& format, const Views& views, std::uint32_t options = 0) {
-    LayoutConstraint::activate(LayoutConstraint::constraints(format, options, {}, views));
-}
-
 Font regularFont() { return FontMetrics(TextStyle::title3).scaledFont(Fonts::sourceSansRegular18()); }
 
 }  // namespace
@@ -63,11 +59,10 @@ void MainSearchViewController::loadView() {
                       {"pageViewContainer", pageViewContainer},
                       {"searchTextField", searchTextField},
                       {"cancelButton", cancelButton}};
-    activate("|-0-[headerView]-0-|", views);
-    activate("|-0-[pageViewContainer]-0-|", views);
-    activate("V:|-0-[headerView]-2-[pageViewContainer]-0-|", views);
-    activate("|-8-[searchTextField]-[cancelButton]-20-|", views, kAlignAllCenterY);
-    activate("V:[searchTextField]-13-|", views, kAlignAllCenterY);
+    LayoutConstraint::activateFormats(
+        {"|-0-[headerView]-0-|", "|-0-[pageViewContainer]-0-|", "V:|-0-[headerView]-2-[pageViewContainer]-0-|"}, views);
+    LayoutConstraint::activateFormats({"|-8-[searchTextField]-[cancelButton]-20-|", "V:[searchTextField]-13-|"}, views,
+                                      {}, kAlignAllCenterY);
     textFiledHeight = searchTextField->heightAnchor().constraintGreaterThanOrEqualToConstant(44);
     backHeightLayout = backButton->heightAnchor().constraintEqualToConstant(44);
     LayoutConstraint::activate({

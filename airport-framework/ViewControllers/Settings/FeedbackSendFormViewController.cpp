@@ -4,7 +4,7 @@
 #include "Model/Fonts.h"
 #include "Model/Other Models/CustomLocation.h"
 #include "ViewControllers/Settings/CarparkForm.h"
-#include "ViewControllers/Settings/WrappedText.h"
+#include "ViewControllers/Shared/WrappedText.h"
 #include "ViewControllers/Shared/PopToDestiny.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Image.h"

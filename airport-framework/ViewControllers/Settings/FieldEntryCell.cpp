@@ -41,15 +41,11 @@ FieldEntryCell::FieldEntryCell(TextEntryLocationForm formEntry)
     }
     const std::map<std::string, std::shared_ptr<View>> views{
         {"label", label_}, {"box", box}, {"textEntryView", entryView}};
-    Constraints constraints;
-    for (const std::string format : {"|-20-[label]-20-|", "|-20-[box]-20-|", "|-32-[textEntryView]-32-|",
-                                     "V:|-20-[label]-10-[textEntryView(>=h)]-0-|"}) {
-        const auto some = LayoutConstraint::constraints(format, 0, {{"h", entryHeight_}}, views);
-        constraints.insert(constraints.end(), some.begin(), some.end());
-    }
-    constraints.push_back(box->topAnchor().constraintEqualTo(entryView->topAnchor()));
-    constraints.push_back(box->heightAnchor().constraintEqualTo(entryView->heightAnchor()));
-    LayoutConstraint::activate(constraints);
+    LayoutConstraint::activateFormats({"|-20-[label]-20-|", "|-20-[box]-20-|", "|-32-[textEntryView]-32-|",
+                                       "V:|-20-[label]-10-[textEntryView(>=h)]-0-|"},
+                                      views, {{"h", entryHeight_}});
+    LayoutConstraint::activate({box->topAnchor().constraintEqualTo(entryView->topAnchor()),
+                                box->heightAnchor().constraintEqualTo(entryView->heightAnchor())});
 }
 
 View& FieldEntryCell::textEntryView() const {

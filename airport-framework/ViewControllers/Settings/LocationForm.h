@@ -8,17 +8,11 @@
 #include <vector>
 
 #include "Model/Other Models/FormRecords.h"
+#include "ViewControllers/Shared/SettingsMap.h"
 
 namespace palvexa {
 
 class _Airport;
-
-// The airport open in the map, which a stored copy names and a car-park place must lie in.
-class FormAirport {
-public:
-    virtual ~FormAirport() = default;
-    virtual std::shared_ptr<_Airport> openAirport() const = 0;
-};
 
 struct TextEntryLocationForm {
     enum class TextSpace { long_, short_ };  // a multi-line entry (241 pt at least) or one line (44 pt)

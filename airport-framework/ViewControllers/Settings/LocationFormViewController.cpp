@@ -67,9 +67,8 @@ void LocationFormViewController::loadView() {
     header->addSubview(titleLabel);
 
     const std::map<std::string, std::shared_ptr<View>> views{{"backButton", backButton}, {"titleLabel", titleLabel}};
-    Constraints constraints = LayoutConstraint::constraints("|-8-[backButton(40)]-20-[titleLabel]-20-|", 0, {}, views);
-    for (const auto& c : LayoutConstraint::constraints("V:[backButton(40)]-17-|", 0, {}, views))
-        constraints.push_back(c);
+    LayoutConstraint::activateFormats({"|-8-[backButton(40)]-20-[titleLabel]-20-|", "V:[backButton(40)]-17-|"}, views);
+    Constraints constraints;
     constraints.push_back(titleLabel->centerYAnchor().constraintEqualTo(backButton->centerYAnchor()));
     constraints.push_back(header->topAnchor().constraintEqualTo(root->topAnchor()));
     constraints.push_back(header->leadingAnchor().constraintEqualTo(root->leadingAnchor()));
@@ -86,7 +85,11 @@ void LocationFormViewController::loadView() {
     constraints.push_back(activityIndicator->centerXAnchor().constraintEqualTo(root->centerXAnchor()));
     constraints.push_back(activityIndicator->centerYAnchor().constraintEqualTo(root->centerYAnchor()));
     LayoutConstraint::activate(constraints);
+    buildEntryCells();
+    setView(root);
+}
 
+void LocationFormViewController::buildEntryCells() {
     const auto entries = locationForm->textEntries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto& entry = entries[i];
@@ -108,7 +111,6 @@ void LocationFormViewController::loadView() {
         valuesInForm.emplace_back();
         showsPlaceholder_.push_back(!cell->field);
     }
-    setView(root);
 }
 
 void LocationFormViewController::viewDidLoad() {

@@ -66,6 +66,8 @@ public:
     LocationForm::Values valuesInForm;  // one per entry, absent while the entry is empty
 
 private:
+    // One entry cell per text the form asks for, each with its placeholder.
+    void buildEntryCells();
     void refreshPosition(const std::optional<Form::Position>& position);
     std::optional<Form::Position> currentIndoorPlace() const;
     void prefillFromStoredCopy();

@@ -28,6 +28,38 @@ void SelectInMapViewController::loadView() {
     auto root = std::make_shared<View>(Screen::main().bounds());
     root->setBackgroundColor(Color::white());
     root->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
+    auto header = makeHeader();
+    buildFooter();
+    auto centreIcon = std::make_shared<ImageView>(Image::named("iconosLocalizacionSeleccion", Constants::SDK_BUNDLE()));
+    centreIcon->setUserInteractionEnabled(false);
+    for (const auto& view : std::initializer_list<std::shared_ptr<View>>{mapViewContainer, visibleMapContainer, header,
+                                                                         footerView, centreIcon}) {
+        view->setTranslatesAutoresizingMaskIntoConstraints(false);
+        root->addSubview(view);
+    }
+    visibleMapContainer->setUserInteractionEnabled(false);
+
+    Constraints c;
+    for (View* view : {mapViewContainer.get(), header.get(), visibleMapContainer.get(), footerView.get()}) {
+        c.push_back(view->leadingAnchor().constraintEqualTo(root->leadingAnchor()));
+        c.push_back(view->trailingAnchor().constraintEqualTo(root->trailingAnchor()));
+    }
+    c.push_back(mapViewContainer->topAnchor().constraintEqualTo(root->topAnchor()));
+    c.push_back(mapViewContainer->bottomAnchor().constraintEqualTo(root->bottomAnchor()));
+    c.push_back(header->topAnchor().constraintEqualTo(root->topAnchor()));
+    c.push_back(header->bottomAnchor().constraintEqualTo(root->safeAreaLayoutGuide().topAnchor(), 62));
+    c.push_back(visibleMapContainer->topAnchor().constraintEqualTo(header->bottomAnchor()));
+    c.push_back(visibleMapContainer->bottomAnchor().constraintEqualTo(footerView->topAnchor()));
+    c.push_back(footerView->bottomAnchor().constraintEqualTo(root->bottomAnchor()));
+    c.push_back(centreIcon->widthAnchor().constraintEqualToConstant(48));
+    c.push_back(centreIcon->heightAnchor().constraintEqualToConstant(48));
+    c.push_back(centreIcon->centerXAnchor().constraintEqualTo(root->centerXAnchor()));
+    c.push_back(centreIcon->centerYAnchor().constraintEqualTo(mapViewContainer->centerYAnchor(), -19));
+    LayoutConstraint::activate(c);
+    setView(root);
+}
+
+std::shared_ptr<View> SelectInMapViewController::makeHeader() {
     auto header = std::make_shared<View>();
     header->setBackgroundColor(Color::white());
     shadowLooks::header(header->layer());
@@ -37,6 +69,21 @@ void SelectInMapViewController::loadView() {
     title->setTextColor(Constants::Color::blackCoorBlue);
     backButton->setImage(Image::named("bullet-link-r", Constants::SDK_BUNDLE()));
     backButton->setAccessibilityLabel(localized("back"));
+    for (const std::shared_ptr<View> view : {std::shared_ptr<View>(backButton), std::shared_ptr<View>(title)}) {
+        view->setTranslatesAutoresizingMaskIntoConstraints(false);
+        header->addSubview(view);
+    }
+    LayoutConstraint::activate({backButton->leadingAnchor().constraintEqualTo(header->leadingAnchor(), 8),
+                                backButton->widthAnchor().constraintEqualToConstant(40),
+                                backButton->heightAnchor().constraintEqualToConstant(40),
+                                backButton->bottomAnchor().constraintEqualTo(header->bottomAnchor(), -17),
+                                title->leadingAnchor().constraintEqualTo(backButton->trailingAnchor(), 20),
+                                title->trailingAnchor().constraintEqualTo(header->trailingAnchor(), -20),
+                                title->centerYAnchor().constraintEqualTo(backButton->centerYAnchor())});
+    return header;
+}
+
+void SelectInMapViewController::buildFooter() {
     footerView->setBackgroundColor(Color::white());
     shadowLooks::bottomCard(footerView->layer());
     footerView->layer().setCornerRadius(20);
@@ -51,61 +98,19 @@ void SelectInMapViewController::loadView() {
     selectButton->setAccessibilityLabel(localized("Ok"));
     selectButton->icon().setImage(Image::named("iconosCheck", Constants::SDK_BUNDLE()));
     selectButton->setHasBorder(true);
-    auto centreIcon = std::make_shared<ImageView>(Image::named("iconosLocalizacionSeleccion", Constants::SDK_BUNDLE()));
-    centreIcon->setUserInteractionEnabled(false);
-
-    for (const auto& view :
-         std::initializer_list<std::shared_ptr<View>>{mapViewContainer, visibleMapContainer, header, title, backButton,
-                                                      footerView, hint, selectButton, centreIcon}) {
+    for (const std::shared_ptr<View> view : {std::shared_ptr<View>(hint), std::shared_ptr<View>(selectButton)}) {
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
+        footerView->addSubview(view);
     }
-    for (const auto& view : std::initializer_list<std::shared_ptr<View>>{mapViewContainer, visibleMapContainer, header,
-                                                                         footerView, centreIcon}) {
-        root->addSubview(view);
-    }
-    visibleMapContainer->setUserInteractionEnabled(false);
-    header->addSubview(backButton);
-    header->addSubview(title);
-    footerView->addSubview(hint);
-    footerView->addSubview(selectButton);
-
-    Constraints c;
-    const auto pin = [&](View& view, View& to) {
-        c.push_back(view.leadingAnchor().constraintEqualTo(to.leadingAnchor()));
-        c.push_back(view.trailingAnchor().constraintEqualTo(to.trailingAnchor()));
-    };
-    pin(*mapViewContainer, *root);
-    c.push_back(mapViewContainer->topAnchor().constraintEqualTo(root->topAnchor()));
-    c.push_back(mapViewContainer->bottomAnchor().constraintEqualTo(root->bottomAnchor()));
-    pin(*header, *root);
-    c.push_back(header->topAnchor().constraintEqualTo(root->topAnchor()));
-    c.push_back(header->bottomAnchor().constraintEqualTo(root->safeAreaLayoutGuide().topAnchor(), 62));
-    pin(*visibleMapContainer, *root);
-    c.push_back(visibleMapContainer->topAnchor().constraintEqualTo(header->bottomAnchor()));
-    c.push_back(visibleMapContainer->bottomAnchor().constraintEqualTo(footerView->topAnchor()));
-    pin(*footerView, *root);
-    c.push_back(footerView->bottomAnchor().constraintEqualTo(root->bottomAnchor()));
-    c.push_back(backButton->leadingAnchor().constraintEqualTo(header->leadingAnchor(), 8));
-    c.push_back(backButton->widthAnchor().constraintEqualToConstant(40));
-    c.push_back(backButton->heightAnchor().constraintEqualToConstant(40));
-    c.push_back(backButton->bottomAnchor().constraintEqualTo(header->bottomAnchor(), -17));
-    c.push_back(title->leadingAnchor().constraintEqualTo(backButton->trailingAnchor(), 20));
-    c.push_back(title->trailingAnchor().constraintEqualTo(header->trailingAnchor(), -20));
-    c.push_back(title->centerYAnchor().constraintEqualTo(backButton->centerYAnchor()));
-    c.push_back(hint->topAnchor().constraintEqualTo(footerView->topAnchor(), 24));
-    c.push_back(hint->leadingAnchor().constraintEqualTo(footerView->leadingAnchor(), 24));
-    c.push_back(hint->trailingAnchor().constraintEqualTo(footerView->trailingAnchor(), -24));
-    c.push_back(selectButton->topAnchor().constraintEqualTo(hint->bottomAnchor(), 21));
-    c.push_back(selectButton->leadingAnchor().constraintEqualTo(footerView->leadingAnchor(), 16));
-    c.push_back(selectButton->trailingAnchor().constraintEqualTo(footerView->trailingAnchor(), -16));
-    c.push_back(selectButton->heightAnchor().constraintGreaterThanOrEqualToConstant(40));
-    c.push_back(selectButton->bottomAnchor().constraintEqualTo(footerView->safeAreaLayoutGuide().bottomAnchor(), -8));
-    c.push_back(centreIcon->widthAnchor().constraintEqualToConstant(48));
-    c.push_back(centreIcon->heightAnchor().constraintEqualToConstant(48));
-    c.push_back(centreIcon->centerXAnchor().constraintEqualTo(root->centerXAnchor()));
-    c.push_back(centreIcon->centerYAnchor().constraintEqualTo(mapViewContainer->centerYAnchor(), -19));
-    LayoutConstraint::activate(c);
-    setView(root);
+    LayoutConstraint::activate(
+        {hint->topAnchor().constraintEqualTo(footerView->topAnchor(), 24),
+         hint->leadingAnchor().constraintEqualTo(footerView->leadingAnchor(), 24),
+         hint->trailingAnchor().constraintEqualTo(footerView->trailingAnchor(), -24),
+         selectButton->topAnchor().constraintEqualTo(hint->bottomAnchor(), 21),
+         selectButton->leadingAnchor().constraintEqualTo(footerView->leadingAnchor(), 16),
+         selectButton->trailingAnchor().constraintEqualTo(footerView->trailingAnchor(), -16),
+         selectButton->heightAnchor().constraintGreaterThanOrEqualToConstant(40),
+         selectButton->bottomAnchor().constraintEqualTo(footerView->safeAreaLayoutGuide().bottomAnchor(), -8)});
 }
 
 void SelectInMapViewController::viewDidLoad() {

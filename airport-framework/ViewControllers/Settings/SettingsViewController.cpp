@@ -12,7 +12,7 @@
 #include "ViewControllers/Settings/CarparkForm.h"
 #include "ViewControllers/Settings/IssueForm.h"
 #include "ViewControllers/Settings/LocationFormViewController.h"
-#include "ViewControllers/Settings/WrappedText.h"
+#include "ViewControllers/Shared/WrappedText.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Localization.h"
@@ -56,16 +56,12 @@ SettingsCell::SettingsCell() : TableViewCell(TableViewCellStyle::defaultStyle, "
     }
     const std::map<std::string, std::shared_ptr<View>> views{
         {"icon", icon}, {"titleLabel", titleLabel}, {"statusLabel", statusLabel}};
-    Constraints constraints =
-        LayoutConstraint::constraints("|-15-[icon(36)]-15-[titleLabel]-10-[statusLabel]-16-|", 0, {}, views);
-    for (const auto& c : LayoutConstraint::constraints("V:|-15-[titleLabel(>=36)]-15-|", 0, {}, views)) {
-        constraints.push_back(c);
-    }
-    constraints.push_back(icon->centerYAnchor().constraintEqualTo(titleLabel->centerYAnchor()));
-    constraints.push_back(icon->heightAnchor().constraintEqualToConstant(36));
-    constraints.push_back(statusLabel->centerYAnchor().constraintEqualTo(titleLabel->centerYAnchor()));
+    LayoutConstraint::activateFormats(
+        {"|-15-[icon(36)]-15-[titleLabel]-10-[statusLabel]-16-|", "V:|-15-[titleLabel(>=36)]-15-|"}, views);
+    LayoutConstraint::activate({icon->centerYAnchor().constraintEqualTo(titleLabel->centerYAnchor()),
+                                icon->heightAnchor().constraintEqualToConstant(36),
+                                statusLabel->centerYAnchor().constraintEqualTo(titleLabel->centerYAnchor())});
     statusLabel->setContentHuggingPriority(751, LayoutAxis::horizontal);
-    LayoutConstraint::activate(constraints);
 }
 
 void SettingsCell::status(std::optional<bool> isOn) {
@@ -109,14 +105,11 @@ void SettingsViewController::loadView() {
         root->addSubview(view);
     }
     const std::map<std::string, std::shared_ptr<View>> views{{"tv", tableView}, {"ac", filler}, {"f", freeView}};
-    Constraints constraints;
-    for (const char* format : {"|-0-[tv]-0-|", "|-0-[ac]-0-|", "|-0-[f]-0-|", "V:|-0-[f]-0-[tv]-0-[ac]-0-|"}) {
-        for (const auto& c : LayoutConstraint::constraints(format, 0, {}, views)) constraints.push_back(c);
-    }
-    constraints.push_back(tableView->bottomAnchor().constraintEqualTo(root->safeAreaLayoutGuide().bottomAnchor()));
+    LayoutConstraint::activateFormats({"|-0-[tv]-0-|", "|-0-[ac]-0-|", "|-0-[f]-0-|", "V:|-0-[f]-0-[tv]-0-[ac]-0-|"},
+                                      views);
     tableViewHeightConstraints_ = tableView->heightAnchor().constraintEqualToConstant(100);
-    constraints.push_back(tableViewHeightConstraints_);
-    LayoutConstraint::activate(constraints);
+    LayoutConstraint::activate({tableView->bottomAnchor().constraintEqualTo(root->safeAreaLayoutGuide().bottomAnchor()),
+                                tableViewHeightConstraints_});
     tableView->setDataSource(this);
     tableView->setDelegate(this);
     tableView->reloadData();
@@ -221,10 +214,11 @@ void SettingsViewController::didSelectRow(TableView& table, IndexPath indexPath)
     }
     switch (list_[static_cast<std::size_t>(indexPath.row())].option) {
         case Option::configPMR:
-            dismiss(true, [maps = neighbours_.maps, map = neighbours_.map] {
-                const auto presenter = maps ? maps->sharedMapController() : nullptr;
-                if (presenter) ConfigViewController::presentOver(*presenter, map);
-            });
+            dismiss(true,
+                    [maps = neighbours_.maps, options = ConfigNeighbours{neighbours_.map, neighbours_.routeOption}] {
+                        const auto presenter = maps ? maps->sharedMapController() : nullptr;
+                        if (presenter) ConfigViewController::presentOver(*presenter, options);
+                    });
             break;
         case Option::sharePosition:
             share(table.cellForRow(indexPath));

@@ -12,7 +12,7 @@
 #include "ViewControllers/Config-PMR/PMRFirstLaunchVController.h"
 #include "ViewControllers/Settings/FormScreenNeighbours.h"
 #include "ViewControllers/Settings/ParkingSpotDeletion.h"
-#include "ViewControllers/Settings/SettingsMap.h"
+#include "ViewControllers/Shared/SettingsMap.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/TableView.h"
@@ -26,6 +26,8 @@ struct SettingsNeighbours {
     std::shared_ptr<SharedMapControllerSource> maps;  // presents the options page
     std::shared_ptr<ParkingSpotMarker> parkingMarker;
     std::shared_ptr<PlacePicker> picker;  // for the forms
+    // The stored option the options page starts from.
+    std::shared_ptr<const RouteOptionSource> routeOption;
 };
 
 class SettingsCell final : public platform::ui::TableViewCell {

@@ -4,7 +4,6 @@
 #include "Model/_Airport.h"
 #include "Model/_Poi.h"
 #include "Position/AirportBuildings.h"
-#include "ViewControllers/IndoorMapViewController.h"
 #include "ViewControllers/Map/MainMapVController.h"
 #include "ViewControllers/Map/MapContainers.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -60,7 +59,7 @@ void SharedMapPicker::catchMap(platform::ui::ViewController& picker, platform::u
                                platform::ui::View& visibleContainer, PoiTapped poiTapped) {
     const auto map = map_.lock();
     if (!map) return;
-    if (auto* screen = dynamic_cast<IndoorMapViewController*>(map->parent())) screen->leaveMap();
+    if (holder_) holder_->giveUpMap(*map);
     if (map->parent()) map->removeFromParent();
     picker.addChild(map);
     placeSharedMap(*map, container, visibleContainer);

@@ -1,7 +1,7 @@
 #pragma once
 // The shared map controller lent to the place picker: its view and visible part in the picker's
 // containers, the POI taps handed to the picker, and the open airport's building outlines to judge
-// the map's centre. The map screen that held the map gives it up first and takes it back when it
+// the map's centre. The screen that held the map gives it up first and takes it back when it
 // appears again.
 #include <memory>
 
@@ -12,9 +12,18 @@ namespace palvexa {
 
 class MainMapVController;
 
+// Whoever shows the shared map before the picker borrows it, asked to give it up.
+class SharedMapHolder {
+public:
+    virtual ~SharedMapHolder() = default;
+    virtual void giveUpMap(MainMapVController& map) = 0;
+};
+
 class SharedMapPicker final : public PickerMap {
 public:
-    explicit SharedMapPicker(std::weak_ptr<MainMapVController> map) : map_(std::move(map)) {}
+    // Without a holder the map is only taken from the screen it is a child of.
+    SharedMapPicker(std::weak_ptr<MainMapVController> map, std::shared_ptr<SharedMapHolder> holder)
+        : map_(std::move(map)), holder_(std::move(holder)) {}
 
     std::optional<std::int64_t> buildingID() const override;
     std::optional<std::int64_t> floorID() const override;
@@ -33,6 +42,7 @@ private:
     class PoiTaps;
 
     std::weak_ptr<MainMapVController> map_;
+    std::shared_ptr<SharedMapHolder> holder_;
     std::shared_ptr<PoiTaps> taps_;
 };
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "ViewControllers/Settings/SettingsViewController.h"
+#include "ViewControllers/Settings/SharedMapPicker.h"
 
 namespace palvexa {
 
@@ -17,8 +18,11 @@ class SharedMapSettings final : public SettingsMap,
 public:
     explicit SharedMapSettings(std::weak_ptr<MainMapVController> map) : map_(std::move(map)) {}
 
-    // The settings list's neighbours over that map, the place picker borrowing it.
-    static SettingsNeighbours neighboursOver(std::weak_ptr<MainMapVController> map);
+    // The settings list's neighbours over that map, the place picker borrowing it from `holder`, and
+    // the options page starting from `routeOption`.
+    static SettingsNeighbours neighboursOver(std::weak_ptr<MainMapVController> map,
+                                             std::shared_ptr<SharedMapHolder> holder,
+                                             std::shared_ptr<const RouteOptionSource> routeOption);
 
     std::shared_ptr<_Airport> openAirport() const override;
     std::optional<std::int64_t> shownBuilding() const override;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ViewControllers/Settings/SettingsMap.h"
+#include "ViewControllers/Shared/SettingsMap.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"

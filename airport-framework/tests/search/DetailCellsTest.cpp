@@ -1,30 +1,24 @@
 // The POI detail page's cells: brand addresses joined to the operator's site, brand images over
 // loopback TLS (stored once, only when they are images, shown only on the cell still showing that
 // POI), links opened only through the application's opener, and server text shown plain.
-#include <cairo.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "BrandImageSite.h"
 #include "RecordingAnalytics.h"
 #include "Analytics/_IndoorAnalytics.h"
-#include "Common/ReadApiSettings.h"
 #include "FixtureAirports.h"
 #include "Model/_Poi.h"
-#include "ViewControllers/MoreInfoPoiViewControllers/BrandAddress.h"
-#include "ViewControllers/MoreInfoPoiViewControllers/BrandImage.h"
+#include "ViewControllers/Shared/BrandAddress.h"
 #include "ViewControllers/MoreInfoPoiViewControllers/Views/InfoTVCell.h"
 #include "ViewControllers/MoreInfoPoiViewControllers/Views/LinkTViewCell.h"
 #include "ViewControllers/MoreInfoPoiViewControllers/Views/MainPoiCell.h"
 #include "platform/foundation/DeviceState.h"
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/network/TrustedCertificates.h"
 #include "platform/network/URLSession.h"
-#include "platform/testing/TestServer.h"
 
 namespace palvexa {
 namespace {
@@ -158,7 +152,7 @@ TEST_F(DetailCellsTest, SubcategoryChipsTakeTheirFamilyColour) {
 TEST_F(DetailCellsTest, ServerTextShowsPlainWithoutItsTags) {
     auto shown = poi("Café");
     shown->pat_descripcion_0 = std::string("<p>Hola</p>\nmundo <a href=\"javascript:x\">aquí</a>");
-    MainPoiCell cell(store.importContext);
+    MainPoiCell cell(store.importContext, kSite);
     cell.setPoi(shown);
     EXPECT_EQ(cell.descriptionTextView->text(), "Hola mundo aquí");
     EXPECT_TRUE(cell.descriptionTextView->links().empty()) << "nothing of the server's markup becomes a link";
@@ -167,7 +161,7 @@ TEST_F(DetailCellsTest, ServerTextShowsPlainWithoutItsTags) {
     cell.setPoi(shown);
     const auto links = cell.descriptionTextView->links();
     ASSERT_EQ(links.size(), 1u);
-    EXPECT_EQ(links[0].url, ReadApiSettings::current().operatorSiteAddress + "/marcas/cafe");
+    EXPECT_EQ(links[0].url, std::string(kSite) + "/marcas/cafe");
 
     auto second = poi("Tienda");
     second->pat_descripcion_1 = std::string("<b>Abierto</b>\ntodo el día");
@@ -179,52 +173,10 @@ TEST_F(DetailCellsTest, ServerTextShowsPlainWithoutItsTags) {
     EXPECT_EQ(info.label->text(), "06:00 22:30");
 }
 
-// Brand images served over loopback TLS from the operator's site.
+// Brand images served over loopback TLS from the operator's site, whose address the cells are handed.
 class BrandImagesTest : public DetailCellsTest {
 protected:
-    // One identity for the program: the shared session keeps the certificates it was first given.
-    static const platform::TlsIdentity& identity() {
-        struct Written {
-            std::filesystem::path folder =
-                std::filesystem::temp_directory_path() / ("palvexa-brand-" + std::to_string(::getpid()));
-            platform::TlsIdentity identity =
-                (std::filesystem::create_directories(folder), platform::TlsIdentity::selfSigned(folder));
-            ~Written() { std::filesystem::remove_all(folder); }
-        };
-        static const Written written;
-        return written.identity;
-    }
-    platform::TestServer server{identity()};
-    ReadApiSettings before = ReadApiSettings::current();
-
-    BrandImagesTest() {
-        platform::TrustedCertificates::useFileForTesting(identity().certificate);
-        auto settings = before;
-        settings.operatorSiteAddress = server.baseUrl();
-        ReadApiSettings::use(settings);
-        server.answer("GET", "/brands/logo.png", platform::ScriptedAnswer(200, pngBytes()));
-        server.answer("GET", "/brands/text.png", platform::ScriptedAnswer(200, "<html>no image</html>"));
-        server.answer("GET", "/brands/huge.png",
-                      platform::ScriptedAnswer(200, std::string(BrandImageLimits::kMaximumBytes + 1, 'x')));
-    }
-    ~BrandImagesTest() override {
-        ReadApiSettings::use(before);
-        platform::TrustedCertificates::useFileForTesting(std::nullopt);
-    }
-
-    static std::string pngBytes() {
-        auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
-        std::string bytes;
-        cairo_surface_write_to_png_stream(
-            surface,
-            [](void* closure, const unsigned char* data, unsigned int length) {
-                static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-                return CAIRO_STATUS_SUCCESS;
-            },
-            &bytes);
-        cairo_surface_destroy(surface);
-        return bytes;
-    }
+    testing::BrandImageSite site;
 
     std::shared_ptr<_Poi> branded(const std::string& brandText) {
         auto made = poi("Café Ñandú T1");
@@ -249,43 +201,44 @@ protected:
 
 TEST_F(BrandImagesTest, AnImageIsDownloadedOnceStoredAndThenReadFromTheStore) {
     const auto shown = branded("brands/logo.png");
-    MainPoiCell cell(store.importContext);
+    MainPoiCell cell(store.importContext, site.address());
     cell.setPoi(shown);
     EXPECT_EQ(cell.imageConstraints->constant(), MainPoiCell::kBrandImageSide);
     settle();
     ASSERT_NE(cell.imageBrand->image(), nullptr);
     ASSERT_TRUE(storedImage(shown));
-    const auto png = pngBytes();
+    const auto png = testing::BrandImageSite::pngBytes();
     EXPECT_EQ(*storedImage(shown), platform::Data(png.begin(), png.end()));
 
     store.view->refreshAllObjects();
-    MainPoiCell again(store.importContext);
+    MainPoiCell again(store.importContext, site.address());
     again.setPoi(shown);
     EXPECT_NE(again.imageBrand->image(), nullptr) << "from img, at once";
     settle();
-    EXPECT_EQ(server.requests().size(), 1u) << "downloaded once";
+    EXPECT_EQ(site.server.requests().size(), 1u) << "downloaded once";
 }
 
 TEST_F(BrandImagesTest, BytesThatAreNoImageOrTooManyAreNeitherShownNorStored) {
     for (const char* path : {"brands/text.png", "brands/huge.png"}) {
         const auto shown = branded(path);
-        MainPoiCell cell(store.importContext);
+        MainPoiCell cell(store.importContext, site.address());
         cell.setPoi(shown);
         settle();
         EXPECT_EQ(cell.imageBrand->image(), nullptr) << path;
         EXPECT_FALSE(storedImage(shown)) << path;
     }
     const auto plain = branded("http://127.0.0.1:1/logo.png");
-    MainPoiCell cell(store.importContext);
+    MainPoiCell cell(store.importContext, site.address());
     cell.setPoi(plain);
     settle();
-    for (const auto& request : server.requests()) EXPECT_NE(request.path, "/logo.png") << "no request over plain http";
+    for (const auto& request : site.server.requests())
+        EXPECT_NE(request.path, "/logo.png") << "no request over plain http";
 }
 
 TEST_F(BrandImagesTest, ALateImageLandsOnlyOnTheCellStillShowingItsPoi) {
     const auto first = branded("brands/logo.png");
     const auto second = poi("Farmacia");
-    MainPoiCell cell(store.importContext);
+    MainPoiCell cell(store.importContext, site.address());
     cell.setPoi(first);
     cell.setPoi(second);  // reused before the image arrived
     settle();

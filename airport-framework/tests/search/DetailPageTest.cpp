@@ -57,7 +57,7 @@ protected:
         return poi;
     }
     std::shared_ptr<PoiDetailTViewController> page(std::shared_ptr<_Poi> poi) {
-        auto made = std::make_shared<PoiDetailTViewController>(stored.manager);
+        auto made = std::make_shared<PoiDetailTViewController>(stored.manager, "https://www.operator.invalid");
         made->poi = std::move(poi);
         made->loadViewIfNeeded();
         return made;

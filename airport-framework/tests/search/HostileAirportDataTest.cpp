@@ -104,7 +104,7 @@ protected:
         SearchServices made;
         made.dataManager = stored->manager;
         made.userPosition = [] { return std::optional<InLocation>(); };
-        return PoisDetailsViewController::openingDetails(made);
+        return openingPoiDetails(made);
     }
     void settle() {
         executor.advanceBy(1);
@@ -190,7 +190,7 @@ TEST_F(FiftyThousandPois, AreImportedFoundAndDrawnOnTheMap) {
     SearchServices services;
     services.dataManager = stored.manager;
     services.userPosition = [] { return std::optional<InLocation>(); };
-    auto search = std::make_shared<MainSearchViewController>(PoisDetailsViewController::openingDetails(services));
+    auto search = std::make_shared<MainSearchViewController>(openingPoiDetails(services));
     show(std::make_shared<platform::ui::NavigationController>(search));
     executor.advanceBy(1);
     SimulatedUser::type(*search->searchTextField, "punto");

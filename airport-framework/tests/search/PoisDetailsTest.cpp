@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "Analytics/_IndoorAnalytics.h"
+#include "BrandImageSite.h"
+#include "Common/ReadApiSettings.h"
 #include "Model/DataManager.h"
 #include "Model/_Poi.h"
 #include "Module/IndoorModule.h"
@@ -12,6 +14,7 @@
 #include "StoredSampleAirport.h"
 #include "ViewControllers/MoreInfoPoiViewControllers/PoiDetailTViewController.h"
 #include "ViewControllers/MoreInfoPoiViewControllers/PoisDetailsViewController.h"
+#include "ViewControllers/MoreInfoPoiViewControllers/Views/MainPoiCell.h"
 #include "ViewControllers/SearchViewControllers/EmbededViewController/ListResultViewController.h"
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
 #include "ViewControllers/SearchViewControllers/Views/PoiResultCell.h"
@@ -22,8 +25,11 @@
 #include "platform/store/FetchRequest.h"
 #include "platform/testing/PicturesFolder.h"
 #include "platform/testing/ScratchFolder.h"
+#include "platform/network/URLSession.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewRenderer.h"
+#include "platform/ui/testing/ShownViews.h"
 #include "platform/ui/testing/SimulatedUser.h"
 #include "platform/ui/testing/UiTestSupport.h"
 
@@ -70,7 +76,7 @@ protected:
         SearchServices made;
         made.dataManager = stored.manager;
         made.userPosition = [this] { return userPosition; };
-        return PoisDetailsViewController::openingDetails(made);
+        return openingPoiDetails(made);
     }
     // The routable POIs of the first terminal's first level, by id.
     std::vector<std::shared_ptr<_Poi>> somePois(std::size_t count) {
@@ -94,7 +100,7 @@ protected:
         userPosition = position;
     }
     std::shared_ptr<PoisDetailsViewController> present(std::vector<std::shared_ptr<_Poi>> pois) {
-        auto screen = PoisDetailsViewController::make(services(), std::move(pois));
+        auto screen = PoisDetailsViewController::make(poiDetailsNeighbours(services()), std::move(pois));
         screen->setPageIndicatorHidden(screen->pois.size() < 2);
         screen->setModalPresentationStyle(platform::ui::ModalPresentationStyle::overCurrentContext);
         navigation->present(screen, true);
@@ -212,7 +218,7 @@ TEST_F(PoisDetailsTest, ClosingPagesTheOpeningCardToThePoiShownLast) {
     };
     for (const auto& c : {Case{2, 3, {2, true}}, Case{0, 3, {0, false}}, Case{2, 2, {0, false}}}) {
         RecordingOpener card(c.cardCount);
-        auto screen = PoisDetailsViewController::make(services(), pois);
+        auto screen = PoisDetailsViewController::make(poiDetailsNeighbours(services()), pois);
         screen->selectIndex = c.shown;
         screen->presenterVC = &card;
         navigation->present(screen, true);
@@ -227,12 +233,50 @@ TEST_F(PoisDetailsTest, ClosingPagesTheOpeningCardToThePoiShownLast) {
 }
 
 TEST_F(PoisDetailsTest, ASinglePoiHasTheShortFooterAndAnEmptyListOpensNothing) {
-    EXPECT_EQ(PoisDetailsViewController::make(services(), {}), nullptr);
+    EXPECT_EQ(PoisDetailsViewController::make(poiDetailsNeighbours(services()), {}), nullptr);
     const auto screen = present(somePois(1));
     EXPECT_EQ(screen->titleLabel->text(), "Point of interest");
     EXPECT_EQ(screen->footerHeightLayout->constant(), PoisDetailsViewController::kSinglePoiFooterHeight);
     EXPECT_TRUE(screen->pageIndicatorControl->isHidden());
     picture("poi-details-single");
+}
+
+// The brand image of the shown POI comes from the operator's site the search hands the screen; the
+// process-wide settings name a closed port, so an image asked there never arrives.
+TEST_F(PoisDetailsTest, TheBrandImageComesFromTheSiteTheSearchHandsTheScreen) {
+    auto closedSite = ReadApiSettings::current();  // the fixture's ClosedReadApi puts it back
+    closedSite.operatorSiteAddress = "https://127.0.0.1:9";
+    ReadApiSettings::use(closedSite);
+    testing::BrandImageSite site;
+    const auto poi = somePois(1).front();
+    poi->pat_imagen_marca_0 = std::string("brands/logo.png");
+    ASSERT_TRUE(view().save());
+
+    auto made = services();
+    made.operatorSiteAddress = site.address();
+    const auto screen = openingPoiDetails(made).makePoiDetails({poi});
+    ASSERT_TRUE(screen);
+    screen->viewController()->setModalPresentationStyle(platform::ui::ModalPresentationStyle::overCurrentContext);
+    navigation->present(screen->viewController(), true);
+    settle();
+    ASSERT_TRUE(executor.runUntil([] { return platform::URLSession::shared()->allTasks().empty(); }));
+    platform::URLSession::shared()->delegateQueue().sync([] {});
+    settle();
+
+    const auto requests = site.server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests.front().path, "/brands/logo.png");
+    platform::ui::ImageView* brand = nullptr;
+    for (auto* shown : platform::ui::ShownViews::of(*window)) {
+        auto* image = dynamic_cast<platform::ui::ImageView*>(shown);
+        if (image && image->image() && image->bounds().size.width == MainPoiCell::kBrandImageSide) brand = image;
+    }
+    ASSERT_TRUE(brand) << "the brand image shows on the page";
+    const auto frame = brand->convert(brand->bounds(), nullptr);
+    const auto probes = platform::ui::checkedPicture(
+        *window, platform::testing::picturesFolder("search") / "poi-details-brand-image.png");
+    EXPECT_TRUE(probes.hasColour({frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2},
+                                 testing::BrandImageSite::kColour));
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(FirstLaunchDialog, IsShownOnceAndItsButtonOpensTheOptionsOverTheMap) {
-    auto dialog = PMRFirstLaunchVController::showOnFirstLaunch(*host, maps, map);
+    auto dialog = PMRFirstLaunchVController::showOnFirstLaunch(*host, maps, {map, routeOption});
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(platform::UserDefaults::standard().boolValue(PMRFirstLaunchVController::kFirstLaunchKey));
     EXPECT_EQ(dialog->view()->alpha(), 1) << "the fade sets its end value at once";
@@ -41,7 +41,7 @@ TEST_F(FirstLaunchDialog, IsShownOnceAndItsButtonOpensTheOptionsOverTheMap) {
     EXPECT_FALSE(dialog->skipButton->isHidden());
     EXPECT_EQ(dialog->titleLabel->text(), "Options available for PRM");
     picture("first-launch-invitation");
-    EXPECT_FALSE(PMRFirstLaunchVController::showOnFirstLaunch(*host, maps, map)) << "only once";
+    EXPECT_FALSE(PMRFirstLaunchVController::showOnFirstLaunch(*host, maps, {map, routeOption})) << "only once";
 
     ASSERT_TRUE(SimulatedUser::tap(*dialog->goToSettingsButton));
     pass();
@@ -50,7 +50,7 @@ TEST_F(FirstLaunchDialog, IsShownOnceAndItsButtonOpensTheOptionsOverTheMap) {
 }
 
 TEST_F(FirstLaunchDialog, TheSkipButtonOnlyCloses) {
-    auto dialog = PMRFirstLaunchVController::showOnFirstLaunch(*host, maps, map);
+    auto dialog = PMRFirstLaunchVController::showOnFirstLaunch(*host, maps, {map, routeOption});
     pass();
     ASSERT_TRUE(SimulatedUser::tap(*dialog->skipButton));
     pass();
@@ -97,7 +97,7 @@ TEST_F(FirstLaunchDialog, ACompactHeightHidesTheTextAndFillsTheScreen) {
     TraitCollection traits = Screen::main().traitCollection();
     traits.verticalSizeClass = SizeClass::compact;
     Screen::main().setTraitCollection(traits);
-    auto dialog = PMRFirstLaunchVController::showOnFirstLaunch(*host, maps, map);
+    auto dialog = PMRFirstLaunchVController::showOnFirstLaunch(*host, maps, {map, routeOption});
     pass();
     EXPECT_TRUE(dialog->textView->isHidden());
 }
@@ -106,7 +106,7 @@ TEST_F(FirstLaunchDialog, ACompactHeightHidesTheTextAndFillsTheScreen) {
 TEST_F(FirstLaunchDialog, ADialogLeftOpenGoesWithTheScreenItCovers) {
     std::weak_ptr<PMRFirstLaunchVController> left;
     {
-        auto dialog = PMRFirstLaunchVController::showOnFirstLaunch(*host, maps, map);
+        auto dialog = PMRFirstLaunchVController::showOnFirstLaunch(*host, maps, {map, routeOption});
         pass();
         ASSERT_EQ(host->presentedViewController(), dialog.get());
         left = dialog;

@@ -28,7 +28,7 @@ protected:
     ~PrmOptionsScreen() override { platform::NotificationCenter::defaultCenter().removeObserver(token); }
 
     std::shared_ptr<ConfigViewController> open() {
-        auto page = ConfigViewController::presentOver(*host, map);
+        auto page = ConfigViewController::presentOver(*host, {map, routeOption});
         pass();
         return page;
     }
@@ -101,6 +101,21 @@ TEST_F(PrmOptionsScreen, AStoredValueIsShownAndKeptWhenTheRowsAreTappedNowhere) 
     EXPECT_EQ(host->presentedViewController(), nullptr);
     EXPECT_EQ(stored(), 3);
     EXPECT_TRUE(announced.empty());
+}
+
+// The page shows the option it is handed, whatever the store holds, and its first change starts from it.
+TEST_F(PrmOptionsScreen, ThePageStartsFromTheOptionItIsHanded) {
+    class Handed : public RouteOptionSource {
+    public:
+        PMROption routeOption() const override { return {5}; }
+    };
+    auto page = ConfigViewController::presentOver(*host, {map, std::make_shared<Handed>()});
+    pass();
+    EXPECT_TRUE(page->mainCell->switchPRM->isOn());
+    EXPECT_EQ(page->tableView->numberOfRows(0), 5);
+    EXPECT_EQ(stored(), 0);
+    ASSERT_TRUE(tapRow(*page, 0, 3));  // escalators join the ramps handed in
+    EXPECT_EQ(stored(), 7);
 }
 
 TEST_F(PrmOptionsScreen, WithVoiceOverTheWholeRowWorksTheSwitch) {

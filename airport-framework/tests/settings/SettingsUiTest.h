@@ -9,7 +9,8 @@
 
 #include "RecordingAnalytics.h"
 #include "Analytics/_IndoorAnalytics.h"
-#include "ViewControllers/Settings/SettingsMap.h"
+#include "ViewControllers/Shared/ModuleStateSources.h"
+#include "ViewControllers/Shared/SettingsMap.h"
 #include "platform/store/PersistentContainer.h"
 #include "platform/testing/ScratchFolder.h"
 #include "platform/ui/testing/UiTestSupport.h"
@@ -25,6 +26,12 @@ public:
     std::shared_ptr<_Airport> airport;
     std::optional<std::int64_t> building;
     std::optional<std::int64_t> floor;
+};
+
+// The option stored in the user defaults, as the process reads it.
+class StoredRouteOption : public RouteOptionSource {
+public:
+    PMROption routeOption() const override { return PMROption::current(); }
 };
 
 class SettingsUiTest : public platform::ui::UiTest {
@@ -47,6 +54,7 @@ protected:
     std::unique_ptr<platform::PersistentContainer> container;
     std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
     std::shared_ptr<MapStandIn> map = std::make_shared<MapStandIn>();
+    std::shared_ptr<StoredRouteOption> routeOption = std::make_shared<StoredRouteOption>();
     // The screen the settings screens are presented over, as the map would be.
     std::shared_ptr<platform::ui::ViewController> host = std::make_shared<platform::ui::ViewController>();
 };

@@ -28,9 +28,8 @@ InfoTVCell::InfoTVCell() {
         content.addSubview(view);
     }
     const std::map<std::string, std::shared_ptr<View>> views{{"icon", icon}, {"label", label}};
-    LayoutConstraint::activate(LayoutConstraint::constraints("|-16-[icon(36)]-12-[label]-16-|", 0, {}, views));
-    LayoutConstraint::activate(LayoutConstraint::constraints("V:[icon(36)]", 0, {}, views));
-    LayoutConstraint::activate(LayoutConstraint::constraints("V:|-6-[label(>=36)]-6-|", 0, {}, views));
+    LayoutConstraint::activateFormats({"|-16-[icon(36)]-12-[label]-16-|", "V:[icon(36)]", "V:|-6-[label(>=36)]-6-|"},
+                                      views);
     icon->centerYAnchor().constraintEqualTo(label->centerYAnchor())->setActive(true);
 }
 

@@ -14,8 +14,7 @@ LineSeparatorTVCell::LineSeparatorTVCell() {
     line->setTranslatesAutoresizingMaskIntoConstraints(false);
     contentView().addSubview(line);
     const std::map<std::string, std::shared_ptr<View>> views{{"line", line}};
-    LayoutConstraint::activate(LayoutConstraint::constraints("|-16-[line]-16-|", 0, {}, views));
-    LayoutConstraint::activate(LayoutConstraint::constraints("V:|-19.5-[line(1)]-19.5-|", 0, {}, views));
+    LayoutConstraint::activateFormats({"|-16-[line]-16-|", "V:|-19.5-[line(1)]-19.5-|"}, views);
 }
 
 }  // namespace palvexa

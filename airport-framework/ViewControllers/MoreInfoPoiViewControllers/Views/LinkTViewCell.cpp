@@ -3,7 +3,7 @@
 #include "Analytics/_IndoorAnalytics.h"
 #include "Common/Constants.h"
 #include "Model/Fonts.h"
-#include "ViewControllers/SearchViewControllers/Model/SearchServices.h"
+#include "ViewControllers/Shared/AnalyticsTexts.h"
 #include "platform/foundation/DeviceState.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Numbers.h"
@@ -46,8 +46,7 @@ LinkTViewCell::LinkTViewCell() {
     button->addTarget(this, &LinkTViewCell::buttonPressed, kTouchUpInside);
     content.addSubview(button);
     const std::map<std::string, std::shared_ptr<View>> views{{"button", button}};
-    LayoutConstraint::activate(LayoutConstraint::constraints("V:|-10-[button(>=40)]-10-|", 0, {}, views));
-    LayoutConstraint::activate(LayoutConstraint::constraints("|-16-[button]-(>=16)-|", 0, {}, views));
+    LayoutConstraint::activateFormats({"V:|-10-[button(>=40)]-10-|", "|-16-[button]-(>=16)-|"}, views);
 }
 
 void LinkTViewCell::configureAs(Kind newKind) {

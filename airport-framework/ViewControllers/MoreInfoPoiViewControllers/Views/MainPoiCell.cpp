@@ -1,11 +1,10 @@
 #include "ViewControllers/MoreInfoPoiViewControllers/Views/MainPoiCell.h"
 
 #include "Common/Constants.h"
-#include "Common/ReadApiSettings.h"
 #include "Model/Fonts.h"
 #include "Model/_Poi.h"
-#include "ViewControllers/MoreInfoPoiViewControllers/BrandAddress.h"
-#include "ViewControllers/MoreInfoPoiViewControllers/BrandImage.h"
+#include "ViewControllers/Shared/BrandAddress.h"
+#include "ViewControllers/Shared/BrandImage.h"
 #include "ViewControllers/MoreInfoPoiViewControllers/Views/ServerText.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/AttributedString.h"
@@ -26,8 +25,8 @@ std::string linesJoined(std::string text) {
 
 }  // namespace
 
-MainPoiCell::MainPoiCell(std::shared_ptr<platform::ManagedObjectContext> importContext)
-    : importContext_(std::move(importContext)) {
+MainPoiCell::MainPoiCell(std::shared_ptr<platform::ManagedObjectContext> importContext, std::string operatorSite)
+    : importContext_(std::move(importContext)), operatorSite_(std::move(operatorSite)) {
     setSelectionStyle(TableViewCellSelectionStyle::none);
     nameLabel->setFont(FontMetrics(TextStyle::title3).scaledFont(Fonts::sourceSansBold22()));
     nameLabel->setAdjustsFontForContentSizeCategory(true);
@@ -50,10 +49,10 @@ MainPoiCell::MainPoiCell(std::shared_ptr<platform::ManagedObjectContext> importC
                                                              {"nameLabel", nameLabel},
                                                              {"descriptionTextView", descriptionTextView},
                                                              {"imageBrand", imageBrand}};
-    for (const char* format :
-         {"|-8-[icon(60)]-8-[nameLabel]-16-|", "|-16-[descriptionTextView]-16-|", "[imageBrand(120)]-16-|",
-          "V:|-8-[icon(60)]", "V:|-16-[nameLabel(>=44)]-6-[descriptionTextView]-4-|", "V:[nameLabel]-6-[imageBrand]"})
-        LayoutConstraint::activate(LayoutConstraint::constraints(format, 0, {}, views));
+    LayoutConstraint::activateFormats(
+        {"|-8-[icon(60)]-8-[nameLabel]-16-|", "|-16-[descriptionTextView]-16-|", "[imageBrand(120)]-16-|",
+         "V:|-8-[icon(60)]", "V:|-16-[nameLabel(>=44)]-6-[descriptionTextView]-4-|", "V:[nameLabel]-6-[imageBrand]"},
+        views);
     imageConstraints = imageBrand->heightAnchor().constraintEqualToConstant(0);
     imageConstraints->setActive(true);
 }
@@ -81,9 +80,8 @@ void MainPoiCell::setPoi(std::shared_ptr<_Poi> newPoi) {
 void MainPoiCell::showDescription(const _Poi& shown) {
     if (const auto first = shown.pat_descripcion_0()) {
         const auto cleaned = linesJoined(withoutTags(*first, ""));
-        const auto page = shown.pat_url() && !shown.pat_url()->empty()
-                              ? brandAddress(*shown.pat_url(), ReadApiSettings::current().operatorSiteAddress)
-                              : std::nullopt;
+        const auto page =
+            shown.pat_url() && !shown.pat_url()->empty() ? brandAddress(*shown.pat_url(), operatorSite_) : std::nullopt;
         if (page) {
             AttributedString text(cleaned, plainTextAttributes(descriptionFont(), Constants::Color::greyBlue));
             auto linkRun = plainTextAttributes(descriptionFont(), Constants::Color::greenTextAa);
@@ -116,7 +114,7 @@ void MainPoiCell::configureImage() {
 
 void MainPoiCell::catchImageFromUrlString(const std::string& brandText) {
     // A late image shows only while this cell still shows the POI it was asked for.
-    fetchBrandImage(brandText, poi->objectID(), importContext_,
+    fetchBrandImage(brandText, operatorSite_, poi->objectID(), importContext_,
                     [weakCell = WeakRef<MainPoiCell>(this), requested = poi->objectID()](ImageRef image) {
                         auto* cell = weakCell.get();
                         if (cell && cell->poi && cell->poi->objectID() == requested) cell->imageBrand->setImage(image);

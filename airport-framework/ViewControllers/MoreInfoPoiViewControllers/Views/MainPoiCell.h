@@ -22,8 +22,8 @@ class MainPoiCell : public platform::ui::TableViewCell {
 public:
     static constexpr double kBrandImageSide = 120;
 
-    // Brand images are stored through the import context.
-    explicit MainPoiCell(std::shared_ptr<platform::ManagedObjectContext> importContext);
+    // Brand images are stored through the import context; relative brand texts lie on `operatorSite`.
+    MainPoiCell(std::shared_ptr<platform::ManagedObjectContext> importContext, std::string operatorSite);
 
     void setPoi(std::shared_ptr<_Poi> poi);
     // Opens the brand area and lets the description flow around it.
@@ -43,6 +43,7 @@ private:
     void layOutNow();
 
     std::shared_ptr<platform::ManagedObjectContext> importContext_;
+    std::string operatorSite_;
 };
 
 }  // namespace palvexa

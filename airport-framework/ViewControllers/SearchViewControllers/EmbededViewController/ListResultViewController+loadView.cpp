@@ -17,10 +17,6 @@ namespace {
 
 using Views = std::map<std::string, std::shared_ptr<View>>;
 
-void activate(const std::string& format, const Views& views, std::uint32_t options = 0) {
-    LayoutConstraint::activate(LayoutConstraint::constraints(format, options, {}, views));
-}
-
 std::shared_ptr<View> made(View& parent, std::optional<Color> background = std::nullopt) {
     auto view = std::make_shared<View>();
     view->setTranslatesAutoresizingMaskIntoConstraints(false);
@@ -99,13 +95,12 @@ void ListResultViewController::loadView() {
                       {"backTableView", backTableView},
                       {"terminalSelectorLabel", terminalSelectorLabel},
                       {"listTableView", listTableView}};
-    activate("V:[icon(100)]-5-[label]", views);
-    activate("|-16-[label]-16-|", views);
-    for (const char* wide : {"|-0-[backHeaderView]-0-|", "|-0-[footerView]-0-|", "|-0-[backTableView]-0-|",
-                             "|-8-[terminalSelectorLabel]-8-|", "|-0-[listTableView]-0-|"})
-        activate(wide, views);
-    activate("V:[backHeaderView]-0-[backTableView]-0-[footerView]", views);
-    activate("V:|-0-[backHeaderView]-0-[listTableView]-0-[footerView]-0-[terminalSelectorLabel]", views);
+    LayoutConstraint::activateFormats(
+        {"V:[icon(100)]-5-[label]", "|-16-[label]-16-|", "|-0-[backHeaderView]-0-|", "|-0-[footerView]-0-|",
+         "|-0-[backTableView]-0-|", "|-8-[terminalSelectorLabel]-8-|", "|-0-[listTableView]-0-|",
+         "V:[backHeaderView]-0-[backTableView]-0-[footerView]",
+         "V:|-0-[backHeaderView]-0-[listTableView]-0-[footerView]-0-[terminalSelectorLabel]"},
+        views);
     headerHeightConstraint = backHeaderView->heightAnchor().constraintEqualToConstant(68);
     footerHeightConstraint = footerView->heightAnchor().constraintEqualToConstant(68);
     bottonLayoutConstraint =
@@ -141,12 +136,11 @@ void ListResultViewController::buildHeader(View& header) {
                       {"allCatLabel", allCatLabel},
                       {"upLine", upLine},
                       {"catCollecView", catCollecView}};
-    activate("V:|-0-[headerLineCategory(1)]", views);
-    activate("V:[headerLineSearchResult(1)]-0-|", views);
-    activate("|-0-[headerLineCategory]-0-|", views);
-    activate("|-0-[headerLineSearchResult]-0-|", views);
-    activate("[allCatLabel(>=56)]-16-[upLine(1)]-0-[catCollecView]-0-|", views);
-    activate("V:|-14-[upLine]-14-|", views);
+    LayoutConstraint::activateFormats(
+        {"V:|-0-[headerLineCategory(1)]", "V:[headerLineSearchResult(1)]-0-|", "|-0-[headerLineCategory]-0-|",
+         "|-0-[headerLineSearchResult]-0-|", "[allCatLabel(>=56)]-16-[upLine(1)]-0-[catCollecView]-0-|",
+         "V:|-14-[upLine]-14-|"},
+        views);
     categoriesHeightConstraint = allCatLabel->heightAnchor().constraintEqualToConstant(36);
     LayoutConstraint::activate({
         categoriesHeightConstraint,
@@ -174,10 +168,10 @@ void ListResultViewController::buildFooter(View& footer) {
                       {"airportLabel", airportLabel},
                       {"line", line},
                       {"terminalCollectView", terminalCollectView}};
-    activate("V:|-0-[footerHeaderBuilding(1)]", views);
-    activate("|-0-[footerHeaderBuilding]-0-|", views);
-    activate("|-16-[airportLabel(>=56)]-16-[line(1)]-0-[terminalCollectView]-0-|", views);
-    activate("V:|-0-[terminalCollectView]-0-|", views);
+    LayoutConstraint::activateFormats(
+        {"V:|-0-[footerHeaderBuilding(1)]", "|-0-[footerHeaderBuilding]-0-|",
+         "|-16-[airportLabel(>=56)]-16-[line(1)]-0-[terminalCollectView]-0-|", "V:|-0-[terminalCollectView]-0-|"},
+        views);
     footer.setAccessibilityElements(
         std::vector<WeakRef<View>>{footerHeaderBuilding.get(), airportLabel.get(), terminalCollectView.get()});
     terminalsHeightConstraint = airportLabel->heightAnchor().constraintEqualToConstant(40);

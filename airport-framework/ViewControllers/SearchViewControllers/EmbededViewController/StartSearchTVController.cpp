@@ -228,7 +228,8 @@ std::shared_ptr<CollectionViewCell> StartSearchTVController::cellForItem(Collect
         auto cell = std::static_pointer_cast<PoiChainColletionVCell>(
             collection.dequeueReusableCell(PoiChainColletionVCell::reuseIdentifier, indexPath));
         if (listCompanyController)
-            cell->setPois(listCompanyController->poisAtIndexPath(indexPath), *services_.dataManager);
+            cell->setPois(listCompanyController->poisAtIndexPath(indexPath), *services_.dataManager,
+                          services_.operatorSiteAddress);
         return cell;
     }
     return std::make_shared<CollectionViewCell>();

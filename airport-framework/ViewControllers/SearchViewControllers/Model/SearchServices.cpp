@@ -4,9 +4,8 @@
 #include "Model/_Airport.h"
 #include "Model/_Poi.h"
 #include "Module/IndoorModule.h"
-#include "platform/foundation/Localization.h"
+#include "ViewControllers/MoreInfoPoiViewControllers/PoisDetailsViewController.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/UnicodeForms.h"
 
 namespace palvexa {
 
@@ -30,30 +29,24 @@ void postSearchSelection(const std::vector<std::shared_ptr<_Poi>>& pois, bool is
         {{"pois", platform::Value(std::move(ids))}, {"isUser", platform::Value(isUser)}});
 }
 
-std::string analyticsLanguage() { return platform::preferredLanguageCode().value_or("?"); }
-
-std::string analyticsFolded(const std::string& text) { return platform::foldedForSearch(text); }
-
 platform::Value::Dictionary screenAnalytics(const std::string& screenName, const SearchServices& services) {
-    const auto language = analyticsLanguage();
     const auto [building, level] = services.mapBuildingAndLevel
                                        ? services.mapBuildingAndLevel()
                                        : std::pair<std::optional<std::int64_t>, std::optional<std::int64_t>>{};
-    auto text = [](const std::optional<std::int64_t>& id) { return id ? std::to_string(*id) : std::string(); };
-    return {{"screenName", platform::Value(screenName)},
-            {"language", platform::Value(language == "?" ? std::string() : language)},
-            {"icao", platform::Value(services.openIcao())},
-            {"building_id", platform::Value(text(building))},
-            {"level_id", platform::Value(text(level))}};
+    return screenAnalytics(screenName, services.openIcao(), building, level);
 }
 
-platform::Value::Dictionary searchAnalyticsBase(const std::string& eventAction, const std::string& label,
-                                                const std::string& icao) {
-    return {{"eventCategory", platform::Value("buscador")},
-            {"eventAction", platform::Value(eventAction)},
-            {"eventLabel", platform::Value(analyticsFolded(label))},
-            {"language", platform::Value(analyticsLanguage())},
-            {"icao", platform::Value(icao)}};
+PoiDetailsNeighbours poiDetailsNeighbours(const SearchServices& services) {
+    return {services.dataManager, services.userPosition, services.mapBuildingAndLevel, services.routeOption,
+            services.operatorSiteAddress};
+}
+
+SearchServices openingPoiDetails(SearchServices services) {
+    services.makePoiDetails = [base = services](const std::vector<std::shared_ptr<_Poi>>& pois) {
+        return std::static_pointer_cast<PoiDetailsScreen>(
+            PoisDetailsViewController::make(poiDetailsNeighbours(base), pois));
+    };
+    return services;
 }
 
 }  // namespace palvexa

@@ -12,6 +12,8 @@
 
 #include "Model/InLocation.h"
 #include "ViewControllers/Flight/FlightNeighbours.h"
+#include "ViewControllers/MoreInfoPoiViewControllers/PoiDetailsNeighbours.h"
+#include "ViewControllers/Shared/AnalyticsTexts.h"
 #include "ViewControllers/Shared/ModuleStateSources.h"
 #include "platform/foundation/Value.h"
 
@@ -24,16 +26,6 @@ namespace palvexa {
 class DataManager;
 class MainSearchViewController;
 class _Poi;
-
-// The paged POI detail screen, as a result row's detail button opens it.
-class PoiDetailsScreen {
-public:
-    virtual ~PoiDetailsScreen() = default;
-    virtual std::shared_ptr<platform::ui::ViewController> viewController() = 0;
-    virtual void setPageIndicatorHidden(bool hidden) = 0;
-    // Run by the screen's route button.
-    virtual void setGoToRouteAction(std::function<void()> action) = 0;
-};
 
 struct SearchServices {
     std::shared_ptr<DataManager> dataManager;
@@ -52,6 +44,8 @@ struct SearchServices {
     FlightTicketNeighbours flightTicket;
     // The option routes to a POI are computed with; none computes them with no option.
     std::shared_ptr<const RouteOptionSource> routeOption;
+    // The operator's web site, in front of brand images and pages given as relative texts.
+    std::string operatorSiteAddress;
 
     std::string openIcao() const;
     // The building the user is positioned in, when known.
@@ -62,13 +56,12 @@ struct SearchServices {
 // order), "isUser" and, from the flight ticket, "idPoi".
 void postSearchSelection(const std::vector<std::shared_ptr<_Poi>>& pois, bool isUser);
 
-// Texts of the search's analytics events: the first preferred language's code ("?" without one)
-// and labels folded ignoring case and accents.
-std::string analyticsLanguage();
-std::string analyticsFolded(const std::string& text);
-// "screenName", "language" (empty without one), "icao", "building_id" and "level_id" as texts.
+// The screen view's texts over the open airport and the shared map's building and level.
 platform::Value::Dictionary screenAnalytics(const std::string& screenName, const SearchServices& services);
-platform::Value::Dictionary searchAnalyticsBase(const std::string& eventAction, const std::string& label,
-                                                const std::string& icao);
+
+// What the detail screen reads, from the search's services.
+PoiDetailsNeighbours poiDetailsNeighbours(const SearchServices& services);
+// The services with the paged detail screen as the one a result row's detail button opens.
+SearchServices openingPoiDetails(SearchServices services);
 
 }  // namespace palvexa

@@ -26,8 +26,7 @@ ButtonsColleVCell::ButtonsColleVCell(Rect frame) : CollectionViewCell(frame) {
     }
 
     const std::map<std::string, std::shared_ptr<View>> views{{"textTitle", textTitle}, {"image", image}};
-    LayoutConstraint::activate(LayoutConstraint::constraints("|-0-[textTitle]-0-|", 0, {}, views));
-    LayoutConstraint::activate(LayoutConstraint::constraints("V:[image]-[textTitle]-(>=0)-|", 0, {}, views));
+    LayoutConstraint::activateFormats({"|-0-[textTitle]-0-|", "V:[image]-[textTitle]-(>=0)-|"}, views);
     // The icon's centre a quarter of the cell's height from its top.
     LayoutConstraint::activate({
         image->heightAnchor().constraintEqualTo(content.heightAnchor(), 0.38, 0),

@@ -78,10 +78,8 @@ TitleCell::TitleCell(Rect frame) : CollectionViewCell(frame) {
     shapeLayer->setFrame({24, 0, kCornerMarkSide, kCornerMarkSide});
 
     const std::map<std::string, std::shared_ptr<View>> views{{"label", label}, {"b", backContainer}};
-    LayoutConstraint::activate(LayoutConstraint::constraints("|-10-[label]-10-|", 0, {}, views));
-    LayoutConstraint::activate(LayoutConstraint::constraints("V:|-0-[label]-0-|", 0, {}, views));
-    LayoutConstraint::activate(LayoutConstraint::constraints("|-0-[b]-0-|", 0, {}, views));
-    LayoutConstraint::activate(LayoutConstraint::constraints("V:|-0-[b]-0-|", 0, {}, views));
+    LayoutConstraint::activateFormats({"|-10-[label]-10-|", "V:|-0-[label]-0-|", "|-0-[b]-0-|", "V:|-0-[b]-0-|"},
+                                      views);
     heightConstraint = backContainer->heightAnchor().constraintEqualToConstant(36);
     heightConstraint->setActive(true);
     configureCurrentTraitCollection();
@@ -100,10 +98,8 @@ void TitleCell::configureAsTerminal(bool, const _Building& building) {
     label->setTextAlignment(TextAlignment::center);
 
     const std::map<std::string, std::shared_ptr<View>> views{{"label", label}, {"b", backContainer}, {"dot", dot}};
-    LayoutConstraint::activate(LayoutConstraint::constraints("|-0-[label]-0-|", 0, {}, views));
-    LayoutConstraint::activate(LayoutConstraint::constraints("V:|-0-[label]-0-|", 0, {}, views));
-    LayoutConstraint::activate(LayoutConstraint::constraints("|-0-[b]-0-|", 0, {}, views));
-    LayoutConstraint::activate(LayoutConstraint::constraints("V:[dot(8)]-3-[b]", 0, {}, views));
+    LayoutConstraint::activateFormats({"|-0-[label]-0-|", "V:|-0-[label]-0-|", "|-0-[b]-0-|", "V:[dot(8)]-3-[b]"},
+                                      views);
     heightConstraint = backContainer->heightAnchor().constraintEqualToConstant(heightConstraint->constant());
     LayoutConstraint::activate({
         heightConstraint,

@@ -30,10 +30,8 @@ AllCompaniesTVCell::AllCompaniesTVCell(platform::ui::TableViewCellStyle style, s
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
         contentView().addSubview(view);
     }
-    for (const auto* format :
-         {"|-0-[collectionView]-0-|", "|-20-[labelTitle]-0-|", "V:|-[labelTitle]-[collectionView(150)]-|"}) {
-        LayoutConstraint::activate(LayoutConstraint::constraints(format, 0, {}, views));
-    }
+    LayoutConstraint::activateFormats(
+        {"|-0-[collectionView]-0-|", "|-20-[labelTitle]-0-|", "V:|-[labelTitle]-[collectionView(150)]-|"}, views);
     setAccessibilityElements(std::vector<WeakRef<View>>{labelTitle.get(), collectionView.get()});
 }
 

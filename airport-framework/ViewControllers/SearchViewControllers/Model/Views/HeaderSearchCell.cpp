@@ -17,10 +17,6 @@ namespace {
 
 using namespace platform::ui;
 
-void activate(const std::vector<std::string>& formats, const std::map<std::string, std::shared_ptr<View>>& views) {
-    for (const auto& format : formats) LayoutConstraint::activate(LayoutConstraint::constraints(format, 0, {}, views));
-}
-
 std::string locationText(const InLocation& position, const std::shared_ptr<_Airport>& airport) {
     if (!airport) return "";
     if (position.isIndoor) {
@@ -65,8 +61,8 @@ void HeaderSearchCell::buildAirportTitle(const std::shared_ptr<_Airport>& airpor
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
         contentView().addSubview(view);
     }
-    activate({"|-16-[headerLabel]-16-|", "|-16-[airportNameLabel]-16-|", "V:|-[headerLabel]-[airportNameLabel]-|"},
-             views);
+    LayoutConstraint::activateFormats(
+        {"|-16-[headerLabel]-16-|", "|-16-[airportNameLabel]-16-|", "V:|-[headerLabel]-[airportNameLabel]-|"}, views);
 }
 
 void HeaderSearchCell::buildUserPosition(const InLocation& position, const std::shared_ptr<_Airport>& airport) {
@@ -76,7 +72,7 @@ void HeaderSearchCell::buildUserPosition(const InLocation& position, const std::
     back->layer().setCornerRadius(10);
     back->setTranslatesAutoresizingMaskIntoConstraints(false);
     contentView().addSubview(back);
-    activate({"|-16-[backView]-16-|", "V:|-25-[backView]-24-|"}, {{"backView", back}});
+    LayoutConstraint::activateFormats({"|-16-[backView]-16-|", "V:|-25-[backView]-24-|"}, {{"backView", back}});
 
     auto label = std::make_shared<Label>();
     label->setFont(FontMetrics::defaultMetrics().scaledFont(Fonts::sourceSansSemiBold16()));
@@ -101,8 +97,8 @@ void HeaderSearchCell::buildUserPosition(const InLocation& position, const std::
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
         back->addSubview(view);
     }
-    activate({"|-16-[label]-[icon]-|", "|-16-[detailLabel]-[icon]", "V:|-[label]-0-[detailLabel]-|", "V:|-[icon]-|"},
-             views);
+    LayoutConstraint::activateFormats(
+        {"|-16-[label]-[icon]-|", "|-16-[detailLabel]-[icon]", "V:|-[label]-0-[detailLabel]-|", "V:|-[icon]-|"}, views);
     LayoutConstraint::activate({icon->widthAnchor().constraintEqualTo(icon->heightAnchor())});
 }
 

@@ -8,7 +8,7 @@
 #include "Model/_Airport.h"
 #include "Model/_Building.h"
 #include "Model/_Poi.h"
-#include "ViewControllers/MoreInfoPoiViewControllers/BrandImage.h"
+#include "ViewControllers/Shared/BrandImage.h"
 #include "platform/foundation/UnicodeForms.h"
 #include "platform/ui/Accessibility.h"
 
@@ -74,7 +74,8 @@ void PoiChainColletionVCell::traitCollectionDidChange(const platform::ui::TraitC
     hideImageAtAccessibilitySizes();
 }
 
-void PoiChainColletionVCell::setPois(const std::vector<std::shared_ptr<_Poi>>& pois, DataManager& dataManager) {
+void PoiChainColletionVCell::setPois(const std::vector<std::shared_ptr<_Poi>>& pois, DataManager& dataManager,
+                                     const std::string& operatorSite) {
     if (pois.empty()) return;
     const auto& first = *pois.front();
     *shownPoi_ = first.objectID();
@@ -85,7 +86,7 @@ void PoiChainColletionVCell::setPois(const std::vector<std::shared_ptr<_Poi>>& p
         // Only images that decode are ever stored, so anything else is fetched again.
         const auto address =
             first.pat_imagen_marca_0().has_value() ? first.pat_imagen_marca_0() : first.pat_imagen_marca_1();
-        if (address) catchImageFromUrlString(*address, first, dataManager);
+        if (address) catchImageFromUrlString(*address, operatorSite, first, dataManager);
     }
     const auto name = first.pat_nombre().value_or("");
     titleLabel->setText(platform::uppercased(name));
@@ -93,9 +94,9 @@ void PoiChainColletionVCell::setPois(const std::vector<std::shared_ptr<_Poi>>& p
     subtitleLabel->setText(terminalNames(pois, dataManager.crtAirport()));
 }
 
-void PoiChainColletionVCell::catchImageFromUrlString(const std::string& address, const _Poi& poi,
-                                                     DataManager& dataManager) {
-    fetchBrandImage(address, poi.objectID(), dataManager.backMOC(),
+void PoiChainColletionVCell::catchImageFromUrlString(const std::string& address, const std::string& operatorSite,
+                                                     const _Poi& poi, DataManager& dataManager) {
+    fetchBrandImage(address, operatorSite, poi.objectID(), dataManager.backMOC(),
                     [shown = std::weak_ptr(shownPoi_), view = std::weak_ptr(img),
                      id = poi.objectID()](platform::ui::ImageRef image) {
                         const auto showing = shown.lock();

@@ -3,6 +3,7 @@
 // terminals where the brand is. The first POI of the chain speaks for it.
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/store/ManagedObjectID.h"
@@ -22,10 +23,12 @@ public:
 
     explicit PoiChainColletionVCell(platform::ui::Rect frame = {});
 
-    // An empty list leaves the card as it is.
-    void setPois(const std::vector<std::shared_ptr<_Poi>>& pois, DataManager& dataManager);
+    // An empty list leaves the card as it is; relative brand texts lie on `operatorSite`.
+    void setPois(const std::vector<std::shared_ptr<_Poi>>& pois, DataManager& dataManager,
+                 const std::string& operatorSite);
     // Downloads the brand image for the POI; shown only while this card still shows that POI.
-    void catchImageFromUrlString(const std::string& address, const _Poi& poi, DataManager& dataManager);
+    void catchImageFromUrlString(const std::string& address, const std::string& operatorSite, const _Poi& poi,
+                                 DataManager& dataManager);
 
     void traitCollectionDidChange(const platform::ui::TraitCollection& previous) override;
 

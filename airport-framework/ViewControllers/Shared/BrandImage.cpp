@@ -1,19 +1,19 @@
-#include "ViewControllers/MoreInfoPoiViewControllers/BrandImage.h"
+#include "ViewControllers/Shared/BrandImage.h"
 
 #include "Common/Console.h"
-#include "Common/ReadApiSettings.h"
 #include "Model/_Poi.h"
-#include "ViewControllers/MoreInfoPoiViewControllers/BrandAddress.h"
+#include "ViewControllers/Shared/BrandAddress.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/network/URLSession.h"
 #include "platform/store/ManagedObjectContext.h"
 
 namespace palvexa {
 
-void fetchBrandImage(const std::string& brandText, const platform::ManagedObjectID& poi,
+void fetchBrandImage(const std::string& brandText, const std::string& operatorSite,
+                     const platform::ManagedObjectID& poi,
                      std::shared_ptr<platform::ManagedObjectContext> importContext,
                      std::function<void(platform::ui::ImageRef image)> show) {
-    const auto address = brandImageAddress(brandText, ReadApiSettings::current().operatorSiteAddress);
+    const auto address = brandImageAddress(brandText, operatorSite);
     if (!address) return;
     platform::URLRequest request(*address, platform::URLRequestCachePolicy::useProtocolCachePolicy,
                                  BrandImageLimits::kIdleTimeoutSeconds);

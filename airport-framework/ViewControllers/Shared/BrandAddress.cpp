@@ -1,4 +1,4 @@
-#include "ViewControllers/MoreInfoPoiViewControllers/BrandAddress.h"
+#include "ViewControllers/Shared/BrandAddress.h"
 
 #include "platform/foundation/URLOpener.h"
 #include "platform/network/URLComponents.h"

@@ -1,4 +1,4 @@
-#include "ViewControllers/Settings/WrappedText.h"
+#include "ViewControllers/Shared/WrappedText.h"
 
 #include <sstream>
 

@@ -1,4 +1,4 @@
-#include "ViewControllers/Settings/SettingsMap.h"
+#include "ViewControllers/Shared/SettingsMap.h"
 
 #include "Analytics/_IndoorAnalytics.h"
 #include "Model/_Airport.h"

@@ -21,10 +21,12 @@ struct BrandImageLimits {
     static constexpr std::int64_t kMaximumBytes = std::int64_t{2} << 20;
 };
 
-// Fetches the image at the brand text (see BrandAddress.h) for the POI. When it decodes, `show`
-// gets it on the main queue and the POI's `img` is written in the import context, which saves;
-// anything else (no https address, a failure, bytes over the cap or no image) ends quietly.
-void fetchBrandImage(const std::string& brandText, const platform::ManagedObjectID& poi,
+// Fetches the image at the brand text (see BrandAddress.h; relative texts lie on `operatorSite`) for
+// the POI. When it decodes, `show` gets it on the main queue and the POI's `img` is written in the
+// import context, which saves; anything else (no https address, a failure, bytes over the cap or no
+// image) ends quietly.
+void fetchBrandImage(const std::string& brandText, const std::string& operatorSite,
+                     const platform::ManagedObjectID& poi,
                      std::shared_ptr<platform::ManagedObjectContext> importContext,
                      std::function<void(platform::ui::ImageRef image)> show);
 

@@ -2,11 +2,20 @@
 // What the settings screens ask of the shared map they are shown over: the open airport and the
 // building and floor it shows. The map controller answers; tests give their own.
 #include <cstdint>
+#include <memory>
 #include <optional>
-
-#include "ViewControllers/Settings/LocationForm.h"
+#include <string>
 
 namespace palvexa {
+
+class _Airport;
+
+// The airport open in the map, which a stored copy names and a car-park place must lie in.
+class FormAirport {
+public:
+    virtual ~FormAirport() = default;
+    virtual std::shared_ptr<_Airport> openAirport() const = 0;
+};
 
 class SettingsMap : public FormAirport {
 public:

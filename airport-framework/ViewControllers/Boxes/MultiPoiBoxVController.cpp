@@ -482,7 +482,8 @@ std::shared_ptr<platform::ui::CollectionViewCell> MultiPoiBoxVController::cellFo
     platform::ui::CollectionView& collection, platform::ui::IndexPath indexPath) {
     auto cell =
         std::static_pointer_cast<PoiInfoCell>(collection.dequeueReusableCell(PoiInfoCell::reuseIdentifier, indexPath));
-    cell->setPois(currentPois_.at(indexPath.row()));
+    const auto airport = openAirport();
+    cell->setPois(currentPois_.at(indexPath.row()), airport ? airport->airportControls() : std::nullopt);
     return cell;
 }
 

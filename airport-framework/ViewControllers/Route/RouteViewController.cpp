@@ -1,18 +1,13 @@
 #include "ViewControllers/Route/RouteViewController.h"
 
 #include <cmath>
-#include <mutex>
 
 #include "Common/Constants.h"
-#include "Model/DataManager.h"
 #include "Model/Fonts.h"
 #include "Model/RouteModel/PMROption.h"
 #include "Model/_Poi.h"
-#include "Module/DefaultNeighbours.h"
 #include "ViewControllers/CustomAlertViewController/CustomAlertViewController.h"
-#include "ViewControllers/Map/MainMapVController.h"
 #include "ViewControllers/Route/GuidanceFigures.h"
-#include "ViewControllers/Route/SharedNavigationMap.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
@@ -51,12 +46,6 @@ std::string lowercasedFirst(std::string text) {
     return text;
 }
 
-std::mutex connectedMutex;
-std::optional<RouteScreenNeighbours>& connected() {
-    static std::optional<RouteScreenNeighbours> neighbours;
-    return neighbours;
-}
-
 }  // namespace
 
 struct RouteViewController::Update {
@@ -66,32 +55,13 @@ struct RouteViewController::Update {
     RouteProgress progress;
 };
 
-void RouteViewController::connectNeighbours(std::optional<RouteScreenNeighbours> neighbours) {
-    std::lock_guard lock(connectedMutex);
-    connected() = std::move(neighbours);
-}
-
-RouteScreenNeighbours RouteViewController::neighbours() {
-    RouteScreenNeighbours neighbours;
-    {
-        std::lock_guard lock(connectedMutex);
-        if (connected()) neighbours = *connected();
-    }
-    const auto sharedMap = MainMapVController::sharedMapVC();
-    if (!neighbours.map) neighbours.map = std::make_shared<SharedNavigationMap>(sharedMap);
-    if (!neighbours.location) neighbours.location = processLocationService();
-    if (!neighbours.engineSources) neighbours.engineSources = TurnByTurn::dataManagerSources();
-    if (!neighbours.survey) neighbours.survey = RouteSurvey::standard(sharedMap);
-    if (!neighbours.poiContext) neighbours.poiContext = DataManager::shared().container().viewContext();
-    return neighbours;
-}
-
-RouteViewController::RouteViewController(Route route, std::shared_ptr<RouteCalculator> calculator,
+RouteViewController::RouteViewController(RouteScreenNeighbours neighbours, Route route,
+                                         std::shared_ptr<RouteCalculator> calculator,
                                          std::weak_ptr<GuidedRouteReceiver> opener)
-    : neighbours_(neighbours()),
+    : neighbours_(std::move(neighbours)),
       opener_(std::move(opener)),
       turnByTurn_(
-          TurnByTurn::make(std::move(route), std::move(calculator), neighbours_.location, *neighbours_.engineSources)),
+          TurnByTurn::make(std::move(route), std::move(calculator), neighbours_.location, neighbours_.engineSources)),
       announcer_(neighbours_.makeSynthesizer) {}
 
 RouteViewController::~RouteViewController() = default;

@@ -34,13 +34,16 @@ class ManagedObjectContext;
 
 namespace palvexa {
 
-// What the screen works with; a part left empty is taken from the process (see neighbours()).
+// What the screen works with, handed in by its opener; a part left empty is absent. The process's
+// own come from processRouteScreenNeighbours (ProcessScreens.h).
 struct RouteScreenNeighbours {
     // The shared map; none shows no map, and then no position reaches the engine.
     std::shared_ptr<NavigationMap> map;
     std::shared_ptr<LocationService> location;
-    std::optional<TurnByTurn::Sources> engineSources;
+    TurnByTurn::Sources engineSources;
+    // None speaks with a synthesizer of the screen's own.
     RouteAnnouncer::MakeSynthesizer makeSynthesizer;
+    // None offers no survey.
     std::shared_ptr<RouteSurvey> survey;
     // Where the names of tapped POIs are read.
     std::shared_ptr<platform::ManagedObjectContext> poiContext;
@@ -54,13 +57,8 @@ class RouteViewController : public CanShowMap,
 public:
     static constexpr double kNextInstructionHeight = 38;
 
-    // The neighbours every new screen takes; none connected means the process's own (the shared map
-    // controller, the process's location service, the open airport, the survey's launch policy).
-    static void connectNeighbours(std::optional<RouteScreenNeighbours> neighbours);
-    static RouteScreenNeighbours neighbours();
-
     // When guidance ends, the route goes back to `opener` unless the screen is alone in its stack.
-    RouteViewController(Route route, std::shared_ptr<RouteCalculator> calculator,
+    RouteViewController(RouteScreenNeighbours neighbours, Route route, std::shared_ptr<RouteCalculator> calculator,
                         std::weak_ptr<GuidedRouteReceiver> opener = {});
     ~RouteViewController() override;
 

@@ -10,7 +10,7 @@
 
 #include "Model/Route/Route.h"
 #include "Model/RouteModel/RouteCalculator.h"
-#include "ViewControllers/Boxes/Views/PageIndicatorControl.h"
+#include "ViewControllers/Views/PageIndicatorControl.h"
 #include "ViewControllers/MoreInfoPoiViewControllers/PoiDetailsOpener.h"
 #include "ViewControllers/SearchViewControllers/Model/SearchServices.h"
 #include "ViewControllers/Views/RouteButton.h"

@@ -6,8 +6,10 @@
 // reports recalculations, stretch ends and faster routes. When guidance ends the screen may offer the
 // rating survey, then hands the route back to the preview below it.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "Model/LocationService.h"
 #include "Model/Route/Route.h"
@@ -108,7 +110,12 @@ public:
     const platform::ui::LayoutConstraint& nextInstLayout() const { return *nextInstLayout_; }
 
 private:
+    using ViewsByName = std::map<std::string, std::shared_ptr<platform::ui::View>>;
     struct Update;
+    void styleHeader(platform::ui::View& backNextInstr);
+    void styleFooter(platform::ui::View& contentFooter, platform::ui::View& line);
+    void layoutHeader(const ViewsByName& views, platform::ui::View& contentHeader, platform::ui::View& backNextInstr);
+    void layoutFooter(const ViewsByName& views, platform::ui::View& contentFooter, platform::ui::View& line);
     void showUpdate(const Update& update);
     void configureTraitCollection();
     void slideCardsIn();

@@ -64,6 +64,10 @@ public:
     std::shared_ptr<platform::ui::View> gestureStrip = std::make_shared<platform::ui::View>();
 
 private:
+    void addStars(platform::ui::View& root);
+    void styleHeader();
+    void styleBody();
+    void layOut(platform::ui::View& root, const std::shared_ptr<platform::ui::View>& header);
     void modeSent();
     void modeSentIssue();
     platform::Value::Dictionary eventParameters(const std::string& action, const std::string& label) const;

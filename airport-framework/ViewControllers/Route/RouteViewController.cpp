@@ -117,61 +117,18 @@ void RouteViewController::updateRouteInfoIn(const PointInRoute& point, int speet
 }
 
 void RouteViewController::showUpdate(const Update& update) {
-    const auto& step = update.figures.step;
-    const auto& instruction = step.instruction;
+    const auto& instruction = update.figures.step.instruction;
     const auto& route = *update.progress.route;
-    bool sound = soundButton_->isSelected();
-    int speechDistance = 0;
-
-    minLabel_->setText(platform::Localization::shared().localized("to", "") + " " +
-                       remainingTimeText(update.figures.remainingSeconds));
-    lastDistance_ = update.figures.remainingMetres;
-    distLabel_->setText(remainingDistanceText(update.figures.remainingMetres));
-    arriveDateLabel_->setText(arrivalClockText(update.figures.remainingSeconds));
+    const bool sound = soundButton_->isSelected();
+    showFigures(update.figures);
 
     if (outdoorMode_) {
         outdoorIndicator_->label->setText(update.outdoor.first.value_or(""));
         if (sound && update.outdoor.second)
             announcer_.instructionToSpeech(update.outdoor.first.value_or(""), 0, update.number);
     }
-
-    if (instruction.hiddenInstruction) {
-        const bool ride = step.specialStep.contains(SpecialStep::train) || step.specialStep.contains(SpecialStep::bus);
-        if (ride || update.figures.next1) {
-            whenInstLabel_->setText(ride ? L("En route") : L("Now"));
-            instrLabel_->setText(instruction.actionText());
-            icon_->setImage(frameworkImage(instruction.iconName()));
-        }
-        sound = false;
-    } else {
-        icon_->setImage(frameworkImage(instruction.iconName()));
-        const auto metres = std::llround(update.figures.metresToManoeuvre);
-        if (metres > 4) {
-            const auto blue = Constants::Color::blackCoorBlue;
-            const FontMetrics title1(TextStyle::title1);
-            AttributedString text(platform::Localization::shared().localized("opt_in", "in"),
-                                  plainTextAttributes(title1.scaledFont(Fonts::sourceSansRegular26()), blue));
-            text.append(" " + std::to_string(metres) + " m",
-                        plainTextAttributes(title1.scaledFont(Fonts::sourceSansBold26()), blue));
-            whenInstLabel_->setAttributedText(std::move(text));
-            speechDistance = static_cast<int>(metres);
-        } else {
-            whenInstLabel_->setText(L("Now"));
-        }
-        instrLabel_->setText(instruction.actionText());
-    }
-
-    auto following = update.figures.next1;
-    if (!instruction.hiddenInstruction && following && following->instruction.hiddenInstruction)
-        following = update.figures.next2;
-    if (!following) {
-        nextInstLabel_->setText("");
-    } else {
-        const auto next = isFinish(following->instruction)
-                              ? route.relativeDestinationPos(update.progress.currentStretchIndex).first
-                              : following->instruction.actionText();
-        nextInstLabel_->setText(L("After,") + " " + lowercasedFirst(next));
-    }
+    const auto speechDistance = showInstruction(update.figures);
+    showFollowing(update);
 
     const auto& when = whenInstLabel_->text();
     whenInstLabel_->setAccessibilityLabel((when.empty() ? std::string() : when + " ") + instrLabel_->text());
@@ -184,13 +141,66 @@ void RouteViewController::showUpdate(const Update& update) {
         if (voiceToPMR()) icon_->setImage(frameworkImage(destination.second));
     }
 
-    if (sound) {
+    if (sound && speechDistance) {
         auto text = instruction.actionText();
         if (voiceToPMR()) {
             if (auto rich = instruction.actionRichText()) text = std::move(*rich);
         }
-        announcer_.instructionToSpeech(text, speechDistance, update.number);
+        announcer_.instructionToSpeech(text, *speechDistance, update.number);
     }
+}
+
+void RouteViewController::showFigures(const GuidanceFigures& figures) {
+    minLabel_->setText(platform::Localization::shared().localized("to", "") + " " +
+                       remainingTimeText(figures.remainingSeconds));
+    lastDistance_ = figures.remainingMetres;
+    distLabel_->setText(remainingDistanceText(figures.remainingMetres));
+    arriveDateLabel_->setText(arrivalClockText(figures.remainingSeconds));
+}
+
+std::optional<int> RouteViewController::showInstruction(const GuidanceFigures& figures) {
+    const auto& step = figures.step;
+    const auto& instruction = step.instruction;
+    if (instruction.hiddenInstruction) {
+        // A hidden step is never said; on a ride, or with a step after it, the header tells what to do.
+        const bool ride = step.specialStep.contains(SpecialStep::train) || step.specialStep.contains(SpecialStep::bus);
+        if (ride || figures.next1) {
+            whenInstLabel_->setText(ride ? L("En route") : L("Now"));
+            instrLabel_->setText(instruction.actionText());
+            icon_->setImage(frameworkImage(instruction.iconName()));
+        }
+        return std::nullopt;
+    }
+    icon_->setImage(frameworkImage(instruction.iconName()));
+    instrLabel_->setText(instruction.actionText());
+    const auto metres = std::llround(figures.metresToManoeuvre);
+    if (metres <= 4) {
+        whenInstLabel_->setText(L("Now"));
+        return 0;
+    }
+    const auto blue = Constants::Color::blackCoorBlue;
+    const FontMetrics title1(TextStyle::title1);
+    AttributedString text(platform::Localization::shared().localized("opt_in", "in"),
+                          plainTextAttributes(title1.scaledFont(Fonts::sourceSansRegular26()), blue));
+    text.append(" " + std::to_string(metres) + " m",
+                plainTextAttributes(title1.scaledFont(Fonts::sourceSansBold26()), blue));
+    whenInstLabel_->setAttributedText(std::move(text));
+    return static_cast<int>(metres);
+}
+
+void RouteViewController::showFollowing(const Update& update) {
+    const auto& instruction = update.figures.step.instruction;
+    auto following = update.figures.next1;
+    if (!instruction.hiddenInstruction && following && following->instruction.hiddenInstruction)
+        following = update.figures.next2;
+    if (!following) {
+        nextInstLabel_->setText("");
+        return;
+    }
+    const auto next = isFinish(following->instruction)
+                          ? update.progress.route->relativeDestinationPos(update.progress.currentStretchIndex).first
+                          : following->instruction.actionText();
+    nextInstLabel_->setText(L("After,") + " " + lowercasedFirst(next));
 }
 
 void RouteViewController::showOutdoorMode(bool outdoor) {

@@ -18,6 +18,7 @@
 #include "Model/RouteModel/TurnByTurnDelegate.h"
 #include "ViewControllers/Map/ProtocolsAndAux/CanShowMap.h"
 #include "ViewControllers/Map/ProtocolsAndAux/VectorObjectClickListener.h"
+#include "ViewControllers/Route/GuidanceFigures.h"
 #include "ViewControllers/Route/GuidedRouteReceiver.h"
 #include "ViewControllers/Route/NavigationMap.h"
 #include "ViewControllers/Route/RouteAnnouncer.h"
@@ -117,6 +118,10 @@ private:
     void layoutHeader(const ViewsByName& views, platform::ui::View& contentHeader, platform::ui::View& backNextInstr);
     void layoutFooter(const ViewsByName& views, platform::ui::View& contentFooter, platform::ui::View& line);
     void showUpdate(const Update& update);
+    void showFigures(const GuidanceFigures& figures);
+    // The instruction in the header; the metres to say with it, none when it is not to be said.
+    std::optional<int> showInstruction(const GuidanceFigures& figures);
+    void showFollowing(const Update& update);
     void configureTraitCollection();
     void slideCardsIn();
     void endRoute(bool hasFinished, double distance);

@@ -71,8 +71,13 @@ void InstructionViewController::loadView() {
         footerLayout_,
         footerBottom,
     });
+    buildHeader();
+    buildFooter();
+    setView(root);
+}
 
-    // Header: close, total time, a separating dot, total distance; a thin line at its bottom edge.
+// Close, total time, a separating dot, total distance; a thin line at the bottom edge.
+void InstructionViewController::buildHeader() {
     auto separator = headerLabel(Fonts::sourceSansBold23(), 750);
     separator->setText("\uFF65");
     separator->setIsAccessibilityElement(false);
@@ -102,8 +107,10 @@ void InstructionViewController::loadView() {
         line->trailingAnchor().constraintEqualTo(headerView_->trailingAnchor()),
         line->bottomAnchor().constraintEqualTo(headerView_->bottomAnchor()),
     });
+}
 
-    // Footer: the start button below a 12-point spacer.
+// The start button below a 12-point spacer.
+void InstructionViewController::buildFooter() {
     routeButton_->setMainLabelText(platform::localized("Start"));
     routeButton_->configureTraitCollection();
     routeButton_->layoutIfNeeded();
@@ -127,7 +134,6 @@ void InstructionViewController::loadView() {
         routeButton_->trailingAnchor().constraintEqualTo(footerView_->trailingAnchor(), -16),
         routeButton_->heightAnchor().constraintEqualToConstant(60),
     });
-    setView(root);
 }
 
 void InstructionViewController::viewDidLoad() {

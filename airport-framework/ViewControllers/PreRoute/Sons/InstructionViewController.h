@@ -82,6 +82,8 @@ private:
     int waitMinutesAfter(const Stretch& stretch, const Step& step) const;
     void configure(InstructionCell& cell, platform::ui::IndexPath indexPath) const;
 
+    void buildHeader();
+    void buildFooter();
     std::shared_ptr<_Airport> openAirport() const;
 
     const InstructionListNeighbours neighbours_;

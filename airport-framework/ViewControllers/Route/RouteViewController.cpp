@@ -329,12 +329,12 @@ void RouteViewController::endRoute(bool hasFinished, double distance) {
 }
 
 void RouteViewController::launchSurvey() {
-    auto survey = neighbours_.survey->makeSurvey([weak = weak_from_this()] {
-        if (const auto self = weak.lock()) self->routeEnded();
-    });
+    auto survey = neighbours_.survey->makeSurvey(weak_from_this());
     survey->setModalPresentationStyle(ModalPresentationStyle::fullScreen);
     present(survey, true);
 }
+
+void RouteViewController::surveyClosed() { routeEnded(); }
 
 void RouteViewController::routeEnded() {
     auto* navigation = navigationController();

@@ -23,6 +23,7 @@
 #include "ViewControllers/Route/NavigationMap.h"
 #include "ViewControllers/Route/RouteAnnouncer.h"
 #include "ViewControllers/Route/RouteSurvey.h"
+#include "ViewControllers/Survey/SurveyViewController.h"
 #include "ViewControllers/Views/CardsAroundMapLayout.h"
 #include "ViewControllers/Views/LocalizingActivityView.h"
 #include "platform/speech/SpeechSynthesizer.h"
@@ -56,6 +57,7 @@ class RouteViewController : public CanShowMap,
                             public TurnByTurnDelegate,
                             public VectorObjectClickDelegate,
                             public platform::SpeechSynthesizerDelegate,
+                            public SurveyOpener,
                             public std::enable_shared_from_this<RouteViewController> {
 public:
     static constexpr double kNextInstructionHeight = 38;
@@ -85,6 +87,9 @@ public:
     // VectorObjectClickDelegate
     void poiClicked(std::int64_t id, std::shared_ptr<platform::NTMarker> marker, const std::string& origin) override;
     void plcClicked(std::int64_t, std::shared_ptr<platform::NTMarker>) override {}
+
+    // SurveyOpener: the route ends once the survey offered at its end has closed.
+    void surveyClosed() override;
 
     void endButtonPressed();
     void soundOnOff(platform::ui::Button& button);

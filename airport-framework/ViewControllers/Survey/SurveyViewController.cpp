@@ -27,11 +27,13 @@ ImageRef frameworkImage(const char* name) { return Image::named(name, Constants:
 
 }  // namespace
 
-SurveyViewController::SurveyViewController(bool hasIssue, bool success, std::shared_ptr<const SettingsMap> map)
+SurveyViewController::SurveyViewController(bool hasIssue, bool success, std::shared_ptr<const SettingsMap> map,
+                                           std::weak_ptr<SurveyOpener> opener)
     : xSpace((Screen::main().bounds().size.width - 250) / 8),
       startInIssue(hasIssue),
       successInIssue(success),
       map_(std::move(map)),
+      opener_(std::move(opener)),
       textStars_{localized("Very bad"), localized("Wrong"), localized("Normal"), localized("Well"),
                  localized("Very good")} {
     lineImage->setImage(frameworkImage("group_survey"));
@@ -294,8 +296,8 @@ void SurveyViewController::modeSentIssue() {
 void SurveyViewController::closeIssue() { palvexa::popToDestiny(navigationController(), destinyViewController); }
 
 void SurveyViewController::close() {
-    dismiss(true, [completion = completionBlock] {
-        if (completion) completion();
+    dismiss(true, [opener = opener_] {
+        if (const auto open = opener.lock()) open->surveyClosed();
     });
 }
 

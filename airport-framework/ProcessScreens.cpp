@@ -1,5 +1,7 @@
 #include "ProcessScreens.h"
 
+#include <mutex>
+
 #include "Common/ReadApiSettings.h"
 #include "Model/DataManager.h"
 #include "Model/OutdoorRoute/OutdoorRegionEntry.h"
@@ -11,6 +13,7 @@
 #include "ViewControllers/Boxes/PoiDetailsForBox.h"
 #include "ViewControllers/Map/MainMapVController.h"
 #include "ViewControllers/Route/RouteViewController.h"
+#include "ViewControllers/Route/SharedNavigationMap.h"
 #include "ViewControllers/SearchViewControllers/EmbededViewController/StartSearchTVController.h"
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
 #include "ViewControllers/Settings/ParkingSpotDeletion.h"
@@ -50,6 +53,12 @@ public:
         if (const auto& action = IndoorModule::shared().action) action();
     }
 };
+
+std::mutex voiceMutex;
+RouteAnnouncer::MakeSynthesizer& connectedVoice() {
+    static RouteAnnouncer::MakeSynthesizer voice;
+    return voice;
+}
 
 }  // namespace
 
@@ -124,6 +133,26 @@ PreRoutePointSelection processPointSelection() {
     return selection;
 }
 
+RouteScreenNeighbours processRouteScreenNeighbours() {
+    RouteScreenNeighbours neighbours;
+    const auto sharedMap = MainMapVController::sharedMapVC();
+    neighbours.map = std::make_shared<SharedNavigationMap>(sharedMap);
+    neighbours.location = processLocationService();
+    neighbours.engineSources = TurnByTurn::dataManagerSources();
+    {
+        std::lock_guard lock(voiceMutex);
+        neighbours.makeSynthesizer = connectedVoice();
+    }
+    neighbours.survey = RouteSurvey::standard(sharedMap);
+    neighbours.poiContext = DataManager::shared().container().viewContext();
+    return neighbours;
+}
+
+void connectNavigationVoice(RouteAnnouncer::MakeSynthesizer makeSynthesizer) {
+    std::lock_guard lock(voiceMutex);
+    connectedVoice() = std::move(makeSynthesizer);
+}
+
 PreRouteNeighbours processPreRouteNeighbours() {
     PreRouteNeighbours neighbours;
     neighbours.calculatorSources = RouteCalculator::dataManagerSources();
@@ -136,7 +165,8 @@ PreRouteNeighbours processPreRouteNeighbours() {
                                          std::weak_ptr<GuidedRouteReceiver> opener) {
         const auto airport = sources.openAirport ? sources.openAirport() : nullptr;
         auto calculator = std::make_shared<RouteCalculator>(airport ? airport->icao().value_or("") : "", sources);
-        return std::make_shared<RouteViewController>(route, std::move(calculator), std::move(opener));
+        return std::make_shared<RouteViewController>(processRouteScreenNeighbours(), route, std::move(calculator),
+                                                     std::move(opener));
     };
     const auto state = processModuleState();
     neighbours.airport = state;

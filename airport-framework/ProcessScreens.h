@@ -7,6 +7,7 @@
 #include "ViewControllers/Boxes/MultiPoiBoxNeighbours.h"
 #include "ViewControllers/Flight/FlightNeighbours.h"
 #include "ViewControllers/PreRoute/PreRouteNeighbours.h"
+#include "ViewControllers/Route/RouteViewController.h"
 #include "ViewControllers/SearchViewControllers/Model/SearchServices.h"
 #include "ViewControllers/Shared/ModuleStateSources.h"
 
@@ -42,9 +43,18 @@ MultiPoiBoxNeighbours processMultiPoiBoxNeighbours();
 // context and the module's position of the user.
 PreRoutePointSelection processPointSelection();
 
+// The navigation screen's neighbours: the shared map controller, the process's location service, the
+// data manager's open airport for the engine and its view context for tapped POIs, the survey's launch
+// policy over the shared map, and the connected voice.
+RouteScreenNeighbours processRouteScreenNeighbours();
+
+// The voice every navigation screen of the process speaks with from now on (a host's, writing what it
+// says); none gives each screen a synthesizer of its own.
+void connectNavigationVoice(RouteAnnouncer::MakeSynthesizer makeSynthesizer);
+
 // The route preview's neighbours: no map, the open airport's calculator sources, the process's point
-// selection, region monitoring and module state, and the navigation screen over the connected
-// guidance neighbours.
+// selection, region monitoring and module state, and the navigation screen over the process's
+// navigation neighbours.
 PreRouteNeighbours processPreRouteNeighbours();
 
 // The flight ticket's neighbours over the process's module: its open airport, user position, store and

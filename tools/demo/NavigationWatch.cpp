@@ -1,5 +1,6 @@
 #include "NavigationWatch.h"
 
+#include "ProcessScreens.h"
 #include "ViewControllers/CustomAlertViewController/CustomAlertAction.h"
 #include "ViewControllers/CustomAlertViewController/CustomAlertViewController.h"
 #include "ViewControllers/Route/RouteViewController.h"
@@ -20,18 +21,16 @@ palvexa::CustomAlertViewController* presentedAlert(MapScreenHost& host) {
 }  // namespace
 
 NavigationWatch::NavigationWatch(std::filesystem::path wavFile) : wavFile_(std::move(wavFile)) {
-    palvexa::RouteScreenNeighbours neighbours;
-    neighbours.makeSynthesizer = [this] {
+    palvexa::connectNavigationVoice([this] {
         if (!voice_) {
             voice_ = std::make_shared<platform::SpeechSynthesizer>();
             writing_ = voice_->writeTo(wavFile_);
         }
         return voice_;
-    };
-    palvexa::RouteViewController::connectNeighbours(neighbours);
+    });
 }
 
-NavigationWatch::~NavigationWatch() { palvexa::RouteViewController::connectNeighbours(std::nullopt); }
+NavigationWatch::~NavigationWatch() { palvexa::connectNavigationVoice({}); }
 
 std::vector<NavigationWatch::Event> NavigationWatch::poll(MapScreenHost& host) {
     std::vector<Event> events;

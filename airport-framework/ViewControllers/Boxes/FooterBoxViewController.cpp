@@ -137,7 +137,7 @@ void FooterBoxViewController::open() {
         slideIn();
     } else {
         // A later call replaces the waiting one, so two calls open the card once.
-        presentationBlock = [this] { slideIn(); };
+        presentationBlock_ = [this] { slideIn(); };
     }
     view()->setAccessibilityViewIsModal(true);
 }
@@ -153,7 +153,7 @@ void FooterBoxViewController::slideIn() {
 void FooterBoxViewController::viewDidAppear(bool animated) {
     ViewController::viewDidAppear(animated);
     isOnScreen = true;
-    if (auto waiting = std::exchange(presentationBlock, nullptr)) waiting();
+    if (auto waiting = std::exchange(presentationBlock_, nullptr)) waiting();
 }
 
 void FooterBoxViewController::removeFromParent() {

@@ -35,7 +35,8 @@ public:
     std::shared_ptr<platform::ui::View> contentView = std::make_shared<platform::ui::View>();
     std::shared_ptr<platform::ui::Button> closeButton = std::make_shared<platform::ui::Button>();
     bool isOnScreen = false;
-    std::function<void()> presentationBlock;
+    // Opened before its view was shown: it slides in once it is.
+    bool waitsToSlideIn() const { return static_cast<bool>(presentationBlock_); }
     // The sheet's top relative to the host view's bottom: 10 closed, layCte minus the height open.
     std::shared_ptr<platform::ui::LayoutConstraint> bottonPositionLayout;
     platform::ui::Constraints verticalNormalLayout;  // close button 40 points
@@ -47,6 +48,8 @@ public:
 
 private:
     void slideIn();
+
+    std::function<void()> presentationBlock_;
 };
 
 }  // namespace palvexa

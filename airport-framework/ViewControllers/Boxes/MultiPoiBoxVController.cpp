@@ -377,13 +377,10 @@ void MultiPoiBoxVController::loadContentView() {
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
         if (view != poisCollectionView) contentView->addSubview(view);
     }
-    Constraints horizontal;
-    for (const auto* format : {"|-16-[poisCollectionView]-16-|", "|-(>=16)-[moreButton]-16-|",
-                               "|-16-[routeButton]-16-|", "|-0-[pageIndicatorControl]-0-|"}) {
-        for (auto& c : LayoutConstraint::constraints(format, 0, {}, views)) horizontal.push_back(c);
-    }
-    horizontal.push_back(pageIndicatorControl->bottomAnchor().constraintEqualTo(contentView->bottomAnchor()));
-    contentView->addConstraints(horizontal);
+    LayoutConstraint::activateFormats({"|-16-[poisCollectionView]-16-|", "|-(>=16)-[moreButton]-16-|",
+                                       "|-16-[routeButton]-16-|", "|-0-[pageIndicatorControl]-0-|"},
+                                      views);
+    pageIndicatorControl->bottomAnchor().constraintEqualTo(contentView->bottomAnchor())->setActive(true);
     // Room for the page indicator under the route button, above the safe area. Just below required:
     // a card resting lower than the safe area (one point, or the resting offset) keeps its height.
     const auto aboveSafeArea = routeButton->bottomAnchor().constraintLessThanOrEqualToSystemSpacingBelow(
@@ -482,7 +479,8 @@ std::shared_ptr<platform::ui::CollectionViewCell> MultiPoiBoxVController::cellFo
     platform::ui::CollectionView& collection, platform::ui::IndexPath indexPath) {
     auto cell =
         std::static_pointer_cast<PoiInfoCell>(collection.dequeueReusableCell(PoiInfoCell::reuseIdentifier, indexPath));
-    cell->setPois(currentPois_.at(indexPath.row()));
+    const auto airport = openAirport();
+    cell->setPois(currentPois_.at(indexPath.row()), airport ? airport->airportControls() : std::nullopt);
     return cell;
 }
 

@@ -15,7 +15,7 @@
 #include "Model/RouteModel/RouteCalculator.h"
 #include "ViewControllers/Boxes/FooterBoxViewController.h"
 #include "ViewControllers/Boxes/MultiPoiBoxNeighbours.h"
-#include "ViewControllers/Boxes/Views/PageIndicatorControl.h"
+#include "ViewControllers/Views/PageIndicatorControl.h"
 #include "ViewControllers/Views/RouteButton.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/CollectionView.h"

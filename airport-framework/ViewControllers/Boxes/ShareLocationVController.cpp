@@ -37,17 +37,17 @@ void ShareLocationVController::loadContentView() {
     }
     const std::map<std::string, std::shared_ptr<View>> views{
         {"titleLabel", titleLabel}, {"subtitleLabel", subtitleLabel}, {"button", button}, {"closeButton", closeButton}};
-    Constraints constraints;
-    for (const char* format : {"|-16-[titleLabel]-10-[closeButton]", "|-16-[subtitleLabel]-10-[closeButton]",
-                               "|-16-[button(>=40)]-16-|", "V:|-24-[titleLabel]-[subtitleLabel]-25-[button]-16-|"}) {
-        for (const auto& c : LayoutConstraint::constraints(format, 0, {}, views)) constraints.push_back(c);
-    }
+    LayoutConstraint::activateFormats(
+        {"|-16-[titleLabel]-10-[closeButton]", "|-16-[subtitleLabel]-10-[closeButton]", "|-16-[button(>=40)]-16-|",
+         "V:|-24-[titleLabel]-[subtitleLabel]-25-[button]-16-|"},
+        views);
     // A white strip under the card, so the card's slide never shows what lies behind it.
-    constraints.push_back(below->topAnchor().constraintEqualTo(contentView->bottomAnchor()));
-    constraints.push_back(below->leadingAnchor().constraintEqualTo(contentView->leadingAnchor()));
-    constraints.push_back(below->trailingAnchor().constraintEqualTo(contentView->trailingAnchor()));
-    constraints.push_back(below->heightAnchor().constraintEqualToConstant(80));
-    LayoutConstraint::activate(constraints);
+    LayoutConstraint::activate({
+        below->topAnchor().constraintEqualTo(contentView->bottomAnchor()),
+        below->leadingAnchor().constraintEqualTo(contentView->leadingAnchor()),
+        below->trailingAnchor().constraintEqualTo(contentView->trailingAnchor()),
+        below->heightAnchor().constraintEqualToConstant(80),
+    });
 }
 
 void ShareLocationVController::configureTraitCollection() {

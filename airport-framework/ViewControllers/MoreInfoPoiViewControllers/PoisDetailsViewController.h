@@ -10,8 +10,8 @@
 
 #include "Model/Route/Route.h"
 #include "Model/RouteModel/RouteCalculator.h"
-#include "ViewControllers/Boxes/Views/PageIndicatorControl.h"
 #include "ViewControllers/MoreInfoPoiViewControllers/PoiDetailsNeighbours.h"
+#include "ViewControllers/Views/PageIndicatorControl.h"
 #include "ViewControllers/MoreInfoPoiViewControllers/PoiDetailsOpener.h"
 #include "ViewControllers/Views/RouteButton.h"
 #include "platform/ui/LayoutConstraint.h"

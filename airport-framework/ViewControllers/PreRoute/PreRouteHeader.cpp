@@ -55,8 +55,7 @@ PreRouteHeader::PreRouteHeader(Rect frame)
     contentHeader->setTranslatesAutoresizingMaskIntoConstraints(false);
     addSubview(contentHeader);
     const std::map<std::string, std::shared_ptr<View>> outer{{"contentHeader", contentHeader}};
-    LayoutConstraint::activate(LayoutConstraint::constraints("|-0-[contentHeader]-0-|", 0, {}, outer));
-    LayoutConstraint::activate(LayoutConstraint::constraints("V:[contentHeader]-0-|", 0, {}, outer));
+    LayoutConstraint::activateFormats({"|-0-[contentHeader]-0-|", "V:[contentHeader]-0-|"}, outer);
     LayoutConstraint::activate({contentHeader->topAnchor().constraintEqualTo(safeAreaLayoutGuide().topAnchor())});
 
     pointsTableView_->setTag(pointsTableTag);
@@ -104,11 +103,10 @@ PreRouteHeader::PreRouteHeader(Rect frame)
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
         contentHeader->addSubview(view);
     }
-    for (const char* format :
-         {"|-16-[iconsTableView(30)]-10-[pointsTableView]-16-|", "|-56-[editingTimeLabel]-[endEditingButton]-16-|",
-          "[addPointToVisitButton(40)]-36-|", "V:|-10-[pointsTableView]-5-[endEditingButton]-5-|"}) {
-        contentHeader->addConstraints(LayoutConstraint::constraints(format, 0, {}, views));
-    }
+    LayoutConstraint::activateFormats(
+        {"|-16-[iconsTableView(30)]-10-[pointsTableView]-16-|", "|-56-[editingTimeLabel]-[endEditingButton]-16-|",
+         "[addPointToVisitButton(40)]-36-|", "V:|-10-[pointsTableView]-5-[endEditingButton]-5-|"},
+        views);
     tableHeightConstraint_ = pointsTableView_->heightAnchor().constraintEqualToConstant(pointsTableHeight_);
     editingButtonHeightLayout_ = endEditingButton_->heightAnchor().constraintEqualToConstant(10);
     contentHeader->addConstraints({

@@ -93,21 +93,23 @@ platform::Value::Dictionary showRouteParameters(const Route& route, const PointT
 }  // namespace
 
 // Guidance hands its route back to the preview while the preview exists.
-class PreRouteViewController::GuidanceReceiver final : public GuidedRouteReceiver {
+// What the screens the preview opens hand back: the walked route, and the start chosen in the list.
+class PreRouteViewController::ResultReceiver final : public GuidedRouteReceiver, public InstructionListOpener {
 public:
-    explicit GuidanceReceiver(PreRouteViewController& preview) : preview_(preview) {}
+    explicit ResultReceiver(PreRouteViewController& preview) : preview_(preview) {}
     void guidanceEnded(const Route& route) override { preview_.route = route; }
+    void startFromInstructions() override { preview_.startRoute(); }
 
 private:
     PreRouteViewController& preview_;
 };
 
 PreRouteViewController::PreRouteViewController(PreRouteNeighbours neighbours)
-    : neighbours_(std::move(neighbours)), guidanceReceiver_(std::make_shared<GuidanceReceiver>(*this)) {}
+    : neighbours_(std::move(neighbours)), resultReceiver_(std::make_shared<ResultReceiver>(*this)) {}
 
 std::shared_ptr<ViewController> PreRouteViewController::makeNavigationScreen(const Route& route) {
     if (!neighbours_.makeNavigationScreen) return nullptr;
-    return neighbours_.makeNavigationScreen(route, neighbours_.calculatorSources, guidanceReceiver_);
+    return neighbours_.makeNavigationScreen(route, neighbours_.calculatorSources, resultReceiver_);
 }
 
 std::optional<InLocation> PreRouteViewController::userPosition() const {
@@ -248,11 +250,9 @@ void PreRouteViewController::startRoute() {
 void PreRouteViewController::seeInstructions() {
     _IndoorAnalytics::sendAnalytics("palvexa_show_instructions",
                                     showInstructionsParameters(route, openAirportIcao(neighbours_)));
-    auto list = std::make_shared<InstructionViewController>();
+    auto list =
+        std::make_shared<InstructionViewController>(InstructionListNeighbours{neighbours_.airport, resultReceiver_});
     list->setRoute(route);
-    list->goToRouteAction = [weak = WeakRef<PreRouteViewController>(this)] {
-        if (auto* self = weak.get()) self->startRoute();
-    };
     list->setModalPresentationStyle(ModalPresentationStyle::fullScreen);
     present(list, true);
 }

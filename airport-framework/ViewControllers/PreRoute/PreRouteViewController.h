@@ -117,7 +117,7 @@ public:
     void scrollViewDidScroll(platform::ui::ScrollView& scrollView) override;
 
 private:
-    class GuidanceReceiver;
+    class ResultReceiver;
 
     int pointCount() const { return static_cast<int>(listOfpois.size()) + (isUserOrigin_ ? 1 : 0); }
     std::string pointName(size_t index) const;
@@ -141,7 +141,7 @@ private:
     void closeAfterHandOff();
 
     PreRouteNeighbours neighbours_;
-    std::shared_ptr<GuidanceReceiver> guidanceReceiver_;
+    std::shared_ptr<ResultReceiver> resultReceiver_;
     std::shared_ptr<platform::ui::View> visibleMapContainer_ = std::make_shared<platform::ui::View>();
     std::shared_ptr<Header> headerView_ = std::make_shared<Header>();
     std::shared_ptr<platform::ui::View> mapViewContainer_ = std::make_shared<platform::ui::View>();

@@ -13,11 +13,9 @@ public:
     bool offerAfter(const Route&, bool hasFinished, double lastDistance) override {
         return SurveyLaunchAnalysis::sendNewSurvey(hasFinished, lastDistance);
     }
-    std::shared_ptr<platform::ui::ViewController> makeSurvey(std::function<void()> done) override {
+    std::shared_ptr<platform::ui::ViewController> makeSurvey(std::weak_ptr<SurveyOpener> opener) override {
         // The shared map names the airport, building and floor in the survey's events.
-        auto survey = makeSurveyOverMap(map_, false, true);
-        survey->completionBlock = std::move(done);
-        return survey;
+        return makeSurveyOverMap(map_, false, true, std::move(opener));
     }
 
 private:

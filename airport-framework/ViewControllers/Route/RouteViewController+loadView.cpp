@@ -31,26 +31,26 @@ void RouteViewController::loadView() {
     auto backNextInstr = std::make_shared<View>();
     auto contentFooter = std::make_shared<View>();
     auto line = std::make_shared<View>();
-    const std::map<std::string, std::shared_ptr<View>> views{{"mapViewContainer", mapViewContainer_},
-                                                             {"visibleMapContainer", visibleMapContainer_},
-                                                             {"headerView", headerView_},
-                                                             {"footerView", footerView_},
-                                                             {"outdoorIndicator", outdoorIndicator_},
-                                                             {"contentHeader", contentHeader},
-                                                             {"backNextInstr", backNextInstr},
-                                                             {"icon", icon_},
-                                                             {"whenInstLabel", whenInstLabel_},
-                                                             {"instrLabel", instrLabel_},
-                                                             {"nextInstLabel", nextInstLabel_},
-                                                             {"soundButton", soundButton_},
-                                                             {"contentFooter", contentFooter},
-                                                             {"line", line},
-                                                             {"minLabel", minLabel_},
-                                                             {"separatorLabel", separatorLabel_},
-                                                             {"distLabel", distLabel_},
-                                                             {"endButton", endButton_},
-                                                             {"arrivalLabel", arrivalLabel_},
-                                                             {"arriveDateLabel", arriveDateLabel_}};
+    const ViewsByName views{{"mapViewContainer", mapViewContainer_},
+                            {"visibleMapContainer", visibleMapContainer_},
+                            {"headerView", headerView_},
+                            {"footerView", footerView_},
+                            {"outdoorIndicator", outdoorIndicator_},
+                            {"contentHeader", contentHeader},
+                            {"backNextInstr", backNextInstr},
+                            {"icon", icon_},
+                            {"whenInstLabel", whenInstLabel_},
+                            {"instrLabel", instrLabel_},
+                            {"nextInstLabel", nextInstLabel_},
+                            {"soundButton", soundButton_},
+                            {"contentFooter", contentFooter},
+                            {"line", line},
+                            {"minLabel", minLabel_},
+                            {"separatorLabel", separatorLabel_},
+                            {"distLabel", distLabel_},
+                            {"endButton", endButton_},
+                            {"arrivalLabel", arrivalLabel_},
+                            {"arriveDateLabel", arriveDateLabel_}};
     const auto place = [](View& parent, const std::vector<std::shared_ptr<View>>& children) {
         for (const auto& child : children) {
             child->setTranslatesAutoresizingMaskIntoConstraints(false);
@@ -62,14 +62,30 @@ void RouteViewController::loadView() {
     place(*contentHeader, {backNextInstr, icon_, whenInstLabel_, instrLabel_, nextInstLabel_, soundButton_});
     place(*footerView_, {contentFooter});
     place(*contentFooter, {line, minLabel_, separatorLabel_, distLabel_, endButton_, arrivalLabel_, arriveDateLabel_});
-    const auto format = [&](const std::string& text) { return LayoutConstraint::constraints(text, 0, {}, views); };
+    styleHeader(*backNextInstr);
+    styleFooter(*contentFooter, *line);
 
-    // Appearance.
+    // The map fills the screen; the indicator hangs below the header.
+    cardsLayout_.emplace(*root, mapViewContainer_, visibleMapContainer_, headerView_, footerView_);
+    Constraints always = cardsLayout_->always();
+    always.push_back(outdoorIndicator_->leadingAnchor().constraintEqualTo(headerView_->leadingAnchor()));
+    always.push_back(outdoorIndicator_->trailingAnchor().constraintEqualTo(headerView_->trailingAnchor()));
+    add(always, LayoutConstraint::constraints("V:[headerView]-8-[outdoorIndicator]", 0, {}, views));
+    layoutHeader(views, *contentHeader, *backNextInstr);
+    layoutFooter(views, *contentFooter, *line);
+
+    cardsLayout_->setOpen(false);
+    root->addConstraints(always);
+    setView(root);
+    configureTraitCollection();
+}
+
+void RouteViewController::styleHeader(View& backNextInstr) {
     visibleMapContainer_->setBackgroundColor(std::nullopt);
     headerView_->setBackgroundColor(Constants::Color::greenCoor);
     shadowLooks::header(headerView_->layer());
-    backNextInstr->setBackgroundColor(Constants::Color::greenTextAa05);
-    backNextInstr->setClipsToBounds(true);
+    backNextInstr.setBackgroundColor(Constants::Color::greenTextAa05);
+    backNextInstr.setClipsToBounds(true);
     icon_->setContentMode(ContentMode::scaleAspectFit);
     for (const auto& label : {whenInstLabel_, instrLabel_, nextInstLabel_, minLabel_, distLabel_, separatorLabel_})
         blueLabel(*label);
@@ -77,15 +93,19 @@ void RouteViewController::loadView() {
     instrLabel_->setIsAccessibilityElement(false);
     soundButton_->setBackgroundColor(Constants::Color::blackCoorBlue);
     soundButton_->layer().setCornerRadius(20);
+    outdoorIndicator_->setHidden(true);
+}
+
+void RouteViewController::styleFooter(View& contentFooter, View& line) {
     footerView_->setBackgroundColor(Color::white());
     shadowLooks::bottomCard(footerView_->layer());
     footerView_->layer().setCornerRadius(20);
     footerView_->layer().setMaskedCorners(kMinXMinYCorner | kMaxXMinYCorner);
-    contentFooter->layer().setCornerRadius(20);
-    contentFooter->layer().setMaskedCorners(kMinXMinYCorner | kMaxXMinYCorner);
-    line->setBackgroundColor(Color{0, 0, 0, 0.2});
-    line->layer().setCornerRadius(2.5);
-    line->setClipsToBounds(true);
+    contentFooter.layer().setCornerRadius(20);
+    contentFooter.layer().setMaskedCorners(kMinXMinYCorner | kMaxXMinYCorner);
+    line.setBackgroundColor(Color{0, 0, 0, 0.2});
+    line.layer().setCornerRadius(2.5);
+    line.setClipsToBounds(true);
     separatorLabel_->setText("\uFF65");
     separatorLabel_->setIsAccessibilityElement(false);
     endButton_->setTitle(platform::localized("End"));
@@ -98,66 +118,53 @@ void RouteViewController::loadView() {
         label->setAdjustsFontForContentSizeCategory(true);
     }
     arrivalLabel_->setText(platform::localized("Arrival:"));
-    outdoorIndicator_->setHidden(true);
+}
 
-    // The map fills the screen; the indicator hangs below the header.
-    cardsLayout_.emplace(*root, mapViewContainer_, visibleMapContainer_, headerView_, footerView_);
-    Constraints always = cardsLayout_->always();
-    always.push_back(outdoorIndicator_->leadingAnchor().constraintEqualTo(headerView_->leadingAnchor()));
-    always.push_back(outdoorIndicator_->trailingAnchor().constraintEqualTo(headerView_->trailingAnchor()));
-    add(always, format("V:[headerView]-8-[outdoorIndicator]"));
-
-    // Header content.
-    Constraints header;
-    add(header, format("|-0-[contentHeader]-0-|"));
-    add(header, format("V:[contentHeader]-0-|"));
-    header.push_back(contentHeader->topAnchor().constraintEqualTo(headerView_->safeAreaLayoutGuide().topAnchor()));
-    add(header, format("|-16-[icon(90)]-10-[whenInstLabel]-10-[soundButton(40)]-16-|"));
-    add(header, format("[icon]-10-[instrLabel]-10-[soundButton]"));
-    add(header, format("|-0-[backNextInstr]-0-|"));
-    add(header, format("|-16-[nextInstLabel]-16-|"));
-    add(header, format("V:[icon(90)]-(>=4)-[backNextInstr]-0-|"));
-    add(header, format("V:[soundButton(40)]"));
-    nextInstLayout_ = backNextInstr->heightAnchor().constraintEqualToConstant(kNextInstructionHeight);
-    header.push_back(nextInstLayout_);
-    header.push_back(nextInstLabel_->centerYAnchor().constraintEqualTo(backNextInstr->centerYAnchor()));
-    header.push_back(soundButton_->centerYAnchor().constraintEqualTo(icon_->centerYAnchor(), -10));
-    header.push_back(icon_->topAnchor().constraintEqualTo(contentHeader->safeAreaLayoutGuide().topAnchor(), 10));
-    header.push_back(
-        whenInstLabel_->topAnchor().constraintEqualTo(contentHeader->safeAreaLayoutGuide().topAnchor(), 8));
-    LayoutConstraint::activate(header);
+void RouteViewController::layoutHeader(const ViewsByName& views, View& contentHeader, View& backNextInstr) {
+    LayoutConstraint::activateFormats(
+        {"|-0-[contentHeader]-0-|", "V:[contentHeader]-0-|",
+         "|-16-[icon(90)]-10-[whenInstLabel]-10-[soundButton(40)]-16-|", "[icon]-10-[instrLabel]-10-[soundButton]",
+         "|-0-[backNextInstr]-0-|", "|-16-[nextInstLabel]-16-|", "V:[icon(90)]-(>=4)-[backNextInstr]-0-|",
+         "V:[soundButton(40)]"},
+        views);
+    nextInstLayout_ = backNextInstr.heightAnchor().constraintEqualToConstant(kNextInstructionHeight);
+    const auto& top = contentHeader.safeAreaLayoutGuide().topAnchor();
+    LayoutConstraint::activate({
+        contentHeader.topAnchor().constraintEqualTo(headerView_->safeAreaLayoutGuide().topAnchor()),
+        nextInstLayout_,
+        nextInstLabel_->centerYAnchor().constraintEqualTo(backNextInstr.centerYAnchor()),
+        soundButton_->centerYAnchor().constraintEqualTo(icon_->centerYAnchor(), -10),
+        icon_->topAnchor().constraintEqualTo(top, 10),
+        whenInstLabel_->topAnchor().constraintEqualTo(top, 8),
+    });
     LayoutConstraint::activate(
         {instrLabel_->firstBaselineAnchor().constraintEqualToSystemSpacingBelow(whenInstLabel_->lastBaselineAnchor()),
-         backNextInstr->topAnchor().constraintEqualToSystemSpacingBelow(instrLabel_->lastBaselineAnchor(), 1.2)});
+         backNextInstr.topAnchor().constraintEqualToSystemSpacingBelow(instrLabel_->lastBaselineAnchor(), 1.2)});
+}
 
-    // Footer content.
-    Constraints footer;
-    add(footer, format("|-0-[contentFooter]-0-|"));
-    add(footer, format("V:|-0-[contentFooter]"));
-    footer.push_back(
-        contentFooter->bottomAnchor().constraintEqualTo(footerView_->safeAreaLayoutGuide().bottomAnchor()));
-    footer.push_back(line->centerXAnchor().constraintEqualTo(contentFooter->centerXAnchor()));
-    footer.push_back(line->widthAnchor().constraintEqualToConstant(33));
-    LayoutConstraint::activate(footer);
-
-    add(dinamicLayout_, format("|-16-[minLabel]-4-[separatorLabel]-4-[distLabel]-(>=10)-[endButton(103)]-16-|"));
-    add(dinamicLayout_, format("|-16-[arrivalLabel]-4-[arriveDateLabel]-(>=10)-[endButton]"));
-    add(dinamicLayout_, format("V:|-10-[line(5)]-11-[minLabel(>=21)]-4-[arrivalLabel(>=21)]-10-|"));
-    add(dinamicLayout_, format("V:[line]-11-[distLabel(==minLabel)]-4-[arriveDateLabel(==arrivalLabel)]"));
-    add(dinamicLayout_, format("V:[line]-11-[separatorLabel(==minLabel)]"));
-    add(dinamicLayout_, format("V:|-30-[endButton(40)]"));
-
-    add(accesibilityLayout_, format("|-16-[minLabel]-4-[separatorLabel]-4-[distLabel]-(>=16)-|"));
-    add(accesibilityLayout_, format("|-16-[arrivalLabel]-4-[arriveDateLabel]-(>=10)-|"));
-    add(accesibilityLayout_, format("|-16-[endButton]-16-|"));
-    add(accesibilityLayout_, format("V:|-10-[line(5)]-[minLabel(>=21)]-[arrivalLabel(>=21)]-[endButton]-|"));
-    add(accesibilityLayout_, format("V:[line]-[distLabel(==minLabel)]-[arriveDateLabel(==arrivalLabel)]"));
-    add(accesibilityLayout_, format("V:[line]-[separatorLabel(==minLabel)]"));
-
-    cardsLayout_->setOpen(false);
-    root->addConstraints(always);
-    setView(root);
-    configureTraitCollection();
+void RouteViewController::layoutFooter(const ViewsByName& views, View& contentFooter, View& line) {
+    LayoutConstraint::activateFormats({"|-0-[contentFooter]-0-|", "V:|-0-[contentFooter]"}, views);
+    LayoutConstraint::activate({
+        contentFooter.bottomAnchor().constraintEqualTo(footerView_->safeAreaLayoutGuide().bottomAnchor()),
+        line.centerXAnchor().constraintEqualTo(contentFooter.centerXAnchor()),
+        line.widthAnchor().constraintEqualToConstant(33),
+    });
+    // Two arrangements, chosen with the text size (configureTraitCollection).
+    const auto formats = [&views](std::initializer_list<const char*> list) {
+        Constraints all;
+        for (const char* format : list) add(all, LayoutConstraint::constraints(format, 0, {}, views));
+        return all;
+    };
+    dinamicLayout_ = formats({"|-16-[minLabel]-4-[separatorLabel]-4-[distLabel]-(>=10)-[endButton(103)]-16-|",
+                              "|-16-[arrivalLabel]-4-[arriveDateLabel]-(>=10)-[endButton]",
+                              "V:|-10-[line(5)]-11-[minLabel(>=21)]-4-[arrivalLabel(>=21)]-10-|",
+                              "V:[line]-11-[distLabel(==minLabel)]-4-[arriveDateLabel(==arrivalLabel)]",
+                              "V:[line]-11-[separatorLabel(==minLabel)]", "V:|-30-[endButton(40)]"});
+    accesibilityLayout_ = formats({"|-16-[minLabel]-4-[separatorLabel]-4-[distLabel]-(>=16)-|",
+                                   "|-16-[arrivalLabel]-4-[arriveDateLabel]-(>=10)-|", "|-16-[endButton]-16-|",
+                                   "V:|-10-[line(5)]-[minLabel(>=21)]-[arrivalLabel(>=21)]-[endButton]-|",
+                                   "V:[line]-[distLabel(==minLabel)]-[arriveDateLabel(==arrivalLabel)]",
+                                   "V:[line]-[separatorLabel(==minLabel)]"});
 }
 
 void RouteViewController::configureTraitCollection() {

@@ -1,18 +1,13 @@
 #include "ViewControllers/Route/RouteViewController.h"
 
 #include <cmath>
-#include <mutex>
 
 #include "Common/Constants.h"
-#include "Model/DataManager.h"
 #include "Model/Fonts.h"
 #include "Model/RouteModel/PMROption.h"
 #include "Model/_Poi.h"
-#include "Module/DefaultNeighbours.h"
 #include "ViewControllers/CustomAlertViewController/CustomAlertViewController.h"
-#include "ViewControllers/Map/MainMapVController.h"
 #include "ViewControllers/Route/GuidanceFigures.h"
-#include "ViewControllers/Route/SharedNavigationMap.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
@@ -51,12 +46,6 @@ std::string lowercasedFirst(std::string text) {
     return text;
 }
 
-std::mutex connectedMutex;
-std::optional<RouteScreenNeighbours>& connected() {
-    static std::optional<RouteScreenNeighbours> neighbours;
-    return neighbours;
-}
-
 }  // namespace
 
 struct RouteViewController::Update {
@@ -66,32 +55,13 @@ struct RouteViewController::Update {
     RouteProgress progress;
 };
 
-void RouteViewController::connectNeighbours(std::optional<RouteScreenNeighbours> neighbours) {
-    std::lock_guard lock(connectedMutex);
-    connected() = std::move(neighbours);
-}
-
-RouteScreenNeighbours RouteViewController::neighbours() {
-    RouteScreenNeighbours neighbours;
-    {
-        std::lock_guard lock(connectedMutex);
-        if (connected()) neighbours = *connected();
-    }
-    const auto sharedMap = MainMapVController::sharedMapVC();
-    if (!neighbours.map) neighbours.map = std::make_shared<SharedNavigationMap>(sharedMap);
-    if (!neighbours.location) neighbours.location = processLocationService();
-    if (!neighbours.engineSources) neighbours.engineSources = TurnByTurn::dataManagerSources();
-    if (!neighbours.survey) neighbours.survey = RouteSurvey::standard(sharedMap);
-    if (!neighbours.poiContext) neighbours.poiContext = DataManager::shared().container().viewContext();
-    return neighbours;
-}
-
-RouteViewController::RouteViewController(Route route, std::shared_ptr<RouteCalculator> calculator,
+RouteViewController::RouteViewController(RouteScreenNeighbours neighbours, Route route,
+                                         std::shared_ptr<RouteCalculator> calculator,
                                          std::weak_ptr<GuidedRouteReceiver> opener)
-    : neighbours_(neighbours()),
+    : neighbours_(std::move(neighbours)),
       opener_(std::move(opener)),
       turnByTurn_(
-          TurnByTurn::make(std::move(route), std::move(calculator), neighbours_.location, *neighbours_.engineSources)),
+          TurnByTurn::make(std::move(route), std::move(calculator), neighbours_.location, neighbours_.engineSources)),
       announcer_(neighbours_.makeSynthesizer) {}
 
 RouteViewController::~RouteViewController() = default;
@@ -147,61 +117,18 @@ void RouteViewController::updateRouteInfoIn(const PointInRoute& point, int speet
 }
 
 void RouteViewController::showUpdate(const Update& update) {
-    const auto& step = update.figures.step;
-    const auto& instruction = step.instruction;
+    const auto& instruction = update.figures.step.instruction;
     const auto& route = *update.progress.route;
-    bool sound = soundButton_->isSelected();
-    int speechDistance = 0;
-
-    minLabel_->setText(platform::Localization::shared().localized("to", "") + " " +
-                       remainingTimeText(update.figures.remainingSeconds));
-    lastDistance_ = update.figures.remainingMetres;
-    distLabel_->setText(remainingDistanceText(update.figures.remainingMetres));
-    arriveDateLabel_->setText(arrivalClockText(update.figures.remainingSeconds));
+    const bool sound = soundButton_->isSelected();
+    showFigures(update.figures);
 
     if (outdoorMode_) {
         outdoorIndicator_->label->setText(update.outdoor.first.value_or(""));
         if (sound && update.outdoor.second)
             announcer_.instructionToSpeech(update.outdoor.first.value_or(""), 0, update.number);
     }
-
-    if (instruction.hiddenInstruction) {
-        const bool ride = step.specialStep.contains(SpecialStep::train) || step.specialStep.contains(SpecialStep::bus);
-        if (ride || update.figures.next1) {
-            whenInstLabel_->setText(ride ? L("En route") : L("Now"));
-            instrLabel_->setText(instruction.actionText());
-            icon_->setImage(frameworkImage(instruction.iconName()));
-        }
-        sound = false;
-    } else {
-        icon_->setImage(frameworkImage(instruction.iconName()));
-        const auto metres = std::llround(update.figures.metresToManoeuvre);
-        if (metres > 4) {
-            const auto blue = Constants::Color::blackCoorBlue;
-            const FontMetrics title1(TextStyle::title1);
-            AttributedString text(platform::Localization::shared().localized("opt_in", "in"),
-                                  plainTextAttributes(title1.scaledFont(Fonts::sourceSansRegular26()), blue));
-            text.append(" " + std::to_string(metres) + " m",
-                        plainTextAttributes(title1.scaledFont(Fonts::sourceSansBold26()), blue));
-            whenInstLabel_->setAttributedText(std::move(text));
-            speechDistance = static_cast<int>(metres);
-        } else {
-            whenInstLabel_->setText(L("Now"));
-        }
-        instrLabel_->setText(instruction.actionText());
-    }
-
-    auto following = update.figures.next1;
-    if (!instruction.hiddenInstruction && following && following->instruction.hiddenInstruction)
-        following = update.figures.next2;
-    if (!following) {
-        nextInstLabel_->setText("");
-    } else {
-        const auto next = isFinish(following->instruction)
-                              ? route.relativeDestinationPos(update.progress.currentStretchIndex).first
-                              : following->instruction.actionText();
-        nextInstLabel_->setText(L("After,") + " " + lowercasedFirst(next));
-    }
+    const auto speechDistance = showInstruction(update.figures);
+    showFollowing(update);
 
     const auto& when = whenInstLabel_->text();
     whenInstLabel_->setAccessibilityLabel((when.empty() ? std::string() : when + " ") + instrLabel_->text());
@@ -214,13 +141,66 @@ void RouteViewController::showUpdate(const Update& update) {
         if (voiceToPMR()) icon_->setImage(frameworkImage(destination.second));
     }
 
-    if (sound) {
+    if (sound && speechDistance) {
         auto text = instruction.actionText();
         if (voiceToPMR()) {
             if (auto rich = instruction.actionRichText()) text = std::move(*rich);
         }
-        announcer_.instructionToSpeech(text, speechDistance, update.number);
+        announcer_.instructionToSpeech(text, *speechDistance, update.number);
     }
+}
+
+void RouteViewController::showFigures(const GuidanceFigures& figures) {
+    minLabel_->setText(platform::Localization::shared().localized("to", "") + " " +
+                       remainingTimeText(figures.remainingSeconds));
+    lastDistance_ = figures.remainingMetres;
+    distLabel_->setText(remainingDistanceText(figures.remainingMetres));
+    arriveDateLabel_->setText(arrivalClockText(figures.remainingSeconds));
+}
+
+std::optional<int> RouteViewController::showInstruction(const GuidanceFigures& figures) {
+    const auto& step = figures.step;
+    const auto& instruction = step.instruction;
+    if (instruction.hiddenInstruction) {
+        // A hidden step is never said; on a ride, or with a step after it, the header tells what to do.
+        const bool ride = step.specialStep.contains(SpecialStep::train) || step.specialStep.contains(SpecialStep::bus);
+        if (ride || figures.next1) {
+            whenInstLabel_->setText(ride ? L("En route") : L("Now"));
+            instrLabel_->setText(instruction.actionText());
+            icon_->setImage(frameworkImage(instruction.iconName()));
+        }
+        return std::nullopt;
+    }
+    icon_->setImage(frameworkImage(instruction.iconName()));
+    instrLabel_->setText(instruction.actionText());
+    const auto metres = std::llround(figures.metresToManoeuvre);
+    if (metres <= 4) {
+        whenInstLabel_->setText(L("Now"));
+        return 0;
+    }
+    const auto blue = Constants::Color::blackCoorBlue;
+    const FontMetrics title1(TextStyle::title1);
+    AttributedString text(platform::Localization::shared().localized("opt_in", "in"),
+                          plainTextAttributes(title1.scaledFont(Fonts::sourceSansRegular26()), blue));
+    text.append(" " + std::to_string(metres) + " m",
+                plainTextAttributes(title1.scaledFont(Fonts::sourceSansBold26()), blue));
+    whenInstLabel_->setAttributedText(std::move(text));
+    return static_cast<int>(metres);
+}
+
+void RouteViewController::showFollowing(const Update& update) {
+    const auto& instruction = update.figures.step.instruction;
+    auto following = update.figures.next1;
+    if (!instruction.hiddenInstruction && following && following->instruction.hiddenInstruction)
+        following = update.figures.next2;
+    if (!following) {
+        nextInstLabel_->setText("");
+        return;
+    }
+    const auto next = isFinish(following->instruction)
+                          ? update.progress.route->relativeDestinationPos(update.progress.currentStretchIndex).first
+                          : following->instruction.actionText();
+    nextInstLabel_->setText(L("After,") + " " + lowercasedFirst(next));
 }
 
 void RouteViewController::showOutdoorMode(bool outdoor) {
@@ -349,12 +329,12 @@ void RouteViewController::endRoute(bool hasFinished, double distance) {
 }
 
 void RouteViewController::launchSurvey() {
-    auto survey = neighbours_.survey->makeSurvey([weak = weak_from_this()] {
-        if (const auto self = weak.lock()) self->routeEnded();
-    });
+    auto survey = neighbours_.survey->makeSurvey(weak_from_this());
     survey->setModalPresentationStyle(ModalPresentationStyle::fullScreen);
     present(survey, true);
 }
+
+void RouteViewController::surveyClosed() { routeEnded(); }
 
 void RouteViewController::routeEnded() {
     auto* navigation = navigationController();

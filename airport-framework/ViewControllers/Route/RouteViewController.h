@@ -6,8 +6,10 @@
 // reports recalculations, stretch ends and faster routes. When guidance ends the screen may offer the
 // rating survey, then hands the route back to the preview below it.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "Model/LocationService.h"
 #include "Model/Route/Route.h"
@@ -16,10 +18,12 @@
 #include "Model/RouteModel/TurnByTurnDelegate.h"
 #include "ViewControllers/Map/ProtocolsAndAux/CanShowMap.h"
 #include "ViewControllers/Map/ProtocolsAndAux/VectorObjectClickListener.h"
+#include "ViewControllers/Route/GuidanceFigures.h"
 #include "ViewControllers/Route/GuidedRouteReceiver.h"
 #include "ViewControllers/Route/NavigationMap.h"
 #include "ViewControllers/Route/RouteAnnouncer.h"
 #include "ViewControllers/Route/RouteSurvey.h"
+#include "ViewControllers/Survey/SurveyViewController.h"
 #include "ViewControllers/Views/CardsAroundMapLayout.h"
 #include "ViewControllers/Views/LocalizingActivityView.h"
 #include "platform/speech/SpeechSynthesizer.h"
@@ -34,13 +38,16 @@ class ManagedObjectContext;
 
 namespace palvexa {
 
-// What the screen works with; a part left empty is taken from the process (see neighbours()).
+// What the screen works with, handed in by its opener; a part left empty is absent. The process's
+// own come from processRouteScreenNeighbours (ProcessScreens.h).
 struct RouteScreenNeighbours {
     // The shared map; none shows no map, and then no position reaches the engine.
     std::shared_ptr<NavigationMap> map;
     std::shared_ptr<LocationService> location;
-    std::optional<TurnByTurn::Sources> engineSources;
+    TurnByTurn::Sources engineSources;
+    // None speaks with a synthesizer of the screen's own.
     RouteAnnouncer::MakeSynthesizer makeSynthesizer;
+    // None offers no survey.
     std::shared_ptr<RouteSurvey> survey;
     // Where the names of tapped POIs are read.
     std::shared_ptr<platform::ManagedObjectContext> poiContext;
@@ -50,17 +57,13 @@ class RouteViewController : public CanShowMap,
                             public TurnByTurnDelegate,
                             public VectorObjectClickDelegate,
                             public platform::SpeechSynthesizerDelegate,
+                            public SurveyOpener,
                             public std::enable_shared_from_this<RouteViewController> {
 public:
     static constexpr double kNextInstructionHeight = 38;
 
-    // The neighbours every new screen takes; none connected means the process's own (the shared map
-    // controller, the process's location service, the open airport, the survey's launch policy).
-    static void connectNeighbours(std::optional<RouteScreenNeighbours> neighbours);
-    static RouteScreenNeighbours neighbours();
-
     // When guidance ends, the route goes back to `opener` unless the screen is alone in its stack.
-    RouteViewController(Route route, std::shared_ptr<RouteCalculator> calculator,
+    RouteViewController(RouteScreenNeighbours neighbours, Route route, std::shared_ptr<RouteCalculator> calculator,
                         std::weak_ptr<GuidedRouteReceiver> opener = {});
     ~RouteViewController() override;
 
@@ -84,6 +87,9 @@ public:
     // VectorObjectClickDelegate
     void poiClicked(std::int64_t id, std::shared_ptr<platform::NTMarker> marker, const std::string& origin) override;
     void plcClicked(std::int64_t, std::shared_ptr<platform::NTMarker>) override {}
+
+    // SurveyOpener: the route ends once the survey offered at its end has closed.
+    void surveyClosed() override;
 
     void endButtonPressed();
     void soundOnOff(platform::ui::Button& button);
@@ -110,8 +116,17 @@ public:
     const platform::ui::LayoutConstraint& nextInstLayout() const { return *nextInstLayout_; }
 
 private:
+    using ViewsByName = std::map<std::string, std::shared_ptr<platform::ui::View>>;
     struct Update;
+    void styleHeader(platform::ui::View& backNextInstr);
+    void styleFooter(platform::ui::View& contentFooter, platform::ui::View& line);
+    void layoutHeader(const ViewsByName& views, platform::ui::View& contentHeader, platform::ui::View& backNextInstr);
+    void layoutFooter(const ViewsByName& views, platform::ui::View& contentFooter, platform::ui::View& line);
     void showUpdate(const Update& update);
+    void showFigures(const GuidanceFigures& figures);
+    // The instruction in the header; the metres to say with it, none when it is not to be said.
+    std::optional<int> showInstruction(const GuidanceFigures& figures);
+    void showFollowing(const Update& update);
     void configureTraitCollection();
     void slideCardsIn();
     void endRoute(bool hasFinished, double distance);

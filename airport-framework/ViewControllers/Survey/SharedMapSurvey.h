@@ -9,6 +9,6 @@ namespace palvexa {
 class MainMapVController;
 
 std::shared_ptr<SurveyViewController> makeSurveyOverMap(std::weak_ptr<MainMapVController> map, bool hasIssue,
-                                                        bool success);
+                                                        bool success, std::weak_ptr<SurveyOpener> opener = {});
 
 }  // namespace palvexa

@@ -27,20 +27,31 @@ ImageRef frameworkImage(const char* name) { return Image::named(name, Constants:
 
 }  // namespace
 
-SurveyViewController::SurveyViewController(bool hasIssue, bool success, std::shared_ptr<const SettingsMap> map)
+SurveyViewController::SurveyViewController(bool hasIssue, bool success, std::shared_ptr<const SettingsMap> map,
+                                           std::weak_ptr<SurveyOpener> opener)
     : xSpace((Screen::main().bounds().size.width - 250) / 8),
       startInIssue(hasIssue),
       successInIssue(success),
       map_(std::move(map)),
+      opener_(std::move(opener)),
       textStars_{localized("Very bad"), localized("Wrong"), localized("Normal"), localized("Well"),
                  localized("Very good")} {
     lineImage->setImage(frameworkImage("group_survey"));
 }
 
 void SurveyViewController::loadView() {
-    const Rect screen = Screen::main().bounds();
-    auto root = std::make_shared<View>(screen);
+    auto root = std::make_shared<View>(Screen::main().bounds());
     root->setBackgroundColor(Constants::Color::blueCoorporative);
+    addStars(*root);
+    auto header = std::make_shared<View>();
+    styleHeader();
+    styleBody();
+    layOut(*root, header);
+    setView(root);
+}
+
+void SurveyViewController::addStars(View& root) {
+    const Rect screen = Screen::main().bounds();
     const double row = screen.size.height / 2;
     for (int i = 0; i < 5; ++i) {
         auto star = std::make_shared<Button>(Rect(2 * xSpace + i * (xSpace + kStar), row, kStar, kStar));
@@ -48,16 +59,17 @@ void SurveyViewController::loadView() {
         star->setImage(frameworkImage("estrellaEspecialFull"), kStateSelected);
         star->setTag(i);
         star->setAccessibilityLabel(textStars_[static_cast<std::size_t>(i)]);
-        root->addSubview(star);
+        root.addSubview(star);
         starButtons.push_back(star);
     }
     // Touches on the row reach the strip above the stars, never the buttons.
     gestureStrip->setFrame({0, row, screen.size.width, kStar});
     gestureStrip->addGestureRecognizer(std::make_shared<PanGestureRecognizer>(this, &SurveyViewController::panGesture));
     gestureStrip->addGestureRecognizer(std::make_shared<TapGestureRecognizer>(this, &SurveyViewController::tapGesture));
-    root->addSubview(gestureStrip);
+    root.addSubview(gestureStrip);
+}
 
-    auto header = std::make_shared<View>();
+void SurveyViewController::styleHeader() {
     icon->setImage(frameworkImage("guiadoPasajero"));
     icon->setContentMode(ContentMode::scaleAspectFit);
     headerLabel->setText(localized("If you have enjoyed the service, rate us!"));
@@ -74,6 +86,9 @@ void SurveyViewController::loadView() {
         label->setTextAlignment(TextAlignment::center);
         label->setAdjustsFontForContentSizeCategory(true);
     }
+}
+
+void SurveyViewController::styleBody() {
     skipButton->setTitle(localized("Skip"));
     skipButton->setTitleColor(Constants::Color::greenTextAaa);
     skipButton->titleLabel().setFont(FontMetrics(TextStyle::title3).scaledFont(Fonts::sourceSansSemiBold18()));
@@ -106,26 +121,28 @@ void SurveyViewController::loadView() {
     sendButton->layer().setCornerRadius(10);
     sendButton->setEnabled(false);
     sendButton->setAlpha(0.2);
+}
 
+void SurveyViewController::layOut(View& root, const std::shared_ptr<View>& header) {
     for (const auto& view : std::initializer_list<std::shared_ptr<View>>{
              header, icon, lineImage, headerLabel, sentThankLabel, skipButton, centerLabel, textView, sendButton}) {
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
     }
-    root->addSubview(header);
+    root.addSubview(header);
     header->addSubview(lineImage);
     header->addSubview(icon);
     header->addSubview(headerLabel);
     header->addSubview(sentThankLabel);
-    root->addSubview(skipButton);
-    root->addSubview(centerLabel);
-    root->addSubview(textView);
-    root->addSubview(sendButton);
+    root.addSubview(skipButton);
+    root.addSubview(centerLabel);
+    root.addSubview(textView);
+    root.addSubview(sendButton);
 
     Constraints c;
-    c.push_back(header->leadingAnchor().constraintEqualTo(root->leadingAnchor()));
-    c.push_back(header->trailingAnchor().constraintEqualTo(root->trailingAnchor()));
-    c.push_back(header->bottomAnchor().constraintEqualTo(root->centerYAnchor()));
-    c.push_back(header->topAnchor().constraintGreaterThanOrEqualTo(root->topAnchor()));
+    c.push_back(header->leadingAnchor().constraintEqualTo(root.leadingAnchor()));
+    c.push_back(header->trailingAnchor().constraintEqualTo(root.trailingAnchor()));
+    c.push_back(header->bottomAnchor().constraintEqualTo(root.centerYAnchor()));
+    c.push_back(header->topAnchor().constraintGreaterThanOrEqualTo(root.topAnchor()));
     c.push_back(icon->topAnchor().constraintEqualTo(header->topAnchor()));
     c.push_back(icon->heightAnchor().constraintEqualToConstant(100));
     c.push_back(headerLabel->topAnchor().constraintEqualTo(icon->bottomAnchor(), 20));
@@ -141,21 +158,20 @@ void SurveyViewController::loadView() {
     for (const auto& label : {headerLabel, sentThankLabel}) {
         c.push_back(label->widthAnchor().constraintLessThanOrEqualTo(header->widthAnchor(), -32));
     }
-    c.push_back(skipButton->topAnchor().constraintEqualTo(root->topAnchor(), 50));
+    c.push_back(skipButton->topAnchor().constraintEqualTo(root.topAnchor(), 50));
     c.push_back(skipButton->heightAnchor().constraintEqualToConstant(42));
-    c.push_back(skipButton->trailingAnchor().constraintEqualTo(root->trailingAnchor(), -16));
-    c.push_back(centerLabel->centerXAnchor().constraintEqualTo(root->centerXAnchor()));
-    c.push_back(centerLabel->topAnchor().constraintEqualTo(root->centerYAnchor(), 58));
-    c.push_back(textView->leadingAnchor().constraintEqualTo(root->leadingAnchor(), 16));
-    c.push_back(textView->trailingAnchor().constraintEqualTo(root->trailingAnchor(), -16));
+    c.push_back(skipButton->trailingAnchor().constraintEqualTo(root.trailingAnchor(), -16));
+    c.push_back(centerLabel->centerXAnchor().constraintEqualTo(root.centerXAnchor()));
+    c.push_back(centerLabel->topAnchor().constraintEqualTo(root.centerYAnchor(), 58));
+    c.push_back(textView->leadingAnchor().constraintEqualTo(root.leadingAnchor(), 16));
+    c.push_back(textView->trailingAnchor().constraintEqualTo(root.trailingAnchor(), -16));
     c.push_back(textView->topAnchor().constraintGreaterThanOrEqualTo(centerLabel->bottomAnchor(), 20));
     c.push_back(sendButton->topAnchor().constraintEqualTo(textView->bottomAnchor(), 24));
-    c.push_back(sendButton->leadingAnchor().constraintEqualTo(root->leadingAnchor(), 16));
-    c.push_back(sendButton->trailingAnchor().constraintEqualTo(root->trailingAnchor(), -16));
+    c.push_back(sendButton->leadingAnchor().constraintEqualTo(root.leadingAnchor(), 16));
+    c.push_back(sendButton->trailingAnchor().constraintEqualTo(root.trailingAnchor(), -16));
     c.push_back(sendButton->heightAnchor().constraintEqualToConstant(40));
-    c.push_back(sendButton->bottomAnchor().constraintEqualTo(root->safeAreaLayoutGuide().bottomAnchor(), -8));
+    c.push_back(sendButton->bottomAnchor().constraintEqualTo(root.safeAreaLayoutGuide().bottomAnchor(), -8));
     LayoutConstraint::activate(c);
-    setView(root);
 }
 
 void SurveyViewController::viewDidLoad() {
@@ -280,8 +296,8 @@ void SurveyViewController::modeSentIssue() {
 void SurveyViewController::closeIssue() { palvexa::popToDestiny(navigationController(), destinyViewController); }
 
 void SurveyViewController::close() {
-    dismiss(true, [completion = completionBlock] {
-        if (completion) completion();
+    dismiss(true, [opener = opener_] {
+        if (const auto open = opener.lock()) open->surveyClosed();
     });
 }
 

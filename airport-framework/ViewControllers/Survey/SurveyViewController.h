@@ -19,6 +19,13 @@
 
 namespace palvexa {
 
+// Who presented the survey, told once it has closed after a rating or a skip.
+class SurveyOpener {
+public:
+    virtual ~SurveyOpener() = default;
+    virtual void surveyClosed() = 0;
+};
+
 class SurveyViewController final : public platform::ui::ViewController {
 public:
     static constexpr const char* kScreenName = "encuesta:mostrada";
@@ -27,7 +34,8 @@ public:
 
     // `hasIssue`: the issue mode, for a report sent (`success`) or not. `map` names the airport and
     // floor in the events.
-    SurveyViewController(bool hasIssue, bool success, std::shared_ptr<const SettingsMap> map = nullptr);
+    SurveyViewController(bool hasIssue, bool success, std::shared_ptr<const SettingsMap> map = nullptr,
+                         std::weak_ptr<SurveyOpener> opener = {});
 
     void loadView() override;
     void viewDidLoad() override;
@@ -47,7 +55,6 @@ public:
     // The nearest star by the centres of the second to fifth: a drag always selects one.
     int starDragged(double x) const;
 
-    std::function<void()> completionBlock;
     const bool startInIssue;
     const bool successInIssue;
     std::weak_ptr<platform::ui::ViewController> destinyViewController;
@@ -64,11 +71,16 @@ public:
     std::shared_ptr<platform::ui::View> gestureStrip = std::make_shared<platform::ui::View>();
 
 private:
+    void addStars(platform::ui::View& root);
+    void styleHeader();
+    void styleBody();
+    void layOut(platform::ui::View& root, const std::shared_ptr<platform::ui::View>& header);
     void modeSent();
     void modeSentIssue();
     platform::Value::Dictionary eventParameters(const std::string& action, const std::string& label) const;
 
     std::shared_ptr<const SettingsMap> map_;
+    std::weak_ptr<SurveyOpener> opener_;
     std::array<std::string, 5> textStars_;
     int rating_ = -1;  // the last selected star
     bool sent_ = false;

@@ -68,13 +68,13 @@ TEST_F(InstructionCellTest, StepTimesAndDistancesAreRoundedHalvesAwayFromZero) {
         step.linkTime = c.linkTime;
         step.waitEnter = c.waits;
         step.linkDistance = c.linkDistance;
-        cell->setStep(step, std::nullopt, 0);
+        cell->setStep(step, std::nullopt, 0, airport.get());
         EXPECT_EQ(cell->timeLabel().text(), c.timeText) << c.time;
         EXPECT_EQ(cell->distLabel().text(), c.distText) << c.distance;
     }
-    cell->setStep(walk(45.4, 3), std::nullopt, 0);
+    cell->setStep(walk(45.4, 3), std::nullopt, 0, airport.get());
     EXPECT_EQ(cell->timeLabel().accessibilityLabel(), "45 seconds");
-    cell->setStep(walk(150, 3), std::nullopt, 0);
+    cell->setStep(walk(150, 3), std::nullopt, 0, airport.get());
     EXPECT_EQ(cell->timeLabel().accessibilityLabel(), "3 minutes");
     EXPECT_EQ(cell->pLabel().text(), "in");
     EXPECT_EQ(cell->instLabel().text(), "Go straight");
@@ -82,28 +82,28 @@ TEST_F(InstructionCellTest, StepTimesAndDistancesAreRoundedHalvesAwayFromZero) {
 }
 
 TEST_F(InstructionCellTest, SpecialSituationsShowTheirBandAndAnOrdinaryStepClearsIt) {
-    cell->setStep(special(SpecialStep::securityControl), std::nullopt, 4);
+    cell->setStep(special(SpecialStep::securityControl), std::nullopt, 4, airport.get());
     EXPECT_EQ(cell->optionalTextLabel().text(), "Estimated time to cross security control 4 minutes");
     EXPECT_EQ(background(), Constants::Color::redSecurity);
     EXPECT_GT(cell->optionalBandHeight(), 16);
 
-    cell->setStep(special(SpecialStep::passportControl), std::nullopt, 1);
+    cell->setStep(special(SpecialStep::passportControl), std::nullopt, 1, airport.get());
     EXPECT_EQ(cell->optionalTextLabel().text(), "Estimated time to cross passport control 1 minute");
 
-    cell->setStep(special(SpecialStep::bus), std::nullopt, 12);
+    cell->setStep(special(SpecialStep::bus), std::nullopt, 12, airport.get());
     EXPECT_EQ(cell->optionalTextLabel().text(), "The estimated time is 7 minutes");
     EXPECT_EQ(background(), Color::white());
-    cell->setStep(special(SpecialStep::train), std::nullopt, 12);
+    cell->setStep(special(SpecialStep::train), std::nullopt, 12, airport.get());
     EXPECT_EQ(cell->optionalTextLabel().text(), "The estimated time is 3 minutes");
 
     Step oneWay = walk(30, 10);
     oneWay.instruction.action = StepInstruction::OneWayAction{};
-    cell->setStep(oneWay, std::nullopt, 0);
+    cell->setStep(oneWay, std::nullopt, 0, airport.get());
     EXPECT_EQ(cell->optionalTextLabel().text(), "Attention: You couldn't go back.");
     EXPECT_EQ(background(), Constants::Color::redSecurity);
     EXPECT_FALSE(cell->optionalTextLabel().isHidden());
 
-    cell->setStep(walk(30, 10), std::nullopt, 0);
+    cell->setStep(walk(30, 10), std::nullopt, 0, airport.get());
     EXPECT_EQ(background(), Color::white());
     EXPECT_TRUE(cell->optionalTextLabel().isHidden());
     EXPECT_EQ(cell->optionalBandHeight(), 0);
@@ -116,7 +116,7 @@ TEST_F(InstructionCellTest, AChangeOfFloorNamesTheBuildingAndFloorAndAReusedCell
     up.hasFloorOrBuildingChange = true;
     up.buildingAfter = static_cast<int>(building->idBuilding());
     up.floorAfter = static_cast<int>(level->idLevel());
-    cell->setStep(up, std::nullopt, 0);
+    cell->setStep(up, std::nullopt, 0, airport.get());
     const std::string text = building->name().value_or("") + ". Floor " + level->name().value_or("");
     EXPECT_EQ(cell->changeLabel().text(), text);
     EXPECT_EQ(cell->changeLabel().accessibilityLabel(), "You will reach " + text);
@@ -125,12 +125,12 @@ TEST_F(InstructionCellTest, AChangeOfFloorNamesTheBuildingAndFloorAndAReusedCell
 
     Step unknown = up;
     unknown.buildingAfter = 987654;
-    cell->setStep(unknown, std::nullopt, 0);
+    cell->setStep(unknown, std::nullopt, 0, airport.get());
     EXPECT_EQ(cell->changeLabel().text(), "");
     EXPECT_EQ(cell->changeBandHeight(), 0);
 
-    cell->setStep(up, std::nullopt, 0);
-    cell->setStep(walk(40, 20), std::nullopt, 0);
+    cell->setStep(up, std::nullopt, 0, airport.get());
+    cell->setStep(walk(40, 20), std::nullopt, 0, airport.get());
     EXPECT_TRUE(cell->changeBackView().isHidden());
     EXPECT_EQ(cell->changeBandHeight(), 0);
     EXPECT_EQ(cell->changeLabel().accessibilityLabel(), "");
@@ -138,8 +138,8 @@ TEST_F(InstructionCellTest, AChangeOfFloorNamesTheBuildingAndFloorAndAReusedCell
 
 TEST_F(InstructionCellTest, PointsAndThePositionShowTheirPlaceLine) {
     const auto place = storedPlace(0);
-    cell->setStep(special(SpecialStep::securityControl), std::nullopt, 4);
-    cell->setPoi(place);
+    cell->setStep(special(SpecialStep::securityControl), std::nullopt, 4, airport.get());
+    cell->setPoi(place, airport.get());
     EXPECT_EQ(cell->pLabel().text(), place->pat_nombre().value_or(""));
     EXPECT_EQ(cell->icon().image()->name(), place->iconName());
     EXPECT_EQ(background(), Color::white());
@@ -159,20 +159,20 @@ TEST_F(InstructionCellTest, PointsAndThePositionShowTheirPlaceLine) {
     onFloor.buildingValue = building->idBuilding();
     onFloor.levelValue = level->idLevel();
     onFloor.name = "Gate";
-    cell->setPoi(std::make_shared<PlainPointToVisit>(onFloor));
+    cell->setPoi(std::make_shared<PlainPointToVisit>(onFloor), airport.get());
     EXPECT_EQ(cell->icon().image(), nullptr);
     const auto line = cell->instLabel().attributedText();
     EXPECT_EQ(line.string(), building->shortName().value_or("") + ". Floor " + level->name().value_or(""));
     EXPECT_EQ(line.runs().front().attributes.font->unscaledSize(), Fonts::sourceSansSemiBold16().pointSize());
 
-    cell->setPoi(nullptr);
+    cell->setPoi(nullptr, airport.get());
     EXPECT_EQ(cell->pLabel().text(), "");
     EXPECT_EQ(cell->instLabel().text(), "");
 
     PointInRoute position;
     position.buildID = static_cast<int>(building->idBuilding());
     position.levelID = static_cast<int>(level->idLevel());
-    cell->setCurrentPosition(position);
+    cell->setCurrentPosition(position, airport.get());
     EXPECT_EQ(cell->pLabel().text(), "Your location");
     EXPECT_EQ(cell->icon().image()->name(), "bluedot");
     EXPECT_EQ(cell->instLabel().attributedText(), line);
@@ -180,8 +180,8 @@ TEST_F(InstructionCellTest, PointsAndThePositionShowTheirPlaceLine) {
 
 TEST_F(InstructionCellTest, TheDriveNamesTheAirportWithTheLegsTexts) {
     FixedDrive drive;
-    cell->setStep(special(SpecialStep::securityControl), std::nullopt, 4);
-    cell->setOutdoorRoute(drive);
+    cell->setStep(special(SpecialStep::securityControl), std::nullopt, 4, airport.get());
+    cell->setOutdoorRoute(drive, airport.get());
     EXPECT_EQ(cell->pLabel().text(), "in");
     EXPECT_EQ(cell->icon().image()->name(), "carRoute");
     EXPECT_EQ(cell->instLabel().text(), "Arrive to airport " + airport->name().value_or(""));
@@ -196,7 +196,7 @@ TEST_F(InstructionCellTest, LargeTextInACompactWidthSwitchesToTheAccessibilityLa
     auto& screen = platform::ui::Screen::main();
     window->addSubview(cell);
     cell->setFrame({0, 0, 390, 200});
-    cell->setStep(walk(150, 30), std::nullopt, 0);
+    cell->setStep(walk(150, 30), std::nullopt, 0, airport.get());
     window->layoutIfNeeded();
     EXPECT_FALSE(cell->usesAccessibilityLayout());
     EXPECT_EQ(cell->icon().frame().size.width, 50);

@@ -6,6 +6,7 @@
 
 #include "Common/Constants.h"
 #include "Model/OutdoorRoute/OutdoorRoute.h"
+#include "ProcessScreens.h"
 #include "RouteScreensFixture.h"
 #include "ViewControllers/PreRoute/Sons/InstructionViewController.h"
 #include "ViewControllers/PreRoute/Sons/Views/InstructionCell.h"
@@ -43,6 +44,17 @@ std::shared_ptr<const PointToVisit> named(const std::string& name) {
     return place;
 }
 
+// The preview as the list's opener: counts the starts, each after the list has closed.
+struct CountingStarts final : InstructionListOpener {
+    explicit CountingStarts(platform::ui::ViewController& host) : host(host) {}
+    void startFromInstructions() override {
+        EXPECT_EQ(host.presentedViewController(), nullptr);
+        ++started;
+    }
+    platform::ui::ViewController& host;
+    int started = 0;
+};
+
 class InstructionListTest : public RouteScreensTest {
 protected:
     InstructionListTest() {
@@ -51,7 +63,10 @@ protected:
     }
 
     std::shared_ptr<platform::ui::ViewController> host = std::make_shared<platform::ui::ViewController>();
-    std::shared_ptr<InstructionViewController> list = std::make_shared<InstructionViewController>();
+    std::shared_ptr<CountingStarts> starts = std::make_shared<CountingStarts>(*host);
+    // The module's open airport, as the preview hands it.
+    std::shared_ptr<InstructionViewController> list =
+        std::make_shared<InstructionViewController>(InstructionListNeighbours{processModuleState(), starts});
 
     void open(std::optional<Route> route) {
         list->setRoute(std::move(route));
@@ -140,8 +155,7 @@ TEST_F(InstructionListTest, ControlRowsWaitTheFollowingStepsMinutesAndTheCurrent
     second.steps[1].waitEnter = 30;
     second.steps[1].waitExit = 29;
     route.stretchs = {first, second};
-    list->currentInexStep = 2;
-    list->pendingDistance = 37.5;
+    list->setProgress(2, 37.5);
     open(route);
 
     EXPECT_EQ(rowsPerSection(), (std::vector<int>{1, 5, 3}));
@@ -196,15 +210,10 @@ TEST_F(InstructionListTest, StartClosesTheListBeforeItsActionAndCloseRunsNothing
     route.isUserOrigin = true;
     route.pois = {named("Gate")};
     route.stretchs = {Stretch{}};
-    int started = 0;
-    list->goToRouteAction = [&] {
-        EXPECT_EQ(host->presentedViewController(), nullptr);
-        ++started;
-    };
     open(route);
     ASSERT_TRUE(SimulatedUser::tap(list->routeButton()));
     executor.advanceBy(1.0);
-    EXPECT_EQ(started, 1);
+    EXPECT_EQ(starts->started, 1);
 
     open(route);
     ASSERT_TRUE(SimulatedUser::tap(list->backButton()));
@@ -214,7 +223,7 @@ TEST_F(InstructionListTest, StartClosesTheListBeforeItsActionAndCloseRunsNothing
     EXPECT_TRUE(list->accessibilityPerformEscape());
     executor.advanceBy(1.0);
     EXPECT_EQ(host->presentedViewController(), nullptr);
-    EXPECT_EQ(started, 1);
+    EXPECT_EQ(starts->started, 1);
 }
 
 TEST_F(InstructionListTest, RoutesThatBreakTheModelShowTheRowsThatExist) {

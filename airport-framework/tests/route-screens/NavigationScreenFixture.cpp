@@ -18,11 +18,20 @@ std::shared_ptr<PreRouteViewController> NavigationScreenTest::makePreview() {
     neighbours.map = previewMap;
     neighbours.calculatorSources.openAirport = [this] { return airport; };
     neighbours.calculatorSources.openAirportControls = [] { return std::nullopt; };
+    neighbours.makeNavigationScreen = [this](const Route& route, const RouteCalculator::Sources& sources,
+                                             std::weak_ptr<GuidedRouteReceiver> opener) {
+        const auto open = sources.openAirport ? sources.openAirport() : nullptr;
+        auto calculator = std::make_shared<RouteCalculator>(open ? open->icao().value_or("") : "", sources);
+        auto neighbours = routeNeighbours ? *routeNeighbours : processRouteScreenNeighbours();
+        // The module's sources as they are when the screen is made, over the airport open then.
+        if (engineFromModule) neighbours.engineSources = TurnByTurn::dataManagerSources();
+        return std::make_shared<RouteViewController>(std::move(neighbours), route, std::move(calculator),
+                                                     std::move(opener));
+    };
     return std::make_shared<PreRouteViewController>(std::move(neighbours));
 }
 
 NavigationScreenTest::~NavigationScreenTest() {
-    RouteViewController::connectNeighbours(std::nullopt);
     _IndoorAnalytics::registerSink(nullptr);
     auto& defaults = platform::UserDefaults::standard();
     defaults.remove(PMROption::kVoiceDefaultsKey);
@@ -41,7 +50,8 @@ void NavigationScreenTest::connect(std::shared_ptr<NavigationMap> navigationMap,
     sources.makeCalculator = [this](const std::string& icao) {
         return std::make_unique<RouteCalculator>(icao, preview->neighbours().calculatorSources);
     };
-    if (engineSources == EngineSources::fixture) neighbours.engineSources = sources;
+    neighbours.engineSources = sources;
+    engineFromModule = engineSources == EngineSources::module;
     neighbours.makeSynthesizer = [this] {
         synthesizer = std::make_shared<platform::SpeechSynthesizer>();
         if (soundFile) synthesizer->writeTo(*soundFile);
@@ -49,7 +59,7 @@ void NavigationScreenTest::connect(std::shared_ptr<NavigationMap> navigationMap,
     };
     neighbours.survey = RouteSurvey::standard(MainMapVController::sharedInstance());
     neighbours.poiContext = view;
-    RouteViewController::connectNeighbours(neighbours);
+    routeNeighbours = std::move(neighbours);
 }
 
 void NavigationScreenTest::openPreview(const Route& route, const InLocation& user) {

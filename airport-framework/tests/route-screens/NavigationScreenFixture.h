@@ -64,7 +64,7 @@ protected:
     // Where the engine reads the airport: the fixture's sample airport, or the module's own sources (the
     // process's data manager, which the test then holds the airport open in).
     enum class EngineSources { fixture, module };
-    // Connects the screen's neighbours with this map and location service.
+    // The neighbours the preview's Start hands the screen, with this map and location service.
     void connect(std::shared_ptr<NavigationMap> navigationMap, std::shared_ptr<LocationService> engineLocation,
                  EngineSources engineSources = EngineSources::fixture);
     // The preview over `route` from the map screen, the user standing at `user`; Start pushes the screen.
@@ -74,7 +74,8 @@ protected:
     std::shared_ptr<RouteViewController> guideFromUser(const std::vector<size_t>& places);
     RouteViewController* shownScreen() const;
     void settle(double seconds = 2.0);
-    // The preview over the recording map and the fixture airport, with the process's other neighbours.
+    // The preview over the recording map and the fixture airport, with the process's other neighbours; its
+    // Start opens the screen over `routeNeighbours` (the process's own before connect()).
     std::shared_ptr<PreRouteViewController> makePreview();
     // The synthesizer the screen made, once it has spoken.
     std::vector<platform::SpokenUtterance> spoken() const;
@@ -84,6 +85,8 @@ protected:
     std::shared_ptr<platform::ui::NavigationController> navigation =
         std::make_shared<platform::ui::NavigationController>(mapScreen);
     std::shared_ptr<RecordingPreviewMap> previewMap = std::make_shared<RecordingPreviewMap>();
+    std::optional<RouteScreenNeighbours> routeNeighbours;
+    bool engineFromModule = false;
     std::shared_ptr<PreRouteViewController> preview = makePreview();
     std::shared_ptr<platform::SpeechSynthesizer> synthesizer;
     // A map and an engine location service for tests that do not walk.

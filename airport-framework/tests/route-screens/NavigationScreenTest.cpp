@@ -134,7 +134,7 @@ TEST_F(NavigationScreen, EndingHandsTheEnginesRouteToThePreviewBelowAndAloneItOn
     EXPECT_EQ(previewMap->drawn.back(), *preview->route) << "the preview shows the route handed back";
 
     // Alone in its stack.
-    auto alone = std::make_shared<RouteViewController>(*routeFrom(indoorAt(0), {storedPlace(5)}),
+    auto alone = std::make_shared<RouteViewController>(*routeNeighbours, *routeFrom(indoorAt(0), {storedPlace(5)}),
                                                        std::make_shared<RouteCalculator>("TEST"));
     auto own = std::make_shared<platform::ui::NavigationController>(alone);
     window->setRootViewController(own);

@@ -26,6 +26,11 @@ protected:
 
     std::shared_ptr<PoiInfoCell> cell = std::make_shared<PoiInfoCell>();
 
+    // The card shows a point with the open airport's control waits, as the box hands them.
+    void show(std::shared_ptr<const PointToVisit> point) {
+        cell->setPois(std::move(point), airport->airportControls());
+    }
+
     // A stored POI of the open airport in a subcategory of a category with `siblings` subcategories.
     std::shared_ptr<const PointToVisit> poiIn(const std::optional<std::string>& category,
                                               const std::optional<std::string>& subcategory, int siblings,
@@ -69,21 +74,21 @@ protected:
 };
 
 TEST_F(PoiInfoCellTest, TheCategoryLineNamesALoneSubcategoryOnce) {
-    cell->setPois(poiIn("Shops", "Shops", 1));
+    show(poiIn("Shops", "Shops", 1));
     EXPECT_EQ(cell->titleLabel().text(), "Security A");
     EXPECT_EQ(cell->catSubLabel().text(), "Shops");
     EXPECT_EQ(cell->timetableLabel().text(), "06:00-22:00");
 
-    cell->setPois(poiIn("Shops", "Shops", 2));
+    show(poiIn("Shops", "Shops", 2));
     EXPECT_EQ(cell->catSubLabel().text(), "Shops \u30FB Shops");
-    cell->setPois(poiIn("Food", std::nullopt, 2));
+    show(poiIn("Food", std::nullopt, 2));
     EXPECT_EQ(cell->catSubLabel().text(), "Food \u30FB ");
 }
 
 TEST_F(PoiInfoCellTest, AControlWithACurrentWaitWarnsWithTheWholeMinutes) {
     const auto control = poiIn("Controls", "Security", 1, 7100);
     storeWait(7100, 75);  // crossing takes twice the last wait
-    cell->setPois(control);
+    show(control);
     window->addSubview(cell);
     cell->setFrame({16, 600, 358, 120});
     cell->setBackgroundColor(platform::ui::Color::white());
@@ -92,21 +97,21 @@ TEST_F(PoiInfoCellTest, AControlWithACurrentWaitWarnsWithTheWholeMinutes) {
     EXPECT_EQ(cell->timetableLabel().attributedText().runs().size(), 2u);
 
     storeWait(7100, 20);
-    cell->setPois(control);
+    show(control);
     EXPECT_EQ(cell->timetableLabel().text(), "Attention please: the estimated time of the control step is 0 minutes.");
 
     // Minutes beyond the integer range cannot be told: the opening hours instead.
     storeWait(7100, 1e300);
-    cell->setPois(control);
+    show(control);
     EXPECT_EQ(cell->timetableLabel().text(), "06:00-22:00");
 }
 
 TEST_F(PoiInfoCellTest, AReusedCardClearsTheLinesTheNewPointLacks) {
-    cell->setPois(poiIn("Shops", "Books", 2));
+    show(poiIn("Shops", "Books", 2));
     ASSERT_FALSE(cell->catSubLabel().text().empty());
     auto bare = std::make_shared<PlainPointToVisit>();
     bare->name = "Meeting point";
-    cell->setPois(bare);
+    show(bare);
     EXPECT_EQ(cell->titleLabel().text(), "Meeting point");
     EXPECT_EQ(cell->catSubLabel().text(), "");
     EXPECT_EQ(cell->timetableLabel().text(), "");
@@ -140,8 +145,8 @@ TEST_F(PoiInfoCellTest, ACustomLocationShowsItsTitleWithTheDateAndItsNotes) {
         {shared(std::nullopt), "", ""},
     };
     for (const auto& c : cases) {
-        cell->setPois(poiIn("Shops", "Books", 2));  // lines a custom location must replace
-        cell->setPois(c.point);
+        show(poiIn("Shops", "Books", 2));  // lines a custom location must replace
+        show(c.point);
         EXPECT_EQ(cell->titleLabel().text(), c.point->pat_nombre().value_or(""));
         EXPECT_EQ(cell->catSubLabel().text(), c.categoryLine);
         EXPECT_EQ(cell->timetableLabel().text(), c.informationLine);
@@ -149,14 +154,14 @@ TEST_F(PoiInfoCellTest, ACustomLocationShowsItsTitleWithTheDateAndItsNotes) {
     window->addSubview(cell);
     cell->setFrame({16, 600, 358, 120});
     cell->setBackgroundColor(platform::ui::Color::white());
-    cell->setPois(cases[0].point);
+    show(cases[0].point);
     picture("poi-card-parking-spot");
 }
 
 TEST_F(PoiInfoCellTest, LinesCollapseAsTheTextGrowsExceptInACompactHeight) {
     window->addSubview(cell);
     cell->setFrame({0, 0, 358, 160});
-    cell->setPois(poiIn("Shops", "Books", 2));
+    show(poiIn("Shops", "Books", 2));
     auto& screen = platform::ui::Screen::main();
     struct Case {
         platform::ui::ContentSizeCategory category;

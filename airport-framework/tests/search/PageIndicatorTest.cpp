@@ -2,7 +2,7 @@
 // last one; a page change during a fade keeps the label shown.
 #include <gtest/gtest.h>
 
-#include "ViewControllers/Boxes/Views/PageIndicatorControl.h"
+#include "ViewControllers/Views/PageIndicatorControl.h"
 #include "platform/foundation/ManualExecutor.h"
 
 namespace palvexa {

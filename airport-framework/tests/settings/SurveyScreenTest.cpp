@@ -24,9 +24,8 @@ protected:
     // As the navigation screen does at the end of a route.
     std::shared_ptr<SurveyViewController> offerAfterArrival() {
         if (!SurveyLaunchAnalysis::sendNewSurvey(true, 0)) return nullptr;
-        auto survey = std::make_shared<SurveyViewController>(false, true, map);
+        auto survey = std::make_shared<SurveyViewController>(false, true, map, endOfRoute);
         survey->setModalPresentationStyle(ModalPresentationStyle::fullScreen);
-        survey->completionBlock = [this] { ++routesFinished; };
         host->present(survey, true);
         pass();
         return survey;
@@ -46,7 +45,12 @@ protected:
         return nullptr;
     }
 
-    int routesFinished = 0;
+    // The navigation screen below: told when the survey has closed.
+    struct EndOfRoute final : SurveyOpener {
+        void surveyClosed() override { ++closes; }
+        int closes = 0;
+    };
+    std::shared_ptr<EndOfRoute> endOfRoute = std::make_shared<EndOfRoute>();
 };
 
 TEST_F(SurveyScreen, StarsAreChosenByTapOrDragAndTheRatingIsSentOnce) {
@@ -88,7 +92,7 @@ TEST_F(SurveyScreen, StarsAreChosenByTapOrDragAndTheRatingIsSentOnce) {
     ASSERT_TRUE(SimulatedUser::tap(*survey->sendButton));
     pass();
     EXPECT_EQ(host->presentedViewController(), nullptr);
-    EXPECT_EQ(routesFinished, 1);
+    EXPECT_EQ(endOfRoute->closes, 1);
     EXPECT_FALSE(offerAfterArrival()) << "right after a rating";
 }
 
@@ -101,7 +105,7 @@ TEST_F(SurveyScreen, SkippingKeepsOfferingItAtTheNextRouteEnd) {
     const Value::Dictionary* skipped = event(SurveyViewController::kSkipEvent);
     ASSERT_TRUE(skipped);
     EXPECT_EQ(skipped->at("eventLabel"), Value("encuesta descartada"));
-    EXPECT_EQ(routesFinished, 1);
+    EXPECT_EQ(endOfRoute->closes, 1);
     EXPECT_FALSE(platform::UserDefaults::standard().object(SurveyLaunchAnalysis::kRecordKey));
     EXPECT_TRUE(offerAfterArrival());
 }

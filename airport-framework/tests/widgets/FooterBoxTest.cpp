@@ -85,11 +85,11 @@ TEST_F(FooterBoxTest, OpenBeforeTheCardAppearsSlidesItInOnceItIsShown) {
     card->open();
     card->open();
     EXPECT_FALSE(card->isOnScreen);
-    ASSERT_TRUE(card->presentationBlock);
+    ASSERT_TRUE(card->waitsToSlideIn());
 
     show(screen);
     EXPECT_TRUE(card->isOnScreen);
-    EXPECT_FALSE(card->presentationBlock);
+    EXPECT_FALSE(card->waitsToSlideIn());
     finishAnimations();
     // Attached outside a window, the card saw no safe area and rests on the screen's edge.
     EXPECT_DOUBLE_EQ(card->layCte, 0);

@@ -7,10 +7,8 @@
 #include "Model/Fonts.h"
 #include "Model/Other Models/CustomLocation.h"
 #include "Model/_AiCategory.h"
-#include "Model/_Airport.h"
 #include "Model/_Poi.h"
 #include "Model/_Subcategory.h"
-#include "Module/IndoorModule.h"
 #include "ViewControllers/Shared/RouteTimeTexts.h"
 #include "platform/foundation/LocalizedFormats.h"
 #include "platform/ui/Traits.h"
@@ -123,14 +121,14 @@ void PoiInfoCell::configureForTraitCollection() {
     LayoutConstraint::activate(*chosen);
 }
 
-void PoiInfoCell::setPois(std::shared_ptr<const PointToVisit> poi) {
+void PoiInfoCell::setPois(std::shared_ptr<const PointToVisit> poi, const std::optional<AirportControls>& controls) {
     currentPois_ = std::move(poi);
     // A reused card never keeps the lines of the point it showed before.
     catSubLabel_->setText("");
     timetableLabel_->setText("");
     titleLabel_->setText(currentPois_ ? currentPois_->pat_nombre().value_or("") : "");
     if (!currentPois_) return;
-    if (const auto stored = currentPois_->storedPoi()) showStoredPoi(*stored);
+    if (const auto stored = currentPois_->storedPoi()) showStoredPoi(*stored, controls);
     if (const auto* custom = dynamic_cast<const CustomLocation*>(currentPois_.get())) showCustomLocation(*custom);
 }
 
@@ -143,11 +141,10 @@ void PoiInfoCell::showCustomLocation(const CustomLocation& location) {
     timetableLabel_->setText(location.locationDetailTitle().value_or(""));
 }
 
-void PoiInfoCell::showStoredPoi(const _Poi& poi) {
+void PoiInfoCell::showStoredPoi(const _Poi& poi, const std::optional<AirportControls>& controls) {
     if (const auto line = categoryLine(poi)) catSubLabel_->setText(*line);
 
-    const auto airport = IndoorModule::shared().openAirport();
-    const auto crossing = poi.timeToThrough(airport ? airport->airportControls() : std::nullopt);
+    const auto crossing = poi.timeToThrough(controls);
     const auto minutes = crossing ? wholeMinutes(*crossing) : std::nullopt;
     if (!minutes) {
         timetableLabel_->setText(poi.pat_horario_0().value_or(poi.pat_horario_1().value_or("")));

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Model/Route/PointToVisit.h"
+#include "Model/Controls.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutConstraint.h"
@@ -18,7 +19,8 @@ public:
 
     explicit PoiInfoCell(platform::ui::Rect frame = {});
 
-    void setPois(std::shared_ptr<const PointToVisit> poi);
+    // `controls`: the open airport's waits at its control points (none while none is open).
+    void setPois(std::shared_ptr<const PointToVisit> poi, const std::optional<AirportControls>& controls);
     const std::shared_ptr<const PointToVisit>& currentPois() const { return currentPois_; }
 
     const platform::ui::Label& titleLabel() const { return *titleLabel_; }
@@ -29,7 +31,7 @@ public:
 
 private:
     void configureForTraitCollection();
-    void showStoredPoi(const class _Poi& poi);
+    void showStoredPoi(const class _Poi& poi, const std::optional<AirportControls>& controls);
     void showCustomLocation(const class CustomLocation& location);
 
     std::shared_ptr<platform::ui::Label> titleLabel_ = std::make_shared<platform::ui::Label>();

@@ -5,7 +5,6 @@
 #include "Common/Constants.h"
 #include "Model/Fonts.h"
 #include "Model/_Airport.h"
-#include "Module/IndoorModule.h"
 #include "ViewControllers/PreRoute/Sons/Views/InstructionCell.h"
 #include "ViewControllers/Shared/RouteTimeTexts.h"
 #include "platform/foundation/Clock.h"
@@ -31,8 +30,18 @@ std::shared_ptr<Label> headerLabel(const Font& font, LayoutPriority hugging) {
 
 }  // namespace
 
-InstructionViewController::InstructionViewController()
-    : routeButton_(std::make_shared<RouteButton>(Rect{}, false, Constants::Color::greenCoor)) {}
+InstructionViewController::InstructionViewController(InstructionListNeighbours neighbours)
+    : neighbours_(std::move(neighbours)),
+      routeButton_(std::make_shared<RouteButton>(Rect{}, false, Constants::Color::greenCoor)) {}
+
+std::shared_ptr<_Airport> InstructionViewController::openAirport() const {
+    return neighbours_.airport ? neighbours_.airport->openAirport() : nullptr;
+}
+
+void InstructionViewController::setProgress(int currentStep, std::optional<double> pendingMetres) {
+    currentInexStep_ = currentStep;
+    pendingDistance_ = pendingMetres;
+}
 
 void InstructionViewController::setRoute(std::optional<Route> route) {
     route_ = std::move(route);
@@ -62,8 +71,13 @@ void InstructionViewController::loadView() {
         footerLayout_,
         footerBottom,
     });
+    buildHeader();
+    buildFooter();
+    setView(root);
+}
 
-    // Header: close, total time, a separating dot, total distance; a thin line at its bottom edge.
+// Close, total time, a separating dot, total distance; a thin line at the bottom edge.
+void InstructionViewController::buildHeader() {
     auto separator = headerLabel(Fonts::sourceSansBold23(), 750);
     separator->setText("\uFF65");
     separator->setIsAccessibilityElement(false);
@@ -93,8 +107,10 @@ void InstructionViewController::loadView() {
         line->trailingAnchor().constraintEqualTo(headerView_->trailingAnchor()),
         line->bottomAnchor().constraintEqualTo(headerView_->bottomAnchor()),
     });
+}
 
-    // Footer: the start button below a 12-point spacer.
+// The start button below a 12-point spacer.
+void InstructionViewController::buildFooter() {
     routeButton_->setMainLabelText(platform::localized("Start"));
     routeButton_->configureTraitCollection();
     routeButton_->layoutIfNeeded();
@@ -118,7 +134,6 @@ void InstructionViewController::loadView() {
         routeButton_->trailingAnchor().constraintEqualTo(footerView_->trailingAnchor(), -16),
         routeButton_->heightAnchor().constraintEqualToConstant(60),
     });
-    setView(root);
 }
 
 void InstructionViewController::viewDidLoad() {
@@ -136,7 +151,7 @@ void InstructionViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
     if (!route_) return;
     Route totals = *route_;
-    if (const auto airport = IndoorModule::shared().openAirport()) {
+    if (const auto airport = openAirport()) {
         if (const auto controls = airport->airportControls()) {
             totals.updateTimeControls(controls->controls, platform::clock().secondsSince1970());
         }
@@ -153,7 +168,11 @@ bool InstructionViewController::accessibilityPerformEscape() {
     return true;
 }
 
-void InstructionViewController::routeButtonPressed() { dismiss(true, goToRouteAction); }
+void InstructionViewController::routeButtonPressed() {
+    dismiss(true, [opener = neighbours_.opener] {
+        if (const auto open = opener.lock()) open->startFromInstructions();
+    });
+}
 
 void InstructionViewController::closeButton() { dismiss(true); }
 
@@ -215,16 +234,17 @@ void InstructionViewController::configure(InstructionCell& cell, IndexPath index
     const auto content = sectionContent(indexPath.section);
     if (!content) return;
     const auto& route = *shownRoute_;
+    const auto airport = openAirport();
     switch (content->kind) {
         case RowKind::origin:
             if (route.isUserOrigin) {
-                cell.setCurrentPosition(route.firstPointInRoute());
+                cell.setCurrentPosition(route.firstPointInRoute(), airport.get());
             } else {
-                cell.setPoi(route.pois.empty() ? nullptr : route.pois.front());
+                cell.setPoi(route.pois.empty() ? nullptr : route.pois.front(), airport.get());
             }
             return;
         case RowKind::outdoorLeg:
-            if (route.outdoorRoute) cell.setOutdoorRoute(*route.outdoorRoute);
+            if (route.outdoorRoute) cell.setOutdoorRoute(*route.outdoorRoute, airport.get());
             return;
         default:
             break;
@@ -232,23 +252,23 @@ void InstructionViewController::configure(InstructionCell& cell, IndexPath index
     const auto shown = content->stretch->stepsToShow();
     const auto row = static_cast<size_t>(indexPath.row());
     if (row >= shown.size()) {
-        cell.setPoi(route.destinationOfStretch(content->stretchIndex));
+        cell.setPoi(route.destinationOfStretch(content->stretchIndex), airport.get());
         return;
     }
     const Step& step = shown[row];
     const int minutes = waitMinutesAfter(*content->stretch, step);
     if (row + 1 < shown.size()) {
-        cell.setStep(step, shown[row + 1], minutes);
+        cell.setStep(step, shown[row + 1], minutes, airport.get());
     } else {
-        cell.setStep(step, std::nullopt, minutes);
+        cell.setStep(step, std::nullopt, minutes, airport.get());
         const auto [text, image] = route.relativeDestinationPos(step.stretchIndex);
         cell.instLabel().setText(text);
         cell.icon().setImage(image.empty() ? nullptr : Image::named(image, Constants::SDK_BUNDLE()));
     }
-    if (currentInexStep) {
-        cell.contentView().layer().setOpacity(indexPath.row() < *currentInexStep ? 0.4f : 1.0f);
-        if (indexPath.row() == *currentInexStep && pendingDistance) {
-            cell.distLabel().setText(std::to_string(std::llround(*pendingDistance)) + " m");
+    if (currentInexStep_) {
+        cell.contentView().layer().setOpacity(indexPath.row() < *currentInexStep_ ? 0.4f : 1.0f);
+        if (indexPath.row() == *currentInexStep_ && pendingDistance_) {
+            cell.distLabel().setText(std::to_string(std::llround(*pendingDistance_)) + " m");
         }
     }
 }

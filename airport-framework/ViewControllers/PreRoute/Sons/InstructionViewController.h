@@ -3,12 +3,12 @@
 // each stretch's shown steps and the place it leads to. The header states the route's totals; the
 // footer's button closes the list and then starts guidance through the opener's action. The list
 // never changes the route it is given.
-#include <functional>
 #include <memory>
 #include <optional>
 
 #include "Model/Route/Route.h"
 #include "ViewControllers/PreRoute/Sons/Views/InstructionCell.h"
+#include "ViewControllers/Shared/ModuleStateSources.h"
 #include "ViewControllers/Views/RouteButton.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -18,23 +18,34 @@
 
 namespace palvexa {
 
+// Who opened the list, told when the user chose to start guidance from it.
+class InstructionListOpener {
+public:
+    virtual ~InstructionListOpener() = default;
+    // After the list has closed.
+    virtual void startFromInstructions() = 0;
+};
+
+struct InstructionListNeighbours {
+    // Names the buildings and floors of the rows and gives the header the airport's control waits.
+    std::shared_ptr<const OpenAirportSource> airport;
+    std::weak_ptr<InstructionListOpener> opener;
+};
+
 class InstructionViewController : public platform::ui::ViewController,
                                   public platform::ui::TableViewDataSource,
                                   public platform::ui::TableViewDelegate {
 public:
     static constexpr const char* cellReuseIdentifier = "instCellReuseIden";
 
-    InstructionViewController();
+    explicit InstructionViewController(InstructionListNeighbours neighbours);
 
     // Set by the opener before presenting; the rows follow a new route at the table's next reload.
     const std::optional<Route>& route() const { return route_; }
     void setRoute(std::optional<Route> route);
     bool hasOutDoor() const { return hasOutDoor_; }
-    // Optional: the current step's row in each stretch and the metres left on it.
-    std::optional<double> pendingDistance;
-    std::optional<int> currentInexStep;
-    // Runs once the list has closed after its route button.
-    std::function<void()> goToRouteAction;
+    // The current step's row in each stretch, dimming the rows before it, and the metres left on it.
+    void setProgress(int currentStep, std::optional<double> pendingMetres);
 
     void loadView() override;
     void viewDidLoad() override;
@@ -71,6 +82,13 @@ private:
     int waitMinutesAfter(const Stretch& stretch, const Step& step) const;
     void configure(InstructionCell& cell, platform::ui::IndexPath indexPath) const;
 
+    void buildHeader();
+    void buildFooter();
+    std::shared_ptr<_Airport> openAirport() const;
+
+    const InstructionListNeighbours neighbours_;
+    std::optional<double> pendingDistance_;
+    std::optional<int> currentInexStep_;
     std::shared_ptr<platform::ui::View> headerView_ = std::make_shared<platform::ui::View>();
     std::shared_ptr<platform::ui::Label> minLabel_ = std::make_shared<platform::ui::Label>();
     std::shared_ptr<platform::ui::Label> distLabel_ = std::make_shared<platform::ui::Label>();

@@ -9,7 +9,6 @@
 #include "Model/_Airport.h"
 #include "Model/_Building.h"
 #include "Model/_Level.h"
-#include "Module/IndoorModule.h"
 #include "ViewControllers/Map/ProtocolsAndAux/AccessibleTexts.h"
 #include "ViewControllers/Shared/RouteTimeTexts.h"
 #include "platform/foundation/Localization.h"
@@ -198,7 +197,7 @@ void InstructionCell::hideChangeBand() {
     changeLabel_->setAccessibilityLabel(std::string());
 }
 
-void InstructionCell::setStep(const Step& step, const std::optional<Step>&, int waitMinutes) {
+void InstructionCell::setStep(const Step& step, const std::optional<Step>&, int waitMinutes, const _Airport* airport) {
     instLabel_->setAttributedText({});
     pLabelLayout_->setConstant(20);
     pLabel_->setFont(scaled(Fonts::sourceSansRegular26(), TextStyle::title1));
@@ -245,7 +244,6 @@ void InstructionCell::setStep(const Step& step, const std::optional<Step>&, int 
     }
     changeBackView_->setHidden(false);
     changeLabel_->setHidden(false);
-    const auto airport = IndoorModule::shared().openAirport();
     const auto building = airport ? airport->buildingFrom(step.buildingAfter) : nullptr;
     if (!building) {
         // Nothing can be named: an empty band rather than the text of the row this cell showed before.
@@ -274,8 +272,7 @@ void InstructionCell::resetToPoiOrPosition() {
     hideChangeBand();
 }
 
-void InstructionCell::showPlaceLine(std::int64_t buildingId, std::int64_t levelId) {
-    const auto airport = IndoorModule::shared().openAirport();
+void InstructionCell::showPlaceLine(std::int64_t buildingId, std::int64_t levelId, const _Airport* airport) {
     const auto building = airport ? airport->buildingFrom(buildingId) : nullptr;
     if (!building) return;
     AttributedString line(building->shortName().value_or(""),
@@ -287,7 +284,7 @@ void InstructionCell::showPlaceLine(std::int64_t buildingId, std::int64_t levelI
     instLabel_->setAttributedText(std::move(line));
 }
 
-void InstructionCell::setPoi(const std::shared_ptr<const PointToVisit>& poi) {
+void InstructionCell::setPoi(const std::shared_ptr<const PointToVisit>& poi, const _Airport* airport) {
     hideOptionalBand();
     contentView().setBackgroundColor(Color::white());
     resetToPoiOrPosition();
@@ -296,19 +293,19 @@ void InstructionCell::setPoi(const std::shared_ptr<const PointToVisit>& poi) {
     if (!poi) return;
     pLabel_->setText(poi->pat_nombre().value_or(""));
     icon_->setImage(frameworkImage(poi->iconName()));
-    showPlaceLine(poi->building(), poi->level());
+    showPlaceLine(poi->building(), poi->level(), airport);
 }
 
-void InstructionCell::setCurrentPosition(const PointInRoute& position) {
+void InstructionCell::setCurrentPosition(const PointInRoute& position, const _Airport* airport) {
     hideOptionalBand();
     resetToPoiOrPosition();
     pLabel_->setText(L("Your location"));
     icon_->setImage(frameworkImage("bluedot"));
     contentView().setBackgroundColor(Color::white());
-    showPlaceLine(position.buildID, position.levelID);
+    showPlaceLine(position.buildID, position.levelID, airport);
 }
 
-void InstructionCell::setOutdoorRoute(const OutdoorRoute& outdoorRoute) {
+void InstructionCell::setOutdoorRoute(const OutdoorRoute& outdoorRoute, const _Airport* airport) {
     pLabelLayout_->setConstant(20);
     pLabel_->setFont(scaled(Fonts::sourceSansRegular26(), TextStyle::title1));
     pLabel_->setText(L("in"));
@@ -316,7 +313,7 @@ void InstructionCell::setOutdoorRoute(const OutdoorRoute& outdoorRoute) {
     contentView().setBackgroundColor(Color::white());
     hideChangeBand();
     std::string arrive = L("Arrive to airport");
-    if (const auto airport = IndoorModule::shared().openAirport(); airport && airport->name()) {
+    if (airport && airport->name()) {
         arrive.append(" ").append(*airport->name());
     }
     instLabel_->setText(arrive);

@@ -12,15 +12,18 @@
 
 namespace palvexa {
 
+class _Airport;
+
 class InstructionCell : public platform::ui::TableViewCell {
 public:
     InstructionCell(platform::ui::TableViewCellStyle style, std::string reuseIdentifier);
 
-    // `next` takes no part in what is shown.
-    void setStep(const Step& step, const std::optional<Step>& next, int waitMinutes);
-    void setPoi(const std::shared_ptr<const PointToVisit>& poi);
-    void setCurrentPosition(const PointInRoute& position);
-    void setOutdoorRoute(const OutdoorRoute& outdoorRoute);
+    // `next` takes no part in what is shown. `airport`, the open one (none while none is), names the
+    // buildings and floors.
+    void setStep(const Step& step, const std::optional<Step>& next, int waitMinutes, const _Airport* airport);
+    void setPoi(const std::shared_ptr<const PointToVisit>& poi, const _Airport* airport);
+    void setCurrentPosition(const PointInRoute& position, const _Airport* airport);
+    void setOutdoorRoute(const OutdoorRoute& outdoorRoute, const _Airport* airport);
 
     // The list replaces these for the last and the current step.
     platform::ui::ImageView& icon() { return *icon_; }
@@ -46,7 +49,7 @@ private:
     void showOptionalText(const std::string& text);
     void hideOptionalBand();
     void hideChangeBand();
-    void showPlaceLine(std::int64_t building, std::int64_t level);
+    void showPlaceLine(std::int64_t building, std::int64_t level, const _Airport* airport);
     void configureForTraitCollection();
 
     std::shared_ptr<platform::ui::ImageView> icon_ = std::make_shared<platform::ui::ImageView>();

@@ -1,4 +1,4 @@
-#include "ViewControllers/Boxes/Views/PageIndicatorControl.h"
+#include "ViewControllers/Views/PageIndicatorControl.h"
 
 #include "Common/Constants.h"
 #include "Model/Fonts.h"

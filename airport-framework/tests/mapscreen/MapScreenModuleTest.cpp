@@ -327,8 +327,8 @@ TEST_F(MapScreenModule, TheModulesMapScreenShowsPositionsOpensTheRealCardSearchA
     onMain([&] {
         EXPECT_EQ(invitation->titleLabel->attributedText().string(),
                   platform::localized("You are outside the airport"));
-        for (const platform::ui::View* text :
-             {static_cast<const platform::ui::View*>(invitation->titleLabel.get()), invitation->textView.get()}) {
+        const std::vector<const platform::ui::View*> texts{invitation->titleLabel.get(), invitation->textView.get()};
+        for (const auto* text : texts) {
             EXPECT_TRUE(outside.showsDarkText(text->convert(text->bounds(), window.get()), 200));
         }
     });

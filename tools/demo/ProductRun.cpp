@@ -291,7 +291,7 @@ int runProduct(std::ostream& report, const ProductRunOptions& options) {
     executor.advanceBy(1.0);
     out << "3. IndoorMapViewController pushed in a window, loadAirport(icao: \"" << kIcao << "\"): downloaded ("
         << readApi.requests().size()
-        << " read-API requests), opened and drawn: " << pictures.write(screen, "airport-drawn").string() << "\n";
+        << " read-API requests), opened and drawn: " << pictures.writeWithMap(screen, "airport-drawn").string() << "\n";
 
     // The traveller's walk through T1, positioned by the kit through the real engine, follows the
     // lifts-only route from the entrance to a gate on another floor.

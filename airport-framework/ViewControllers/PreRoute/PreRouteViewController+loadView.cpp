@@ -9,6 +9,8 @@ using namespace platform::ui;
 void PreRouteViewController::loadView() {
     auto root = std::make_shared<View>(Screen::main().bounds());
     root->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
+    // Named in layout warnings: the closed cards meet the safe area's bottom there.
+    root->setLayoutName("PreRouteViewController.view");
     for (const auto& view :
          std::vector<std::shared_ptr<View>>{mapViewContainer_, visibleMapContainer_, headerView_, footerView_}) {
         view->setTranslatesAutoresizingMaskIntoConstraints(false);

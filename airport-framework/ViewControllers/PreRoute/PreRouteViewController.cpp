@@ -156,7 +156,11 @@ void PreRouteViewController::viewWillAppear(bool animated) {
     if (!holdsMap_ && neighbours_.map) {
         neighbours_.map->catchMap(*mapViewContainer_, *visibleMapContainer_);
         holdsMap_ = true;
-        if (route) configureRoute();
+        if (route) {
+            configureRoute();
+            // A route handed in (resumed, or back from guidance) sizes the header to its points too.
+            updateEditMode();
+        }
     }
     // The navigation screen above may have taken the marker taps.
     if (holdsMap_ && neighbours_.map) neighbours_.map->setPoiClickDelegate(mapTaps());

@@ -5,6 +5,7 @@
 // process: one case per program.
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -71,11 +72,14 @@ protected:
 
     void settle(double seconds = 1) { executor->advanceBy(seconds); }
 
-    void picture(const std::string& name) {
+    platform::ui::PictureProbes picture(const std::string& name) {
+        std::optional<platform::ui::PictureProbes> probes;
         onMain([&] {
             window->layoutIfNeeded();
-            platform::ui::checkedPicture(*window, platform::testing::picturesFolder("map-screen") / (name + ".png"));
+            probes = platform::ui::checkedPicture(*window,
+                                                  platform::testing::picturesFolder("map-screen") / (name + ".png"));
         });
+        return *probes;
     }
     // A picture whose shown texts are known not all to be drawn (see the caller): only not blank.
     void pictureWithTextsMissing(const std::string& name) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "Common/CartoHexColor.h"
 #include "Common/Console.h"
 #include "Common/ReadApiSettings.h"
 #include "FixtureServer.h"
@@ -20,6 +21,7 @@
 #include "Model/Geofence/Geofence.h"
 #include "Model/_Airport.h"
 #include "Model/_Building.h"
+#include "Model/_Coordinate.h"
 #include "Model/_Level.h"
 #include "Model/_Plc.h"
 #include "Model/_Poi.h"
@@ -49,6 +51,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/map/NTMapView.h"
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/testing/PicturesFolder.h"
 #include "platform/testing/ScratchFolder.h"
@@ -174,7 +177,35 @@ TEST_F(MapScreenHost, HostAppLoadsTheAirportOpensPoisAndUsesTheScreen) {
     });
     EXPECT_LT(firstDownload, firstFinished) << "service, download with progress, then finished";
     ASSERT_TRUE(screen->mapViewController);
-    picture("02-airport-drawn");
+    const auto drawn = picture("02-airport-drawn");
+    // The camera fits the airport as soon as it is drawn: each building's footprint colour shows
+    // beside its badge (before, the map was fitted while its view had no size, and showed the
+    // peninsula).
+    onMain([&] {
+        const auto airport = DataManager::shared().crtAirport();
+        ASSERT_NE(airport, nullptr);
+        auto& map = *screen->mapViewController;
+        const auto mapView = std::dynamic_pointer_cast<platform::NTMapView>(map.view());
+        ASSERT_NE(mapView, nullptr);
+        const auto projection = mapView->getOptions()->getBaseProjection();
+        const double scale = platform::ui::Screen::main().scale();
+        int probed = 0;
+        for (const auto& building : airport->buildings()) {
+            const auto centroid = building->centroid();
+            const auto colour = building->color() ? colorFromCartoHex(*building->color()) : std::nullopt;
+            if (!centroid || !colour) continue;
+            const auto pixel =
+                mapView->mapToScreen(projection->fromWgs84(platform::NTMapPos(centroid->lon(), centroid->lat())));
+            // Footprints are filled at 80 of 255 over the white ground; the badge spans 17 points.
+            const double alpha = 80.0 / 255;
+            const auto over = [&](double channel) { return channel * alpha + (1 - alpha); };
+            const Point beside = mapView->convert(Point{pixel.getX() / scale - 25, pixel.getY() / scale}, window.get());
+            EXPECT_TRUE(drawn.hasColour(beside, {over(colour->red), over(colour->green), over(colour->blue), 1}))
+                << building->shortName().value_or("?");
+            ++probed;
+        }
+        EXPECT_GE(probed, 2) << "the sample airport's buildings have colours";
+    });
 
     // The search button is connected once the airport is there; a choice whose "pois" list is
     // empty opens its "idPoi".

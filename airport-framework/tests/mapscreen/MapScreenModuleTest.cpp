@@ -322,9 +322,16 @@ TEST_F(MapScreenModule, TheModulesMapScreenShowsPositionsOpensTheRealCardSearchA
     auto* invitation = dynamic_cast<PMRFirstLaunchVController*>(navigation->presentedViewController());
     ASSERT_NE(invitation, nullptr) << "the invitation over the map screen";
     EXPECT_EQ(invitation->state().kind, PMRFirstLaunchVController::State::Kind::locationOut);
-    // The presented invitation's text "You are outside the airport" has no ink on this picture (the
-    // invitation does not show over the map): reported, not checked here.
-    pictureWithTextsMissing("module-13-transition-outside");
+    // The invitation's title and text are inked, dark on its white card.
+    const auto outside = picture("module-13-transition-outside");
+    onMain([&] {
+        EXPECT_EQ(invitation->titleLabel->attributedText().string(),
+                  platform::localized("You are outside the airport"));
+        const std::vector<const platform::ui::View*> texts{invitation->titleLabel.get(), invitation->textView.get()};
+        for (const auto* text : texts) {
+            EXPECT_TRUE(outside.showsDarkText(text->convert(text->bounds(), window.get()), 200));
+        }
+    });
     feed(lon, lat, sample.kitBuildingId, "999999", 1);
     settle();
     EXPECT_EQ(invitation->state().kind, PMRFirstLaunchVController::State::Kind::locationInSide);

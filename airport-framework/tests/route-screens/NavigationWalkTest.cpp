@@ -190,9 +190,18 @@ TEST_F(NavigationWalk, StartAndGuidanceThroughAStopToAGate) {
     EXPECT_EQ(*preview->route, *screen->turnByTurn()->progress().route);
     EXPECT_EQ(previewMap->drawn.back(), *preview->route) << "the preview shows the route handed back";
     EXPECT_TRUE(mapController->turnByTurn.expired());
-    // The header's third row (the stop) is in the tree below the header's card but not drawn: reported,
-    // not checked here.
-    pictureWithTextsMissing("navigation-back-to-preview");
+    // The header lists the three points: the stop and the gate in rows of their own inside the table.
+    const auto back = picture("navigation-back-to-preview");
+    auto& points = preview->headerView().pointsTableView();
+    EXPECT_EQ(points.bounds().size.height, 3 * 44 + 1);
+    const std::pair<int, std::string> rows[] = {{1, stopName}, {2, storedPlace(gate)->pat_nombre().value_or("")}};
+    for (const auto& [row, text] : rows) {
+        auto* cell = points.cellForRow({0, row});
+        ASSERT_NE(cell, nullptr) << row;
+        EXPECT_EQ(cell->textLabel().text(), text);
+        EXPECT_TRUE(back.showsDarkText(cell->textLabel().convert(cell->textLabel().bounds(), window.get()), 100))
+            << text;
+    }
 
     // The header counted down to "Now".
     EXPECT_TRUE(std::ranges::any_of(seen, [](const Seen& s) { return s.when == "Now"; }));

@@ -89,9 +89,9 @@ std::optional<Route> RouteScreensTest::routeBetween(const PointsToVisit& places)
     return computed(airport, std::nullopt, places);
 }
 
-void RouteScreensTest::picture(const std::string& name) {
+platform::ui::PictureProbes RouteScreensTest::picture(const std::string& name) {
     window->layoutIfNeeded();
-    platform::ui::checkedPicture(*window, platform::testing::picturesFolder("route-screens") / (name + ".png"));
+    return platform::ui::checkedPicture(*window, platform::testing::picturesFolder("route-screens") / (name + ".png"));
 }
 
 void RouteScreensTest::pictureWithTextsMissing(const std::string& name) {

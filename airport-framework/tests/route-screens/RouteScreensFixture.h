@@ -19,6 +19,7 @@
 #include "Module/ModuleNeighbours.h"
 #include "SampleRoutePlaces.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/testing/PictureProbes.h"
 
 namespace palvexa::testing {
 
@@ -56,7 +57,7 @@ protected:
     std::optional<Route> routeFrom(const InLocation& origin, const PointsToVisit& destinations) const;
     std::optional<Route> routeBetween(const PointsToVisit& places) const;
     // Draws the window into pictures/route-screens/<name>.png.
-    void picture(const std::string& name);
+    platform::ui::PictureProbes picture(const std::string& name);
     // The same for a picture whose shown texts are known not all to be drawn (see the caller): checked
     // only not to be blank.
     void pictureWithTextsMissing(const std::string& name);

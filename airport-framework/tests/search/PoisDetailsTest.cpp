@@ -37,6 +37,7 @@ namespace palvexa {
 namespace {
 
 using platform::ui::PageNavigationDirection;
+using platform::ui::ShownViews;
 using platform::ui::SimulatedUser;
 
 // The card that opened the screen, as the selected-POI box answers it.
@@ -115,9 +116,9 @@ protected:
         const auto pages = screen.pageViewController->viewControllers();
         return pages.empty() ? nullptr : dynamic_cast<PoiDetailTViewController&>(*pages.front()).poi;
     }
-    void picture(const std::string& name) {
+    platform::ui::PictureProbes picture(const std::string& name) {
         window->layoutIfNeeded();
-        platform::ui::checkedPicture(*window, platform::testing::picturesFolder("search") / (name + ".png"));
+        return platform::ui::checkedPicture(*window, platform::testing::picturesFolder("search") / (name + ".png"));
     }
 };
 
@@ -150,7 +151,11 @@ TEST_F(PoisDetailsTest, TheDetailButtonOfARowOpensTheScreenOnTheRowsPoisAndItsRo
     EXPECT_FALSE(screen->pageIndicatorControl->isHidden());
     EXPECT_EQ(screen->routeButton->mainLabelText(), "DIRECTIONS");
     EXPECT_FALSE(screen->routeButton->detailLabelText().value_or("").size()) << "no time before a page change";
-    picture("poi-details-from-results");
+    const auto shown = picture("poi-details-from-results");
+    // The close button's cross stands out on the dark header.
+    auto* close = ShownViews::withAccessibilityLabel(*screen->view(), "close");
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(shown.showsInk(close->convert(close->bounds(), window.get()), 100));
 
     std::vector<platform::Value::Dictionary> handedOver;
     auto& center = platform::NotificationCenter::defaultCenter();

@@ -62,7 +62,7 @@ for picture in airport-drawn prm-lifts-only search-results gate-chosen gate-card
   is_png "$file" || fail "no picture $picture.png"
   grep -q "files written: .*$(basename "$file")" <<<"$output" || fail "$picture.png not in the summary: $output"
 done
-for picture in gate-card route-preview guidance-started walk-0020s; do
+for picture in airport-drawn gate-card route-preview guidance-started walk-0020s; do
   is_png "$(find "$out" -name "[0-9][0-9][0-9]-$picture-map.png" | head -n 1)" || fail "no map picture $picture-map.png"
 done
 written="$(sed -n 's/^files written: .*(the voice), \(.*\) (the window.*/\1/p' <<<"$output" | tr -d ',')"

@@ -203,6 +203,9 @@ void DrawMapProtocol::fitToBound(const _Airport& airport) {
     platform::onMain([weakMap = std::weak_ptr<platform::NTMapView>(map), bounds] {
         const auto map = weakMap.lock();
         if (!map) return;
+        // The map may have been placed in containers no layout pass has sized yet: a camera fitted to
+        // an empty view would stay where it was.
+        map->layoutIfNeeded();
         const double scale = platform::ui::Screen::main().scale();
         const auto size = map->bounds().size;
         const platform::NTScreenBounds screen({20 * scale, 130 * scale},

@@ -364,7 +364,7 @@ TEST_F(MapScreenHost, TheTerminalAndFloorCardOpensTheSelectorWhoseChoiceMovesThe
     ASSERT_NE(tapped, nullptr);
     tapMarkerOf(*tapped);
     auto& map = *screen->mapViewController;
-    onMain([&] { map.showTerminalAndFloorSelector(); });
+    onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*map.selectorButton)); });
     settle();
     auto* selector = presented<TerminalAndFloorSelectorVC>(*screen);
     ASSERT_NE(selector, nullptr);

@@ -421,7 +421,7 @@ TEST_F(MapScreenModule, ASavedTransitionResumesInTheInvitationWhoseButtonResumes
     EXPECT_EQ(invitation->state().kind, PMRFirstLaunchVController::State::Kind::locationIndoor);
     EXPECT_FALSE(OutdoorTransitionManager::currentSaved()) << "the transition ends once its route is offered";
     picture("module-14-transition-resume-route");
-    onMain([&] { invitation->goToPRMSettings(); });
+    onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*invitation->goToSettingsButton)); });
     settle(2);
     // Read on the main queue, where the screens are released.
     bool guidanceOnTop = false;

@@ -770,7 +770,11 @@ TEST_F(MapControllerTest, TheButtonBoxAndTheFollowOffsetAdaptToTheScreensTraits)
         traits.verticalSizeClass = vertical;
         traits.preferredContentSizeCategory = text;
         onMain([&] { platform::ui::Screen::main().setTraitCollection(traits); });
-        const double width = map->twoButtonsWidthConstraint->constant();
+        double width = 0;
+        onMain([&] {
+            map->view()->layoutIfNeeded();
+            width = map->twoButtonsContainer->frame().size.width;
+        });
         EXPECT_GE(width, minimumWidth) << static_cast<int>(text);
         EXPECT_LE(width, maximumWidth) << static_cast<int>(text);
         EXPECT_EQ(map->drawBlueDot()->xFocus, xFocus);

@@ -1,8 +1,9 @@
 #pragma once
 // What a host program that drives the process's module stands on in a test: the loopback read API
 // serving generated sample airports, the kit's loopback cloud with an account, and virtual time.
-// The module, the data manager and the kit's repository live for the whole process: one case per
-// test program.
+// The module, the data manager and the kit's repository live for the whole process: each case stands
+// on a process of its own (as ctest runs them), and a later case in a process that already ran one
+// (the program's shuffled whole run) is skipped. A derived SetUp returns when IsSkipped().
 #include <functional>
 #include <memory>
 #include <string>

@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -221,6 +222,246 @@ private:
     std::streambuf* previous_;
 };
 
+// The demo's story, told step by step: the sample airport served, the module started, the map
+// screen drawn, the walk planned, then walked while the traveller turns on lifts only, finds the
+// gate and follows guidance, and the summary. Members stand in the order the story needs them and
+// go in reverse.
+class ProductRun {
+public:
+    ProductRun(std::ostream& out, const ProductRunOptions& options)
+        : out_(out), options_(options), pictures_(options.out), engineOutput_(options.out / kEngineOutputFile) {
+        // PALVEXA_DEMO_CONSOLE=1 shows the product's and the kit's console on the error stream.
+        const auto console = [](const std::string& line) {
+            if (std::getenv("PALVEXA_DEMO_CONSOLE")) std::cerr << line << "\n";
+        };
+        palvexa::Console::setSink(console);
+        OBNConsole::setSink(console);
+    }
+
+    // Returns the process's exit status.
+    int tell() {
+        serveTheSampleAirport();
+        startTheModule();
+        if (!drawTheAirportsMap() || !planTheWalk()) return 1;
+        walkWithGuidance();
+        const bool arrived = summarize();
+        readApi_->stop();
+        kitCloud_->stop();
+        return outcome_.indoorSecondsByLevel.empty() || !guidance_.finished || !arrived ? 1 : 0;
+    }
+
+private:
+    // 1. The sample airport and its first terminal, served on loopback.
+    void serveTheSampleAirport() {
+        airport_.emplace(
+            writeSampleAirport((appFiles_.path() / "sample-airport").string(), SampleAirportOptions::standard()));
+        readapi::ReadApiFixtureServer::Options readApiOptions;
+        readApiOptions.dataset = readapi::ReadApiDataset::fromFolders({airport_->folder});
+        readApi_.emplace(std::move(readApiOptions));
+        readApi_->start();
+        palvexa::ReadApiSettings settings;
+        settings.development = {readApi_->baseUrl(), "read-api-fixture-secret"};
+        palvexa::ReadApiSettings::use(settings);
+        fixture::FixtureServer::Options cloudOptions;
+        cloudOptions.dataset = fixture::makeSampleBuildingDataset(airport_->terminal);
+        kitCloud_.emplace(std::move(cloudOptions));
+        kitCloud_->start();
+        handKitCredentials(*kitCloud_);
+        out_ << "1. the sample airport " << airport_->icao << " (" << airport_->buildings.size() << " buildings, "
+             << airport_->poiIds.size() << " POIs) served by the loopback read API, its terminal T1 (kit building "
+             << airport_->kitBuildingId << ", " << airport_->terminal.floorIds.size()
+             << " floors) by the loopback kit cloud\n";
+    }
+
+    // 2. The process's module with its default neighbours, started as a host starts it, on virtual time.
+    void startTheModule() {
+        executor_.emplace();
+        executor_->clock().setSecondsSince1970(kStartSecondsSince1970);
+        platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
+        platform::LocationHardware::shared().reset();
+        platform::LocationHardware::shared().setAuthorization(platform::AuthorizationStatus::authorizedAlways);
+        platform::MotionHardware::shared().reset();
+        platform::BluetoothHardware::shared().reset();
+        auto& module = IndoorModule::shared();
+        // The host starts the module while launching, then the app comes to the foreground, where the
+        // location service starts the kit.
+        runOnMain([&] {
+            platform::Application::shared().setState(platform::Application::State::Background);
+            module.start(true);
+            platform::Application::shared().setState(platform::Application::State::Active);
+        });
+        out_ << "2. IndoorModule::shared() started with the kit's location manager as its location source\n";
+    }
+
+    // 3. The map screen, with the process's own cards and screens around it, pushed in a window; it
+    // downloads the airport, opens it and draws it. The navigation screen's voice goes into guidance.wav.
+    bool drawTheAirportsMap() {
+        palvexa::IndoorMapViewController::connectScreens(std::make_shared<palvexa::ProcessMapScreenNeighbours>());
+        navigation_.emplace(options_.out / kGuidanceFile);
+        utteranceLog_.emplace(options_.out / kUtteranceLogFile);
+        screen_.emplace();
+        runOnMain([&] { screen_->push(kIcao); });
+        if (!executor_->runUntil([&] { return screen_->mapLoaded(); }, kNetworkWaitSeconds)) {
+            out_ << "the airport " << kIcao << " could not be downloaded\n";
+            return false;
+        }
+        executor_->runUntilIdle();
+        executor_->advanceBy(1.0);
+        out_ << "3. IndoorMapViewController pushed in a window, loadAirport(icao: \"" << kIcao << "\"): downloaded ("
+             << readApi_->requests().size()
+             << " read-API requests), opened and drawn: " << pictures_.writeWithMap(*screen_, "airport-drawn").string()
+             << "\n";
+        return true;
+    }
+
+    // The traveller's walk through T1, positioned by the kit through the real engine, follows the
+    // lifts-only route from the entrance to a gate on another floor.
+    bool planTheWalk() {
+        const palvexa::InLocation entrance = walkStartInAirport(*airport_);
+        gate_ = gateAwayFrom(entrance);
+        const auto planned =
+            gate_ ? routeBetween(kIcao, entrance, gate_, palvexa::PMROption::allowElevators, *executor_) : std::nullopt;
+        if (!planned) {
+            out_ << "no lifts-only route from T1's entrance to a gate\n";
+            return false;
+        }
+        place_ = palvexa::pointToVisit(gate_);
+        RawWalkOptions walkOptions;
+        walkOptions.seconds = options_.walkSeconds;
+        walkOptions.legs = legsAlong(*planned, *airport_, kEntranceWaitSeconds);
+        walk_ = std::make_shared<const RawSensorWalk>(simulateRawSensorWalk(airport_->terminal, walkOptions));
+        // The product names no beacon filter: the terminal's beacons answer to the kit's own UUID.
+        playback_ = sensorwalk::playbackOf(walk_, sensorwalk::kSampleBeaconProximityUuid);
+        out_ << "the walk: " << walkOptions.legs.size() << " legs along the lifts-only route from T1's entrance to "
+             << place_->pat_nombre().value_or("the gate") << " (level " << place_->level() << "), after "
+             << kEntranceWaitSeconds << " s at the entrance, " << options_.walkSeconds
+             << " s in all; the host's position dictionary and the user's position once a second:\n";
+        return true;
+    }
+
+    // The walk, with the traveller's taps once indoors and guidance reported after each step; the
+    // last words are spoken to their end.
+    void walkWithGuidance() {
+        outcome_ = walkThrough(
+            out_, *executor_, *playback_, *walk_, airport_->terminal, *screen_, pictures_,
+            [this] { chooseTheGateAndStartGuidance(); }, [this] { reportGuidance(); });
+        executor_->runUntil([&] { return !navigation_->speaking(); }, kNetworkWaitSeconds);
+        reportGuidance();
+        executor_->runUntil([] { return WKRCommunicationManager::sharedInstance()->queuedTaskCount() == 0; },
+                            kNetworkWaitSeconds);
+        executor_->runUntilIdle();
+    }
+
+    // 4. to 8. Once positioned indoors, the traveller chooses lifts only, finds the gate, opens the
+    // route preview from its card and starts guidance.
+    void chooseTheGateAndStartGuidance() {
+        auto& screen = *screen_;
+        auto& executor = *executor_;
+        const auto user = palvexa::processLocationService()->userPosition();
+        if (!chooseLiftsOnly(out_, screen, pictures_, executor) || !user) return;
+        if (!searchGate(out_, screen, pictures_, executor, gate_)) return;
+        const auto preview = openRoutePreview(out_, screen, pictures_, executor);
+        if (!preview) return;
+        guidance_.route = preview->route;
+        guidance_.throughLift = printInstructions(out_, *preview->route);
+        guidance_.started = startGuidance(out_, screen, pictures_, executor, *preview);
+    }
+
+    // 9. Along the walk, each instruction as the navigation screen shows it, with a picture, each text
+    // it speaks, and its alerts, whose button the traveller taps.
+    void reportGuidance() {
+        auto& screen = *screen_;
+        for (const auto& event : navigation_->poll(screen)) {
+            switch (event.kind) {
+                case NavigationWatch::Event::Kind::shown:
+                    ++guidance_.shown;
+                    out_ << "   shown: " << event.text << ": "
+                         << pictures_.writeWithMap(screen, stepPictureName(guidance_.shown)).string() << "\n";
+                    break;
+                case NavigationWatch::Event::Kind::spoken:
+                    ++guidance_.spoken;
+                    guidance_.voiceLanguages.insert(event.language);
+                    out_ << "   spoken: " << event.text << "\n";
+                    *utteranceLog_ << event.language << ": " << event.text << "\n";
+                    break;
+                case NavigationWatch::Event::Kind::alert: {
+                    const bool finish = event.text == platform::localized("Finish");
+                    guidance_.finished |= finish;
+                    const auto picture = pictures_.writeWithMap(screen, finish ? "route-finished" : "alert");
+                    out_ << "   the navigation screen's alert \"" << event.text << "\": " << picture.string()
+                         << (navigation_->acknowledgeAlert(screen) ? ", its button tapped" : "") << "\n";
+                    // The traveller deals with what follows the arrival at once, as the walk goes on.
+                    if (finish && !guidance_.left) {
+                        guidance_.left = true;
+                        leaveGuidance(out_, screen, pictures_, *executor_);
+                    }
+                    break;
+                }
+            }
+        }
+    }
+
+    // The summary: seconds on each level, the kit's median error, the route and guidance, the
+    // arrival at the gate and the files written. Answers whether the traveller arrived.
+    bool summarize() {
+        out_ << "summary: " << outcome_.dictionaryLines
+             << " position dictionary lines; the location service was indoors";
+        for (const auto& [level, seconds] : outcome_.indoorSecondsByLevel) {
+            out_ << ", " << seconds << " s on level " << level;
+        }
+        out_ << "\n";
+        if (outcome_.errors.empty()) {
+            out_ << "the kit's median error: nothing scored\n";
+        } else {
+            std::ranges::sort(outcome_.errors);
+            out_ << "the kit's median error: " << centimetres(outcome_.errors[outcome_.errors.size() / 2]) << " m over "
+                 << outcome_.errors.size() << " s, from " << kSettleSeconds << " s after the first indoor position\n";
+        }
+        if (guidance_.route) {
+            out_ << "the route: " << guidance_.route->timeText(false) << ", " << guidance_.route->distanteText()
+                 << (guidance_.throughLift ? ", through a lift" : "") << "; guidance "
+                 << (guidance_.started ? "started" : "not started") << ", " << guidance_.shown
+                 << " instructions shown, " << guidance_.spoken << " spoken, the route "
+                 << (guidance_.finished ? "finished" : "not finished") << "\n";
+            for (const auto& language : guidance_.voiceLanguages) out_ << "the voice spoke in: " << language << "\n";
+        } else {
+            out_ << "the route: none computed\n";
+        }
+        const auto last = palvexa::processLocationService()->userPosition();
+        const bool arrived = last && last->floorLevel == place_->level() &&
+                             metresBetween(last->lat, last->lon, place_->lat(), place_->lon()) <= kArrivalMetres;
+        out_ << "arrival at the gate: " << (arrived ? "yes" : "no") << "\n";
+        out_ << "files written: " << (options_.out / kEngineOutputFile).string() << " (what the engine printed)";
+        if (navigation_->wroteVoice()) {
+            out_ << ", " << (options_.out / kUtteranceLogFile).string() << " (what it said, in which language), "
+                 << (options_.out / kGuidanceFile).string() << " (the voice)";
+        }
+        for (const auto& picture : pictures_.written()) out_ << ", " << picture.filename().string();
+        out_ << " (the window, and the map alone in the -map pictures; " << pictures_.written().size()
+             << " pictures)\n";
+        return arrived;
+    }
+
+    std::ostream& out_;
+    const ProductRunOptions& options_;
+    WindowPictures pictures_;
+    const StandardOutputToFile engineOutput_;
+    platform::testing::ScratchFolder appFiles_;  // the app's own files for this run
+    std::optional<SampleAirport> airport_;
+    std::optional<readapi::ReadApiFixtureServer> readApi_;
+    std::optional<fixture::FixtureServer> kitCloud_;
+    std::optional<platform::ManualExecutor> executor_;
+    std::optional<NavigationWatch> navigation_;
+    std::optional<std::ofstream> utteranceLog_;
+    std::optional<MapScreenHost> screen_;
+    std::shared_ptr<palvexa::_Poi> gate_;
+    std::shared_ptr<const palvexa::PointToVisit> place_;
+    std::shared_ptr<const RawSensorWalk> walk_;
+    std::shared_ptr<sensorwalk::WalkPlayback> playback_;
+    GuidanceOutcome guidance_;
+    WalkOutcome outcome_;
+};
+
 }  // namespace
 
 int runProduct(std::ostream& report, const ProductRunOptions& options) {
@@ -228,179 +469,6 @@ int runProduct(std::ostream& report, const ProductRunOptions& options) {
     std::ostream out(report.rdbuf());
     if (options.language) platform::setPreferredLanguages({*options.language});
     out << "the traveller's language: " << platform::Localization::shared().languageInUse() << "\n";
-    WindowPictures pictures(options.out);
-    const StandardOutputToFile engineOutput(options.out / kEngineOutputFile);
-    platform::testing::ScratchFolder appFiles;  // the app's own files for this run
-    // PALVEXA_DEMO_CONSOLE=1 shows the product's and the kit's console on the error stream.
-    const auto console = [](const std::string& line) {
-        if (std::getenv("PALVEXA_DEMO_CONSOLE")) std::cerr << line << "\n";
-    };
-    palvexa::Console::setSink(console);
-    OBNConsole::setSink(console);
-
-    // 1. The sample airport and its first terminal, served on loopback.
-    const SampleAirport airport =
-        writeSampleAirport((appFiles.path() / "sample-airport").string(), SampleAirportOptions::standard());
-    readapi::ReadApiFixtureServer::Options readApiOptions;
-    readApiOptions.dataset = readapi::ReadApiDataset::fromFolders({airport.folder});
-    readapi::ReadApiFixtureServer readApi(std::move(readApiOptions));
-    readApi.start();
-    palvexa::ReadApiSettings settings;
-    settings.development = {readApi.baseUrl(), "read-api-fixture-secret"};
-    palvexa::ReadApiSettings::use(settings);
-    fixture::FixtureServer::Options cloudOptions;
-    cloudOptions.dataset = fixture::makeSampleBuildingDataset(airport.terminal);
-    fixture::FixtureServer kitCloud(std::move(cloudOptions));
-    kitCloud.start();
-    handKitCredentials(kitCloud);
-    out << "1. the sample airport " << airport.icao << " (" << airport.buildings.size() << " buildings, "
-        << airport.poiIds.size() << " POIs) served by the loopback read API, its terminal T1 (kit building "
-        << airport.kitBuildingId << ", " << airport.terminal.floorIds.size() << " floors) by the loopback kit cloud\n";
-
-    platform::ManualExecutor executor;
-    executor.clock().setSecondsSince1970(kStartSecondsSince1970);
-    platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
-    platform::LocationHardware::shared().reset();
-    platform::LocationHardware::shared().setAuthorization(platform::AuthorizationStatus::authorizedAlways);
-    platform::MotionHardware::shared().reset();
-    platform::BluetoothHardware::shared().reset();
-
-    // 2. The process's module with its default neighbours, started as a host starts it.
-    auto& module = IndoorModule::shared();
-    // The host starts the module while launching, then the app comes to the foreground, where the
-    // location service starts the kit.
-    runOnMain([&] {
-        platform::Application::shared().setState(platform::Application::State::Background);
-        module.start(true);
-        platform::Application::shared().setState(platform::Application::State::Active);
-    });
-    out << "2. IndoorModule::shared() started with the kit's location manager as its location source\n";
-
-    // 3. The map screen, with the process's own cards and screens around it, pushed in a window; it
-    // downloads the airport, opens it and draws it. The navigation screen's voice goes into guidance.wav.
-    palvexa::IndoorMapViewController::connectScreens(std::make_shared<palvexa::ProcessMapScreenNeighbours>());
-    NavigationWatch navigation(options.out / kGuidanceFile);
-    std::ofstream utteranceLog(options.out / kUtteranceLogFile);
-    MapScreenHost screen;
-    runOnMain([&] { screen.push(kIcao); });
-    if (!executor.runUntil([&] { return screen.mapLoaded(); }, kNetworkWaitSeconds)) {
-        out << "the airport " << kIcao << " could not be downloaded\n";
-        return 1;
-    }
-    executor.runUntilIdle();
-    executor.advanceBy(1.0);
-    out << "3. IndoorMapViewController pushed in a window, loadAirport(icao: \"" << kIcao << "\"): downloaded ("
-        << readApi.requests().size()
-        << " read-API requests), opened and drawn: " << pictures.writeWithMap(screen, "airport-drawn").string() << "\n";
-
-    // The traveller's walk through T1, positioned by the kit through the real engine, follows the
-    // lifts-only route from the entrance to a gate on another floor.
-    const palvexa::InLocation entrance = walkStartInAirport(airport);
-    const auto gate = gateAwayFrom(entrance);
-    const auto planned =
-        gate ? routeBetween(kIcao, entrance, gate, palvexa::PMROption::allowElevators, executor) : std::nullopt;
-    if (!planned) {
-        out << "no lifts-only route from T1's entrance to a gate\n";
-        return 1;
-    }
-    const auto place = palvexa::pointToVisit(gate);
-    RawWalkOptions walkOptions;
-    walkOptions.seconds = options.walkSeconds;
-    walkOptions.legs = legsAlong(*planned, airport, kEntranceWaitSeconds);
-    auto walk = std::make_shared<const RawSensorWalk>(simulateRawSensorWalk(airport.terminal, walkOptions));
-    // The product names no beacon filter: the terminal's beacons answer to the kit's own UUID.
-    const auto playback = sensorwalk::playbackOf(walk, sensorwalk::kSampleBeaconProximityUuid);
-    out << "the walk: " << walkOptions.legs.size() << " legs along the lifts-only route from T1's entrance to "
-        << place->pat_nombre().value_or("the gate") << " (level " << place->level() << "), after "
-        << kEntranceWaitSeconds << " s at the entrance, " << options.walkSeconds
-        << " s in all; the host's position dictionary and the user's position once a second:\n";
-    // 4. to 8. Once positioned indoors, the traveller chooses lifts only, finds the gate, opens the
-    // route preview from its card and starts guidance.
-    GuidanceOutcome guidance;
-    const auto choose = [&] {
-        const auto user = palvexa::processLocationService()->userPosition();
-        if (!chooseLiftsOnly(out, screen, pictures, executor) || !user) return;
-        if (!searchGate(out, screen, pictures, executor, gate)) return;
-        const auto preview = openRoutePreview(out, screen, pictures, executor);
-        if (!preview) return;
-        guidance.route = preview->route;
-        guidance.throughLift = printInstructions(out, *preview->route);
-        guidance.started = startGuidance(out, screen, pictures, executor, *preview);
-    };
-    // 9. Along the walk, each instruction as the navigation screen shows it, with a picture, each
-    // text it speaks, and its alerts, whose button the traveller taps.
-    const auto reportGuidance = [&] {
-        for (const auto& event : navigation.poll(screen)) {
-            switch (event.kind) {
-                case NavigationWatch::Event::Kind::shown:
-                    ++guidance.shown;
-                    out << "   shown: " << event.text << ": "
-                        << pictures.writeWithMap(screen, stepPictureName(guidance.shown)).string() << "\n";
-                    break;
-                case NavigationWatch::Event::Kind::spoken:
-                    ++guidance.spoken;
-                    guidance.voiceLanguages.insert(event.language);
-                    out << "   spoken: " << event.text << "\n";
-                    utteranceLog << event.language << ": " << event.text << "\n";
-                    break;
-                case NavigationWatch::Event::Kind::alert: {
-                    const bool finish = event.text == platform::localized("Finish");
-                    guidance.finished |= finish;
-                    const auto picture = pictures.writeWithMap(screen, finish ? "route-finished" : "alert");
-                    out << "   the navigation screen's alert \"" << event.text << "\": " << picture.string()
-                        << (navigation.acknowledgeAlert(screen) ? ", its button tapped" : "") << "\n";
-                    // The traveller deals with what follows the arrival at once, as the walk goes on.
-                    if (finish && !guidance.left) {
-                        guidance.left = true;
-                        leaveGuidance(out, screen, pictures, executor);
-                    }
-                    break;
-                }
-            }
-        }
-    };
-    WalkOutcome outcome =
-        walkThrough(out, executor, *playback, *walk, airport.terminal, screen, pictures, choose, reportGuidance);
-    // The last words are spoken to their end.
-    executor.runUntil([&] { return !navigation.speaking(); }, kNetworkWaitSeconds);
-    reportGuidance();
-    executor.runUntil([] { return WKRCommunicationManager::sharedInstance()->queuedTaskCount() == 0; },
-                      kNetworkWaitSeconds);
-    executor.runUntilIdle();
-
-    out << "summary: " << outcome.dictionaryLines << " position dictionary lines; the location service was indoors";
-    for (const auto& [level, seconds] : outcome.indoorSecondsByLevel) {
-        out << ", " << seconds << " s on level " << level;
-    }
-    out << "\n";
-    if (outcome.errors.empty()) {
-        out << "the kit's median error: nothing scored\n";
-    } else {
-        std::ranges::sort(outcome.errors);
-        out << "the kit's median error: " << centimetres(outcome.errors[outcome.errors.size() / 2]) << " m over "
-            << outcome.errors.size() << " s, from " << kSettleSeconds << " s after the first indoor position\n";
-    }
-    if (guidance.route) {
-        out << "the route: " << guidance.route->timeText(false) << ", " << guidance.route->distanteText()
-            << (guidance.throughLift ? ", through a lift" : "") << "; guidance "
-            << (guidance.started ? "started" : "not started") << ", " << guidance.shown << " instructions shown, "
-            << guidance.spoken << " spoken, the route " << (guidance.finished ? "finished" : "not finished") << "\n";
-        for (const auto& language : guidance.voiceLanguages) out << "the voice spoke in: " << language << "\n";
-    } else {
-        out << "the route: none computed\n";
-    }
-    const auto last = palvexa::processLocationService()->userPosition();
-    const bool arrived = last && last->floorLevel == place->level() &&
-                         metresBetween(last->lat, last->lon, place->lat(), place->lon()) <= kArrivalMetres;
-    out << "arrival at the gate: " << (arrived ? "yes" : "no") << "\n";
-    out << "files written: " << (options.out / kEngineOutputFile).string() << " (what the engine printed)";
-    if (navigation.wroteVoice()) {
-        out << ", " << (options.out / kUtteranceLogFile).string() << " (what it said, in which language), "
-            << (options.out / kGuidanceFile).string() << " (the voice)";
-    }
-    for (const auto& picture : pictures.written()) out << ", " << picture.filename().string();
-    out << " (the window, and the map alone in the -map pictures; " << pictures.written().size() << " pictures)\n";
-    readApi.stop();
-    kitCloud.stop();
-    return outcome.indoorSecondsByLevel.empty() || !guidance.finished || !arrived ? 1 : 0;
+    ProductRun run(out, options);
+    return run.tell();
 }

@@ -259,7 +259,7 @@ TEST_F(MultiPoiBoxTest, TheNextButtonPagesAroundAndATapOnAShownPoiPagesWithoutAN
 
     std::vector<std::int64_t> selected;
     for (int press = 0; press < 3; ++press) {
-        box->pageIndicatorControl->nextPageButton->sendActions(platform::ui::kTouchUpInside);
+        EXPECT_TRUE(SimulatedUser::tap(*box->pageIndicatorControl->nextPageButton));
         executor.advanceBy(1);
         window->layoutIfNeeded();
         selected.push_back(box->routeButton->poi->idPoi());
@@ -396,8 +396,8 @@ TEST_F(MultiPoiBoxTest, TheMapScreensCardShowsStoredPoisOrACustomLocationAndRuns
     EXPECT_TRUE(card.showsStoredPoi());
     EXPECT_EQ(card.routeButton(), card.box().routeButton.get());
 
-    card.box().closeButton->sendActions(platform::ui::kTouchUpInside);
-    card.box().routeButton->sendActions(platform::ui::kTouchUpInside);
+    EXPECT_TRUE(SimulatedUser::tap(*card.box().routeButton));
+    EXPECT_TRUE(SimulatedUser::tap(*card.box().closeButton));
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(routedTo, std::vector<std::int64_t>{samePlace[0]->idPoi()});
 
@@ -413,7 +413,7 @@ TEST_F(MultiPoiBoxTest, TheMapScreensCardShowsStoredPoisOrACustomLocationAndRuns
     EXPECT_FALSE(card.showsStoredPoi()) << "the map screen replaces such a card for the next POI";
     EXPECT_EQ(map->calls.back(), CustomLocation::kSharedLocationId) << "selected on the map";
     EXPECT_TRUE(card.box().moreButton->isHidden()) << "a custom location has no detail screen";
-    card.box().moreInfoPressed();
+    EXPECT_FALSE(SimulatedUser::tap(*card.box().moreButton));
     EXPECT_TRUE(details.empty());
     picture("box-shared-position");
     card.removeFromScreen();
@@ -483,7 +483,9 @@ TEST_F(MultiPoiBoxTest, TheBoxDeletesAParkingSpotOnlyOnceTheUserConfirms) {
     confirm("Delete");
     EXPECT_EQ(deletions, 1);
     EXPECT_EQ(map->calls.back(), 0) << "the box closed";
-    EXPECT_EQ(box.bottonPositionLayout->constant(), 10);
+    window->layoutIfNeeded();
+    EXPECT_GE(box.contentView->convert(box.contentView->bounds(), nullptr).minY(), window->bounds().maxY())
+        << "slid below the screen";
 
     const auto withoutDeletion = makeBox();
     withoutDeletion->setPois({std::make_shared<CustomLocation>(CustomLocation::withValues({"P2"}, place))});

@@ -453,7 +453,8 @@ TEST_F(MapControllerTest, ZoomingOutGoesOutdoorsZoomingInPicksTheNearestBuilding
     EXPECT_EQ(map->floorID(), kT2Arrivals);
     EXPECT_EQ(requestsToClose, 1);
     EXPECT_EQ(analytics->events.size(), eventsBefore + 1);
-    picture("controller-t2-after-tap");
+    const Rgb t2Hall = at(*picture("controller-t2-after-tap"), insideFootprint(kT2, 0.5));
+    EXPECT_LT(t2Hall.green - t2Hall.red, 20) << "T2's indoor plan over its green footprint";
 }
 
 TEST_F(MapControllerTest, ThePositionLayerFollowsTheUserAndTurnsTheShortWay) {
@@ -769,7 +770,11 @@ TEST_F(MapControllerTest, TheButtonBoxAndTheFollowOffsetAdaptToTheScreensTraits)
         traits.verticalSizeClass = vertical;
         traits.preferredContentSizeCategory = text;
         onMain([&] { platform::ui::Screen::main().setTraitCollection(traits); });
-        const double width = map->twoButtonsWidthConstraint->constant();
+        double width = 0;
+        onMain([&] {
+            map->view()->layoutIfNeeded();
+            width = map->twoButtonsContainer->frame().size.width;
+        });
         EXPECT_GE(width, minimumWidth) << static_cast<int>(text);
         EXPECT_LE(width, maximumWidth) << static_cast<int>(text);
         EXPECT_EQ(map->drawBlueDot()->xFocus, xFocus);

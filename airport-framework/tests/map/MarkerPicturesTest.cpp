@@ -119,7 +119,7 @@ TEST_F(MarkerPictures, ClustersAtLowZoomShowTheirHighestPriorityMember) {
     showLevel(kT1, kT1Arrivals);
     map.view->setFocusPos(badgeOf(kT1), 0);
     map.view->setZoom(17, 0);
-    picture("markers-clusters");
+    const auto drawn = picture("markers-clusters");
     const auto projection = map.view->getOptions()->getBaseProjection();
     int clusters = 0;
     const auto placed = platform::placedElements(map.view->getLayers()->getAll(), map.view->camera(), *projection);
@@ -138,6 +138,19 @@ TEST_F(MarkerPictures, ClustersAtLowZoomShowTheirHighestPriorityMember) {
         const auto cluster = std::static_pointer_cast<platform::NTMarker>(shown.element);
         EXPECT_EQ(cluster->getStyle(), std::static_pointer_cast<platform::NTMarker>(best)->getStyle());
         EXPECT_EQ(cluster->getMetaDataElement(kMarkerIdKey), best->getMetaDataElement(kMarkerIdKey));
+        // The cluster's dark disc on the light plan, around its place.
+        const double scale = platform::ui::Screen::main().scale();
+        const auto place = map.view->mapToScreen(cluster->getPos());
+        int dark = 0, all = 0;
+        for (double dy = -10; dy <= 10; dy += 1) {
+            for (double dx = -10; dx <= 10; dx += 1) {
+                const auto argb = drawn->image()->pixel(static_cast<int>(place.getX() + dx * scale),
+                                                        static_cast<int>(place.getY() + dy * scale));
+                dark += ((argb >> 16 & 0xFF) + (argb >> 8 & 0xFF) + (argb & 0xFF)) < 3 * 120;
+                ++all;
+            }
+        }
+        EXPECT_GT(dark, all / 3) << "the cluster's disc is drawn";
     }
     EXPECT_GT(clusters, 0) << "clusters shown on the picture";
 }

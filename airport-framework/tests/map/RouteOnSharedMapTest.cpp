@@ -1,5 +1,8 @@
 // One walk along a route through the shared map controller: the controller hands every position it
 // receives to the turn-by-turn engine, which draws the route on the controller's own route layer.
+#include <array>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "FixtureAirports.h"
@@ -94,8 +97,24 @@ TEST(RouteOnSharedMap, AWalkThroughTheControllerIsMatchedAndDrawnOnItsRouteLayer
         platform::NTEPSG3857().fromWgs84({positions[halfway].location.lon, positions[halfway].location.lat});
     map->mapView()->setFocusPos(middle, 0);
     map->mapView()->setZoom(19, 0);
-    platform::MapRenderer::writePNG(*platform::MapRenderer::render(*map->mapView()),
+    const auto halfwayDrawn = platform::MapRenderer::render(*map->mapView());
+    platform::MapRenderer::writePNG(*halfwayDrawn,
                                     (platform::testing::picturesFolder("route") / "shared-map-halfway.png").string());
+    // Where the walker was some seconds before and after the halfway point: the walked part greyed,
+    // the way ahead in the route's blue.
+    const auto drawnAt = [&](std::size_t index) {
+        const auto& location = positions[index].location;
+        const auto screen = map->mapView()->mapToScreen(platform::NTEPSG3857().fromWgs84({location.lon, location.lat}));
+        const auto argb =
+            halfwayDrawn->image()->pixel(static_cast<int>(screen.getX()), static_cast<int>(screen.getY()));
+        return std::array<int, 3>{static_cast<int>(argb >> 16 & 0xFF), static_cast<int>(argb >> 8 & 0xFF),
+                                  static_cast<int>(argb & 0xFF)};
+    };
+    const auto [walkedRed, walkedGreen, walkedBlue] = drawnAt(halfway - 3);
+    EXPECT_LT(std::abs(walkedBlue - walkedRed), 40) << "grey behind the walker";
+    EXPECT_LT(walkedRed + walkedGreen + walkedBlue, 3 * 220) << "drawn, not the white ground";
+    const auto [aheadRed, aheadGreen, aheadBlue] = drawnAt(halfway + 3);
+    EXPECT_GT(aheadBlue, aheadRed + 60) << "blue ahead of the walker";
 
     testing::RouteWalker::play({positions.begin() + static_cast<std::ptrdiff_t>(halfway), positions.end()}, 1,
                                [map](const InLocation& location) { map->userNewLocation(location); });

@@ -2,7 +2,7 @@
 // A host program's window with a navigation controller over the process's module, the loopback read
 // API serving the sample airports and the kit's cloud, on virtual time; pictures of the whole window
 // go into pictures/map-screen/. The module, the data manager and the shared map live for the
-// process: one case per program.
+// process: one case per process (see ModuleHostFixture).
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -47,6 +47,7 @@ protected:
 
     void SetUp() override {
         ModuleHostFixture::SetUp();
+        if (IsSkipped()) return;
         bannerToken = platform::NotificationCenter::defaultCenter().addObserver(
             ShowActivityState::showActivityStateChanged, nullptr, [this](const auto& notification) {
                 if (auto state = ShowActivityState::from(notification)) bannerStates.push_back(*state);
@@ -60,6 +61,7 @@ protected:
         });
     }
     void TearDown() override {
+        if (IsSkipped()) return ModuleHostFixture::TearDown();
         platform::NotificationCenter::defaultCenter().removeObserver(bannerToken);
         // The screens and the shared map go on the main queue, where their release reads the store.
         onMain([&] {

@@ -1,7 +1,8 @@
 // A host program drives the map screen as a host app would: a window with a navigation controller,
 // the process's module started over the loopback read API serving the sample airports, on virtual
 // time. The screens other parts of the product build are stand-ins that record what the map screen
-// hands them. A picture of the whole window is written at each step into pictures/map-screen/.
+// hands them. One case per scene, each in a process of its own, reaching its start through the
+// fixture; a picture of the whole window is written at each step into pictures/map-screen/.
 #include <unistd.h>
 
 #include <algorithm>
@@ -124,28 +125,91 @@ public:
 class MapScreenHost : public MapScreenHostFixture {
 protected:
     std::shared_ptr<RecordingScreens> screens = std::make_shared<RecordingScreens>();
+    // The map screen a scene stands on, kept until the scene ends as a host keeps it.
+    std::shared_ptr<IndoorMapViewController> screen;
 
     void SetUp() override {
         MapScreenHostFixture::SetUp();
+        if (IsSkipped()) return;
         IndoorMapViewController::connectScreens(screens);
         // The first-launch invitation was seen: its dialog would cover the screen driven here.
         platform::UserDefaults::standard().setBool(MainMapVController::kFirstLaunchPRMSettingsKey, true);
     }
     void TearDown() override {
+        if (screen) {
+            popToRoot();
+            release(screen);
+        }
         MapScreenHostFixture::TearDown();
         IndoorMapViewController::connectScreens(nullptr);
     }
+
+    // The host starts the module and waits for its catalogue.
+    void startModule() {
+        onMain([&] { IndoorModule::shared().start(false); });
+        waitFor([&] {
+            return platform::UserDefaults::standard().boolValue(IndoorModule::catalogueReadyKey) &&
+                   !DataManager::shared().updatingCatalog();
+        });
+    }
+    // The module started and the map screen of "TEST" pushed, its airport stored and drawn.
+    void openAirport() {
+        startModule();
+        screen = pushMapScreen("TEST");
+        waitFor([&] { return screen->mapLoaded; });
+        ASSERT_TRUE(screen->mapViewController);
+    }
+    platform::ManagedObjectContext& view() { return *DataManager::shared().container().viewContext(); }
+    // A stored POI that shares its name, floor and subcategory with another.
+    std::shared_ptr<_Poi> poiWithNamesakes() {
+        auto poi = MapScreenHostFixture::poiWithNamesakes(view());
+        EXPECT_NE(poi, nullptr) << "the sample airport has POIs sharing name, floor and subcategory";
+        return poi;
+    }
+    // A tap on the POI's marker, as the map hands it to the screen.
+    void tapMarkerOf(const _Poi& poi) {
+        onMain([&] {
+            screen->poiClicked(poi.idPoi(), std::make_shared<platform::NTMarker>(platform::NTMapPos(0, 0), nullptr),
+                               "map");
+        });
+        settle();
+    }
+    // The search opened from its button, and its choice handed back to the module as the search
+    // screen posts it, the search then closed.
+    void chooseInTheSearch(platform::Value::Dictionary choice) {
+        onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*screen->searchButton)); });
+        settle();
+        onMain([&] {
+            platform::NotificationCenter::defaultCenter().post(IndoorModule::SearchSelectPoiNotification, nullptr,
+                                                               std::move(choice));
+            navigation->popViewController(false);
+        });
+        settle();
+    }
+    // The banner the map screen shows over the map, if any.
+    BannerView* banner() {
+        for (const auto& shown : screen->view()->subviews()) {
+            if (auto* found = dynamic_cast<BannerView*>(shown.get())) return found;
+        }
+        return nullptr;
+    }
+    // The map screen pushed after asking it to load the POI; the block's calls counted.
+    std::shared_ptr<IndoorMapViewController> pushLoadingPoi(std::int64_t idPoi, int& blockCalls) {
+        std::shared_ptr<IndoorMapViewController> poiScreen;
+        onMain([&] {
+            poiScreen = IndoorMapViewController::make();
+            EXPECT_TRUE(poiScreen->loadPoi(idPoi, "TEST", [&](bool, auto) { ++blockCalls; }));
+            navigation->pushViewController(poiScreen, false);
+        });
+        screens->card->shown.clear();
+        settle();
+        return poiScreen;
+    }
 };
 
-TEST_F(MapScreenHost, HostAppLoadsTheAirportOpensPoisAndUsesTheScreen) {
-    auto& module = IndoorModule::shared();
-    auto& defaults = platform::UserDefaults::standard();
-    onMain([&] { module.start(false); });
-    waitFor([&] {
-        return defaults.boolValue(IndoorModule::catalogueReadyKey) && !DataManager::shared().updatingCatalog();
-    });
-
-    // No network and no stored airport: the no-connection alert on each appearance; its action leaves.
+// No network and no stored airport: the no-connection alert on each appearance; its action leaves.
+TEST_F(MapScreenHost, WithoutNetworkOrStoredAirportEachAppearanceAlertsAndTheAlertsActionLeaves) {
+    startModule();
     platform::Reachability::setNetworkStatus(platform::NetworkStatus::NotReachable);
     for (int appearance = 0; appearance < 2; ++appearance) {
         auto offline = pushMapScreen("TEST");
@@ -159,10 +223,13 @@ TEST_F(MapScreenHost, HostAppLoadsTheAirportOpensPoisAndUsesTheScreen) {
         release(offline);
     }
     platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
+}
 
-    // Before the airport is stored: the banner follows the download and the map is drawn when it ends.
+// Before the airport is stored: the banner follows the download and the map is drawn when it ends.
+TEST_F(MapScreenHost, BeforeTheAirportIsStoredTheBannerFollowsTheDownloadAndTheMapIsDrawnAtItsEnd) {
+    startModule();
     bannerStates.clear();
-    auto screen = pushMapScreen("TEST");
+    screen = pushMapScreen("TEST");
     waitFor([&] { return screen->mapLoaded; });
     using Kind = ShowActivityState::DownloadState::Kind;
     ASSERT_FALSE(bannerStates.empty());
@@ -206,12 +273,14 @@ TEST_F(MapScreenHost, HostAppLoadsTheAirportOpensPoisAndUsesTheScreen) {
         }
         EXPECT_GE(probed, 2) << "the sample airport's buildings have colours";
     });
+}
 
-    // The search button is connected once the airport is there; a choice whose "pois" list is
-    // empty opens its "idPoi".
-    auto view = DataManager::shared().container().viewContext();
-    const auto tapped = poiWithNamesakes(*view);
-    ASSERT_NE(tapped, nullptr) << "the sample airport has POIs sharing name, floor and subcategory";
+// The search button is connected once the airport is there; a choice whose "pois" list is empty
+// opens its "idPoi", and the search's own hand-back, the chosen POIs' text ids, opens the first.
+TEST_F(MapScreenHost, TheSearchsChoiceOpensTheCardOnItsIdPoiOrOnTheFirstOfItsTextIds) {
+    ASSERT_NO_FATAL_FAILURE(openAirport());
+    const auto tapped = poiWithNamesakes();
+    ASSERT_NE(tapped, nullptr);
     onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*screen->searchButton)); });
     settle();
     EXPECT_EQ(screens->searchScreens, 1);
@@ -227,29 +296,25 @@ TEST_F(MapScreenHost, HostAppLoadsTheAirportOpensPoisAndUsesTheScreen) {
     ASSERT_FALSE(screens->card->shown.empty());
     EXPECT_EQ(screens->card->shown.front(), tapped->idPoi());
 
-    // The search's own hand-back: the chosen POIs' text ids, the first one selected.
     std::shared_ptr<_Poi> chosen;
-    const auto all = view->fetch(_Poi::fetchRequest());
+    const auto all = view().fetch(_Poi::fetchRequest());
     for (const auto& poi : *all) {
         if (poi->idPoi() != tapped->idPoi() && poi->idPoiText()) chosen = poi;
     }
     ASSERT_NE(chosen, nullptr);
-    onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*screen->searchButton)); });
-    settle();
-    onMain([&] {
-        platform::NotificationCenter::defaultCenter().post(
-            IndoorModule::SearchSelectPoiNotification, nullptr,
-            {{"pois", platform::Value(platform::Value::Array{platform::Value(*chosen->idPoiText())})},
-             {"isUser", platform::Value(false)}});
-        navigation->popViewController(false);
-    });
-    settle();
+    chooseInTheSearch({{"pois", platform::Value(platform::Value::Array{platform::Value(*chosen->idPoiText())})},
+                       {"isUser", platform::Value(false)}});
+    EXPECT_EQ(screens->searchScreens, 2);
     EXPECT_EQ(screens->card->opened, 2);
     ASSERT_FALSE(screens->card->shown.empty());
     EXPECT_EQ(screens->card->shown.front(), chosen->idPoi());
-    screens->card->opened = 0;
+}
 
-    // openPoi: an unknown id answers OpenPoiError 0 and opens nothing; a stored one opens the card.
+// openPoi: an unknown id answers OpenPoiError 0 and opens nothing; a stored one opens the card.
+TEST_F(MapScreenHost, OpenPoiRefusesAnUnknownIdAndOpensTheCardOnAStoredOne) {
+    ASSERT_NO_FATAL_FAILURE(openAirport());
+    const auto tapped = poiWithNamesakes();
+    ASSERT_NE(tapped, nullptr);
     onMain([&] { EXPECT_EQ(screen->openPoi(987654321), OpenPoiError::poiNotFound); });
     settle();
     EXPECT_EQ(screens->card->opened, 0);
@@ -259,21 +324,32 @@ TEST_F(MapScreenHost, HostAppLoadsTheAirportOpensPoisAndUsesTheScreen) {
     ASSERT_FALSE(screens->card->shown.empty());
     EXPECT_EQ(screens->card->shown.front(), tapped->idPoi());
     EXPECT_EQ(screens->card->keptFirst, std::nullopt) << "the host's POI is ordered by walking order only";
+}
 
-    // A tap on a marker hands the POI and its namesakes to the card, the tapped one kept first.
-    onMain([&] {
-        screen->poiClicked(tapped->idPoi(), std::make_shared<platform::NTMarker>(platform::NTMapPos(0, 0), nullptr),
-                           "map");
-    });
+// A tap on a marker hands the POI and its namesakes to the card, the tapped one kept first; a card
+// showing a stored POI is refilled, not made again.
+TEST_F(MapScreenHost, AMarkerTapHandsThePoiAndItsNamesakesToTheCardTheTappedOneFirst) {
+    ASSERT_NO_FATAL_FAILURE(openAirport());
+    const auto tapped = poiWithNamesakes();
+    ASSERT_NE(tapped, nullptr);
+    onMain([&] { EXPECT_EQ(screen->openPoi(tapped->idPoi()), std::nullopt); });
     settle();
+    ASSERT_EQ(screens->cardsMade, 1);
+    tapMarkerOf(*tapped);
     EXPECT_GE(screens->card->shown.size(), 2u);
     EXPECT_EQ(screens->card->shown.front(), tapped->idPoi());
     EXPECT_EQ(screens->card->keptFirst, tapped->idPoi());
     EXPECT_EQ(screens->cardsMade, 1) << "a card showing a stored POI is refilled";
     picture("03-poi-card-requested");
+}
 
-    // The route button pushes the route preview and gives the map away; coming back takes it again
-    // and reopens the card with origin "map".
+// The route button pushes the route preview and gives the map away; coming back takes it again and
+// reopens the card with origin "map".
+TEST_F(MapScreenHost, TheRouteButtonPushesThePreviewWithTheMapAndComingBackReopensTheCard) {
+    ASSERT_NO_FATAL_FAILURE(openAirport());
+    const auto tapped = poiWithNamesakes();
+    ASSERT_NE(tapped, nullptr);
+    tapMarkerOf(*tapped);
     onMain([&] {
         RouteButton button({0, 0, 300, 60}, false, Color::white());
         button.poi = std::make_shared<PoiInMap>(*tapped);
@@ -291,9 +367,13 @@ TEST_F(MapScreenHost, HostAppLoadsTheAirportOpensPoisAndUsesTheScreen) {
     EXPECT_EQ(screens->card->keptFirst, tapped->idPoi());
     EXPECT_EQ(screen->startPoiId, std::nullopt);
     picture("04-back-from-route");
+}
 
-    // An element marker opens the comment tool only under the debug option's bit 2.
-    auto plcs = view->fetch(_Plc::fetchRequest());
+// An element marker opens the comment tool only under the debug option's bit 2.
+TEST_F(MapScreenHost, AnElementMarkerOpensTheCommentToolOnlyUnderTheDebugOptionsSecondBit) {
+    ASSERT_NO_FATAL_FAILURE(openAirport());
+    auto& module = IndoorModule::shared();
+    auto plcs = view().fetch(_Plc::fetchRequest());
     ASSERT_TRUE(plcs && !plcs->empty());
     const auto idPlc = plcs->front()->idPlc();
     for (const std::int64_t option : {1, 2}) {
@@ -305,10 +385,17 @@ TEST_F(MapScreenHost, HostAppLoadsTheAirportOpensPoisAndUsesTheScreen) {
         dismissPresented(*screen);
     }
     module._debugOption = 0;
+}
 
-    // The terminal and floor button opens the selector; choosing T2's upper level moves the map.
+// The terminal and floor card opens the selector, which closes the POI card; choosing T2's upper
+// level moves the map there.
+TEST_F(MapScreenHost, TheTerminalAndFloorCardOpensTheSelectorWhoseChoiceMovesTheMap) {
+    ASSERT_NO_FATAL_FAILURE(openAirport());
+    const auto tapped = poiWithNamesakes();
+    ASSERT_NE(tapped, nullptr);
+    tapMarkerOf(*tapped);
     auto& map = *screen->mapViewController;
-    onMain([&] { map.showTerminalAndFloorSelector(); });
+    onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*map.selectorButton)); });
     settle();
     auto* selector = presented<TerminalAndFloorSelectorVC>(*screen);
     ASSERT_NE(selector, nullptr);
@@ -332,19 +419,15 @@ TEST_F(MapScreenHost, HostAppLoadsTheAirportOpensPoisAndUsesTheScreen) {
     EXPECT_EQ(map.floorID(), upperLevel);
     EXPECT_EQ(navigation->presentedViewController(), nullptr) << "the selector closed";
     picture("06-terminal-2-upper-level");
+}
 
-    // Positions fed through the location service: before any, the banner is localizing; a kit fix
-    // inside a geofence says "You are here" and shows the geofence's banner for 15 s.
+// Positions fed through the location service: a kit fix inside a geofence says "You are here" and
+// shows the geofence's banner for 15 s.
+TEST_F(MapScreenHost, AKitFixInsideAGeofenceSaysYouAreHereAndShowsItsBannerFor15Seconds) {
+    ASSERT_NO_FATAL_FAILURE(openAirport());
     const auto sample = writeSampleAirport((folder.path() / "sample").string(), SampleAirportOptions::standard());
     const auto kitGeofence = kitGeofenceOf(sample, "14:40:00");  // the executor's clock
     auto& service = *processLocationService();
-    const auto positionKinds = [&] {
-        std::vector<ShowActivityState::PositionState::Kind> kinds;
-        for (const auto& state : bannerStates) {
-            if (state.positionState()) kinds.push_back(state.positionState()->kind);
-        }
-        return kinds;
-    };
     bannerStates.clear();
     const auto fix = [&] {
         auto point =
@@ -356,22 +439,24 @@ TEST_F(MapScreenHost, HostAppLoadsTheAirportOpensPoisAndUsesTheScreen) {
     waitFor([&] { return service.geofenceManager().has_value(); });
     fix();
     settle();
-    const auto bannerOf = [&]() -> BannerView* {
-        for (const auto& view : screen->view()->subviews()) {
-            if (auto* banner = dynamic_cast<BannerView*>(view.get())) return banner;
-        }
-        return nullptr;
-    };
-    ASSERT_NE(bannerOf(), nullptr) << "the geofence reached by the position";
-    EXPECT_EQ(bannerOf()->titleLabel->text(), kitGeofence.name);
-    const auto kinds = positionKinds();
+    ASSERT_NE(banner(), nullptr) << "the geofence reached by the position";
+    EXPECT_EQ(banner()->titleLabel->text(), kitGeofence.name);
+    std::vector<ShowActivityState::PositionState::Kind> kinds;
+    for (const auto& state : bannerStates) {
+        if (state.positionState()) kinds.push_back(state.positionState()->kind);
+    }
     EXPECT_NE(std::ranges::find(kinds, ShowActivityState::PositionState::Kind::inSide), kinds.end())
         << "the banner says the user is here";
     picture("07-position-in-geofence");
     settle(16);
-    EXPECT_EQ(bannerOf(), nullptr) << "gone after 15 s";
+    EXPECT_EQ(banner(), nullptr) << "gone after 15 s";
+}
 
-    // A geofence with a decimal POI id: its info opens the alert with the way to the POI.
+// A geofence with a decimal POI id: a tap on its banner opens the alert with the way to the POI.
+TEST_F(MapScreenHost, AGeofenceWithAPoiIdOffersTheWayToThePoiInTheAlertItsBannerOpens) {
+    ASSERT_NO_FATAL_FAILURE(openAirport());
+    const auto tapped = poiWithNamesakes();
+    ASSERT_NE(tapped, nullptr);
     Geofence geofence;
     geofence.name = "Promoción café";
     geofence.message = "Café y cruasán por 3 €, sólo hoy.";
@@ -380,9 +465,9 @@ TEST_F(MapScreenHost, HostAppLoadsTheAirportOpensPoisAndUsesTheScreen) {
     EXPECT_TRUE(IndoorMapViewController::isMapScreenVisible());
     platform::NotificationCenter::defaultCenter().post(Geofence::reached, &geofence);
     settle();
-    ASSERT_NE(bannerOf(), nullptr);
-    EXPECT_EQ(bannerOf()->titleLabel->text(), geofence.name);
-    onMain([&] { bannerOf()->seeInfo(); });
+    ASSERT_NE(banner(), nullptr);
+    EXPECT_EQ(banner()->titleLabel->text(), geofence.name);
+    onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*banner())); });
     settle();
     auto* geofenceAlert = presented<CustomAlertViewController>(*screen);
     ASSERT_NE(geofenceAlert, nullptr);
@@ -393,9 +478,14 @@ TEST_F(MapScreenHost, HostAppLoadsTheAirportOpensPoisAndUsesTheScreen) {
     EXPECT_EQ(titles, (std::vector<std::string>{"Ir al destino", "Ok"}));
     picture("08-geofence-alert");
     dismissPresented(*screen);
+}
 
-    // A flight shows the card and the visible map ends at its top; a drag of 150 points opens the
-    // sheet, 149 returns it.
+// A flight shows the card and the visible map ends at its top; a drag of 150 points opens the
+// sheet, 149 returns it.
+TEST_F(MapScreenHost, AFlightShowsItsCardAboveTheMapAndADragOf150PointsOpensTheSheet) {
+    ASSERT_NO_FATAL_FAILURE(openAirport());
+    auto& module = IndoorModule::shared();
+    const auto sample = writeSampleAirport((folder.path() / "sample").string(), SampleAirportOptions::standard());
     std::ifstream departureFile(sample.departureFlightFile);
     const auto departure = platform::Value::fromJson(nlohmann::json::parse(departureFile));
     EXPECT_FALSE(module.setFlight(*departure.asDictionary()));
@@ -426,8 +516,11 @@ TEST_F(MapScreenHost, HostAppLoadsTheAirportOpensPoisAndUsesTheScreen) {
     EXPECT_EQ(navigation->presentedViewController(), nullptr);
     EXPECT_FALSE(module.setFlight(std::nullopt));
     settle();
+}
 
-    // Offline, a stored airport loaded after the view has loaded is drawn at once, without alert.
+// Offline, a stored airport loaded after the view has loaded is drawn at once, without alert.
+TEST_F(MapScreenHost, OfflineAStoredAirportLoadedAfterTheViewLoadedIsDrawnAtOnceWithoutAlert) {
+    ASSERT_NO_FATAL_FAILURE(openAirport());
     popToRoot();
     platform::Reachability::setNetworkStatus(platform::NetworkStatus::NotReachable);
     std::shared_ptr<IndoorMapViewController> offlineStored;
@@ -443,25 +536,38 @@ TEST_F(MapScreenHost, HostAppLoadsTheAirportOpensPoisAndUsesTheScreen) {
     EXPECT_FALSE(offlineStored->infoNotReachable);
     picture("10b-offline-stored-airport");
     platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
+    popToRoot();
     release(offlineStored);
+}
 
-    // loadPoi of a stored POI answers true and opens the card once drawn and shown, without the block.
+// loadPoi of a stored POI answers true and opens the card once drawn and shown, without the block.
+TEST_F(MapScreenHost, LoadPoiOfAStoredPoiOpensTheCardOnceTheScreenIsShownWithoutTheBlock) {
+    ASSERT_NO_FATAL_FAILURE(openAirport());
+    const auto tapped = poiWithNamesakes();
+    ASSERT_NE(tapped, nullptr);
     popToRoot();
     int blockCalls = 0;
-    std::shared_ptr<IndoorMapViewController> poiScreen;
-    onMain([&] {
-        poiScreen = IndoorMapViewController::make();
-        EXPECT_TRUE(poiScreen->loadPoi(tapped->idPoi(), "TEST", [&](bool, auto) { ++blockCalls; }));
-        navigation->pushViewController(poiScreen, false);
-    });
-    screens->card->shown.clear();
-    settle();
+    auto poiScreen = pushLoadingPoi(tapped->idPoi(), blockCalls);
     EXPECT_TRUE(poiScreen->mapLoaded);
+    ASSERT_FALSE(screens->card->shown.empty());
     EXPECT_EQ(screens->card->shown.front(), tapped->idPoi());
     EXPECT_EQ(blockCalls, 0);
     picture("11-load-poi-stored");
+    popToRoot();
+    release(poiScreen);
+}
 
-    // For a POI not stored: false at once, then the block once on the main queue.
+// For a POI not stored: false at once, then the block once on the main queue: code 0 when the
+// airport's list lacks it, 1 when the list cannot be requested; one of the list that is not stored
+// yet is imported, the block says true and the card opens on the next appearance.
+TEST_F(MapScreenHost, LoadPoiOfAPoiNotStoredAnswersFalseThenTheBlockOnceOnTheMainQueue) {
+    ASSERT_NO_FATAL_FAILURE(openAirport());
+    const auto tapped = poiWithNamesakes();
+    ASSERT_NE(tapped, nullptr);
+    popToRoot();
+    int blockCalls = 0;
+    auto poiScreen = pushLoadingPoi(tapped->idPoi(), blockCalls);
+    ASSERT_TRUE(poiScreen->mapLoaded);
     struct Answer {
         bool success;
         std::optional<std::int64_t> code;
@@ -477,8 +583,6 @@ TEST_F(MapScreenHost, HostAppLoadsTheAirportOpensPoisAndUsesTheScreen) {
     server->failNext("/api/v2/pois/", readapi::ReadApiFault::withStatus(500));
     onMain([&] { EXPECT_FALSE(poiScreen->loadPoi(123456789, "TEST", block)); });
     waitFor([&] { return answers.size() == 2; });
-    // A POI of the airport's list that is not stored yet: false at once, then the list is imported,
-    // the block says true on the main queue and the card opens once the map is shown.
     const auto removedId = tapped->idPoi();
     auto& importContext = *DataManager::shared().backMOC();
     importContext.performAndWait([&] {
@@ -505,18 +609,21 @@ TEST_F(MapScreenHost, HostAppLoadsTheAirportOpensPoisAndUsesTheScreen) {
     ASSERT_FALSE(screens->card->shown.empty());
     EXPECT_EQ(screens->card->shown.front(), removedId) << "stored again and opened on the next appearance";
 
-    ASSERT_GE(answers.size(), 2u);
     EXPECT_FALSE(answers[0].success);
     EXPECT_EQ(answers[0].code, 0) << "not in the airport's list";
     EXPECT_TRUE(answers[0].onMain);
     EXPECT_FALSE(answers[1].success);
     EXPECT_EQ(answers[1].code, 1) << "the list could not be requested";
     EXPECT_TRUE(answers[1].onMain);
-
-    // An airport without guidance shows the notice after drawing; "Do not show it again" keeps it
-    // away for 90 days.
     popToRoot();
-    defaults.remove("SCND");
+    release(poiScreen);
+}
+
+// An airport without guidance shows the notice after drawing; "Do not show it again" keeps it away
+// for 90 days.
+TEST_F(MapScreenHost, AnAirportWithoutGuidanceShowsTheNoticeWhichItsCheckKeepsAwayFor90Days) {
+    startModule();
+    platform::UserDefaults::standard().remove("SCND");
     auto noGuidance = pushMapScreen("SCND");
     waitFor([&] { return noGuidance->mapLoaded; });
     settle();
@@ -543,8 +650,6 @@ TEST_F(MapScreenHost, HostAppLoadsTheAirportOpensPoisAndUsesTheScreen) {
     EXPECT_TRUE(reappear()) << "91 days after ticking";
     dismissPresented(*noGuidance);
     popToRoot();
-    release(screen);
-    release(poiScreen);
     release(noGuidance);
 }
 

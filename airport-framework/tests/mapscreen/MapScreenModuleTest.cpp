@@ -2,7 +2,8 @@
 // host app drives it: kit fixes fed through the process's location service move the status banner,
 // a marker tap opens the selected-POI box with its paging, event and detail screen, the search and
 // the route preview open from the screen, the route preview's start at the destination says "You are
-// here", and a saved outdoor-to-indoor transition resumes in the invitation. Pictures go into
+// here", and a saved outdoor-to-indoor transition resumes in the invitation. One case per scene, each
+// in a process of its own, reaching its start through the fixture. Pictures go into
 // pictures/map-screen/.
 #include "RecordingAnalytics.h"
 #include "MapScreenHostFixture.h"
@@ -30,6 +31,7 @@
 #include "ViewControllers/Views/LocalizingActivityView.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/testing/ShownViews.h"
 #include "platform/ui/testing/SimulatedUser.h"
 
 namespace palvexa {
@@ -43,13 +45,25 @@ class MapScreenModule : public MapScreenHostFixture {
 protected:
     std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
     SampleAirport sample;
+    std::shared_ptr<IndoorMapViewController> screen;
+    LocalizingActivityView* banner = nullptr;
+    // A POI with namesakes on a level the kit knows, where the user stands once walked in.
+    std::shared_ptr<_Poi> poi;
+    std::string kitFloor;
+    double lon = 0, lat = 0;
 
     void SetUp() override {
         MapScreenHostFixture::SetUp();
+        if (IsSkipped()) return;
         _IndoorAnalytics::registerSink(analytics);
         sample = writeSampleAirport((folder.path() / "sample").string(), SampleAirportOptions::standard());
     }
     void TearDown() override {
+        if (screen) {
+            onMain([&] { navigation->popToRootViewController(false); });
+            settle();
+            onMain([&] { screen.reset(); });
+        }
         _IndoorAnalytics::registerSink(nullptr);
         MapScreenHostFixture::TearDown();
     }
@@ -81,100 +95,160 @@ protected:
             return poi.icao() == std::optional<std::string>("TEST") && kitFloorOf(poi.building(), poi.level());
         });
     }
+    bool bannerSays(const char* text) const {
+        return !banner->isHidden() && banner->label->text() == platform::localized(text);
+    }
+    // The screen the module opens, as a tapped notification does; its first appearance invites to
+    // the reduced-mobility options and the user skips the invitation; then it shows again.
+    void openTheScreen() {
+        screen = openMapScreenThroughModule();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_NE(screen->mapViewController, nullptr);
+        auto* firstLaunch = dynamic_cast<PMRFirstLaunchVController*>(navigation->presentedViewController());
+        ASSERT_NE(firstLaunch, nullptr);
+        onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*firstLaunch->skipButton)); });
+        settle();
+        banner = &dynamic_cast<LocalizingActivityView&>(*screen->mapViewController->locActivityView);
+        reappear();
+        poi = tappablePoi();
+        ASSERT_NE(poi, nullptr) << "the sample airport has namesakes on a floor the kit knows";
+        kitFloor = *kitFloorOf(poi->building(), poi->level());
+        lon = poi->lon();
+        lat = poi->lat();
+    }
+    // Another screen pushed over the map screen and popped.
+    void reappear() {
+        onMain([&] { navigation->pushViewController(std::make_shared<platform::ui::ViewController>(), false); });
+        settle();
+        onMain([&] { navigation->popViewController(false); });
+        settle(0.5);
+    }
+    // Outside the airport first, then found inside it, and at last a good indoor fix beside the POI.
+    void walkIn() {
+        feed(lon, lat - 0.05, "-1", "-1", 0, true);
+        settle(4.5);
+        feed(lon, lat, sample.kitBuildingId, "999999", 1);
+        feed(lon, lat, sample.kitBuildingId, kitFloor, 0);
+        feed(lon, lat, sample.kitBuildingId, "999999", 1);
+        feed(lon, lat, sample.kitBuildingId, kitFloor, 0);
+        feed(lon + 0.0001, lat, sample.kitBuildingId, kitFloor, 1);
+        ASSERT_TRUE(processLocationService()->userPosition());
+        ASSERT_TRUE(processLocationService()->userPosition()->isIndoor);
+    }
+    // The screen open and the user indoors beside the POI.
+    void standIndoors() {
+        ASSERT_NO_FATAL_FAILURE(openTheScreen());
+        ASSERT_NO_FATAL_FAILURE(walkIn());
+    }
+    // A tap on the POI's marker, as the map hands it to the screen: the selected-POI box.
+    MultiPoiBoxVController* tapMarker() {
+        onMain([&] {
+            screen->poiClicked(poi->idPoi(), std::make_shared<platform::NTMarker>(platform::NTMapPos(0, 0), nullptr),
+                               "map");
+        });
+        settle(2);
+        auto* card = dynamic_cast<MultiPoiBoxCard*>(screen->multiPoiVC.get());
+        return card ? &card->box() : nullptr;
+    }
+    // The box's route button: the route preview on the shared map.
+    PreRouteViewController* openRoutePreview(MultiPoiBoxVController& box) {
+        onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*box.routeButton)); });
+        settle(2);
+        return dynamic_cast<PreRouteViewController*>(navigation->topViewController());
+    }
+    // The preview's start, called: this route shows no "Start" to tap (its footer says guidance is not
+    // offered for the destination), yet the start at the destination still has its own answer.
+    void start(PreRouteViewController& preview) {
+        onMain([&] { preview.startRoute(); });
+        settle(0.5);
+    }
+    ShareLocationVController* shareCard() {
+        for (const auto& child : screen->children()) {
+            if (auto* card = dynamic_cast<ShareLocationVController*>(child.get())) return card;
+        }
+        return nullptr;
+    }
 };
 
-TEST_F(MapScreenModule, TheModulesMapScreenShowsPositionsOpensTheRealCardSearchAndRoutePreview) {
-    // The host opens the airport's map screen through the module, as a tapped notification does.
-    auto screen = openMapScreenThroughModule();
-    ASSERT_NE(screen, nullptr);
-    ASSERT_NE(screen->mapViewController, nullptr);
-    // The first appearance invites to the reduced-mobility options; the user skips the invitation.
-    auto* firstLaunch = dynamic_cast<PMRFirstLaunchVController*>(navigation->presentedViewController());
-    ASSERT_NE(firstLaunch, nullptr);
-    onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*firstLaunch->skipButton)); });
-    settle();
-    auto& banner = dynamic_cast<LocalizingActivityView&>(*screen->mapViewController->locActivityView);
-    const auto bannerSays = [&](const char* text) {
-        return !banner.isHidden() && banner.label->text() == platform::localized(text);
-    };
-
-    // Shown again before any position: the banner says the position is being looked for.
-    ASSERT_FALSE(processLocationService()->userPosition());
-    onMain([&] { navigation->pushViewController(std::make_shared<platform::ui::ViewController>(), false); });
-    settle();
-    onMain([&] { navigation->popViewController(false); });
-    settle(0.5);
+// The module opens the screen; shown again before any position, the banner says the position is
+// being looked for.
+TEST_F(MapScreenModule, TheModulesScreenInvitesOnceAndBeforeAnyPositionSaysItIsLookingForIt) {
+    ASSERT_NO_FATAL_FAILURE(openTheScreen());
+    EXPECT_FALSE(processLocationService()->userPosition());
     EXPECT_TRUE(bannerSays("Determining your location"));
     picture("module-00-localizing");
+}
 
-    // Positions through the location service move the banner.
-    const auto poi = tappablePoi();
-    ASSERT_NE(poi, nullptr) << "the sample airport has namesakes on a floor the kit knows";
-    const auto kitFloor = *kitFloorOf(poi->building(), poi->level());
-    const double lon = poi->lon(), lat = poi->lat();
+// Positions through the location service move the banner.
+TEST_F(MapScreenModule, PositionsThroughTheLocationServiceMoveTheBanner) {
+    ASSERT_NO_FATAL_FAILURE(openTheScreen());
+    ASSERT_FALSE(processLocationService()->userPosition());
     feed(lon, lat - 0.05, "-1", "-1", 0, true);
     EXPECT_TRUE(bannerSays("You are not inside the airport"));
     picture("module-01-not-in-the-airport");
     settle(4.5);
-    EXPECT_TRUE(banner.isHidden()) << "gone after 4 s";
+    EXPECT_TRUE(banner->isHidden()) << "gone after 4 s";
     feed(lon, lat, sample.kitBuildingId, "999999", 1);
     EXPECT_TRUE(bannerSays("Determining your location inside the airport"));
     picture("module-02-localizing-inside");
     // One poor fix alone says nothing; the next poor one after another state asks to keep moving.
     feed(lon, lat, sample.kitBuildingId, kitFloor, 0);
-    EXPECT_TRUE(banner.isHidden() || !bannerSays("Keep moving to improve the accuracy of your location"));
+    EXPECT_TRUE(banner->isHidden() || !bannerSays("Keep moving to improve the accuracy of your location"));
     feed(lon, lat, sample.kitBuildingId, "999999", 1);
     feed(lon, lat, sample.kitBuildingId, kitFloor, 0);
     EXPECT_TRUE(bannerSays("Keep moving to improve the accuracy of your location"));
     picture("module-03-keep-moving");
     feed(lon + 0.0001, lat, sample.kitBuildingId, kitFloor, 1);
-    EXPECT_TRUE(banner.isHidden()) << "a good indoor fix needs no message";
+    EXPECT_TRUE(banner->isHidden()) << "a good indoor fix needs no message";
     ASSERT_TRUE(processLocationService()->userPosition());
-    ASSERT_TRUE(processLocationService()->userPosition()->isIndoor);
+    EXPECT_TRUE(processLocationService()->userPosition()->isIndoor);
+}
 
-    // A marker tap opens the selected-POI box: the POI first with its namesakes, its terminal and
-    // level, the walking time from the indoor position, the selection event.
+// A marker tap opens the selected-POI box: the POI first with its namesakes, its terminal and level,
+// the walking time from the indoor position, the selection event.
+TEST_F(MapScreenModule, AMarkerTapOpensTheBoxWithTheTerminalLevelAndWalkingTimeFromTheUser) {
+    ASSERT_NO_FATAL_FAILURE(standIndoors());
     analytics->events.clear();
-    onMain([&] {
-        screen->poiClicked(poi->idPoi(), std::make_shared<platform::NTMarker>(platform::NTMapPos(0, 0), nullptr),
-                           "map");
-    });
-    settle(2);
-    auto* card = dynamic_cast<MultiPoiBoxCard*>(screen->multiPoiVC.get());
-    ASSERT_NE(card, nullptr) << "the module's map screen opens the selected-POI box";
-    auto& box = card->box();
-    ASSERT_GE(box.currentPois().size(), 2u);
-    EXPECT_EQ(box.currentPois().front()->idPoi(), poi->idPoi());
-    const auto airport = DataManager::shared().crtAirport();
-    const auto building = airport->buildingFrom(poi->building());
-    EXPECT_EQ(box.routeButton->mainLabelText(), building->name().value_or("") + ".");
+    auto* box = tapMarker();
+    ASSERT_NE(box, nullptr) << "the module's map screen opens the selected-POI box";
+    ASSERT_GE(box->currentPois().size(), 2u);
+    EXPECT_EQ(box->currentPois().front()->idPoi(), poi->idPoi());
+    const auto building = DataManager::shared().crtAirport()->buildingFrom(poi->building());
+    EXPECT_EQ(box->routeButton->mainLabelText(), building->name().value_or("") + ".");
     const auto levelName = building->levelFrom(poi->level())->name().value_or("");
     std::string placeLine = " ";
     placeLine.append(platform::localized("Level")).append(" ").append(levelName);
-    EXPECT_EQ(box.routeButton->secondLabelText(), placeLine);
-    ASSERT_TRUE(box.routeButton->currentRoute) << "walked from the indoor position";
-    EXPECT_EQ(box.routeButton->detailLabelText(), box.routeButton->currentRoute->timeText(true));
+    EXPECT_EQ(box->routeButton->secondLabelText(), placeLine);
+    ASSERT_TRUE(box->routeButton->currentRoute) << "walked from the indoor position";
+    EXPECT_EQ(box->routeButton->detailLabelText(), box->routeButton->currentRoute->timeText(true));
     const auto selected = analytics->named("palvexa_poi_selected");
     ASSERT_FALSE(selected.empty());
     EXPECT_EQ(*selected.back().parameters.at("poi_id").asString(), std::to_string(poi->idPoi()));
     EXPECT_EQ(MainMapVController::sharedInstance()->poiSelected->idPoi(), poi->idPoi()) << "selected on the map";
     picture("module-04-marker-tap-box");
+}
 
-    // Paging wraps around.
+// The box's pages wrap around; more info opens the paged detail screen on the same POI, and closing
+// it pages the box to the one shown last.
+TEST_F(MapScreenModule, TheBoxPagesWrapAroundAndItsMoreInfoOpensTheDetailsOnTheShownPoi) {
+    ASSERT_NO_FATAL_FAILURE(standIndoors());
+    auto* found = tapMarker();
+    ASSERT_NE(found, nullptr);
+    auto& box = *found;
     const auto count = static_cast<int>(box.currentPois().size());
     std::vector<std::int64_t> paged;
     for (int press = 0; press < count; ++press) {
-        onMain([&] { box.pageIndicatorControl->nextPageButton->sendActions(platform::ui::kTouchUpInside); });
+        onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*box.pageIndicatorControl->nextPageButton)); });
         settle();
         paged.push_back(box.routeButton->poi->idPoi());
     }
+    ASSERT_FALSE(paged.empty());
     EXPECT_EQ(paged.front(), box.currentPois()[1]->idPoi());
     EXPECT_EQ(paged.back(), poi->idPoi()) << "the last page wraps to the first";
-    onMain([&] { box.show(1); });
+    onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*box.pageIndicatorControl->nextPageButton)); });
     settle();
     picture("module-05-box-second-page");
 
-    // More info opens the paged detail screen on the same POI; closing it pages the box there.
     onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*box.moreButton)); });
     settle();
     auto* details = dynamic_cast<PoisDetailsViewController*>(navigation->presentedViewController());
@@ -182,24 +256,27 @@ TEST_F(MapScreenModule, TheModulesMapScreenShowsPositionsOpensTheRealCardSearchA
     EXPECT_EQ(details->selectIndex, 1);
     EXPECT_EQ(details->pois.at(1)->idPoi(), box.currentPois()[1]->idPoi());
     picture("module-06-more-info");
-    onMain([&] { details->nextButtonPressed(); });
+    onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*details->pageIndicatorControl->nextPageButton)); });
     settle();
     const int shownLast = details->selectIndex;
-    onMain([&] { details->closeVC(); });
+    EXPECT_NE(shownLast, 1) << "paged on";
+    onMain(
+        [&] { EXPECT_TRUE(platform::ui::ShownViews::tapAccessibilityLabel(*window, platform::localized("close"))); });
     settle();
     EXPECT_EQ(navigation->presentedViewController(), nullptr);
     EXPECT_EQ(box.selectIndex, shownLast);
+}
 
-    // The search button pushes the real search; choosing a result there closes it first and then
-    // opens a new card on the result's first POI and its namesakes, in walking order.
-    onMain([&] { screen->closeBox(); });
-    settle();
+// The search button pushes the real search; choosing a result there closes it first and then opens
+// a new card on the result's first POI and its namesakes, in walking order.
+TEST_F(MapScreenModule, TheSearchsChosenRowClosesItAndOpensACardOnTheResultsPois) {
+    ASSERT_NO_FATAL_FAILURE(standIndoors());
     analytics->events.clear();
     onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*screen->searchButton)); });
     settle();
     auto* search = dynamic_cast<MainSearchViewController*>(navigation->topViewController());
     ASSERT_NE(search, nullptr);
-    onMain([&] { SimulatedUser::type(*search->searchTextField, poi->pat_nombre().value_or("")); });
+    onMain([&] { EXPECT_TRUE(SimulatedUser::type(*search->searchTextField, poi->pat_nombre().value_or(""))); });
     settle(MainSearchViewController::kDebounceSeconds);
     onMain([&] {
         search->searchTextField->resignFirstResponder();
@@ -215,62 +292,68 @@ TEST_F(MapScreenModule, TheModulesMapScreenShowsPositionsOpensTheRealCardSearchA
         });
         ASSERT_NE(row, results.end());
         firstOfResult = row->front()->idPoi();
-        list.didSelectRow(*list.listTableView, {0, static_cast<int>(row - results.begin())});
+        const platform::ui::IndexPath path{0, static_cast<int>(row - results.begin())};
+        list.listTableView->scrollToRow(path, platform::ui::TableViewScrollPosition::middle, false);
+        window->layoutIfNeeded();
+        auto* cell = list.listTableView->cellForRow(path);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_TRUE(SimulatedUser::tap(*cell));
     });
     settle(2);
     EXPECT_EQ(navigation->topViewController(), screen.get());
-    card = dynamic_cast<MultiPoiBoxCard*>(screen->multiPoiVC.get());
+    auto* card = dynamic_cast<MultiPoiBoxCard*>(screen->multiPoiVC.get());
     ASSERT_NE(card, nullptr) << "the search's choice opens the card";
     EXPECT_FALSE(analytics->named("palvexa_poi_selected").empty()) << "a card opened for the search's choice";
-    EXPECT_TRUE(std::ranges::any_of(card->box().currentPois(),
-                                    [&](const auto& shown) { return shown->idPoi() == firstOfResult; }));
-    auto& chosenBox = card->box();
-    const auto& shown = chosenBox.currentPois();
-    const auto chosen = std::ranges::find_if(shown, [&](const auto& point) { return point->idPoi() == poi->idPoi(); });
-    ASSERT_NE(chosen, shown.end());
+    const auto& shown = card->box().currentPois();
+    EXPECT_TRUE(std::ranges::any_of(shown, [&](const auto& point) { return point->idPoi() == firstOfResult; }));
+    EXPECT_TRUE(std::ranges::any_of(shown, [&](const auto& point) { return point->idPoi() == poi->idPoi(); }));
+}
 
-    // The route button pushes the route preview on the shared map; its start at the destination says
-    // "You are here" for 4 s.
-    onMain([&] { chosenBox.show(static_cast<int>(chosen - shown.begin())); });
-    settle(2);
-    onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*chosenBox.routeButton)); });
-    settle(2);
-    auto* preview = dynamic_cast<PreRouteViewController*>(navigation->topViewController());
+// The route button pushes the route preview on the shared map; its start at the destination says
+// "You are here" for 4 s.
+TEST_F(MapScreenModule, TheRouteButtonPushesThePreviewAndItsStartAtTheDestinationSaysYouAreHere) {
+    ASSERT_NO_FATAL_FAILURE(standIndoors());
+    auto* box = tapMarker();
+    ASSERT_NE(box, nullptr);
+    auto* preview = openRoutePreview(*box);
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(screen->mapViewController, nullptr) << "the map is the preview's";
     ASSERT_EQ(preview->listOfpois.size(), 1u);
     EXPECT_EQ(preview->listOfpois.front()->idPoi(), poi->idPoi());
     ASSERT_TRUE(preview->route);
     picture("module-08-route-preview");
-    onMain([&] { preview->startRoute(); });
-    settle(0.5);
+    start(*preview);
     EXPECT_TRUE(bannerSays("You are here"));
     // The preview's footer texts ("22 s", its separator) stay in the tree under the navigation
     // screen's map and are not drawn: reported, not checked here.
     pictureWithTextsMissing("module-09-you-are-here");
     settle(4.5);
-    EXPECT_TRUE(banner.isHidden()) << "gone after 4 s";
+    EXPECT_TRUE(banner->isHidden()) << "gone after 4 s";
+}
 
-    // Back: the map returns to the screen and the card reopens on the destination.
+// Back from the route: the map returns to the screen and the card reopens on the destination.
+TEST_F(MapScreenModule, BackFromTheRouteTheMapReturnsAndTheCardReopensOnTheDestination) {
+    ASSERT_NO_FATAL_FAILURE(standIndoors());
+    auto* box = tapMarker();
+    ASSERT_NE(box, nullptr);
+    auto* preview = openRoutePreview(*box);
+    ASSERT_NE(preview, nullptr);
+    start(*preview);
+    settle(4.5);
     onMain([&] { navigation->popViewController(false); });
     settle(2);
     ASSERT_NE(screen->mapViewController, nullptr);
-    card = dynamic_cast<MultiPoiBoxCard*>(screen->multiPoiVC.get());
+    auto* card = dynamic_cast<MultiPoiBoxCard*>(screen->multiPoiVC.get());
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->box().currentPois().front()->idPoi(), poi->idPoi());
     picture("module-10-back-from-route");
+}
 
-    // A long press on the user's dot slides the position-sharing card in with the user's building and
-    // floor; its close removes it.
-    onMain([&] { screen->closeBox(); });
-    settle(1);
+// A long press on the user's dot slides the position-sharing card in with the user's building and
+// floor; its close removes it.
+TEST_F(MapScreenModule, ALongPressOnTheUsersDotSlidesTheSharingCardInWhoseCloseRemovesIt) {
+    ASSERT_NO_FATAL_FAILURE(standIndoors());
     const auto userPosition = *processLocationService()->userPosition();
-    const auto shareCard = [&]() -> ShareLocationVController* {
-        for (const auto& child : screen->children()) {
-            if (auto* card = dynamic_cast<ShareLocationVController*>(child.get())) return card;
-        }
-        return nullptr;
-    };
     onMain([&] {
         platform::NotificationCenter::defaultCenter().post(
             DrawBlueDot::LongPressDetect, nullptr, {{"location", platform::Value(userPosition.toJson().dump())}});
@@ -278,6 +361,8 @@ TEST_F(MapScreenModule, TheModulesMapScreenShowsPositionsOpensTheRealCardSearchA
     settle(1);
     auto* sharing = shareCard();
     ASSERT_NE(sharing, nullptr);
+    const auto building = DataManager::shared().crtAirport()->buildingFrom(poi->building());
+    const auto levelName = building->levelFrom(poi->level())->name().value_or("");
     EXPECT_EQ(sharing->titleLabel->text(), platform::localized("My location"));
     EXPECT_EQ(sharing->subtitleLabel->text(),
               building->name().value_or("") + ". " + platform::localized("Floor") + " " + levelName);
@@ -286,8 +371,11 @@ TEST_F(MapScreenModule, TheModulesMapScreenShowsPositionsOpensTheRealCardSearchA
     onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*sharing->closeButton)); });
     settle(1);
     EXPECT_EQ(shareCard(), nullptr);
+}
 
-    // A parking spot opens alone in a new card, which the next marker tap replaces with the POIs'.
+// A parking spot opens alone in a new card, which the next marker tap replaces with the POIs'.
+TEST_F(MapScreenModule, AParkingSpotOpensAloneInANewCardWhichTheNextMarkerTapReplaces) {
+    ASSERT_NO_FATAL_FAILURE(standIndoors());
     const auto parking = CustomLocation::withParams({{"lon", std::to_string(lon)},
                                                      {"lat", std::to_string(lat)},
                                                      {"bid", std::to_string(poi->building())},
@@ -306,19 +394,18 @@ TEST_F(MapScreenModule, TheModulesMapScreenShowsPositionsOpensTheRealCardSearchA
     settle(1);
     ASSERT_NE(screen->multiPoiVC.get(), customCard) << "a new card for the stored POIs";
     EXPECT_TRUE(screen->multiPoiVC->showsStoredPoi());
+}
 
-    // A saved outdoor-to-indoor transition resumes when the screen shows again: the invitation follows
-    // the banner from outside the airport to inside it, and a good indoor fix offers the route, whose
-    // button resumes the route: the preview to the destination with the navigation screen on top.
+// A saved outdoor-to-indoor transition resumes when the screen shows again: the invitation follows
+// the banner from outside the airport to inside it, and a good indoor fix offers the route, whose
+// button resumes the route: the preview to the destination with the navigation screen on top.
+TEST_F(MapScreenModule, ASavedTransitionResumesInTheInvitationWhoseButtonResumesTheRoute) {
+    ASSERT_NO_FATAL_FAILURE(standIndoors());
     OutdoorTransitionManager transition({*poi->idPoiText()}, "TEST", secondsSinceReferenceDate(), lon, lat,
                                         poi->level(), "F7826DA6-4FA2-4E98-8024-BC5B71E0893E");
     transition.save();
-    onMain([&] { screen->closeBox(); });
     feed(lon, lat - 0.05, "-1", "-1", 0, true);
-    onMain([&] { navigation->pushViewController(std::make_shared<platform::ui::ViewController>(), false); });
-    settle();
-    onMain([&] { navigation->popViewController(false); });
-    settle(0.5);
+    reappear();
     auto* invitation = dynamic_cast<PMRFirstLaunchVController*>(navigation->presentedViewController());
     ASSERT_NE(invitation, nullptr) << "the invitation over the map screen";
     EXPECT_EQ(invitation->state().kind, PMRFirstLaunchVController::State::Kind::locationOut);
@@ -341,10 +428,11 @@ TEST_F(MapScreenModule, TheModulesMapScreenShowsPositionsOpensTheRealCardSearchA
     EXPECT_EQ(invitation->state().kind, PMRFirstLaunchVController::State::Kind::locationIndoor);
     EXPECT_FALSE(OutdoorTransitionManager::currentSaved()) << "the transition ends once its route is offered";
     picture("module-14-transition-resume-route");
-    onMain([&] { invitation->goToPRMSettings(); });
+    onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*invitation->goToSettingsButton)); });
     settle(2);
     // Read on the main queue, where the screens are released.
     bool guidanceOnTop = false;
+    PreRouteViewController* preview = nullptr;
     onMain([&] {
         const auto stack = navigation->viewControllers();
         guidanceOnTop = stack.size() >= 3 && dynamic_cast<RouteViewController*>(stack.back().get());
@@ -356,10 +444,6 @@ TEST_F(MapScreenModule, TheModulesMapScreenShowsPositionsOpensTheRealCardSearchA
     EXPECT_EQ(preview->listOfpois.back()->idPoi(), poi->idPoi());
     EXPECT_EQ(screen->mapViewController, nullptr);
     picture("module-15-transition-route-preview");
-
-    onMain([&] { navigation->popToRootViewController(false); });
-    settle();
-    onMain([&] { screen.reset(); });
 }
 
 }  // namespace

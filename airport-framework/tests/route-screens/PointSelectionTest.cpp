@@ -40,7 +40,8 @@ TEST_F(PointSelectionTest, FromTheCardTheSearchGivesTheUsersOriginAndTheBoxAStop
     auto* start = dynamic_cast<StartSearchTVController*>(search->startSearchTVC.get());
     ASSERT_NE(start, nullptr);
     picture("point-selection-search");
-    start->didSelectRow(*start->tableView, {0, 0});
+    ASSERT_NE(start->tableView->cellForRow({0, 0}), nullptr);
+    ASSERT_TRUE(SimulatedUser::tap(*start->tableView->cellForRow({0, 0})));
     settle();
     EXPECT_EQ(navigation->topViewController(), screen.get());
     ASSERT_TRUE(screen->route);
@@ -49,7 +50,8 @@ TEST_F(PointSelectionTest, FromTheCardTheSearchGivesTheUsersOriginAndTheBoxAStop
 
     // A stop: the placeholder row in edit mode, a search by name, the box's route button.
     ASSERT_TRUE(SimulatedUser::tap(screen->headerView().addPointToVisitButton()));
-    screen->didSelectRow(screen->headerView().pointsTableView(), {0, 1});
+    window->layoutIfNeeded();
+    ASSERT_TRUE(SimulatedUser::tap(*screen->headerView().pointsTableView().cellForRow({0, 1})));
     EXPECT_EQ(screen->indexSelected(), Position::preLast);
     settle();
     search = shownSearch(*navigation);
@@ -62,8 +64,12 @@ TEST_F(PointSelectionTest, FromTheCardTheSearchGivesTheUsersOriginAndTheBoxAStop
     const auto row = std::find_if(results.begin(), results.end(),
                                   [&](const auto& group) { return group.front()->idPoi() == places[1]->idPoi(); });
     ASSERT_NE(row, results.end());
-    search->listResultVC->didSelectRow(*search->listResultVC->listTableView,
-                                       {0, static_cast<int>(row - results.begin())});
+    auto& list = *search->listResultVC->listTableView;
+    const platform::ui::IndexPath path{0, static_cast<int>(row - results.begin())};
+    list.scrollToRow(path, platform::ui::TableViewScrollPosition::middle, false);
+    window->layoutIfNeeded();
+    ASSERT_NE(list.cellForRow(path), nullptr);
+    ASSERT_TRUE(SimulatedUser::tap(*list.cellForRow(path)));
     settle();
     EXPECT_EQ(navigation->topViewController(), screen.get());
     auto& box = screen->multiPoiVC();

@@ -23,6 +23,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewRenderer.h"
+#include "platform/ui/testing/PictureProbes.h"
 #include "platform/ui/testing/SimulatedUser.h"
 #include "platform/ui/testing/UiTestSupport.h"
 
@@ -110,9 +111,13 @@ protected:
         executor.advanceBy(1);
         window->layoutIfNeeded();
     }
-    void picture(const std::string& name) {
+    // The window drawn into pictures/search/<name>.png, something drawn inside the view's frame.
+    void picture(const std::string& name, const platform::ui::View& drawn) {
         window->layoutIfNeeded();
-        platform::ui::ViewRenderer::writePNG(*window, platform::testing::picturesFolder("search") / (name + ".png"));
+        const platform::ui::PictureProbes probes(platform::ui::ViewRenderer::writePNG(
+            *window, platform::testing::picturesFolder("search") / (name + ".png")));
+        EXPECT_TRUE(probes.isNotBlank()) << name;
+        EXPECT_TRUE(probes.showsInkOf(drawn)) << name;
     }
 };
 
@@ -139,11 +144,12 @@ TEST_P(HostilePoiOnTheSearch, IsFoundShownAsARowAndOpensItsDetailPage) {
     EXPECT_EQ(list.searchFiltaredResult.front().front()->pat_nombre(), poi.name);
     auto* cell = dynamic_cast<PoiResultCell*>(list.listTableView->cellForRow({0, 0}));
     ASSERT_TRUE(cell);
-    if (poi.drawn) picture("hostile-row-" + std::to_string(i));
+    if (poi.drawn) picture("hostile-row-" + std::to_string(i), cell->textLabel());
     ASSERT_TRUE(SimulatedUser::tap(*cell->detailButton));
     settle();
-    ASSERT_TRUE(dynamic_cast<PoisDetailsViewController*>(navigation->presentedViewController()));
-    if (poi.drawn) picture("hostile-details-" + std::to_string(i));
+    auto* details = dynamic_cast<PoisDetailsViewController*>(navigation->presentedViewController());
+    ASSERT_TRUE(details);
+    if (poi.drawn) picture("hostile-details-" + std::to_string(i), *details->titleLabel);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostilePoiOnTheSearch, ::testing::Range<std::size_t>(0, hostilePois().size()));
@@ -203,8 +209,9 @@ TEST_F(FiftyThousandPois, AreImportedFoundAndDrawnOnTheMap) {
     auto* first = dynamic_cast<PoiResultCell*>(list.listTableView->cellForRow({0, 0}));
     ASSERT_TRUE(first);
     EXPECT_EQ(list.searchFiltaredResult.front().front()->pat_nombre()->rfind("Punto ", 0), 0u);
-    platform::ui::ViewRenderer::writePNG(*window,
-                                         platform::testing::picturesFolder("search") / "fifty-thousand-search.png");
+    const platform::ui::PictureProbes searched(platform::ui::ViewRenderer::writePNG(
+        *window, platform::testing::picturesFolder("search") / "fifty-thousand-search.png"));
+    EXPECT_TRUE(searched.showsInkOf(first->textLabel())) << "the first row's name";
 
     MarkerMap map;
     map.airport = airport;

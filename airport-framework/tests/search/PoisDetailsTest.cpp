@@ -52,6 +52,13 @@ private:
     std::size_t count_;
 };
 
+// How far the footer with the route button reaches above the screen's safe bottom.
+double footerHeight(PoisDetailsViewController& screen) {
+    screen.view()->layoutIfNeeded();
+    const auto& root = *screen.view();
+    return root.bounds().maxY() - root.safeAreaInsets().bottom - screen.routeButton->superview()->frame().minY();
+}
+
 class PoisDetailsTest : public platform::ui::UiTest {
 protected:
     ClosedReadApi readApi;
@@ -146,7 +153,7 @@ TEST_F(PoisDetailsTest, TheDetailButtonOfARowOpensTheScreenOnTheRowsPoisAndItsRo
     EXPECT_EQ(screen->pois, pois);
     EXPECT_EQ(shownPoi(*screen), pois.front());
     EXPECT_EQ(screen->titleLabel->text(), "Points of interest");
-    EXPECT_EQ(screen->footerHeightLayout->constant(), PoisDetailsViewController::kFooterHeight);
+    EXPECT_DOUBLE_EQ(footerHeight(*screen), -PoisDetailsViewController::kFooterHeight);
     EXPECT_EQ(screen->pageIndicatorControl->pagesLabel->text(), "1 of " + std::to_string(pois.size()));
     EXPECT_FALSE(screen->pageIndicatorControl->isHidden());
     EXPECT_EQ(screen->routeButton->mainLabelText(), "DIRECTIONS");
@@ -241,7 +248,7 @@ TEST_F(PoisDetailsTest, ASinglePoiHasTheShortFooterAndAnEmptyListOpensNothing) {
     EXPECT_EQ(PoisDetailsViewController::make(poiDetailsNeighbours(services()), {}), nullptr);
     const auto screen = present(somePois(1));
     EXPECT_EQ(screen->titleLabel->text(), "Point of interest");
-    EXPECT_EQ(screen->footerHeightLayout->constant(), PoisDetailsViewController::kSinglePoiFooterHeight);
+    EXPECT_DOUBLE_EQ(footerHeight(*screen), -PoisDetailsViewController::kSinglePoiFooterHeight);
     EXPECT_TRUE(screen->pageIndicatorControl->isHidden());
     picture("poi-details-single");
 }

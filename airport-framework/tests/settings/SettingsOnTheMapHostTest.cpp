@@ -4,7 +4,8 @@
 // parking spot picked on the real map, shown alone in the box with its date, routed to, drawn as its
 // marker and deleted from the settings list and from the box, and the shared position from a tap on
 // the user's position back through a link. Pictures of the whole window go to pictures/settings/.
-// One case only: the module, the data manager and the shared map live for the whole process.
+// One case per scene, each in a process of its own (the module, the data manager and the shared map
+// live for the process), reaching its start through the fixture.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -86,9 +87,12 @@ protected:
     std::shared_ptr<ProcessMapScreenNeighbours> screens = std::make_shared<ProcessMapScreenNeighbours>();
     std::shared_ptr<Window> window;
     std::shared_ptr<NavigationController> navigation;
+    std::shared_ptr<IndoorMapViewController> screen;
+    MainMapVController* map = nullptr;
 
     void SetUp() override {
         ModuleHostFixture::SetUp();
+        if (IsSkipped()) return;
         SharedLinkSettings links;
         links.allowedHosts = {kShareHost};
         SharedLinkSettings::use(links);
@@ -101,7 +105,10 @@ protected:
         });
     }
     void TearDown() override {
+        if (IsSkipped()) return ModuleHostFixture::TearDown();
         onMain([&] {
+            if (navigation) navigation->popToRootViewController(false);
+            screen.reset();
             window.reset();
             navigation.reset();
             MainMapVController::dropSharedInstance();
@@ -173,26 +180,160 @@ protected:
         }
         return pixels;
     }
+
+    // The module started and the map screen of "TEST" pushed and drawn.
+    void openTheMap() {
+        auto& defaults = platform::UserDefaults::standard();
+        onMain([&] { IndoorModule::shared().start(false); });
+        waitFor([&] {
+            return defaults.boolValue(IndoorModule::catalogueReadyKey) && !DataManager::shared().updatingCatalog();
+        });
+        onMain([&] {
+            screen = IndoorMapViewController::make();
+            screen->loadAirport("TEST");
+            navigation->pushViewController(screen, false);
+        });
+        waitFor([&] { return screen->mapLoaded; });
+        settle();
+        ASSERT_TRUE(screen->mapViewController);
+        map = screen->mapViewController.get();
+    }
+    // The map drawn with the first-launch invitation already seen.
+    void openTheMapInvited() {
+        platform::UserDefaults::standard().setBool(PMRFirstLaunchVController::kFirstLaunchKey, true);
+        ASSERT_NO_FATAL_FAILURE(openTheMap());
+        ASSERT_EQ(presented(), nullptr);
+    }
+    // The settings list from the map's settings button, laid out.
+    SettingsViewController* openSettings() {
+        tap(*map->infoButton);
+        auto* settings = dynamic_cast<SettingsViewController*>(presented());
+        if (settings) onMain([&] { settings->view()->layoutIfNeeded(); });
+        return settings;
+    }
+    // The parking row of the settings list pushes the parking form.
+    LocationFormViewController* openParkingForm() {
+        auto* settings = openSettings();
+        if (!settings) return nullptr;
+        tap(*settings->tableView->cellForRow({0, 3}));
+        auto* form = dynamic_cast<LocationFormViewController*>(top());
+        if (form) onMain([&] { form->view()->layoutIfNeeded(); });
+        return form;
+    }
+    // The form's place picked on the map in the car park's middle, its "Ok" tapped.
+    void pickTheCarPark(LocationFormViewController& form) {
+        tap(*form.placeCell);
+        auto* picker = dynamic_cast<SelectInMapViewController*>(top());
+        ASSERT_NE(picker, nullptr);
+        onMain([&] { map->selectTerminal(kCarPark, kCarParkLevel); });
+        settle();
+        const auto carPark = middleOf(kCarPark);
+        centreMapOn(*map, carPark.getX(), carPark.getY());
+        ASSERT_TRUE(picker->position());
+        onMain([&] { EXPECT_TRUE(ShownViews::tapText(*window, "Ok")); });
+        settle();
+        ASSERT_EQ(top(), &form);
+    }
+    struct SavedSpot {
+        Form::SavedLocationForm copy;
+        platform::NTMapPos at;
+        std::vector<std::uint32_t> before;  // the map's pixels around it before its marker
+    };
+    // The spot saved through the parking form with its texts and confirmed; the confirmation's
+    // button opens it on the map, with the map's pixels around it drawn before.
+    std::optional<SavedSpot> saveTheSpot(const std::string& pictures = "") {
+        auto* form = openParkingForm();
+        EXPECT_NE(form, nullptr);
+        if (!form) return std::nullopt;
+        pickTheCarPark(*form);
+        if (::testing::Test::HasFatalFailure()) return std::nullopt;
+        onMain([&] {
+            EXPECT_TRUE(SimulatedUser::type(*form->textEntryCells[0]->field, "P1 -1 / 27"));
+            EXPECT_TRUE(SimulatedUser::type(*form->textEntryCells[1]->textView, "Near the lifts"));
+        });
+        if (!pictures.empty()) picture(pictures + "-05-parking-form");
+        tap(*form->sendButton);
+        auto* confirmation = dynamic_cast<FeedbackSendFormViewController*>(top());
+        EXPECT_NE(confirmation, nullptr);
+        if (!confirmation) return std::nullopt;
+        EXPECT_EQ(confirmation->headerLabel->text(), "Your parking spot has been saved successfully");
+        if (!pictures.empty()) picture(pictures + "-06-parking-saved");
+        const auto copy = Form::SavedLocationForm::stored(CarparkForm::kSavedKey);
+        EXPECT_TRUE(copy && copy->position);
+        if (!copy || !copy->position) return std::nullopt;
+        const platform::NTMapPos spotAt(copy->position->lon, copy->position->lat);
+        onMain([&] {
+            map->selectTerminal(kCarPark, kCarParkLevel);
+            // The camera where the opened spot will put it, so the pixels compare at one camera.
+            map->mapView()->setFocusPos(map->mapView()->getOptions()->getBaseProjection()->fromWgs84(spotAt), 0);
+        });
+        settle();
+        auto before = renderedAround(*map, spotAt, "on-map-07a-map-before-marker");
+        tap(*confirmation->optionalButton);
+        return SavedSpot{*copy, spotAt, std::move(before)};
+    }
+    // The spot alone in the map screen's box.
+    bool spotInBox() {
+        auto* card = childOf<MultiPoiBoxVController>(*screen);
+        return card && card->currentPois().size() == 1 &&
+               card->currentPois().front()->idPoi() == CustomLocation::kParkingId;
+    }
+    // The settings list's parking row opens the stored spot on the map.
+    void openTheSpotFromTheSettings() {
+        if (auto* shown = childOf<MultiPoiBoxVController>(*screen)) tap(*shown->closeButton);
+        auto* settings = openSettings();
+        ASSERT_NE(settings, nullptr);
+        tap(*settings->tableView->cellForRow({0, 3}));
+        ASSERT_TRUE(spotInBox());
+    }
+    // A kit fix inside a geofence of the sample airport: the user's indoor position.
+    std::optional<InLocation> standInside() {
+        const auto sample = writeSampleAirport((folder.path() / "sample").string(), SampleAirportOptions::standard());
+        const auto at = kitGeofenceOf(sample, "14:40:00");  // the executor's clock
+        auto& service = *processLocationService();
+        const auto fix = [&] {
+            auto point =
+                std::make_shared<OBNPoint>(OBNCoordinate2D{at.lat, at.lon}, sample.kitBuildingId, at.kitFloor, nullptr);
+            onMain([&] { service.kitDidUpdateLocation(OBNLocation(0, point, 0, 0, 1, 3.0f, "kit")); });
+        };
+        fix();  // asks for the geofence session
+        waitFor([&] { return service.geofenceManager().has_value(); });
+        fix();
+        settle();
+        return service.userPosition();
+    }
+    // The share card offered by a tap on the user's indoor position, in the middle of the visible map.
+    ShareLocationVController* tapTheUsersPosition(const InLocation& position) {
+        onMain([&] {
+            map->selectTerminal(*position.buildingID, *position.floorLevel);
+            // The first position this map shows: the map follows the user and draws the dot.
+            map->configureIndicatorWithLocation(position, true);
+        });
+        settle();
+        EXPECT_NE(map->drawBlueDot(), nullptr);
+        if (!map->drawBlueDot()) return nullptr;
+        // The finger lands in the middle of the visible map: the map is moved to put the dot there.
+        onMain([&] {
+            const auto view = map->mapView();
+            const double scale = Screen::main().scale();
+            auto& overlay = *map->visibleDummyView;
+            const auto middle = overlay.convert(overlay.bounds().center(), view.get());
+            const auto dot = view->mapToScreen(map->drawBlueDot()->positionMarker->getPos());
+            const auto focus = view->mapToScreen(view->getFocusPos());
+            view->setFocusPos(view->screenToMap({focus.getX() + dot.getX() - middle.x * scale,
+                                                 focus.getY() + dot.getY() - middle.y * scale}),
+                              0);
+        });
+        tap(*map->visibleDummyView);
+        return childOf<ShareLocationVController>(*screen);
+    }
 };
 
-TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
-    auto& module = IndoorModule::shared();
+// The map's first appearance presents the invitation once; its button opens the options page.
+TEST_F(SettingsOnTheMap, TheMapsFirstAppearanceInvitesOnceAndTheInvitationsButtonOpensTheOptions) {
     auto& defaults = platform::UserDefaults::standard();
-    onMain([&] { module.start(false); });
-    waitFor([&] {
-        return defaults.boolValue(IndoorModule::catalogueReadyKey) && !DataManager::shared().updatingCatalog();
-    });
-
-    // The map's first appearance presents the invitation once; its button opens the options page.
     ASSERT_FALSE(defaults.boolValue(PMRFirstLaunchVController::kFirstLaunchKey));
-    std::shared_ptr<IndoorMapViewController> screen;
-    onMain([&] {
-        screen = IndoorMapViewController::make();
-        screen->loadAirport("TEST");
-        navigation->pushViewController(screen, false);
-    });
-    waitFor([&] { return screen->mapLoaded; });
-    settle();
+    ASSERT_NO_FATAL_FAILURE(openTheMap());
     auto* invitation = dynamic_cast<PMRFirstLaunchVController*>(presented());
     ASSERT_NE(invitation, nullptr);
     EXPECT_TRUE(defaults.boolValue(PMRFirstLaunchVController::kFirstLaunchKey));
@@ -204,17 +345,18 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
     picture("on-map-02-options-from-invitation");
     tap(*options->backButton);
     EXPECT_EQ(presented(), nullptr);
-    ASSERT_TRUE(screen->mapViewController);
-    auto& map = *screen->mapViewController;
     onMain([&] {
         navigation->pushViewController(std::make_shared<ViewController>(), false);
         navigation->popViewController(false);
     });
     settle();
     EXPECT_EQ(presented(), nullptr) << "only once";
+}
 
-    // The map's settings button opens the list; its parking row pushes the parking form.
-    tap(*map.infoButton);
+// The map's settings button opens the list; its parking row pushes the parking form.
+TEST_F(SettingsOnTheMap, TheSettingsButtonOpensTheListWhoseParkingRowPushesTheForm) {
+    ASSERT_NO_FATAL_FAILURE(openTheMapInvited());
+    tap(*map->infoButton);
     auto* settings = dynamic_cast<SettingsViewController*>(presented());
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings->list().size(), 4u);
@@ -222,49 +364,52 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
     onMain([&] { settings->view()->layoutIfNeeded(); });
     tap(*settings->tableView->cellForRow({0, 3}));
     EXPECT_EQ(presented(), nullptr);
-    auto* form = dynamic_cast<LocationFormViewController*>(top());
-    ASSERT_NE(form, nullptr);
+    EXPECT_NE(dynamic_cast<LocationFormViewController*>(top()), nullptr);
+}
 
-    // The picker borrows the shared map: a terminal is refused, the car park taken, the centre
-    // outside the car park clears the candidate.
-    onMain([&] { form->view()->layoutIfNeeded(); });
+// The picker borrows the shared map: a terminal is refused, the car park taken, the centre outside
+// the car park clears the candidate; a tapped marker of the car park is taken as the place.
+TEST_F(SettingsOnTheMap, ThePickerOnTheSharedMapRefusesATerminalAndTakesTheCarParkOrItsMarker) {
+    ASSERT_NO_FATAL_FAILURE(openTheMapInvited());
+    auto* form = openParkingForm();
+    ASSERT_NE(form, nullptr);
     tap(*form->placeCell);
     auto* picker = dynamic_cast<SelectInMapViewController*>(top());
     ASSERT_NE(picker, nullptr);
-    EXPECT_EQ(map.parent(), picker) << "the map screen gave the map to the picker";
+    EXPECT_EQ(map->parent(), picker) << "the map screen gave the map to the picker";
     EXPECT_EQ(screen->mapViewController, nullptr);
-    EXPECT_FALSE(map.infoButton->isEnabled());
-    onMain([&] { map.selectTerminal(kTerminal1, kT1Arrivals); });
+    EXPECT_FALSE(map->infoButton->isEnabled());
+    onMain([&] { map->selectTerminal(kTerminal1, kT1Arrivals); });
     settle();
     const auto terminal = middleOf(kTerminal1);
-    centreMapOn(map, terminal.getX(), terminal.getY());
+    centreMapOn(*map, terminal.getX(), terminal.getY());
     EXPECT_EQ(picker->position(), std::nullopt) << "a terminal is no car park";
     EXPECT_FALSE(picker->selectButton->isEnabled());
-    onMain([&] { map.selectTerminal(kCarPark, kCarParkLevel); });
+    onMain([&] { map->selectTerminal(kCarPark, kCarParkLevel); });
     settle();
     const auto carPark = middleOf(kCarPark);
-    centreMapOn(map, carPark.getX(), carPark.getY());
+    centreMapOn(*map, carPark.getX(), carPark.getY());
     ASSERT_TRUE(picker->position());
     EXPECT_EQ(picker->position()->buildingId, kCarPark);
     EXPECT_EQ(picker->position()->levelId, kCarParkLevel);
     EXPECT_TRUE(picker->selectButton->isEnabled());
     picture("on-map-04-picker-in-car-park");
     const auto below = DataManager::shared().airportBuilGeoForID().at(kCarPark)->getBounds().getMin();
-    centreMapOn(map, carPark.getX(), below.getY() - 0.001);
+    centreMapOn(*map, carPark.getX(), below.getY() - 0.001);
     EXPECT_EQ(picker->position(), std::nullopt) << "the centre left the car park";
     EXPECT_FALSE(picker->selectButton->isEnabled());
-    centreMapOn(map, carPark.getX(), carPark.getY());
+    centreMapOn(*map, carPark.getX(), carPark.getY());
     ASSERT_TRUE(picker->position());
     // A tapped marker of the car park is taken as the place, and the camera goes to it.
-    ASSERT_FALSE(map.poiDict.empty()) << "the car park's markers";
-    const auto tappedMarker = map.poiDict.begin()->second;
-    onMain([&, marker = tappedMarker] { map.mapView()->click(map.mapView()->mapToScreen(marker->getPos())); });
+    ASSERT_FALSE(map->poiDict.empty()) << "the car park's markers";
+    const auto tappedMarker = map->poiDict.begin()->second;
+    onMain([&, marker = tappedMarker] { map->mapView()->click(map->mapView()->mapToScreen(marker->getPos())); });
     settle();
     ASSERT_TRUE(picker->position() && picker->position()->idPoi);
-    ASSERT_TRUE(map.poiDict.count(*picker->position()->idPoi)) << "one of the car park's markers";
+    ASSERT_TRUE(map->poiDict.count(*picker->position()->idPoi)) << "one of the car park's markers";
     EXPECT_EQ(picker->position()->buildingId, kCarPark);
-    const auto markerAt = map.poiDict.at(*picker->position()->idPoi)->getBounds().getCenter();
-    const auto focus = map.mapView()->getFocusPos();
+    const auto markerAt = map->poiDict.at(*picker->position()->idPoi)->getBounds().getCenter();
+    const auto focus = map->mapView()->getFocusPos();
     EXPECT_NEAR(focus.getX(), markerAt.getX(), 1) << "within a metre, the map's pixel";
     EXPECT_NEAR(focus.getY(), markerAt.getY(), 1);
     // "Ok" is the route screens' bordered button with its check icon.
@@ -276,43 +421,22 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
     EXPECT_NE(picker->selectButton->icon().image(), nullptr);
     tap(*ok);
     ASSERT_EQ(top(), form);
-    EXPECT_TRUE(map.infoButton->isEnabled());
+    EXPECT_TRUE(map->infoButton->isEnabled());
+}
 
-    // Saved with its texts and confirmed; the confirmation opens the spot on the map, alone in the
-    // box and drawn as the -2 marker.
-    onMain([&] {
-        EXPECT_TRUE(SimulatedUser::type(*form->textEntryCells[0]->field, "P1 -1 / 27"));
-        EXPECT_TRUE(SimulatedUser::type(*form->textEntryCells[1]->textView, "Near the lifts"));
-    });
-    picture("on-map-05-parking-form");
-    tap(*form->sendButton);
-    auto* confirmation = dynamic_cast<FeedbackSendFormViewController*>(top());
-    ASSERT_NE(confirmation, nullptr);
-    EXPECT_EQ(confirmation->headerLabel->text(), "Your parking spot has been saved successfully");
-    picture("on-map-06-parking-saved");
-    const auto copy = Form::SavedLocationForm::stored(CarparkForm::kSavedKey);
-    ASSERT_TRUE(copy && copy->position);
-    EXPECT_EQ(copy->icao, "TEST");
-    EXPECT_EQ(copy->position->buildingId, kCarPark);
-    const platform::NTMapPos spotAt(copy->position->lon, copy->position->lat);
-    onMain([&] {
-        map.selectTerminal(kCarPark, kCarParkLevel);
-        // The camera where the opened spot will put it, so the pixels compare at one camera.
-        map.mapView()->setFocusPos(map.mapView()->getOptions()->getBaseProjection()->fromWgs84(spotAt), 0);
-    });
-    settle();
-    const auto before = renderedAround(map, spotAt, "on-map-07a-map-before-marker");
-    tap(*confirmation->optionalButton);
+// Saved with its texts and confirmed; the confirmation opens the spot on the map, alone in the box
+// with the day it was saved and the notes, and drawn as the -2 marker.
+TEST_F(SettingsOnTheMap, TheSavedSpotOpensAloneInTheBoxWithItsDateAndIsDrawnAsItsMarker) {
+    ASSERT_NO_FATAL_FAILURE(openTheMapInvited());
+    const auto saved = saveTheSpot("on-map");
+    ASSERT_TRUE(saved);
+    const auto& copy = saved->copy;
+    EXPECT_EQ(copy.icao, "TEST");
+    EXPECT_EQ(copy.position->buildingId, kCarPark);
     ASSERT_EQ(top(), screen.get());
-    ASSERT_EQ(screen->mapViewController.get(), &map) << "the map screen took the map back";
-    const auto spotInBox = [&] {
-        auto* card = childOf<MultiPoiBoxVController>(*screen);
-        return card && card->currentPois().size() == 1 &&
-               card->currentPois().front()->idPoi() == CustomLocation::kParkingId;
-    };
+    ASSERT_EQ(screen->mapViewController.get(), map) << "the map screen took the map back";
     EXPECT_TRUE(spotInBox()) << "the spot alone in the box";
-    EXPECT_TRUE(layerHolds(map, CustomLocation::kParkingId));
-    // The box names the spot with the day it was saved, and the notes below.
+    EXPECT_TRUE(layerHolds(*map, CustomLocation::kParkingId));
     const auto spotCard = [&] {
         auto* card = childOf<MultiPoiBoxVController>(*screen);
         return card ? dynamic_cast<PoiInfoCell*>(card->poisCollectionView->cellForItem({0, 0})) : nullptr;
@@ -320,12 +444,16 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
     ASSERT_NE(spotCard(), nullptr);
     EXPECT_EQ(spotCard()->titleLabel().text(), "My vehicle");
     EXPECT_EQ(spotCard()->catSubLabel().text(),
-              "P1 -1 / 27 \u2022 " + platform::mediumDateText(copy->position->timeStamp));
+              "P1 -1 / 27 \u2022 " + platform::mediumDateText(copy.position->timeStamp));
     EXPECT_EQ(spotCard()->timetableLabel().text(), "Near the lifts");
     picture("on-map-07-parking-spot-in-box");
-    EXPECT_NE(renderedAround(map, spotAt, "on-map-07b-map-with-marker"), before) << "the marker is drawn";
+    EXPECT_NE(renderedAround(*map, saved->at, "on-map-07b-map-with-marker"), saved->before) << "the marker is drawn";
+}
 
-    // The box's route button previews the way to the spot.
+// The box's route button previews the way to the spot.
+TEST_F(SettingsOnTheMap, TheBoxsRouteButtonPreviewsTheWayToTheSpot) {
+    ASSERT_NO_FATAL_FAILURE(openTheMapInvited());
+    ASSERT_TRUE(saveTheSpot());
     auto* box = childOf<MultiPoiBoxVController>(*screen);
     ASSERT_NE(box, nullptr);
     tap(*box->routeButton);
@@ -336,32 +464,39 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
     picture("on-map-08-route-to-parking-spot");
     onMain([&] { navigation->popViewController(false); });
     settle();
-    ASSERT_EQ(top(), screen.get());
+    EXPECT_EQ(top(), screen.get());
+}
 
-    // The settings list names the spot and opens it on the map.
+// The settings list names the spot and opens it on the map.
+TEST_F(SettingsOnTheMap, TheSettingsListNamesTheSpotAndOpensItOnTheMap) {
+    ASSERT_NO_FATAL_FAILURE(openTheMapInvited());
+    ASSERT_TRUE(saveTheSpot());
     if (auto* shown = childOf<MultiPoiBoxVController>(*screen)) tap(*shown->closeButton);
-    tap(*map.infoButton);
-    settings = dynamic_cast<SettingsViewController*>(presented());
+    auto* settings = openSettings();
     ASSERT_NE(settings, nullptr);
-    onMain([&] { settings->view()->layoutIfNeeded(); });
     auto& parkingRow = static_cast<SettingsCell&>(*settings->tableView->cellForRow({0, 3}));
     EXPECT_EQ(parkingRow.statusLabel->text(), "P1 -1 / 27");
     picture("on-map-09-settings-with-spot");
     tap(parkingRow);
     EXPECT_EQ(presented(), nullptr);
     EXPECT_TRUE(spotInBox()) << "opened from the settings list";
-    EXPECT_TRUE(layerHolds(map, CustomLocation::kParkingId));
+    EXPECT_TRUE(layerHolds(*map, CustomLocation::kParkingId));
+}
 
-    // Deleted from the settings list (a spot the list names in another airport): the stored copy,
-    // the marker in the table and in the layer, and its pixels go.
-    auto elsewhere = *copy;
+// Deleted from the settings list (a spot the list names in another airport): the stored copy, the
+// marker in the table and in the layer, and its pixels go.
+TEST_F(SettingsOnTheMap, DeletedFromTheSettingsListTheSpotItsMarkerAndItsPixelsGo) {
+    ASSERT_NO_FATAL_FAILURE(openTheMapInvited());
+    const auto saved = saveTheSpot();
+    ASSERT_TRUE(saved);
+    ASSERT_NO_FATAL_FAILURE(openTheSpotFromTheSettings());
+    auto& defaults = platform::UserDefaults::standard();
+    auto elsewhere = saved->copy;
     elsewhere.icao = "QXYZ";
     elsewhere.airportName = "Otro aeropuerto";
     defaults.setData(CarparkForm::kSavedKey, *elsewhere.encode());
-    tap(*map.infoButton);
-    settings = dynamic_cast<SettingsViewController*>(presented());
+    auto* settings = openSettings();
     ASSERT_NE(settings, nullptr);
-    onMain([&] { settings->view()->layoutIfNeeded(); });
     tap(*settings->tableView->cellForRow({0, 3}));
     auto* alert = dynamic_cast<CustomAlertViewController*>(settings->presentedViewController());
     ASSERT_NE(alert, nullptr) << "the product's own alert";
@@ -374,25 +509,25 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
     tap(*settings->tableView->cellForRow({0, 0}));
     EXPECT_EQ(presented(), nullptr);
     EXPECT_FALSE(defaults.data(CarparkForm::kSavedKey));
-    EXPECT_EQ(map.poiDict.count(CustomLocation::kParkingId), 0u);
-    EXPECT_FALSE(layerHolds(map, CustomLocation::kParkingId));
+    EXPECT_EQ(map->poiDict.count(CustomLocation::kParkingId), 0u);
+    EXPECT_FALSE(layerHolds(*map, CustomLocation::kParkingId));
     picture("on-map-11-parking-deleted");
-    EXPECT_EQ(renderedAround(map, spotAt, "on-map-11b-map-marker-deleted"), before) << "nothing of the marker is drawn";
+    EXPECT_EQ(renderedAround(*map, saved->at, "on-map-11b-map-marker-deleted"), saved->before)
+        << "nothing of the marker is drawn";
     if (auto* shown = childOf<MultiPoiBoxVController>(*screen)) {
         EXPECT_FALSE(SimulatedUser::isReachable(*shown->closeButton)) << "the settings button closed the box";
     }
+}
 
-    // Saved again and opened from the list, then deleted from the box once the user confirms: the
-    // stored copy, the marker in the table and in the layer, and its pixels go, and the box closes.
-    defaults.setData(CarparkForm::kSavedKey, *copy->encode());
-    tap(*map.infoButton);
-    settings = dynamic_cast<SettingsViewController*>(presented());
-    ASSERT_NE(settings, nullptr);
-    onMain([&] { settings->view()->layoutIfNeeded(); });
-    tap(*settings->tableView->cellForRow({0, 3}));
-    ASSERT_TRUE(spotInBox());
-    ASSERT_TRUE(layerHolds(map, CustomLocation::kParkingId));
-    box = childOf<MultiPoiBoxVController>(*screen);
+// Opened from the list, then deleted from the box once the user confirms: the stored copy, the
+// marker in the table and in the layer, and its pixels go, and the box closes.
+TEST_F(SettingsOnTheMap, DeletedFromTheBoxOnceConfirmedTheSpotGoesAndTheBoxCloses) {
+    ASSERT_NO_FATAL_FAILURE(openTheMapInvited());
+    const auto saved = saveTheSpot();
+    ASSERT_TRUE(saved);
+    ASSERT_NO_FATAL_FAILURE(openTheSpotFromTheSettings());
+    ASSERT_TRUE(layerHolds(*map, CustomLocation::kParkingId));
+    auto* box = childOf<MultiPoiBoxVController>(*screen);
     EXPECT_EQ(box->moreButton->currentTitle(), std::nullopt);
     EXPECT_NE(box->moreButton->currentImage(), nullptr) << "the bin";
     settle();  // the box slides in
@@ -404,51 +539,26 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
     onMain([&] { EXPECT_TRUE(ShownViews::tapText(*window, "Delete")); });
     settle();
     EXPECT_EQ(presented(), nullptr);
-    EXPECT_FALSE(defaults.data(CarparkForm::kSavedKey));
-    EXPECT_EQ(map.poiDict.count(CustomLocation::kParkingId), 0u);
-    EXPECT_FALSE(layerHolds(map, CustomLocation::kParkingId));
-    EXPECT_EQ(map.poiSelected, nullptr);
-    EXPECT_EQ(box->bottonPositionLayout->constant(), 10) << "the box closed";
+    EXPECT_FALSE(platform::UserDefaults::standard().data(CarparkForm::kSavedKey));
+    EXPECT_EQ(map->poiDict.count(CustomLocation::kParkingId), 0u);
+    EXPECT_FALSE(layerHolds(*map, CustomLocation::kParkingId));
+    EXPECT_EQ(map->poiSelected, nullptr);
+    onMain([&] {
+        const auto card = box->contentView->convert(box->contentView->bounds(), nullptr);
+        EXPECT_GE(card.minY(), window->bounds().maxY()) << "the box closed, below the screen";
+    });
     picture("on-map-11d-box-parking-deleted");
-    EXPECT_EQ(renderedAround(map, spotAt, "on-map-11e-map-marker-deleted-from-box"), before)
+    EXPECT_EQ(renderedAround(*map, saved->at, "on-map-11e-map-marker-deleted-from-box"), saved->before)
         << "nothing of the marker is drawn";
+}
 
-    // A tap on the user's indoor position offers "Share position": one link to the share sheet, and
-    // the box closes on a phone.
-    const auto sample = writeSampleAirport((folder.path() / "sample").string(), SampleAirportOptions::standard());
-    const auto at = kitGeofenceOf(sample, "14:40:00");  // the executor's clock
-    auto& service = *processLocationService();
-    const auto fix = [&] {
-        auto point =
-            std::make_shared<OBNPoint>(OBNCoordinate2D{at.lat, at.lon}, sample.kitBuildingId, at.kitFloor, nullptr);
-        onMain([&] { service.kitDidUpdateLocation(OBNLocation(0, point, 0, 0, 1, 3.0f, "kit")); });
-    };
-    fix();  // asks for the geofence session
-    waitFor([&] { return service.geofenceManager().has_value(); });
-    fix();
-    settle();
-    const auto position = service.userPosition();
+// A tap on the user's indoor position offers "Share position": one link to the share sheet, and the
+// box closes on a phone.
+TEST_F(SettingsOnTheMap, ATapOnTheUsersPositionOffersOneLinkToTheShareSheet) {
+    ASSERT_NO_FATAL_FAILURE(openTheMapInvited());
+    const auto position = standInside();
     ASSERT_TRUE(position && position->isIndoor);
-    onMain([&] {
-        map.selectTerminal(*position->buildingID, *position->floorLevel);
-        map.configureIndicatorWithLocation(position, false);
-    });
-    settle();
-    ASSERT_NE(map.drawBlueDot(), nullptr);
-    // The finger lands in the middle of the visible map: the map is moved to put the dot there.
-    onMain([&] {
-        const auto view = map.mapView();
-        const double scale = Screen::main().scale();
-        auto& overlay = *map.visibleDummyView;
-        const auto middle = overlay.convert(overlay.bounds().center(), view.get());
-        const auto dot = view->mapToScreen(map.drawBlueDot()->positionMarker->getPos());
-        const auto focus = view->mapToScreen(view->getFocusPos());
-        view->setFocusPos(view->screenToMap({focus.getX() + dot.getX() - middle.x * scale,
-                                             focus.getY() + dot.getY() - middle.y * scale}),
-                          0);
-    });
-    tap(*map.visibleDummyView);
-    const auto shareCard = childOf<ShareLocationVController>(*screen);
+    auto* shareCard = tapTheUsersPosition(*position);
     ASSERT_NE(shareCard, nullptr) << "the map screen offers the share card";
     EXPECT_EQ(shareCard->button->title().text(), "Share position");
     onMain([&] { EXPECT_NE(ShownViews::withText(*window, "Share position"), nullptr) << "the bottom card slid in"; });
@@ -463,10 +573,24 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
     EXPECT_EQ(link.rfind(std::string("https://") + kShareHost + "/", 0), 0u) << link;
     onMain([&] { sheet->finish("copy", true); });
     settle();
+}
 
-    // The link handed back to the module opens the map with the shared position in the card.
+// The shared link handed back to the module opens the map with the shared position in the card.
+TEST_F(SettingsOnTheMap, TheSharedLinkHandedToTheModuleOpensAMapWithThePositionInTheCard) {
+    ASSERT_NO_FATAL_FAILURE(openTheMapInvited());
+    const auto position = standInside();
+    ASSERT_TRUE(position && position->isIndoor);
+    auto* shareCard = tapTheUsersPosition(*position);
+    ASSERT_NE(shareCard, nullptr);
+    tap(*shareCard->button);
+    auto* sheet = dynamic_cast<ActivityViewController*>(presented());
+    ASSERT_TRUE(sheet && sheet->activityItems().size() == 1);
+    const std::string link = sheet->activityItems().front();
+    onMain([&] { sheet->finish("copy", true); });
+    settle();
+
     platform::UserActivity activity{platform::kUserActivityTypeBrowsingWeb, link};
-    onMain([&] { EXPECT_TRUE(module.manageUserActivity(activity, navigation, {}, nullptr)); });
+    onMain([&] { EXPECT_TRUE(IndoorModule::shared().manageUserActivity(activity, navigation, {}, nullptr)); });
     IndoorMapViewController* opened = nullptr;
     waitFor([&] {
         opened = dynamic_cast<IndoorMapViewController*>(top());
@@ -479,11 +603,14 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
     EXPECT_EQ(std::tuple(shared.lon(), shared.lat(), shared.building(), shared.level()),
               std::tuple(position->lon, position->lat, *position->buildingID, *position->floorLevel));
     picture("on-map-14-shared-position-opened");
+}
 
-    // The rating survey the navigation screen offers by default names what the shared map shows.
+// The rating survey the navigation screen offers by default names what the shared map shows.
+TEST_F(SettingsOnTheMap, TheDefaultRatingSurveyNamesTheAirportBuildingAndLevelTheMapShows) {
+    ASSERT_NO_FATAL_FAILURE(openTheMapInvited());
     const auto analytics = std::make_shared<testing::RecordingAnalytics>();
     _IndoorAnalytics::registerSink(analytics);
-    onMain([&] { map.selectTerminal(kTerminal1, kT1Arrivals); });
+    onMain([&] { map->selectTerminal(kTerminal1, kT1Arrivals); });
     settle();
     onMain([&] {
         auto survey = RouteSurvey::standard(MainMapVController::sharedInstance())->makeSurvey({});

@@ -46,6 +46,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/ViewRenderer.h"
+#include "platform/ui/testing/SimulatedUser.h"
 #include "platform/ui/testing/UiTestSupport.h"
 
 namespace palvexa {
@@ -217,7 +218,7 @@ TEST_F(StartPageTest, TheHeaderShowsTheUsersLocationOnlyWhenTheSearchMayPickIt) 
         EXPECT_EQ(page->headerCell->detailText(), *building->name() + ", Floor " + *level->name());
         picture("start-page-location");
 
-        page->didSelectRow(*page->tableView, {0, 0});
+        EXPECT_TRUE(platform::ui::SimulatedUser::tap(*page->tableView->cellForRow({0, 0})));
         ASSERT_EQ(handedOver.size(), 1u);
         EXPECT_EQ(*handedOver[0].at("isUser").asBool(), true);
         EXPECT_TRUE(handedOver[0].at("pois").asArray()->empty());
@@ -237,7 +238,7 @@ TEST_F(StartPageTest, TheHeaderShowsTheUsersLocationOnlyWhenTheSearchMayPickIt) 
         const auto [search, page] = pushSearch(false);
         EXPECT_FALSE(page->headerCell->showsUserPosition()) << "the search may not pick the user";
         EXPECT_EQ(page->headerCell->detailText(), airport->name().value_or(""));
-        page->didSelectRow(*page->tableView, {0, 0});
+        EXPECT_TRUE(platform::ui::SimulatedUser::tap(*page->tableView->cellForRow({0, 0})));
         EXPECT_EQ(handedOver.size(), 1u) << "a tap on the title does nothing";
     }
 }

@@ -137,7 +137,8 @@ TEST_F(TerminalFloorSelectorTest, ChoosingTheUpperLevelOfT2MovesTheMapAndClosesT
 
     ASSERT_EQ(selector->buildings.size(), 3U);
     EXPECT_EQ(selector->selectBuildingID, building("T2")->idBuilding());
-    EXPECT_DOUBLE_EQ(selector->terminalCVWithLayout->constant(), 3 * 77);
+    selector->view()->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(selector->terminalCollectionView->frame().size.width, 3 * 77) << "a place for each terminal";
     EXPECT_EQ(selector->terminalLabel->text(), "Terminal 2");
     EXPECT_EQ(selector->airportLabel->attributedText().string().find(" ("), map.airport->name()->size());
     EXPECT_EQ(floorTitles(*selector), (std::vector<std::string>{"Salidas", "Llegadas"}));
@@ -359,8 +360,12 @@ TEST(SelectorCells, TheColumnIsRoundedAtItsEndsAndFollowsTheTextSize) {
                  {SelectFloorCell::Position::unique, 0, 0, kAllCorners, 40}};
     for (const auto& c : cases) {
         SelectFloorCell cell(TableViewCellStyle::defaultStyle, c.position);
-        EXPECT_DOUBLE_EQ(cell.layoutBoxTop->constant(), c.top);
-        EXPECT_DOUBLE_EQ(cell.layoutBoxBotton->constant(), c.bottom);
+        cell.setFrame({0, 0, 100, 80});
+        cell.layoutIfNeeded();
+        // The column's box against the row's top and bottom: it runs on into the rows around.
+        const auto box = cell.box->convert(cell.box->bounds(), &cell);
+        EXPECT_DOUBLE_EQ(box.minY(), c.top);
+        EXPECT_DOUBLE_EQ(box.maxY() - 80, c.bottom);
         EXPECT_EQ(cell.box->layer().maskedCorners(), c.corners);
         EXPECT_DOUBLE_EQ(cell.box->layer().cornerRadius(), c.radius);
     }

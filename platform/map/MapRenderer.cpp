@@ -12,6 +12,7 @@
 #include "platform/map/NTVectorTileLayer.h"
 #include "platform/map/ScreenGeometry.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/ImageSurface.h"
 #include "platform/ui/TextPainter.h"
 #include "platform/ui/ViewRenderer.h"
 
@@ -261,9 +262,8 @@ private:
 std::shared_ptr<NTBitmap> draw(const NTMapView& view) {
     MapCamera camera = view.camera();
     const NTProjection& base = *view.getOptions()->getBaseProjection();
-    cairo_surface_t* surface = cairo_image_surface_create(
-        CAIRO_FORMAT_ARGB32, static_cast<int>(std::lround(camera.width)), static_cast<int>(std::lround(camera.height)));
-    cairo_t* cr = cairo_create(surface);
+    ui::ImageCanvas canvas(static_cast<int>(std::lround(camera.width)), static_cast<int>(std::lround(camera.height)));
+    cairo_t* cr = cairo_create(canvas.surface());
     auto layers = view.getLayers()->getAll();
 
     NTColor background(255, 255, 255, 255);
@@ -289,10 +289,7 @@ std::shared_ptr<NTBitmap> draw(const NTMapView& view) {
         if (content != placed.end()) painter.vectors(*content);
     }
     cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    auto bitmap = std::make_shared<NTBitmap>(surface);
-    cairo_surface_destroy(surface);
-    return bitmap;
+    return std::make_shared<NTBitmap>(canvas.takeImage());
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 namespace platform::ui {
@@ -42,6 +43,20 @@ ImageRef imageFromSurface(cairo_surface_t* surface, double scale) {
         cairo_surface_destroy(target);
     }
     return std::make_shared<Image>(width, height, std::move(pixels), scale);
+}
+
+ImageCanvas::ImageCanvas(int width, int height) : width_(width), height_(height) {
+    if (width < 0 || height < 0) throw std::invalid_argument("a picture of a negative size");
+    pixels_.resize(static_cast<std::size_t>(width) * height);
+    surface_ = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels_.data()),
+                                                   CAIRO_FORMAT_ARGB32, width, height, width * 4);
+}
+
+ImageCanvas::~ImageCanvas() { cairo_surface_destroy(surface_); }
+
+ImageRef ImageCanvas::takeImage(double scale) {
+    cairo_surface_finish(surface_);
+    return std::make_shared<Image>(width_, height_, std::move(pixels_), scale);
 }
 
 cairo_surface_t* surfaceOfImage(ImageRef image) {

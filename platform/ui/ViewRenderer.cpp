@@ -278,15 +278,13 @@ ImageRef ViewRenderer::render(View& view) {
     const bool drawable = isFinite(bounds) && !bounds.isEmpty();
     const int width = drawable ? static_cast<int>(std::ceil(bounds.size.width * scale)) : 0;
     const int height = drawable ? static_cast<int>(std::ceil(bounds.size.height * scale)) : 0;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, width), std::max(1, height));
-    cairo_t* context = cairo_create(surface);
+    ImageCanvas canvas(std::max(1, width), std::max(1, height));
+    cairo_t* context = cairo_create(canvas.surface());
     cairo_scale(context, scale, scale);
     cairo_translate(context, -bounds.minX(), -bounds.minY());
     if (drawable) drawTree(context, view);
     cairo_destroy(context);
-    ImageRef image = imageFromSurface(surface, scale);
-    cairo_surface_destroy(surface);
-    return image;
+    return canvas.takeImage(scale);
 }
 
 ImageRef ViewRenderer::writePNG(View& view, const std::filesystem::path& path) {

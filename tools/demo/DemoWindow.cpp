@@ -39,10 +39,12 @@ std::filesystem::path WindowPictures::fileFor(const std::string& name) {
 
 std::filesystem::path WindowPictures::write(MapScreenHost& host, const std::string& name) {
     const auto file = fileFor(name);
+    platform::ui::ImageRef picture;
     runOnMain([&] {
         host.window().layoutIfNeeded();
-        platform::ui::ViewRenderer::writePNG(host.window(), file);
+        picture = platform::ui::ViewRenderer::render(host.window());
     });
+    files_.write(std::move(picture), file, "window");
     written_.push_back(file);
     return file;
 }
@@ -52,13 +54,18 @@ std::filesystem::path WindowPictures::writeWithMap(MapScreenHost& host, const st
     auto file = window;
     file.replace_extension();
     file += "-map.png";
-    bool drawn = false;
+    platform::ui::ImageRef picture;
     runOnMain([&] {
         const auto map = palvexa::MainMapVController::sharedInstance();
-        if (!map || !map->mapView()) return;
-        platform::MapRenderer::writePNG(*platform::MapRenderer::render(*map->mapView()), file.string());
-        drawn = true;
+        if (map && map->mapView()) picture = platform::MapRenderer::render(*map->mapView())->image();
     });
-    if (drawn) written_.push_back(file);
+    if (!picture) return window;
+    files_.write(std::move(picture), file, "map");
+    written_.push_back(file);
     return window;
+}
+
+const std::vector<std::filesystem::path>& WindowPictures::written() {
+    files_.finish();
+    return written_;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "PictureFiles.h"
 #include "ViewControllers/IndoorMapViewController.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/NavigationController.h"
@@ -36,7 +37,8 @@ private:
 };
 
 // The window, and the shared map alone, drawn to named PNG files under the run's folder, numbered in
-// the order they are drawn ("007-gate-card.png" and its map "007-gate-card-map.png").
+// the order they are drawn ("007-gate-card.png" and its map "007-gate-card-map.png"). The files are
+// encoded on worker threads while the run goes on.
 class WindowPictures {
 public:
     explicit WindowPictures(std::filesystem::path folder) : folder_(std::move(folder)) {}
@@ -45,7 +47,8 @@ public:
     std::filesystem::path write(MapScreenHost& host, const std::string& name);
     // The window as NNN-`name`.png and the shared map's view alone as NNN-`name`-map.png; answers the first.
     std::filesystem::path writeWithMap(MapScreenHost& host, const std::string& name);
-    const std::vector<std::filesystem::path>& written() const { return written_; }
+    // Once every file is on disk; fails with std::runtime_error when one could not be written.
+    const std::vector<std::filesystem::path>& written();
 
 private:
     std::filesystem::path fileFor(const std::string& name);
@@ -53,4 +56,7 @@ private:
     std::filesystem::path folder_;
     std::vector<std::filesystem::path> written_;
     int drawn_ = 0;
+    PictureFiles files_{kEncoders};
+
+    static constexpr std::size_t kEncoders = 3;
 };

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/ImageSurface.h"
@@ -96,6 +99,29 @@ TEST(ImageFromSurface, AnswersNothingForNoOrABrokenSurfaceAndAnEmptyImageForAnEm
     ASSERT_TRUE(image);
     EXPECT_TRUE(image->pixels().empty());
     cairo_surface_destroy(empty);
+}
+
+// The canvas holds what a fresh cairo surface of the same size would after the same drawing, and
+// hands its pixels over without a copy.
+TEST(ImageCanvas, HoldsWhatAFreshSurfaceHoldsAfterTheSameDrawing) {
+    for (const auto& [width, height] : {std::pair{37, 23}, std::pair{1, 1}, std::pair{0, 5}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        cairo_surface_t* fresh = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        drawShapes(fresh);
+        const ImageRef expected = imageFromSurface(fresh, 3);
+        cairo_surface_destroy(fresh);
+        ImageCanvas canvas(width, height);
+        drawShapes(canvas.surface());
+        const auto* drawnInto = cairo_image_surface_get_data(canvas.surface());
+        const ImageRef image = canvas.takeImage(3);
+        ASSERT_TRUE(image && expected);
+        EXPECT_EQ(image->pixelWidth(), width);
+        EXPECT_EQ(image->pixelHeight(), height);
+        EXPECT_EQ(image->scale(), 3);
+        EXPECT_TRUE(image->pixels() == expected->pixels());
+        if (width > 0) EXPECT_EQ(reinterpret_cast<const unsigned char*>(image->pixels().data()), drawnInto);
+    }
+    EXPECT_THROW(ImageCanvas(-1, 4), std::invalid_argument);
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ Font titleFont(bool scaled) {
 }  // namespace
 
 PoisDetailsViewController::PoisDetailsViewController(SearchServices services)
-    : routeButton(std::make_shared<RouteButton>(Rect{}, false, Constants::Color::greenCoor)),
+    : routeButton(std::make_shared<RouteButton>(Rect{}, false, Constants::Color::greenCoor,
+                                                RouteButtonNeighbours{services.airport})),
       services_(std::move(services)) {
     routeCalculator = std::make_shared<RouteCalculator>(services_.openIcao(), calculatorSources(services_));
 }

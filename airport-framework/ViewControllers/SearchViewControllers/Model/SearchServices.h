@@ -49,6 +49,9 @@ struct SearchServices {
     std::shared_ptr<const HostFlightSource> flight;
     // The option routes to a POI are computed with; none computes them with no option.
     std::shared_ptr<const RouteOptionSource> routeOption;
+    // The open airport, whose building and floor the detail screen's route button names; none names
+    // neither.
+    std::shared_ptr<const OpenAirportSource> airport;
 
     std::string openIcao() const;
     // The building the user is positioned in, when known.

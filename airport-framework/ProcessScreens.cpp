@@ -92,6 +92,7 @@ SearchServices processSearchServices() {
     services.flight = processModuleState();
     services.flightTicket = processFlightTicketNeighbours();
     services.routeOption = processModuleState();
+    services.airport = processModuleState();
     services.mapBuildingAndLevel = [] {
         const auto map = MainMapVController::sharedMapVC();
         return std::pair{map->buildingID(), map->floorID()};

@@ -1,7 +1,7 @@
 // The data manager's waiting-time refresh, re-armed every 315 s while the airport stays current.
 #include "Common/Console.h"
 #include "Model/DataManager.h"
-#include "Model/ServerObjects/StrictJson.h"
+#include "Network/ServerObjects/StrictJson.h"
 #include "Model/_Airport.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/MainQueueCheck.h"

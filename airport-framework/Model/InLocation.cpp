@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Model/ServerObjects/StrictJson.h"
+#include "Network/ServerObjects/StrictJson.h"
 
 namespace palvexa {
 namespace {

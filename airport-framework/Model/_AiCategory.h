@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "Model/ServerObjects/ServerCategory.h"
+#include "Network/ServerObjects/ServerCategory.h"
 #include "platform/store/ManagedProperties.h"
 
 namespace palvexa {

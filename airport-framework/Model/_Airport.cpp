@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "Common/Console.h"
-#include "Model/ServerObjects/StrictJson.h"
+#include "Network/ServerObjects/StrictJson.h"
 #include "Model/ServiceValues.h"
 #include "Model/_Building.h"
 #include "Model/_Coordinate.h"

@@ -61,6 +61,23 @@ nlohmann::json _Building::geometryCollectionToMultiPolygon(const nlohmann::json&
     return {{"type", "MultiPolygon"}, {"coordinates", std::move(polygons)}};
 }
 
+void _Building::updateCentroid(const nlohmann::json& centre, platform::ManagedObjectContext& context) {
+    // A centre needs both numbers; fewer leave it as it was.
+    const auto c = service::numbers(centre, "coordinates");
+    if (!c || c->size() < 2) return;
+    if (auto stored = centroid()) {
+        if (stored->lon() != (*c)[0] || stored->lat() != (*c)[1]) {
+            stored->lon = (*c)[0];
+            stored->lat = (*c)[1];
+        }
+        return;
+    }
+    auto point = _Coordinate::insertInto(context);
+    point->lon = (*c)[0];
+    point->lat = (*c)[1];
+    centroid = point;
+}
+
 void _Building::saveOrUpdateFromService(const nlohmann::json& building) {
     using service::copyRequired;
     if (!copyRequired(idBuilding, service::integer(building, "id"), "id") ||
@@ -90,22 +107,7 @@ void _Building::saveOrUpdateFromService(const nlohmann::json& building) {
     }
     auto context = managedObjectContext();
     if (!context) return;
-    if (const auto* centre = service::object(building, "centroid")) {
-        // A centre needs both numbers; fewer leave it as it was.
-        if (const auto c = service::numbers(*centre, "coordinates"); c && c->size() >= 2) {
-            if (auto stored = centroid()) {
-                if (stored->lon() != (*c)[0] || stored->lat() != (*c)[1]) {
-                    stored->lon = (*c)[0];
-                    stored->lat = (*c)[1];
-                }
-            } else {
-                auto point = _Coordinate::insertInto(*context);
-                point->lon = (*c)[0];
-                point->lat = (*c)[1];
-                centroid = point;
-            }
-        }
-    }
+    if (const auto* centre = service::object(building, "centroid")) updateCentroid(*centre, *context);
 
     const auto* list = service::array(building, "levels");
     if (!list) return ErrorFromServer::errorFromBodyService("levels");

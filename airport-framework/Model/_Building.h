@@ -58,6 +58,9 @@ public:
     // One MultiPolygon geometry holding the polygons of every geometry of a GeoJSON collection, or an
     // empty object when the collection has none.
     static nlohmann::json geometryCollectionToMultiPolygon(const nlohmann::json& geoColl);
+
+private:
+    void updateCentroid(const nlohmann::json& centre, platform::ManagedObjectContext& context);
 };
 
 // Buildings order by `order` (the other comparisons: EntityOrdering.h).

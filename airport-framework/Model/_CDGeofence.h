@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "Model/ServerObjects/ServerGeofence.h"
+#include "Network/ServerObjects/ServerGeofence.h"
 #include "platform/store/ManagedProperties.h"
 
 namespace palvexa {

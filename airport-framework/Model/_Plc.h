@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "Model/ServerObjects/ServerElements.h"
+#include "Network/ServerObjects/ServerElements.h"
 #include "platform/store/ManagedProperties.h"
 #include "platform/ui/Image.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Model/ServerObjects/LitleAirportServiceResult.h"
+#include "Network/ServerObjects/LitleAirportServiceResult.h"
 #include "Network/DownloadProtocol.h"
 
 namespace palvexa {

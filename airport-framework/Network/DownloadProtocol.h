@@ -12,10 +12,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Model/ServerObjects/LitleAirportServiceResult.h"
-#include "Model/ServerObjects/ServerCategory.h"
-#include "Model/ServerObjects/ServerElements.h"
-#include "Model/ServerObjects/ServerGeofence.h"
+#include "Network/ServerObjects/LitleAirportServiceResult.h"
+#include "Network/ServerObjects/ServerCategory.h"
+#include "Network/ServerObjects/ServerElements.h"
+#include "Network/ServerObjects/ServerGeofence.h"
 #include "Network/ReadApiFailure.h"
 #include "platform/network/URLRequest.h"
 #include "platform/network/URLSessionTask.h"

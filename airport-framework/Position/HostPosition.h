@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Common/ModuleHostTypes.h"
-#include "Model/ServerObjects/LitleAirportServiceResult.h"
+#include "Network/ServerObjects/LitleAirportServiceResult.h"
 #include "Model/InLocation.h"
 #include "platform/foundation/Value.h"
 

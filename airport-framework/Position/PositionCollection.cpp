@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Common/Console.h"
-#include "Model/ServerObjects/StrictJson.h"
+#include "Network/ServerObjects/StrictJson.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DeviceState.h"
 #include "platform/foundation/DispatchQueue.h"

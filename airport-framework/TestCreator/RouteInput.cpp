@@ -1,6 +1,6 @@
 #include "TestCreator/RouteInput.h"
 
-#include "Model/ServerObjects/StrictJson.h"
+#include "Network/ServerObjects/StrictJson.h"
 
 namespace palvexa {
 namespace {

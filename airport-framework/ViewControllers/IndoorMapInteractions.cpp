@@ -20,6 +20,7 @@
 #include "ViewControllers/Map/MainMapVController.h"
 #include "ViewControllers/Map/ProtocolsAndAux/StoredMapPoints.h"
 #include "ViewControllers/PlcReporter/PlcClickRouting.h"
+#include "ViewControllers/CustomAlertViewController/GeofenceAlerts.h"
 #include "ViewControllers/Views/BannerView.h"
 #include "ViewControllers/Views/RouteButton.h"
 #include "platform/foundation/Clock.h"
@@ -255,7 +256,7 @@ void IndoorMapViewController::selectElement(const _Plc& element, const std::shar
 }
 
 void IndoorMapViewController::showGeofenceBanner(const Geofence& geofence) {
-    const auto banner = BannerView::make(this);
+    const auto banner = BannerView::make(this, {std::make_shared<GeofenceAlerts>(weak_from_this())});
     if (!banner) return;
     banner->geofence = geofence;
     banner->titleLabel->setText(geofence.name);

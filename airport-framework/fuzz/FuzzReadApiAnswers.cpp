@@ -3,10 +3,10 @@
 #include <string>
 
 #include "FuzzDriver.h"
-#include "Model/ServerObjects/LitleAirportServiceResult.h"
-#include "Model/ServerObjects/ServerCategory.h"
-#include "Model/ServerObjects/ServerElements.h"
-#include "Model/ServerObjects/ServerGeofence.h"
+#include "Network/ServerObjects/LitleAirportServiceResult.h"
+#include "Network/ServerObjects/ServerCategory.h"
+#include "Network/ServerObjects/ServerElements.h"
+#include "Network/ServerObjects/ServerGeofence.h"
 
 namespace {
 

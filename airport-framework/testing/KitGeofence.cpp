@@ -4,7 +4,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "Model/ServerObjects/ServerGeofence.h"
+#include "Network/ServerObjects/ServerGeofence.h"
 #include "platform/map/NTGeoJSONGeometryReader.h"
 
 namespace palvexa::testing {

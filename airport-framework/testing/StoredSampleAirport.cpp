@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Model/DataManager.h"
-#include "Model/ServerObjects/ServerCategory.h"
+#include "Network/ServerObjects/ServerCategory.h"
 #include "Model/_Airport.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Files.h"

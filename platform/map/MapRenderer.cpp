@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <numbers>
 #include <set>
 #include <stdexcept>
@@ -14,7 +13,6 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageSurface.h"
 #include "platform/ui/TextPainter.h"
-#include "platform/ui/ViewRenderer.h"
 
 namespace platform {
 
@@ -297,27 +295,6 @@ std::shared_ptr<NTBitmap> MapRenderer::render(const NTMapView& view) {
     std::shared_ptr<NTBitmap> picture;
     view.kitQueue().sync([&] { picture = draw(view); });
     return picture;
-}
-
-void MapRenderer::drawMapViewsInPictures() {
-    static std::once_flag registered;
-    std::call_once(registered, [] {
-        ui::ViewRenderer::registerContentDrawer([](const ui::View& view, cairo_t* context) {
-            const auto* map = dynamic_cast<const NTMapView*>(&view);
-            if (!map) return false;
-            const auto picture = render(*map);
-            if (!picture || picture->getWidth() <= 0 || picture->getHeight() <= 0) return true;
-            // The picture is in pixels; the context is in the view's points.
-            const ui::Rect bounds = map->bounds();
-            cairo_save(context);
-            cairo_translate(context, bounds.minX(), bounds.minY());
-            cairo_scale(context, bounds.size.width / picture->getWidth(), bounds.size.height / picture->getHeight());
-            cairo_set_source_surface(context, picture->surface(), 0, 0);
-            cairo_paint(context);
-            cairo_restore(context);
-            return true;
-        });
-    });
 }
 
 void MapRenderer::writePNG(const NTBitmap& bitmap, const std::string& path) {

@@ -16,8 +16,6 @@ public:
     static std::shared_ptr<NTBitmap> render(const NTMapView& view);
     // Throws std::runtime_error when the file cannot be written.
     static void writePNG(const NTBitmap& bitmap, const std::string& path);
-    // Lets the interface kit's pictures show map views, which it cannot know of itself; once is enough.
-    static void drawMapViewsInPictures();
 };
 
 }  // namespace platform

@@ -1,10 +1,13 @@
 #include "platform/map/NTMapView.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
 
 #include "platform/map/MapClicks.h"
 #include "platform/map/MapRenderer.h"
+#include "platform/ui/DrawingContext.h"
 
 namespace platform {
 
@@ -13,7 +16,6 @@ NTMapView::NTMapView(ui::Rect frame)
       options_(std::make_shared<NTOptions>()),
       layers_(std::make_shared<NTLayers>()),
       kitQueue_(DispatchQueue::serial("map kit")) {
-    MapRenderer::drawMapViewsInPictures();
     takeGeometry();
 }
 
@@ -29,6 +31,20 @@ void NTMapView::setBounds(ui::Rect bounds) {
 
 void NTMapView::traitCollectionDidChange(const ui::TraitCollection&) { takeGeometry(); }
 void NTMapView::didMoveToWindow() { takeGeometry(); }
+
+void NTMapView::draw(ui::DrawingContext& drawing) const {
+    const auto picture = MapRenderer::render(*this);
+    if (!picture || picture->getWidth() <= 0 || picture->getHeight() <= 0) return;
+    // The picture is in pixels; the context is in the view's points.
+    cairo_t* context = drawing.cairo();
+    const ui::Rect area = bounds();
+    cairo_save(context);
+    cairo_translate(context, area.minX(), area.minY());
+    cairo_scale(context, area.size.width / picture->getWidth(), area.size.height / picture->getHeight());
+    cairo_set_source_surface(context, picture->surface(), 0, 0);
+    cairo_paint(context);
+    cairo_restore(context);
+}
 
 void NTMapView::takeGeometry() {
     ui::Size points = bounds().size;

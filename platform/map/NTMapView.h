@@ -26,6 +26,8 @@ public:
     void didMoveToWindow() override;
     // Clicks where the tap landed.
     bool handleTap(ui::View& hit, ui::Point location) override;
+    // Pictures show the map as the camera sees it.
+    void draw(ui::DrawingContext& drawing) const override;
 
     const std::shared_ptr<NTOptions>& getOptions() const { return options_; }
     const std::shared_ptr<NTLayers>& getLayers() const { return layers_; }

@@ -14,6 +14,7 @@ public:
     const ImageRef& image() const { return image_; }
     void setImage(ImageRef image);
     Size intrinsicContentSize() const override;
+    void draw(DrawingContext& drawing) const override;
 
 protected:
     AccessibilityTraits defaultAccessibilityTraits() const override { return kTraitImage; }
@@ -34,6 +35,7 @@ public:
     void setTrackTintColor(std::optional<Color> color) { trackTint_ = color; }
     // The bar is 4 points high; its length is what the layout gives it.
     Size intrinsicContentSize() const override { return {kNoIntrinsicMetric, 4}; }
+    void draw(DrawingContext& drawing) const override;
 
 protected:
     bool defaultIsAccessibilityElement() const override { return true; }

@@ -80,6 +80,7 @@ public:
     bool followLaidOutWidth(double width);
 
     Size intrinsicContentSize() const override;
+    void draw(DrawingContext& drawing) const override;
     void traitCollectionDidChange(const TraitCollection& previous) override;
 
 protected:

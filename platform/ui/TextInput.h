@@ -83,6 +83,7 @@ public:
     bool wantsKeyboard() const override { return true; }
     bool handleTap(View& hit, Point location) override;
     void traitCollectionDidChange(const TraitCollection& previous) override;
+    void draw(DrawingContext& drawing) const override;
 
 protected:
     void didBecomeFirstResponder() override;
@@ -165,6 +166,7 @@ public:
     bool wantsKeyboard() const override { return editable_; }
     bool handleTap(View& hit, Point location) override;
     void traitCollectionDidChange(const TraitCollection& previous) override;
+    void draw(DrawingContext& drawing) const override;
 
 protected:
     void didBecomeFirstResponder() override;

@@ -21,6 +21,7 @@ namespace platform::ui {
 class GestureRecognizer;
 class LayoutConstraint;
 class LayoutEngine;
+class DrawingContext;
 class ViewController;
 class Window;
 
@@ -138,6 +139,9 @@ public:
 
     static constexpr double kNoIntrinsicMetric = -1;
     virtual Size intrinsicContentSize() const { return {kNoIntrinsicMetric, kNoIntrinsicMetric}; }
+    // Draws the view's own content into a picture, over its background and below its subviews; a
+    // plain view has none.
+    virtual void draw(DrawingContext&) const {}
     void invalidateIntrinsicContentSize() {
         ++intrinsicInvalidations_;
         noteLayoutChange();

@@ -30,6 +30,8 @@ struct PoiDetailsNeighbours {
     std::shared_ptr<const RouteOptionSource> routeOption;
     // The operator's web site, in front of brand images and pages given as relative texts.
     std::string operatorSiteAddress;
+    // The open airport, whose building and floor the route button names; none names neither.
+    std::shared_ptr<const OpenAirportSource> airport;
 };
 
 // The paged POI detail screen, as a result row's detail button opens it.

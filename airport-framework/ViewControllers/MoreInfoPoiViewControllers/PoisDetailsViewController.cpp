@@ -50,7 +50,8 @@ Font titleFont(bool scaled) {
 }  // namespace
 
 PoisDetailsViewController::PoisDetailsViewController(PoiDetailsNeighbours neighbours)
-    : routeButton(std::make_shared<RouteButton>(Rect{}, false, Constants::Color::greenCoor)),
+    : routeButton(std::make_shared<RouteButton>(Rect{}, false, Constants::Color::greenCoor,
+                                                 RouteButtonNeighbours{neighbours.airport})),
       neighbours_(std::move(neighbours)) {
     routeCalculator = std::make_shared<RouteCalculator>(icaoOf(neighbours_.dataManager->crtAirport()),
                                                         calculatorSources(neighbours_));

@@ -1,6 +1,6 @@
 #include "ViewControllers/See Beacons/Beacon.h"
 
-#include "Model/ServerObjects/StrictJson.h"
+#include "Network/ServerObjects/StrictJson.h"
 
 namespace palvexa {
 

@@ -1,6 +1,6 @@
 #include "ViewControllers/See Beacons/Old_Beacon.h"
 
-#include "Model/ServerObjects/StrictJson.h"
+#include "Network/ServerObjects/StrictJson.h"
 #include "ViewControllers/See Beacons/BeaconMarkers.h"
 
 namespace palvexa {

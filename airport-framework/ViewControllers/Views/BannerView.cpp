@@ -2,11 +2,8 @@
 
 #include "Common/Constants.h"
 #include "Model/Fonts.h"
-#include "ViewControllers/CustomAlertViewController/CustomAlertViewController.h"
-#include "ViewControllers/Views/IndoorMapPoiOpener.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/Numbers.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"
@@ -21,11 +18,11 @@ constexpr double kSlideDuration = 0.4;
 constexpr double kShownSeconds = 15;
 }  // namespace
 
-std::shared_ptr<BannerView> BannerView::make(ViewController* viewController) {
+std::shared_ptr<BannerView> BannerView::make(ViewController* viewController, BannerNeighbours neighbours) {
     if (!viewController) return nullptr;
     auto host = viewController->view();
     if (!host) return nullptr;
-    std::shared_ptr<BannerView> banner(new BannerView());
+    std::shared_ptr<BannerView> banner(new BannerView(std::move(neighbours)));
     banner->viewController = viewController;
     banner->build();
     host->addSubview(banner);
@@ -66,10 +63,8 @@ void BannerView::build() {
     }
     const std::map<std::string, std::shared_ptr<View>> views{{"titleLabel", titleLabel},
                                                              {"messageLabel", messageLabel}};
-    for (const char* format :
-         {"V:|-16-[titleLabel]-[messageLabel]-16-|", "|-16-[titleLabel]-54-|", "|-16-[messageLabel]-54-|"}) {
-        LayoutConstraint::activate(LayoutConstraint::constraints(format, kFormatNone, {}, views));
-    }
+    LayoutConstraint::activateFormats(
+        {"V:|-16-[titleLabel]-[messageLabel]-16-|", "|-16-[titleLabel]-54-|", "|-16-[messageLabel]-54-|"}, views);
     LayoutConstraint::activate({closeButton->centerYAnchor().constraintEqualTo(centerYAnchor()),
                                 closeButton->heightAnchor().constraintEqualToConstant(40),
                                 closeButton->widthAnchor().constraintEqualTo(closeButton->heightAnchor()),
@@ -130,19 +125,7 @@ void BannerView::closeMe() {
 void BannerView::seeInfo() {
     if (!geofence) return;
     ViewController* host = viewController.get();
-    auto alert = std::make_shared<CustomAlertViewController>(geofence->name, geofence->message, geofence->image());
-    const auto poiId = geofence->idPoi ? platform::numbers::parseInteger(*geofence->idPoi) : std::nullopt;
-    if (poiId && host && dynamic_cast<IndoorMapPoiOpener*>(host)) {
-        WeakRef<ViewController> mapScreen(host);
-        alert->addAction(std::make_shared<CustomAlertAction>(
-            "Ir al destino", CustomAlertAction::Style::guide, [mapScreen, id = *poiId](CustomAlertAction&) {
-                if (auto* opener = dynamic_cast<IndoorMapPoiOpener*>(mapScreen.get())) {
-                    opener->poiClicked(id, nullptr, "notification");
-                }
-            }));
-    }
-    alert->addAction(std::make_shared<CustomAlertAction>("Ok", CustomAlertAction::Style::plain));
-    if (host) host->present(alert, true);
+    if (host && neighbours_.messages) host->present(neighbours_.messages->messageScreen(*geofence), true);
     closeMe();
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // The dark card that slides down from the top of the map screen when the user enters a geofence:
 // its name and message, closed after 15 seconds, by its close button or an upward swipe; a tap
-// opens the full message as a custom alert, which offers the way to the geofence's POI.
+// opens the full message on the screen its neighbours make.
 #include <memory>
 #include <optional>
 
 #include "Model/Geofence/Geofence.h"
+#include "ViewControllers/Views/BannerNeighbours.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -18,14 +19,14 @@ namespace palvexa {
 class BannerView : public platform::ui::View {
 public:
     // A banner installed, closed, in the controller's view; nothing without a controller.
-    static std::shared_ptr<BannerView> make(platform::ui::ViewController* viewController);
+    static std::shared_ptr<BannerView> make(platform::ui::ViewController* viewController, BannerNeighbours neighbours);
     ~BannerView() override;
 
     // Slides in and closes by itself after 15 seconds.
     void present();
     // Slides out and leaves the screen.
     void closeMe();
-    // Opens the geofence's message as an alert, then closes.
+    // Presents the geofence's message over the controller, then closes.
     void seeInfo();
 
     const std::shared_ptr<platform::ui::Label> titleLabel = std::make_shared<platform::ui::Label>();
@@ -38,10 +39,12 @@ public:
     std::shared_ptr<platform::Timer> timer;
 
 private:
-    BannerView() = default;
+    explicit BannerView(BannerNeighbours neighbours) : neighbours_(std::move(neighbours)) {}
     void build();
     void install(platform::ui::View& host);
     void slide(double constant, std::function<void()> completion = {});
+
+    BannerNeighbours neighbours_;
 };
 
 }  // namespace palvexa

@@ -26,8 +26,7 @@ CopywrightButton::CopywrightButton() {
     card->setTranslatesAutoresizingMaskIntoConstraints(false);
     addSubview(card);
     const std::map<std::string, std::shared_ptr<View>> cardViews{{"st", card}};
-    LayoutConstraint::activate(LayoutConstraint::constraints("|-6-[st(>=24)]-6-|", kFormatNone, {}, cardViews));
-    LayoutConstraint::activate(LayoutConstraint::constraints("V:|-10-[st(>=24)]-10-|", kFormatNone, {}, cardViews));
+    LayoutConstraint::activateFormats({"|-6-[st(>=24)]-6-|", "V:|-10-[st(>=24)]-10-|"}, cardViews);
 
     auto stack = std::make_shared<StackView>(std::vector<std::shared_ptr<View>>{icon, copyrightLabel});
     stack->setAxis(StackAxis::horizontal);
@@ -36,8 +35,7 @@ CopywrightButton::CopywrightButton() {
     stack->setTranslatesAutoresizingMaskIntoConstraints(false);
     card->addSubview(stack);
     const std::map<std::string, std::shared_ptr<View>> stackViews{{"st", stack}};
-    LayoutConstraint::activate(LayoutConstraint::constraints("|-0-[st]-0-|", kFormatNone, {}, stackViews));
-    LayoutConstraint::activate(LayoutConstraint::constraints("V:|-0-[st]-0-|", kFormatNone, {}, stackViews));
+    LayoutConstraint::activateFormats({"|-0-[st]-0-|", "V:|-0-[st]-0-|"}, stackViews);
 
     icon->setImage(Image::named("iconInfoC", Constants::SDK_BUNDLE()));
     const TextAttributes a = plainTextAttributes(Fonts::sourceSansRegular12(), Constants::Color::greenTextAaa);

@@ -32,8 +32,7 @@ LocalizingActivityView::LocalizingActivityView(Use use) : use(use) {
     if (use == Use::route) {
         contentView_->addSubview(label);
         const std::map<std::string, std::shared_ptr<View>> views{{"label", label}};
-        LayoutConstraint::activate(LayoutConstraint::constraints("|-20-[label]-20-|", kFormatNone, {}, views));
-        LayoutConstraint::activate(LayoutConstraint::constraints("V:|-8-[label]-8-|", kFormatNone, {}, views));
+        LayoutConstraint::activateFormats({"|-20-[label]-20-|", "V:|-8-[label]-8-|"}, views);
     } else {
         buildMapContent();
     }
@@ -63,9 +62,7 @@ void LocalizingActivityView::buildPill() {
     addSubview(contentView_);
     const std::map<std::string, std::shared_ptr<View>> views{{"contentView", contentView_}};
     const std::map<std::string, double> metrics{{"b", use == Use::loc ? 64.0 : 8.0}};
-    LayoutConstraint::activate(
-        LayoutConstraint::constraints("|-(>=b)-[contentView]-(>=b)-|", kFormatNone, metrics, views));
-    LayoutConstraint::activate(LayoutConstraint::constraints("V:|-0-[contentView]-0-|", kFormatNone, metrics, views));
+    LayoutConstraint::activateFormats({"|-(>=b)-[contentView]-(>=b)-|", "V:|-0-[contentView]-0-|"}, views, metrics);
     LayoutConstraint::activate({contentView_->centerXAnchor().constraintEqualTo(centerXAnchor())});
 
     label->setTranslatesAutoresizingMaskIntoConstraints(false);
@@ -87,10 +84,9 @@ void LocalizingActivityView::buildMapContent() {
     }
     const std::map<std::string, std::shared_ptr<View>> views{
         {"activity", activity}, {"label", label}, {"progressBar", progressBar}};
-    for (const char* format : {"|-8-[activity]-8-[label]-16-|", "V:|-8-[activity(20)]",
-                               "V:|-8-[label(>=20)]-7-[progressBar]-0-|", "|-18-[progressBar]-18-|"}) {
-        LayoutConstraint::activate(LayoutConstraint::constraints(format, kFormatNone, {}, views));
-    }
+    LayoutConstraint::activateFormats({"|-8-[activity]-8-[label]-16-|", "V:|-8-[activity(20)]",
+                                       "V:|-8-[label(>=20)]-7-[progressBar]-0-|", "|-18-[progressBar]-18-|"},
+                                      views);
     imgWidthConstraint = activity->widthAnchor().constraintEqualToConstant(kIconWidth);
     imgWidthConstraint->setActive(true);
 
@@ -126,37 +122,45 @@ void LocalizingActivityView::receive(const ShowActivityState& status) {
 
 void LocalizingActivityView::configureFromStatus(const ShowActivityState& status) {
     cancelFade();
-    const auto L = [](const char* key) { return platform::localized(key); };
     if (status.isInDestination()) {
         setHidden(false);
-        label->setText(L("You are here"));
+        label->setText(platform::localized("You are here"));
         setIconWidth(0);
         fadeAfter(4);
         return;
     }
     if (const auto* download = status.downloadState()) {
-        setHidden(false);
-        switch (download->kind) {
-            case Download::download:
-                label->setText(L("Loading airport maps"));
-                progressBar->setHidden(false);
-                progressBar->setProgress(download->progress);
-                break;
-            case Download::service:
-                label->setText(L("Loading airport"));
-                progressBar->setHidden(false);
-                break;
-            case Download::downloadFinished:
-            case Download::finish:
-                label->setText(L("Loading airport"));
-                progressBar->setHidden(true);
-                state = ShowActivityState::position(Position::unknown);
-                fadeAfter(1);
-                break;
-        }
+        showDownload(*download);
         return;
     }
-    const auto& position = *status.positionState();
+    showPosition(*status.positionState());
+}
+
+void LocalizingActivityView::showDownload(const ShowActivityState::DownloadState& download) {
+    const auto L = [](const char* key) { return platform::localized(key); };
+    setHidden(false);
+    switch (download.kind) {
+        case Download::download:
+            label->setText(L("Loading airport maps"));
+            progressBar->setHidden(false);
+            progressBar->setProgress(download.progress);
+            break;
+        case Download::service:
+            label->setText(L("Loading airport"));
+            progressBar->setHidden(false);
+            break;
+        case Download::downloadFinished:
+        case Download::finish:
+            label->setText(L("Loading airport"));
+            progressBar->setHidden(true);
+            state = ShowActivityState::position(Position::unknown);
+            fadeAfter(1);
+            break;
+    }
+}
+
+void LocalizingActivityView::showPosition(const ShowActivityState::PositionState& position) {
+    const auto L = [](const char* key) { return platform::localized(key); };
     progressBar->setHidden(true);
     switch (position.kind) {
         case Position::inSide:

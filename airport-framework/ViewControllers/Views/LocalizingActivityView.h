@@ -49,6 +49,8 @@ private:
     void buildMapContent();
     // A state that arrived through the notification, on the main queue.
     void receive(const ShowActivityState& status);
+    void showDownload(const ShowActivityState::DownloadState& download);
+    void showPosition(const ShowActivityState::PositionState& position);
     void setIconWidth(double width);
     void fadeAfter(double seconds);
     // A newer state wins over a fade that was pending or running.

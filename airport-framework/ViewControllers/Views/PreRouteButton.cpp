@@ -21,8 +21,7 @@ PreRouteButton::PreRouteButton(Rect frame) : Button(frame) {
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
         addSubview(view);
     }
-    LayoutConstraint::activate(LayoutConstraint::constraints("|-5-[title]-5-[icon(30)]-5-|", 0, {}, views));
-    LayoutConstraint::activate(LayoutConstraint::constraints("V:|-(>=5)-[title]-(>=5)-|", 0, {}, views));
+    LayoutConstraint::activateFormats({"|-5-[title]-5-[icon(30)]-5-|", "V:|-(>=5)-[title]-(>=5)-|"}, views);
     LayoutConstraint::activate({title_->centerYAnchor().constraintEqualTo(centerYAnchor()),
                                 icon_->centerYAnchor().constraintEqualTo(centerYAnchor()),
                                 title_->heightAnchor().constraintEqualToConstant(30)});

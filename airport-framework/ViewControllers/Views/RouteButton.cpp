@@ -5,7 +5,6 @@
 #include "Model/_Airport.h"
 #include "Model/_Building.h"
 #include "Model/_Level.h"
-#include "Module/IndoorModule.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
@@ -33,30 +32,12 @@ std::shared_ptr<Label> makeLabel() {
 
 platform::ui::ImageRef iconNamed(const char* name) { return platform::ui::Image::named(name, Constants::SDK_BUNDLE()); }
 
-// The building and floor of the POI at the open airport, as " <building> Floor <level>"; empty
-// when either is missing or has no name.
-std::string buildingAndFloor(const PointToVisit& poi) {
-    const auto airport = IndoorModule::shared().openAirport();
-    if (!airport) return {};
-    for (const auto& building : airport->buildings()) {
-        if (building->idBuilding() != poi.building()) continue;
-        for (const auto& level : building->levels()) {
-            if (level->idLevel() != poi.level()) continue;
-            if (!building->name() || !level->name()) return {};
-            std::string floor = ".";
-            for (const auto& part :
-                 {*building->name(), std::string(" "), platform::localized("Floor"), std::string(" "), *level->name()})
-                floor += part;
-            return floor;
-        }
-    }
-    return {};
-}
-
 }  // namespace
 
-RouteButton::RouteButton(platform::ui::Rect frame, bool leadingAligned, Color styleColor)
+RouteButton::RouteButton(platform::ui::Rect frame, bool leadingAligned, Color styleColor,
+                         RouteButtonNeighbours neighbours)
     : Button(frame),
+      neighbours_(std::move(neighbours)),
       mainLabel_(makeLabel()),
       secondLabel_(makeLabel()),
       detailLabel_(makeLabel()),
@@ -79,9 +60,7 @@ RouteButton::RouteButton(platform::ui::Rect frame, bool leadingAligned, Color st
     labelContainer->addSubview(secondLabel_);
     const std::map<std::string, std::shared_ptr<platform::ui::View>> inContainer{{"mainLabel", mainLabel_},
                                                                                  {"secondLabel", secondLabel_}};
-    labelContainer->addConstraints(
-        LayoutConstraint::constraints("|-0-[mainLabel]-0-[secondLabel]-0-|", 0, {}, inContainer));
-    labelContainer->addConstraints(LayoutConstraint::constraints("V:|-0-[mainLabel]-0-|", 0, {}, inContainer));
+    LayoutConstraint::activateFormats({"|-0-[mainLabel]-0-[secondLabel]-0-|", "V:|-0-[mainLabel]-0-|"}, inContainer);
     labelContainer->addConstraint(secondLabel_->centerYAnchor().constraintEqualTo(mainLabel_->centerYAnchor()));
 
     detailLabel_->setFont(FontMetrics::defaultMetrics().scaledFont(Fonts::sourceSansRegular16()));
@@ -102,8 +81,7 @@ RouteButton::RouteButton(platform::ui::Rect frame, bool leadingAligned, Color st
     auto centred = labelContainer->centerXAnchor().constraintEqualTo(centerXAnchor());
     centred->setPriority(platform::ui::kPriorityDefaultHigh);
     addConstraint(centred);
-    addConstraints(LayoutConstraint::constraints("|-(b)-[detailLabel]-60-|", 0, metrics, views));
-    addConstraints(LayoutConstraint::constraints("V:|-10-[icon(40)]-10-|", 0, metrics, views));
+    LayoutConstraint::activateFormats({"|-(b)-[detailLabel]-60-|", "V:|-10-[icon(40)]-10-|"}, views, metrics);
 
     twoLabelsConstraints_ =
         LayoutConstraint::constraints("V:|-8-[labelContainer(22)]-0-[detailLabel(22)]", 0, metrics, views);
@@ -156,6 +134,26 @@ void RouteButton::configureTraitCollection() {
     LayoutConstraint::deactivate(onlyTitleConstrains_);
     LayoutConstraint::activate(twoLabelsConstraints_);
     detailLabel_->setHidden(false);
+}
+
+// The building and floor of the POI at the open airport, as " <building> Floor <level>"; empty
+// when either is missing or has no name.
+std::string RouteButton::buildingAndFloor(const PointToVisit& poi) const {
+    const auto airport = neighbours_.airport ? neighbours_.airport->openAirport() : nullptr;
+    if (!airport) return {};
+    for (const auto& building : airport->buildings()) {
+        if (building->idBuilding() != poi.building()) continue;
+        for (const auto& level : building->levels()) {
+            if (level->idLevel() != poi.level()) continue;
+            if (!building->name() || !level->name()) return {};
+            std::string floor = ".";
+            for (const auto& part :
+                 {*building->name(), std::string(" "), platform::localized("Floor"), std::string(" "), *level->name()})
+                floor += part;
+            return floor;
+        }
+    }
+    return {};
 }
 
 void RouteButton::configureAccessibleLabel() {

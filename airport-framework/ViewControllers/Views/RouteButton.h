@@ -8,16 +8,24 @@
 
 #include "Model/Route/PointToVisit.h"
 #include "Model/Route/Route.h"
+#include "ViewControllers/Shared/ModuleStateSources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/LayoutConstraint.h"
 
 namespace palvexa {
 
+// What the button reads around it: the open airport names a destination's building and floor in the
+// spoken label (none names neither).
+struct RouteButtonNeighbours {
+    std::shared_ptr<const OpenAirportSource> airport;
+};
+
 class RouteButton : public platform::ui::Button {
 public:
     // `leadingAligned` starts the texts at the leading edge (the flight ticket); otherwise they are
     // centred. The style colour is the background until the enabled state is first written.
-    RouteButton(platform::ui::Rect frame, bool leadingAligned, platform::ui::Color styleColor);
+    RouteButton(platform::ui::Rect frame, bool leadingAligned, platform::ui::Color styleColor,
+                RouteButtonNeighbours neighbours = {});
 
     std::optional<std::string> mainLabelText() const { return textOf(*mainLabel_); }
     void setMainLabelText(std::optional<std::string> text);
@@ -47,6 +55,9 @@ public:
 private:
     static std::optional<std::string> textOf(const platform::ui::Label& label);
     void showTitleOnly();
+    std::string buildingAndFloor(const PointToVisit& poi) const;
+
+    RouteButtonNeighbours neighbours_;
 
     std::shared_ptr<platform::ui::Label> mainLabel_;
     std::shared_ptr<platform::ui::Label> secondLabel_;

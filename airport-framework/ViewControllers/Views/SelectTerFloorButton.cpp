@@ -57,8 +57,7 @@ SelectTerFloorButton::SelectTerFloorButton(std::function<std::shared_ptr<_Airpor
     const auto visual = [&](const char* format) {
         return LayoutConstraint::constraints(format, kFormatNone, {}, views);
     };
-    LayoutConstraint::activate(visual("|-8-[terminalLabel]-8-|"));
-    LayoutConstraint::activate(visual("|-8-[floorLabel]-8-|"));
+    LayoutConstraint::activateFormats({"|-8-[terminalLabel]-8-|", "|-8-[floorLabel]-8-|"}, views);
     LayoutConstraint::activate(
         {line->centerXAnchor().constraintEqualTo(centerXAnchor()), line->widthAnchor().constraintEqualToConstant(1)});
     allConstraints = visual("V:|-8-[floorLabel]-0-[line(10)]-6-[terminalLabel(==floorLabel)]-8-|");

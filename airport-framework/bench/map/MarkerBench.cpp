@@ -11,7 +11,7 @@
 
 #include "Common/Console.h"
 #include "Model/DataManager.h"
-#include "Model/ServerObjects/ServerElements.h"
+#include "Network/ServerObjects/ServerElements.h"
 #include "Model/_Airport.h"
 #include "Model/_Plc.h"
 #include "Model/_Poi.h"

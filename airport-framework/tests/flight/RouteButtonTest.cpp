@@ -6,6 +6,7 @@
 #include "FlightScreensFixture.h"
 #include "Model/_Building.h"
 #include "Model/_Level.h"
+#include "ProcessScreens.h"
 #include "ViewControllers/Views/RouteButton.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Traits.h"
@@ -20,7 +21,9 @@ class RouteButtons : public testing::FlightScreensTest {
 protected:
     // A button 300 points wide on screen, laid out.
     std::shared_ptr<RouteButton> shownButton(bool leadingAligned = false) {
-        auto button = std::make_shared<RouteButton>(Rect(0, 100, 300, 60), leadingAligned, Constants::Color::greenCoor);
+        // The process's module state names the open airport, as the detail screen's button reads it.
+        auto button = std::make_shared<RouteButton>(Rect(0, 100, 300, 60), leadingAligned, Constants::Color::greenCoor,
+                                                    RouteButtonNeighbours{processModuleState()});
         window->addSubview(button);
         button->setMainLabelText("DIRECTIONS");
         return button;
@@ -128,6 +131,14 @@ TEST_F(RouteButtons, AccessibilityLabelNamesTheTitleOrTheDestinationWithItsFloor
     poi->levelValue = -99;
     button->configureAccessibleLabel();
     EXPECT_EQ(button->accessibilityLabel(), "select  Puerta B24.4 min 1 of 3") << "no floor part for an unknown level";
+
+    // A button given no airport names no floor either.
+    poi->levelValue = level->idLevel();
+    RouteButton unplaced(Rect(0, 0, 300, 60), false, Constants::Color::greenCoor);
+    unplaced.setDetailLabelText("4 min");
+    unplaced.poi = poi;
+    unplaced.configureAccessibleLabel();
+    EXPECT_EQ(unplaced.accessibilityLabel(), "select  Puerta B24.4 min");
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "FixtureAirports.h"
 #include "GeofenceRows.h"
 #include "Model/Geofence/GeofenceManager.h"
-#include "Model/ServerObjects/ServerGeofence.h"
+#include "Network/ServerObjects/ServerGeofence.h"
 #include "SampleAirport.h"
 #include "platform/foundation/Dates.h"
 #include "platform/foundation/NotificationCenter.h"

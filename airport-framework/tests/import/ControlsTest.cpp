@@ -3,7 +3,7 @@
 
 #include "Common/Console.h"
 #include "FixtureAirports.h"
-#include "Model/ServerObjects/StrictJson.h"
+#include "Network/ServerObjects/StrictJson.h"
 #include "Model/_Airport.h"
 #include "Model/_Building.h"
 #include "Model/_Coordinate.h"

@@ -8,7 +8,7 @@
 
 #include "Common/Console.h"
 #include "Common/ReadApiSettings.h"
-#include "Model/ServerObjects/LitleAirportServiceResult.h"
+#include "Network/ServerObjects/LitleAirportServiceResult.h"
 #include "NetworkRest/OBNServices.h"
 #include "Position/MultisourceLocation.h"
 #include "SampleAirport.h"

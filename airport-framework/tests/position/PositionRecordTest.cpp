@@ -1,7 +1,7 @@
 // The position value, the host's position dictionary and the upload record.
 #include <gtest/gtest.h>
 
-#include "Model/ServerObjects/StrictJson.h"
+#include "Network/ServerObjects/StrictJson.h"
 #include "Position/HostPosition.h"
 #include "Model/InLocation.h"
 #include "Position/PositionPostObject.h"

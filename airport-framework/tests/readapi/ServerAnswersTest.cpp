@@ -1,10 +1,10 @@
 // The read API's answers read strictly: one bad item fails the whole answer.
 #include <gtest/gtest.h>
 
-#include "Model/ServerObjects/LitleAirportServiceResult.h"
-#include "Model/ServerObjects/ServerCategory.h"
-#include "Model/ServerObjects/ServerElements.h"
-#include "Model/ServerObjects/ServerGeofence.h"
+#include "Network/ServerObjects/LitleAirportServiceResult.h"
+#include "Network/ServerObjects/ServerCategory.h"
+#include "Network/ServerObjects/ServerElements.h"
+#include "Network/ServerObjects/ServerGeofence.h"
 
 namespace palvexa {
 namespace {

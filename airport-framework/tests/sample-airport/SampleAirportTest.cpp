@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "GeneratedAirports.h"
-#include "Model/ServerObjects/LitleAirportServiceResult.h"
-#include "Model/ServerObjects/ServerCategory.h"
-#include "Model/ServerObjects/ServerElements.h"
-#include "Model/ServerObjects/ServerGeofence.h"
+#include "Network/ServerObjects/LitleAirportServiceResult.h"
+#include "Network/ServerObjects/ServerCategory.h"
+#include "Network/ServerObjects/ServerElements.h"
+#include "Network/ServerObjects/ServerGeofence.h"
 #include "Module/Flight.h"
 #include "platform/foundation/Value.h"
 

@@ -4,7 +4,7 @@
 
 #include "FixtureAirports.h"
 #include "Model/RouteModel/RouteCalculator.h"
-#include "Model/ServerObjects/StrictJson.h"
+#include "Network/ServerObjects/StrictJson.h"
 #include "Model/_Airport.h"
 #include "SampleRoutePlaces.h"
 #include "TestCreator/RouteEncoding.h"

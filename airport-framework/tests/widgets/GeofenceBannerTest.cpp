@@ -1,9 +1,11 @@
 // The geofence banner over a screen standing in for the map screen: it slides in, closes after 15
 // seconds, by its button or an upward swipe, and a tap opens the geofence's message as a custom
-// alert that offers the way to a POI named by a decimal id. Pictures go to pictures/geofence-banner/.
+// alert that offers the way to a POI named by a decimal id when the map screen is there to open it.
+// Pictures go to pictures/geofence-banner/.
 #include <gtest/gtest.h>
 
 #include "ViewControllers/CustomAlertViewController/CustomAlertViewController.h"
+#include "ViewControllers/CustomAlertViewController/GeofenceAlerts.h"
 #include "ViewControllers/Views/BannerView.h"
 #include "ViewControllers/Views/IndoorMapPoiOpener.h"
 #include "WidgetTestScreen.h"
@@ -53,9 +55,13 @@ class GeofenceBannerTest : public UiTest {
 protected:
     GeofenceBannerTest() { show(screen); }
 
+    // The banner's neighbours as the map screen hands them in: alerts that open POIs on it.
+    BannerNeighbours onTheMapScreen() { return {std::make_shared<GeofenceAlerts>(screen)}; }
+
     // As the map screen does for each reached geofence.
-    std::shared_ptr<BannerView> presentBanner(const Geofence& geofence, ViewController* host = nullptr) {
-        auto banner = BannerView::make(host ? host : screen.get());
+    std::shared_ptr<BannerView> presentBanner(const Geofence& geofence, ViewController* host = nullptr,
+                                              std::optional<BannerNeighbours> neighbours = std::nullopt) {
+        auto banner = BannerView::make(host ? host : screen.get(), neighbours.value_or(onTheMapScreen()));
         banner->geofence = geofence;
         banner->titleLabel->setText(geofence.name);
         banner->messageLabel->setText(geofence.message);
@@ -72,8 +78,8 @@ protected:
 };
 
 TEST_F(GeofenceBannerTest, TheBannerSlidesInBelowTheSafeAreaAndClosesAfterFifteenSeconds) {
-    EXPECT_EQ(BannerView::make(nullptr), nullptr);
-    auto banner = BannerView::make(screen.get());
+    EXPECT_EQ(BannerView::make(nullptr, onTheMapScreen()), nullptr);
+    auto banner = BannerView::make(screen.get(), onTheMapScreen());
     EXPECT_LE(testing::frameInWindow(*banner).maxY(), 0) << "created closed, above the screen";
 
     banner->geofence = sampleGeofence(Geofence::Category::commercial, "1005");
@@ -143,7 +149,7 @@ TEST_F(GeofenceBannerTest, ATapOnTheMapScreenOffersTheWayToADecimalPoi) {
     EXPECT_EQ(screen->opened[0].origin, "notification");
 }
 
-TEST_F(GeofenceBannerTest, WithoutADecimalPoiOrOffTheMapScreenTheAlertOnlySaysOk) {
+TEST_F(GeofenceBannerTest, WithoutADecimalPoiOrAMapScreenToOpenItTheAlertOnlySaysOk) {
     for (const auto& idPoi : std::vector<std::optional<std::string>>{std::nullopt, "", "T1-1005", "12a"}) {
         auto banner = presentBanner(sampleGeofence(Geofence::Category::operational, idPoi));
         banner->seeInfo();
@@ -155,19 +161,24 @@ TEST_F(GeofenceBannerTest, WithoutADecimalPoiOrOffTheMapScreenTheAlertOnlySaysOk
         executor.advanceBy(1);
     }
 
-    auto otherScreen = std::make_shared<testing::MapStandInScreen>();
-    window->setRootViewController(otherScreen);
-    auto banner = presentBanner(sampleGeofence(Geofence::Category::commercial, "1005"), otherScreen.get());
-    banner->seeInfo();
-    executor.advanceBy(1);
-    ASSERT_NE(shownAlert(*otherScreen), nullptr);
-    EXPECT_EQ(buttonTitles(*shownAlert(*otherScreen)), std::vector<std::string>{"Ok"});
+    // Alerts with no map screen to open the POI on, or with one that is gone.
+    std::weak_ptr<IndoorMapPoiOpener> gone = std::make_shared<MapScreenWithOpener>();
+    for (const auto& alerts : {std::make_shared<GeofenceAlerts>(), std::make_shared<GeofenceAlerts>(gone)}) {
+        auto otherScreen = std::make_shared<testing::MapStandInScreen>();
+        window->setRootViewController(otherScreen);
+        auto banner = presentBanner(sampleGeofence(Geofence::Category::commercial, "1005"), otherScreen.get(),
+                                    BannerNeighbours{alerts});
+        banner->seeInfo();
+        executor.advanceBy(1);
+        ASSERT_NE(shownAlert(*otherScreen), nullptr);
+        EXPECT_EQ(buttonTitles(*shownAlert(*otherScreen)), std::vector<std::string>{"Ok"});
+    }
     EXPECT_TRUE(screen->opened.empty());
 }
 
 TEST_F(GeofenceBannerTest, AHostThatIsGoneGetsNoAlertAndTheBannerStillCloses) {
     auto host = std::make_shared<testing::MapStandInScreen>();
-    auto banner = BannerView::make(host.get());
+    auto banner = BannerView::make(host.get(), onTheMapScreen());
     banner->geofence = sampleGeofence(Geofence::Category::operational, std::nullopt);
     host.reset();
     EXPECT_NO_THROW(banner->seeInfo());

@@ -11,10 +11,10 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
-#include "Model/ServerObjects/LitleAirportServiceResult.h"
-#include "Model/ServerObjects/ServerCategory.h"
-#include "Model/ServerObjects/ServerElements.h"
-#include "Model/ServerObjects/ServerGeofence.h"
+#include "Network/ServerObjects/LitleAirportServiceResult.h"
+#include "Network/ServerObjects/ServerCategory.h"
+#include "Network/ServerObjects/ServerElements.h"
+#include "Network/ServerObjects/ServerGeofence.h"
 #include "ReadApiFixtureServer.h"
 
 using nlohmann::json;

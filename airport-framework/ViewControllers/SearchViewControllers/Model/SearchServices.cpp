@@ -38,7 +38,7 @@ platform::Value::Dictionary screenAnalytics(const std::string& screenName, const
 
 PoiDetailsNeighbours poiDetailsNeighbours(const SearchServices& services) {
     return {services.dataManager, services.userPosition, services.mapBuildingAndLevel, services.routeOption,
-            services.operatorSiteAddress};
+            services.operatorSiteAddress, services.airport};
 }
 
 SearchServices openingPoiDetails(SearchServices services) {

@@ -46,6 +46,9 @@ struct SearchServices {
     std::shared_ptr<const RouteOptionSource> routeOption;
     // The operator's web site, in front of brand images and pages given as relative texts.
     std::string operatorSiteAddress;
+    // The open airport, whose building and floor the detail screen's route button names; none names
+    // neither.
+    std::shared_ptr<const OpenAirportSource> airport;
 
     std::string openIcao() const;
     // The building the user is positioned in, when known.

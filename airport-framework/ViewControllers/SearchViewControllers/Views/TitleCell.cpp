@@ -1,13 +1,13 @@
 #include "ViewControllers/SearchViewControllers/Views/TitleCell.h"
 
-#include <mutex>
+#include <cairo.h>
 
 #include "Common/CartoHexColor.h"
 #include "Common/Constants.h"
 #include "Model/Fonts.h"
 #include "Model/_Building.h"
 #include "platform/foundation/Localization.h"
-#include "platform/ui/ViewRenderer.h"
+#include "platform/ui/DrawingContext.h"
 
 namespace palvexa {
 
@@ -15,33 +15,23 @@ using namespace platform::ui;
 
 namespace {
 
-void registerCornerMarkDrawer() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        ViewRenderer::registerContentDrawer([](const View& view, cairo_t* context) {
-            const auto* mark = dynamic_cast<const CornerMarkView*>(&view);
-            if (!mark) return false;
-            if (!mark->markColor) return true;
-            const auto size = view.bounds().size;
-            const auto color = *mark->markColor;
-            cairo_set_source_rgba(context, color.red, color.green, color.blue, color.alpha);
-            cairo_move_to(context, 0, 0);
-            cairo_line_to(context, size.width, 0);
-            cairo_line_to(context, size.width, size.height);
-            cairo_close_path(context);
-            cairo_fill(context);
-            return true;
-        });
-    });
-}
-
 std::shared_ptr<View> asView(const std::shared_ptr<View>& view) { return view; }
 
 }  // namespace
 
-CornerMarkView::CornerMarkView() {
-    registerCornerMarkDrawer();
-    setUserInteractionEnabled(false);
+CornerMarkView::CornerMarkView() { setUserInteractionEnabled(false); }
+
+void CornerMarkView::draw(DrawingContext& drawing) const {
+    if (!markColor) return;
+    const auto size = bounds().size;
+    const auto color = *markColor;
+    cairo_t* context = drawing.cairo();
+    cairo_set_source_rgba(context, color.red, color.green, color.blue, color.alpha);
+    cairo_move_to(context, 0, 0);
+    cairo_line_to(context, size.width, 0);
+    cairo_line_to(context, size.width, size.height);
+    cairo_close_path(context);
+    cairo_fill(context);
 }
 
 TitleCell::ChipSize TitleCell::chipSize(const TraitCollection& traits, bool isBuilding) {

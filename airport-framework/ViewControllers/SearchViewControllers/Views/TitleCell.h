@@ -20,6 +20,7 @@ class _Building;
 class CornerMarkView : public platform::ui::View {
 public:
     CornerMarkView();
+    void draw(platform::ui::DrawingContext& drawing) const override;
     std::optional<platform::ui::Color> markColor;
 };
 

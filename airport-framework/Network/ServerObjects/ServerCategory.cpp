@@ -1,6 +1,6 @@
-#include "Model/ServerObjects/ServerCategory.h"
+#include "Network/ServerObjects/ServerCategory.h"
 
-#include "Model/ServerObjects/StrictJson.h"
+#include "Network/ServerObjects/StrictJson.h"
 
 namespace palvexa {
 

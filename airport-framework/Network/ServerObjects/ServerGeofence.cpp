@@ -1,4 +1,4 @@
-#include "Model/ServerObjects/ServerGeofence.h"
+#include "Network/ServerObjects/ServerGeofence.h"
 
 namespace palvexa {
 

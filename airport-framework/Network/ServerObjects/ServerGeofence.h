@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Model/ServerObjects/StrictJson.h"
+#include "Network/ServerObjects/StrictJson.h"
 
 namespace palvexa {
 

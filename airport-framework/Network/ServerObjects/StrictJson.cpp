@@ -1,4 +1,4 @@
-#include "Model/ServerObjects/StrictJson.h"
+#include "Network/ServerObjects/StrictJson.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "Model/ServerObjects/LitleAirportServiceResult.h"
+#include "Network/ServerObjects/LitleAirportServiceResult.h"
 
-#include "Model/ServerObjects/StrictJson.h"
+#include "Network/ServerObjects/StrictJson.h"
 #include "platform/map/NTGeoJSONGeometryReader.h"
 
 namespace palvexa {

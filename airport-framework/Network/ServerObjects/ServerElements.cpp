@@ -1,6 +1,6 @@
-#include "Model/ServerObjects/ServerElements.h"
+#include "Network/ServerObjects/ServerElements.h"
 
-#include "Model/ServerObjects/StrictJson.h"
+#include "Network/ServerObjects/StrictJson.h"
 
 namespace palvexa {
 

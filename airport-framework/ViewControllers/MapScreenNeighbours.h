@@ -13,36 +13,14 @@
 #include "Model/OutdoorRoute/OutdoorTransitionHandOver.h"
 #include "Model/Route/PointToVisit.h"
 #include "Model/Route/Route.h"
+#include "ViewControllers/Shared/MapPoiCard.h"
 #include "platform/ui/ViewController.h"
 
 namespace palvexa {
 
-class _Poi;
-class CustomLocation;
-class RouteButton;
-
-// The card of selected POIs, laid over the screen's visible map.
-class MapPoiCard {
-public:
-    virtual ~MapPoiCard() = default;
-    // The tapped POI first, then its namesakes on the same floor.
-    virtual void setPois(std::vector<std::shared_ptr<_Poi>> pois) = 0;
-    // A parking spot or shared position alone in the card.
-    virtual void showCustomLocation(std::shared_ptr<CustomLocation> location) = 0;
-    // Walking order from the user; `first`, when given, stays first.
-    virtual void reorder(std::shared_ptr<_Poi> first) = 0;
-    virtual void open() = 0;
-    virtual void close() = 0;
-    // False while the card shows a parking spot or a shared position instead of a stored POI.
-    virtual bool showsStoredPoi() const = 0;
-    virtual void removeFromScreen() = 0;
-    // For VoiceOver's focus once the card opens; may be null.
-    virtual platform::ui::View* routeButton() = 0;
-};
-
 class MapScreenNeighbours {
 public:
-    using RouteAction = std::function<void(RouteButton& button)>;
+    using RouteAction = MapPoiCard::RouteAction;
     virtual ~MapScreenNeighbours() = default;
     // A new card placed on `screen`; its close button runs `close` and its route buttons `goToRoute`.
     virtual std::shared_ptr<MapPoiCard> makePoiCard(platform::ui::ViewController& screen, std::function<void()> close,

@@ -8,7 +8,7 @@
 #include "ViewControllers/Views/CopywrightButton.h"
 #include "ViewControllers/Views/FocusButton.h"
 #include "ViewControllers/Views/LocalizingActivityView.h"
-#include "ViewControllers/Map/ProtocolsAndAux/PointInMap.h"
+#include "Model/Route/PointInMap.h"
 #include "ViewControllers/Map/ProtocolsAndAux/PoiBoxScreen.h"
 #include "platform/foundation/DeviceState.h"
 #include "platform/foundation/Localization.h"

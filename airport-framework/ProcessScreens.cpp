@@ -9,6 +9,7 @@
 #include "ViewControllers/Boxes/MultiPoiBoxVController.h"
 #include "ViewControllers/Boxes/PoiDetailsForBox.h"
 #include "ViewControllers/Map/MainMapVController.h"
+#include "ViewControllers/Map/SharedMapController.h"
 #include "ViewControllers/MoreInfoPoiViewControllers/PoisDetailsViewController.h"
 #include "ViewControllers/Route/RouteViewController.h"
 #include "ViewControllers/SearchViewControllers/EmbededViewController/StartSearchTVController.h"
@@ -63,7 +64,7 @@ SearchServices processSearchServices() {
     services.flight = processModuleState();
     services.routeOption = processModuleState();
     services.mapBuildingAndLevel = [] {
-        const auto map = MainMapVController::sharedMapVC();
+        const auto map = processSharedMap()->controller();
         return std::pair{map->buildingID(), map->floorID()};
     };
     // Every search of the process, also those its start page and category list open, opens the
@@ -76,13 +77,13 @@ MultiPoiBoxNeighbours processMultiPoiBoxNeighbours() {
     neighbours.dataManager = DataManager::shared().shared_from_this();
     neighbours.userPosition = [] { return processLocationService()->userPosition(); };
     neighbours.routeSources = RouteCalculator::locationSources(neighbours.userPosition);
-    neighbours.sharedMap = [] { return std::make_shared<SharedMapForBox>(MainMapVController::sharedMapVC()); };
+    neighbours.sharedMap = [] { return std::make_shared<SharedMapForBox>(processSharedMap()->controller()); };
     neighbours.makePoiDetails = [services =
                                      processSearchServices()](const MapPoints& pois) -> std::shared_ptr<BoxPoiDetails> {
         return PoiDetailsForBox::make(services, pois);
     };
     neighbours.deleteParkingSpot = [] {
-        SharedMapSettings map(MainMapVController::sharedInstance());
+        SharedMapSettings map(processSharedMap()->existing());
         deleteSavedParkingSpot(&map);
     };
     neighbours.routeOption = processModuleState();

@@ -1,8 +1,9 @@
 #pragma once
 // The screens and cards the map screen opens that other parts of the product build: the POI card,
 // the search screen, the route preview, the position-sharing card and the outdoor hand-over's
-// invitations. Each is as narrow as the map screen uses it; a missing neighbour
-// means that screen or card does not open, and one console line says so.
+// invitations, and the host's debug option that gates the element-comment tool. Each is as narrow as
+// the map screen uses it; a missing neighbour means that screen or card does not open, and one
+// console line says so.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,6 +34,8 @@ public:
     virtual void presentShareLocation(platform::ui::ViewController& screen, const InLocation& location) = 0;
     // The invitations of the outdoor hand-over over `screen`; null when they cannot be shown.
     virtual std::shared_ptr<TransitionScreens> transitionScreens(platform::ui::ViewController& screen) = 0;
+    // The host's debug option, read at each element-marker click: its bit 2 opens the comment tool.
+    virtual std::int64_t debugOption() const = 0;
 };
 
 }  // namespace palvexa

@@ -2,6 +2,8 @@
 
 #include "ProcessScreens.h"
 #include "ViewControllers/Map/MainMapVController.h"
+#include "ViewControllers/Map/SharedMapController.h"
+#include "ViewControllers/ProcessMapScreenNeighbours.h"
 #include "platform/map/MapRenderer.h"
 #include "platform/ui/ViewRenderer.h"
 
@@ -20,12 +22,12 @@ MapScreenHost::~MapScreenHost() {
         screen_.reset();
         window_.reset();
         navigation_.reset();
-        palvexa::MainMapVController::dropSharedInstance();
+        palvexa::processSharedMap()->drop();
     });
 }
 
 void MapScreenHost::push(const std::string& icao) {
-    screen_ = palvexa::IndoorMapViewController::make({nullptr, nullptr, palvexa::processModuleState()});
+    screen_ = palvexa::IndoorMapViewController::make(palvexa::processMapScreenNeighbours());
     screen_->loadAirport(icao);
     navigation_->pushViewController(screen_, false);
 }
@@ -53,7 +55,7 @@ std::filesystem::path WindowPictures::writeWithMap(MapScreenHost& host, const st
     file += "-map.png";
     bool drawn = false;
     runOnMain([&] {
-        const auto map = palvexa::MainMapVController::sharedInstance();
+        const auto map = palvexa::processSharedMap()->existing();
         if (!map || !map->mapView()) return;
         platform::MapRenderer::writePNG(*platform::MapRenderer::render(*map->mapView()), file.string());
         drawn = true;

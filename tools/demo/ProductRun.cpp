@@ -35,7 +35,6 @@
 #include "SampleBuildingDataset.h"
 #include "SensorWalkFeeds.h"
 #include "TravellerScreens.h"
-#include "ViewControllers/ProcessMapScreenNeighbours.h"
 #include "platform/foundation/DeviceState.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/ManualExecutor.h"
@@ -278,7 +277,6 @@ int runProduct(std::ostream& report, const ProductRunOptions& options) {
 
     // 3. The map screen, with the process's own cards and screens around it, pushed in a window; it
     // downloads the airport, opens it and draws it. The navigation screen's voice goes into guidance.wav.
-    palvexa::IndoorMapViewController::connectScreens(std::make_shared<palvexa::ProcessMapScreenNeighbours>());
     NavigationWatch navigation(options.out / kGuidanceFile);
     std::ofstream utteranceLog(options.out / kUtteranceLogFile);
     MapScreenHost screen;

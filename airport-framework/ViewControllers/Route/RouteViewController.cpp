@@ -9,8 +9,10 @@
 #include "Model/RouteModel/PMROption.h"
 #include "Model/_Poi.h"
 #include "Module/DefaultNeighbours.h"
+#include "ProcessScreens.h"
 #include "ViewControllers/CustomAlertViewController/CustomAlertViewController.h"
 #include "ViewControllers/Map/MainMapVController.h"
+#include "ViewControllers/Map/SharedMapController.h"
 #include "ViewControllers/Route/GuidanceFigures.h"
 #include "ViewControllers/Route/SharedNavigationMap.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -77,7 +79,7 @@ RouteScreenNeighbours RouteViewController::neighbours() {
         std::lock_guard lock(connectedMutex);
         if (connected()) neighbours = *connected();
     }
-    const auto sharedMap = MainMapVController::sharedMapVC();
+    const auto sharedMap = processSharedMap()->controller();
     if (!neighbours.map) neighbours.map = std::make_shared<SharedNavigationMap>(sharedMap);
     if (!neighbours.location) neighbours.location = processLocationService();
     if (!neighbours.engineSources) neighbours.engineSources = TurnByTurn::dataManagerSources();

@@ -110,12 +110,14 @@ public:
     }
     void presentShareLocation(ViewController&, const InLocation&) override { ++shareCards; }
     std::shared_ptr<TransitionScreens> transitionScreens(ViewController&) override { return nullptr; }
+    std::int64_t debugOption() const override { return option; }
 
     const std::shared_ptr<RecordingCard> card = std::make_shared<RecordingCard>();
     std::shared_ptr<ViewController> preview;
     std::vector<std::int64_t> previewDestinations;
     bool previewHadRoute = false;
     int cardsMade = 0, searchScreens = 0, shareCards = 0;
+    std::int64_t option = 0;
 };
 
 class MapScreenHost : public MapScreenHostFixture {
@@ -124,13 +126,9 @@ protected:
 
     void SetUp() override {
         MapScreenHostFixture::SetUp();
-        IndoorMapViewController::connectScreens(screens);
+        mapScreens = screens;
         // The first-launch invitation was seen: its dialog would cover the screen driven here.
         platform::UserDefaults::standard().setBool(MainMapVController::kFirstLaunchPRMSettingsKey, true);
-    }
-    void TearDown() override {
-        MapScreenHostFixture::TearDown();
-        IndoorMapViewController::connectScreens(nullptr);
     }
 };
 
@@ -261,18 +259,26 @@ TEST_F(MapScreenHost, HostAppLoadsTheAirportOpensPoisAndUsesTheScreen) {
     EXPECT_EQ(screen->startPoiId, std::nullopt);
     picture("04-back-from-route");
 
-    // An element marker opens the comment tool only under the debug option's bit 2.
+    // An element marker opens the comment tool only under bit 2 of the debug option the screen's
+    // neighbours hand it; the module's own option is not read.
     auto plcs = view->fetch(_Plc::fetchRequest());
     ASSERT_TRUE(plcs && !plcs->empty());
     const auto idPlc = plcs->front()->idPlc();
-    for (const std::int64_t option : {1, 2}) {
-        module._debugOption = option;
+    struct DebugCase {
+        std::int64_t handed, modules;
+        bool opens;
+    };
+    for (const auto& [handed, modules, opens] :
+         {DebugCase{1, 0, false}, DebugCase{2, 0, true}, DebugCase{0, 2, false}}) {
+        screens->option = handed;
+        module._debugOption = modules;
         onMain([&] { screen->plcClicked(idPlc, nullptr); });
         settle();
-        EXPECT_EQ(presented<PlcReporterViewController>(*screen) != nullptr, option == 2) << option;
-        if (option == 2) picture("04b-element-comment-tool");
+        EXPECT_EQ(presented<PlcReporterViewController>(*screen) != nullptr, opens) << handed << " " << modules;
+        if (opens) picture("04b-element-comment-tool");
         dismissPresented(*screen);
     }
+    screens->option = 0;
     module._debugOption = 0;
 
     // The terminal and floor button opens the selector; choosing T2's upper level moves the map.
@@ -402,7 +408,7 @@ TEST_F(MapScreenHost, HostAppLoadsTheAirportOpensPoisAndUsesTheScreen) {
     std::shared_ptr<IndoorMapViewController> offlineStored;
     onMain([&] {
         DataManager::shared().setCrtAirport(nullptr);  // no airport open when the view loads
-        offlineStored = IndoorMapViewController::make();
+        offlineStored = IndoorMapViewController::make(processMapScreenNeighbours(screens));
         navigation->pushViewController(offlineStored, false);
     });
     settle();
@@ -419,7 +425,7 @@ TEST_F(MapScreenHost, HostAppLoadsTheAirportOpensPoisAndUsesTheScreen) {
     int blockCalls = 0;
     std::shared_ptr<IndoorMapViewController> poiScreen;
     onMain([&] {
-        poiScreen = IndoorMapViewController::make();
+        poiScreen = IndoorMapViewController::make(processMapScreenNeighbours(screens));
         EXPECT_TRUE(poiScreen->loadPoi(tapped->idPoi(), "TEST", [&](bool, auto) { ++blockCalls; }));
         navigation->pushViewController(poiScreen, false);
     });

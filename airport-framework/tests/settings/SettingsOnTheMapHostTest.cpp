@@ -20,6 +20,8 @@
 #include "ModuleHostFixture.h"
 #include "Position/MultisourceLocation.h"
 #include "SampleAirport.h"
+#include "ProcessScreens.h"
+#include "ViewControllers/Map/SharedMapController.h"
 #include "ViewControllers/Boxes/MultiPoiBoxVController.h"
 #include "ViewControllers/Boxes/ShareLocationVController.h"
 #include "ViewControllers/Boxes/Views/PoiInfoCell.h"
@@ -92,7 +94,6 @@ protected:
         SharedLinkSettings links;
         links.allowedHosts = {kShareHost};
         SharedLinkSettings::use(links);
-        IndoorMapViewController::connectScreens(screens);
         onMain([&] {
             navigation = std::make_shared<NavigationController>(std::make_shared<ViewController>());
             window = std::make_shared<Window>();
@@ -104,10 +105,9 @@ protected:
         onMain([&] {
             window.reset();
             navigation.reset();
-            MainMapVController::dropSharedInstance();
+            processSharedMap()->drop();
         });
         ModuleHostFixture::TearDown();
-        IndoorMapViewController::connectScreens(nullptr);
         SharedLinkSettings::use(SharedLinkSettings());
     }
 
@@ -187,7 +187,7 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
     ASSERT_FALSE(defaults.boolValue(PMRFirstLaunchVController::kFirstLaunchKey));
     std::shared_ptr<IndoorMapViewController> screen;
     onMain([&] {
-        screen = IndoorMapViewController::make();
+        screen = IndoorMapViewController::make(processMapScreenNeighbours(screens));
         screen->loadAirport("TEST");
         navigation->pushViewController(screen, false);
     });
@@ -486,7 +486,7 @@ TEST_F(SettingsOnTheMap, TheMapOpensTheSettingsScreensAndDrawsTheParkingSpot) {
     onMain([&] { map.selectTerminal(kTerminal1, kT1Arrivals); });
     settle();
     onMain([&] {
-        auto survey = RouteSurvey::standard(MainMapVController::sharedInstance())->makeSurvey({});
+        auto survey = RouteSurvey::standard(processSharedMap()->existing())->makeSurvey({});
         survey->setModalPresentationStyle(ModalPresentationStyle::fullScreen);
         navigation->present(survey, true);
     });

@@ -72,6 +72,9 @@ TEST_F(AccessPointDatabaseTest, MoreIdentifiersThanOneStatementMayBindAreQueried
 
 TEST_F(AccessPointDatabaseTest, AQueryDuringAStoreWaitsForItInsteadOfFindingNothing) {
     ASSERT_TRUE(database.storeInDatabaseBuildindApsMapping({{"A", {"1"}}}, true));
+    // Back-to-back stores can keep a reader waiting past the usual timeout on a loaded machine (the lock
+    // is not handed out in turn); the timeout has its own test, this one is about never reading half a store.
+    database.busyTimeoutMilliseconds = 120'000;
     // Another connection replaces the table again and again in exclusive transactions.
     std::atomic<bool> done = false;
     std::thread writer([&] {

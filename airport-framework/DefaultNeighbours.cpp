@@ -20,6 +20,7 @@
 #include "ViewControllers/IndoorMapViewController.h"
 #include "ViewControllers/Config-PMR/PMRFirstLaunchVController.h"
 #include "ViewControllers/Map/MainMapVController.h"
+#include "ViewControllers/Map/SharedMapController.h"
 #include "ViewControllers/ProcessMapScreenNeighbours.h"
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
 #include "ViewControllers/SearchViewControllers/SearchScreenForModule.h"
@@ -84,13 +85,12 @@ public:
 class ProcessModuleScreens : public ModuleScreens {
 public:
     std::shared_ptr<ModuleMapScreen> makeIndoorMapViewController() override {
-        return IndoorMapViewController::make(
-            {nullptr, mapScreens_, processModuleState(), processFlightCardNeighbours()});
+        return IndoorMapViewController::make(processMapScreenNeighbours(mapScreens_));
     }
     std::shared_ptr<ModuleSearchScreen> makeMainSearchViewController() override {
         return std::make_shared<SearchScreenForModule>(ProcessMapScreenNeighbours::searchScreen());
     }
-    void ensureSharedMapController() override { MainMapVController::sharedMapVC(); }
+    void ensureSharedMapController() override { processSharedMap()->controller(); }
     // The link's values are checked here (finite, in range, whole ids); the module places the ids.
     std::shared_ptr<CustomLocation> customLocationWithParams(
         const std::vector<platform::URLQueryItem>& items) override {
@@ -106,7 +106,7 @@ private:
 // the shared module's enterInGeofenceAction.
 class HostGeofenceAudience : public GeofenceAudience {
 public:
-    bool hasMapController() const override { return MainMapVController::sharedInstance() != nullptr; }
+    bool hasMapController() const override { return processSharedMap()->existing() != nullptr; }
     bool isMapScreenVisible() const override { return IndoorMapViewController::isMapScreenVisible(); }
     bool enterInGeofenceAction(const GeofenceNew& message) override {
         const auto& action = IndoorModule::shared().enterInGeofenceAction;
@@ -117,7 +117,7 @@ public:
 // The shared map controller while it exists; the location service never makes one.
 class SharedMapScreens : public LocationScreens {
 public:
-    std::shared_ptr<LocationMapScreen> sharedMap() const override { return MainMapVController::sharedInstance(); }
+    std::shared_ptr<LocationMapScreen> sharedMap() const override { return processSharedMap()->existing(); }
 };
 
 // The airport data the location service reads: the data manager's open airport and geofence
@@ -258,9 +258,14 @@ std::shared_ptr<ModuleFlightTickets> storedFlightTickets(
     return std::make_shared<StoredFlightTickets>(std::move(importContext));
 }
 
-MapControllerNeighbours MainMapVController::processNeighbours() {
-    return {DataManager::shared().shared_from_this(), std::make_shared<LocationServiceForMap>(processLocationService()),
-            std::make_shared<SharedMapScreensPresenter>()};
+std::shared_ptr<SharedMapController> processSharedMap() {
+    // Never destroyed: a controller released at exit would reach the store off the main queue.
+    static const auto* map = new std::shared_ptr<SharedMapController>(std::make_shared<SharedMapController>([] {
+        return MapControllerNeighbours{DataManager::shared().shared_from_this(),
+                                       std::make_shared<LocationServiceForMap>(processLocationService()),
+                                       std::make_shared<SharedMapScreensPresenter>()};
+    }));
+    return *map;
 }
 
 ModuleNeighbours withDefaultNeighbours(ModuleNeighbours neighbours) {

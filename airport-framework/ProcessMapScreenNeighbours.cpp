@@ -1,6 +1,8 @@
 #include "ViewControllers/ProcessMapScreenNeighbours.h"
 
+#include "Model/DataManager.h"
 #include "Module/DefaultNeighbours.h"
+#include "Module/IndoorModule.h"
 #include "ProcessScreens.h"
 #include "Position/MultisourceLocation.h"
 #include "ViewControllers/Boxes/MultiPoiBoxCard.h"
@@ -8,6 +10,7 @@
 #include "ViewControllers/Config-PMR/InvitationDialogScreens.h"
 #include "ViewControllers/IndoorMapViewController.h"
 #include "ViewControllers/Map/MainMapVController.h"
+#include "ViewControllers/Map/SharedMapController.h"
 #include "ViewControllers/PreRoute/PreRouteViewController.h"
 #include "ViewControllers/SharedMapForPreRoute.h"
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
@@ -34,7 +37,7 @@ std::shared_ptr<MainSearchViewController> ProcessMapScreenNeighbours::searchScre
 std::shared_ptr<platform::ui::ViewController> ProcessMapScreenNeighbours::makeRoutePreview(
     std::optional<Route> route, std::vector<std::shared_ptr<const PointToVisit>> listOfPois) {
     auto neighbours = processPreRouteNeighbours();
-    neighbours.map = std::make_shared<SharedMapForPreRoute>(MainMapVController::sharedMapVC());
+    neighbours.map = std::make_shared<SharedMapForPreRoute>(processSharedMap()->controller());
     neighbours.calculatorSources =
         RouteCalculator::locationSources([] { return processLocationService()->userPosition(); });
     auto preview = std::make_shared<PreRouteViewController>(std::move(neighbours));
@@ -49,7 +52,7 @@ void ProcessMapScreenNeighbours::presentShareLocation(platform::ui::ViewControll
     if (!map) return;
     auto card = shareCard_.lock();
     if (!card || card->parent() != &screen) {
-        const auto shown = std::make_shared<SharedMapSettings>(MainMapVController::sharedInstance());
+        const auto shown = std::make_shared<SharedMapSettings>(processSharedMap()->existing());
         card = std::make_shared<ShareLocationVController>(shown, shown);
         card->closeAction = [weak = std::weak_ptr<ShareLocationVController>(card)] {
             const auto closed = weak.lock();
@@ -70,6 +73,15 @@ std::shared_ptr<TransitionScreens> ProcessMapScreenNeighbours::transitionScreens
     auto* map = dynamic_cast<IndoorMapViewController*>(&screen);
     if (!map) return nullptr;
     return std::make_shared<InvitationDialogScreens>(map->weak_from_this());
+}
+
+std::int64_t ProcessMapScreenNeighbours::debugOption() const { return IndoorModule::shared()._debugOption; }
+
+IndoorMapViewController::Neighbours processMapScreenNeighbours(std::shared_ptr<MapScreenNeighbours> screens) {
+    const auto state = processModuleState();
+    return {DataManager::shared().shared_from_this(), processSharedMap(),
+            screens ? std::move(screens) : std::make_shared<ProcessMapScreenNeighbours>(), state, state,
+            processFlightCardNeighbours()};
 }
 
 }  // namespace palvexa

@@ -12,6 +12,7 @@
 #include "ViewControllers/Boxes/MultiPoiBoxVController.h"
 #include "ViewControllers/Boxes/PoiDetailsForBox.h"
 #include "ViewControllers/Map/MainMapVController.h"
+#include "ViewControllers/Map/SharedMapController.h"
 #include "ViewControllers/Route/RouteViewController.h"
 #include "ViewControllers/Route/SharedNavigationMap.h"
 #include "ViewControllers/SearchViewControllers/EmbededViewController/StartSearchTVController.h"
@@ -94,7 +95,7 @@ SearchServices processSearchServices() {
     services.routeOption = processModuleState();
     services.airport = processModuleState();
     services.mapBuildingAndLevel = [] {
-        const auto map = MainMapVController::sharedMapVC();
+        const auto map = processSharedMap()->controller();
         return std::pair{map->buildingID(), map->floorID()};
     };
     services.operatorSiteAddress = ReadApiSettings::current().operatorSiteAddress;
@@ -108,13 +109,13 @@ MultiPoiBoxNeighbours processMultiPoiBoxNeighbours() {
     neighbours.dataManager = DataManager::shared().shared_from_this();
     neighbours.userPosition = [] { return processLocationService()->userPosition(); };
     neighbours.routeSources = RouteCalculator::locationSources(neighbours.userPosition);
-    neighbours.sharedMap = [] { return std::make_shared<SharedMapForBox>(MainMapVController::sharedMapVC()); };
+    neighbours.sharedMap = [] { return std::make_shared<SharedMapForBox>(processSharedMap()->controller()); };
     neighbours.makePoiDetails = [services =
                                      processSearchServices()](const MapPoints& pois) -> std::shared_ptr<BoxPoiDetails> {
         return PoiDetailsForBox::make(services, pois);
     };
     neighbours.deleteParkingSpot = [] {
-        SharedMapSettings map(MainMapVController::sharedInstance());
+        SharedMapSettings map(processSharedMap()->existing());
         deleteSavedParkingSpot(&map);
     };
     neighbours.routeOption = processModuleState();
@@ -136,7 +137,7 @@ PreRoutePointSelection processPointSelection() {
 
 RouteScreenNeighbours processRouteScreenNeighbours() {
     RouteScreenNeighbours neighbours;
-    const auto sharedMap = MainMapVController::sharedMapVC();
+    const auto sharedMap = processSharedMap()->controller();
     neighbours.map = std::make_shared<SharedNavigationMap>(sharedMap);
     neighbours.location = processLocationService();
     neighbours.engineSources = TurnByTurn::dataManagerSources();

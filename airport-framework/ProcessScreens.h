@@ -13,6 +13,8 @@
 
 namespace palvexa {
 
+class SharedMapController;
+
 // What screens read of the module's present state, answered over the process's module.
 class ProcessModuleState final : public OpenAirportSource,
                                  public UserPositionSource,
@@ -28,6 +30,10 @@ public:
 };
 
 std::shared_ptr<ProcessModuleState> processModuleState();
+
+// The process's one map controller, made with the shared data manager, the process's location service
+// and the screens the map presents over itself (DefaultNeighbours.cpp).
+std::shared_ptr<SharedMapController> processSharedMap();
 
 // The search screens' services: the shared data manager, the process's location service, the module's
 // flight, its ticket's neighbours and route option, the shared map controller's building and level, the

@@ -6,7 +6,6 @@
 #include "Model/OutdoorRoute/OutdoorTransitionManager.h"
 #include "Model/RouteModel/RouteCalculator.h"
 #include "Model/_Airport.h"
-#include "Module/IndoorModule.h"
 #include "ViewControllers/IndoorMapViewController.h"
 #include "ViewControllers/PreRoute/PreRouteResumption.h"
 #include "ViewControllers/PreRoute/PreRouteViewController.h"
@@ -40,9 +39,7 @@ std::optional<PositioningState> positioningStateOf(const ShowActivityState& stat
     return std::nullopt;
 }
 
-std::optional<PositionStatus> userPositionStatus() {
-    const auto& location = IndoorModule::shared().location();
-    const auto position = location ? location->userPosition() : std::nullopt;
+std::optional<PositionStatus> positionStatusOf(const std::optional<InLocation>& position) {
     if (!position) return std::nullopt;
     switch (position->status) {
         case InLocation::Status::outdoor:
@@ -71,7 +68,11 @@ void IndoorMapViewController::startSavedTransition() {
         return;
     }
     const auto airport = neighbours_.dataManager->crtAirport();
-    OutdoorTransitionHandOver::Services services{neighbours_.dataManager->container().viewContext(), userPositionStatus,
+    OutdoorTransitionHandOver::Services services{neighbours_.dataManager->container().viewContext(),
+                                                 [position = neighbours_.position] {
+                                                     return position ? positionStatusOf(position->userPosition())
+                                                                     : std::nullopt;
+                                                 },
                                                  handOverRouteToPois()};
     try {
         handOver_ = OutdoorTransitionHandOver::start(*saved, screens, airport ? airport->icao().value_or("") : "",
@@ -108,10 +109,8 @@ OutdoorTransitionHandOver::RouteToPois IndoorMapViewController::handOverRouteToP
         if (const auto self = screen.lock()) self->leaveMap();
     };
     resumption.routeOption = neighbours_.routeOption;
-    resumption.sources = RouteCalculator::locationSources([] {
-        const auto& location = IndoorModule::shared().location();
-        return location ? location->userPosition() : std::nullopt;
-    });
+    resumption.sources = RouteCalculator::locationSources(
+        [position = neighbours_.position] { return position ? position->userPosition() : std::nullopt; });
     return resumption.routeToPois();
 }
 

@@ -19,6 +19,7 @@
 #include "ViewControllers/IndoorMapViewController.h"
 #include "ViewControllers/Map/MainMapVController.h"
 #include "ViewControllers/Map/ProtocolsAndAux/StoredMapPoints.h"
+#include "ViewControllers/Map/SharedMapController.h"
 #include "ViewControllers/PlcReporter/PlcClickRouting.h"
 #include "ViewControllers/CustomAlertViewController/GeofenceAlerts.h"
 #include "ViewControllers/Views/BannerView.h"
@@ -43,9 +44,13 @@ std::string languageOrQuestionMark() { return platform::preferredLanguageCode().
 // The shared map as the element-comment tool sees it, read when its dismissal is over.
 class SharedMapSelection : public SelectedMarkerMap {
 public:
+    explicit SharedMapSelection(std::shared_ptr<SharedMapController> map) : map_(std::move(map)) {}
     void unselectingPoi() override {
-        if (const auto map = MainMapVController::sharedInstance()) map->unselectingPoi();
+        if (const auto map = map_->existing()) map->unselectingPoi();
     }
+
+private:
+    std::shared_ptr<SharedMapController> map_;
 };
 
 }  // namespace
@@ -225,17 +230,18 @@ void IndoorMapViewController::notificationReceive(const platform::Notification& 
 }
 
 void IndoorMapViewController::plcClicked(std::int64_t id, std::shared_ptr<platform::NTMarker> marker) {
-    if ((IndoorModule::shared()._debugOption & kPlcReporterDebugBit) == 0) return;
-    platform::onMain([screen = weak_from_this(), id, marker] {
+    const auto debugOption = neighbours_.screens ? neighbours_.screens->debugOption() : 0;
+    if ((debugOption & kPlcReporterDebugBit) == 0) return;
+    platform::onMain([screen = weak_from_this(), id, marker, debugOption] {
         const auto self = screen.lock();
         if (!self) return;
         if (marker) {
             self->closeBox();
             if (self->mapViewController) self->mapViewController->unselectingPoi();
         }
-        const auto element = presentPlcReporter(IndoorModule::shared()._debugOption, id,
-                                                *self->neighbours_.dataManager->container().viewContext(), *self,
-                                                [] { return std::make_shared<SharedMapSelection>(); });
+        const auto element =
+            presentPlcReporter(debugOption, id, *self->neighbours_.dataManager->container().viewContext(), *self,
+                               [map = self->neighbours_.map] { return std::make_shared<SharedMapSelection>(map); });
         if (element && marker && self->mapViewController) self->selectElement(*element, marker);
     });
 }

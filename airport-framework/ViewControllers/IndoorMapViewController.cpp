@@ -12,6 +12,7 @@
 #include "Module/IndoorModule.h"
 #include "ViewControllers/Map/MainMapVController.h"
 #include "ViewControllers/Map/MapContainers.h"
+#include "ViewControllers/Map/SharedMapController.h"
 #include "ViewControllers/Map/ProtocolsAndAux/DrawBlueDot.h"
 #include "ViewControllers/Views/ShowActivityState.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -34,11 +35,6 @@ std::optional<std::string> languageCode() { return platform::preferredLanguageCo
 
 std::string decimalOrEmpty(std::optional<std::int64_t> value) { return value ? std::to_string(*value) : ""; }
 
-std::shared_ptr<MapScreenNeighbours>& connectedScreens() {
-    static std::shared_ptr<MapScreenNeighbours> screens;
-    return screens;
-}
-
 }  // namespace
 
 std::shared_ptr<IndoorMapViewController> IndoorMapViewController::make(Neighbours neighbours) {
@@ -48,14 +44,7 @@ std::shared_ptr<IndoorMapViewController> IndoorMapViewController::make(Neighbour
 }
 
 IndoorMapViewController::IndoorMapViewController(Neighbours neighbours)
-    : fligtView(std::make_shared<FlightView>(neighbours.flightCard.view())), neighbours_(std::move(neighbours)) {
-    if (!neighbours_.dataManager) neighbours_.dataManager = DataManager::shared().shared_from_this();
-    if (!neighbours_.screens) neighbours_.screens = connectedScreens();
-}
-
-void IndoorMapViewController::connectScreens(std::shared_ptr<MapScreenNeighbours> screens) {
-    connectedScreens() = std::move(screens);
-}
+    : fligtView(std::make_shared<FlightView>(neighbours.flightCard.view())), neighbours_(std::move(neighbours)) {}
 
 IndoorMapViewController::~IndoorMapViewController() {
     auto& center = platform::NotificationCenter::defaultCenter();
@@ -70,24 +59,31 @@ bool IndoorMapViewController::isMapScreenVisible() { return visibleMapScreens.lo
 
 void IndoorMapViewController::configureInit() {
     // A new map screen starts from a clean map.
-    if (const auto existing = MainMapVController::sharedInstance()) existing->resetMapVC();
-    const auto map = MainMapVController::sharedMapVC();
+    if (const auto existing = neighbours_.map->existing()) existing->resetMapVC();
+    const auto map = neighbours_.map->controller();
     map->indoorCount = map->indoorCount ? *map->indoorCount + 1 : 1;
     counted_ = true;
 }
 
 void IndoorMapViewController::loadView() {
-    using namespace platform::ui;
+    using platform::ui::View;
     auto root = std::make_shared<View>();
-    root->setBackgroundColor(Color::white());
+    root->setBackgroundColor(platform::ui::Color::white());
     for (const auto& view :
          {mapViewContainer_, headerBarView_, visibleMapContainer_, std::static_pointer_cast<View>(fligtView)}) {
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
         root->addSubview(view);
     }
+    buildSearchBar();
+    layOut(*root);
+    fligtView->setHidden(true);
+    setView(root);
+}
+
+void IndoorMapViewController::buildSearchBar() {
+    using namespace platform::ui;
     backButton->setTranslatesAutoresizingMaskIntoConstraints(false);
     searchButton->setTranslatesAutoresizingMaskIntoConstraints(false);
-
     headerBarView_->setBackgroundColor(Color::white());
     headerBarView_->layer().setCornerRadius(8);
     headerBarView_->layer().setShadowColor(Constants::Color::blackCoorBlue);
@@ -104,33 +100,30 @@ void IndoorMapViewController::loadView() {
     searchButton->setContentHorizontalAlignment(ContentHorizontalAlignment::leading);
     searchButton->setTitleColor(Constants::Color::searchTextColoer);
 
-    const std::map<std::string, std::shared_ptr<View>> barViews{{"backButton", backButton},
-                                                                {"searchButton", searchButton}};
-    LayoutConstraint::activate(LayoutConstraint::constraints("[backButton(45)]-5-[searchButton]", 0, {}, barViews));
-    LayoutConstraint::activate(LayoutConstraint::constraints("V:|-0-[searchButton]-0-|", 0, {}, barViews));
+    LayoutConstraint::activateFormats({"[backButton(45)]-5-[searchButton]", "V:|-0-[searchButton]-0-|"},
+                                      {{"backButton", backButton}, {"searchButton", searchButton}});
     LayoutConstraint::activate({backButton->leadingAnchor().constraintEqualTo(headerBarView_->leadingAnchor()),
                                 searchButton->trailingAnchor().constraintEqualTo(headerBarView_->trailingAnchor()),
                                 backButton->centerYAnchor().constraintEqualTo(searchButton->centerYAnchor()),
                                 backButton->heightAnchor().constraintEqualTo(backButton->widthAnchor())});
+}
 
-    const std::map<std::string, std::shared_ptr<View>> views{{"mapViewContainer", mapViewContainer_},
-                                                             {"headerBarView", headerBarView_},
-                                                             {"visibleMapContainer", visibleMapContainer_},
-                                                             {"fligtView", fligtView}};
-    for (const char* format : {"|-0-[mapViewContainer]-0-|", "|-0-[visibleMapContainer]-0-|", "|-0-[fligtView]-0-|",
-                               "V:[headerBarView(>=44)]-0-[visibleMapContainer]", "V:[visibleMapContainer]-(0@250)-|",
-                               "V:|-0-[mapViewContainer]-0-|", "V:[fligtView]-0-|"}) {
-        LayoutConstraint::activate(LayoutConstraint::constraints(format, 0, {}, views));
-    }
+void IndoorMapViewController::layOut(platform::ui::View& root) {
+    LayoutConstraint::activateFormats(
+        {"|-0-[mapViewContainer]-0-|", "|-0-[visibleMapContainer]-0-|", "|-0-[fligtView]-0-|",
+         "V:[headerBarView(>=44)]-0-[visibleMapContainer]", "V:[visibleMapContainer]-(0@250)-|",
+         "V:|-0-[mapViewContainer]-0-|", "V:[fligtView]-0-|"},
+        {{"mapViewContainer", mapViewContainer_},
+         {"headerBarView", headerBarView_},
+         {"visibleMapContainer", visibleMapContainer_},
+         {"fligtView", fligtView}});
     LayoutConstraint::activate(
-        {headerBarView_->leadingAnchor().constraintEqualTo(root->leadingAnchor(), 8),
-         headerBarView_->trailingAnchor().constraintEqualTo(root->trailingAnchor(), -8),
-         headerBarView_->topAnchor().constraintEqualTo(root->safeAreaLayoutGuide().topAnchor(), 4),
-         visibleMapContainer_->bottomAnchor().constraintLessThanOrEqualTo(root->safeAreaLayoutGuide().bottomAnchor())});
+        {headerBarView_->leadingAnchor().constraintEqualTo(root.leadingAnchor(), 8),
+         headerBarView_->trailingAnchor().constraintEqualTo(root.trailingAnchor(), -8),
+         headerBarView_->topAnchor().constraintEqualTo(root.safeAreaLayoutGuide().topAnchor(), 4),
+         visibleMapContainer_->bottomAnchor().constraintLessThanOrEqualTo(root.safeAreaLayoutGuide().bottomAnchor())});
     // Activated while the flight card shows.
     flightViewLayout = visibleMapContainer_->bottomAnchor().constraintLessThanOrEqualTo(fligtView->topAnchor());
-    fligtView->setHidden(true);
-    setView(root);
 }
 
 void IndoorMapViewController::viewDidLoad() {
@@ -229,17 +222,17 @@ void IndoorMapViewController::viewWillDisappear(bool) {
 
 void IndoorMapViewController::didMove(platform::ui::ViewController* parent) {
     if (parent) return;
-    const auto map = MainMapVController::sharedMapVC();
+    const auto map = neighbours_.map->controller();
     if (map->indoorCount && counted_) {
         counted_ = false;
         map->indoorCount = *map->indoorCount - 1;
-        if (*map->indoorCount <= 0) MainMapVController::dropSharedInstance();
+        if (*map->indoorCount <= 0) neighbours_.map->drop();
     }
     mapViewController.reset();
 }
 
 void IndoorMapViewController::catchMap() {
-    const auto map = MainMapVController::sharedMapVC();
+    const auto map = neighbours_.map->controller();
     mapViewController = map;
     addChild(map);
     placeSharedMap(*map, *mapViewContainer_, *visibleMapContainer_);

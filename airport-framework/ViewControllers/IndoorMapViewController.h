@@ -35,6 +35,7 @@ namespace palvexa {
 class DataManager;
 struct Geofence;
 class MainMapVController;
+class SharedMapController;
 class RouteButton;
 class _Plc;
 class _Poi;
@@ -50,20 +51,22 @@ class IndoorMapViewController : public CanShowMap,
                                 public std::enable_shared_from_this<IndoorMapViewController> {
 public:
     struct Neighbours {
-        std::shared_ptr<DataManager> dataManager;  // the process's when none is given
+        std::shared_ptr<DataManager> dataManager;
+        // The process's one map controller, borrowed while the screen is shown; required.
+        std::shared_ptr<SharedMapController> map;
         std::shared_ptr<MapScreenNeighbours> screens;
         // The option the hand-over's route is computed with; none computes it with no option.
         std::shared_ptr<const RouteOptionSource> routeOption;
+        // The user's position the hand-over reads; none reads no position.
+        std::shared_ptr<const UserPositionSource> position;
         // The flight card's; without a flight source and a host action the card stays hidden.
         FlightCardNeighbours flightCard;
     };
     // Seconds the no-guidance notice stays away once the user ticks "Do not show it again".
     static constexpr double kNoGuidanceQuietSeconds = 7776000;  // 90 days
 
-    // The cards and screens every map screen made without its own opens; none until connected.
-    static void connectScreens(std::shared_ptr<MapScreenNeighbours> screens);
     // A new map screen resets the shared map and counts itself among its holders.
-    static std::shared_ptr<IndoorMapViewController> make(Neighbours neighbours = {});
+    static std::shared_ptr<IndoorMapViewController> make(Neighbours neighbours);
     ~IndoorMapViewController() override;
 
     // Host operations.
@@ -145,6 +148,10 @@ public:
 private:
     explicit IndoorMapViewController(Neighbours neighbours);
     void configureInit();
+    // The white bar along the top with the back button and the search field's button.
+    void buildSearchBar();
+    // The containers of the map, the visible map and the flight card, and the bar above them.
+    void layOut(platform::ui::View& root);
     void loadMap();
     void applyDownloads(const AirportRequests& requests);
     void connectSearch();

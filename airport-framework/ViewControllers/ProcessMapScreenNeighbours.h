@@ -2,10 +2,11 @@
 // The process's own screens and cards around the map screen: the selected-POI box as the POI card,
 // the position-sharing card, the search screen, the route preview on the shared map and the outdoor
 // hand-over's invitations in the first-launch dialog.
-// DefaultNeighbours hands one to the map screens the module makes; defined at the top of the product
+// DefaultNeighbours hands them to the map screens the module makes; defined at the top of the product
 // (ProcessMapScreenNeighbours.cpp) with the other composition files. Main queue only.
 #include <memory>
 
+#include "ViewControllers/IndoorMapViewController.h"
 #include "ViewControllers/MapScreenNeighbours.h"
 
 namespace palvexa {
@@ -25,9 +26,15 @@ public:
     // Made on the first long press on a screen and reused there until the card closes.
     void presentShareLocation(platform::ui::ViewController& screen, const InLocation& location) override;
     std::shared_ptr<TransitionScreens> transitionScreens(platform::ui::ViewController& screen) override;
+    // The module's own.
+    std::int64_t debugOption() const override;
 
 private:
     std::weak_ptr<ShareLocationVController> shareCard_;
 };
+
+// The map screen's neighbours over the process: the shared data manager and map controller, `screens`
+// (the process's own when none is given) and the module's state.
+IndoorMapViewController::Neighbours processMapScreenNeighbours(std::shared_ptr<MapScreenNeighbours> screens = nullptr);
 
 }  // namespace palvexa

@@ -2,6 +2,8 @@
 
 #include "ProcessScreens.h"
 #include "ViewControllers/Map/MainMapVController.h"
+#include "ViewControllers/Map/SharedMapController.h"
+#include "ViewControllers/ProcessMapScreenNeighbours.h"
 #include "platform/map/MapRenderer.h"
 #include "platform/ui/ViewRenderer.h"
 
@@ -20,13 +22,12 @@ MapScreenHost::~MapScreenHost() {
         screen_.reset();
         window_.reset();
         navigation_.reset();
-        palvexa::MainMapVController::dropSharedInstance();
+        palvexa::processSharedMap()->drop();
     });
 }
 
 void MapScreenHost::push(const std::string& icao) {
-    screen_ = palvexa::IndoorMapViewController::make(
-        {nullptr, nullptr, palvexa::processModuleState(), palvexa::processFlightCardNeighbours()});
+    screen_ = palvexa::IndoorMapViewController::make(palvexa::processMapScreenNeighbours());
     screen_->loadAirport(icao);
     navigation_->pushViewController(screen_, false);
 }
@@ -56,7 +57,7 @@ std::filesystem::path WindowPictures::writeWithMap(MapScreenHost& host, const st
     file += "-map.png";
     platform::ui::ImageRef picture;
     runOnMain([&] {
-        const auto map = palvexa::MainMapVController::sharedInstance();
+        const auto map = palvexa::processSharedMap()->existing();
         if (map && map->mapView()) picture = platform::MapRenderer::render(*map->mapView())->image();
     });
     if (!picture) return window;

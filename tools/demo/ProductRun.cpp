@@ -36,7 +36,6 @@
 #include "SampleBuildingDataset.h"
 #include "SensorWalkFeeds.h"
 #include "TravellerScreens.h"
-#include "ViewControllers/ProcessMapScreenNeighbours.h"
 #include "platform/foundation/DeviceState.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/ManualExecutor.h"
@@ -296,7 +295,6 @@ private:
     // 3. The map screen, with the process's own cards and screens around it, pushed in a window; it
     // downloads the airport, opens it and draws it. The navigation screen's voice goes into guidance.wav.
     bool drawTheAirportsMap() {
-        palvexa::IndoorMapViewController::connectScreens(std::make_shared<palvexa::ProcessMapScreenNeighbours>());
         navigation_.emplace(options_.out / kGuidanceFile);
         utteranceLog_.emplace(options_.out / kUtteranceLogFile);
         screen_.emplace();

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ViewControllers/Map/ProtocolsAndAux/PointInMap.h"
+#include "Model/Route/PointInMap.h"
 #include "platform/map/NTStyles.h"
 #include "platform/network/URLComponents.h"
 #include "platform/ui/Image.h"

@@ -6,8 +6,8 @@
 
 namespace palvexa {
 
-MultiPoiBoxCard::MultiPoiBoxCard(CanShowMap& screen, std::function<void()> close,
-                                 MapScreenNeighbours::RouteAction goToRoute, MultiPoiBoxNeighbours neighbours)
+MultiPoiBoxCard::MultiPoiBoxCard(CanShowMap& screen, std::function<void()> close, MapPoiCard::RouteAction goToRoute,
+                                 MultiPoiBoxNeighbours neighbours)
     : box_(std::make_shared<MultiPoiBoxVController>(std::move(neighbours))) {
     box_->goToRouteAction = goToRoute;
     box_->addToViewController(screen);

@@ -5,14 +5,14 @@
 #include <memory>
 
 #include "ViewControllers/Boxes/MultiPoiBoxVController.h"
-#include "ViewControllers/MapScreenNeighbours.h"
+#include "ViewControllers/Shared/MapPoiCard.h"
 
 namespace palvexa {
 
 class MultiPoiBoxCard final : public MapPoiCard {
 public:
     // Places a new box on `screen`, closed below its bottom edge.
-    MultiPoiBoxCard(CanShowMap& screen, std::function<void()> close, MapScreenNeighbours::RouteAction goToRoute,
+    MultiPoiBoxCard(CanShowMap& screen, std::function<void()> close, MapPoiCard::RouteAction goToRoute,
                     MultiPoiBoxNeighbours neighbours);
 
     void setPois(std::vector<std::shared_ptr<_Poi>> pois) override;

@@ -9,7 +9,7 @@
 
 #include "Model/InLocation.h"
 #include "Model/RouteModel/RouteCalculator.h"
-#include "ViewControllers/Map/ProtocolsAndAux/PointInMap.h"
+#include "Model/Route/PointInMap.h"
 #include "ViewControllers/Shared/ModuleStateSources.h"
 
 namespace platform::ui {

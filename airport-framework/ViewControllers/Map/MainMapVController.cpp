@@ -8,7 +8,7 @@
 #include "ViewControllers/Views/CopywrightButton.h"
 #include "ViewControllers/Views/FocusButton.h"
 #include "ViewControllers/Views/LocalizingActivityView.h"
-#include "ViewControllers/Map/ProtocolsAndAux/PointInMap.h"
+#include "Model/Route/PointInMap.h"
 #include "ViewControllers/Map/ProtocolsAndAux/PoiBoxScreen.h"
 #include "platform/foundation/DeviceState.h"
 #include "platform/foundation/Localization.h"
@@ -31,17 +31,6 @@ using platform::ui::View;
 
 namespace {
 
-struct SharedSlot {
-    std::shared_ptr<MainMapVController> instance;
-    std::optional<MapControllerNeighbours> neighbours;
-};
-
-SharedSlot& shared() {
-    // Never destroyed: a controller released at exit would reach the store off the main queue.
-    static auto* slot = new SharedSlot;
-    return *slot;
-}
-
 void shadow(View& view, double radius, double offsetY) {
     auto& layer = view.layer();
     layer.setShadowColor(platform::ui::Color::black());
@@ -50,30 +39,7 @@ void shadow(View& view, double radius, double offsetY) {
     layer.setShadowOffset({0, offsetY});
 }
 
-void addVisualFormats(View& on, const std::vector<std::string>& formats,
-                      const std::map<std::string, std::shared_ptr<View>>& views) {
-    for (const auto& format : formats) on.addConstraints(LayoutConstraint::constraints(format, 0, {}, views));
-}
-
 }  // namespace
-
-std::shared_ptr<MainMapVController> MainMapVController::sharedMapVC() {
-    auto& slot = shared();
-    if (!slot.instance) slot.instance = make(slot.neighbours ? *slot.neighbours : processNeighbours());
-    return slot.instance;
-}
-
-std::shared_ptr<MainMapVController> MainMapVController::sharedInstance() { return shared().instance; }
-
-void MainMapVController::dropSharedInstance() {
-    // Released after the slot is empty, so the release finds no shared controller.
-    auto leaving = std::move(shared().instance);
-    shared().instance.reset();
-}
-
-void MainMapVController::connectNeighbours(std::optional<MapControllerNeighbours> neighbours) {
-    shared().neighbours = std::move(neighbours);
-}
 
 std::shared_ptr<MainMapVController> MainMapVController::make(MapControllerNeighbours neighbours) {
     return std::shared_ptr<MainMapVController>(new MainMapVController(std::move(neighbours)));
@@ -173,10 +139,9 @@ void MainMapVController::buildOverlay() {
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
         twoButtonsContainer->addSubview(view);
     }
-    addVisualFormats(*twoButtonsContainer,
-                     {"|-0-[focusButton]-0-|", "|-0-[infoButton]-0-|", "|-0-[line]-0-|",
-                      "V:|-0-[infoButton]-0-[line(1)]-0-[focusButton(==infoButton)]-0-|"},
-                     {{"infoButton", infoButton}, {"focusButton", focusButton}, {"line", line}});
+    LayoutConstraint::activateFormats({"|-0-[focusButton]-0-|", "|-0-[infoButton]-0-|", "|-0-[line]-0-|",
+                                       "V:|-0-[infoButton]-0-[line(1)]-0-[focusButton(==infoButton)]-0-|"},
+                                      {{"infoButton", infoButton}, {"focusButton", focusButton}, {"line", line}});
 
     infoButton->setImage(platform::ui::Image::named("Configuracion-VQ", Constants::SDK_BUNDLE()));
     infoButton->setImageEdgeInsets({10, 10, 10, 10});
@@ -212,10 +177,10 @@ void MainMapVController::buildOverlay() {
          selectorButton->trailingAnchor().constraintEqualTo(overlay.trailingAnchor(), -16), xRecenterButton,
          locActivityView->centerXAnchor().constraintEqualTo(overlay.centerXAnchor()),
          locActivityView->widthAnchor().constraintEqualTo(overlay.widthAnchor(), 1, 0)});
-    addVisualFormats(overlay,
-                     {"V:|-20-[twoButtonsContainer]", "V:[selectorButton]-16-|", "V:[recenterButton(36)]-20-|",
-                      "|-10-[copyrightButton(>=34)]", "V:[copyrightButton(44)]-6-|", "V:|-8-[locActivityView]"},
-                     views);
+    LayoutConstraint::activateFormats(
+        {"V:|-20-[twoButtonsContainer]", "V:[selectorButton]-16-|", "V:[recenterButton(36)]-20-|",
+         "|-10-[copyrightButton(>=34)]", "V:[copyrightButton(44)]-6-|", "V:|-8-[locActivityView]"},
+        views);
 }
 
 void MainMapVController::viewDidLoad() {

@@ -1,9 +1,9 @@
 #pragma once
-// The one view controller over the map in the process. Every screen that shows the airport map
-// borrows this instance as a child, so layers, camera, building and floor survive from screen to
-// screen. It owns the map view, the layers drawn on it (through the drawing parts it inherits), the
-// user-position layer, the map's buttons and the overlay that carries them, and it decides and
-// announces which building and floor the map shows. Everything runs on the main queue.
+// The view controller over the airport map; the process has one (SharedMapController). Every screen
+// that shows the airport map borrows it as a child, so layers, camera, building and floor survive
+// from screen to screen. It owns the map view, the layers drawn on it (through the drawing parts it
+// inherits), the user-position layer, the map's buttons and the overlay that carries them, and it
+// decides and announces which building and floor the map shows. Everything runs on the main queue.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,7 +13,6 @@
 #include "Model/Route/Route.h"
 #include "Model/RouteModel/TurnByTurn.h"
 #include "Position/MultisourceLocation.h"
-#include "Position/SimulationMap.h"
 #include "ViewControllers/Map/Animator/MapAnimator.h"
 #include "ViewControllers/Map/Debug/DebugMapOverlay.h"
 #include "ViewControllers/Map/DummyView.h"
@@ -45,24 +44,12 @@ class MainMapVController : public platform::ui::ViewController,
                            public LocationMapScreen,
                            public TerminalFloorSelectorHost,
                            public DebugMapOverlay,
-                           public SimulationMap,
                            public std::enable_shared_from_this<MainMapVController> {
 public:
     static constexpr const char* MapDidChangedNotification = "MapDidChangedNotification";
     static constexpr const char* MapHasBeenMovedNotification = "MapHasBeenMovedNotification";
     static constexpr const char* kFirstLaunchPRMSettingsKey = "firstLaunchPRMSettings";
     static constexpr double kOutdoorZoom = 14.8;
-
-    // The shared controller, made with the connected neighbours when there is none.
-    static std::shared_ptr<MainMapVController> sharedMapVC();
-    // The shared controller while one exists; the location service and the geofences never make one.
-    static std::shared_ptr<MainMapVController> sharedInstance();
-    // Drops the shared controller (the public map screen, when its last holder leaves); the next
-    // reader makes a fresh one.
-    static void dropSharedInstance();
-    // The neighbours sharedMapVC() makes the controller with; none connected means the process's own
-    // (the data manager, the location service), and no screens.
-    static void connectNeighbours(std::optional<MapControllerNeighbours> neighbours);
 
     static std::shared_ptr<MainMapVController> make(MapControllerNeighbours neighbours);
     ~MainMapVController() override;
@@ -132,8 +119,6 @@ public:
     MapMode mode() const { return mode_; }
     // DebugMapOverlay: the debug bubbles float on the pass-through overlay.
     std::shared_ptr<platform::ui::View> overlayView() const override { return visibleDummyView; }
-    // SimulationMap: this controller's mode while it is the shared one; none once it was dropped.
-    std::optional<SimulationMap::Mode> sharedMapMode() const override;
     const std::optional<Route>& route() const { return route_; }
     const MapControllerNeighbours& neighbours() const { return neighbours_; }
 
@@ -162,10 +147,15 @@ public:
 
 private:
     explicit MainMapVController(MapControllerNeighbours neighbours);
-    // The process's data manager and location service (Module/DefaultNeighbours).
-    static MapControllerNeighbours processNeighbours();
     void buildOverlay();
     void setSelectorEnabled(bool enabled);
+    // The position layer's markers and course style for a new mode.
+    void showPositionFor(MapMode newMode);
+    // The route preview's way drawn, on the user's floor or the route's first when the user starts it.
+    void showPreRoute(Route rte);
+    // Zoomed in with no building shown: the building nearest the centre, on the user's floor when the
+    // user is in it, once its level is on screen.
+    void showNearestBuilding();
     void showFirstPoiOf(const MapPoints& pois);
     void fitLevel(std::int64_t building, std::int64_t level);
     void fitLevelUnlessOnScreen(std::int64_t level);

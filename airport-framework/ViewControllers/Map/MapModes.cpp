@@ -32,39 +32,12 @@ void MainMapVController::setSelectorEnabled(bool enabled) {
     selectorButton->setUserInteractionEnabled(enabled);
 }
 
-std::optional<SimulationMap::Mode> MainMapVController::sharedMapMode() const {
-    if (sharedInstance().get() != this) return std::nullopt;
-    switch (mode_) {
-        case MapMode::explore:
-            return SimulationMap::Mode::explore;
-        case MapMode::preRoute:
-            return SimulationMap::Mode::preRoute;
-        case MapMode::route:
-            return SimulationMap::Mode::route;
-    }
-    return std::nullopt;
-}
-
 void MainMapVController::startMode(MapMode newMode, std::optional<Route> rte) {
     auto& options = *mapView_->getOptions();
     options.setZoomRange({0, 21});
     if (newMode != MapMode::route) setSelectorEnabled(true);
     copyrightButton->setHidden(newMode != MapMode::explore);
-    if (drawBlueDot_) {
-        auto& dot = *drawBlueDot_;
-        const auto& source = dot.vectorLayer->getDataSource();
-        if (newMode == MapMode::preRoute) {
-            dot.courseMarket->setStyle(MapStyleProvider::courseStyle());
-            if (source->getAll().size() <= 2) {
-                source->add(dot.positionMarker);
-                source->add(dot.accuracyPolygon);
-            }
-        } else if (newMode == MapMode::route) {
-            dot.courseMarket->setStyle(MapStyleProvider::navigationStyle());
-            source->remove(dot.positionMarker);
-            source->remove(dot.accuracyPolygon);
-        }
-    }
+    if (drawBlueDot_) showPositionFor(newMode);
     if (newMode == MapMode::preRoute) mapView_->setTilt(90, 0);
     twoButtonsContainer->setHidden(newMode == MapMode::route);
     recenterButton->setHidden(newMode != MapMode::route);
@@ -80,24 +53,7 @@ void MainMapVController::startMode(MapMode newMode, std::optional<Route> rte) {
             removeRouteLayer();
             break;
         case MapMode::preRoute:
-            if (rte) {
-                const auto& location = neighbours_.location;
-                const auto position = location ? location->userPosition() : std::nullopt;
-                if (rte->isUserOrigin && position) {
-                    if (position->isIndoor) {
-                        selectTerminal(position->buildingID.value_or(0), position->floorLevel.value_or(0), {});
-                    } else {
-                        const PointInRoute start = rte->firstPointInRoute();
-                        selectTerminal(start.buildID, start.levelID, {});
-                    }
-                }
-                if (const auto preRoute = preRouteLayer()) preRoute->setVisible(true);
-                route_ = std::move(rte);
-                firstDrawRoute = true;
-                drawPreRoute(*route_, floorID_.value_or(0), buildingID_.value_or(0), true, nullptr);
-                firstDrawRoute = false;
-                removeRouteLayer();
-            }
+            if (rte) showPreRoute(std::move(*rte));
             break;
         case MapMode::route:
             if (const auto preRoute = preRouteLayer()) preRoute->setVisible(false);
@@ -107,6 +63,41 @@ void MainMapVController::startMode(MapMode newMode, std::optional<Route> rte) {
     if (neighbours_.location) neighbours_.location->setModeRouteOff(newMode != MapMode::route);
     if (newMode == MapMode::route) FocusStates::post(FocusState::onCourse);
     mode_ = newMode;
+}
+
+void MainMapVController::showPositionFor(MapMode newMode) {
+    auto& dot = *drawBlueDot_;
+    const auto& source = dot.vectorLayer->getDataSource();
+    if (newMode == MapMode::preRoute) {
+        dot.courseMarket->setStyle(MapStyleProvider::courseStyle());
+        if (source->getAll().size() <= 2) {
+            source->add(dot.positionMarker);
+            source->add(dot.accuracyPolygon);
+        }
+    } else if (newMode == MapMode::route) {
+        dot.courseMarket->setStyle(MapStyleProvider::navigationStyle());
+        source->remove(dot.positionMarker);
+        source->remove(dot.accuracyPolygon);
+    }
+}
+
+void MainMapVController::showPreRoute(Route rte) {
+    const auto& location = neighbours_.location;
+    const auto position = location ? location->userPosition() : std::nullopt;
+    if (rte.isUserOrigin && position) {
+        if (position->isIndoor) {
+            selectTerminal(position->buildingID.value_or(0), position->floorLevel.value_or(0), {});
+        } else {
+            const PointInRoute start = rte.firstPointInRoute();
+            selectTerminal(start.buildID, start.levelID, {});
+        }
+    }
+    if (const auto preRoute = preRouteLayer()) preRoute->setVisible(true);
+    route_ = std::move(rte);
+    firstDrawRoute = true;
+    drawPreRoute(*route_, floorID_.value_or(0), buildingID_.value_or(0), true, nullptr);
+    firstDrawRoute = false;
+    removeRouteLayer();
 }
 
 void MainMapVController::focusChanged(const platform::Notification& notification) {

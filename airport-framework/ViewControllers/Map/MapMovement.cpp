@@ -53,54 +53,58 @@ void MainMapVController::mapChanged() {
         postChangeInFloor(std::nullopt, std::nullopt);
         goOut();
     } else if (!buildingID_ && !bTumbs.empty()) {
-        const auto projection = mapView_->getOptions()->getBaseProjection();
-        const auto centre = projection->toWgs84(mapView_->getFocusPos());
-        const BuildingThumb* nearest = &bTumbs.front();
-        double nearestMetres = metresBetween(nearest->lat, nearest->lon, centre.getY(), centre.getX());
-        for (const auto& thumb : bTumbs) {
-            const double metres = metresBetween(thumb.lat, thumb.lon, centre.getY(), centre.getX());
-            if (metres < nearestMetres) {
-                nearest = &thumb;
-                nearestMetres = metres;
-            }
-        }
-        std::int64_t floor = nearest->defaultLevelID;
-        if (const auto position = neighbours_.location ? neighbours_.location->userPosition() : std::nullopt) {
-            if (position->isIndoor && position->buildingID.value_or(0) == nearest->buildingID && position->floorLevel) {
-                floor = *position->floorLevel;
-            }
-        }
-        {
-            std::lock_guard lock(shownMutex_);
-            floorID_ = floor;
-        }
-        const auto bottomLeft = projection->toWgs84(mapView_->screenToMap({0, maxY}));
-        const auto topRight = projection->toWgs84(mapView_->screenToMap({maxX, 0}));
-        if (const auto level = levelOf(currentAirport(), nearest->buildingID, floor)) {
-            const auto coordinate = [](const std::shared_ptr<_Coordinate>& c, bool lon) {
-                return c ? (lon ? c->lon() : c->lat()) : 0.0;
-            };
-            const auto ur = level->urbbox(), ll = level->llbbox();
-            if (coordinate(ur, true) > bottomLeft.getX() && coordinate(ur, false) > bottomLeft.getY() &&
-                coordinate(ll, true) < topRight.getX() && coordinate(ll, false) < topRight.getY()) {
-                const std::int64_t building = nearest->buildingID;
-                {
-                    std::lock_guard lock(shownMutex_);
-                    buildingID_ = building;
-                }
-                changeFloor(floor, building);
-                drawPois(building, floor, {});
-                postChangeInFloor(floor, building);
-            }
-        }
-        if (const auto airport = currentAirport()) {
-            sendSelectTerminalAnalytics(*airport, buildingID_.value_or(0), floorID_.value_or(0));
-        }
+        showNearestBuilding();
     }
     switchOffFocusOrCourse();
     // A moved map always shows the attribution collapsed.
     if (!copyrightButton->copyrightLabel->isHidden()) copyrightButton->switchMode();
     platform::NotificationCenter::defaultCenter().post(MapHasBeenMovedNotification);
+}
+
+void MainMapVController::showNearestBuilding() {
+    const auto projection = mapView_->getOptions()->getBaseProjection();
+    const auto centre = projection->toWgs84(mapView_->getFocusPos());
+    const BuildingThumb* nearest = &bTumbs.front();
+    double nearestMetres = metresBetween(nearest->lat, nearest->lon, centre.getY(), centre.getX());
+    for (const auto& thumb : bTumbs) {
+        const double metres = metresBetween(thumb.lat, thumb.lon, centre.getY(), centre.getX());
+        if (metres < nearestMetres) {
+            nearest = &thumb;
+            nearestMetres = metres;
+        }
+    }
+    std::int64_t floor = nearest->defaultLevelID;
+    if (const auto position = neighbours_.location ? neighbours_.location->userPosition() : std::nullopt) {
+        if (position->isIndoor && position->buildingID.value_or(0) == nearest->buildingID && position->floorLevel) {
+            floor = *position->floorLevel;
+        }
+    }
+    {
+        std::lock_guard lock(shownMutex_);
+        floorID_ = floor;
+    }
+    const auto bottomLeft = projection->toWgs84(mapView_->screenToMap({0, maxY}));
+    const auto topRight = projection->toWgs84(mapView_->screenToMap({maxX, 0}));
+    if (const auto level = levelOf(currentAirport(), nearest->buildingID, floor)) {
+        const auto coordinate = [](const std::shared_ptr<_Coordinate>& c, bool lon) {
+            return c ? (lon ? c->lon() : c->lat()) : 0.0;
+        };
+        const auto ur = level->urbbox(), ll = level->llbbox();
+        if (coordinate(ur, true) > bottomLeft.getX() && coordinate(ur, false) > bottomLeft.getY() &&
+            coordinate(ll, true) < topRight.getX() && coordinate(ll, false) < topRight.getY()) {
+            const std::int64_t building = nearest->buildingID;
+            {
+                std::lock_guard lock(shownMutex_);
+                buildingID_ = building;
+            }
+            changeFloor(floor, building);
+            drawPois(building, floor, {});
+            postChangeInFloor(floor, building);
+        }
+    }
+    if (const auto airport = currentAirport()) {
+        sendSelectTerminalAnalytics(*airport, buildingID_.value_or(0), floorID_.value_or(0));
+    }
 }
 
 std::pair<std::optional<std::int64_t>, std::optional<std::int64_t>> MainMapVController::shownBuildingAndFloor() const {

@@ -34,15 +34,10 @@ void PlcReporterViewController::loadView() {
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
         if (view != contentView) contentView->addSubview(view);
     }
-    const auto activate = [&](const std::string& format) {
-        LayoutConstraint::activate(LayoutConstraint::constraints(format, 0, {}, views));
-    };
-    activate("|-0-[contentView]-0-|");
-    activate("V:|-0-[contentView]-300-|");
-    for (const char* name : {"mainLabel", "detailLabel", "textView", "saveButton"}) {
-        activate(std::string("|-16-[") + name + "]-16-|");
-    }
-    activate("V:|-40-[mainLabel]-16-[detailLabel(21)]-4-[textView]-10-[saveButton(40)]-16-|");
+    LayoutConstraint::activateFormats({"|-0-[contentView]-0-|", "V:|-0-[contentView]-300-|", "|-16-[mainLabel]-16-|",
+                                       "|-16-[detailLabel]-16-|", "|-16-[textView]-16-|", "|-16-[saveButton]-16-|",
+                                       "V:|-40-[mainLabel]-16-[detailLabel(21)]-4-[textView]-10-[saveButton(40)]-16-|"},
+                                      views);
     setView(root);
 }
 

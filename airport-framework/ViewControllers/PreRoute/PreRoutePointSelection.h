@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "Model/InLocation.h"
-#include "ViewControllers/Map/ProtocolsAndAux/PointInMap.h"
+#include "Model/Route/PointInMap.h"
 
 namespace platform {
 class ManagedObjectContext;

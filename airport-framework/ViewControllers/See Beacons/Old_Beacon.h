@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ViewControllers/Map/ProtocolsAndAux/PointInMap.h"
+#include "Model/Route/PointInMap.h"
 
 namespace palvexa {
 

@@ -1,7 +1,9 @@
 #include "ViewControllers/Settings/SharedMapSettings.h"
 
 #include "Model/Other Models/CustomLocation.h"
+#include "ProcessScreens.h"
 #include "ViewControllers/Map/MainMapVController.h"
+#include "ViewControllers/Map/SharedMapController.h"
 #include "ViewControllers/Settings/SharedMapPicker.h"
 
 namespace palvexa {
@@ -35,7 +37,7 @@ std::optional<std::int64_t> SharedMapSettings::shownFloor() const {
 
 std::shared_ptr<platform::ui::ViewController> SharedMapSettings::sharedMapController() {
     if (auto map = map_.lock()) return map;
-    return MainMapVController::sharedMapVC();
+    return processSharedMap()->controller();
 }
 
 std::optional<InLocation> SharedMapSettings::userPosition() const {

@@ -50,73 +50,15 @@ void TerminalAndFloorSelectorVC::loadView() {
 
     tableView->setBackgroundColor(Constants::Color::bgStandard);
     tableView->setSeparatorStyle(TableViewSeparatorStyle::none);
-
-    auto header = std::make_shared<View>();
-    header->setBackgroundColor(Constants::Color::bgStandard);
-    header->layer().setCornerRadius(20);
-    header->layer().setMaskedCorners(kMinXMinYCorner | kMaxXMinYCorner);
-    header->setClipsToBounds(true);
-    closeButton->setImage(Image::named("Cerrar_ICO_VQ", Constants::SDK_BUNDLE()));
-    closeButton->setAccessibilityLabel(platform::localized("close"));
-    selectTitleLabel->setText(platform::localized("select floor"));
-    selectTitleLabel->setFont(FontMetrics(TextStyle::title3).scaledFont(Fonts::sourceSansLigth28()));
-    selectTitleLabel->setTextColor(Constants::Color::blackCoorBlue);
-    selectTitleLabel->setAdjustsFontForContentSizeCategory(true);
-
-    auto footer = std::make_shared<View>();
-    footer->setBackgroundColor(Color::white());
-    airportLabel->setTextColor(Constants::Color::blackCoorBlue);
-    airportLabel->setAdjustsFontForContentSizeCategory(true);
-    terminalLabel->setFont(FontMetrics(TextStyle::title3).scaledFont(Fonts::sourceSansLigth28()));
-    terminalLabel->setTextColor(Constants::Color::greyBlue);
-    terminalLabel->setAdjustsFontForContentSizeCategory(true);
-    terminalCollectionView =
-        std::make_shared<CollectionView>(Rect(), std::make_shared<ListTerminalCollectFlowLayout>());
-    terminalCollectionView->setBackgroundColor(Color::white());
-    terminalCollectionView->setShowsHorizontalScrollIndicator(false);
-
-    for (const auto& [parent, view] : std::initializer_list<std::pair<std::shared_ptr<View>, std::shared_ptr<View>>>{
-             {root, tableView},
-             {root, header},
-             {root, footer},
-             {header, closeButton},
-             {header, selectTitleLabel},
-             {footer, airportLabel},
-             {footer, terminalLabel},
-             {footer, terminalCollectionView}}) {
+    const auto header = buildHeader();
+    const auto footer = buildFooter();
+    for (const auto& view : std::initializer_list<std::shared_ptr<View>>{tableView, header, footer}) {
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
-        parent->addSubview(view);
+        root->addSubview(view);
     }
-
-    terminalCVWithLayout = terminalCollectionView->widthAnchor().constraintEqualToConstant(0);
-    terminalCVWithLayout->setPriority(kPriorityDefaultLow);
-    auto stripFitsFooter = terminalCollectionView->widthAnchor().constraintLessThanOrEqualTo(footer->widthAnchor());
-    stripFitsFooter->setPriority(kPriorityDefaultHigh);
     LayoutConstraint::activate({
         // The map shows through the dim view above the sheet.
         header->topAnchor().constraintEqualTo(root->safeAreaLayoutGuide().topAnchor(), 64),
-        closeButton->topAnchor().constraintEqualTo(header->topAnchor(), 8),
-        closeButton->trailingAnchor().constraintEqualTo(header->trailingAnchor(), -8),
-        closeButton->widthAnchor().constraintEqualToConstant(30),
-        closeButton->heightAnchor().constraintEqualToConstant(30),
-        selectTitleLabel->topAnchor().constraintEqualTo(closeButton->bottomAnchor()),
-        selectTitleLabel->leadingAnchor().constraintEqualTo(header->leadingAnchor(), 16),
-        selectTitleLabel->trailingAnchor().constraintEqualTo(header->trailingAnchor(), -16),
-        selectTitleLabel->bottomAnchor().constraintEqualTo(header->bottomAnchor()),
-
-        airportLabel->topAnchor().constraintEqualTo(footer->topAnchor(), 20),
-        airportLabel->leadingAnchor().constraintEqualTo(footer->leadingAnchor(), 16),
-        airportLabel->trailingAnchor().constraintEqualTo(footer->trailingAnchor(), -16),
-        terminalLabel->topAnchor().constraintEqualTo(airportLabel->bottomAnchor(), kStandardSpacing),
-        terminalLabel->leadingAnchor().constraintEqualTo(footer->leadingAnchor(), 16),
-        terminalLabel->trailingAnchor().constraintEqualTo(footer->trailingAnchor(), -16),
-        terminalCollectionView->topAnchor().constraintEqualTo(terminalLabel->bottomAnchor(), kStandardSpacing),
-        terminalCollectionView->heightAnchor().constraintEqualToConstant(103),
-        terminalCollectionView->bottomAnchor().constraintEqualTo(footer->safeAreaLayoutGuide().bottomAnchor()),
-        terminalCollectionView->centerXAnchor().constraintEqualTo(footer->centerXAnchor()),
-        terminalCVWithLayout,
-        stripFitsFooter,
-
         // Header, column and footer stack over the full width down to the bottom.
         header->leadingAnchor().constraintEqualTo(root->leadingAnchor()),
         header->trailingAnchor().constraintEqualTo(root->trailingAnchor()),
@@ -129,6 +71,74 @@ void TerminalAndFloorSelectorVC::loadView() {
         footer->bottomAnchor().constraintEqualTo(root->bottomAnchor()),
     });
     setView(root);
+}
+
+std::shared_ptr<View> TerminalAndFloorSelectorVC::buildHeader() {
+    auto header = std::make_shared<View>();
+    header->setBackgroundColor(Constants::Color::bgStandard);
+    header->layer().setCornerRadius(20);
+    header->layer().setMaskedCorners(kMinXMinYCorner | kMaxXMinYCorner);
+    header->setClipsToBounds(true);
+    closeButton->setImage(Image::named("Cerrar_ICO_VQ", Constants::SDK_BUNDLE()));
+    closeButton->setAccessibilityLabel(platform::localized("close"));
+    selectTitleLabel->setText(platform::localized("select floor"));
+    selectTitleLabel->setFont(FontMetrics(TextStyle::title3).scaledFont(Fonts::sourceSansLigth28()));
+    selectTitleLabel->setTextColor(Constants::Color::blackCoorBlue);
+    selectTitleLabel->setAdjustsFontForContentSizeCategory(true);
+    for (const auto& view : std::initializer_list<std::shared_ptr<View>>{closeButton, selectTitleLabel}) {
+        view->setTranslatesAutoresizingMaskIntoConstraints(false);
+        header->addSubview(view);
+    }
+    LayoutConstraint::activate({
+        closeButton->topAnchor().constraintEqualTo(header->topAnchor(), 8),
+        closeButton->trailingAnchor().constraintEqualTo(header->trailingAnchor(), -8),
+        closeButton->widthAnchor().constraintEqualToConstant(30),
+        closeButton->heightAnchor().constraintEqualToConstant(30),
+        selectTitleLabel->topAnchor().constraintEqualTo(closeButton->bottomAnchor()),
+        selectTitleLabel->leadingAnchor().constraintEqualTo(header->leadingAnchor(), 16),
+        selectTitleLabel->trailingAnchor().constraintEqualTo(header->trailingAnchor(), -16),
+        selectTitleLabel->bottomAnchor().constraintEqualTo(header->bottomAnchor()),
+    });
+    return header;
+}
+
+std::shared_ptr<View> TerminalAndFloorSelectorVC::buildFooter() {
+    auto footer = std::make_shared<View>();
+    footer->setBackgroundColor(Color::white());
+    airportLabel->setTextColor(Constants::Color::blackCoorBlue);
+    airportLabel->setAdjustsFontForContentSizeCategory(true);
+    terminalLabel->setFont(FontMetrics(TextStyle::title3).scaledFont(Fonts::sourceSansLigth28()));
+    terminalLabel->setTextColor(Constants::Color::greyBlue);
+    terminalLabel->setAdjustsFontForContentSizeCategory(true);
+    terminalCollectionView =
+        std::make_shared<CollectionView>(Rect(), std::make_shared<ListTerminalCollectFlowLayout>());
+    terminalCollectionView->setBackgroundColor(Color::white());
+    terminalCollectionView->setShowsHorizontalScrollIndicator(false);
+    for (const auto& view :
+         std::initializer_list<std::shared_ptr<View>>{airportLabel, terminalLabel, terminalCollectionView}) {
+        view->setTranslatesAutoresizingMaskIntoConstraints(false);
+        footer->addSubview(view);
+    }
+
+    terminalCVWithLayout = terminalCollectionView->widthAnchor().constraintEqualToConstant(0);
+    terminalCVWithLayout->setPriority(kPriorityDefaultLow);
+    auto stripFitsFooter = terminalCollectionView->widthAnchor().constraintLessThanOrEqualTo(footer->widthAnchor());
+    stripFitsFooter->setPriority(kPriorityDefaultHigh);
+    LayoutConstraint::activate({
+        airportLabel->topAnchor().constraintEqualTo(footer->topAnchor(), 20),
+        airportLabel->leadingAnchor().constraintEqualTo(footer->leadingAnchor(), 16),
+        airportLabel->trailingAnchor().constraintEqualTo(footer->trailingAnchor(), -16),
+        terminalLabel->topAnchor().constraintEqualTo(airportLabel->bottomAnchor(), kStandardSpacing),
+        terminalLabel->leadingAnchor().constraintEqualTo(footer->leadingAnchor(), 16),
+        terminalLabel->trailingAnchor().constraintEqualTo(footer->trailingAnchor(), -16),
+        terminalCollectionView->topAnchor().constraintEqualTo(terminalLabel->bottomAnchor(), kStandardSpacing),
+        terminalCollectionView->heightAnchor().constraintEqualToConstant(103),
+        terminalCollectionView->bottomAnchor().constraintEqualTo(footer->safeAreaLayoutGuide().bottomAnchor()),
+        terminalCollectionView->centerXAnchor().constraintEqualTo(footer->centerXAnchor()),
+        terminalCVWithLayout,
+        stripFitsFooter,
+    });
+    return footer;
 }
 
 void TerminalAndFloorSelectorVC::viewDidLoad() {

@@ -65,6 +65,10 @@ public:
     std::shared_ptr<platform::ui::LayoutConstraint> terminalCVWithLayout;
 
 private:
+    // The sheet's rounded top with its title and close button.
+    std::shared_ptr<platform::ui::View> buildHeader();
+    // The airport's and terminal's names over the strip of terminals.
+    std::shared_ptr<platform::ui::View> buildFooter();
     std::optional<int> rowOf(std::int64_t buildingID) const;
     void centreStripOn(std::int64_t buildingID, bool animated);
     void sendFloorAnalytics(const _Level& level);

@@ -17,6 +17,9 @@
 #include "ModuleHostFixture.h"
 #include "Module/IndoorModule.h"
 #include "SampleAirport.h"
+#include "ProcessScreens.h"
+#include "ViewControllers/Map/SharedMapController.h"
+#include "ViewControllers/ProcessMapScreenNeighbours.h"
 #include "ViewControllers/IndoorMapViewController.h"
 #include "ViewControllers/Map/MainMapVController.h"
 #include "platform/foundation/UserDefaults.h"
@@ -67,7 +70,7 @@ public:
         onMain([&] {
             window.reset();
             navigation.reset();
-            MainMapVController::dropSharedInstance();
+            processSharedMap()->drop();
         });
         TearDown();
     }
@@ -93,7 +96,7 @@ public:
             return false;
         std::shared_ptr<IndoorMapViewController> screen;
         onMain([&] {
-            screen = IndoorMapViewController::make();
+            screen = IndoorMapViewController::make(processMapScreenNeighbours());
             screen->loadAirport("TEST");
             navigation->pushViewController(screen, false);
         });

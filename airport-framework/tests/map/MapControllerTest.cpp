@@ -21,6 +21,7 @@
 #include "ViewControllers/Map/Debug/GrafoListener.h"
 #include "ViewControllers/Map/MainMapVController.h"
 #include "ViewControllers/Map/LocationServiceForMap.h"
+#include "ViewControllers/Map/SharedMapController.h"
 #include "platform/ui/testing/PictureProbes.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/ManualExecutor.h"
@@ -103,7 +104,9 @@ private:
 };
 
 struct SharedMapOnly : LocationScreens {
-    std::shared_ptr<LocationMapScreen> sharedMap() const override { return MainMapVController::sharedInstance(); }
+    explicit SharedMapOnly(std::shared_ptr<SharedMapController> shared) : shared(std::move(shared)) {}
+    std::shared_ptr<LocationMapScreen> sharedMap() const override { return shared->existing(); }
+    std::shared_ptr<SharedMapController> shared;
 };
 
 struct FixtureCredentials : KitCredentials {
@@ -179,6 +182,10 @@ protected:
     std::shared_ptr<ScriptedKit> kit = std::make_shared<ScriptedKit>();
     std::shared_ptr<MultisourceLocation> service;
     std::shared_ptr<RecordingScreens> screens = std::make_shared<RecordingScreens>();
+    // The test's one map controller, over the fixture's store, location service and recorded screens.
+    std::shared_ptr<SharedMapController> shared = std::make_shared<SharedMapController>([this] {
+        return MapControllerNeighbours{manager, std::make_shared<LocationServiceForMap>(service), screens};
+    });
     std::shared_ptr<platform::ui::Window> window;
     std::shared_ptr<platform::ui::ViewController> root;
     std::shared_ptr<BorrowingScreen> first = std::make_shared<BorrowingScreen>();
@@ -216,9 +223,9 @@ protected:
         onMain([&] { manager->setCrtAirport(viewAirport("TEST")); });
 
         platform::LocationHardware::shared().setAuthorization(platform::AuthorizationStatus::authorizedWhenInUse);
-        service =
-            MultisourceLocation::make({kit, std::make_shared<StoreAirportData>(manager),
-                                       std::make_shared<SharedMapOnly>(), std::make_shared<FixtureCredentials>()});
+        service = MultisourceLocation::make({kit, std::make_shared<StoreAirportData>(manager),
+                                             std::make_shared<SharedMapOnly>(shared),
+                                             std::make_shared<FixtureCredentials>()});
         manager->setGeofenceSessionHolder(service);
         // Positioning allowed and started before the map first appears.
         onMain([&] {
@@ -227,8 +234,6 @@ protected:
             service->startServices();
         });
         executor->runUntilIdle();
-        MainMapVController::connectNeighbours(
-            MapControllerNeighbours{manager, std::make_shared<LocationServiceForMap>(service), screens});
         auto& center = platform::NotificationCenter::defaultCenter();
         center.addObserver(
             this, [this](const platform::Notification& n) { mapChanges.push_back(n.userInfo); },
@@ -241,7 +246,7 @@ protected:
             window = std::make_shared<platform::ui::Window>();
             window->setRootViewController(root);
             window->makeKeyAndVisible();
-            map = MainMapVController::sharedMapVC();
+            map = shared->controller();
         });
     }
 
@@ -255,8 +260,7 @@ protected:
             second.reset();
             window.reset();
             root.reset();
-            MainMapVController::dropSharedInstance();
-            MainMapVController::connectNeighbours(std::nullopt);
+            shared->drop();
         });
         service.reset();
         manager.reset();
@@ -676,14 +680,14 @@ TEST_F(MapControllerTest, ATapOnTheAttributionExpandsItAndAnotherCollapsesIt) {
 }
 
 TEST_F(MapControllerTest, TheSimulatedSourceReadsTheSharedControllersModeUntilItIsDropped) {
-    const std::shared_ptr<SimulationMap> simulation = map;
+    const std::shared_ptr<SimulationMap> simulation = shared;
     onMain([&] {
         EXPECT_EQ(simulation->sharedMapMode(), SimulationMap::Mode::explore);
         map->startMode(MapMode::preRoute, std::nullopt);
         EXPECT_EQ(simulation->sharedMapMode(), SimulationMap::Mode::preRoute);
         map->startMode(MapMode::route, std::nullopt);
         EXPECT_EQ(simulation->sharedMapMode(), SimulationMap::Mode::route);
-        MainMapVController::dropSharedInstance();
+        shared->drop();
         EXPECT_EQ(simulation->sharedMapMode(), std::nullopt);
     });
 }
@@ -701,7 +705,7 @@ TEST_F(MapControllerTest, TwoScreensTakeTheMapInTurnAndItKeepsItsState) {
     hide(first);
 
     show(second);
-    EXPECT_EQ(MainMapVController::sharedMapVC(), map);
+    EXPECT_EQ(shared->controller(), map);
     EXPECT_EQ(map->parent(), second.get());
     EXPECT_EQ(map->visibleDummyView->superview(), second->visibleContainer.get());
     EXPECT_EQ(map->mapView()->getLayers()->getAll(), layers);
@@ -788,9 +792,9 @@ TEST_F(MapControllerTest, ReleasingTheControllerReadsTheOpenAirportAgainInTheVie
     hide(first);
     onMain([&] {
         map.reset();
-        MainMapVController::dropSharedInstance();
+        shared->drop();
     });
-    EXPECT_FALSE(MainMapVController::sharedInstance());
+    EXPECT_FALSE(shared->existing());
     EXPECT_NE(std::find(console.begin(), console.end(), "Im out, really out"), console.end());
     const auto after = manager->crtAirport();
     ASSERT_TRUE(after);
@@ -800,7 +804,7 @@ TEST_F(MapControllerTest, ReleasingTheControllerReadsTheOpenAirportAgainInTheVie
     EXPECT_EQ(after->buildings().size(), 3u);
 
     // A later reader gets a fresh controller from the initial values.
-    onMain([&] { map = MainMapVController::sharedMapVC(); });
+    onMain([&] { map = shared->controller(); });
     EXPECT_EQ(map->mode(), MapMode::explore);
     EXPECT_FALSE(map->buildingID());
 }

@@ -16,7 +16,10 @@
 #include "ProcessScreens.h"
 #include "SampleAirport.h"
 #include "ViewControllers/IndoorMapViewController.h"
+#include "ProcessScreens.h"
 #include "ViewControllers/Map/MainMapVController.h"
+#include "ViewControllers/Map/SharedMapController.h"
+#include "ViewControllers/ProcessMapScreenNeighbours.h"
 #include "ViewControllers/Views/ShowActivityState.h"
 #include "platform/ui/testing/PictureProbes.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -41,6 +44,8 @@ protected:
     std::shared_ptr<platform::ui::Window> window;
     std::shared_ptr<platform::ui::NavigationController> navigation;
     std::vector<ShowActivityState> bannerStates;
+    // The cards and screens around the map screens the fixture pushes; none means the process's own.
+    std::shared_ptr<MapScreenNeighbours> mapScreens;
     platform::ObserverToken bannerToken;
 
     MapScreenHostFixture() : ModuleHostFixture(sampleAirports()) {}
@@ -67,7 +72,7 @@ protected:
         onMain([&] {
             window.reset();
             navigation.reset();
-            MainMapVController::dropSharedInstance();
+            processSharedMap()->drop();
         });
         ModuleHostFixture::TearDown();
     }
@@ -96,7 +101,7 @@ protected:
     std::shared_ptr<IndoorMapViewController> pushMapScreen(const std::string& icao) {
         std::shared_ptr<IndoorMapViewController> screen;
         onMain([&] {
-            screen = IndoorMapViewController::make({.flightCard = processFlightCardNeighbours()});
+            screen = IndoorMapViewController::make(processMapScreenNeighbours(mapScreens));
             screen->loadAirport(icao);
             navigation->pushViewController(screen, false);
         });

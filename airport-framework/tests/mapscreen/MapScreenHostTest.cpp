@@ -114,12 +114,14 @@ public:
     }
     void presentShareLocation(ViewController&, const InLocation&) override { ++shareCards; }
     std::shared_ptr<TransitionScreens> transitionScreens(ViewController&) override { return nullptr; }
+    std::int64_t debugOption() const override { return option; }
 
     const std::shared_ptr<RecordingCard> card = std::make_shared<RecordingCard>();
     std::shared_ptr<ViewController> preview;
     std::vector<std::int64_t> previewDestinations;
     bool previewHadRoute = false;
     int cardsMade = 0, searchScreens = 0, shareCards = 0;
+    std::int64_t option = 0;
 };
 
 class MapScreenHost : public MapScreenHostFixture {
@@ -131,7 +133,7 @@ protected:
     void SetUp() override {
         MapScreenHostFixture::SetUp();
         if (IsSkipped()) return;
-        IndoorMapViewController::connectScreens(screens);
+        mapScreens = screens;
         // The first-launch invitation was seen: its dialog would cover the screen driven here.
         platform::UserDefaults::standard().setBool(MainMapVController::kFirstLaunchPRMSettingsKey, true);
     }
@@ -141,7 +143,6 @@ protected:
             release(screen);
         }
         MapScreenHostFixture::TearDown();
-        IndoorMapViewController::connectScreens(nullptr);
     }
 
     // The host starts the module and waits for its catalogue.
@@ -197,7 +198,7 @@ protected:
     std::shared_ptr<IndoorMapViewController> pushLoadingPoi(std::int64_t idPoi, int& blockCalls) {
         std::shared_ptr<IndoorMapViewController> poiScreen;
         onMain([&] {
-            poiScreen = IndoorMapViewController::make();
+            poiScreen = IndoorMapViewController::make(processMapScreenNeighbours(screens));
             EXPECT_TRUE(poiScreen->loadPoi(idPoi, "TEST", [&](bool, auto) { ++blockCalls; }));
             navigation->pushViewController(poiScreen, false);
         });
@@ -369,21 +370,29 @@ TEST_F(MapScreenHost, TheRouteButtonPushesThePreviewWithTheMapAndComingBackReope
     picture("04-back-from-route");
 }
 
-// An element marker opens the comment tool only under the debug option's bit 2.
+// An element marker opens the comment tool only under bit 2 of the debug option the screen's
+// neighbours hand it; the module's own option is not read.
 TEST_F(MapScreenHost, AnElementMarkerOpensTheCommentToolOnlyUnderTheDebugOptionsSecondBit) {
     ASSERT_NO_FATAL_FAILURE(openAirport());
     auto& module = IndoorModule::shared();
     auto plcs = view().fetch(_Plc::fetchRequest());
     ASSERT_TRUE(plcs && !plcs->empty());
     const auto idPlc = plcs->front()->idPlc();
-    for (const std::int64_t option : {1, 2}) {
-        module._debugOption = option;
+    struct DebugCase {
+        std::int64_t handed, modules;
+        bool opens;
+    };
+    for (const auto& [handed, modules, opens] :
+         {DebugCase{1, 0, false}, DebugCase{2, 0, true}, DebugCase{0, 2, false}}) {
+        screens->option = handed;
+        module._debugOption = modules;
         onMain([&] { screen->plcClicked(idPlc, nullptr); });
         settle();
-        EXPECT_EQ(presented<PlcReporterViewController>(*screen) != nullptr, option == 2) << option;
-        if (option == 2) picture("04b-element-comment-tool");
+        EXPECT_EQ(presented<PlcReporterViewController>(*screen) != nullptr, opens) << handed << " " << modules;
+        if (opens) picture("04b-element-comment-tool");
         dismissPresented(*screen);
     }
+    screens->option = 0;
     module._debugOption = 0;
 }
 
@@ -526,7 +535,7 @@ TEST_F(MapScreenHost, OfflineAStoredAirportLoadedAfterTheViewLoadedIsDrawnAtOnce
     std::shared_ptr<IndoorMapViewController> offlineStored;
     onMain([&] {
         DataManager::shared().setCrtAirport(nullptr);  // no airport open when the view loads
-        offlineStored = IndoorMapViewController::make();
+        offlineStored = IndoorMapViewController::make(processMapScreenNeighbours(screens));
         navigation->pushViewController(offlineStored, false);
     });
     settle();

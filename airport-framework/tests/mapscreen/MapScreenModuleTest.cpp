@@ -224,7 +224,7 @@ TEST_F(MapScreenModule, AMarkerTapOpensTheBoxWithTheTerminalLevelAndWalkingTimeF
     const auto selected = analytics->named("palvexa_poi_selected");
     ASSERT_FALSE(selected.empty());
     EXPECT_EQ(*selected.back().parameters.at("poi_id").asString(), std::to_string(poi->idPoi()));
-    EXPECT_EQ(MainMapVController::sharedInstance()->poiSelected->idPoi(), poi->idPoi()) << "selected on the map";
+    EXPECT_EQ(processSharedMap()->existing()->poiSelected->idPoi(), poi->idPoi()) << "selected on the map";
     picture("module-04-marker-tap-box");
 }
 

@@ -89,7 +89,7 @@ protected:
         return found;
     }
     void expectMapPlace(const std::string& screenName) {
-        const auto map = MainMapVController::sharedInstance();
+        const auto map = processSharedMap()->existing();
         ASSERT_NE(map, nullptr);
         ASSERT_TRUE(map->buildingID() && map->floorID());
         const auto reported = lastScreenView(screenName);
@@ -153,7 +153,7 @@ TEST_F(MapScreenSearch, EverySearchOpensTheDetailScreenFromARowAndReportsTheMaps
     });
     ASSERT_NE(poi, nullptr);
     // The traveller taps the POI's terminal on the map, which shows its level.
-    onMain([&] { MainMapVController::sharedInstance()->buildingBoundTouched(poi->building(), poi->level()); });
+    onMain([&] { processSharedMap()->existing()->buildingBoundTouched(poi->building(), poi->level()); });
     settle(2);
 
     // The map's search: its start page, then the category list and the category's search.

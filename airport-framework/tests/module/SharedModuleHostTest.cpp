@@ -20,6 +20,8 @@
 #include "NetworkRest/OBNServices.h"
 #include "Position/MultisourceLocation.h"
 #include "SampleAirport.h"
+#include "ProcessScreens.h"
+#include "ViewControllers/Map/SharedMapController.h"
 #include "ViewControllers/Map/MainMapVController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -159,7 +161,7 @@ TEST_F(SharedModuleHost, StartFetchesTheMissingCatalogueAndAnAirportIsCachedOnce
     // While the shared map controller exists the service tells it the positions; a change of the
     // open airport drops the session of the airport left.
     std::shared_ptr<MainMapVController> map;
-    onMain([&] { map = MainMapVController::sharedMapVC(); });
+    onMain([&] { map = processSharedMap()->controller(); });
     EXPECT_TRUE(service.shouldDisplayHeadingCalibration()) << "the map is there";
     fix();
     executor->runUntilIdle();
@@ -171,7 +173,7 @@ TEST_F(SharedModuleHost, StartFetchesTheMissingCatalogueAndAnAirportIsCachedOnce
     EXPECT_FALSE(service.geofenceManager());
     onMain([&] {
         map.reset();
-        MainMapVController::dropSharedInstance();
+        processSharedMap()->drop();
         DataManager::shared().setCrtAirport(view->fetch(request)->front());
     });
     EXPECT_FALSE(service.shouldDisplayHeadingCalibration()) << "no map, nothing told";

@@ -1,5 +1,7 @@
 #include "NavigationScreenFixture.h"
 
+#include "ProcessScreens.h"
+#include "ViewControllers/Map/SharedMapController.h"
 #include "ViewControllers/Map/MainMapVController.h"
 #include "ViewControllers/Survey/SurveyLaunchAnalysis.h"
 #include "platform/foundation/Localization.h"
@@ -57,7 +59,7 @@ void NavigationScreenTest::connect(std::shared_ptr<NavigationMap> navigationMap,
         if (soundFile) synthesizer->writeTo(*soundFile);
         return synthesizer;
     };
-    neighbours.survey = RouteSurvey::standard(MainMapVController::sharedInstance());
+    neighbours.survey = RouteSurvey::standard(processSharedMap()->existing());
     neighbours.poiContext = view;
     routeNeighbours = std::move(neighbours);
 }

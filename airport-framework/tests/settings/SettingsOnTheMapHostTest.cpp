@@ -21,6 +21,8 @@
 #include "ModuleHostFixture.h"
 #include "Position/MultisourceLocation.h"
 #include "SampleAirport.h"
+#include "ProcessScreens.h"
+#include "ViewControllers/Map/SharedMapController.h"
 #include "ViewControllers/Boxes/MultiPoiBoxVController.h"
 #include "ViewControllers/Boxes/ShareLocationVController.h"
 #include "ViewControllers/Boxes/Views/PoiInfoCell.h"
@@ -96,7 +98,6 @@ protected:
         SharedLinkSettings links;
         links.allowedHosts = {kShareHost};
         SharedLinkSettings::use(links);
-        IndoorMapViewController::connectScreens(screens);
         onMain([&] {
             navigation = std::make_shared<NavigationController>(std::make_shared<ViewController>());
             window = std::make_shared<Window>();
@@ -111,10 +112,9 @@ protected:
             screen.reset();
             window.reset();
             navigation.reset();
-            MainMapVController::dropSharedInstance();
+            processSharedMap()->drop();
         });
         ModuleHostFixture::TearDown();
-        IndoorMapViewController::connectScreens(nullptr);
         SharedLinkSettings::use(SharedLinkSettings());
     }
 
@@ -189,7 +189,7 @@ protected:
             return defaults.boolValue(IndoorModule::catalogueReadyKey) && !DataManager::shared().updatingCatalog();
         });
         onMain([&] {
-            screen = IndoorMapViewController::make();
+            screen = IndoorMapViewController::make(processMapScreenNeighbours(screens));
             screen->loadAirport("TEST");
             navigation->pushViewController(screen, false);
         });
@@ -613,7 +613,7 @@ TEST_F(SettingsOnTheMap, TheDefaultRatingSurveyNamesTheAirportBuildingAndLevelTh
     onMain([&] { map->selectTerminal(kTerminal1, kT1Arrivals); });
     settle();
     onMain([&] {
-        auto survey = RouteSurvey::standard(MainMapVController::sharedInstance())->makeSurvey({});
+        auto survey = RouteSurvey::standard(processSharedMap()->existing())->makeSurvey({});
         survey->setModalPresentationStyle(ModalPresentationStyle::fullScreen);
         navigation->present(survey, true);
     });

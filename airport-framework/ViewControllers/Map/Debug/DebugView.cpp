@@ -34,9 +34,7 @@ DebugView::DebugView(platform::ui::Rect)
         addSubview(child);
     }
     const std::map<std::string, std::shared_ptr<View>> views{{"t", textView}, {"b", button}};
-    for (const auto* format : {"|-0-[t]-0-[b(50)]-0-|", "V:|-0-[t]-0-|", "V:|-0-[b(50)]"}) {
-        LayoutConstraint::activate(LayoutConstraint::constraints(format, 0, {}, views));
-    }
+    LayoutConstraint::activateFormats({"|-0-[t]-0-[b(50)]-0-|", "V:|-0-[t]-0-|", "V:|-0-[b(50)]"}, views);
 
     auto swipeLeft = std::make_shared<platform::ui::SwipeGestureRecognizer>(this, &DebugView::close);
     swipeLeft->setDirection(platform::ui::kSwipeLeft);

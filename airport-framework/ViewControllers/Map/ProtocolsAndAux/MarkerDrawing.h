@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "ViewControllers/Map/ProtocolsAndAux/AirportDrawing.h"
-#include "ViewControllers/Map/ProtocolsAndAux/PointInMap.h"
+#include "Model/Route/PointInMap.h"
 #include "ViewControllers/Map/ProtocolsAndAux/VectorObjectClickListener.h"
 #include "platform/map/NTVectorLayer.h"
 

@@ -5,7 +5,7 @@
 
 #include "Common/Constants.h"
 #include "ViewControllers/Map/ProtocolsAndAux/MapStyleProvider.h"
-#include "ViewControllers/Map/ProtocolsAndAux/PointInMap.h"
+#include "Model/Route/PointInMap.h"
 #include "platform/map/NTBitmapUtils.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Traits.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "ViewControllers/Map/ProtocolsAndAux/PointInMap.h"
+#include "Model/Route/PointInMap.h"
 
 namespace palvexa {
 

@@ -19,7 +19,7 @@ namespace palvexa {
 
 class _Poi;
 
-// The shared map controller, over which the options page is presented (made when missing).
+// The shared map controller, over which the options page is presented; none while the map is gone.
 class SharedMapControllerSource {
 public:
     virtual ~SharedMapControllerSource() = default;

@@ -1,9 +1,7 @@
 #include "ViewControllers/Settings/SharedMapSettings.h"
 
 #include "Model/Other Models/CustomLocation.h"
-#include "ProcessScreens.h"
 #include "ViewControllers/Map/MainMapVController.h"
-#include "ViewControllers/Map/SharedMapController.h"
 #include "ViewControllers/Settings/SharedMapPicker.h"
 
 namespace palvexa {
@@ -36,8 +34,7 @@ std::optional<std::int64_t> SharedMapSettings::shownFloor() const {
 }
 
 std::shared_ptr<platform::ui::ViewController> SharedMapSettings::sharedMapController() {
-    if (auto map = map_.lock()) return map;
-    return processSharedMap()->controller();
+    return map_.lock();
 }
 
 std::optional<InLocation> SharedMapSettings::userPosition() const {

@@ -27,7 +27,7 @@ public:
     std::shared_ptr<_Airport> openAirport() const override;
     std::optional<std::int64_t> shownBuilding() const override;
     std::optional<std::int64_t> shownFloor() const override;
-    // This map while it lives, else the shared one (made when missing).
+    // This map while it lives; none once it is gone.
     std::shared_ptr<platform::ui::ViewController> sharedMapController() override;
     std::optional<InLocation> userPosition() const override;
     void removeParkingSpotMarker() override;

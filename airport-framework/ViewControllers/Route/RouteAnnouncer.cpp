@@ -1,14 +1,16 @@
 #include "ViewControllers/Route/RouteAnnouncer.h"
 
+#include "ViewControllers/Route/LowercasedFirst.h"
 #include "platform/foundation/Localization.h"
 
 namespace palvexa {
 
 namespace {
 
+// The instruction goes on the sentence, so it starts with a small letter.
 std::string withDistance(int distance, const std::string& text) {
     return platform::localized("in") + " " + std::to_string(distance) + " " + platform::localized("metres") + ", " +
-           text;
+           lowercasedFirst(text);
 }
 
 }  // namespace

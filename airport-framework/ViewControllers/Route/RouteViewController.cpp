@@ -8,6 +8,7 @@
 #include "Model/_Poi.h"
 #include "ViewControllers/CustomAlertViewController/CustomAlertViewController.h"
 #include "ViewControllers/Route/GuidanceFigures.h"
+#include "ViewControllers/Route/LowercasedFirst.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
@@ -30,20 +31,6 @@ bool voiceToPMR() { return platform::UserDefaults::standard().boolValue(PMROptio
 
 bool isFinish(const StepInstruction& instruction) {
     return std::holds_alternative<StepInstruction::FinishAction>(instruction.action);
-}
-
-// The first letter in small letters: ASCII and the Latin-1 capitals (À to Þ but ×), which cover the
-// instruction texts' languages.
-std::string lowercasedFirst(std::string text) {
-    if (text.empty()) return text;
-    const auto first = static_cast<unsigned char>(text[0]);
-    if (first >= 'A' && first <= 'Z') {
-        text[0] = static_cast<char>(first - 'A' + 'a');
-    } else if (first == 0xC3 && text.size() > 1) {
-        const auto second = static_cast<unsigned char>(text[1]);
-        if (second >= 0x80 && second <= 0x9E && second != 0x97) text[1] = static_cast<char>(second + 0x20);
-    }
-    return text;
 }
 
 }  // namespace

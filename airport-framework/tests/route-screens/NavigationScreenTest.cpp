@@ -327,16 +327,16 @@ TEST_F(NavigationScreen, EachInstructionIsAnnouncedEarlyAboveTheThresholdAndFina
     };
     const std::vector<Row> rows{
         {51, -1, ""},                 // the first update after a start
-        {51, 1, "in 51 metres, Go"},  // early
+        {51, 1, "in 51 metres, go"},  // early; the text goes on the sentence, with a small letter
         {51, 1, ""},                  // once
         {50, 1, ""},
         {15, 1, ""},                  // 15 to 50 m: silent
-        {14, 1, "in 14 metres, Go"},  // final
+        {14, 1, "in 14 metres, go"},  // final
         {0, 1, ""},                   // once
         {0, 0, ""},                   // one number back: silent, also at 0 m
         {50, 2, ""},
-        {0, 2, "Go"},                 // a new number; the final at 0 m says the text alone
-        {60, 0, "in 60 metres, Go"},  // two numbers back: both flags cleared
+        {0, 2, "Go"},                 // a new number; the final at 0 m says the text alone, as it stands
+        {60, 0, "in 60 metres, go"},  // two numbers back: both flags cleared
     };
     for (const auto& row : rows) {
         const auto before = made ? made->log().size() : 0u;
@@ -356,7 +356,7 @@ TEST_F(NavigationScreen, EachInstructionIsAnnouncedEarlyAboveTheThresholdAndFina
     announcer.instructionToSpeech("Turn", 14, 8);
     executor.advanceBy(30);
     const auto log = made->log();
-    EXPECT_EQ(log.back().text, "in 16 metres, Turn");
+    EXPECT_EQ(log.back().text, "in 16 metres, turn");
     EXPECT_EQ(log.back().outcome, platform::UtteranceOutcome::finished);
     EXPECT_GT(*log.back().endTime - log.back().startTime, 0.5) << "the audio and the half-second pause";
 }

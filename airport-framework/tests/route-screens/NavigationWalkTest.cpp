@@ -19,6 +19,7 @@
 #include "ViewControllers/CustomAlertViewController/CustomAlertViewController.h"
 #include "ViewControllers/Map/MainMapVController.h"
 #include "ViewControllers/Route/RouteAnnouncer.h"
+#include "ViewControllers/Route/LowercasedFirst.h"
 #include "platform/map/NTEPSG3857.h"
 #include "ViewControllers/Route/SharedNavigationMap.h"
 #include "Model/_Poi.h"
@@ -153,15 +154,16 @@ protected:
     std::vector<std::string> pictured;
 };
 
-// "in 57 metres, Turn right" gives 57; any other text none.
+// "in 57 metres, turn right" gives 57; any other text none.
 std::optional<int> announcedMetres(const std::string& text) {
     if (!text.starts_with("in ")) return std::nullopt;
     return std::stoi(text.substr(3));
 }
 
+// The instruction an utterance says, with its first letter small as it goes on a sentence.
 std::string announcedInstruction(const std::string& text) {
     const auto comma = text.find(", ");
-    return announcedMetres(text) && comma != std::string::npos ? text.substr(comma + 2) : text;
+    return lowercasedFirst(announcedMetres(text) && comma != std::string::npos ? text.substr(comma + 2) : text);
 }
 
 TEST_F(NavigationWalk, StartAndGuidanceThroughAStopToAGate) {
@@ -238,7 +240,7 @@ TEST_F(NavigationWalk, StartAndGuidanceThroughAStopToAGate) {
             destinationShown = std::min(destinationShown, s.time);
     std::map<std::string, int> steps, early, final;
     for (const auto& stretch : route.stretchs)
-        for (const auto& step : stretch.steps) ++steps[step.instruction.actionText()];
+        for (const auto& step : stretch.steps) ++steps[lowercasedFirst(step.instruction.actionText())];
     for (const auto& utterance : log) {
         EXPECT_GT(utterance.startTime, walkStart);
         if (utterance.text.starts_with("You ")) continue;
@@ -337,12 +339,14 @@ TEST_F(NavigationWalk, ARideThroughAnotherFloorKeepsTheGuidanceInRouteOrderUpToT
     const auto finishText = route.stretchs.back().steps.back().instruction.actionText();
     ASSERT_FALSE(log.empty());
     const auto saidOnce = [&](const std::string& text) {  // the finish alert's own words, said last, apart
-        return std::count_if(log.begin(), log.end() - 1,
-                             [&](const platform::SpokenUtterance& u) { return announcedInstruction(u.text) == text; });
+        return std::count_if(log.begin(), log.end() - 1, [&](const platform::SpokenUtterance& u) {
+            return announcedInstruction(u.text) == lowercasedFirst(text);
+        });
     };
     for (const auto& text : shown) EXPECT_EQ(saidOnce(text == destination ? finishText : text), 1) << text;
     for (const auto& utterance : log) {
-        if (announcedInstruction(utterance.text) != finishText || !announcedMetres(utterance.text)) continue;
+        if (announcedInstruction(utterance.text) != lowercasedFirst(finishText) || !announcedMetres(utterance.text))
+            continue;
         EXPECT_GE(utterance.startTime, positionTime(firstUpstairs) - 1e-9) << "announced off the gate's floor";
     }
     EXPECT_EQ(log.back().text, "You will reach your destination");

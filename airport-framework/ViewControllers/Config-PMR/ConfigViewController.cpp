@@ -1,12 +1,9 @@
 #include "ViewControllers/Config-PMR/ConfigViewController.h"
 
-#include "Common/Constants.h"
-#include "Model/Fonts.h"
-#include "ViewControllers/Views/ShadowLooks.h"
+#include "ViewControllers/Views/BackButtonHeader.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Accessibility.h"
-#include "platform/ui/Image.h"
 
 namespace palvexa {
 
@@ -35,32 +32,11 @@ std::shared_ptr<ConfigViewController> ConfigViewController::presentOver(ViewCont
 void ConfigViewController::loadView() {
     auto root = std::make_shared<View>(Screen::main().bounds());
     root->setBackgroundColor(Color::white());
-    auto header = std::make_shared<View>();
-    header->setBackgroundColor(Color::white());
-    shadowLooks::header(header->layer());
-    auto titleLabel = std::make_shared<Label>();
-    titleLabel->setText(localized("PRM Route options"));
-    titleLabel->setFont(FontMetrics(TextStyle::title3).scaledFont(Fonts::sourceSansSemiBold22()));
-    titleLabel->setAdjustsFontForContentSizeCategory(true);
-    titleLabel->setTextColor(Constants::Color::blackCoorBlue);
-    backButton->setImage(Image::named("bullet-link-r", Constants::SDK_BUNDLE()));
-    backButton->setAccessibilityLabel(localized("back"));
-    for (const auto& view : std::initializer_list<std::shared_ptr<View>>{header, tableView, backButton, titleLabel}) {
-        view->setTranslatesAutoresizingMaskIntoConstraints(false);
-    }
+    tableView->setTranslatesAutoresizingMaskIntoConstraints(false);
     root->addSubview(tableView);
-    root->addSubview(header);  // above the table, so its shadow falls on the rows
-    header->addSubview(backButton);
-    header->addSubview(titleLabel);
-
-    const std::map<std::string, std::shared_ptr<View>> views{
-        {"backButton", backButton}, {"titleLabel", titleLabel}, {"headerView", header}, {"tableView", tableView}};
-    LayoutConstraint::activateFormats(
-        {"|-4-[backButton(44)]-18-[titleLabel]-16-|", "V:[backButton(44)]-8-|", "|-0-[headerView]-0-|",
-         "|-0-[tableView]-0-|", "V:|-0-[headerView]-0-[tableView]-0-|"},
-        views);
-    LayoutConstraint::activate({titleLabel->centerYAnchor().constraintEqualTo(backButton->centerYAnchor()),
-                                header->bottomAnchor().constraintEqualTo(root->safeAreaLayoutGuide().topAnchor(), 62)});
+    // Added over the table, so its shadow falls on the rows.
+    BackButtonHeader::addTo(*root, backButton, localized("PRM Route options"), {4, 44, 18, 16, 8},
+                            BackButtonHeader::TitleSize::followsTextSize, {tableView});
     setView(root);
 }
 

@@ -48,6 +48,13 @@ PreRouteFooter::PreRouteFooter(Rect frame) : View(frame) {
     closeButton_->setImageEdgeInsets({5, 5, 5, 5});
     closeButton_->setAccessibilityLabel(L("close"));
 
+    styleLineStacks();
+    styleButtons();
+    layOut();
+}
+
+// The time and distance line, the line about what is special on the route, and the buttons' line.
+void PreRouteFooter::styleLineStacks() {
     firstLineStack_->setAxis(StackAxis::horizontal);
     firstLineStack_->setAlignment(StackAlignment::center);
     firstLineStack_->setSpacing(8);
@@ -72,7 +79,9 @@ PreRouteFooter::PreRouteFooter(Rect frame) : View(frame) {
     thirdLineStack_->setAlignment(StackAlignment::fill);
     thirdLineStack_->setDistribution(StackDistribution::fillEqually);
     thirdLineStack_->setSpacing(20);
+}
 
+void PreRouteFooter::styleButtons() {
     seeInstructionsButton_->setBackgroundColor(Color::white());
     seeInstructionsButton_->setTitleText(L("Directions"));
     seeInstructionsButton_->setAccessibilityLabel(L("Directions"));
@@ -83,7 +92,9 @@ PreRouteFooter::PreRouteFooter(Rect frame) : View(frame) {
     startRouteButton_->setAccessibilityLabel(L("Start"));
     startRouteButton_->setHasBorder(false);
     startRouteButton_->icon().setImage(frameworkImage("guiarVq"));
+}
 
+void PreRouteFooter::layOut() {
     for (const auto& view : std::vector<std::shared_ptr<View>>{line_, mainStack_, closeButton_}) {
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
         addSubview(view);
@@ -173,72 +184,86 @@ void PreRouteFooter::setState(const State& state) {
     alertLabel_->setIsAccessibilityElement(true);
 }
 
+void PreRouteFooter::showAlert(std::optional<Color> color, const char* text, const char* icon) {
+    if (color) alertLabel_->setTextColor(*color);
+    alertLabel_->setText(L(text));
+    alertIcon_->setImage(frameworkImage(icon));
+}
+
 void PreRouteFooter::textAndIconRoute(const Route& route, PMROption option) {
-    const auto show = [&](std::optional<Color> color, const char* text, const char* icon) {
-        if (color) alertLabel_->setTextColor(*color);
-        alertLabel_->setText(L(text));
-        alertIcon_->setImage(frameworkImage(icon));
-    };
     if (route.isUserOrigin && !startsAtUserToRoutable(route)) {
-        show(Constants::Color::greyBlue, "Turn-by-turn navigation is not available for this destination",
-             "iconosLupaT");
+        showAlert(Constants::Color::greyBlue, "Turn-by-turn navigation is not available for this destination",
+                  "iconosLupaT");
         return;
     }
     if (route.outdoorRoute) {
-        show(std::nullopt,
-             "ATTENTION: estimated route calculation. The guide service to get to the airport is offered by an "
-             "external app.",
-             "carRoute");
+        showAlert(std::nullopt,
+                  "ATTENTION: estimated route calculation. The guide service to get to the airport is offered by an "
+                  "external app.",
+                  "carRoute");
         return;
     }
     SpecialStep combined;
     for (const auto& stretch : route.stretchs) combined = combined | stretch.combineSpecialStep;
+    if (showControlAndTransport(combined)) return;
+    alertLabel_->setAttributedText({});
+    if (showSpecialStep(combined)) return;
+    if (!option.isEmpty()) {
+        showAlert(Constants::Color::greyBlue, "Route for passengers with reduced mobility", "PMR-T");
+    } else {
+        showAlert(Constants::Color::greyBlue, "Route calculated in regular conditions", "Hombre_caminando_T");
+    }
+}
+
+// A control and a ride on one route: both said on two lines, the control in red.
+bool PreRouteFooter::showControlAndTransport(SpecialStep combined) {
     const bool security = combined.contains(SpecialStep::securityControl);
     const bool passport = combined.contains(SpecialStep::passportControl);
     const bool train = combined.contains(SpecialStep::train);
     const bool bus = combined.contains(SpecialStep::bus);
-    if ((security || passport) && (train || bus)) {
-        const char* control = security && passport ? platform::textKey("You must go through several security controls")
-                              : security           ? platform::textKey("You must go through airport security")
-                                                   : platform::textKey("You must go through a passport control");
-        const char* transport = train && bus ? platform::textKey("Combines sections on foot and by public transport")
-                                : bus        ? platform::textKey("The route combine walking stretch and bus")
-                                             : platform::textKey("Combines sections on foot and by train");
-        AttributedString text(L(control) + "\n",
-                              plainTextAttributes(alertLabel_->font(), Constants::Color::redTextSecurity));
-        text.append(L(transport), plainTextAttributes(alertLabel_->font(), Constants::Color::greyBlue));
-        alertLabel_->setAttributedText(std::move(text));
-        alertIcon_->setImage(frameworkImage("seguridad-transporte"));
-        return;
-    }
-    alertLabel_->setAttributedText({});
+    if (!(security || passport) || !(train || bus)) return false;
+    const char* control = security && passport ? platform::textKey("You must go through several security controls")
+                          : security           ? platform::textKey("You must go through airport security")
+                                               : platform::textKey("You must go through a passport control");
+    const char* transport = train && bus ? platform::textKey("Combines sections on foot and by public transport")
+                            : bus        ? platform::textKey("The route combine walking stretch and bus")
+                                         : platform::textKey("Combines sections on foot and by train");
+    AttributedString text(L(control) + "\n",
+                          plainTextAttributes(alertLabel_->font(), Constants::Color::redTextSecurity));
+    text.append(L(transport), plainTextAttributes(alertLabel_->font(), Constants::Color::greyBlue));
+    alertLabel_->setAttributedText(std::move(text));
+    alertIcon_->setImage(frameworkImage("seguridad-transporte"));
+    return true;
+}
+
+bool PreRouteFooter::showSpecialStep(SpecialStep combined) {
     switch (combined.rawValue) {
         case 1:
-            return show(Constants::Color::redTextSecurity, platform::textKey("You must go through airport security"),
-                        "cruzaElControlDeSeguridadVq");
+            showAlert(Constants::Color::redTextSecurity, platform::textKey("You must go through airport security"),
+                      "cruzaElControlDeSeguridadVq");
+            return true;
         case 2:
-            return show(Constants::Color::redTextSecurity, platform::textKey("You must go through a passport control"),
-                        "Cruza-el-control-de-pasaporte-VQ");
+            showAlert(Constants::Color::redTextSecurity, platform::textKey("You must go through a passport control"),
+                      "Cruza-el-control-de-pasaporte-VQ");
+            return true;
         case 3:
-            return show(Constants::Color::redTextSecurity,
-                        platform::textKey("You must go through several security controls"),
-                        "cruzaElControlDeSeguridadVq");
+            showAlert(Constants::Color::redTextSecurity,
+                      platform::textKey("You must go through several security controls"),
+                      "cruzaElControlDeSeguridadVq");
+            return true;
         case 4:
-            return show(Constants::Color::greyBlue, platform::textKey("Combines sections on foot and by train"),
-                        "trenT");
+            showAlert(Constants::Color::greyBlue, platform::textKey("Combines sections on foot and by train"), "trenT");
+            return true;
         case 8:
-            return show(Constants::Color::greyBlue, platform::textKey("The route combine walking stretch and bus"),
-                        "busGrandeT");
+            showAlert(Constants::Color::greyBlue, platform::textKey("The route combine walking stretch and bus"),
+                      "busGrandeT");
+            return true;
         case 12:
-            return show(Constants::Color::greyBlue,
-                        platform::textKey("Combines sections on foot and by public transport"), "busGrandeT");
+            showAlert(Constants::Color::greyBlue,
+                      platform::textKey("Combines sections on foot and by public transport"), "busGrandeT");
+            return true;
         default:
-            break;
-    }
-    if (!option.isEmpty()) {
-        show(Constants::Color::greyBlue, "Route for passengers with reduced mobility", "PMR-T");
-    } else {
-        show(Constants::Color::greyBlue, "Route calculated in regular conditions", "Hombre_caminando_T");
+            return false;
     }
 }
 

@@ -49,8 +49,15 @@ public:
     double alertIconHeight() const { return alertIconSize_->constant(); }
 
 private:
+    void styleLineStacks();
+    void styleButtons();
+    void layOut();
     void startAnimation();
     void textAndIconRoute(const Route& route, PMROption option);
+    // Each answers whether the route had what it shows.
+    bool showControlAndTransport(SpecialStep combined);
+    bool showSpecialStep(SpecialStep combined);
+    void showAlert(std::optional<platform::ui::Color> color, const char* text, const char* icon);
     static void cleanStack(platform::ui::StackView& stack);
     void showPrompt(const std::string& text);
 

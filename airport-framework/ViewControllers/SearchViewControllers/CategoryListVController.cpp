@@ -6,7 +6,7 @@
 #include "Model/Fonts.h"
 #include "Model/_AiCategory.h"
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
-#include "ViewControllers/Views/ShadowLooks.h"
+#include "ViewControllers/Views/BackButtonHeader.h"
 #include "platform/foundation/Localization.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -38,30 +38,13 @@ CategoryListVController::CategoryListVController(SearchServices services) : serv
 void CategoryListVController::loadView() {
     auto root = std::make_shared<View>();
     root->setBackgroundColor(Color::white());
-    auto header = std::make_shared<View>();
-    header->setBackgroundColor(Color::white());
-    shadowLooks::header(header->layer());
-    auto title = std::make_shared<Label>();
-    title->setText(platform::localized("Point of interest"));
-    title->setFont(FontMetrics(TextStyle::title3).scaledFont(Fonts::sourceSansSemiBold22()));
-    title->setTextColor(Constants::Color::blackCoorBlue);
-    backButton->setImage(Image::named("bullet-link-r", Constants::SDK_BUNDLE()));
-    backButton->setAccessibilityLabel(platform::localized("back"));
-    for (const std::shared_ptr<View> view : {std::shared_ptr<View>(backButton), std::shared_ptr<View>(title)}) {
-        view->setTranslatesAutoresizingMaskIntoConstraints(false);
-        header->addSubview(view);
-    }
-    for (const std::shared_ptr<View> view : {header, std::shared_ptr<View>(catTableView)}) {
-        view->setTranslatesAutoresizingMaskIntoConstraints(false);
-        root->addSubview(view);
-    }
-    const std::map<std::string, std::shared_ptr<View>> views{
-        {"backButton", backButton}, {"titleLabel", title}, {"headerView", header}, {"catTableView", catTableView}};
-    LayoutConstraint::activateFormats({"|-8-[backButton(40)]-20-[titleLabel]-20-|"}, views, {}, kAlignAllCenterY);
-    LayoutConstraint::activateFormats({"V:[backButton(40)]-17-|", "|-0-[headerView]-0-|", "|-0-[catTableView]-0-|",
-                                       "V:|-0-[headerView]", "V:[headerView]-2-[catTableView]-0-|"},
-                                      views);
-    header->bottomAnchor().constraintEqualTo(root->safeAreaLayoutGuide().topAnchor(), 62)->setActive(true);
+    // Added after the header, so the list lies over its shadow from 2 points below it.
+    const auto header = BackButtonHeader::addTo(*root, backButton, platform::localized("Point of interest"), {},
+                                                BackButtonHeader::TitleSize::fixedWhenBuilt);
+    catTableView->setTranslatesAutoresizingMaskIntoConstraints(false);
+    root->addSubview(catTableView);
+    LayoutConstraint::activateFormats({"|-0-[catTableView]-0-|", "V:[headerView]-2-[catTableView]-0-|"},
+                                      {{"headerView", header.view}, {"catTableView", catTableView}});
     setView(root);
 }
 

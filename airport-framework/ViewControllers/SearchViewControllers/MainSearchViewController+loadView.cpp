@@ -3,7 +3,7 @@
 #include "Common/Constants.h"
 #include "Model/Fonts.h"
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
-#include "ViewControllers/Views/ShadowLooks.h"
+#include "ViewControllers/Views/BackButtonHeader.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Image.h"
 
@@ -22,9 +22,7 @@ Font regularFont() { return FontMetrics(TextStyle::title3).scaledFont(Fonts::sou
 void MainSearchViewController::loadView() {
     auto root = std::make_shared<View>();
     root->setBackgroundColor(Color::white());
-    auto headerView = std::make_shared<View>();
-    headerView->setBackgroundColor(Color::white());
-    shadowLooks::header(headerView->layer());
+    auto headerView = BackButtonHeader::makeBand();
     for (const auto& view : {pageViewContainer, headerView}) {  // the header lies over the page
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
         root->addSubview(view);
@@ -42,9 +40,8 @@ void MainSearchViewController::loadView() {
     searchTextField->setAutocorrectionType(AutocorrectionType::no);
     searchTextField->setPlaceholder(platform::localized("Search in the airport"));
     searchTextField->setAccessibilityLabel(platform::localized("Search in the airport"));
-    backButton->setImage(Image::named("bullet-link-r", Constants::SDK_BUNDLE()));
+    BackButtonHeader::dressBackButton(*backButton);
     backButton->imageView().setContentMode(ContentMode::scaleAspectFill);
-    backButton->setAccessibilityLabel(platform::localized("back"));
     backButton->setTranslatesAutoresizingMaskIntoConstraints(false);
     searchTextField->setLeftView(backButton);
     searchTextField->setLeftViewMode(TextFieldViewMode::always);

@@ -6,7 +6,7 @@
 #include "Model/_Building.h"
 #include "Model/_Level.h"
 #include "ViewControllers/Settings/FeedbackSendFormViewController.h"
-#include "ViewControllers/Views/ShadowLooks.h"
+#include "ViewControllers/Views/BackButtonHeader.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
@@ -39,15 +39,6 @@ LocationFormViewController::~LocationFormViewController() {
 void LocationFormViewController::loadView() {
     auto root = std::make_shared<View>(Screen::main().bounds());
     root->setBackgroundColor(Color::white());
-    auto header = std::make_shared<View>();
-    header->setBackgroundColor(Color::white());
-    shadowLooks::header(header->layer());
-    auto titleLabel = std::make_shared<Label>();
-    titleLabel->setText(locationForm->titleForm());
-    titleLabel->setFont(titleFont(Fonts::sourceSansSemiBold22()));
-    titleLabel->setTextColor(Constants::Color::blackCoorBlue);
-    backButton->setImage(Image::named("bullet-link-r", Constants::SDK_BUNDLE()));
-    backButton->setAccessibilityLabel(localized("back"));
     sendButton->setTitle(locationForm->buttonTitle());
     sendButton->setTitleColor(Constants::Color::blueCoorporative);
     sendButton->setBackgroundColor(Constants::Color::greenCoor);
@@ -55,32 +46,24 @@ void LocationFormViewController::loadView() {
     sendButton->titleLabel().setFont(titleFont(Fonts::sourceSansSemiBold18()));
     activityIndicator->setHidden(true);
     issueTableView->setClipsToBounds(false);
-    for (const auto& view : std::initializer_list<std::shared_ptr<View>>{header, titleLabel, backButton, sendButton,
-                                                                         issueTableView, activityIndicator}) {
+    for (const auto& view :
+         std::initializer_list<std::shared_ptr<View>>{sendButton, issueTableView, activityIndicator}) {
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
     }
     root->addSubview(issueTableView);
-    root->addSubview(header);
+    const auto header = BackButtonHeader::addTo(*root, backButton, locationForm->titleForm(), {},
+                                                BackButtonHeader::TitleSize::fixedWhenBuilt);
     root->addSubview(sendButton);
     root->addSubview(activityIndicator);
-    header->addSubview(backButton);
-    header->addSubview(titleLabel);
 
-    const std::map<std::string, std::shared_ptr<View>> views{{"backButton", backButton}, {"titleLabel", titleLabel}};
-    LayoutConstraint::activateFormats({"|-8-[backButton(40)]-20-[titleLabel]-20-|", "V:[backButton(40)]-17-|"}, views);
     Constraints constraints;
-    constraints.push_back(titleLabel->centerYAnchor().constraintEqualTo(backButton->centerYAnchor()));
-    constraints.push_back(header->topAnchor().constraintEqualTo(root->topAnchor()));
-    constraints.push_back(header->leadingAnchor().constraintEqualTo(root->leadingAnchor()));
-    constraints.push_back(header->trailingAnchor().constraintEqualTo(root->trailingAnchor()));
-    constraints.push_back(header->bottomAnchor().constraintEqualTo(root->safeAreaLayoutGuide().topAnchor(), 62));
     constraints.push_back(sendButton->leadingAnchor().constraintEqualTo(root->leadingAnchor(), 16));
     constraints.push_back(sendButton->trailingAnchor().constraintEqualTo(root->trailingAnchor(), -16));
     constraints.push_back(sendButton->heightAnchor().constraintEqualToConstant(40));
     constraints.push_back(sendButton->bottomAnchor().constraintEqualTo(root->safeAreaLayoutGuide().bottomAnchor(), -8));
     constraints.push_back(issueTableView->leadingAnchor().constraintEqualTo(root->leadingAnchor()));
     constraints.push_back(issueTableView->trailingAnchor().constraintEqualTo(root->trailingAnchor()));
-    constraints.push_back(issueTableView->topAnchor().constraintEqualTo(header->bottomAnchor(), 22));
+    constraints.push_back(issueTableView->topAnchor().constraintEqualTo(header.view->bottomAnchor(), 22));
     constraints.push_back(issueTableView->bottomAnchor().constraintEqualTo(sendButton->topAnchor(), -5));
     constraints.push_back(activityIndicator->centerXAnchor().constraintEqualTo(root->centerXAnchor()));
     constraints.push_back(activityIndicator->centerYAnchor().constraintEqualTo(root->centerYAnchor()));

@@ -1,7 +1,7 @@
 #include "ViewControllers/Settings/SelectInMapViewController.h"
 
 #include "Common/Constants.h"
-#include "Model/Fonts.h"
+#include "ViewControllers/Views/BackButtonHeader.h"
 #include "ViewControllers/Views/ShadowLooks.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -28,27 +28,29 @@ void SelectInMapViewController::loadView() {
     auto root = std::make_shared<View>(Screen::main().bounds());
     root->setBackgroundColor(Color::white());
     root->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
-    auto header = makeHeader();
     buildFooter();
     auto centreIcon = std::make_shared<ImageView>(Image::named("iconosLocalizacionSeleccion", Constants::SDK_BUNDLE()));
     centreIcon->setUserInteractionEnabled(false);
-    for (const auto& view : std::initializer_list<std::shared_ptr<View>>{mapViewContainer, visibleMapContainer, header,
-                                                                         footerView, centreIcon}) {
-        view->setTranslatesAutoresizingMaskIntoConstraints(false);
-        root->addSubview(view);
-    }
+    const auto addToRoot = [&root](const std::initializer_list<std::shared_ptr<View>>& views) {
+        for (const auto& view : views) {
+            view->setTranslatesAutoresizingMaskIntoConstraints(false);
+            root->addSubview(view);
+        }
+    };
+    addToRoot({mapViewContainer, visibleMapContainer});
+    const auto header = BackButtonHeader::addTo(*root, backButton, locationForm_->titleForm(), {},
+                                                BackButtonHeader::TitleSize::fixedWhenBuilt);
+    addToRoot({footerView, centreIcon});
     visibleMapContainer->setUserInteractionEnabled(false);
 
     Constraints c;
-    for (View* view : {mapViewContainer.get(), header.get(), visibleMapContainer.get(), footerView.get()}) {
+    for (View* view : {mapViewContainer.get(), visibleMapContainer.get(), footerView.get()}) {
         c.push_back(view->leadingAnchor().constraintEqualTo(root->leadingAnchor()));
         c.push_back(view->trailingAnchor().constraintEqualTo(root->trailingAnchor()));
     }
     c.push_back(mapViewContainer->topAnchor().constraintEqualTo(root->topAnchor()));
     c.push_back(mapViewContainer->bottomAnchor().constraintEqualTo(root->bottomAnchor()));
-    c.push_back(header->topAnchor().constraintEqualTo(root->topAnchor()));
-    c.push_back(header->bottomAnchor().constraintEqualTo(root->safeAreaLayoutGuide().topAnchor(), 62));
-    c.push_back(visibleMapContainer->topAnchor().constraintEqualTo(header->bottomAnchor()));
+    c.push_back(visibleMapContainer->topAnchor().constraintEqualTo(header.view->bottomAnchor()));
     c.push_back(visibleMapContainer->bottomAnchor().constraintEqualTo(footerView->topAnchor()));
     c.push_back(footerView->bottomAnchor().constraintEqualTo(root->bottomAnchor()));
     c.push_back(centreIcon->widthAnchor().constraintEqualToConstant(48));
@@ -57,30 +59,6 @@ void SelectInMapViewController::loadView() {
     c.push_back(centreIcon->centerYAnchor().constraintEqualTo(mapViewContainer->centerYAnchor(), -19));
     LayoutConstraint::activate(c);
     setView(root);
-}
-
-std::shared_ptr<View> SelectInMapViewController::makeHeader() {
-    auto header = std::make_shared<View>();
-    header->setBackgroundColor(Color::white());
-    shadowLooks::header(header->layer());
-    auto title = std::make_shared<Label>();
-    title->setText(locationForm_->titleForm());
-    title->setFont(FontMetrics(TextStyle::title3).scaledFont(Fonts::sourceSansSemiBold22()));
-    title->setTextColor(Constants::Color::blackCoorBlue);
-    backButton->setImage(Image::named("bullet-link-r", Constants::SDK_BUNDLE()));
-    backButton->setAccessibilityLabel(localized("back"));
-    for (const std::shared_ptr<View> view : {std::shared_ptr<View>(backButton), std::shared_ptr<View>(title)}) {
-        view->setTranslatesAutoresizingMaskIntoConstraints(false);
-        header->addSubview(view);
-    }
-    LayoutConstraint::activate({backButton->leadingAnchor().constraintEqualTo(header->leadingAnchor(), 8),
-                                backButton->widthAnchor().constraintEqualToConstant(40),
-                                backButton->heightAnchor().constraintEqualToConstant(40),
-                                backButton->bottomAnchor().constraintEqualTo(header->bottomAnchor(), -17),
-                                title->leadingAnchor().constraintEqualTo(backButton->trailingAnchor(), 20),
-                                title->trailingAnchor().constraintEqualTo(header->trailingAnchor(), -20),
-                                title->centerYAnchor().constraintEqualTo(backButton->centerYAnchor())});
-    return header;
 }
 
 void SelectInMapViewController::buildFooter() {

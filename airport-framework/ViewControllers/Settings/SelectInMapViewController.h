@@ -81,8 +81,6 @@ public:
     std::shared_ptr<platform::ui::View> footerView = std::make_shared<platform::ui::View>();
 
 private:
-    // The white header with the back button and the form's title.
-    std::shared_ptr<platform::ui::View> makeHeader();
     // The footer card: the hint and the Ok button.
     void buildFooter();
     void sendButtonEnable(bool enabled);

@@ -11,17 +11,26 @@ namespace palvexa {
 
 using namespace platform::ui;
 
+std::shared_ptr<View> BackButtonHeader::makeBand() {
+    auto band = std::make_shared<View>();
+    band->setBackgroundColor(Color::white());
+    shadowLooks::header(band->layer());
+    return band;
+}
+
+void BackButtonHeader::dressBackButton(Button& button) {
+    button.setImage(Image::named("bullet-link-r", Constants::SDK_BUNDLE()));
+    button.setAccessibilityLabel(platform::localized("back"));
+}
+
 BackButtonHeader BackButtonHeader::addTo(View& root, std::shared_ptr<Button> backButton, const std::string& title,
-                                         Metrics metrics) {
-    BackButtonHeader header{std::make_shared<View>(), std::move(backButton), std::make_shared<Label>()};
-    header.view->setBackgroundColor(Color::white());
-    shadowLooks::header(header.view->layer());
+                                         Metrics metrics, TitleSize titleSize, Content content) {
+    BackButtonHeader header{makeBand(), std::move(backButton), std::make_shared<Label>()};
     header.title->setText(title);
     header.title->setFont(FontMetrics(TextStyle::title3).scaledFont(Fonts::sourceSansSemiBold22()));
-    header.title->setAdjustsFontForContentSizeCategory(true);
+    header.title->setAdjustsFontForContentSizeCategory(titleSize == TitleSize::followsTextSize);
     header.title->setTextColor(Constants::Color::blackCoorBlue);
-    header.backButton->setImage(Image::named("bullet-link-r", Constants::SDK_BUNDLE()));
-    header.backButton->setAccessibilityLabel(platform::localized("back"));
+    dressBackButton(*header.backButton);
     for (const std::shared_ptr<View>& view :
          {header.view, std::shared_ptr<View>(header.backButton), std::shared_ptr<View>(header.title)}) {
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
@@ -30,15 +39,20 @@ BackButtonHeader BackButtonHeader::addTo(View& root, std::shared_ptr<Button> bac
     header.view->addSubview(header.backButton);
     header.view->addSubview(header.title);
 
-    LayoutConstraint::activateFormats(
-        {"|-leading-[backButton(button)]-gap-[title]-trailing-|", "V:[backButton(button)]-bottom-|", "|-0-[header]-0-|",
-         "V:|-0-[header]"},
-        {{"backButton", header.backButton}, {"title", header.title}, {"header", header.view}},
-        {{"leading", metrics.leading},
-         {"button", metrics.button},
-         {"gap", metrics.gap},
-         {"trailing", metrics.trailing},
-         {"bottom", metrics.bottom}});
+    std::map<std::string, std::shared_ptr<View>> views{
+        {"backButton", header.backButton}, {"title", header.title}, {"header", header.view}};
+    const std::map<std::string, double> points{{"leading", metrics.leading}, {"button", metrics.button},
+                                               {"gap", metrics.gap},         {"trailing", metrics.trailing},
+                                               {"bottom", metrics.bottom},   {"below", content.gap}};
+    LayoutConstraint::activateFormats({"|-leading-[backButton(button)]-gap-[title]-trailing-|",
+                                       "V:[backButton(button)]-bottom-|", "|-0-[header]-0-|"},
+                                      views, points);
+    if (content.view) {
+        views.emplace("content", content.view);
+        LayoutConstraint::activateFormats({"|-0-[content]-0-|", "V:|-0-[header]-below-[content]-0-|"}, views, points);
+    } else {
+        LayoutConstraint::activateFormats({"V:|-0-[header]"}, views);
+    }
     LayoutConstraint::activate({
         header.title->centerYAnchor().constraintEqualTo(header.backButton->centerYAnchor()),
         header.view->bottomAnchor().constraintEqualTo(root.safeAreaLayoutGuide().topAnchor(), 62),

@@ -84,6 +84,14 @@ void InstructionCell::buildLayout() {
         parent->addSubview(label);
     }
 
+    layOutBands();
+    normalLayout_ = makeNormalLayout();
+    accessibilityLayout_ = makeAccessibilityLayout();
+}
+
+// The two bands under the instruction and the heights the configurations change.
+void InstructionCell::layOutBands() {
+    auto& content = contentView();
     pLabelLayout_ = pLabel_->topAnchor().constraintEqualTo(content.topAnchor(), 20);
     changeBackLayout_ = changeBackView_->heightAnchor().constraintEqualToConstant(0);
     optionalTextLayout_ = optionalBackView_->heightAnchor().constraintEqualToConstant(0);
@@ -104,8 +112,12 @@ void InstructionCell::buildLayout() {
         changeBackLayout_,
         optionalTextLayout_,
     });
+}
 
-    normalLayout_ = {
+// The icon on the left with the distance and the instruction beside it, the time on the right.
+Constraints InstructionCell::makeNormalLayout() {
+    auto& content = contentView();
+    return {
         icon_->leadingAnchor().constraintEqualTo(content.leadingAnchor(), 26),
         icon_->widthAnchor().constraintEqualToConstant(50),
         icon_->heightAnchor().constraintEqualToConstant(50),
@@ -126,7 +138,12 @@ void InstructionCell::buildLayout() {
         changeBackView_->topAnchor().constraintEqualTo(optionalBackView_->bottomAnchor(), kStandardSpacing),
         changeBackView_->bottomAnchor().constraintEqualTo(content.bottomAnchor()),
     };
-    accessibilityLayout_ = {
+}
+
+// At the largest text sizes on a narrow screen: a bigger icon, the instruction and the time below it.
+Constraints InstructionCell::makeAccessibilityLayout() {
+    auto& content = contentView();
+    return {
         icon_->leadingAnchor().constraintEqualTo(content.leadingAnchor(), 26),
         icon_->widthAnchor().constraintEqualToConstant(100),
         icon_->heightAnchor().constraintEqualToConstant(100),
@@ -202,7 +219,15 @@ void InstructionCell::setStep(const Step& step, const std::optional<Step>&, int 
     pLabelLayout_->setConstant(20);
     pLabel_->setFont(scaled(Fonts::sourceSansRegular26(), TextStyle::title1));
     pLabel_->setText(L("in"));
+    showStepWarning(step, waitMinutes);
+    icon_->setImage(frameworkImage(step.instruction.iconName()));
+    instLabel_->setText(step.instruction.actionText());
+    showStepTimeAndDistance(step);
+    showFloorOrBuildingChange(step, airport);
+}
 
+// A control's wait, a ride's length or a one-way passage: in the optional band, on red for the warnings.
+void InstructionCell::showStepWarning(const Step& step, int waitMinutes) {
     const auto& special = step.specialStep;
     const bool security = special.contains(SpecialStep::securityControl);
     const bool passport = !security && special.contains(SpecialStep::passportControl);
@@ -223,10 +248,9 @@ void InstructionCell::setStep(const Step& step, const std::optional<Step>&, int 
             showOptionalText(L("Attention: You couldn't go back."));
         }
     }
+}
 
-    icon_->setImage(frameworkImage(step.instruction.iconName()));
-    instLabel_->setText(step.instruction.actionText());
-
+void InstructionCell::showStepTimeAndDistance(const Step& step) {
     const double seconds = step.time - step.linkTime - step.waitEnter - step.waitExit;
     if (seconds < 60) {
         timeLabel_->setText(std::to_string(roundedHalfAway(seconds)) + " s");
@@ -237,7 +261,10 @@ void InstructionCell::setStep(const Step& step, const std::optional<Step>&, int 
         timeLabel_->setAccessibilityLabel(verboseValueIn(static_cast<double>(minutes), platform::MeasureUnit::minutes));
     }
     distLabel_->setText(std::to_string(std::max(1LL, roundedHalfAway(step.distance - step.linkDistance))) + " m");
+}
 
+// The building and floor the step leads to, in the change band.
+void InstructionCell::showFloorOrBuildingChange(const Step& step, const _Airport* airport) {
     if (!step.hasFloorOrBuildingChange) {
         hideChangeBand();
         return;

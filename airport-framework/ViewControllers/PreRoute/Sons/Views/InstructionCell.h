@@ -45,6 +45,12 @@ public:
 
 private:
     void buildLayout();
+    void layOutBands();
+    platform::ui::Constraints makeNormalLayout();
+    platform::ui::Constraints makeAccessibilityLayout();
+    void showStepWarning(const Step& step, int waitMinutes);
+    void showStepTimeAndDistance(const Step& step);
+    void showFloorOrBuildingChange(const Step& step, const _Airport* airport);
     void resetToPoiOrPosition();
     void showOptionalText(const std::string& text);
     void hideOptionalBand();

@@ -79,8 +79,11 @@ std::int64_t ProcessMapScreenNeighbours::debugOption() const { return IndoorModu
 
 IndoorMapViewController::Neighbours processMapScreenNeighbours(std::shared_ptr<MapScreenNeighbours> screens) {
     const auto state = processModuleState();
-    return {DataManager::shared().shared_from_this(), processSharedMap(),
-            screens ? std::move(screens) : std::make_shared<ProcessMapScreenNeighbours>(), state, state,
+    return {DataManager::shared().shared_from_this(),
+            processSharedMap(),
+            screens ? std::move(screens) : std::make_shared<ProcessMapScreenNeighbours>(),
+            state,
+            state,
             processFlightCardNeighbours()};
 }
 

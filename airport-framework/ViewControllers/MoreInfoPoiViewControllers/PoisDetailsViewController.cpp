@@ -51,7 +51,7 @@ Font titleFont(bool scaled) {
 
 PoisDetailsViewController::PoisDetailsViewController(PoiDetailsNeighbours neighbours)
     : routeButton(std::make_shared<RouteButton>(Rect{}, false, Constants::Color::greenCoor,
-                                                 RouteButtonNeighbours{neighbours.airport})),
+                                                RouteButtonNeighbours{neighbours.airport})),
       neighbours_(std::move(neighbours)) {
     routeCalculator = std::make_shared<RouteCalculator>(icaoOf(neighbours_.dataManager->crtAirport()),
                                                         calculatorSources(neighbours_));

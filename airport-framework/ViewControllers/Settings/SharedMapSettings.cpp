@@ -33,9 +33,7 @@ std::optional<std::int64_t> SharedMapSettings::shownFloor() const {
     return map ? map->floorID() : std::nullopt;
 }
 
-std::shared_ptr<platform::ui::ViewController> SharedMapSettings::sharedMapController() {
-    return map_.lock();
-}
+std::shared_ptr<platform::ui::ViewController> SharedMapSettings::sharedMapController() { return map_.lock(); }
 
 std::optional<InLocation> SharedMapSettings::userPosition() const {
     const auto map = map_.lock();

@@ -37,8 +37,8 @@ platform::Value::Dictionary screenAnalytics(const std::string& screenName, const
 }
 
 PoiDetailsNeighbours poiDetailsNeighbours(const SearchServices& services) {
-    return {services.dataManager, services.userPosition, services.mapBuildingAndLevel, services.routeOption,
-            services.operatorSiteAddress, services.airport};
+    return {services.dataManager, services.userPosition,        services.mapBuildingAndLevel,
+            services.routeOption, services.operatorSiteAddress, services.airport};
 }
 
 SearchServices openingPoiDetails(SearchServices services) {

@@ -129,7 +129,11 @@ PreRoutePointSelection processPointSelection() {
         search->userPositionSelectable = userPositionSelectable;
         return search;
     };
-    selection.makeBox = [] { return std::make_shared<MultiPoiBoxVController>(processMultiPoiBoxNeighbours()); };
+    selection.makeBox = [](platform::ui::WeakRef<MultiPoiBoxOpener> opener) {
+        auto neighbours = processMultiPoiBoxNeighbours();
+        neighbours.opener = opener;
+        return std::make_shared<MultiPoiBoxVController>(std::move(neighbours));
+    };
     selection.viewContext = [] { return DataManager::shared().container().viewContext(); };
     selection.userPosition = [] { return processModuleState()->userPosition(); };
     return selection;

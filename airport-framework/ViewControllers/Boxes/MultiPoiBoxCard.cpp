@@ -8,14 +8,15 @@ namespace palvexa {
 
 MultiPoiBoxCard::MultiPoiBoxCard(CanShowMap& screen, std::function<void()> close, MapPoiCard::RouteAction goToRoute,
                                  MultiPoiBoxNeighbours neighbours)
-    : box_(std::make_shared<MultiPoiBoxVController>(std::move(neighbours))) {
-    box_->goToRouteAction = goToRoute;
+    : goToRoute_(std::move(goToRoute)) {
+    neighbours.opener = static_cast<MultiPoiBoxOpener*>(this);
+    box_ = std::make_shared<MultiPoiBoxVController>(std::move(neighbours));
     box_->addToViewController(screen);
     box_->closeButton->addAction([close = std::move(close)](platform::ui::Control&) { close(); },
                                  platform::ui::kTouchUpInside);
-    box_->routeButton->addAction([goToRoute = std::move(goToRoute)](
-                                     platform::ui::Control& button) { goToRoute(static_cast<RouteButton&>(button)); },
-                                 platform::ui::kTouchUpInside);
+    box_->routeButton->addAction(
+        [goToRoute = goToRoute_](platform::ui::Control& button) { goToRoute(static_cast<RouteButton&>(button)); },
+        platform::ui::kTouchUpInside);
 }
 
 void MultiPoiBoxCard::setPois(std::vector<std::shared_ptr<_Poi>> pois) {

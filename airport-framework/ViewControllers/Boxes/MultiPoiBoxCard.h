@@ -1,6 +1,7 @@
 #pragma once
 // The selected-POI box as the map screen's POI card: stored POIs become map points, a parking spot
-// or shared position shows alone, and the box's close and route buttons run the screen's actions.
+// or shared position shows alone, and the box's close and route buttons (also the route button of
+// its detail screen) run the screen's actions.
 #include <functional>
 #include <memory>
 
@@ -9,7 +10,7 @@
 
 namespace palvexa {
 
-class MultiPoiBoxCard final : public MapPoiCard {
+class MultiPoiBoxCard final : public MapPoiCard, private MultiPoiBoxOpener {
 public:
     // Places a new box on `screen`, closed below its bottom edge.
     MultiPoiBoxCard(CanShowMap& screen, std::function<void()> close, MapPoiCard::RouteAction goToRoute,
@@ -27,6 +28,12 @@ public:
     MultiPoiBoxVController& box() { return *box_; }
 
 private:
+    // MultiPoiBoxOpener: the screen closes the card itself; explore mode confirms no point.
+    void boxClosed() override {}
+    void routeRequested(RouteButton& button) override { goToRoute_(button); }
+    void poiSelected(std::shared_ptr<const MapPoint>) override {}
+
+    MapPoiCard::RouteAction goToRoute_;
     std::shared_ptr<MultiPoiBoxVController> box_;
 };
 

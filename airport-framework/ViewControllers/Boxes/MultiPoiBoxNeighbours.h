@@ -1,7 +1,8 @@
 #pragma once
 // What the selected-POI box reads and calls around it: the shared map's selection, the user's
-// position, the open airport, the paged detail screen and the parking spot's deletion. The
-// process's own come from processMultiPoiBoxNeighbours (ProcessScreens.h); tests hand in their own.
+// position, the open airport, the paged detail screen, the parking spot's deletion and the box's
+// opener. The process's own come from processMultiPoiBoxNeighbours (ProcessScreens.h), the opener
+// from whoever opens the box; tests hand in their own.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "Model/InLocation.h"
 #include "Model/RouteModel/RouteCalculator.h"
 #include "Model/Route/PointInMap.h"
+#include "ViewControllers/Boxes/MultiPoiBoxOpener.h"
 #include "ViewControllers/Shared/ModuleStateSources.h"
 
 namespace platform::ui {
@@ -58,6 +60,8 @@ struct MultiPoiBoxNeighbours {
     std::function<void()> deleteParkingSpot;
     // The option routes are computed with; none computes them with no option.
     std::shared_ptr<const RouteOptionSource> routeOption;
+    // Told what the user did with the box; none is told nothing.
+    platform::ui::WeakRef<MultiPoiBoxOpener> opener;
 };
 
 }  // namespace palvexa

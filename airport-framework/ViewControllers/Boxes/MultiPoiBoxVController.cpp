@@ -307,17 +307,15 @@ void MultiPoiBoxVController::moreInfoPressed() {
     if (const auto details = neighbours_.makePoiDetails ? neighbours_.makePoiDetails(currentPois_) : nullptr) {
         details->setPageIndicatorHidden(currentPois_.size() < 2);
         details->showPage(pageIndicatorControl->currentPage);
-        if (goToRouteAction) {
-            details->setGoToRouteAction(goToRouteAction);
-        } else {
-            details->setGoToRouteAction([this, alive = std::weak_ptr<bool>(alive_)](RouteButton& button) {
-                if (alive.expired() || !button.poi) return;
-                if (poiSelectedCompletionBlock) {
-                    poiSelectedCompletionBlock(std::dynamic_pointer_cast<const MapPoint>(button.poi));
-                }
-                close();
-            });
-        }
+        // The screen's route button does what the box's own does in its mode.
+        details->setGoToRouteAction([this, alive = std::weak_ptr<bool>(alive_)](RouteButton& button) {
+            if (alive.expired()) return;
+            if (mode == MapMode::preRoute) {
+                routeButtonPressed(button);
+            } else if (auto* opener = neighbours_.opener.get()) {
+                opener->routeRequested(button);
+            }
+        });
         if (mode == MapMode::preRoute) details->copyRouteButtonTexts(*routeButton);
         details->setClosedAction([this, alive = std::weak_ptr<bool>(alive_)](int shownPage) {
             if (!alive.expired()) show(shownPage);
@@ -341,13 +339,15 @@ void MultiPoiBoxVController::close() {
             if (auto* host = view->superview()) host->layoutIfNeeded();
         });
     }
-    if (didCloseAction) didCloseAction();
+    if (auto* opener = neighbours_.opener.get()) opener->boxClosed();
     view()->setAccessibilityViewIsModal(false);
 }
 
 void MultiPoiBoxVController::routeButtonPressed(RouteButton& button) {
     if (!button.poi) return;
-    if (poiSelectedCompletionBlock) poiSelectedCompletionBlock(std::dynamic_pointer_cast<const MapPoint>(button.poi));
+    if (auto* opener = neighbours_.opener.get()) {
+        opener->poiSelected(std::dynamic_pointer_cast<const MapPoint>(button.poi));
+    }
     close();
 }
 

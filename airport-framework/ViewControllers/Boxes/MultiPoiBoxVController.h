@@ -5,7 +5,6 @@
 // computed once and kept; in preRoute mode (the route preview's picker) the route button confirms
 // the shown point.
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -52,15 +51,12 @@ public:
     std::shared_ptr<platform::ui::CollectionView> poisCollectionView;
     std::shared_ptr<platform::ui::Button> moreButton = std::make_shared<platform::ui::Button>();
     std::shared_ptr<RouteButton> routeButton;
-    std::function<void()> didCloseAction;
     std::shared_ptr<PageIndicatorControl> pageIndicatorControl = std::make_shared<PageIndicatorControl>();
     bool isDestinationSelection = true;
     std::optional<MapPoints> otherPois;
     std::map<std::int64_t, Route> routes;
-    std::function<void(RouteButton&)> goToRouteAction;
     int selectIndex = 0;
     MapMode mode = MapMode::explore;
-    std::function<void(std::shared_ptr<const MapPoint>)> poiSelectedCompletionBlock;
     std::optional<std::string> multiboxDetailDefaulText;
 
     void loadContentView() override;

@@ -8,6 +8,8 @@
 
 #include "Model/InLocation.h"
 #include "Model/Route/PointInMap.h"
+#include "ViewControllers/Boxes/MultiPoiBoxOpener.h"
+#include "platform/ui/Object.h"
 
 namespace platform {
 class ManagedObjectContext;
@@ -23,8 +25,8 @@ class MultiPoiBoxVController;
 struct PreRoutePointSelection {
     // The search screen, offering the user's own position as a choice when asked to.
     std::function<std::shared_ptr<platform::ui::ViewController>(bool userPositionSelectable)> makeSearchScreen;
-    // A new box of candidate POIs.
-    std::function<std::shared_ptr<MultiPoiBoxVController>()> makeBox;
+    // A new box of candidate POIs, telling `opener` what the user does with it.
+    std::function<std::shared_ptr<MultiPoiBoxVController>(platform::ui::WeakRef<MultiPoiBoxOpener> opener)> makeBox;
     // Where the POIs the search or a map tap names are read.
     std::function<std::shared_ptr<platform::ManagedObjectContext>()> viewContext;
     std::function<std::optional<InLocation>()> userPosition;

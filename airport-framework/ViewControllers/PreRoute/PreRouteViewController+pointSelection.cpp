@@ -95,21 +95,26 @@ void PreRouteViewController::notificationReceive(const platform::Notification& n
 
 MultiPoiBoxVController& PreRouteViewController::multiPoiVC() {
     if (multiPoiVC_) return *multiPoiVC_;
-    multiPoiVC_ = neighbours_.pointSelection.makeBox();
+    multiPoiVC_ = neighbours_.pointSelection.makeBox(WeakRef<MultiPoiBoxOpener>(this));
     multiPoiVC_->mode = MultiPoiBoxVController::MapMode::preRoute;
     multiPoiVC_->addToViewController(*this);
-    multiPoiVC_->didCloseAction = [weak = WeakRef<PreRouteViewController>(this)] {
-        auto* self = weak.get();
-        if (!self) return;
-        self->footerView_->setAccessibilityElementsHidden(false);
-        if (Accessibility::isVoiceOverRunning() && self->multiPoiVC_) {
-            // Closing may be running inside the box: keep it until this turn ends.
-            auto box = std::move(self->multiPoiVC_);
-            box->removeFromParent();
-            platform::DispatchQueue::main().async([box] {});
-        }
-    };
     return *multiPoiVC_;
+}
+
+void PreRouteViewController::boxClosed() {
+    footerView_->setAccessibilityElementsHidden(false);
+    if (Accessibility::isVoiceOverRunning() && multiPoiVC_) {
+        // Closing runs inside the box: keep it until this turn ends.
+        auto box = std::move(multiPoiVC_);
+        box->removeFromParent();
+        platform::DispatchQueue::main().async([box] {});
+    }
+}
+
+void PreRouteViewController::poiSelected(std::shared_ptr<const MapPoint> point) {
+    footerView_->setAccessibilityElementsHidden(false);
+    pointChosen(std::move(point),
+                neighbours_.pointSelection.userPosition ? neighbours_.pointSelection.userPosition() : std::nullopt);
 }
 
 void PreRouteViewController::openPois(const std::vector<std::shared_ptr<_Poi>>& pois) {
@@ -135,15 +140,6 @@ void PreRouteViewController::openPois(const std::vector<std::shared_ptr<_Poi>>& 
     }
     box.isOnScreen = true;
     footerView_->setAccessibilityElementsHidden(true);
-    box.poiSelectedCompletionBlock =
-        [weak = WeakRef<PreRouteViewController>(this)](std::shared_ptr<const MapPoint> point) {
-            auto* self = weak.get();
-            if (!self) return;
-            self->footerView_->setAccessibilityElementsHidden(false);
-            self->pointChosen(std::move(point), self->neighbours_.pointSelection.userPosition
-                                                    ? self->neighbours_.pointSelection.userPosition()
-                                                    : std::nullopt);
-        };
 }
 
 void PreRouteViewController::poiClicked(std::int64_t id) {

@@ -12,6 +12,7 @@
 #include "Model/InLocation.h"
 #include "Model/Route/Route.h"
 #include "Model/RouteModel/RouteCalculator.h"
+#include "ViewControllers/Boxes/MultiPoiBoxOpener.h"
 #include "ViewControllers/Map/ProtocolsAndAux/CanShowMap.h"
 #include "ViewControllers/PreRoute/PreRouteFooter.h"
 #include "ViewControllers/PreRoute/PreRouteHeader.h"
@@ -30,7 +31,8 @@ class _Poi;
 
 class PreRouteViewController : public CanShowMap,
                                public platform::ui::TableViewDataSource,
-                               public platform::ui::TableViewDelegate {
+                               public platform::ui::TableViewDelegate,
+                               private MultiPoiBoxOpener {
 public:
     using Header = PreRouteHeader;
     using Footer = PreRouteFooter;
@@ -118,6 +120,11 @@ public:
 
 private:
     class ResultReceiver;
+
+    // MultiPoiBoxOpener: the box of candidates closed or confirmed one; it asks no route itself.
+    void boxClosed() override;
+    void routeRequested(RouteButton&) override {}
+    void poiSelected(std::shared_ptr<const MapPoint> point) override;
 
     int pointCount() const { return static_cast<int>(listOfpois.size()) + (isUserOrigin_ ? 1 : 0); }
     std::string pointName(size_t index) const;

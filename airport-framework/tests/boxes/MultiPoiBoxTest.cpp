@@ -79,6 +79,17 @@ public:
     std::function<void(int)> closed;
 };
 
+// Whoever opened the box, recording what the box tells it.
+class RecordingOpener : public MultiPoiBoxOpener {
+public:
+    void boxClosed() override { ++closes; }
+    void routeRequested(RouteButton& button) override { routedTo.push_back(button.poi->idPoi()); }
+    void poiSelected(std::shared_ptr<const MapPoint> point) override { selected.push_back(point->idPoi()); }
+    int closes = 0;
+    std::vector<std::int64_t> routedTo;
+    std::vector<std::int64_t> selected;
+};
+
 // The map screen's part: a grey map whose visible part ends where the card begins.
 class MapScreen : public CanShowMap {
 public:
@@ -122,6 +133,7 @@ protected:
     std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
     std::shared_ptr<RecordingMap> map = std::make_shared<RecordingMap>();
     std::vector<std::shared_ptr<RecordingDetails>> details;
+    RecordingOpener opener;
     std::optional<InLocation> userPosition;
     std::shared_ptr<MapScreen> screen = std::make_shared<MapScreen>();
     std::shared_ptr<_Airport> airport;
@@ -172,7 +184,9 @@ protected:
         return neighbours;
     }
     std::shared_ptr<MultiPoiBoxVController> makeBox() {
-        auto box = std::make_shared<MultiPoiBoxVController>(recordingNeighbours());
+        auto neighbours = recordingNeighbours();
+        neighbours.opener = &opener;
+        auto box = std::make_shared<MultiPoiBoxVController>(std::move(neighbours));
         box->addToViewController(*screen);
         return box;
     }
@@ -367,14 +381,35 @@ TEST_F(MultiPoiBoxTest, APointInAnUnknownBuildingClearsThePreviousPlaceTimeAndRo
 TEST_F(MultiPoiBoxTest, TheCloseRequestClosesTheBoxOnlyWhileItIsOnScreen) {
     const auto box = makeBox();
     markerTap(*box, samePlace);
-    int closes = 0;
-    box->didCloseAction = [&] { ++closes; };
     platform::NotificationCenter::defaultCenter().post(MultiPoiBoxVController::requestCloseNotification, nullptr, {});
-    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(opener.closes, 1) << "the opener is told";
     EXPECT_EQ(map->calls.back(), 0) << "the map's selection is cleared";
     box->removeFromParent();
     platform::NotificationCenter::defaultCenter().post(MultiPoiBoxVController::requestCloseNotification, nullptr, {});
-    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(opener.closes, 1);
+}
+
+// The detail screen's route button does what the box's own does: in explore mode it asks the opener
+// for a route, in preRoute mode it confirms the POI and closes the box.
+TEST_F(MultiPoiBoxTest, TheDetailsRouteButtonRoutesInExploreModeAndConfirmsInPreRouteMode) {
+    for (const auto mode : {MultiPoiBoxVController::MapMode::explore, MultiPoiBoxVController::MapMode::preRoute}) {
+        opener = {};
+        details.clear();
+        const auto box = makeBox();
+        box->mode = mode;
+        markerTap(*box, samePlace);
+        window->layoutIfNeeded();
+        ASSERT_TRUE(SimulatedUser::tap(*box->moreButton));
+        ASSERT_EQ(details.size(), 1u);
+        details.front()->goToRoute(*box->routeButton);
+        const auto shown = std::vector<std::int64_t>{box->currentPois().front()->idPoi()};
+        const bool explore = mode == MultiPoiBoxVController::MapMode::explore;
+        EXPECT_EQ(opener.routedTo, explore ? shown : std::vector<std::int64_t>{});
+        EXPECT_EQ(opener.selected, explore ? std::vector<std::int64_t>{} : shown);
+        EXPECT_EQ(opener.closes, explore ? 0 : 1);
+        screen->dismiss(false);
+        box->removeFromParent();
+    }
 }
 
 // The map screen's POI card: stored POIs in, the screen's close and route actions out, and a

@@ -91,8 +91,9 @@ PreRoutePointSelection PreviewOnStoredAirportTest::selection() {
         search->userPositionSelectable = userPositionSelectable;
         return search;
     };
-    selection.makeBox = [this] {
+    selection.makeBox = [this](platform::ui::WeakRef<MultiPoiBoxOpener> opener) {
         MultiPoiBoxNeighbours neighbours;
+        neighbours.opener = opener;
         neighbours.dataManager = stored.manager;
         neighbours.userPosition = [this] { return location->position; };
         neighbours.routeSources.openAirport = [this] { return stored.manager->crtAirport(); };

@@ -53,20 +53,20 @@ void ProcessMapScreenNeighbours::presentShareLocation(platform::ui::ViewControll
     auto card = shareCard_.lock();
     if (!card || card->parent() != &screen) {
         const auto shown = std::make_shared<SharedMapSettings>(processSharedMap()->existing());
-        card = std::make_shared<ShareLocationVController>(shown, shown);
-        card->closeAction = [weak = std::weak_ptr<ShareLocationVController>(card)] {
-            const auto closed = weak.lock();
-            if (!closed) return;
-            closed->view()->removeFromSuperview();
-            closed->removeFromParent();
-            // Released once this action, which the card holds, has returned.
-            platform::DispatchQueue::main().async([closed] {});
-        };
+        card = std::make_shared<ShareLocationVController>(shown, shown, weak_from_this());
         card->addToViewController(*map);
         shareCard_ = card;
     }
     card->setLocation(location);
     card->open();
+}
+
+void ProcessMapScreenNeighbours::shareLocationClosed(ShareLocationVController& card) {
+    const auto closed = card.shared_from_this();
+    card.view()->removeFromSuperview();
+    card.removeFromParent();
+    // Kept until the card's own call, which told us, has returned.
+    platform::DispatchQueue::main().async([closed] {});
 }
 
 std::shared_ptr<TransitionScreens> ProcessMapScreenNeighbours::transitionScreens(platform::ui::ViewController& screen) {
@@ -79,8 +79,11 @@ std::int64_t ProcessMapScreenNeighbours::debugOption() const { return IndoorModu
 
 IndoorMapViewController::Neighbours processMapScreenNeighbours(std::shared_ptr<MapScreenNeighbours> screens) {
     const auto state = processModuleState();
-    return {DataManager::shared().shared_from_this(), processSharedMap(),
-            screens ? std::move(screens) : std::make_shared<ProcessMapScreenNeighbours>(), state, state,
+    return {DataManager::shared().shared_from_this(),
+            processSharedMap(),
+            screens ? std::move(screens) : std::make_shared<ProcessMapScreenNeighbours>(),
+            state,
+            state,
             processFlightCardNeighbours()};
 }
 

@@ -53,20 +53,20 @@ void ProcessMapScreenNeighbours::presentShareLocation(platform::ui::ViewControll
     auto card = shareCard_.lock();
     if (!card || card->parent() != &screen) {
         const auto shown = std::make_shared<SharedMapSettings>(processSharedMap()->existing());
-        card = std::make_shared<ShareLocationVController>(shown, shown);
-        card->closeAction = [weak = std::weak_ptr<ShareLocationVController>(card)] {
-            const auto closed = weak.lock();
-            if (!closed) return;
-            closed->view()->removeFromSuperview();
-            closed->removeFromParent();
-            // Released once this action, which the card holds, has returned.
-            platform::DispatchQueue::main().async([closed] {});
-        };
+        card = std::make_shared<ShareLocationVController>(shown, shown, weak_from_this());
         card->addToViewController(*map);
         shareCard_ = card;
     }
     card->setLocation(location);
     card->open();
+}
+
+void ProcessMapScreenNeighbours::shareLocationClosed(ShareLocationVController& card) {
+    const auto closed = card.shared_from_this();
+    card.view()->removeFromSuperview();
+    card.removeFromParent();
+    // Kept until the card's own call, which told us, has returned.
+    platform::DispatchQueue::main().async([closed] {});
 }
 
 std::shared_ptr<TransitionScreens> ProcessMapScreenNeighbours::transitionScreens(platform::ui::ViewController& screen) {

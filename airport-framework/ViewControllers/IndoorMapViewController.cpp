@@ -236,17 +236,14 @@ void IndoorMapViewController::catchMap() {
     mapViewController = map;
     addChild(map);
     placeSharedMap(*map, *mapViewContainer_, *visibleMapContainer_);
-    // Opening the terminal and floor selector closes the POI card.
-    map->selectorOptionalAction = [screen = platform::ui::WeakRef<IndoorMapViewController>(this)] {
-        if (auto* self = screen.get()) self->closeBox();
-    };
+    map->setBorrower(weak_from_this());
 }
 
 void IndoorMapViewController::leaveMap() {
     if (!mapViewController) return;
     const auto map = std::move(mapViewController);
     mapViewController.reset();
-    map->selectorOptionalAction = nullptr;
+    map->setBorrower({});
     map->visibleDummyView->removeFromSuperview();
     if (auto* view = map->viewIfLoaded()) view->removeFromSuperview();
     map->removeFromParent();

@@ -17,6 +17,7 @@
 #include "Module/ModuleNeighbours.h"
 #include "ViewControllers/Flight/FlightCardPresenter.h"
 #include "ViewControllers/Flight/FlightTicketMap.h"
+#include "ViewControllers/Map/MapBorrower.h"
 #include "ViewControllers/Map/ProtocolsAndAux/CanShowMap.h"
 #include "ViewControllers/Map/ProtocolsAndAux/PoiBoxScreen.h"
 #include "ViewControllers/Map/ProtocolsAndAux/VectorObjectClickListener.h"
@@ -48,6 +49,7 @@ class IndoorMapViewController : public CanShowMap,
                                 public FlightTicketMap,
                                 public ModuleMapScreen,
                                 public CustomLocationOpener,
+                                public MapBorrower,
                                 public std::enable_shared_from_this<IndoorMapViewController> {
 public:
     struct Neighbours {
@@ -106,6 +108,8 @@ public:
     platform::ui::View& mapViewContainer() { return *mapViewContainer_; }
     void catchMap();
     void leaveMap();
+    // MapBorrower: opening the terminal and floor selector closes the POI card.
+    void terminalFloorSelectorPresented() override { closeBox(); }
 
     // DownloadObserver: any thread.
     void downloadsUpdates(const AirportRequests& requests) override;

@@ -6,6 +6,7 @@
 // (ProcessMapScreenNeighbours.cpp) with the other composition files. Main queue only.
 #include <memory>
 
+#include "ViewControllers/Boxes/ShareLocationOpener.h"
 #include "ViewControllers/IndoorMapViewController.h"
 #include "ViewControllers/MapScreenNeighbours.h"
 
@@ -14,7 +15,9 @@ namespace palvexa {
 class MainSearchViewController;
 class ShareLocationVController;
 
-class ProcessMapScreenNeighbours final : public MapScreenNeighbours {
+class ProcessMapScreenNeighbours final : public MapScreenNeighbours,
+                                         public ShareLocationOpener,
+                                         public std::enable_shared_from_this<ProcessMapScreenNeighbours> {
 public:
     std::shared_ptr<MapPoiCard> makePoiCard(platform::ui::ViewController& screen, std::function<void()> close,
                                             RouteAction goToRoute) override;
@@ -25,6 +28,8 @@ public:
         std::optional<Route> route, std::vector<std::shared_ptr<const PointToVisit>> listOfPois) override;
     // Made on the first long press on a screen and reused there until the card closes.
     void presentShareLocation(platform::ui::ViewController& screen, const InLocation& location) override;
+    // ShareLocationOpener: the closed card leaves its screen.
+    void shareLocationClosed(ShareLocationVController& card) override;
     std::shared_ptr<TransitionScreens> transitionScreens(platform::ui::ViewController& screen) override;
     // The module's own.
     std::int64_t debugOption() const override;

@@ -18,8 +18,9 @@ using namespace platform::ui;
 using platform::localized;
 
 ShareLocationVController::ShareLocationVController(std::shared_ptr<const SettingsMap> map,
-                                                   std::shared_ptr<const UserPositionSource> live)
-    : map_(std::move(map)), live_(std::move(live)) {}
+                                                   std::shared_ptr<const UserPositionSource> live,
+                                                   std::weak_ptr<ShareLocationOpener> opener)
+    : map_(std::move(map)), live_(std::move(live)), opener_(std::move(opener)) {}
 
 void ShareLocationVController::loadContentView() {
     titleLabel->setTextColor(Constants::Color::blackCoorBlue);
@@ -104,7 +105,7 @@ void ShareLocationVController::share() {
     ViewController* presenter = parent();
     if (!presenter) return;
     presenter->present(sheet, true, [this, alive = lifetime()] {
-        if (!alive.expired() && closeAction) closeAction();
+        if (!alive.expired()) closed();
     });
 }
 
@@ -113,9 +114,13 @@ void ShareLocationVController::close() {
     View::animate(
         kCloseSeconds, [this] { view()->superview() ? view()->superview()->layoutIfNeeded() : void(); },
         [this, alive = lifetime()](bool finished) {
-            if (!alive.expired() && finished && closeAction) closeAction();
+            if (!alive.expired() && finished) closed();
         });
     view()->setAccessibilityViewIsModal(false);
+}
+
+void ShareLocationVController::closed() {
+    if (const auto opener = opener_.lock()) opener->shareLocationClosed(*this);
 }
 
 }  // namespace palvexa

@@ -254,7 +254,7 @@ void MainMapVController::showTerminalAndFloorSelector() {
     if (!currentAirport()) return;
     if (neighbours_.screens) {
         neighbours_.screens->presentTerminalAndFloorSelector(*this);
-        if (selectorOptionalAction) selectorOptionalAction();
+        if (const auto borrower = borrower_.lock()) borrower->terminalFloorSelectorPresented();
     } else {
         Console::write("No terminal and floor selector to present: no screens are connected to the map");
     }

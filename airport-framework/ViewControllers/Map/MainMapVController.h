@@ -5,7 +5,6 @@
 // inherits), the user-position layer, the map's buttons and the overlay that carries them, and it
 // decides and announces which building and floor the map shows. Everything runs on the main queue.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -16,6 +15,7 @@
 #include "ViewControllers/Map/Animator/MapAnimator.h"
 #include "ViewControllers/Map/Debug/DebugMapOverlay.h"
 #include "ViewControllers/Map/DummyView.h"
+#include "ViewControllers/Map/MapBorrower.h"
 #include "ViewControllers/Map/MapControllerNeighbours.h"
 #include "ViewControllers/Map/MapStates.h"
 #include "ViewControllers/Map/ProtocolsAndAux/DrawBlueDot.h"
@@ -121,10 +121,10 @@ public:
     std::shared_ptr<platform::ui::View> overlayView() const override { return visibleDummyView; }
     const std::optional<Route>& route() const { return route_; }
     const MapControllerNeighbours& neighbours() const { return neighbours_; }
+    // The screen now holding the map; none tells no one.
+    void setBorrower(std::weak_ptr<MapBorrower> borrower) { borrower_ = std::move(borrower); }
 
     std::optional<double> indoorCount;
-    // The borrowing screen's step right after the terminal and floor selector is presented.
-    std::function<void()> selectorOptionalAction;
     double maxY = 0, maxX = 0;  // the screen in pixels
     bool firstPosition = false;
     bool firstDrawRoute = false;
@@ -163,6 +163,7 @@ private:
     void reloadAirportInViewContext();
 
     MapControllerNeighbours neighbours_;
+    std::weak_ptr<MapBorrower> borrower_;
     platform::DispatchQueue drawRouteQueue_ = platform::DispatchQueue::serial("drawRouteQueue");
     std::shared_ptr<platform::NTMapView> mapView_;
     mutable std::mutex shownMutex_;  // over the two below: written on the main queue, read by the route drawing

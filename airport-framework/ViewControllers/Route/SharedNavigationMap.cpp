@@ -11,7 +11,7 @@ void SharedNavigationMap::catchMap(platform::ui::ViewController& screen, platfor
                                    platform::ui::View& visibleContainer) {
     screen.addChild(map_);
     placeSharedMap(*map_, mapContainer, visibleContainer);
-    map_->selectorOptionalAction = nullptr;
+    map_->setBorrower({});
     map_->startMode(MapMode::route, std::nullopt);
     map_->locActivityView->setHidden(true);
 }

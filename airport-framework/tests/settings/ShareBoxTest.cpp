@@ -27,6 +27,17 @@ public:
     std::optional<InLocation> position;
 };
 
+// Counts the closes and takes the closed card away, as the map screen's opener does.
+class Opener : public ShareLocationOpener {
+public:
+    void shareLocationClosed(ShareLocationVController& card) override {
+        ++closed;
+        card.view()->removeFromSuperview();
+        card.removeFromParent();
+    }
+    int closed = 0;
+};
+
 // A screen showing a grey stand-in for the map, whose visible part ends where a card begins.
 class MapHost : public CanShowMap {
 public:
@@ -65,17 +76,10 @@ protected:
 
     // A bottom card over the map, slid in as the map screen opens it.
     std::shared_ptr<ShareLocationVController> openBox(const InLocation& position) {
-        auto box = std::make_shared<ShareLocationVController>(map, live);
+        auto box = std::make_shared<ShareLocationVController>(map, live, opener);
         box->addToViewController(*mapHost);
         box->setLocation(position);
         box->open();
-        box->closeAction = [this, weak = std::weak_ptr<ShareLocationVController>(box)] {
-            ++closed;
-            if (const auto shown = weak.lock()) {
-                shown->view()->removeFromSuperview();
-                shown->removeFromParent();
-            }
-        };
         pass();
         window->layoutIfNeeded();
         return box;
@@ -89,7 +93,7 @@ protected:
 
     std::shared_ptr<MapHost> mapHost = std::make_shared<MapHost>();
     std::shared_ptr<LivePosition> live = std::make_shared<LivePosition>();
-    int closed = 0;
+    std::shared_ptr<Opener> opener = std::make_shared<Opener>();
     const InLocation gate{2.5, 41.25, true, 10, 101};
 };
 
@@ -104,7 +108,7 @@ TEST_F(ShareBox, OnAPhoneOneLinkGoesToTheSheetAndTheBoxCloses) {
     pass();
     auto* sheet = dynamic_cast<ActivityViewController*>(mapHost->presentedViewController());
     ASSERT_TRUE(sheet);
-    EXPECT_EQ(closed, 1) << "closed once the sheet is up";
+    EXPECT_EQ(opener->closed, 1) << "closed once the sheet is up";
     // The share sheet stand-in draws nothing of its own; nothing of the box shows around it.
     const platform::ui::PictureProbes sheetShown(platform::ui::ViewRenderer::writePNG(
         *window, platform::testing::picturesFolder("settings") / "share-box-sheet.png"));
@@ -114,7 +118,7 @@ TEST_F(ShareBox, OnAPhoneOneLinkGoesToTheSheetAndTheBoxCloses) {
     EXPECT_EQ(std::tuple(place->lon(), place->lat(), place->level()), std::tuple(2.75, 41.5, 100));
     sheet->finish("copy", true);
     pass();
-    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(opener->closed, 1);
 }
 
 TEST_F(ShareBox, IsABottomCardWhoseFontsFollowTheTextSizeUnlessTheHeightIsCompact) {
@@ -163,7 +167,7 @@ TEST_F(ShareBox, OnAPadTheSheetHangsFromTheButtonAndTheBoxStays) {
         dynamic_cast<ActivityViewController*>(mapHost->presentedViewController());  // the outermost parent presents
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->modalPresentationStyle(), ModalPresentationStyle::popover);
-    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(opener->closed, 0);
     EXPECT_EQ(sharedPlace(*sheet)->lon(), 2.5);
 }
 
@@ -175,9 +179,9 @@ TEST_F(ShareBox, AnOutdoorPositionSharesNothingAndCloseWaitsForTheSlide) {
     EXPECT_EQ(mapHost->presentedViewController(), nullptr);
     ASSERT_TRUE(SimulatedUser::tap(*box->closeButton));
     pass(0.5);
-    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(opener->closed, 0);
     pass(0.5);
-    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(opener->closed, 1);
 }
 
 }  // namespace

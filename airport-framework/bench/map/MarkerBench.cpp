@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Common/Console.h"
+#include "MarkerMapStub.h"
 #include "Model/DataManager.h"
 #include "Network/ServerObjects/ServerElements.h"
 #include "Model/_Airport.h"
@@ -35,27 +36,12 @@ std::string fileText(const std::filesystem::path& file) {
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
-// A map owner with only what the marker drawing asks.
-class BenchMap : public DrawMarkers {
-public:
-    std::shared_ptr<platform::NTMapView> mapView() const override { return view; }
-    std::shared_ptr<platform::NTLayer> drawBlueDotLayer() override { return nullptr; }
-    void buildingBoundTouched(std::int64_t, std::int64_t) override {}
-    std::shared_ptr<_Airport> currentAirport() const override { return airport; }
-    std::shared_ptr<DataManager> airportStore() const override { return store; }
-
-    std::shared_ptr<platform::NTMapView> view =
-        std::make_shared<platform::NTMapView>(platform::ui::Rect{{0, 0}, {390, 600}});
-    std::shared_ptr<_Airport> airport;
-    std::shared_ptr<DataManager> store;
-};
-
 // The large sample airport's POIs and element points imported into a fresh store.
 struct LargeAirport {
     platform::testing::ScratchFolder scratch;
     platform::ManualExecutor executor;
     std::shared_ptr<DataManager> manager;
-    BenchMap map;
+    testing::MarkerMapStub map;
 
     LargeAirport() {
         ::setenv("PALVEXA_FRAMEWORK_RESOURCES", PALVEXA_BENCH_FRAMEWORK_RESOURCES, 1);

@@ -106,16 +106,6 @@ protected:
         settle();
         EXPECT_EQ(navigation->presentedViewController(), nullptr);
     }
-    // The window's picture, checked as every screen's, for the test's own probes.
-    platform::ui::PictureProbes drawn(const std::string& name) {
-        std::optional<platform::ui::PictureProbes> probes;
-        onMain([&] {
-            window->layoutIfNeeded();
-            probes = platform::ui::checkedPicture(*window,
-                                                  platform::testing::picturesFolder("map-screen") / (name + ".png"));
-        });
-        return *probes;
-    }
     // What the screen reader visits on the window, by label, in its order.
     std::vector<std::string> readerLabels() {
         std::vector<std::string> labels;
@@ -163,7 +153,7 @@ TEST_F(MapScreenSearch, EverySearchOpensTheDetailScreenFromARowAndReportsTheMaps
     expectMapPlace("buscador:inicio");
     // The featured icons take the grid's green tint (the icon font draws them dark blue); each featured
     // category is an element of its own.
-    const auto featured = drawn("search-start-page");
+    const auto featured = picture("search-start-page");
     onMain([&] {
         const auto& names = Constants::catIdToIconDict();
         std::vector<platform::ui::ImageView*> icons;
@@ -261,7 +251,7 @@ TEST_F(MapScreenSearch, EverySearchOpensTheDetailScreenFromARowAndReportsTheMaps
     ASSERT_NE(details, nullptr) << "the preview search's row opens the detail screen";
     EXPECT_EQ(details->pois.front()->pat_nombre(), poi->pat_nombre());
     expectMapPlace("poi:detalles");
-    const auto shownDetails = drawn("search-preview-details");
+    const auto shownDetails = picture("search-preview-details");
     onMain([&] {
         // The header has dropped in over the search, in its dark blue, beside its close button.
         const auto header = details->headerView->convert(details->headerView->bounds(), nullptr);

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "MarkerMapStub.h"
 #include "Model/DataManager.h"
 #include "Model/_Poi.h"
 #include "StoredSampleAirport.h"
@@ -154,21 +155,6 @@ TEST_P(HostilePoiOnTheSearch, IsFoundShownAsARowAndOpensItsDetailPage) {
 
 INSTANTIATE_TEST_SUITE_P(Table, HostilePoiOnTheSearch, ::testing::Range<std::size_t>(0, hostilePois().size()));
 
-// The map as the marker drawing needs it: a view, the airport and its store.
-class MarkerMap : public DrawMarkers {
-public:
-    std::shared_ptr<platform::NTMapView> mapView() const override { return view; }
-    std::shared_ptr<platform::NTLayer> drawBlueDotLayer() override { return nullptr; }
-    void buildingBoundTouched(std::int64_t, std::int64_t) override {}
-    std::shared_ptr<_Airport> currentAirport() const override { return airport; }
-    std::shared_ptr<DataManager> airportStore() const override { return store; }
-
-    std::shared_ptr<platform::NTMapView> view =
-        std::make_shared<platform::NTMapView>(platform::ui::Rect{{0, 0}, {390, 600}});
-    std::shared_ptr<_Airport> airport;
-    std::shared_ptr<DataManager> store;
-};
-
 // An airport of 50,000 POIs (a careless read API's worth): imported, searched for a word nearly every
 // name holds, and one level's markers drawn on the map, into pictures/search/. The search list once made
 // and laid out a cell for each of its rows before it had a size; nothing here is timed (the import and
@@ -213,7 +199,7 @@ TEST_F(FiftyThousandPois, AreImportedFoundAndDrawnOnTheMap) {
         *window, platform::testing::picturesFolder("search") / "fifty-thousand-search.png"));
     EXPECT_TRUE(searched.showsInkOf(first->textLabel())) << "the first row's name";
 
-    MarkerMap map;
+    testing::MarkerMapStub map;
     map.airport = airport;
     map.store = stored.manager;
     map.drawPois(1, 101, {});  // the first terminal's arrivals

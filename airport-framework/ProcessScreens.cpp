@@ -24,15 +24,29 @@ namespace palvexa {
 
 namespace {
 
-// The shared map controller's selection, whose members are not virtual, as the box calls it.
+// The shared map controller's selection, whose members are not virtual, as the box calls it; the
+// controller is made when none exists yet.
 class SharedMapForBox final : public BoxMap {
 public:
-    explicit SharedMapForBox(std::shared_ptr<MainMapVController> map) : map_(std::move(map)) {}
-    void selectPoi(std::shared_ptr<const MapPoint> poi) override { map_->selectPoi(std::move(poi)); }
-    void unselectingPoi() override { map_->unselectingPoi(); }
+    void selectPoi(std::shared_ptr<const MapPoint> poi) override {
+        processSharedMap()->controller()->selectPoi(std::move(poi));
+    }
+    void unselectingPoi() override { processSharedMap()->controller()->unselectingPoi(); }
+};
 
-private:
-    std::shared_ptr<MainMapVController> map_;
+// The process's location service's position of the user.
+class LocationServicePosition final : public UserPositionSource {
+public:
+    std::optional<InLocation> userPosition() const override { return processLocationService()->userPosition(); }
+};
+
+// The saved parking spot's deletion from the settings list, on the shared map when it exists.
+class SettingsParkingSpotEraser final : public ParkingSpotEraser {
+public:
+    void deleteParkingSpot() override {
+        SharedMapSettings map(processSharedMap()->existing());
+        deleteSavedParkingSpot(&map);
+    }
 };
 
 // The module's store as the flight ticket's walking times read it.
@@ -107,17 +121,12 @@ SearchServices processSearchServices() {
 MultiPoiBoxNeighbours processMultiPoiBoxNeighbours() {
     MultiPoiBoxNeighbours neighbours;
     neighbours.dataManager = DataManager::shared().shared_from_this();
-    neighbours.userPosition = [] { return processLocationService()->userPosition(); };
-    neighbours.routeSources = RouteCalculator::locationSources(neighbours.userPosition);
-    neighbours.sharedMap = [] { return std::make_shared<SharedMapForBox>(processSharedMap()->controller()); };
-    neighbours.makePoiDetails = [services =
-                                     processSearchServices()](const MapPoints& pois) -> std::shared_ptr<BoxPoiDetails> {
-        return PoiDetailsForBox::make(services, pois);
-    };
-    neighbours.deleteParkingSpot = [] {
-        SharedMapSettings map(processSharedMap()->existing());
-        deleteSavedParkingSpot(&map);
-    };
+    const auto position = std::make_shared<LocationServicePosition>();
+    neighbours.position = position;
+    neighbours.routeSources = RouteCalculator::locationSources([position] { return position->userPosition(); });
+    neighbours.map = std::make_shared<SharedMapForBox>();
+    neighbours.details = std::make_shared<PoiDetailsForBoxMaker>(processSearchServices());
+    neighbours.parkingSpot = std::make_shared<SettingsParkingSpotEraser>();
     neighbours.routeOption = processModuleState();
     return neighbours;
 }

@@ -1,6 +1,7 @@
 #include "ViewControllers/Boxes/FooterBoxViewController.h"
 
 #include <set>
+#include <utility>
 
 #include "Common/Constants.h"
 #include "platform/foundation/Localization.h"
@@ -136,8 +137,8 @@ void FooterBoxViewController::open() {
     if (isOnScreen) {
         slideIn();
     } else {
-        // A later call replaces the waiting one, so two calls open the card once.
-        presentationBlock_ = [this] { slideIn(); };
+        // Two calls before the card appears open it once.
+        slideInOnAppear_ = true;
     }
     view()->setAccessibilityViewIsModal(true);
 }
@@ -153,7 +154,7 @@ void FooterBoxViewController::slideIn() {
 void FooterBoxViewController::viewDidAppear(bool animated) {
     ViewController::viewDidAppear(animated);
     isOnScreen = true;
-    if (auto waiting = std::exchange(presentationBlock_, nullptr)) waiting();
+    if (std::exchange(slideInOnAppear_, false)) slideIn();
 }
 
 void FooterBoxViewController::removeFromParent() {

@@ -3,7 +3,6 @@
 // white sheet with grabber and close button, its placement by size class, the close button's
 // size by text size, and the slide in. Concrete cards fill the sheet (loadContentView), wire the
 // close button and slide the card out again.
-#include <functional>
 #include <memory>
 
 #include "ViewControllers/Map/ProtocolsAndAux/CanShowMap.h"
@@ -36,7 +35,7 @@ public:
     std::shared_ptr<platform::ui::Button> closeButton = std::make_shared<platform::ui::Button>();
     bool isOnScreen = false;
     // Opened before its view was shown: it slides in once it is.
-    bool waitsToSlideIn() const { return static_cast<bool>(presentationBlock_); }
+    bool waitsToSlideIn() const { return slideInOnAppear_; }
     // The sheet's top relative to the host view's bottom: 10 closed, layCte minus the height open.
     std::shared_ptr<platform::ui::LayoutConstraint> bottonPositionLayout;
     platform::ui::Constraints verticalNormalLayout;  // close button 40 points
@@ -49,7 +48,7 @@ public:
 private:
     void slideIn();
 
-    std::function<void()> presentationBlock_;
+    bool slideInOnAppear_ = false;
 };
 
 }  // namespace palvexa

@@ -116,7 +116,7 @@ void MultiPoiBoxVController::offerDeletion(bool parkingSpot) {
     squareMoreButton_->setActive(true);
     moreButton->setAccessibilityLabel(platform::localized("Delete parking spot"));
     // A shared position is not the user's to delete.
-    moreButton->setHidden(!parkingSpot || !neighbours_.deleteParkingSpot);
+    moreButton->setHidden(!parkingSpot || !neighbours_.parkingSpot);
 }
 
 void MultiPoiBoxVController::askToDeleteParkingSpot() {
@@ -127,7 +127,7 @@ void MultiPoiBoxVController::askToDeleteParkingSpot() {
         std::make_shared<CustomAlertAction>(platform::localized("Delete"), CustomAlertAction::Style::bordered,
                                             [this, alive = std::weak_ptr<bool>(alive_)](CustomAlertAction&) {
                                                 if (alive.expired()) return;
-                                                neighbours_.deleteParkingSpot();
+                                                neighbours_.parkingSpot->deleteParkingSpot();
                                                 close();
                                             }));
     alert->addAction(
@@ -155,7 +155,7 @@ void MultiPoiBoxVController::poiSelectedChanged(int index) {
     selectIndex = index;
     routeButton->poi = point;
     routeButton->configureAccessibleLabel();
-    if (neighbours_.sharedMap) neighbours_.sharedMap()->selectPoi(point);
+    if (neighbours_.map) neighbours_.map->selectPoi(point);
 
     const auto airport = openAirport();
     if (!airport) return;
@@ -193,7 +193,7 @@ void MultiPoiBoxVController::poiSelectedChanged(int index) {
         configureRouteButton();
     }
     routeButton->currentRoute.reset();
-    const auto user = neighbours_.userPosition ? neighbours_.userPosition() : std::nullopt;
+    const auto user = neighbours_.position ? neighbours_.position->userPosition() : std::nullopt;
     if (!user || !user->isIndoor) return;
     routeCalculator_.routeFrom(user, {point}, routeOption(),
                                [this, alive = std::weak_ptr<bool>(alive_), index, id = point->idPoi()](
@@ -263,7 +263,7 @@ void MultiPoiBoxVController::updateRoutesChangePMR() {
 }
 
 void MultiPoiBoxVController::reorder(std::shared_ptr<const MapPoint> poi) {
-    const auto user = neighbours_.userPosition ? neighbours_.userPosition() : std::nullopt;
+    const auto user = neighbours_.position ? neighbours_.position->userPosition() : std::nullopt;
     if (!user || !user->isIndoor) return;
     PointsToVisit toSort(currentPois_.begin() + (poi && !currentPois_.empty() ? 1 : 0), currentPois_.end());
     MapPoints ordered;
@@ -298,28 +298,18 @@ void MultiPoiBoxVController::moreInfoPressed() {
     if (currentPois_.empty()) return;
     // The same button deletes a parking spot; a custom location has no detail screen.
     if (const auto* custom = dynamic_cast<const CustomLocation*>(currentPois_.front().get())) {
-        if (custom->kind() == CustomLocation::Kind::parkingArea && neighbours_.deleteParkingSpot) {
+        if (custom->kind() == CustomLocation::Kind::parkingArea && neighbours_.parkingSpot) {
             askToDeleteParkingSpot();
         }
         return;
     }
     if (!showsOnlyStoredPois()) return;
-    if (const auto details = neighbours_.makePoiDetails ? neighbours_.makePoiDetails(currentPois_) : nullptr) {
+    if (const auto details = neighbours_.details ? neighbours_.details->makePoiDetails(
+                                                       currentPois_, static_cast<BoxPoiDetailsOpener*>(this))
+                                                 : nullptr) {
         details->setPageIndicatorHidden(currentPois_.size() < 2);
         details->showPage(pageIndicatorControl->currentPage);
-        // The screen's route button does what the box's own does in its mode.
-        details->setGoToRouteAction([this, alive = std::weak_ptr<bool>(alive_)](RouteButton& button) {
-            if (alive.expired()) return;
-            if (mode == MapMode::preRoute) {
-                routeButtonPressed(button);
-            } else if (auto* opener = neighbours_.opener.get()) {
-                opener->routeRequested(button);
-            }
-        });
         if (mode == MapMode::preRoute) details->copyRouteButtonTexts(*routeButton);
-        details->setClosedAction([this, alive = std::weak_ptr<bool>(alive_)](int shownPage) {
-            if (!alive.expired()) show(shownPage);
-        });
         auto screen = details->viewController();
         screen->setModalPresentationStyle(platform::ui::ModalPresentationStyle::overCurrentContext);
         if (parent()) parent()->present(screen, true);
@@ -331,8 +321,16 @@ void MultiPoiBoxVController::moreInfoPressed() {
         searchAnalyticsBase("mas informacion", currentPois_.front()->pat_nombre().value_or(""), icaoOf(openAirport())));
 }
 
+void MultiPoiBoxVController::detailsRouteRequested(RouteButton& button) {
+    if (mode == MapMode::preRoute) {
+        routeButtonPressed(button);
+    } else if (auto* opener = neighbours_.opener.get()) {
+        opener->routeRequested(button);
+    }
+}
+
 void MultiPoiBoxVController::close() {
-    if (neighbours_.sharedMap) neighbours_.sharedMap()->unselectingPoi();
+    if (neighbours_.map) neighbours_.map->unselectingPoi();
     if (bottonPositionLayout) {
         bottonPositionLayout->setConstant(10);
         platform::ui::View::animate(0.8, [view = view()] {
@@ -345,9 +343,15 @@ void MultiPoiBoxVController::close() {
 
 void MultiPoiBoxVController::routeButtonPressed(RouteButton& button) {
     if (!button.poi) return;
-    if (auto* opener = neighbours_.opener.get()) {
-        opener->poiSelected(std::dynamic_pointer_cast<const MapPoint>(button.poi));
+    // The detail screen's button stands for the stored POI, not for the box's point of it.
+    auto point = std::dynamic_pointer_cast<const MapPoint>(button.poi);
+    if (!point) {
+        const auto id = button.poi->idPoi();
+        const auto shown =
+            std::find_if(currentPois_.begin(), currentPois_.end(), [id](const auto& p) { return p->idPoi() == id; });
+        if (shown != currentPois_.end()) point = *shown;
     }
+    if (auto* opener = neighbours_.opener.get(); opener && point) opener->poiSelected(std::move(point));
     close();
 }
 

@@ -23,7 +23,8 @@ namespace palvexa {
 
 class MultiPoiBoxVController : public FooterBoxViewController,
                                public platform::ui::CollectionViewDataSource,
-                               public platform::ui::CollectionViewDelegate {
+                               public platform::ui::CollectionViewDelegate,
+                               private BoxPoiDetailsOpener {
 public:
     // The box's own two modes; the map controller's modes are another type.
     enum class MapMode { explore, preRoute };
@@ -77,6 +78,10 @@ public:
     void scrollViewDidEndDecelerating(platform::ui::ScrollView& scrollView) override;
 
 private:
+    // BoxPoiDetailsOpener: the screen's route button does what the box's own does in its mode.
+    void detailsRouteRequested(RouteButton& button) override;
+    void detailsClosed(int shownPage) override { show(shownPage); }
+
     PMROption routeOption() const {
         return neighbours_.routeOption ? neighbours_.routeOption->routeOption() : PMROption{};
     }

@@ -6,7 +6,8 @@
 
 namespace palvexa {
 
-std::shared_ptr<PoiDetailsForBox> PoiDetailsForBox::make(const SearchServices& services, const MapPoints& pois) {
+std::shared_ptr<PoiDetailsForBox> PoiDetailsForBox::make(const SearchServices& services, const MapPoints& pois,
+                                                         platform::ui::WeakRef<BoxPoiDetailsOpener> box) {
     std::vector<std::shared_ptr<_Poi>> stored;
     auto& view = *services.dataManager->container().viewContext();
     for (const auto& point : pois) {
@@ -15,11 +16,16 @@ std::shared_ptr<PoiDetailsForBox> PoiDetailsForBox::make(const SearchServices& s
         if (const auto found = view.fetch(request); found && !found->empty()) stored.push_back(found->front());
     }
     auto screen = PoisDetailsViewController::make(poiDetailsNeighbours(services), std::move(stored));
-    return screen ? std::make_shared<PoiDetailsForBox>(std::move(screen)) : nullptr;
+    return screen ? std::make_shared<PoiDetailsForBox>(std::move(screen), std::move(box)) : nullptr;
 }
 
-PoiDetailsForBox::PoiDetailsForBox(std::shared_ptr<PoisDetailsViewController> screen) : screen_(std::move(screen)) {
+PoiDetailsForBox::PoiDetailsForBox(std::shared_ptr<PoisDetailsViewController> screen,
+                                   platform::ui::WeakRef<BoxPoiDetailsOpener> box)
+    : screen_(std::move(screen)), box_(std::move(box)) {
     screen_->presenterVC = this;
+    setGoToRouteAction([box = box_](RouteButton& button) {
+        if (auto* opener = box.get()) opener->detailsRouteRequested(button);
+    });
 }
 
 void PoiDetailsForBox::showPage(int index) {
@@ -43,7 +49,7 @@ void PoiDetailsForBox::copyRouteButtonTexts(const RouteButton& from) {
 }
 
 void PoiDetailsForBox::showPoiAt(std::size_t index, bool) {
-    if (closed_) closed_(static_cast<int>(index));
+    if (auto* opener = box_.get()) opener->detailsClosed(static_cast<int>(index));
 }
 
 }  // namespace palvexa

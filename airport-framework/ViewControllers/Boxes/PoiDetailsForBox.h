@@ -1,7 +1,6 @@
 #pragma once
 // The paged POI detail screen as the selected-POI box opens it: the box's points read back from the
-// store, the box's route action on the screen's route button, and the page shown last handed back
-// when the screen closes.
+// store, the screen's route button and the page shown last, when the screen closes, told to the box.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -15,25 +14,39 @@ namespace palvexa {
 class PoiDetailsForBox final : public BoxPoiDetails, public PoiDetailsOpener {
 public:
     // The screen on the stored POIs among `pois`, in their order; none when none is stored.
-    static std::shared_ptr<PoiDetailsForBox> make(const SearchServices& services, const MapPoints& pois);
+    static std::shared_ptr<PoiDetailsForBox> make(const SearchServices& services, const MapPoints& pois,
+                                                  platform::ui::WeakRef<BoxPoiDetailsOpener> box);
 
-    explicit PoiDetailsForBox(std::shared_ptr<PoisDetailsViewController> screen);
+    PoiDetailsForBox(std::shared_ptr<PoisDetailsViewController> screen, platform::ui::WeakRef<BoxPoiDetailsOpener> box);
 
     // BoxPoiDetails
     std::shared_ptr<platform::ui::ViewController> viewController() override { return screen_; }
     void setPageIndicatorHidden(bool hidden) override { screen_->setPageIndicatorHidden(hidden); }
     void showPage(int index) override;
-    void setGoToRouteAction(std::function<void(RouteButton&)> action) override;
     void copyRouteButtonTexts(const RouteButton& from) override;
-    void setClosedAction(std::function<void(int shownPage)> action) override { closed_ = std::move(action); }
 
     // PoiDetailsOpener: the screen, closing, names the page it showed last.
     std::size_t currentPoiCount() const override { return screen_->pois.size(); }
     void showPoiAt(std::size_t index, bool animated) override;
 
 private:
+    void setGoToRouteAction(std::function<void(RouteButton&)> action);
+
     std::shared_ptr<PoisDetailsViewController> screen_;
-    std::function<void(int)> closed_;
+    platform::ui::WeakRef<BoxPoiDetailsOpener> box_;
+};
+
+// The process's detail screens for the box, over the search's services.
+class PoiDetailsForBoxMaker final : public BoxPoiDetailsMaker {
+public:
+    explicit PoiDetailsForBoxMaker(SearchServices services) : services_(std::move(services)) {}
+    std::shared_ptr<BoxPoiDetails> makePoiDetails(const MapPoints& pois,
+                                                  platform::ui::WeakRef<BoxPoiDetailsOpener> opener) const override {
+        return PoiDetailsForBox::make(services_, pois, opener);
+    }
+
+private:
+    SearchServices services_;
 };
 
 }  // namespace palvexa

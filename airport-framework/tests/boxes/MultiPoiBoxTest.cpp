@@ -20,6 +20,7 @@
 #include "Model/_Level.h"
 #include "Model/_Poi.h"
 #include "SampleRoutePlaces.h"
+#include "MapStandInScreen.h"
 #include "StandingUser.h"
 #include "StoredSampleAirport.h"
 #include "WrittenSampleAirport.h"
@@ -61,22 +62,43 @@ public:
     std::vector<std::int64_t> calls;
 };
 
+class StandingPosition : public UserPositionSource {
+public:
+    std::optional<InLocation> userPosition() const override { return position; }
+    std::optional<InLocation> position;
+};
+
 // The paged detail screen as the box opens it, recording what it is handed.
 class RecordingDetails : public BoxPoiDetails {
 public:
     std::shared_ptr<platform::ui::ViewController> viewController() override { return screen; }
     void setPageIndicatorHidden(bool hidden) override { indicatorHidden = hidden; }
     void showPage(int index) override { shownPage = index; }
-    void setGoToRouteAction(std::function<void(RouteButton&)> action) override { goToRoute = std::move(action); }
     void copyRouteButtonTexts(const RouteButton&) override {}
-    void setClosedAction(std::function<void(int)> action) override { closed = std::move(action); }
 
     std::shared_ptr<platform::ui::ViewController> screen = std::make_shared<platform::ui::ViewController>();
     MapPoints pois;
+    platform::ui::WeakRef<BoxPoiDetailsOpener> box;
     std::optional<bool> indicatorHidden;
     std::optional<int> shownPage;
-    std::function<void(RouteButton&)> goToRoute;
-    std::function<void(int)> closed;
+};
+
+class RecordingDetailsMaker : public BoxPoiDetailsMaker {
+public:
+    std::shared_ptr<BoxPoiDetails> makePoiDetails(const MapPoints& pois,
+                                                  platform::ui::WeakRef<BoxPoiDetailsOpener> opener) const override {
+        made.push_back(std::make_shared<RecordingDetails>());
+        made.back()->pois = pois;
+        made.back()->box = opener;
+        return made.back();
+    }
+    mutable std::vector<std::shared_ptr<RecordingDetails>> made;
+};
+
+class CountingEraser : public ParkingSpotEraser {
+public:
+    void deleteParkingSpot() override { ++deletions; }
+    int deletions = 0;
 };
 
 // Whoever opened the box, recording what the box tells it.
@@ -84,32 +106,12 @@ class RecordingOpener : public MultiPoiBoxOpener {
 public:
     void boxClosed() override { ++closes; }
     void routeRequested(RouteButton& button) override { routedTo.push_back(button.poi->idPoi()); }
-    void poiSelected(std::shared_ptr<const MapPoint> point) override { selected.push_back(point->idPoi()); }
+    void poiSelected(std::shared_ptr<const MapPoint> point) override {
+        selected.push_back(point ? point->idPoi() : -1);
+    }
     int closes = 0;
     std::vector<std::int64_t> routedTo;
     std::vector<std::int64_t> selected;
-};
-
-// The map screen's part: a grey map whose visible part ends where the card begins.
-class MapScreen : public CanShowMap {
-public:
-    void loadView() override {
-        using namespace platform::ui;
-        auto root = std::make_shared<View>(Screen::main().bounds());
-        root->setBackgroundColor(Color::rgb255(200, 205, 210));
-        visible_->setTranslatesAutoresizingMaskIntoConstraints(false);
-        root->addSubview(visible_);
-        auto bottom = visible_->bottomAnchor().constraintEqualTo(root->bottomAnchor());
-        bottom->setPriority(kPriorityDefaultLow);
-        LayoutConstraint::activate({visible_->topAnchor().constraintEqualTo(root->topAnchor()),
-                                    visible_->leadingAnchor().constraintEqualTo(root->leadingAnchor()),
-                                    visible_->trailingAnchor().constraintEqualTo(root->trailingAnchor()), bottom});
-        setView(root);
-    }
-    platform::ui::View& visibleMapContainer() override { return *visible_; }
-
-private:
-    std::shared_ptr<platform::ui::View> visible_ = std::make_shared<platform::ui::View>();
 };
 
 // A point the open airport has no building for.
@@ -132,10 +134,10 @@ protected:
     testing::StoredSampleAirport stored{writtenAirport()};
     std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
     std::shared_ptr<RecordingMap> map = std::make_shared<RecordingMap>();
-    std::vector<std::shared_ptr<RecordingDetails>> details;
+    std::shared_ptr<RecordingDetailsMaker> details = std::make_shared<RecordingDetailsMaker>();
     RecordingOpener opener;
-    std::optional<InLocation> userPosition;
-    std::shared_ptr<MapScreen> screen = std::make_shared<MapScreen>();
+    std::shared_ptr<StandingPosition> user = std::make_shared<StandingPosition>();
+    std::shared_ptr<testing::MapStandInScreen> screen = std::make_shared<testing::MapStandInScreen>();
     std::shared_ptr<_Airport> airport;
     MapPoints samePlace;  // three POIs of one building and level, by id
 
@@ -171,25 +173,29 @@ protected:
     MultiPoiBoxNeighbours recordingNeighbours() {
         MultiPoiBoxNeighbours neighbours;
         neighbours.dataManager = stored.manager;
-        neighbours.userPosition = [this] { return userPosition; };
-        neighbours.sharedMap = [this] { return map; };
-        neighbours.makePoiDetails = [this](const MapPoints& pois) {
-            details.push_back(std::make_shared<RecordingDetails>());
-            details.back()->pois = pois;
-            return details.back();
-        };
+        neighbours.position = user;
+        neighbours.map = map;
+        neighbours.details = details;
         neighbours.routeSources.openAirport = [this] { return stored.manager->crtAirport(); };
         neighbours.routeSources.openAirportControls = [] { return std::nullopt; };
-        neighbours.routeSources.userPosition = [this] { return userPosition; };
+        neighbours.routeSources.userPosition = [this] { return user->position; };
         return neighbours;
     }
-    std::shared_ptr<MultiPoiBoxVController> makeBox() {
+    // The box's detail screens, the product's own over the stored POIs.
+    MultiPoiBoxNeighbours storedDetailsNeighbours() {
+        SearchServices services;
+        services.dataManager = stored.manager;
         auto neighbours = recordingNeighbours();
+        neighbours.details = std::make_shared<PoiDetailsForBoxMaker>(services);
+        return neighbours;
+    }
+    std::shared_ptr<MultiPoiBoxVController> makeBox(MultiPoiBoxNeighbours neighbours) {
         neighbours.opener = &opener;
         auto box = std::make_shared<MultiPoiBoxVController>(std::move(neighbours));
         box->addToViewController(*screen);
         return box;
     }
+    std::shared_ptr<MultiPoiBoxVController> makeBox() { return makeBox(recordingNeighbours()); }
 
     // As the map screen shows a marker tap: the list, the tapped POI first, then the card.
     void markerTap(MultiPoiBoxVController& box, const MapPoints& pois) {
@@ -220,22 +226,43 @@ protected:
         window->layoutIfNeeded();
         platform::ui::checkedPicture(*window, platform::testing::picturesFolder("search") / (name + ".png"));
     }
+
+    // The first shown view of its kind: the route button, the cards, the page indicator.
+    template <class T>
+    T* shown() {
+        for (auto* view : ShownViews::of(*window)) {
+            if (auto* typed = dynamic_cast<T*>(view)) return typed;
+        }
+        return nullptr;
+    }
+    RouteButton& routeButton() {
+        auto* button = shown<RouteButton>();
+        if (!button) throw std::runtime_error("no route button shown");
+        return *button;
+    }
+    bool showsText(const std::string& text) { return ShownViews::withText(*window, text) != nullptr; }
+    void tapAndSettle(::testing::AssertionResult tapped) {
+        ASSERT_TRUE(tapped);
+        executor.advanceBy(1);
+        window->layoutIfNeeded();
+    }
 };
 
 TEST_F(MultiPoiBoxTest, AMarkerTapShowsTheTerminalLevelAndWalkingTimeFromAnIndoorUser) {
     ASSERT_TRUE(airport->hasGraph());
-    userPosition = testing::indoorBeside(*samePlace[0]);
+    user->position = testing::indoorBeside(*samePlace[0]);
     const auto box = makeBox();
     markerTap(*box, samePlace);
 
     EXPECT_EQ(box->currentPois().front()->idPoi(), samePlace[0]->idPoi()) << "the tapped POI stays first";
-    EXPECT_EQ(box->routeButton->mainLabelText(), buildingName(*samePlace[0]) + ".");
-    EXPECT_EQ(box->routeButton->secondLabelText(), " Level " + levelName(*samePlace[0]));
-    ASSERT_TRUE(box->routeButton->currentRoute) << "walked from the user's indoor position";
-    EXPECT_EQ(box->routeButton->detailLabelText(), box->routeButton->currentRoute->timeText(true));
-    EXPECT_EQ(box->routeButton->poi->idPoi(), samePlace[0]->idPoi());
-    EXPECT_FALSE(box->pageIndicatorControl->isHidden());
-    EXPECT_EQ(box->pageIndicatorControl->numberOfPages, 3);
+    EXPECT_TRUE(showsText(buildingName(*samePlace[0]) + "."));
+    EXPECT_TRUE(showsText(" Level " + levelName(*samePlace[0])));
+    auto& button = routeButton();
+    ASSERT_TRUE(button.currentRoute) << "walked from the user's indoor position";
+    EXPECT_TRUE(showsText(button.currentRoute->timeText(true)));
+    EXPECT_EQ(button.poi->idPoi(), samePlace[0]->idPoi());
+    ASSERT_NE(shown<PageIndicatorControl>(), nullptr);
+    EXPECT_EQ(shown<PageIndicatorControl>()->numberOfPages, 3);
     EXPECT_EQ(map->calls.back(), samePlace[0]->idPoi()) << "selected on the map";
 
     const auto selected = analytics->named("palvexa_poi_selected");
@@ -254,13 +281,14 @@ TEST_F(MultiPoiBoxTest, WithoutAnIndoorPositionNoWalkingTimeIsComputed) {
     auto outdoors = testing::indoorBeside(*samePlace[0]);
     outdoors.isIndoor = false;
     for (const auto& position : {std::optional<InLocation>{}, std::optional<InLocation>{outdoors}}) {
-        userPosition = position;
+        user->position = position;
         const auto box = makeBox();
         markerTap(*box, samePlace);
-        EXPECT_FALSE(box->routeButton->currentRoute);
-        EXPECT_EQ(box->routeButton->detailLabelText(), std::nullopt);
+        auto& button = routeButton();
+        EXPECT_FALSE(button.currentRoute);
+        EXPECT_EQ(button.detailLabelText(), std::nullopt);
         EXPECT_TRUE(box->routes.empty());
-        EXPECT_TRUE(box->routeButton->isEnabled()) << "the airport has a graph";
+        EXPECT_TRUE(button.isEnabled()) << "the airport has a graph";
         box->removeFromParent();
     }
 }
@@ -273,10 +301,8 @@ TEST_F(MultiPoiBoxTest, TheNextButtonPagesAroundAndATapOnAShownPoiPagesWithoutAN
 
     std::vector<std::int64_t> selected;
     for (int press = 0; press < 3; ++press) {
-        EXPECT_TRUE(SimulatedUser::tap(*box->pageIndicatorControl->nextPageButton));
-        executor.advanceBy(1);
-        window->layoutIfNeeded();
-        selected.push_back(box->routeButton->poi->idPoi());
+        tapAndSettle(ShownViews::tapAccessibilityLabel(*window, "next"));
+        selected.push_back(routeButton().poi->idPoi());
         if (press == 1) picture("box-third-page");
     }
     EXPECT_EQ(selected, (std::vector<std::int64_t>{order[1]->idPoi(), order[2]->idPoi(), order[0]->idPoi()}));
@@ -293,30 +319,33 @@ TEST_F(MultiPoiBoxTest, SwipedCardsSelectTheCardTheyComeToRestOnAsTheIndicatorFo
     const auto box = makeBox();
     markerTap(*box, samePlace);
     const auto order = box->currentPois();
-    auto& cards = *box->poisCollectionView;
-    const double page = cards.bounds().size.width;
+    auto* cards = shown<platform::ui::CollectionView>();
+    ASSERT_NE(cards, nullptr);
+    ASSERT_NE(ShownViews::withText(*cards, *order[0]->pat_nombre()), nullptr) << "the first card shows its POI";
+    const double page = cards->bounds().size.width;
     ASSERT_GT(page, 0);
+    const auto closeShown = [&] { return ShownViews::withAccessibilityLabel(*window, "close") != nullptr; };
 
     // A flick past the middle of the second card: it is selected once the cards come to rest.
-    cards.flick({page * 0.6, 0});
-    EXPECT_TRUE(box->closeButton->isHidden()) << "while the cards move";
-    EXPECT_EQ(box->routeButton->poi->idPoi(), order[0]->idPoi());
+    cards->flick({page * 0.6, 0});
+    EXPECT_FALSE(closeShown()) << "while the cards move";
+    EXPECT_EQ(routeButton().poi->idPoi(), order[0]->idPoi());
     executor.advanceBy(1);
-    EXPECT_EQ(cards.contentOffset().x, page);
-    EXPECT_FALSE(box->closeButton->isHidden());
+    EXPECT_EQ(cards->contentOffset().x, page);
+    EXPECT_TRUE(closeShown());
     EXPECT_EQ(box->pageIndicatorControl->currentPage, 1);
-    EXPECT_EQ(box->routeButton->poi->idPoi(), order[1]->idPoi());
+    EXPECT_EQ(routeButton().poi->idPoi(), order[1]->idPoi());
 
     // Half way to the third card and back: the third card leaves, and the indicator and the
     // selection return to the second.
-    cards.drag({page * 1.5, 0});
-    EXPECT_EQ(box->routeButton->poi->idPoi(), order[2]->idPoi()) << "the third card came into view";
-    cards.drag({page, 0});
+    cards->drag({page * 1.5, 0});
+    EXPECT_EQ(routeButton().poi->idPoi(), order[2]->idPoi()) << "the third card came into view";
+    cards->drag({page, 0});
     executor.advanceBy(1);
     window->layoutIfNeeded();
     EXPECT_EQ(box->pageIndicatorControl->currentPage, 1);
-    EXPECT_EQ(box->routeButton->poi->idPoi(), order[1]->idPoi());
-    EXPECT_EQ(box->routeButton->mainLabelText(), buildingName(*order[1]) + ".");
+    EXPECT_EQ(routeButton().poi->idPoi(), order[1]->idPoi());
+    EXPECT_TRUE(showsText(buildingName(*order[1]) + "."));
     picture("box-swiped-back-to-second");
 }
 
@@ -327,10 +356,9 @@ TEST_F(MultiPoiBoxTest, MoreInfoOpensTheDetailsOnTheShownPoiAndClosingThemPagesT
     executor.advanceBy(1);
     window->layoutIfNeeded();
 
-    ASSERT_TRUE(SimulatedUser::tap(*box->moreButton));
-    executor.advanceBy(1);
-    ASSERT_EQ(details.size(), 1u);
-    const auto& opened = *details.front();
+    tapAndSettle(ShownViews::tapText(*window, "more info"));
+    ASSERT_EQ(details->made.size(), 1u);
+    const auto& opened = *details->made.front();
     EXPECT_EQ(opened.pois.size(), 3u);
     EXPECT_EQ(opened.shownPage, 1) << "on the same POI";
     EXPECT_EQ(opened.indicatorHidden, false);
@@ -341,7 +369,10 @@ TEST_F(MultiPoiBoxTest, MoreInfoOpensTheDetailsOnTheShownPoiAndClosingThemPagesT
     EXPECT_EQ(*moreInfo[0].parameters.at("eventAction").asString(), "mas informacion");
 
     screen->dismiss(false);
-    opened.closed(2);
+    // The stand-in screen has no close button to tap: it tells the box as the product's screen does
+    // (tapped in MoreInfoPresentsThePagedDetailScreenAndItsClosePagesTheBox).
+    ASSERT_TRUE(opened.box);
+    opened.box->detailsClosed(2);
     executor.advanceBy(1);
     EXPECT_EQ(box->selectIndex, 2) << "the box shows the POI the details showed last";
     EXPECT_EQ(map->calls.back(), box->currentPois()[2]->idPoi());
@@ -352,30 +383,33 @@ TEST_F(MultiPoiBoxTest, AnEmptyListSelectsNothingAndMoreInfoDoesNothing) {
     box->setPois({});
     box->open();
     executor.advanceBy(1);
-    EXPECT_FALSE(SimulatedUser::tap(*box->moreButton)) << "no point, no more info to tap";
+    window->layoutIfNeeded();
+    EXPECT_FALSE(ShownViews::tapText(*window, "more info")) << "no point, no more info to tap";
     executor.advanceBy(1);
     EXPECT_TRUE(map->calls.empty());
-    EXPECT_FALSE(box->routeButton->poi);
-    EXPECT_TRUE(details.empty());
+    EXPECT_FALSE(routeButton().poi);
+    EXPECT_TRUE(details->made.empty());
     EXPECT_TRUE(analytics->events.empty());
 }
 
 TEST_F(MultiPoiBoxTest, APointInAnUnknownBuildingClearsThePreviousPlaceTimeAndRoute) {
-    userPosition = testing::indoorBeside(*samePlace[0]);
+    user->position = testing::indoorBeside(*samePlace[0]);
     const auto box = makeBox();
     markerTap(*box, {samePlace[0]});
-    ASSERT_TRUE(box->routeButton->currentRoute);
-    EXPECT_TRUE(box->pageIndicatorControl->isHidden()) << "one point";
+    ASSERT_TRUE(routeButton().currentRoute);
+    EXPECT_EQ(shown<PageIndicatorControl>(), nullptr) << "one point";
     EXPECT_EQ(box->layCte, 48);
 
     const auto nowhere = std::make_shared<NowherePoint>();
     box->setPois({nowhere});
     executor.advanceBy(1);
-    EXPECT_EQ(box->routeButton->poi, nowhere);
-    EXPECT_EQ(box->routeButton->mainLabelText(), std::nullopt);
-    EXPECT_EQ(box->routeButton->secondLabelText(), std::nullopt);
-    EXPECT_EQ(box->routeButton->detailLabelText(), std::nullopt);
-    EXPECT_FALSE(box->routeButton->currentRoute) << "its route button no longer routes to the previous POI";
+    window->layoutIfNeeded();
+    auto& button = routeButton();
+    EXPECT_EQ(button.poi, nowhere);
+    EXPECT_EQ(button.mainLabelText(), std::nullopt);
+    EXPECT_EQ(button.secondLabelText(), std::nullopt);
+    EXPECT_EQ(button.detailLabelText(), std::nullopt);
+    EXPECT_FALSE(button.currentRoute) << "its route button no longer routes to the previous POI";
 }
 
 TEST_F(MultiPoiBoxTest, TheCloseRequestClosesTheBoxOnlyWhileItIsOnScreen) {
@@ -394,20 +428,22 @@ TEST_F(MultiPoiBoxTest, TheCloseRequestClosesTheBoxOnlyWhileItIsOnScreen) {
 TEST_F(MultiPoiBoxTest, TheDetailsRouteButtonRoutesInExploreModeAndConfirmsInPreRouteMode) {
     for (const auto mode : {MultiPoiBoxVController::MapMode::explore, MultiPoiBoxVController::MapMode::preRoute}) {
         opener = {};
-        details.clear();
-        const auto box = makeBox();
+        const auto box = makeBox(storedDetailsNeighbours());
         box->mode = mode;
         markerTap(*box, samePlace);
-        window->layoutIfNeeded();
-        ASSERT_TRUE(SimulatedUser::tap(*box->moreButton));
-        ASSERT_EQ(details.size(), 1u);
-        details.front()->goToRoute(*box->routeButton);
         const auto shown = std::vector<std::int64_t>{box->currentPois().front()->idPoi()};
+        tapAndSettle(ShownViews::tapText(*window, "more info"));
+        ASSERT_NE(screen->presentedViewController(), nullptr);
+        // The box's own route button lies behind the detail screen: the one found is the screen's.
+        auto& button = routeButton();
+        EXPECT_NE(&button, box->routeButton.get());
+        tapAndSettle(SimulatedUser::tap(button));
+        executor.advanceBy(1);
+        EXPECT_EQ(screen->presentedViewController(), nullptr) << "the detail screen has gone";
         const bool explore = mode == MultiPoiBoxVController::MapMode::explore;
         EXPECT_EQ(opener.routedTo, explore ? shown : std::vector<std::int64_t>{});
         EXPECT_EQ(opener.selected, explore ? std::vector<std::int64_t>{} : shown);
         EXPECT_EQ(opener.closes, explore ? 0 : 1);
-        screen->dismiss(false);
         box->removeFromParent();
     }
 }
@@ -429,10 +465,10 @@ TEST_F(MultiPoiBoxTest, TheMapScreensCardShowsStoredPoisOrACustomLocationAndRuns
     for (const auto& point : card.box().currentPois()) shown.push_back(point->idPoi());
     EXPECT_EQ(shown, (std::vector<std::int64_t>{samePlace[0]->idPoi(), samePlace[1]->idPoi(), samePlace[2]->idPoi()}));
     EXPECT_TRUE(card.showsStoredPoi());
-    EXPECT_EQ(card.routeButton(), card.box().routeButton.get());
+    EXPECT_EQ(card.routeButton(), &routeButton());
 
-    EXPECT_TRUE(SimulatedUser::tap(*card.box().routeButton));
-    EXPECT_TRUE(SimulatedUser::tap(*card.box().closeButton));
+    EXPECT_TRUE(SimulatedUser::tap(routeButton()));
+    EXPECT_TRUE(ShownViews::tapAccessibilityLabel(*window, "close"));
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(routedTo, std::vector<std::int64_t>{samePlace[0]->idPoi()});
 
@@ -443,13 +479,15 @@ TEST_F(MultiPoiBoxTest, TheMapScreensCardShowsStoredPoisOrACustomLocationAndRuns
     ASSERT_TRUE(shared);
     card.showCustomLocation(std::make_shared<CustomLocation>(*shared));
     executor.advanceBy(1);
+    window->layoutIfNeeded();
     ASSERT_EQ(card.box().currentPois().size(), 1u);
     EXPECT_EQ(card.box().currentPois().front()->idPoi(), CustomLocation::kSharedLocationId);
     EXPECT_FALSE(card.showsStoredPoi()) << "the map screen replaces such a card for the next POI";
     EXPECT_EQ(map->calls.back(), CustomLocation::kSharedLocationId) << "selected on the map";
-    EXPECT_TRUE(card.box().moreButton->isHidden()) << "a custom location has no detail screen";
-    EXPECT_FALSE(SimulatedUser::tap(*card.box().moreButton));
-    EXPECT_TRUE(details.empty());
+    EXPECT_TRUE(ShownViews::withAccessibilityLabel(*window, "close")) << "the card is in view";
+    EXPECT_FALSE(ShownViews::tapText(*window, "more info")) << "a custom location has no detail screen";
+    EXPECT_FALSE(ShownViews::tapAccessibilityLabel(*window, "Delete parking spot")) << "nor is it the user's";
+    EXPECT_TRUE(details->made.empty());
     picture("box-shared-position");
     card.removeFromScreen();
     EXPECT_EQ(card.box().parent(), nullptr);
@@ -458,9 +496,9 @@ TEST_F(MultiPoiBoxTest, TheMapScreensCardShowsStoredPoisOrACustomLocationAndRuns
 // A parking spot's card turns more info into its delete button, which asks first: "Cancel" keeps the
 // spot, "Delete" deletes it once and closes the box. Without a way to delete, no button.
 TEST_F(MultiPoiBoxTest, TheBoxDeletesAParkingSpotOnlyOnceTheUserConfirms) {
-    int deletions = 0;
+    const auto eraser = std::make_shared<CountingEraser>();
     auto neighbours = recordingNeighbours();
-    neighbours.deleteParkingSpot = [&] { ++deletions; };
+    neighbours.parkingSpot = eraser;
     MultiPoiBoxCard card(
         *screen, [] {}, [](RouteButton&) {}, std::move(neighbours));
     Form::Position place;
@@ -473,34 +511,27 @@ TEST_F(MultiPoiBoxTest, TheBoxDeletesAParkingSpotOnlyOnceTheUserConfirms) {
     card.open();
     executor.advanceBy(1);
     window->layoutIfNeeded();
-    auto& box = card.box();
-    auto& button = *box.moreButton;
-    EXPECT_FALSE(button.isHidden());
-    EXPECT_EQ(button.currentTitle(), std::nullopt);
+    auto* button =
+        dynamic_cast<platform::ui::Button*>(ShownViews::withAccessibilityLabel(*window, "Delete parking spot"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->currentTitle(), std::nullopt);
     // The bin fills a square button.
-    EXPECT_EQ(button.contentEdgeInsets(), platform::ui::EdgeInsets{});
-    EXPECT_GT(button.frame().size.width, 0);
-    EXPECT_DOUBLE_EQ(button.frame().size.width, button.frame().size.height);
+    EXPECT_EQ(button->contentEdgeInsets(), platform::ui::EdgeInsets{});
+    EXPECT_GT(button->frame().size.width, 0);
+    EXPECT_DOUBLE_EQ(button->frame().size.width, button->frame().size.height);
     picture("box-parking-spot");
 
     const auto confirm = [&](const std::string& answer) {
-        ASSERT_TRUE(platform::ui::SimulatedUser::tap(button));
-        executor.advanceBy(1);
-        window->layoutIfNeeded();
+        tapAndSettle(ShownViews::tapAccessibilityLabel(*window, "Delete parking spot"));
         auto* alert = dynamic_cast<CustomAlertViewController*>(screen->presentedViewController());
         ASSERT_NE(alert, nullptr) << "the product's own alert";
-        EXPECT_EQ(alert->titleText().text(), "Delete parking spot");
-        EXPECT_EQ(alert->messageText().text(), "Are you sure you want to delete de parking spot");
+        EXPECT_TRUE(showsText("Delete parking spot"));
+        EXPECT_TRUE(showsText("Are you sure you want to delete de parking spot"));
         EXPECT_EQ(alert->icon().image(), nullptr);
-        std::vector<CustomAlertAction*> buttons;
-        for (const auto& view : alert->stack().arrangedSubviews()) {
-            if (auto* button = dynamic_cast<CustomAlertAction*>(view.get())) buttons.push_back(button);
-        }
-        ASSERT_EQ(buttons.size(), 2u);
-        auto* remove = buttons[0];
-        auto* cancel = buttons[1];
-        EXPECT_EQ(remove->currentTitle(), "Delete");
-        EXPECT_EQ(cancel->currentTitle(), "Cancel");
+        auto* remove = ShownViews::withText<CustomAlertAction>(*window, "Delete");
+        auto* cancel = ShownViews::withText<CustomAlertAction>(*window, "Cancel");
+        ASSERT_NE(remove, nullptr);
+        ASSERT_NE(cancel, nullptr);
         EXPECT_GT(remove->layer().borderWidth(), 0) << "bordered";
         EXPECT_EQ(cancel->layer().borderWidth(), 0) << "plain";
         if (answer == "Delete") {
@@ -508,53 +539,48 @@ TEST_F(MultiPoiBoxTest, TheBoxDeletesAParkingSpotOnlyOnceTheUserConfirms) {
                 *window, platform::testing::picturesFolder("search") / "box-parking-spot-delete-alert.png");
             EXPECT_TRUE(probes.showsInkOf(*remove));
         }
-        ASSERT_TRUE(platform::ui::ShownViews::tapText(*window, answer));
+        ASSERT_TRUE(ShownViews::tapText(*window, answer));
         executor.advanceBy(1);
         EXPECT_EQ(screen->presentedViewController(), nullptr);
     };
     confirm("Cancel");
-    EXPECT_EQ(deletions, 0);
+    EXPECT_EQ(eraser->deletions, 0);
     EXPECT_EQ(map->calls.back(), CustomLocation::kParkingId) << "still selected";
     confirm("Delete");
-    EXPECT_EQ(deletions, 1);
+    EXPECT_EQ(eraser->deletions, 1);
     EXPECT_EQ(map->calls.back(), 0) << "the box closed";
     window->layoutIfNeeded();
-    EXPECT_GE(box.contentView->convert(box.contentView->bounds(), nullptr).minY(), window->bounds().maxY())
-        << "slid below the screen";
+    auto& sheet = *card.box().view();
+    EXPECT_GE(sheet.convert(sheet.bounds(), nullptr).minY(), window->bounds().maxY()) << "slid below the screen";
 
     const auto withoutDeletion = makeBox();
     withoutDeletion->setPois({std::make_shared<CustomLocation>(CustomLocation::withValues({"P2"}, place))});
-    EXPECT_TRUE(withoutDeletion->moreButton->isHidden());
-    EXPECT_FALSE(SimulatedUser::tap(*withoutDeletion->moreButton));
+    withoutDeletion->open();
+    executor.advanceBy(1);
+    window->layoutIfNeeded();
+    EXPECT_TRUE(ShownViews::withAccessibilityLabel(*window, "close")) << "the box is in view";
+    EXPECT_FALSE(ShownViews::tapAccessibilityLabel(*window, "Delete parking spot"));
     EXPECT_EQ(screen->presentedViewController(), nullptr);
 }
 
 // The real paged detail screen behind more info: on the box's page, and its close pages the box.
 TEST_F(MultiPoiBoxTest, MoreInfoPresentsThePagedDetailScreenAndItsClosePagesTheBox) {
-    SearchServices services;
-    services.dataManager = stored.manager;
-    auto neighbours = recordingNeighbours();
-    neighbours.makePoiDetails = [services](const MapPoints& pois) -> std::shared_ptr<BoxPoiDetails> {
-        return PoiDetailsForBox::make(services, pois);
-    };
-    const auto box = std::make_shared<MultiPoiBoxVController>(std::move(neighbours));
-    box->addToViewController(*screen);
+    const auto box = makeBox(storedDetailsNeighbours());
     markerTap(*box, samePlace);
     box->show(1);
     executor.advanceBy(1);
+    window->layoutIfNeeded();
 
-    ASSERT_TRUE(SimulatedUser::tap(*box->moreButton));
-    executor.advanceBy(1);
+    tapAndSettle(ShownViews::tapText(*window, "more info"));
     auto* detail = dynamic_cast<PoisDetailsViewController*>(screen->presentedViewController());
     ASSERT_NE(detail, nullptr);
     ASSERT_EQ(detail->pois.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(detail->pois[i]->idPoi(), box->currentPois()[i]->idPoi());
     EXPECT_EQ(detail->selectIndex, 1) << "on the same POI";
-    EXPECT_EQ(detail->routeButton->poi->idPoi(), box->currentPois()[1]->idPoi());
+    EXPECT_EQ(routeButton().poi->idPoi(), box->currentPois()[1]->idPoi());
     picture("box-more-info-details");
 
-    ASSERT_TRUE(SimulatedUser::tap(*detail->pageIndicatorControl->nextPageButton));
-    executor.advanceBy(1);
+    tapAndSettle(ShownViews::tapAccessibilityLabel(*window, "next"));
     EXPECT_EQ(detail->selectIndex, 2);
     ASSERT_TRUE(ShownViews::tapAccessibilityLabel(*window, platform::localized("close")));
     executor.advanceBy(1);

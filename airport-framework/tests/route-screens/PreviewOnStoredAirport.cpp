@@ -25,6 +25,20 @@
 
 namespace palvexa::testing {
 
+namespace {
+
+// The fed position as the box reads it.
+class FedPosition final : public UserPositionSource {
+public:
+    explicit FedPosition(std::shared_ptr<const FedLocationService> service) : service_(std::move(service)) {}
+    std::optional<InLocation> userPosition() const override { return service_->userPosition(); }
+
+private:
+    std::shared_ptr<const FedLocationService> service_;
+};
+
+}  // namespace
+
 void PreviewOnStoredAirportTest::SetUp() {
     platform::setPreferredLanguages({"en"});
     SampleRoutePlaces::writeAirportFolder(platform::FileLocations::libraryFolder() / writtenAirport().icao,
@@ -95,10 +109,10 @@ PreRoutePointSelection PreviewOnStoredAirportTest::selection() {
         MultiPoiBoxNeighbours neighbours;
         neighbours.opener = opener;
         neighbours.dataManager = stored.manager;
-        neighbours.userPosition = [this] { return location->position; };
+        neighbours.position = std::make_shared<FedPosition>(location);
         neighbours.routeSources.openAirport = [this] { return stored.manager->crtAirport(); };
         neighbours.routeSources.openAirportControls = [] { return std::nullopt; };
-        neighbours.routeSources.userPosition = neighbours.userPosition;
+        neighbours.routeSources.userPosition = [this] { return location->position; };
         return std::make_shared<MultiPoiBoxVController>(std::move(neighbours));
     };
     selection.viewContext = [this] { return stored.manager->container().viewContext(); };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Common/SharedLinkSettings.h"
+#include "MapStandInScreen.h"
 #include "Model/Other Models/CustomLocation.h"
 #include "Module/SharedPositionLink.h"
 #include "SettingsUiTest.h"
@@ -38,28 +39,6 @@ public:
     int closed = 0;
 };
 
-// A screen showing a grey stand-in for the map, whose visible part ends where a card begins.
-class MapHost : public CanShowMap {
-public:
-    void loadView() override {
-        auto root = std::make_shared<View>(Screen::main().bounds());
-        root->setBackgroundColor(Color::rgb255(200, 205, 210));
-        visible_->setTranslatesAutoresizingMaskIntoConstraints(false);
-        visible_->setUserInteractionEnabled(false);
-        root->addSubview(visible_);
-        auto bottom = visible_->bottomAnchor().constraintEqualTo(root->bottomAnchor());
-        bottom->setPriority(kPriorityDefaultLow);
-        LayoutConstraint::activate({visible_->topAnchor().constraintEqualTo(root->topAnchor()),
-                                    visible_->leadingAnchor().constraintEqualTo(root->leadingAnchor()),
-                                    visible_->trailingAnchor().constraintEqualTo(root->trailingAnchor()), bottom});
-        setView(root);
-    }
-    View& visibleMapContainer() override { return *visible_; }
-
-private:
-    std::shared_ptr<View> visible_ = std::make_shared<View>();
-};
-
 class ShareBox : public testing::SettingsUiTest {
 protected:
     ShareBox() {
@@ -91,7 +70,7 @@ protected:
         return link ? CustomLocation::withParams(link->queryItems) : std::nullopt;
     }
 
-    std::shared_ptr<MapHost> mapHost = std::make_shared<MapHost>();
+    std::shared_ptr<testing::MapStandInScreen> mapHost = std::make_shared<testing::MapStandInScreen>();
     std::shared_ptr<LivePosition> live = std::make_shared<LivePosition>();
     std::shared_ptr<Opener> opener = std::make_shared<Opener>();
     const InLocation gate{2.5, 41.25, true, 10, 101};

@@ -63,6 +63,13 @@ protected:
         window->layoutIfNeeded();
         return box;
     }
+    // The building and floor the box names, as shown.
+    std::optional<std::string> floorText() {
+        for (const auto& text : ShownViews::texts(*window)) {
+            if (text.starts_with("Terminal 1. Floor ")) return text;
+        }
+        return std::nullopt;
+    }
     static std::optional<CustomLocation> sharedPlace(const ActivityViewController& sheet) {
         if (sheet.activityItems().size() != 1) return std::nullopt;
         const auto link =
@@ -78,12 +85,12 @@ protected:
 
 TEST_F(ShareBox, OnAPhoneOneLinkGoesToTheSheetAndTheBoxCloses) {
     auto box = openBox(gate);
-    EXPECT_EQ(box->titleLabel->text(), "My location");
-    EXPECT_EQ(box->subtitleLabel->text().rfind("Terminal 1. Floor ", 0), 0u) << box->subtitleLabel->text();
+    EXPECT_TRUE(ShownViews::withText(*window, "My location"));
+    EXPECT_TRUE(floorText()) << ::testing::PrintToString(ShownViews::texts(*window));
     picture("share-box");
 
     live->position = InLocation{2.75, 41.5, true, 10, 100};  // the live position wins while indoor
-    ASSERT_TRUE(SimulatedUser::tap(*box->button));
+    ASSERT_TRUE(ShownViews::tapAccessibilityLabel(*window, "Share position"));
     pass();
     auto* sheet = dynamic_cast<ActivityViewController*>(mapHost->presentedViewController());
     ASSERT_TRUE(sheet);
@@ -104,11 +111,17 @@ TEST_F(ShareBox, IsABottomCardWhoseFontsFollowTheTextSizeUnlessTheHeightIsCompac
     auto box = openBox(gate);
     auto* share = ShownViews::withText(*window, "Share position");
     ASSERT_NE(share, nullptr);
-    EXPECT_EQ(share->superview(), box->button.get()) << "the route screens' button, its title beside its icon";
+    auto* shareButton = dynamic_cast<PreRouteButton*>(ShownViews::withAccessibilityLabel(*window, "Share position"));
+    ASSERT_NE(shareButton, nullptr);
+    EXPECT_EQ(share->superview(), shareButton) << "the route screens' button, its title beside its icon";
     const PictureProbes shown(ViewRenderer::render(*window));
-    const Rect button = box->button->convert(box->button->bounds(), nullptr);
+    const Rect button = shareButton->convert(shareButton->bounds(), nullptr);
     EXPECT_TRUE(shown.hasColour({button.midX(), button.minY() + 0.5}, Constants::Color::blackCoorBlue, 60)) << "border";
-    EXPECT_TRUE(shown.showsInkOf(box->button->icon()));
+    EXPECT_TRUE(shown.showsInkOf(shareButton->icon()));
+    auto* title = ShownViews::withText<Label>(*window, "My location");
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(floorText());
+    auto* subtitle = ShownViews::withText<Label>(*window, *floorText());
     EXPECT_TRUE(shown.hasColour({box->view()->convert(box->view()->bounds(), nullptr).midX(),
                                  box->view()->convert(box->view()->bounds(), nullptr).minY() + 12.5},
                                 Color::rgb255(204, 204, 204), 30))
@@ -124,11 +137,11 @@ TEST_F(ShareBox, IsABottomCardWhoseFontsFollowTheTextSizeUnlessTheHeightIsCompac
         Screen::main().setTraitCollection(traits);
         window->layoutIfNeeded();
         if (c.titleSize > 0) {
-            EXPECT_EQ(box->titleLabel->font().pointSize(), c.titleSize);
-            EXPECT_EQ(box->subtitleLabel->font().pointSize(), 16);
+            EXPECT_EQ(title->font().pointSize(), c.titleSize);
+            EXPECT_EQ(subtitle->font().pointSize(), 16);
         } else {
-            EXPECT_GT(box->titleLabel->font().pointSize(), 18) << "scaled for a large text size";
-            EXPECT_GT(box->subtitleLabel->font().pointSize(), 16);
+            EXPECT_GT(title->font().pointSize(), 18) << "scaled for a large text size";
+            EXPECT_GT(subtitle->font().pointSize(), 16);
         }
     }
     picture("share-box-compact-height");
@@ -140,7 +153,7 @@ TEST_F(ShareBox, OnAPadTheSheetHangsFromTheButtonAndTheBoxStays) {
     Screen::main().setTraitCollection(traits);
     auto box = openBox(gate);
     live->position = InLocation{0, 0, false};  // outdoor: the box's own position is shared
-    ASSERT_TRUE(SimulatedUser::tap(*box->button));
+    ASSERT_TRUE(ShownViews::tapAccessibilityLabel(*window, "Share position"));
     pass();
     auto* sheet =
         dynamic_cast<ActivityViewController*>(mapHost->presentedViewController());  // the outermost parent presents
@@ -153,10 +166,10 @@ TEST_F(ShareBox, OnAPadTheSheetHangsFromTheButtonAndTheBoxStays) {
 TEST_F(ShareBox, AnOutdoorPositionSharesNothingAndCloseWaitsForTheSlide) {
     auto box = openBox(InLocation{2.5, 41.25, false});
     live->position = gate;
-    ASSERT_TRUE(SimulatedUser::tap(*box->button));
+    ASSERT_TRUE(ShownViews::tapAccessibilityLabel(*window, "Share position"));
     pass();
     EXPECT_EQ(mapHost->presentedViewController(), nullptr);
-    ASSERT_TRUE(SimulatedUser::tap(*box->closeButton));
+    ASSERT_TRUE(ShownViews::tapAccessibilityLabel(*window, "close"));
     pass(0.5);
     EXPECT_EQ(opener->closed, 0);
     pass(0.5);

@@ -1,6 +1,8 @@
 // The bottom card on its own: closed below the screen once attached, slid up onto the safe area's
 // bottom by open(), the map's visible part ending where the card begins, the placement by size
 // class and the close button's size by text size. Pictures go to pictures/bottom-card/.
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 #include "ViewControllers/Boxes/FooterBoxViewController.h"
@@ -10,6 +12,7 @@
 #include "platform/ui/testing/PictureProbes.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/testing/ShownViews.h"
 #include "platform/ui/testing/UiTestSupport.h"
 
 namespace palvexa {
@@ -52,6 +55,13 @@ protected:
 
     void finishAnimations() { executor.advanceBy(1); }
 
+    // The card's close button as shown.
+    View& closeButton() {
+        View* button = ShownViews::withAccessibilityLabel(*window, "close");
+        if (!button) throw std::runtime_error("no close button shown");
+        return *button;
+    }
+
     std::shared_ptr<testing::MapStandInScreen> screen = std::make_shared<testing::MapStandInScreen>();
 };
 
@@ -74,9 +84,9 @@ TEST_F(FooterBoxTest, AttachedCardWaitsBelowTheScreenAndOpensOntoTheSafeAreaBott
     EXPECT_DOUBLE_EQ(sheet.size.width, window->bounds().size.width);
     EXPECT_LE(frameInWindow(screen->visibleMapContainer()).maxY(), sheet.minY());
     EXPECT_TRUE(card->contentView->accessibilityViewIsModal());
-    EXPECT_DOUBLE_EQ(frameInWindow(*card->closeButton).size.width, 40);
-    EXPECT_DOUBLE_EQ(frameInWindow(*card->closeButton).maxX(), sheet.maxX() - 3);
-    EXPECT_DOUBLE_EQ(frameInWindow(*card->closeButton).minY(), sheet.minY() + 3);
+    EXPECT_DOUBLE_EQ(frameInWindow(closeButton()).size.width, 40);
+    EXPECT_DOUBLE_EQ(frameInWindow(closeButton()).maxX(), sheet.maxX() - 3);
+    EXPECT_DOUBLE_EQ(frameInWindow(closeButton()).minY(), sheet.minY() + 3);
     testing::writePicture(*window, "bottom-card", "portrait-open");
 }
 
@@ -135,10 +145,11 @@ TEST_F(FooterBoxTest, ThePortraitCloseButtonFollowsTheTextSize) {
     show(screen);
     auto card = attachCard();
     card->open();
+    finishAnimations();
     for (const auto& c : cases) {
         setTraits(SizeClass::regular, c.category);
-        EXPECT_DOUBLE_EQ(frameInWindow(*card->closeButton).size.width, c.side) << static_cast<int>(c.category);
-        EXPECT_DOUBLE_EQ(frameInWindow(*card->closeButton).size.height, c.side) << static_cast<int>(c.category);
+        EXPECT_DOUBLE_EQ(frameInWindow(closeButton()).size.width, c.side) << static_cast<int>(c.category);
+        EXPECT_DOUBLE_EQ(frameInWindow(closeButton()).size.height, c.side) << static_cast<int>(c.category);
     }
 }
 
@@ -156,7 +167,7 @@ TEST_F(FooterBoxTest, InLandscapeTheCardTakesTheLeadingPartAndASmallCloseButton)
     EXPECT_DOUBLE_EQ(sheet.minX(), 47);
     EXPECT_DOUBLE_EQ(sheet.maxX(), 844 / 2.0 - 50);
     EXPECT_DOUBLE_EQ(sheet.maxY(), 390 - 21);
-    EXPECT_DOUBLE_EQ(frameInWindow(*card->closeButton).size.width, 40);
+    EXPECT_DOUBLE_EQ(frameInWindow(closeButton()).size.width, 40);
     testing::writePicture(*window, "bottom-card", "landscape-open");
 
     // Back to portrait: edge to edge, and the close button follows the text size again.
@@ -164,7 +175,7 @@ TEST_F(FooterBoxTest, InLandscapeTheCardTakesTheLeadingPartAndASmallCloseButton)
     window->setFrame({0, 0, 390, 844});
     setTraits(SizeClass::regular, ContentSizeCategory::accessibilityExtraExtraExtraLarge);
     EXPECT_DOUBLE_EQ(frameInWindow(*card->contentView).size.width, 390);
-    EXPECT_DOUBLE_EQ(frameInWindow(*card->closeButton).size.width, 70);
+    EXPECT_DOUBLE_EQ(frameInWindow(closeButton()).size.width, 70);
 }
 
 TEST_F(FooterBoxTest, RemovingTheCardTakesItsViewOffTheScreen) {

@@ -353,9 +353,7 @@ TEST_F(MultiPoiBoxTest, SwipedCardsSelectTheCardTheyComeToRestOnAsTheIndicatorFo
 TEST_F(MultiPoiBoxTest, MoreInfoOpensTheDetailsOnTheShownPoiAndClosingThemPagesTheBox) {
     const auto box = makeBox();
     markerTap(*box, samePlace);
-    box->show(1);
-    executor.advanceBy(1);
-    window->layoutIfNeeded();
+    tapAndSettle(ShownViews::tapAccessibilityLabel(*window, "next"));
 
     tapAndSettle(ShownViews::tapText(*window, "more info"));
     ASSERT_EQ(details->made.size(), 1u);
@@ -568,9 +566,7 @@ TEST_F(MultiPoiBoxTest, TheBoxDeletesAParkingSpotOnlyOnceTheUserConfirms) {
 TEST_F(MultiPoiBoxTest, MoreInfoPresentsThePagedDetailScreenAndItsClosePagesTheBox) {
     const auto box = makeBox(storedDetailsNeighbours());
     markerTap(*box, samePlace);
-    box->show(1);
-    executor.advanceBy(1);
-    window->layoutIfNeeded();
+    tapAndSettle(ShownViews::tapAccessibilityLabel(*window, "next"));
 
     tapAndSettle(ShownViews::tapText(*window, "more info"));
     auto* detail = dynamic_cast<PoisDetailsViewController*>(screen->presentedViewController());

@@ -14,13 +14,12 @@ std::shared_ptr<PoiDetailsForBox> PoiDetailsForBox::make(const SearchServices& s
         request.predicate = platform::KeyPath("idPoi") == point->idPoi();
         if (const auto found = view.fetch(request); found && !found->empty()) stored.push_back(found->front());
     }
-    auto screen = PoisDetailsViewController::make(poiDetailsNeighbours(services), std::move(stored));
-    return screen ? std::make_shared<PoiDetailsForBox>(std::move(screen)) : nullptr;
+    if (stored.empty()) return nullptr;
+    return std::make_shared<PoiDetailsForBox>(poiDetailsNeighbours(services), std::move(stored));
 }
 
-PoiDetailsForBox::PoiDetailsForBox(std::shared_ptr<PoisDetailsViewController> screen) : screen_(std::move(screen)) {
-    screen_->presenterVC = this;
-}
+PoiDetailsForBox::PoiDetailsForBox(PoiDetailsNeighbours neighbours, std::vector<std::shared_ptr<_Poi>> pois)
+    : screen_(PoisDetailsViewController::make(std::move(neighbours), std::move(pois), this)) {}
 
 void PoiDetailsForBox::showPage(int index) {
     // Before the screen loads this chooses its first page; the route button follows at once.
@@ -30,9 +29,7 @@ void PoiDetailsForBox::showPage(int index) {
     screen_->poiSelectedChanged(index);
 }
 
-void PoiDetailsForBox::setGoToRouteAction(std::function<void(RouteButton&)> action) {
-    screen_->goToRouteAction = std::move(action);
-}
+void PoiDetailsForBox::setGoToRouteAction(std::function<void(RouteButton&)> action) { goToRoute_ = std::move(action); }
 
 void PoiDetailsForBox::copyRouteButtonTexts(const RouteButton& from) {
     auto& to = *screen_->routeButton;
@@ -44,6 +41,10 @@ void PoiDetailsForBox::copyRouteButtonTexts(const RouteButton& from) {
 
 void PoiDetailsForBox::showPoiAt(std::size_t index, bool) {
     if (closed_) closed_(static_cast<int>(index));
+}
+
+void PoiDetailsForBox::routeChosen(RouteButton& pressed) {
+    if (goToRoute_) goToRoute_(pressed);
 }
 
 }  // namespace palvexa

@@ -17,7 +17,7 @@ public:
     // The screen on the stored POIs among `pois`, in their order; none when none is stored.
     static std::shared_ptr<PoiDetailsForBox> make(const SearchServices& services, const MapPoints& pois);
 
-    explicit PoiDetailsForBox(std::shared_ptr<PoisDetailsViewController> screen);
+    PoiDetailsForBox(PoiDetailsNeighbours neighbours, std::vector<std::shared_ptr<_Poi>> pois);
 
     // BoxPoiDetails
     std::shared_ptr<platform::ui::ViewController> viewController() override { return screen_; }
@@ -30,9 +30,11 @@ public:
     // PoiDetailsOpener: the screen, closing, names the page it showed last.
     std::size_t currentPoiCount() const override { return screen_->pois.size(); }
     void showPoiAt(std::size_t index, bool animated) override;
+    void routeChosen(RouteButton& pressed) override;
 
 private:
     std::shared_ptr<PoisDetailsViewController> screen_;
+    std::function<void(RouteButton&)> goToRoute_;
     std::function<void(int)> closed_;
 };
 

@@ -92,7 +92,7 @@ void StartSearchTVController::loadFeaturedCategories() {
 
 void StartSearchTVController::buildFeaturedButtons() {
     auto layout = std::make_shared<ButtonsCollectionViewLayout>(catList);
-    buttonsCollectionView = std::make_shared<ButtonsCollectionView>(cellContainerOne->bounds(), layout);
+    buttonsCollectionView = std::make_shared<ButtonsCollectionView>(cellContainerOne->bounds(), layout, this);
     buttonsCollectionView->setBackgroundColor(Color::white());
     buttonsCollectionView->registerCell<ButtonsColleVCell>(ButtonsColleVCell::reuseIdentifier);
     buttonsCollectionView->setDataSource(this);
@@ -103,11 +103,6 @@ void StartSearchTVController::buildFeaturedButtons() {
     View& content = cellContainerOne->contentView();
     // The row's height (given by the table's delegate), following the grid's content.
     cellContainerOneHeightLayout = content.heightAnchor().constraintGreaterThanOrEqualToConstant(250);
-    buttonsCollectionView->contentSizeChange = [this, alive = std::weak_ptr<bool>(alive_)](Size size) {
-        if (alive.expired() || size.height == cellContainerOneHeightLayout->constant()) return;
-        cellContainerOneHeightLayout->setConstant(size.height);
-        tableView->reloadData();
-    };
     // The table places its cells by frame; the grid follows the row's content view by its mask.
     buttonsCollectionView->setTranslatesAutoresizingMaskIntoConstraints(true);
     buttonsCollectionView->setFrame(content.bounds());
@@ -115,6 +110,12 @@ void StartSearchTVController::buildFeaturedButtons() {
     content.addSubview(buttonsCollectionView);
     cellContainerOne->setAccessibilityElements(std::vector<WeakRef<View>>{buttonsCollectionView.get()});
     buttonsCollectionView->reloadData();
+    tableView->reloadData();
+}
+
+void StartSearchTVController::contentSizeChanged(Size size) {
+    if (!cellContainerOneHeightLayout || size.height == cellContainerOneHeightLayout->constant()) return;
+    cellContainerOneHeightLayout->setConstant(size.height);
     tableView->reloadData();
 }
 

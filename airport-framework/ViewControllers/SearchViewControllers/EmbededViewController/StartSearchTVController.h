@@ -27,7 +27,8 @@ class StartSearchTVController : public platform::ui::ViewController,
                                 public platform::ui::TableViewDataSource,
                                 public platform::ui::TableViewDelegate,
                                 public platform::ui::CollectionViewDataSource,
-                                public platform::ui::CollectionViewDelegate {
+                                public platform::ui::CollectionViewDelegate,
+                                public ContentSizeFollower {
 public:
     static constexpr int kFeaturedTag = 0;
 
@@ -72,6 +73,9 @@ public:
     std::shared_ptr<platform::ui::CollectionViewCell> cellForItem(platform::ui::CollectionView& collection,
                                                                   platform::ui::IndexPath indexPath) override;
     void didSelectItem(platform::ui::CollectionView& collection, platform::ui::IndexPath indexPath) override;
+
+    // The featured grid's row follows the grid's content height.
+    void contentSizeChanged(platform::ui::Size size) override;
 
 private:
     void loadFeaturedCategories();

@@ -329,10 +329,15 @@ TEST_F(StartPageTest, TheModulesFlightIsEmbeddedAsATicketBeforeTheBrandChains) {
     EXPECT_EQ(page->brandChainSection(), 2) << "the chains stay last";
     picture("start-page-ticket");
 
-    page->flightTicket->action(12345);
+    // The check-in desk's button hands the desk to the map and closes the search.
+    const auto desk = IndoorModule::shared().flight()->checkPoi;
+    ASSERT_TRUE(desk);
+    ASSERT_TRUE(ShownViews::tapText(*window, "Desk 12-20"));
     ASSERT_EQ(handedOver.size(), 1u);
-    EXPECT_EQ(*handedOver[0].at("idPoi").asInteger(), 12345);
+    EXPECT_EQ(*handedOver[0].at("idPoi").asInteger(), *desk);
     EXPECT_EQ(*handedOver[0].at("isUser").asBool(), false);
+    executor.advanceBy(1);
+    EXPECT_EQ(navigation->topViewController(), opener.get()) << "the search closed";
 
     EXPECT_FALSE(IndoorModule::shared().setFlight(std::nullopt));
     executor.runUntilIdle();

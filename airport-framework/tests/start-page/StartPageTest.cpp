@@ -261,8 +261,7 @@ TEST_F(StartPageTest, FeaturedCategoriesFillTheGridByTheColumnRuleAndTurnTheSear
     EXPECT_EQ(Layout::columns(80, 100), 1) << "narrower than one item: one column, no division by none";
     EXPECT_EQ(Layout::columns(0, 100), 1);
 
-    // By the cell's spoken name: its drawn title lies above the cell, out of its touch area.
-    ASSERT_TRUE(ShownViews::tapAccessibilityLabel(*window, page->catList[1]->name().value_or("")));
+    ASSERT_TRUE(ShownViews::tapText(*window, page->catList[1]->name().value_or("")));
     executor.advanceBy(1);
     EXPECT_FALSE(search->startPageIsShown()) << "the category's list";
     EXPECT_EQ(search->listResultVC->catID, page->catList[1]->idCat());

@@ -98,20 +98,28 @@ std::shared_ptr<ProcessModuleState> processModuleState() {
 }
 
 SearchServices processSearchServices() {
+    // The process's location service, read at each call.
+    class LocationServicePosition final : public UserPositionSource {
+    public:
+        std::optional<InLocation> userPosition() const override { return processLocationService()->userPosition(); }
+    };
+    // The shared map controller's building and level, read at each call.
+    class SharedMapLevel final : public ShownMapLevelSource {
+    public:
+        ShownMapLevel shownMapLevel() const override {
+            const auto map = processSharedMap()->controller();
+            return {map->buildingID(), map->floorID()};
+        }
+    };
     SearchServices services;
     services.dataManager = DataManager::shared().shared_from_this();
-    services.userPosition = [] { return processLocationService()->userPosition(); };
-    services.makeStartPage = [](MainSearchViewController& search) {
-        return makeStartSearchPage(search, processSearchServices());
-    };
+    services.position = std::make_shared<LocationServicePosition>();
+    services.startPage = std::make_shared<StartSearchPages>();
     services.flight = processModuleState();
     services.flightTicket = processFlightTicketNeighbours();
     services.routeOption = processModuleState();
     services.airport = processModuleState();
-    services.mapBuildingAndLevel = [] {
-        const auto map = processSharedMap()->controller();
-        return std::pair{map->buildingID(), map->floorID()};
-    };
+    services.mapLevel = std::make_shared<SharedMapLevel>();
     services.operatorSiteAddress = ReadApiSettings::current().operatorSiteAddress;
     // Every search of the process, also those its start page and category list open, opens the
     // detail screen from a result row.

@@ -80,6 +80,27 @@ Sum combine(const A& a, double factor, const B& b, double constant) {
     return sum;
 }
 
+bool isPosition(LayoutAttribute attribute) {
+    return attribute != LayoutAttribute::width && attribute != LayoutAttribute::height &&
+           attribute != LayoutAttribute::notAnAttribute;
+}
+
+bool isHorizontal(LayoutAttribute attribute) {
+    return attribute == LayoutAttribute::left || attribute == LayoutAttribute::right ||
+           attribute == LayoutAttribute::leading || attribute == LayoutAttribute::trailing ||
+           attribute == LayoutAttribute::centerX;
+}
+
+// The nearest view holding both (either one may be it).
+const View* commonAncestor(const View& a, const View& b) {
+    for (const View* x = &a; x; x = x->superview()) {
+        for (const View* y = &b; y; y = y->superview()) {
+            if (x == y) return x;
+        }
+    }
+    return nullptr;
+}
+
 template <class Expression>
 bool sameShape(const Expression& a, const Expression& b) {
     if (a.size != b.size) return false;
@@ -336,14 +357,24 @@ void LayoutEngine::wantConstraint(const LayoutConstraint& constraint, size_t pla
     const Anchor left =
         anchor(*first, recordOfItem(*first, kept[0]), constraint.firstGuide(), constraint.firstAttribute());
     Anchor right;
-    if (const View* second = constraint.secondItem()) {
+    const View* second = constraint.secondItem();
+    if (second) {
         right = anchor(*second, recordOfItem(*second, kept[1]), constraint.secondGuide(), constraint.secondAttribute());
     }
     // first (relation) multiplier × second + constant, as first − multiplier × second − constant (relation) 0.
-    want({constraint.serial(), kUserConstraint, 0},
-         combine<Expression>(left, -constraint.multiplier(), right,
-                             -constraint.constant() - systemSpacingOf(constraint)),
-         relationOf(constraint.relation()), weightOf(constraint.priority()), &constraint);
+    const double multiplier = constraint.multiplier();
+    auto expression =
+        combine<Expression>(left, -multiplier, right, -constraint.constant() - systemSpacingOf(constraint));
+    // A scaled position is measured from the two views' nearest common ancestor, not from the root: a
+    // centre at 0.5 × the superview's centre lies a quarter down the superview wherever it stands.
+    if (second && multiplier != 1 && isPosition(constraint.firstAttribute())) {
+        if (const View* ancestor = commonAncestor(*first, *second)) {
+            const ViewVariables& origin = variablesOf(*ancestor);
+            expression.add(isHorizontal(constraint.firstAttribute()) ? origin.left : origin.top, multiplier - 1);
+        }
+    }
+    want({constraint.serial(), kUserConstraint, 0}, expression, relationOf(constraint.relation()),
+         weightOf(constraint.priority()), &constraint);
 }
 
 // The arranged views that are shown, one after another along the axis, across it by the alignment.

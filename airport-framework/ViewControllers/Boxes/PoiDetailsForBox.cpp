@@ -15,18 +15,13 @@ std::shared_ptr<PoiDetailsForBox> PoiDetailsForBox::make(const SearchServices& s
         request.predicate = platform::KeyPath("idPoi") == point->idPoi();
         if (const auto found = view.fetch(request); found && !found->empty()) stored.push_back(found->front());
     }
-    auto screen = PoisDetailsViewController::make(poiDetailsNeighbours(services), std::move(stored));
-    return screen ? std::make_shared<PoiDetailsForBox>(std::move(screen), std::move(box)) : nullptr;
+    if (stored.empty()) return nullptr;
+    return std::make_shared<PoiDetailsForBox>(poiDetailsNeighbours(services), std::move(stored), std::move(box));
 }
 
-PoiDetailsForBox::PoiDetailsForBox(std::shared_ptr<PoisDetailsViewController> screen,
+PoiDetailsForBox::PoiDetailsForBox(PoiDetailsNeighbours neighbours, std::vector<std::shared_ptr<_Poi>> pois,
                                    platform::ui::WeakRef<BoxPoiDetailsOpener> box)
-    : screen_(std::move(screen)), box_(std::move(box)) {
-    screen_->presenterVC = this;
-    setGoToRouteAction([box = box_](RouteButton& button) {
-        if (auto* opener = box.get()) opener->detailsRouteRequested(button);
-    });
-}
+    : screen_(PoisDetailsViewController::make(std::move(neighbours), std::move(pois), this)), box_(std::move(box)) {}
 
 void PoiDetailsForBox::showPage(int index) {
     // Before the screen loads this chooses its first page; the route button follows at once.
@@ -34,10 +29,6 @@ void PoiDetailsForBox::showPage(int index) {
     screen_->selectIndex = index;
     screen_->pageIndicatorControl->currentPage = index;
     screen_->poiSelectedChanged(index);
-}
-
-void PoiDetailsForBox::setGoToRouteAction(std::function<void(RouteButton&)> action) {
-    screen_->goToRouteAction = std::move(action);
 }
 
 void PoiDetailsForBox::copyRouteButtonTexts(const RouteButton& from) {
@@ -50,6 +41,10 @@ void PoiDetailsForBox::copyRouteButtonTexts(const RouteButton& from) {
 
 void PoiDetailsForBox::showPoiAt(std::size_t index, bool) {
     if (auto* opener = box_.get()) opener->detailsClosed(static_cast<int>(index));
+}
+
+void PoiDetailsForBox::routeChosen(RouteButton& pressed) {
+    if (auto* opener = box_.get()) opener->detailsRouteRequested(pressed);
 }
 
 }  // namespace palvexa

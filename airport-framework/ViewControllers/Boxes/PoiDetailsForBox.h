@@ -2,7 +2,6 @@
 // The paged POI detail screen as the selected-POI box opens it: the box's points read back from the
 // store, the screen's route button and the page shown last, when the screen closes, told to the box.
 #include <cstddef>
-#include <functional>
 #include <memory>
 
 #include "ViewControllers/Boxes/MultiPoiBoxNeighbours.h"
@@ -17,7 +16,8 @@ public:
     static std::shared_ptr<PoiDetailsForBox> make(const SearchServices& services, const MapPoints& pois,
                                                   platform::ui::WeakRef<BoxPoiDetailsOpener> box);
 
-    PoiDetailsForBox(std::shared_ptr<PoisDetailsViewController> screen, platform::ui::WeakRef<BoxPoiDetailsOpener> box);
+    PoiDetailsForBox(PoiDetailsNeighbours neighbours, std::vector<std::shared_ptr<_Poi>> pois,
+                     platform::ui::WeakRef<BoxPoiDetailsOpener> box);
 
     // BoxPoiDetails
     std::shared_ptr<platform::ui::ViewController> viewController() override { return screen_; }
@@ -28,10 +28,9 @@ public:
     // PoiDetailsOpener: the screen, closing, names the page it showed last.
     std::size_t currentPoiCount() const override { return screen_->pois.size(); }
     void showPoiAt(std::size_t index, bool animated) override;
+    void routeChosen(RouteButton& pressed) override;
 
 private:
-    void setGoToRouteAction(std::function<void(RouteButton&)> action);
-
     std::shared_ptr<PoisDetailsViewController> screen_;
     platform::ui::WeakRef<BoxPoiDetailsOpener> box_;
 };

@@ -25,7 +25,9 @@ RouteCalculator::Sources calculatorSources(const PoiDetailsNeighbours& neighbour
     const auto manager = neighbours.dataManager;
     sources.openAirport = [manager] { return manager->crtAirport(); };
     sources.openAirportControls = [manager] { return manager->crtAirportControls(); };
-    sources.userPosition = neighbours.userPosition;
+    if (const auto position = neighbours.position) {
+        sources.userPosition = [position] { return position->userPosition(); };
+    }
     return sources;
 }
 
@@ -49,18 +51,20 @@ Font titleFont(bool scaled) {
 
 }  // namespace
 
-PoisDetailsViewController::PoisDetailsViewController(PoiDetailsNeighbours neighbours)
+PoisDetailsViewController::PoisDetailsViewController(PoiDetailsNeighbours neighbours, WeakRef<PoiDetailsOpener> opener)
     : routeButton(std::make_shared<RouteButton>(Rect{}, false, Constants::Color::greenCoor,
                                                 RouteButtonNeighbours{neighbours.airport})),
-      neighbours_(std::move(neighbours)) {
+      neighbours_(std::move(neighbours)),
+      opener_(opener) {
     routeCalculator = std::make_shared<RouteCalculator>(icaoOf(neighbours_.dataManager->crtAirport()),
                                                         calculatorSources(neighbours_));
 }
 
 std::shared_ptr<PoisDetailsViewController> PoisDetailsViewController::make(PoiDetailsNeighbours neighbours,
-                                                                           std::vector<std::shared_ptr<_Poi>> pois) {
+                                                                           std::vector<std::shared_ptr<_Poi>> pois,
+                                                                           WeakRef<PoiDetailsOpener> opener) {
     if (pois.empty()) return nullptr;
-    auto screen = std::make_shared<PoisDetailsViewController>(std::move(neighbours));
+    auto screen = std::make_shared<PoisDetailsViewController>(std::move(neighbours), opener);
     screen->pois = std::move(pois);
     return screen;
 }
@@ -68,10 +72,6 @@ std::shared_ptr<PoisDetailsViewController> PoisDetailsViewController::make(PoiDe
 std::shared_ptr<ViewController> PoisDetailsViewController::viewController() { return shared_from_this(); }
 
 void PoisDetailsViewController::setPageIndicatorHidden(bool hidden) { pageIndicatorControl->setHidden(hidden); }
-
-void PoisDetailsViewController::setGoToRouteAction(std::function<void()> action) {
-    goToRouteAction = [action = std::move(action)](RouteButton&) { action(); };
-}
 
 void PoisDetailsViewController::loadView() {
     auto root = std::make_shared<View>();
@@ -179,7 +179,7 @@ void PoisDetailsViewController::viewDidLoad() {
 
     pageIndicatorControl->nextPageButton->addTarget(this, &PoisDetailsViewController::nextButtonPressed,
                                                     kTouchUpInside);
-    if (goToRouteAction) {
+    if (opener_) {
         routeButton->addAction(
             [weakSelf = WeakRef<PoisDetailsViewController>(this)](platform::ui::Control&) {
                 if (auto* self = weakSelf.get()) self->routeButtonPressed(*self->routeButton);
@@ -195,10 +195,9 @@ void PoisDetailsViewController::viewDidLoad() {
 
 void PoisDetailsViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
-    const auto [building, level] = neighbours_.mapBuildingAndLevel
-                                       ? neighbours_.mapBuildingAndLevel()
-                                       : std::pair<std::optional<std::int64_t>, std::optional<std::int64_t>>{};
-    auto parameters = screenAnalytics("poi:detalles", icaoOf(neighbours_.dataManager->crtAirport()), building, level);
+    const auto shown = neighbours_.mapLevel ? neighbours_.mapLevel->shownMapLevel() : ShownMapLevel{};
+    auto parameters =
+        screenAnalytics("poi:detalles", icaoOf(neighbours_.dataManager->crtAirport()), shown.buildingId, shown.levelId);
     parameters["screenDetail"] = platform::Value(pois.empty() ? "" : pois.front()->pat_nombre().value_or(""));
     _IndoorAnalytics::sendScreenAnalytics(parameters);
 }
@@ -221,7 +220,7 @@ void PoisDetailsViewController::closeVC() {
     hideHeader([weakSelf = WeakRef<PoisDetailsViewController>(this)] {
         if (auto* self = weakSelf.get()) self->dismiss(true);
     });
-    auto* box = presenterVC.get();
+    auto* box = opener_.get();
     if (!box) return;
     const std::size_t shown =
         selectIndex >= 0 && static_cast<std::size_t>(selectIndex) < box->currentPoiCount() ? selectIndex : 0;
@@ -238,8 +237,8 @@ void PoisDetailsViewController::routeButtonPressed(RouteButton& button) {
     hideHeader([weakSelf = WeakRef<PoisDetailsViewController>(this), pressed] {
         auto* self = weakSelf.get();
         if (!self) return;
-        self->dismiss(true, [action = self->goToRouteAction, pressed] {
-            if (action) action(*pressed);
+        self->dismiss(true, [opener = self->opener_, pressed] {
+            if (auto* told = opener.get()) told->routeChosen(*pressed);
         });
     });
 }
@@ -300,7 +299,7 @@ void PoisDetailsViewController::poiSelectedChanged(int index) {
     routeButton->setDetailLabelText(std::nullopt);
     configureRouteButton();
     routeButton->currentRoute.reset();
-    const auto position = neighbours_.userPosition ? neighbours_.userPosition() : std::nullopt;
+    const auto position = neighbours_.position ? neighbours_.position->userPosition() : std::nullopt;
     if (!position || !position->isIndoor) return;
     routeCalculator->routeFrom(
         position, {pointToVisit(poi)}, neighbours_.routeOption ? neighbours_.routeOption->routeOption() : PMROption{},

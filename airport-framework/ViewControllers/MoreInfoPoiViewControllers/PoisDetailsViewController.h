@@ -11,8 +11,8 @@
 #include "Model/Route/Route.h"
 #include "Model/RouteModel/RouteCalculator.h"
 #include "ViewControllers/MoreInfoPoiViewControllers/PoiDetailsNeighbours.h"
-#include "ViewControllers/Views/PageIndicatorControl.h"
 #include "ViewControllers/MoreInfoPoiViewControllers/PoiDetailsOpener.h"
+#include "ViewControllers/Views/PageIndicatorControl.h"
 #include "ViewControllers/Views/RouteButton.h"
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/PageViewController.h"
@@ -33,10 +33,13 @@ public:
     static constexpr double kSinglePoiFooterHeight = -92;
     static constexpr double kCompactFooterHeight = -64;
 
-    explicit PoisDetailsViewController(PoiDetailsNeighbours neighbours);
+    // Without an opener the route button hands nothing over and closing pages nothing.
+    explicit PoisDetailsViewController(PoiDetailsNeighbours neighbours,
+                                       platform::ui::WeakRef<PoiDetailsOpener> opener = nullptr);
     // The screen on these POIs; none for an empty list.
     static std::shared_ptr<PoisDetailsViewController> make(PoiDetailsNeighbours neighbours,
-                                                           std::vector<std::shared_ptr<_Poi>> pois);
+                                                           std::vector<std::shared_ptr<_Poi>> pois,
+                                                           platform::ui::WeakRef<PoiDetailsOpener> opener = nullptr);
 
     std::shared_ptr<platform::ui::View> headerView = std::make_shared<platform::ui::View>();
     std::shared_ptr<platform::ui::Label> titleLabel = std::make_shared<platform::ui::Label>();
@@ -46,14 +49,12 @@ public:
     std::shared_ptr<platform::ui::LayoutConstraint> closeHeaderLayout;
     std::shared_ptr<platform::ui::LayoutConstraint> footerHeightLayout;
     double footerHeightValue = 0;
-    std::function<void(RouteButton&)> goToRouteAction;
     std::vector<std::shared_ptr<_Poi>> pois;
     std::map<std::int64_t, Route> routes;
     std::shared_ptr<RouteCalculator> routeCalculator;
     std::shared_ptr<platform::ui::PageViewController> pageViewController;
     std::shared_ptr<PageIndicatorControl> pageIndicatorControl = std::make_shared<PageIndicatorControl>();
     int selectIndex = 0;
-    platform::ui::WeakRef<PoiDetailsOpener> presenterVC;
     platform::ui::Constraints compactLayout;
     platform::ui::Constraints normalLayout;
 
@@ -81,7 +82,6 @@ public:
     // What the search's result list sets.
     std::shared_ptr<platform::ui::ViewController> viewController() override;
     void setPageIndicatorHidden(bool hidden) override;
-    void setGoToRouteAction(std::function<void()> action) override;
 
 private:
     // The white footer with the route button and the page indicator, both layouts kept.
@@ -95,6 +95,7 @@ private:
     void configureRouteButton();
 
     PoiDetailsNeighbours neighbours_;
+    platform::ui::WeakRef<PoiDetailsOpener> opener_;
     std::shared_ptr<platform::ui::Button> closeButton_ = std::make_shared<platform::ui::Button>();
 };
 

@@ -53,9 +53,9 @@ void MainSearchViewController::viewDidLoad() {
 
     pageViewController =
         std::make_shared<PageViewController>(PageTransitionStyle::scroll, PageNavigationOrientation::horizontal);
-    startSearchTVC = services_.makeStartPage ? services_.makeStartPage(*this) : std::make_shared<ViewController>();
-    listResultVC = std::make_shared<ListResultViewController>(services_);
-    listResultVC->father = this;
+    startSearchTVC = services_.startPage ? services_.startPage->makeStartPage(services_, this, userPositionSelectable)
+                                         : std::make_shared<ViewController>();
+    listResultVC = std::make_shared<ListResultViewController>(services_, this);
     // A child, so its pages hear this screen's appearance (the start page's screen view, the list's
     // keyboard and chip set-up).
     addChild(pageViewController);
@@ -224,6 +224,16 @@ void MainSearchViewController::backButtonPressed() {
             showStartPage();
         }
     }
+}
+
+void MainSearchViewController::pushOverSearch(std::shared_ptr<ViewController> screen) {
+    if (auto* navigation = navigationController()) navigation->pushViewController(std::move(screen), true);
+}
+
+bool MainSearchViewController::handToSelectionAction(const std::vector<std::string>& idPois) {
+    if (!selectionAction) return false;
+    selectionAction(idPois);
+    return true;
 }
 
 // The text field.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ViewControllers/SearchViewControllers/Model/SearchServices.h"
+#include "ViewControllers/SearchViewControllers/SearchPageHost.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/Button.h"
@@ -23,7 +24,9 @@ namespace palvexa {
 class ListResultViewController;
 class _AiCategory;
 
-class MainSearchViewController : public platform::ui::ViewController, public platform::ui::TextFieldDelegate {
+class MainSearchViewController : public platform::ui::ViewController,
+                                 public platform::ui::TextFieldDelegate,
+                                 public SearchPageHost {
 public:
     static constexpr double kDebounceSeconds = 0.5;
     using SelectionAction = std::function<void(const std::vector<std::string>& idPois)>;
@@ -37,7 +40,7 @@ public:
         std::make_shared<platform::ui::Button>(platform::ui::Rect{0, 0, 44, 44});
     std::shared_ptr<platform::ui::View> pageViewContainer = std::make_shared<platform::ui::View>();
     std::shared_ptr<platform::ui::PageViewController> pageViewController;
-    // The start page (SearchServices::makeStartPage).
+    // The start page (SearchServices::startPage).
     std::shared_ptr<platform::ui::ViewController> startSearchTVC;
     std::shared_ptr<ListResultViewController> listResultVC;
     bool showKeyBoardInPresent = true;
@@ -78,6 +81,15 @@ public:
     bool textFieldShouldClear(platform::ui::TextField& field) override;
 
     bool startPageIsShown() const;
+
+    // SearchPageHost
+    void closeSearch() override { cancelButtonPressed(); }
+    void listCategory(const std::shared_ptr<_AiCategory>& category) override { configureFromCat(category); }
+    void pushOverSearch(std::shared_ptr<platform::ui::ViewController> screen) override;
+    void presentOverSearch(std::shared_ptr<platform::ui::ViewController> screen) override { present(screen, true); }
+    bool isTyping() const override { return searchTextField->isFirstResponder(); }
+    void endTyping() override { searchTextField->resignFirstResponder(); }
+    bool handToSelectionAction(const std::vector<std::string>& idPois) override;
 
 private:
     void showStartPage();

@@ -89,12 +89,19 @@ std::vector<std::shared_ptr<_Poi>> PreviewOnStoredAirportTest::threeNamedPoisOnA
 }
 
 SearchServices PreviewOnStoredAirportTest::searchServices() {
+    // The fed position, read at each call.
+    class FedPosition final : public UserPositionSource {
+    public:
+        explicit FedPosition(std::shared_ptr<FedLocationService> fed) : fed_(std::move(fed)) {}
+        std::optional<InLocation> userPosition() const override { return fed_->userPosition(); }
+
+    private:
+        std::shared_ptr<FedLocationService> fed_;
+    };
     SearchServices services;
     services.dataManager = stored.manager;
-    services.userPosition = [this] { return location->position; };
-    services.makeStartPage = [services](MainSearchViewController& search) {
-        return makeStartSearchPage(search, services);
-    };
+    services.position = std::make_shared<FedPosition>(location);
+    services.startPage = std::make_shared<StartSearchPages>();
     return services;
 }
 

@@ -90,7 +90,7 @@ protected:
         cell.poiID = 12;
         cell.poiName = "Café Ñandú";
         const auto before = opener->opened().size();
-        cell.buttonPressed();
+        cell.buttonPressed();  // a bare cell in no window: no finger reaches it
         store.executor.advanceBy(0);
         const auto opened = opener->opened();
         return opened.size() > before ? opened.back() : "";
@@ -134,7 +134,7 @@ TEST_F(DetailCellsTest, LinksOpenOnlyPlainWebPagesAndOneMailAddressThroughTheOpe
     LinkTViewCell unset;
     unset.configureAs(Kind::web);
     analytics->events.clear();
-    unset.buttonPressed();
+    unset.buttonPressed();  // a bare cell, as above
     EXPECT_TRUE(analytics->events.empty()) << "no link: nothing at all";
 }
 

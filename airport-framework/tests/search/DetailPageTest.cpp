@@ -164,6 +164,7 @@ TEST_F(DetailPageTest, TheScreenReadersSelectionOfALinkRowOpensIt) {
     poi->pat_enlace_0 = std::string("https://brand.test/page");
     const auto shown = page(poi);
     ASSERT_EQ(rows(*shown), (Rows{"main", "separator", "web", "separator", "location"}));
+    // The screen reader's own activation of a row: no finger tap makes it.
     shown->didSelectRow(*shown->tableView, {0, 2});
     executor.advanceBy(0);
     EXPECT_TRUE(opener->opened().empty()) << "without the screen reader a row selection does nothing";

@@ -24,7 +24,10 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewRenderer.h"
+#include "platform/foundation/Localization.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/testing/PictureProbes.h"
+#include "platform/ui/testing/ShownViews.h"
 #include "platform/ui/testing/SimulatedUser.h"
 #include "platform/ui/testing/UiTestSupport.h"
 
@@ -32,7 +35,19 @@ namespace palvexa {
 namespace {
 
 using Json = nlohmann::json;
+using platform::ui::ShownViews;
 using platform::ui::SimulatedUser;
+
+// Types into the search field found by its placeholder, waits out the pause and puts the keyboard away
+// with the return key.
+void searchFor(platform::ui::Window& window, platform::ManualExecutor& executor, const std::string& text) {
+    auto* field = ShownViews::withText<platform::ui::TextField>(window, platform::localized("Search in the airport"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(SimulatedUser::type(*field, text));
+    executor.advanceBy(MainSearchViewController::kDebounceSeconds);
+    EXPECT_TRUE(SimulatedUser::pressReturn(*field));
+    window.layoutIfNeeded();
+}
 
 // About 100 KB of words.
 std::string longName() {
@@ -105,7 +120,6 @@ protected:
     SearchServices services() {
         SearchServices made;
         made.dataManager = stored->manager;
-        made.userPosition = [] { return std::optional<InLocation>(); };
         return openingPoiDetails(made);
     }
     void settle() {
@@ -132,10 +146,7 @@ TEST_P(HostilePoiOnTheSearch, IsFoundShownAsARowAndOpensItsDetailPage) {
     auto search = std::make_shared<MainSearchViewController>(services());
     navigation->pushViewController(search, false);
     settle();
-    SimulatedUser::type(*search->searchTextField, poi.word.empty() ? "zzzz" : poi.word);
-    executor.advanceBy(0.5);
-    search->searchTextField->resignFirstResponder();
-    window->layoutIfNeeded();
+    searchFor(*window, executor, poi.word.empty() ? "zzzz" : poi.word);
     const auto& list = *search->listResultVC;
     if (poi.word.empty()) {
         EXPECT_TRUE(list.searchFiltaredResult.empty()) << "a name without words is found by no text";
@@ -146,7 +157,7 @@ TEST_P(HostilePoiOnTheSearch, IsFoundShownAsARowAndOpensItsDetailPage) {
     auto* cell = dynamic_cast<PoiResultCell*>(list.listTableView->cellForRow({0, 0}));
     ASSERT_TRUE(cell);
     if (poi.drawn) picture("hostile-row-" + std::to_string(i), cell->textLabel());
-    ASSERT_TRUE(SimulatedUser::tap(*cell->detailButton));
+    ASSERT_TRUE(ShownViews::tapAccessibilityLabel(*cell, platform::localized("More info")));
     settle();
     auto* details = dynamic_cast<PoisDetailsViewController*>(navigation->presentedViewController());
     ASSERT_TRUE(details);
@@ -181,14 +192,10 @@ TEST_F(FiftyThousandPois, AreImportedFoundAndDrawnOnTheMap) {
 
     SearchServices services;
     services.dataManager = stored.manager;
-    services.userPosition = [] { return std::optional<InLocation>(); };
     auto search = std::make_shared<MainSearchViewController>(openingPoiDetails(services));
     show(std::make_shared<platform::ui::NavigationController>(search));
     executor.advanceBy(1);
-    SimulatedUser::type(*search->searchTextField, "punto");
-    executor.advanceBy(0.5);
-    search->searchTextField->resignFirstResponder();
-    window->layoutIfNeeded();
+    searchFor(*window, executor, "punto");
     const auto& list = *search->listResultVC;
     EXPECT_GT(list.searchFiltaredResult.size(), 30'000u);
     EXPECT_LT(list.listTableView->visibleCells().size(), 30u) << "cells only for the rows in view";

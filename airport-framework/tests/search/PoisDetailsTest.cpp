@@ -7,6 +7,7 @@
 #include "Analytics/_IndoorAnalytics.h"
 #include "BrandImageSite.h"
 #include "Common/ReadApiSettings.h"
+#include "GivenUserPosition.h"
 #include "Model/DataManager.h"
 #include "Model/_Poi.h"
 #include "Module/IndoorModule.h"
@@ -21,6 +22,7 @@
 #include "WrittenSampleAirport.h"
 #include "platform/ui/testing/PictureProbes.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/store/FetchRequest.h"
 #include "platform/testing/PicturesFolder.h"
@@ -46,7 +48,9 @@ public:
     explicit RecordingOpener(std::size_t count) : count_(count) {}
     std::size_t currentPoiCount() const override { return count_; }
     void showPoiAt(std::size_t index, bool animated) override { shown.emplace_back(index, animated); }
+    void routeChosen(RouteButton& pressed) override { routes.push_back(pressed.poi); }
     std::vector<std::pair<std::size_t, bool>> shown;
+    std::vector<std::shared_ptr<const PointToVisit>> routes;
 
 private:
     std::size_t count_;
@@ -64,7 +68,7 @@ protected:
     ClosedReadApi readApi;
     platform::testing::ScratchFolder scratch;
     testing::StoredSampleAirport stored{writtenAirport()};
-    std::optional<InLocation> userPosition;
+    std::shared_ptr<testing::GivenUserPosition> user = std::make_shared<testing::GivenUserPosition>();
     std::shared_ptr<platform::ui::ViewController> opener = std::make_shared<platform::ui::ViewController>();
     std::shared_ptr<platform::ui::NavigationController> navigation =
         std::make_shared<platform::ui::NavigationController>(opener);
@@ -83,7 +87,7 @@ protected:
     SearchServices services() {
         SearchServices made;
         made.dataManager = stored.manager;
-        made.userPosition = [this] { return userPosition; };
+        made.position = user;
         return openingPoiDetails(made);
     }
     // The routable POIs of the first terminal's first level, by id.
@@ -105,7 +109,7 @@ protected:
         position.status = InLocation::Status::indoor;
         position.buildingID = poi.building();
         position.floorLevel = poi.level();
-        userPosition = position;
+        user->position = position;
     }
     std::shared_ptr<PoisDetailsViewController> present(std::vector<std::shared_ptr<_Poi>> pois) {
         auto screen = PoisDetailsViewController::make(poiDetailsNeighbours(services()), std::move(pois));
@@ -133,19 +137,25 @@ TEST_F(PoisDetailsTest, TheDetailButtonOfARowOpensTheScreenOnTheRowsPoisAndItsRo
     auto search = std::make_shared<MainSearchViewController>(services());
     navigation->pushViewController(search, false);
     settle();
-    EXPECT_TRUE(SimulatedUser::type(*search->searchTextField, "a"));
-    executor.advanceBy(0.5);
+    auto* field = ShownViews::withText<platform::ui::TextField>(*window, platform::localized("Search in the airport"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(SimulatedUser::type(*field, "a"));
+    executor.advanceBy(MainSearchViewController::kDebounceSeconds);
     const auto& list = *search->listResultVC;
     const auto group = std::find_if(list.searchFiltaredResult.begin(), list.searchFiltaredResult.end(),
                                     [](const auto& rows) { return rows.size() > 1; });
     ASSERT_NE(group, list.searchFiltaredResult.end()) << "the sample airport has namesakes";
-    const auto row = static_cast<int>(group - list.searchFiltaredResult.begin());
     const auto pois = *group;
-    list.listTableView->scrollToRow({0, row}, platform::ui::TableViewScrollPosition::top, false);
-    window->layoutIfNeeded();
-    auto* cell = dynamic_cast<PoiResultCell*>(list.listTableView->cellForRow({0, row}));
-    ASSERT_TRUE(cell);
-    ASSERT_TRUE(SimulatedUser::tap(*cell->detailButton));
+    list.listTableView->scrollToRow({0, static_cast<int>(group - list.searchFiltaredResult.begin())},
+                                    platform::ui::TableViewScrollPosition::top, false);
+    // The row's own more-info button, beside its name and count.
+    auto* name = ShownViews::withText(
+        *window, pois.front()->pat_nombre().value_or("") + " (" + std::to_string(pois.size()) + ")");
+    ASSERT_NE(name, nullptr);
+    auto* cell = name->superview();
+    while (cell && !dynamic_cast<platform::ui::TableViewCell*>(cell)) cell = cell->superview();
+    ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(ShownViews::tapAccessibilityLabel(*cell, platform::localized("More info")));
     settle();
 
     auto* screen = dynamic_cast<PoisDetailsViewController*>(navigation->presentedViewController());
@@ -168,7 +178,7 @@ TEST_F(PoisDetailsTest, TheDetailButtonOfARowOpensTheScreenOnTheRowsPoisAndItsRo
     auto& center = platform::NotificationCenter::defaultCenter();
     const auto token = center.addObserver(IndoorModule::SearchSelectPoiNotification, nullptr,
                                           [&](const platform::Notification& n) { handedOver.push_back(n.userInfo); });
-    EXPECT_TRUE(SimulatedUser::tap(*screen->routeButton));
+    EXPECT_TRUE(ShownViews::tapText(*window, "DIRECTIONS"));
     EXPECT_TRUE(handedOver.empty()) << "only once the screen has gone";
     settle();
     center.removeObserver(token);
@@ -202,12 +212,12 @@ TEST_F(PoisDetailsTest, PagingShowsEachPoisWalkingTimeAndTheNextButtonWrapsToThe
     EXPECT_EQ(screen->routeButton->poi->idPoi(), pois[1]->idPoi());
     picture("poi-details-paged");
 
-    EXPECT_TRUE(SimulatedUser::tap(*screen->pageIndicatorControl->nextPageButton));
+    EXPECT_TRUE(ShownViews::tapAccessibilityLabel(*window, "next"));
     settle();
     EXPECT_EQ(shownPoi(*screen), pois[2]);
     EXPECT_FALSE(screen->pageViewController->swipe(PageNavigationDirection::forward)) << "swiping does not wrap";
-    userPosition.reset();
-    EXPECT_TRUE(SimulatedUser::tap(*screen->pageIndicatorControl->nextPageButton));
+    user->position.reset();
+    EXPECT_TRUE(ShownViews::tapAccessibilityLabel(*window, "next"));
     settle();
     EXPECT_EQ(screen->selectIndex, 0) << "the next button wraps to the first page";
     EXPECT_EQ(shownPoi(*screen), pois[0]);
@@ -215,7 +225,7 @@ TEST_F(PoisDetailsTest, PagingShowsEachPoisWalkingTimeAndTheNextButtonWrapsToThe
     EXPECT_FALSE(screen->routeButton->currentRoute);
 
     // Back to a POI whose route this screen computed: its time shows at once.
-    EXPECT_TRUE(SimulatedUser::tap(*screen->pageIndicatorControl->nextPageButton));
+    EXPECT_TRUE(ShownViews::tapAccessibilityLabel(*window, "next"));
     settle();
     EXPECT_EQ(screen->routeButton->detailLabelText(), firstTime);
     EXPECT_TRUE(screen->routeButton->currentRoute);
@@ -230,9 +240,8 @@ TEST_F(PoisDetailsTest, ClosingPagesTheOpeningCardToThePoiShownLast) {
     };
     for (const auto& c : {Case{2, 3, {2, true}}, Case{0, 3, {0, false}}, Case{2, 2, {0, false}}}) {
         RecordingOpener card(c.cardCount);
-        auto screen = PoisDetailsViewController::make(poiDetailsNeighbours(services()), pois);
+        auto screen = PoisDetailsViewController::make(poiDetailsNeighbours(services()), pois, &card);
         screen->selectIndex = c.shown;
-        screen->presenterVC = &card;
         navigation->present(screen, true);
         settle();
         EXPECT_EQ(shownPoi(*screen), pois[static_cast<std::size_t>(c.shown)]);
@@ -241,6 +250,32 @@ TEST_F(PoisDetailsTest, ClosingPagesTheOpeningCardToThePoiShownLast) {
         EXPECT_EQ(card.shown.front(), c.expected);
         settle();
         EXPECT_EQ(navigation->presentedViewController(), nullptr);
+    }
+}
+
+// The route button hands the shown POI to the opener once the screen has gone; without an opener it
+// does nothing and the screen stays.
+TEST_F(PoisDetailsTest, TheRouteButtonTellsTheOpenerOfTheShownPoiOnceTheScreenHasGone) {
+    const auto pois = somePois(3);
+    RecordingOpener card(pois.size());
+    for (auto* opener : {&card, static_cast<RecordingOpener*>(nullptr)}) {
+        auto screen = PoisDetailsViewController::make(poiDetailsNeighbours(services()), pois, opener);
+        navigation->present(screen, true);
+        settle();
+        ASSERT_TRUE(ShownViews::tapAccessibilityLabel(*window, "next"));
+        settle();
+        ASSERT_TRUE(ShownViews::tapText(*window, "DIRECTIONS"));
+        EXPECT_TRUE(card.routes.empty()) << "only once the screen has gone";
+        settle();
+        if (!opener) {
+            EXPECT_EQ(navigation->presentedViewController(), screen.get()) << "nobody to hand the route to";
+            break;
+        }
+        EXPECT_EQ(navigation->presentedViewController(), nullptr);
+        ASSERT_EQ(card.routes.size(), 1u);
+        ASSERT_NE(card.routes.front(), nullptr);
+        EXPECT_EQ(card.routes.front()->idPoi(), pois[1]->idPoi());
+        card.routes.clear();
     }
 }
 
@@ -266,7 +301,7 @@ TEST_F(PoisDetailsTest, TheBrandImageComesFromTheSiteTheSearchHandsTheScreen) {
 
     auto made = services();
     made.operatorSiteAddress = site.address();
-    const auto screen = openingPoiDetails(made).makePoiDetails({poi});
+    const auto screen = openingPoiDetails(made).poiDetails->makePoiDetails({poi}, nullptr);
     ASSERT_TRUE(screen);
     screen->viewController()->setModalPresentationStyle(platform::ui::ModalPresentationStyle::overCurrentContext);
     navigation->present(screen->viewController(), true);

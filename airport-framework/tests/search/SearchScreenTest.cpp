@@ -75,7 +75,6 @@ protected:
     platform::testing::ScratchFolder scratch;  // the app's files, before the store is made
     testing::StoredSampleAirport stored{writtenAirport()};
     std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
-    std::optional<InLocation> userPosition;
     std::shared_ptr<platform::ui::ViewController> opener = std::make_shared<platform::ui::ViewController>();
     std::shared_ptr<platform::ui::NavigationController> navigation =
         std::make_shared<platform::ui::NavigationController>(opener);
@@ -104,7 +103,6 @@ protected:
     SearchServices services() {
         SearchServices services;
         services.dataManager = stored.manager;
-        services.userPosition = [this] { return userPosition; };
         return services;
     }
     std::shared_ptr<MainSearchViewController> pushSearch() {
@@ -113,6 +111,19 @@ protected:
         executor.advanceBy(0);
         window->layoutIfNeeded();
         return search;
+    }
+    // The search field, found by its placeholder while empty, else by the text it shows.
+    platform::ui::TextField* field(const std::string& shown = platform::localized("Search in the airport")) {
+        return ShownViews::withText<platform::ui::TextField>(*window, shown);
+    }
+    // Types into the empty field, waits out the pause and puts the keyboard away with the return key.
+    void searchFor(const std::string& text) {
+        auto* empty = field();
+        ASSERT_NE(empty, nullptr);
+        EXPECT_TRUE(SimulatedUser::type(*empty, text));
+        executor.advanceBy(MainSearchViewController::kDebounceSeconds);
+        EXPECT_TRUE(SimulatedUser::pressReturn(*empty));
+        window->layoutIfNeeded();
     }
     static std::vector<std::string> rowNames(const ListResultViewController& list) {
         std::vector<std::string> names;
@@ -135,7 +146,9 @@ protected:
 
 TEST_F(SearchScreenTest, TypingSearchesOnceAfterThePauseAndDeletingShowsTheStartPageAtOnce) {
     const auto search = pushSearch();
-    auto& field = *search->searchTextField;
+    auto* found = this->field();
+    ASSERT_NE(found, nullptr);
+    auto& field = *found;
     EXPECT_TRUE(field.isFirstResponder()) << "the keyboard is up once the screen shows";
     EXPECT_TRUE(search->startPageIsShown());
 
@@ -167,7 +180,9 @@ TEST_F(SearchScreenTest, TypingSearchesOnceAfterThePauseAndDeletingShowsTheStart
 
 TEST_F(SearchScreenTest, WordsInEitherOrderFindTheSameGroupedRows) {
     const auto search = pushSearch();
-    auto& field = *search->searchTextField;
+    auto* found = this->field();
+    ASSERT_NE(found, nullptr);
+    auto& field = *found;
     EXPECT_TRUE(SimulatedUser::type(field, "nandu cafe"));
     executor.advanceBy(0.5);
     const auto first = rowNames(*search->listResultVC);
@@ -190,10 +205,7 @@ TEST_F(SearchScreenTest, WordsInEitherOrderFindTheSameGroupedRows) {
 
 TEST_F(SearchScreenTest, ChipsNarrowTheRowsAndTheBuildingFilterOutlivesTheList) {
     auto search = pushSearch();
-    EXPECT_TRUE(SimulatedUser::type(*search->searchTextField, "punto 39"));
-    executor.advanceBy(0.5);
-    search->searchTextField->resignFirstResponder();
-    window->layoutIfNeeded();
+    searchFor("punto 39");
     auto* list = search->listResultVC.get();
     const auto all = list->searchFiltaredResult.size();
     ASSERT_GT(all, 3u);
@@ -203,9 +215,7 @@ TEST_F(SearchScreenTest, ChipsNarrowTheRowsAndTheBuildingFilterOutlivesTheList) 
                                       [](const auto& b) { return b->category() != "TERMINAL"; });
     ASSERT_NE(carPark, list->terminalList.end());
     const auto building = *carPark;
-    auto* chip = list->terminalCollectView->cellForItem({0, static_cast<int>(carPark - list->terminalList.begin())});
-    ASSERT_NE(chip, nullptr);
-    ASSERT_TRUE(SimulatedUser::tap(*chip));
+    ASSERT_TRUE(ShownViews::tapAccessibilityLabel(*window, building->name().value_or("")));
     EXPECT_LT(list->searchFiltaredResult.size(), all);
     for (const auto& group : list->searchFiltaredResult) EXPECT_EQ(group.front()->building(), building->idBuilding());
     EXPECT_EQ(stored.manager->terminalFilter().front(), building->idBuilding());
@@ -216,9 +226,7 @@ TEST_F(SearchScreenTest, ChipsNarrowTheRowsAndTheBuildingFilterOutlivesTheList) 
 
     // A subcategory chip narrows further, by either of a POI's subcategories.
     ASSERT_FALSE(list->subCategories.empty());
-    auto* subcategoryChip = list->catCollecView->cellForItem({0, 0});
-    ASSERT_NE(subcategoryChip, nullptr);
-    ASSERT_TRUE(SimulatedUser::tap(*subcategoryChip));
+    ASSERT_TRUE(ShownViews::tapAccessibilityLabel(*window, list->subCategories.front()->name().value_or("")));
     const auto id = list->subCategories.front()->idSubcat();
     for (const auto& group : list->searchFiltaredResult) {
         EXPECT_TRUE(group.front()->subcategori_0() == id || group.front()->subcategori_1() == id);
@@ -239,10 +247,7 @@ TEST_F(SearchScreenTest, ChipsNarrowTheRowsAndTheBuildingFilterOutlivesTheList) 
 // subcategory's chip the POIs that have it first or second.
 TEST_F(SearchScreenTest, AChipKeepsEveryRowOfItsBuildingsAndOfEitherSubcategory) {
     auto search = pushSearch();
-    SimulatedUser::type(*search->searchTextField, "punto");
-    executor.advanceBy(0.5);
-    search->searchTextField->resignFirstResponder();
-    window->layoutIfNeeded();
+    searchFor("punto");
     auto* list = search->listResultVC.get();
     const auto everyRow = list->searchFiltaredResult;
     const auto namesWhere = [&](const auto& keep) {
@@ -262,20 +267,15 @@ TEST_F(SearchScreenTest, AChipKeepsEveryRowOfItsBuildingsAndOfEitherSubcategory)
     const auto id = (*terminal)->idBuilding();
     auto group = (*terminal)->associatedBuilding();
     group.push_back(id);
-    const platform::ui::IndexPath chipAt{0, static_cast<int>(terminal - list->terminalList.begin())};
-    auto* chip = list->terminalCollectView->cellForItem(chipAt);
-    ASSERT_NE(chip, nullptr);
-    ASSERT_TRUE(SimulatedUser::tap(*chip));
+    const auto chipName = (*terminal)->name().value_or("");
+    ASSERT_TRUE(ShownViews::tapAccessibilityLabel(*window, chipName));
     const auto inGroup = namesWhere([&](const _Poi& poi) { return std::ranges::count(group, poi.building()) > 0; });
     EXPECT_EQ(rowNames(*list), inGroup);
     EXPECT_FALSE(namesWhere([&](const _Poi& poi) {
                      return poi.building() != id && std::ranges::count(group, poi.building()) > 0;
                  }).empty())
         << "rows of the other terminals are among them";
-    window->layoutIfNeeded();
-    chip = list->terminalCollectView->cellForItem(chipAt);  // the chips were reloaded
-    ASSERT_NE(chip, nullptr);
-    ASSERT_TRUE(SimulatedUser::tap(*chip));  // the filter off again
+    ASSERT_TRUE(ShownViews::tapAccessibilityLabel(*window, chipName));  // the filter off again
     EXPECT_EQ(rowNames(*list).size(), everyRow.size());
 
     const auto information = std::find_if(list->subCategories.begin(), list->subCategories.end(),
@@ -284,10 +284,7 @@ TEST_F(SearchScreenTest, AChipKeepsEveryRowOfItsBuildingsAndOfEitherSubcategory)
     const auto subcategory = (*information)->idSubcat();
     const platform::ui::IndexPath at{0, static_cast<int>(information - list->subCategories.begin())};
     list->catCollecView->scrollToItem(at, platform::ui::CollectionViewScrollPosition::centeredHorizontally, false);
-    window->layoutIfNeeded();
-    auto* subcategoryChip = list->catCollecView->cellForItem(at);
-    ASSERT_NE(subcategoryChip, nullptr);
-    ASSERT_TRUE(SimulatedUser::tap(*subcategoryChip));
+    ASSERT_TRUE(ShownViews::tapAccessibilityLabel(*window, "Información"));
     EXPECT_EQ(rowNames(*list), namesWhere([&](const _Poi& poi) {
                   return poi.subcategori_0() == subcategory || poi.subcategori_1() == subcategory;
               }));
@@ -299,14 +296,9 @@ TEST_F(SearchScreenTest, AChipKeepsEveryRowOfItsBuildingsAndOfEitherSubcategory)
 
 TEST_F(SearchScreenTest, ARowClosesTheSearchAndHandsItsPoisToTheOpener) {
     const auto search = pushSearch();
-    EXPECT_TRUE(SimulatedUser::type(*search->searchTextField, "nandu"));
-    executor.advanceBy(0.5);
-    search->searchTextField->resignFirstResponder();
-    window->layoutIfNeeded();
+    searchFor("nandu");
     const auto group = search->listResultVC->searchFiltaredResult.at(0);
-    auto* row = search->listResultVC->listTableView->cellForRow({0, 0});
-    ASSERT_NE(row, nullptr);
-    ASSERT_TRUE(SimulatedUser::tap(*row));
+    ASSERT_TRUE(ShownViews::tapText(*window, rowNames(*search->listResultVC).front()));
     executor.advanceBy(0);
 
     EXPECT_EQ(navigation->topViewController(), opener.get());
@@ -354,7 +346,8 @@ TEST_F(SearchScreenTest, CancelAndEditingInACategorysSearchRemoveOnlyWhatIsOnThe
     navigation->pushViewController(search, false);
     executor.advanceBy(0);
     window->layoutIfNeeded();
-    EXPECT_TRUE(SimulatedUser::tap(*search->searchTextField));
+    ASSERT_NE(field("Restauración"), nullptr) << "the category's name in the field";
+    EXPECT_TRUE(SimulatedUser::tap(*field("Restauración")));
     executor.advanceBy(0);
     EXPECT_EQ(navigation->topViewController(), opener.get());
 }
@@ -375,15 +368,12 @@ TEST_F(SearchScreenTest, TheCategoryListOpensACategorysSearchThatCancelClosesWho
     EXPECT_EQ(*views.back().parameters.at("icao").asString(), "TEST");
     picture("category-list");
 
-    const auto restaurants = std::find(names.begin(), names.end(), "Restauración") - names.begin();
-    auto* row = list->catTableView->cellForRow({0, static_cast<int>(restaurants)});
-    ASSERT_NE(row, nullptr);
-    ASSERT_TRUE(SimulatedUser::tap(*row));
+    ASSERT_TRUE(ShownViews::tapText(*window, "Restauración"));
     executor.advanceBy(platform::ui::NavigationController::kSlideDuration);
     auto* search = dynamic_cast<MainSearchViewController*>(navigation->topViewController());
     ASSERT_NE(search, nullptr);
     EXPECT_TRUE(search->createInSubcategory);
-    EXPECT_EQ(search->searchTextField->text(), "Restauración");
+    EXPECT_NE(field("Restauración"), nullptr) << "the category's name in the field";
     EXPECT_FALSE(search->listResultVC->searchFiltaredResult.empty());
 
     ASSERT_TRUE(ShownViews::tapText(*window, platform::localized("Cancel")));
@@ -405,8 +395,9 @@ TEST_F(SearchScreenTest, TheModulesCategoryEntryListsTheCategoryAndHandsTheRowTo
     window->layoutIfNeeded();
     const auto search = screens->made->screen();
     ASSERT_EQ(navigation->topViewController(), search.get());
-    EXPECT_FALSE(search->searchTextField->isFirstResponder()) << "no keyboard in category mode";
-    EXPECT_EQ(search->searchTextField->text(), "Restauración");
+    auto* field = this->field("Restauración");
+    ASSERT_NE(field, nullptr) << "the category's name in the field";
+    EXPECT_FALSE(field->isFirstResponder()) << "no keyboard in category mode";
 
     const auto& list = *search->listResultVC;
     ASSERT_FALSE(list.searchFiltaredResult.empty());
@@ -420,11 +411,11 @@ TEST_F(SearchScreenTest, TheModulesCategoryEntryListsTheCategoryAndHandsTheRowTo
     picture("category-restauracion");
 
     // Tapping the field edits nothing while the opener decides.
-    EXPECT_TRUE(SimulatedUser::tap(*search->searchTextField));
-    EXPECT_FALSE(search->searchTextField->isFirstResponder());
+    EXPECT_TRUE(SimulatedUser::tap(*field));
+    EXPECT_FALSE(field->isFirstResponder());
 
     const auto group = list.searchFiltaredResult.at(0);
-    ASSERT_TRUE(SimulatedUser::tap(*search->listResultVC->listTableView->cellForRow({0, 0})));
+    ASSERT_TRUE(ShownViews::tapText(*window, rowNames(list).front()));
     ASSERT_EQ(chosen.size(), 1u);
     EXPECT_EQ(chosen[0], idsOf(group));
     EXPECT_TRUE(handedOver.empty()) << "nothing is posted while the opener has an action";

@@ -22,6 +22,7 @@
 #include "Model/_Level.h"
 #include "Model/_Poi.h"
 #include "ViewControllers/SearchViewControllers/EmbededViewController/ListResultViewController.h"
+#include "GivenUserPosition.h"
 #include "Module/DefaultNeighbours.h"
 #include "Module/IndoorModule.h"
 #include "ProcessScreens.h"
@@ -46,13 +47,14 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/ViewRenderer.h"
-#include "platform/ui/testing/SimulatedUser.h"
+#include "platform/ui/testing/ShownViews.h"
 #include "platform/ui/testing/UiTestSupport.h"
 
 namespace palvexa {
 namespace {
 
 using platform::Value;
+using platform::ui::ShownViews;
 
 platform::Data pngBytes() {
     auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
@@ -77,7 +79,7 @@ protected:
     testing::ModuleSandbox moduleSandbox;
     platform::testing::ScratchFolder scratch;  // the app's files, before the store is made
     testing::StoredSampleAirport stored{writtenAirport()};
-    std::optional<InLocation> userPosition;
+    std::shared_ptr<testing::GivenUserPosition> user = std::make_shared<testing::GivenUserPosition>();
     std::shared_ptr<_Airport> airport;
     std::shared_ptr<platform::ui::ViewController> opener = std::make_shared<platform::ui::ViewController>();
     std::shared_ptr<platform::ui::NavigationController> navigation =
@@ -105,10 +107,10 @@ protected:
     SearchServices services() {
         SearchServices made;
         made.dataManager = stored.manager;
-        made.userPosition = [this] { return userPosition; };
+        made.position = user;
         made.flight = processModuleState();
         made.flightTicket = processFlightTicketNeighbours();
-        made.makeStartPage = [made](MainSearchViewController& search) { return makeStartSearchPage(search, made); };
+        made.startPage = std::make_shared<StartSearchPages>();
         return made;
     }
     std::pair<std::shared_ptr<MainSearchViewController>, StartSearchTVController*> pushSearch(bool selectable) {
@@ -208,9 +210,9 @@ TEST_F(StartPageTest, TheSearchShowsTheTravellersLanguageAndItsCategoryIconsHave
 }
 
 TEST_F(StartPageTest, TheHeaderShowsTheUsersLocationOnlyWhenTheSearchMayPickIt) {
-    userPosition = indoorsOnFirstLevel();
-    const auto building = airport->buildingFrom(*userPosition->buildingID);
-    const auto level = building->levelFrom(*userPosition->floorLevel);
+    user->position = indoorsOnFirstLevel();
+    const auto building = airport->buildingFrom(*user->position->buildingID);
+    const auto level = building->levelFrom(*user->position->floorLevel);
     {
         const auto [search, page] = pushSearch(true);
         ASSERT_NE(page, nullptr);
@@ -218,7 +220,7 @@ TEST_F(StartPageTest, TheHeaderShowsTheUsersLocationOnlyWhenTheSearchMayPickIt) 
         EXPECT_EQ(page->headerCell->detailText(), *building->name() + ", Floor " + *level->name());
         picture("start-page-location");
 
-        EXPECT_TRUE(platform::ui::SimulatedUser::tap(*page->tableView->cellForRow({0, 0})));
+        EXPECT_TRUE(ShownViews::tapText(*window, *building->name() + ", Floor " + *level->name()));
         ASSERT_EQ(handedOver.size(), 1u);
         EXPECT_EQ(*handedOver[0].at("isUser").asBool(), true);
         EXPECT_TRUE(handedOver[0].at("pois").asArray()->empty());
@@ -226,9 +228,9 @@ TEST_F(StartPageTest, TheHeaderShowsTheUsersLocationOnlyWhenTheSearchMayPickIt) 
         EXPECT_EQ(navigation->topViewController(), opener.get()) << "the search closed";
     }
     {
-        auto outdoors = *userPosition;
+        auto outdoors = *user->position;
         outdoors.isIndoor = false;
-        userPosition = outdoors;
+        user->position = outdoors;
         const auto [search, page] = pushSearch(true);
         EXPECT_EQ(page->headerCell->detailText(), "You are not in the airport " + airport->iata().value_or("?"));
         navigation->popToRootViewController(false);
@@ -238,7 +240,7 @@ TEST_F(StartPageTest, TheHeaderShowsTheUsersLocationOnlyWhenTheSearchMayPickIt) 
         const auto [search, page] = pushSearch(false);
         EXPECT_FALSE(page->headerCell->showsUserPosition()) << "the search may not pick the user";
         EXPECT_EQ(page->headerCell->detailText(), airport->name().value_or(""));
-        EXPECT_TRUE(platform::ui::SimulatedUser::tap(*page->tableView->cellForRow({0, 0})));
+        EXPECT_TRUE(ShownViews::tapText(*window, airport->name().value_or("")));
         EXPECT_EQ(handedOver.size(), 1u) << "a tap on the title does nothing";
     }
 }
@@ -259,7 +261,7 @@ TEST_F(StartPageTest, FeaturedCategoriesFillTheGridByTheColumnRuleAndTurnTheSear
     EXPECT_EQ(Layout::columns(80, 100), 1) << "narrower than one item: one column, no division by none";
     EXPECT_EQ(Layout::columns(0, 100), 1);
 
-    page->didSelectItem(*page->buttonsCollectionView, {0, 1});
+    ASSERT_TRUE(ShownViews::tapText(*window, page->catList[1]->name().value_or("")));
     executor.advanceBy(1);
     EXPECT_FALSE(search->startPageIsShown()) << "the category's list";
     EXPECT_EQ(search->listResultVC->catID, page->catList[1]->idCat());
@@ -299,7 +301,7 @@ TEST_F(StartPageTest, BrandChainsAreTheLastSectionWithTheirTerminalsAndStoredIma
     EXPECT_TRUE(card->img->image()) << "from the stored bytes";
     picture("start-page-brand-chains");
 
-    page->didSelectItem(chains, {0, 1});
+    ASSERT_TRUE(ShownViews::tapText(*window, "VUELOS AUSTRAL"));
     ASSERT_EQ(handedOver.size(), 1u);
     EXPECT_EQ(*handedOver[0].at("isUser").asBool(), false);
     const auto& ids = *handedOver[0].at("pois").asArray();
@@ -326,10 +328,15 @@ TEST_F(StartPageTest, TheModulesFlightIsEmbeddedAsATicketBeforeTheBrandChains) {
     EXPECT_EQ(page->brandChainSection(), 2) << "the chains stay last";
     picture("start-page-ticket");
 
-    page->flightTicket->action(12345);
+    // The check-in desk's button hands the desk to the map and closes the search.
+    const auto desk = IndoorModule::shared().flight()->checkPoi;
+    ASSERT_TRUE(desk);
+    ASSERT_TRUE(ShownViews::tapText(*window, "Desk 12-20"));
     ASSERT_EQ(handedOver.size(), 1u);
-    EXPECT_EQ(*handedOver[0].at("idPoi").asInteger(), 12345);
+    EXPECT_EQ(*handedOver[0].at("idPoi").asInteger(), *desk);
     EXPECT_EQ(*handedOver[0].at("isUser").asBool(), false);
+    executor.advanceBy(1);
+    EXPECT_EQ(navigation->topViewController(), opener.get()) << "the search closed";
 
     EXPECT_FALSE(IndoorModule::shared().setFlight(std::nullopt));
     executor.runUntilIdle();

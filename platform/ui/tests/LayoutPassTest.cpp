@@ -110,6 +110,38 @@ const std::vector<LayoutCase>& layoutCases() {
              t.pin(*t.add("a"), {10, 20, 30, 40}, t.v("root"));
          },
          {{"a", {20, 10, 330, 804}}}},
+        // A scaled position counts from the nearest view holding both: here the card, 200 points down.
+        {"scaled positions within a card",
+         [](LayoutPass& p) {
+             auto& t = static_cast<LayoutTables&>(p);
+             auto card = t.add("card");
+             t.on({card->topAnchor().constraintEqualTo(t.v("root").topAnchor(), 200),
+                   card->leadingAnchor().constraintEqualTo(t.v("root").leadingAnchor(), 100),
+                   card->widthAnchor().constraintEqualToConstant(100),
+                   card->heightAnchor().constraintEqualToConstant(100)});
+             const auto scaled = [](View& first, LayoutAttribute attribute, View& second, LayoutAttribute of) {
+                 return std::make_shared<LayoutConstraint>(LayoutItem{&first}, attribute, LayoutRelation::equal,
+                                                           LayoutItem{&second}, of, 0.5, 0);
+             };
+             for (const auto* name : {"icon", "above", "below"}) {
+                 auto view = t.add(name, std::make_shared<View>(), card.get());
+                 t.on({view->widthAnchor().constraintEqualToConstant(10),
+                       view->heightAnchor().constraintEqualToConstant(10)});
+             }
+             auto& icon = t.v("icon");
+             auto& above = t.v("above");
+             auto& below = t.v("below");
+             t.on({scaled(icon, LayoutAttribute::centerX, *card, LayoutAttribute::centerX),
+                   scaled(icon, LayoutAttribute::centerY, *card, LayoutAttribute::centerY),
+                   below.leadingAnchor().constraintEqualTo(card->leadingAnchor()),
+                   below.topAnchor().constraintEqualTo(card->topAnchor(), 40),
+                   scaled(above, LayoutAttribute::leading, below, LayoutAttribute::leading),
+                   scaled(above, LayoutAttribute::top, below, LayoutAttribute::top)});
+         },
+         {{"card", {100, 200, 100, 100}},
+          {"icon", {20, 20, 10, 10}},
+          {"below", {0, 40, 10, 10}},
+          {"above", {0, 20, 10, 10}}}},
         {"centred with a fixed size",
          [](LayoutPass& p) {
              auto& t = static_cast<LayoutTables&>(p);

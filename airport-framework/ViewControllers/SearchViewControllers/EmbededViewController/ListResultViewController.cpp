@@ -12,7 +12,6 @@
 #include "Model/_Level.h"
 #include "Model/_Poi.h"
 #include "Model/_Subcategory.h"
-#include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
 #include "ViewControllers/SearchViewControllers/Views/PoiResultCell.h"
 #include "ViewControllers/SearchViewControllers/Views/TitleCell.h"
 #include "platform/foundation/Localization.h"
@@ -52,10 +51,11 @@ bool contains(const std::vector<std::int64_t>& ids, std::int64_t id) {
 
 }  // namespace
 
-ListResultViewController::ListResultViewController(SearchServices services)
+ListResultViewController::ListResultViewController(SearchServices services, WeakRef<SearchPageHost> search)
     : terminalFilters(services.dataManager->terminalFilter()),
       textTerFilterAll(platform::localized("In the airport")),
-      services_(std::move(services)) {}
+      services_(std::move(services)),
+      search_(search) {}
 
 ListResultViewController::~ListResultViewController() {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
@@ -101,7 +101,7 @@ void ListResultViewController::viewWillAppear(bool) {
         this, [this](const platform::Notification& n) { keyboardWillShow(n); }, kKeyboardWillShowNotification);
     center.addObserver(
         this, [this](const platform::Notification& n) { keyboardWillHide(n); }, kKeyboardWillHideNotification);
-    if (father && !father->searchTextField->isFirstResponder()) {
+    if (search_ && !search_->isTyping()) {
         bottonLayoutConstraint->setConstant(-8);
         view()->layoutIfNeeded();
     }
@@ -167,16 +167,13 @@ void ListResultViewController::didSelectRow(TableView&, IndexPath indexPath) {
 
 void ListResultViewController::handOver(const PoiGroup& chosen) {
     const PoiGroup group = chosen;  // closing the search may end this list
-    if (auto* search = father.get()) {
-        if (search->selectionAction) {
-            std::vector<std::string> ids;
-            for (const auto& poi : group) {
-                if (const auto id = poi->idPoiText()) ids.push_back(*id);
-            }
-            search->selectionAction(ids);
-            return;
+    if (auto* search = search_.get()) {
+        std::vector<std::string> ids;
+        for (const auto& poi : group) {
+            if (const auto id = poi->idPoiText()) ids.push_back(*id);
         }
-        search->cancelButtonPressed();
+        if (search->handToSelectionAction(ids)) return;
+        search->closeSearch();
     }
     postSearchSelection(group, false);
 }
@@ -184,13 +181,11 @@ void ListResultViewController::handOver(const PoiGroup& chosen) {
 void ListResultViewController::accessoryButtonTapped(IndexPath indexPath) {
     if (indexPath.row() < 0 || static_cast<std::size_t>(indexPath.row()) >= searchFiltaredResult.size()) return;
     const auto group = searchFiltaredResult[static_cast<std::size_t>(indexPath.row())];
-    const auto details = services_.makePoiDetails ? services_.makePoiDetails(group) : nullptr;
+    const auto details = services_.poiDetails ? services_.poiDetails->makePoiDetails(group, this) : nullptr;
     if (details) {
+        detailsGroup_ = group;
         details->setPageIndicatorHidden(group.size() < 2);
         details->viewController()->setModalPresentationStyle(ModalPresentationStyle::overCurrentContext);
-        details->setGoToRouteAction([weakSelf = WeakRef<ListResultViewController>(this), group] {
-            if (auto* self = weakSelf.get()) self->handOver(group);
-        });
     }
     const auto& poi = *group.front();
     auto parameters = searchAnalyticsBase("mas informacion", poi.pat_nombre().value_or(""), services_.openIcao());
@@ -198,8 +193,10 @@ void ListResultViewController::accessoryButtonTapped(IndexPath indexPath) {
     parameters["poi_bid"] = Value(poi.building());
     parameters["poi_flid"] = Value(poi.level());
     _IndoorAnalytics::sendAnalytics("palvexa_poi_moreInfo", parameters);
-    if (details && father) father->present(details->viewController(), true);
+    if (auto* search = details ? search_.get() : nullptr) search->presentOverSearch(details->viewController());
 }
+
+void ListResultViewController::routeChosen(RouteButton&) { handOver(detailsGroup_); }
 
 // Chips and filters.
 
@@ -372,7 +369,7 @@ void ListResultViewController::moveBottomEdge(double constant, double duration) 
 }
 
 void ListResultViewController::gestureToClose() {
-    if (auto* search = father.get()) search->searchTextField->resignFirstResponder();
+    if (auto* search = search_.get()) search->endTyping();
 }
 
 }  // namespace palvexa

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "ViewControllers/MoreInfoPoiViewControllers/PoiDetailsOpener.h"
 #include "ViewControllers/SearchViewControllers/Model/PoiSearch.h"
 #include "ViewControllers/SearchViewControllers/Model/SearchServices.h"
+#include "ViewControllers/SearchViewControllers/SearchPageHost.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
@@ -20,7 +22,6 @@
 
 namespace palvexa {
 
-class MainSearchViewController;
 class _Building;
 class _Subcategory;
 
@@ -28,13 +29,14 @@ class ListResultViewController : public platform::ui::ViewController,
                                  public platform::ui::TableViewDataSource,
                                  public platform::ui::TableViewDelegate,
                                  public platform::ui::CollectionViewDataSource,
-                                 public platform::ui::CollectionViewDelegate {
+                                 public platform::ui::CollectionViewDelegate,
+                                 public PoiDetailsOpener {
 public:
     static constexpr const char* rowReuseIdentifier = "poiResultIdentifier";
     static constexpr int kCategoryRowTag = 0;
     static constexpr int kBuildingRowTag = 1;
 
-    explicit ListResultViewController(SearchServices services);
+    ListResultViewController(SearchServices services, platform::ui::WeakRef<SearchPageHost> search);
     ~ListResultViewController() override;
 
     std::shared_ptr<platform::ui::CollectionView> catCollecView;
@@ -54,7 +56,6 @@ public:
     std::int64_t catID = 0;
     std::vector<std::int64_t> terminalFilters;
     std::vector<std::int64_t> catFilters;
-    platform::ui::WeakRef<MainSearchViewController> father;
     std::shared_ptr<platform::ui::LayoutConstraint> withAllCatConstrain;
     std::shared_ptr<platform::ui::LayoutConstraint> withoutAllCatCons;
     std::shared_ptr<platform::ui::LayoutConstraint> bottonLayoutConstraint;
@@ -96,6 +97,11 @@ public:
     void keyboardWillHide(const platform::Notification& notification);
     void gestureToClose();
 
+    // PoiDetailsOpener: the list has no pages to turn; the route button hands the row's POIs over.
+    std::size_t currentPoiCount() const override { return detailsGroup_.size(); }
+    void showPoiAt(std::size_t, bool) override {}
+    void routeChosen(RouteButton& pressed) override;
+
 private:
     void buildHeader(platform::ui::View& header);
     void buildFooter(platform::ui::View& footer);
@@ -110,6 +116,9 @@ private:
     void moveBottomEdge(double constant, double duration);
 
     SearchServices services_;
+    platform::ui::WeakRef<SearchPageHost> search_;
+    // The row whose detail screen is open.
+    PoiGroup detailsGroup_;
 };
 
 }  // namespace palvexa

@@ -7,7 +7,6 @@
 #include "Model/_AiCategory.h"
 #include "Module/IndoorModule.h"
 #include "ViewControllers/SearchViewControllers/CategoryListVController.h"
-#include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
 #include "ViewControllers/SearchViewControllers/Model/Views/ButtonsCollectionViewLayout.h"
 #include "ViewControllers/SearchViewControllers/Model/Views/PoiChainColletionVCell.h"
 #include "ViewControllers/SearchViewControllers/Views/ButtonsColleVCell.h"
@@ -31,7 +30,9 @@ constexpr double kBrandChainRowHeight = 230;
 
 }  // namespace
 
-StartSearchTVController::StartSearchTVController(SearchServices services) : services_(std::move(services)) {}
+StartSearchTVController::StartSearchTVController(SearchServices services, WeakRef<SearchPageHost> search,
+                                                 bool userPositionSelectable)
+    : services_(std::move(services)), search_(search), userPositionSelectable_(userPositionSelectable) {}
 
 StartSearchTVController::~StartSearchTVController() {
     platform::NotificationCenter::defaultCenter().removeObserver(flightObserver_);
@@ -50,8 +51,8 @@ void StartSearchTVController::viewDidLoad() {
     tableView->setDelegate(this);
 
     loadFeaturedCategories();
-    const auto position = services_.userPosition ? services_.userPosition() : std::nullopt;
-    headerCell = std::make_shared<HeaderSearchCell>(userPositionSelectable ? position : std::nullopt,
+    const auto position = services_.position ? services_.position->userPosition() : std::nullopt;
+    headerCell = std::make_shared<HeaderSearchCell>(userPositionSelectable_ ? position : std::nullopt,
                                                     services_.dataManager->crtAirport());
 
     othersPoiCell->textLabel().setFont(FontMetrics::defaultMetrics().scaledFont(Fonts::sourceSansBold17()));
@@ -91,7 +92,7 @@ void StartSearchTVController::loadFeaturedCategories() {
 
 void StartSearchTVController::buildFeaturedButtons() {
     auto layout = std::make_shared<ButtonsCollectionViewLayout>(catList);
-    buttonsCollectionView = std::make_shared<ButtonsCollectionView>(cellContainerOne->bounds(), layout);
+    buttonsCollectionView = std::make_shared<ButtonsCollectionView>(cellContainerOne->bounds(), layout, this);
     buttonsCollectionView->setBackgroundColor(Color::white());
     buttonsCollectionView->registerCell<ButtonsColleVCell>(ButtonsColleVCell::reuseIdentifier);
     buttonsCollectionView->setDataSource(this);
@@ -102,11 +103,6 @@ void StartSearchTVController::buildFeaturedButtons() {
     View& content = cellContainerOne->contentView();
     // The row's height (given by the table's delegate), following the grid's content.
     cellContainerOneHeightLayout = content.heightAnchor().constraintGreaterThanOrEqualToConstant(250);
-    buttonsCollectionView->contentSizeChange = [this, alive = std::weak_ptr<bool>(alive_)](Size size) {
-        if (alive.expired() || size.height == cellContainerOneHeightLayout->constant()) return;
-        cellContainerOneHeightLayout->setConstant(size.height);
-        tableView->reloadData();
-    };
     // The table places its cells by frame; the grid follows the row's content view by its mask.
     buttonsCollectionView->setTranslatesAutoresizingMaskIntoConstraints(true);
     buttonsCollectionView->setFrame(content.bounds());
@@ -114,6 +110,12 @@ void StartSearchTVController::buildFeaturedButtons() {
     content.addSubview(buttonsCollectionView);
     cellContainerOne->setAccessibilityElements(std::vector<WeakRef<View>>{buttonsCollectionView.get()});
     buttonsCollectionView->reloadData();
+    tableView->reloadData();
+}
+
+void StartSearchTVController::contentSizeChanged(Size size) {
+    if (!cellContainerOneHeightLayout || size.height == cellContainerOneHeightLayout->constant()) return;
+    cellContainerOneHeightLayout->setConstant(size.height);
     tableView->reloadData();
 }
 
@@ -131,7 +133,7 @@ void StartSearchTVController::createOrUpdateFlightTicket() {
 }
 
 void StartSearchTVController::cancelSearch() {
-    if (auto* search = mainSearchVC.get()) search->cancelButtonPressed();
+    if (auto* search = search_.get()) search->closeSearch();
 }
 
 void StartSearchTVController::openPoi(std::int64_t idPoi) {
@@ -191,14 +193,11 @@ std::optional<double> StartSearchTVController::heightForRow(TableView&, IndexPat
 
 void StartSearchTVController::didSelectRow(TableView&, IndexPath indexPath) {
     if (indexPath.section != 0) return;
-    if (indexPath.row() == 0 && userPositionSelectable) {
+    if (indexPath.row() == 0 && userPositionSelectable_) {
         postSearchSelection({}, true);
         cancelSearch();
     } else if (indexPath.row() == 2) {
-        auto* search = mainSearchVC.get();
-        if (auto* navigation = search ? search->navigationController() : nullptr) {
-            navigation->pushViewController(std::make_shared<CategoryListVController>(services_), true);
-        }
+        if (auto* search = search_.get()) search->pushOverSearch(std::make_shared<CategoryListVController>(services_));
     }
 }
 
@@ -237,7 +236,7 @@ std::shared_ptr<CollectionViewCell> StartSearchTVController::cellForItem(Collect
 
 void StartSearchTVController::didSelectItem(CollectionView& collection, IndexPath indexPath) {
     if (collection.tag() == kFeaturedTag) {
-        if (auto* search = mainSearchVC.get()) search->configureFromCat(catList.at(indexPath.row()));
+        if (auto* search = search_.get()) search->listCategory(catList.at(indexPath.row()));
         return;
     }
     if (collection.tag() != AllCompaniesTVCell::kCollectionTag || !listCompanyController) return;
@@ -246,11 +245,10 @@ void StartSearchTVController::didSelectItem(CollectionView& collection, IndexPat
     postSearchSelection(pois, false);
 }
 
-std::shared_ptr<ViewController> makeStartSearchPage(MainSearchViewController& search, const SearchServices& services) {
-    auto page = std::make_shared<StartSearchTVController>(services);
-    page->userPositionSelectable = search.userPositionSelectable;
-    page->mainSearchVC = &search;
-    return page;
+std::shared_ptr<ViewController> StartSearchPages::makeStartPage(const SearchServices& services,
+                                                                WeakRef<SearchPageHost> search,
+                                                                bool userPositionSelectable) const {
+    return std::make_shared<StartSearchTVController>(services, search, userPositionSelectable);
 }
 
 }  // namespace palvexa

@@ -14,6 +14,7 @@
 #include "ViewControllers/SearchViewControllers/Model/Views/AllCompaniesTVCell.h"
 #include "ViewControllers/SearchViewControllers/Model/Views/ButtonsCollectionView.h"
 #include "ViewControllers/SearchViewControllers/Model/Views/HeaderSearchCell.h"
+#include "ViewControllers/SearchViewControllers/SearchPageHost.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
@@ -26,11 +27,14 @@ class StartSearchTVController : public platform::ui::ViewController,
                                 public platform::ui::TableViewDataSource,
                                 public platform::ui::TableViewDelegate,
                                 public platform::ui::CollectionViewDataSource,
-                                public platform::ui::CollectionViewDelegate {
+                                public platform::ui::CollectionViewDelegate,
+                                public ContentSizeFollower {
 public:
     static constexpr int kFeaturedTag = 0;
 
-    explicit StartSearchTVController(SearchServices services);
+    // With `userPositionSelectable` the header offers the user's location as a choice.
+    StartSearchTVController(SearchServices services, platform::ui::WeakRef<SearchPageHost> search,
+                            bool userPositionSelectable);
     ~StartSearchTVController() override;
 
     // Takes the module's flight, when it holds one, as the embedded ticket (on the main queue).
@@ -49,8 +53,6 @@ public:
     std::shared_ptr<ButtonsCollectionView> buttonsCollectionView;
     std::shared_ptr<platform::ui::LayoutConstraint> cellContainerOneHeightLayout;
     std::vector<std::shared_ptr<_AiCategory>> catList;
-    bool userPositionSelectable = false;
-    platform::ui::WeakRef<MainSearchViewController> mainSearchVC;
     std::shared_ptr<FlightTicket> flightTicket;
     std::shared_ptr<AllCompaniesTVCell> companyCell;
     std::optional<ListCompanyController> listCompanyController;
@@ -72,18 +74,27 @@ public:
                                                                   platform::ui::IndexPath indexPath) override;
     void didSelectItem(platform::ui::CollectionView& collection, platform::ui::IndexPath indexPath) override;
 
+    // The featured grid's row follows the grid's content height.
+    void contentSizeChanged(platform::ui::Size size) override;
+
 private:
     void loadFeaturedCategories();
     void buildFeaturedButtons();
     void cancelSearch();
 
     SearchServices services_;
+    platform::ui::WeakRef<SearchPageHost> search_;
+    bool userPositionSelectable_;
     platform::ObserverToken flightObserver_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-// The start page of a search screen, as `SearchServices::makeStartPage` makes it.
-std::shared_ptr<platform::ui::ViewController> makeStartSearchPage(MainSearchViewController& search,
-                                                                  const SearchServices& services);
+// The start page of a search screen, as `SearchServices::startPage` makes it.
+class StartSearchPages final : public SearchStartPageMaker {
+public:
+    std::shared_ptr<platform::ui::ViewController> makeStartPage(const SearchServices& services,
+                                                                platform::ui::WeakRef<SearchPageHost> search,
+                                                                bool userPositionSelectable) const override;
+};
 
 }  // namespace palvexa

@@ -4,7 +4,7 @@
 #include "Model/_Airport.h"
 #include "Model/_Poi.h"
 #include "Module/IndoorModule.h"
-#include "ViewControllers/MoreInfoPoiViewControllers/PoisDetailsViewController.h"
+#include "ViewControllers/MoreInfoPoiViewControllers/PagedPoiDetails.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace palvexa {
@@ -15,8 +15,8 @@ std::string SearchServices::openIcao() const {
 }
 
 std::optional<std::int64_t> SearchServices::userBuildingId() const {
-    const auto position = userPosition ? userPosition() : std::nullopt;
-    return position ? position->buildingID : std::nullopt;
+    const auto known = position ? position->userPosition() : std::nullopt;
+    return known ? known->buildingID : std::nullopt;
 }
 
 void postSearchSelection(const std::vector<std::shared_ptr<_Poi>>& pois, bool isUser) {
@@ -30,22 +30,17 @@ void postSearchSelection(const std::vector<std::shared_ptr<_Poi>>& pois, bool is
 }
 
 platform::Value::Dictionary screenAnalytics(const std::string& screenName, const SearchServices& services) {
-    const auto [building, level] = services.mapBuildingAndLevel
-                                       ? services.mapBuildingAndLevel()
-                                       : std::pair<std::optional<std::int64_t>, std::optional<std::int64_t>>{};
-    return screenAnalytics(screenName, services.openIcao(), building, level);
+    const auto shown = services.mapLevel ? services.mapLevel->shownMapLevel() : ShownMapLevel{};
+    return screenAnalytics(screenName, services.openIcao(), shown.buildingId, shown.levelId);
 }
 
 PoiDetailsNeighbours poiDetailsNeighbours(const SearchServices& services) {
-    return {services.dataManager, services.userPosition,        services.mapBuildingAndLevel,
-            services.routeOption, services.operatorSiteAddress, services.airport};
+    return {services.dataManager,         services.position, services.mapLevel, services.routeOption,
+            services.operatorSiteAddress, services.airport};
 }
 
 SearchServices openingPoiDetails(SearchServices services) {
-    services.makePoiDetails = [base = services](const std::vector<std::shared_ptr<_Poi>>& pois) {
-        return std::static_pointer_cast<PoiDetailsScreen>(
-            PoisDetailsViewController::make(poiDetailsNeighbours(base), pois));
-    };
+    services.poiDetails = std::make_shared<PagedPoiDetails>(poiDetailsNeighbours(services));
     return services;
 }
 

@@ -3,19 +3,19 @@
 // processSearchServices (ProcessScreens.h); tests hand in their own data manager, position and detail
 // screen.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "Model/InLocation.h"
 #include "ViewControllers/Flight/FlightNeighbours.h"
 #include "ViewControllers/MoreInfoPoiViewControllers/PoiDetailsNeighbours.h"
+#include "ViewControllers/SearchViewControllers/SearchPageHost.h"
 #include "ViewControllers/Shared/AnalyticsTexts.h"
 #include "ViewControllers/Shared/ModuleStateSources.h"
+#include "ViewControllers/Shared/ShownMapLevelSource.h"
 #include "platform/foundation/Value.h"
+#include "platform/ui/Object.h"
 
 namespace platform::ui {
 class ViewController;
@@ -24,20 +24,19 @@ class ViewController;
 namespace palvexa {
 
 class DataManager;
-class MainSearchViewController;
+class SearchStartPageMaker;
 class _Poi;
 
 struct SearchServices {
     std::shared_ptr<DataManager> dataManager;
     // Makes the start page of a search screen; without it an empty page stands in.
-    std::function<std::shared_ptr<platform::ui::ViewController>(MainSearchViewController& search)> makeStartPage;
-    // The building and level the shared map shows, for screen analytics; none while no map
-    // controller is connected.
-    std::function<std::pair<std::optional<std::int64_t>, std::optional<std::int64_t>>()> mapBuildingAndLevel;
-    // The user's last position, when there is one.
-    std::function<std::optional<InLocation>()> userPosition;
+    std::shared_ptr<const SearchStartPageMaker> startPage;
+    // The building and level the shared map shows, for screen analytics; none names neither.
+    std::shared_ptr<const ShownMapLevelSource> mapLevel;
+    // The user's last position; without it, none.
+    std::shared_ptr<const UserPositionSource> position;
     // Makes the detail screen of a group of POIs; without it the detail button opens nothing.
-    std::function<std::shared_ptr<PoiDetailsScreen>(const std::vector<std::shared_ptr<_Poi>>& pois)> makePoiDetails;
+    std::shared_ptr<const PoiDetailsMaker> poiDetails;
     // The host's flight, shown as a ticket on the start page; none shows no ticket.
     std::shared_ptr<const HostFlightSource> flight;
     // What that ticket's walking times read.
@@ -53,6 +52,15 @@ struct SearchServices {
     std::string openIcao() const;
     // The building the user is positioned in, when known.
     std::optional<std::int64_t> userBuildingId() const;
+};
+
+// Makes the page a search screen shows before anything is typed, over the search's own services.
+class SearchStartPageMaker {
+public:
+    virtual ~SearchStartPageMaker() = default;
+    virtual std::shared_ptr<platform::ui::ViewController> makeStartPage(const SearchServices& services,
+                                                                        platform::ui::WeakRef<SearchPageHost> search,
+                                                                        bool userPositionSelectable) const = 0;
 };
 
 // The search's hand-off of chosen POIs: "searchSelectPoi" with "pois" (the POIs' text ids, in

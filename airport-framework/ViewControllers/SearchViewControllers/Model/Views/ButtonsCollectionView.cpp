@@ -4,7 +4,7 @@ namespace palvexa {
 
 void ButtonsCollectionView::setContentSize(platform::ui::Size size) {
     CollectionView::setContentSize(size);
-    if (contentSizeChange) contentSizeChange(contentSize());
+    if (auto* owner = owner_.get()) owner->contentSizeChanged(contentSize());
 }
 
 }  // namespace palvexa

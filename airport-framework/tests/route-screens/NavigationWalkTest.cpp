@@ -167,7 +167,7 @@ std::string announcedInstruction(const std::string& text) {
 }
 
 TEST_F(NavigationWalk, StartAndGuidanceThroughAStopToAGate) {
-    soundFile = platform::testing::soundsFolder() / "navigation.wav";
+    voice->soundFile = platform::testing::soundsFolder() / "navigation.wav";
     const auto origin = placeOn(1, 101), stop = placeOn(1, 102), gate = placeOn(1, 103);
     name(stop, "Farmacia Salidas");
     const auto route = *routeFrom(indoorAt(origin), {storedPlace(stop), storedPlace(gate)});
@@ -260,7 +260,7 @@ TEST_F(NavigationWalk, StartAndGuidanceThroughAStopToAGate) {
     for (const auto& [instruction, count] : final) EXPECT_LE(count, steps[instruction]) << instruction;
 
     // The file holds the speech: as long as the log, and loud where something was said.
-    const auto wav = platform::readWav(*soundFile);
+    const auto wav = platform::readWav(*voice->soundFile);
     ASSERT_TRUE(wav);
     const double seconds = static_cast<double>(wav->samples.size()) / wav->sampleRate;
     EXPECT_NEAR(seconds, *log.back().endTime - log.front().startTime, 1);

@@ -25,6 +25,33 @@
 
 namespace palvexa::testing {
 
+// The real search screen and box over the stored airport and the fed position.
+class PreviewOnStoredAirportTest::StoredPointSelection final : public PreRoutePointSelection {
+public:
+    explicit StoredPointSelection(PreviewOnStoredAirportTest& test) : test_(test) {}
+    std::shared_ptr<platform::ui::ViewController> makeSearchScreen(bool userPositionSelectable) override {
+        auto search = std::make_shared<MainSearchViewController>(test_.searchServices());
+        search->userPositionSelectable = userPositionSelectable;
+        return search;
+    }
+    std::shared_ptr<MultiPoiBoxVController> makeBox(platform::ui::WeakRef<MultiPoiBoxOpener> opener) override {
+        MultiPoiBoxNeighbours neighbours;
+        neighbours.opener = opener;
+        neighbours.dataManager = test_.stored.manager;
+        neighbours.userPosition = [location = test_.location] { return location->position; };
+        neighbours.routeSources.openAirport = [manager = test_.stored.manager] { return manager->crtAirport(); };
+        neighbours.routeSources.openAirportControls = [] { return std::nullopt; };
+        neighbours.routeSources.userPosition = neighbours.userPosition;
+        return std::make_shared<MultiPoiBoxVController>(std::move(neighbours));
+    }
+    std::shared_ptr<platform::ManagedObjectContext> viewContext() const override {
+        return test_.stored.manager->container().viewContext();
+    }
+
+private:
+    PreviewOnStoredAirportTest& test_;
+};
+
 void PreviewOnStoredAirportTest::SetUp() {
     platform::setPreferredLanguages({"en"});
     SampleRoutePlaces::writeAirportFolder(platform::FileLocations::libraryFolder() / writtenAirport().icao,
@@ -40,7 +67,7 @@ void PreviewOnStoredAirportTest::SetUp() {
     neighbours.map = map;
     neighbours.calculatorSources.openAirport = [this] { return stored.manager->crtAirport(); };
     neighbours.calculatorSources.openAirportControls = [] { return std::nullopt; };
-    neighbours.pointSelection = selection();
+    neighbours.pointSelection = std::make_shared<StoredPointSelection>(*this);
     wire(neighbours);
     screen = std::make_shared<PreRouteViewController>(std::move(neighbours));
     show(navigation);
@@ -82,28 +109,6 @@ SearchServices PreviewOnStoredAirportTest::searchServices() {
         return makeStartSearchPage(search, services);
     };
     return services;
-}
-
-PreRoutePointSelection PreviewOnStoredAirportTest::selection() {
-    PreRoutePointSelection selection;
-    selection.makeSearchScreen = [this](bool userPositionSelectable) {
-        auto search = std::make_shared<MainSearchViewController>(searchServices());
-        search->userPositionSelectable = userPositionSelectable;
-        return search;
-    };
-    selection.makeBox = [this](platform::ui::WeakRef<MultiPoiBoxOpener> opener) {
-        MultiPoiBoxNeighbours neighbours;
-        neighbours.opener = opener;
-        neighbours.dataManager = stored.manager;
-        neighbours.userPosition = [this] { return location->position; };
-        neighbours.routeSources.openAirport = [this] { return stored.manager->crtAirport(); };
-        neighbours.routeSources.openAirportControls = [] { return std::nullopt; };
-        neighbours.routeSources.userPosition = neighbours.userPosition;
-        return std::make_shared<MultiPoiBoxVController>(std::move(neighbours));
-    };
-    selection.viewContext = [this] { return stored.manager->container().viewContext(); };
-    selection.userPosition = [this] { return location->position; };
-    return selection;
 }
 
 void PreviewOnStoredAirportTest::settle() {

@@ -98,6 +98,7 @@ TEST_F(NavigationScreen, APointOutsideTheRouteItCameWithChangesNothing) {
     const auto before = screen->distLabel().text();
     PointInRoute outside;
     outside.stretchIndex = static_cast<int>(progress.route->stretchs.size());
+    // The engine's report of a matched position: no finger; likewise below.
     screen->updateRouteInfoIn(outside, 0, {}, progress);
     outside.stretchIndex = 0;
     outside.stepIndex = static_cast<int>(progress.route->stretchs[0].steps.size());
@@ -149,6 +150,7 @@ TEST_F(NavigationScreen, TappingAPoiShowsItsNameAndTappingItAgainRemovesIt) {
     const auto screen = guideFromUser({5});
     ASSERT_TRUE(screen);
     const auto first = storedPlace(3), second = storedPlace(4);
+    // The map kit's report of marker taps: the markers are drawn by the map kit, not views.
     screen->poiClicked(first->idPoi(), nullptr, "map");
     screen->poiClicked(second->idPoi(), nullptr, "map");
     screen->poiClicked(second->idPoi(), nullptr, "map");
@@ -172,6 +174,7 @@ TEST_F(NavigationScreen, TheSoundSwitchFlipsAndTheFasterRouteIsTakenOnlyWhenChos
 
     std::vector<bool> decisions;
     const auto offer = [&] {
+        // The engine's offer of a faster route; the answer is tapped in its alert.
         screen->shorterRouteAvailable(120, [&](bool take) { decisions.push_back(take); });
         settle();
         return dynamic_cast<CustomAlertViewController*>(navigation->presentedViewController());
@@ -232,6 +235,7 @@ TEST_F(NavigationScreen, AHiddenStepIsSkippedAsNextShowsEnRouteOnTheBusAndAtTheE
         PointInRoute point;
         point.stepIndex = stepIndex;
         point.pos = route->stretchs[0].steps[static_cast<size_t>(stepIndex)].geometry.points.front();
+        // The engine's report of a matched position: no finger.
         screen->updateRouteInfoIn(point, stepIndex, {}, {route, 0, false});
         settle();
     };
@@ -269,6 +273,7 @@ TEST_F(NavigationScreen, TheHeaderSaysNowFromFourMetresToTheManoeuvre) {
         point.stepIndex = 0;
         const auto start = first.geometry.points.front();
         point.pos = platform::NTMapPos(start.getX() + first.distance - row.metresLeft, start.getY());
+        // The engine's report of a matched position: no finger.
         screen->updateRouteInfoIn(point, 0, {}, {route, 0, false});
         settle();
         EXPECT_EQ(screen->whenInstLabel().text(), row.when) << row.metresLeft << " m before the turn";
@@ -290,6 +295,7 @@ TEST_F(NavigationScreen, AWrappedInstructionStartsBelowTheNowLine) {
     PointInRoute point;
     point.stepIndex = 0;
     point.pos = first.geometry.points.back();
+    // The engine's report of a matched position: no finger.
     screen->updateRouteInfoIn(point, 0, {}, {route, 0, false});
     settle();
     ASSERT_EQ(screen->whenInstLabel().text(), "Ahora");

@@ -29,6 +29,8 @@
 #include "platform/speech/WavFile.h"
 #include "platform/testing/PicturesFolder.h"
 #include "platform/ui/testing/PictureProbes.h"
+#include "platform/foundation/Localization.h"
+#include "platform/ui/testing/ShownViews.h"
 #include "platform/ui/testing/SimulatedUser.h"
 
 namespace palvexa::testing {
@@ -446,7 +448,8 @@ protected:
         const auto origin = placeOn(1, 101), destination = placeOn(1, 101, 3);
         const auto route = *routeFrom(indoorAt(origin), {storedPlace(destination)});
         const auto screen = start(route, indoorAt(origin));
-        if (!soundOn) EXPECT_TRUE(platform::ui::SimulatedUser::tap(screen->soundButton()));
+        if (!soundOn)
+            EXPECT_TRUE(platform::ui::ShownViews::tapAccessibilityLabel(*window, platform::localized("audio")));
         auto positions = RouteWalker::walk(route);
         positions.resize(10);
         for (int i = 0; i < 6; ++i) {

@@ -10,7 +10,6 @@
 #include "PreviewOnStoredAirport.h"
 #include "ViewControllers/Boxes/MultiPoiBoxVController.h"
 #include "ViewControllers/SearchViewControllers/EmbededViewController/ListResultViewController.h"
-#include "ViewControllers/SearchViewControllers/EmbededViewController/StartSearchTVController.h"
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/testing/ShownViews.h"
@@ -40,11 +39,8 @@ TEST_F(PointSelectionTest, FromTheCardTheSearchGivesTheUsersOriginAndTheBoxAStop
     auto* search = shownSearch(*navigation);
     ASSERT_NE(search, nullptr);
     EXPECT_TRUE(search->userPositionSelectable);
-    auto* start = dynamic_cast<StartSearchTVController*>(search->startSearchTVC.get());
-    ASSERT_NE(start, nullptr);
     picture("point-selection-search");
-    ASSERT_NE(start->tableView->cellForRow({0, 0}), nullptr);
-    ASSERT_TRUE(SimulatedUser::tap(*start->tableView->cellForRow({0, 0})));
+    ASSERT_TRUE(ShownViews::tapText(*window, platform::localized("YOUR LOCATION")));
     settle();
     EXPECT_EQ(navigation->topViewController(), screen.get());
     ASSERT_TRUE(screen->route);

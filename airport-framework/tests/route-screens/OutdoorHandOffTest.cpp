@@ -120,7 +120,7 @@ protected:
         location->position = outside;
         openFromCard(places[2]);
         if (asMarker) screen->listOfpois = {std::make_shared<PoiInMap>(*places[2])};
-        screen->userPositionChosen(location->position);
+        screen->userPositionChosen(location->position);  // as the search's "your location" row hands it
         settle();
         ASSERT_TRUE(screen->route);
         ASSERT_TRUE(screen->route->outdoorRoute);

@@ -160,6 +160,7 @@ TEST_F(PreRouteScreenTest, WithVoiceOverTheReaderGoesToThePointsOrToTheRoutesFoo
     EXPECT_FALSE(screen->headerView().iconsTableView().showsVerticalScrollIndicator());
     EXPECT_EQ(lastPosted(), (std::pair<Kind, View*>{Kind::screenChanged, &screen->headerView().pointsTableView()}));
 
+    // The point selection's answer, as its search or box gives it (those are PointSelectionTest's).
     screen->userPositionChosen(indoorAt(0));
     settle();
     ASSERT_TRUE(screen->route);
@@ -184,6 +185,7 @@ TEST_F(PreRouteScreenTest, AStopChosenInEditModeGoesBeforeTheDestination) {
     ASSERT_TRUE(ShownViews::tapText(*window, "Select a stop"));
     EXPECT_EQ(searches->opened, 1);
     EXPECT_EQ(screen->indexSelected(), Position::preLast);
+    // The point selection's answer, as its search or box gives it (those are PointSelectionTest's).
     screen->pointChosen(storedPlace(3), indoorAt(0));
     settle();
     EXPECT_EQ(listNames(), (std::vector<std::string>{nameOf(3), nameOf(5)}));
@@ -202,6 +204,7 @@ TEST_F(PreRouteScreenTest, DeletingAndMovingEditTheListTheTableShows) {
     // A stop chosen but not yet routed: the table shows three places while the route has two.
     ASSERT_TRUE(ShownViews::tapText(*window, "Select a stop"));
     EXPECT_EQ(screen->indexSelected(), Position::preLast);
+    // The point selection's answer, as its search or box gives it (those are PointSelectionTest's).
     screen->pointChosen(storedPlace(7), indoorAt(0));
     ASSERT_EQ(screen->route->pois.size(), 2u);
     EXPECT_EQ(listNames(), (std::vector<std::string>{nameOf(3), nameOf(7), nameOf(5)}));
@@ -225,6 +228,7 @@ TEST_F(PreRouteScreenTest, ALegTheRouterCannotJoinShowsTheAlertWhoseOkLeaves) {
     // Without an open airport the calculator has no routing graph: every leg fails.
     airportOpen = false;
     openFromCard(storedPlace(5));
+    // The point selection's answer, as its search or box gives it (those are PointSelectionTest's).
     screen->userPositionChosen(indoorAt(0));
     settle();
     auto* alert = dynamic_cast<platform::ui::AlertController*>(navigation->presentedViewController());

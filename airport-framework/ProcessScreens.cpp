@@ -69,9 +69,49 @@ public:
     }
 };
 
+// The module's search screen and the selected-POI box over the process's services.
+class ProcessPointSelection final : public PreRoutePointSelection {
+public:
+    std::shared_ptr<platform::ui::ViewController> makeSearchScreen(bool userPositionSelectable) override {
+        auto search = std::make_shared<MainSearchViewController>(processSearchServices());
+        search->userPositionSelectable = userPositionSelectable;
+        return search;
+    }
+    std::shared_ptr<MultiPoiBoxVController> makeBox(platform::ui::WeakRef<MultiPoiBoxOpener> opener) override {
+        auto neighbours = processMultiPoiBoxNeighbours();
+        neighbours.opener = opener;
+        return std::make_shared<MultiPoiBoxVController>(std::move(neighbours));
+    }
+    std::shared_ptr<platform::ManagedObjectContext> viewContext() const override {
+        return DataManager::shared().container().viewContext();
+    }
+};
+
+// The regions the process's location service monitors.
+class ProcessRegionMonitoring final : public RegionMonitoring {
+public:
+    void stopAllRegionMonitoring() override {
+        if (const auto& manager = processLocationService()->clLocationManager())
+            OutdoorRegionEntry::stopAllRegionMonitoring(*manager);
+    }
+};
+
+// Navigation screens over the process's navigation neighbours.
+class ProcessNavigationScreens final : public NavigationScreenMaker {
+public:
+    std::shared_ptr<platform::ui::ViewController> makeNavigationScreen(
+        const Route& route, const RouteCalculator::Sources& sources,
+        std::weak_ptr<GuidedRouteReceiver> opener) override {
+        const auto airport = sources.openAirport ? sources.openAirport() : nullptr;
+        auto calculator = std::make_shared<RouteCalculator>(airport ? airport->icao().value_or("") : "", sources);
+        return std::make_shared<RouteViewController>(processRouteScreenNeighbours(), route, std::move(calculator),
+                                                     std::move(opener));
+    }
+};
+
 std::mutex voiceMutex;
-RouteAnnouncer::MakeSynthesizer& connectedVoice() {
-    static RouteAnnouncer::MakeSynthesizer voice;
+std::shared_ptr<SynthesizerMaker>& connectedVoice() {
+    static std::shared_ptr<SynthesizerMaker> voice;
     return voice;
 }
 
@@ -139,22 +179,7 @@ MultiPoiBoxNeighbours processMultiPoiBoxNeighbours() {
     return neighbours;
 }
 
-PreRoutePointSelection processPointSelection() {
-    PreRoutePointSelection selection;
-    selection.makeSearchScreen = [](bool userPositionSelectable) {
-        auto search = std::make_shared<MainSearchViewController>(processSearchServices());
-        search->userPositionSelectable = userPositionSelectable;
-        return search;
-    };
-    selection.makeBox = [](platform::ui::WeakRef<MultiPoiBoxOpener> opener) {
-        auto neighbours = processMultiPoiBoxNeighbours();
-        neighbours.opener = opener;
-        return std::make_shared<MultiPoiBoxVController>(std::move(neighbours));
-    };
-    selection.viewContext = [] { return DataManager::shared().container().viewContext(); };
-    selection.userPosition = [] { return processModuleState()->userPosition(); };
-    return selection;
-}
+std::shared_ptr<PreRoutePointSelection> processPointSelection() { return std::make_shared<ProcessPointSelection>(); }
 
 RouteScreenNeighbours processRouteScreenNeighbours() {
     RouteScreenNeighbours neighbours;
@@ -164,33 +189,24 @@ RouteScreenNeighbours processRouteScreenNeighbours() {
     neighbours.engineSources = TurnByTurn::dataManagerSources();
     {
         std::lock_guard lock(voiceMutex);
-        neighbours.makeSynthesizer = connectedVoice();
+        neighbours.voice = connectedVoice();
     }
     neighbours.survey = RouteSurvey::standard(sharedMap);
     neighbours.poiContext = DataManager::shared().container().viewContext();
     return neighbours;
 }
 
-void connectNavigationVoice(RouteAnnouncer::MakeSynthesizer makeSynthesizer) {
+void connectNavigationVoice(std::shared_ptr<SynthesizerMaker> voice) {
     std::lock_guard lock(voiceMutex);
-    connectedVoice() = std::move(makeSynthesizer);
+    connectedVoice() = std::move(voice);
 }
 
 PreRouteNeighbours processPreRouteNeighbours() {
     PreRouteNeighbours neighbours;
     neighbours.calculatorSources = RouteCalculator::dataManagerSources();
     neighbours.pointSelection = processPointSelection();
-    neighbours.stopAllRegionMonitoring = [] {
-        if (const auto& manager = processLocationService()->clLocationManager())
-            OutdoorRegionEntry::stopAllRegionMonitoring(*manager);
-    };
-    neighbours.makeNavigationScreen = [](const Route& route, const RouteCalculator::Sources& sources,
-                                         std::weak_ptr<GuidedRouteReceiver> opener) {
-        const auto airport = sources.openAirport ? sources.openAirport() : nullptr;
-        auto calculator = std::make_shared<RouteCalculator>(airport ? airport->icao().value_or("") : "", sources);
-        return std::make_shared<RouteViewController>(processRouteScreenNeighbours(), route, std::move(calculator),
-                                                     std::move(opener));
-    };
+    neighbours.regionMonitoring = std::make_shared<ProcessRegionMonitoring>();
+    neighbours.navigationScreens = std::make_shared<ProcessNavigationScreens>();
     const auto state = processModuleState();
     neighbours.airport = state;
     neighbours.position = state;

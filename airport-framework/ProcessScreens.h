@@ -45,9 +45,9 @@ SearchServices processSearchServices();
 // parking-spot deletion and the module's route option.
 MultiPoiBoxNeighbours processMultiPoiBoxNeighbours();
 
-// The point selection over the module's search screen and box, the shared data manager's view
-// context and the module's position of the user.
-PreRoutePointSelection processPointSelection();
+// The point selection over the module's search screen and box and the shared data manager's view
+// context.
+std::shared_ptr<PreRoutePointSelection> processPointSelection();
 
 // The navigation screen's neighbours: the shared map controller, the process's location service, the
 // data manager's open airport for the engine and its view context for tapped POIs, the survey's launch
@@ -56,7 +56,7 @@ RouteScreenNeighbours processRouteScreenNeighbours();
 
 // The voice every navigation screen of the process speaks with from now on (a host's, writing what it
 // says); none gives each screen a synthesizer of its own.
-void connectNavigationVoice(RouteAnnouncer::MakeSynthesizer makeSynthesizer);
+void connectNavigationVoice(std::shared_ptr<SynthesizerMaker> voice);
 
 // The route preview's neighbours: no map, the open airport's calculator sources, the process's point
 // selection, region monitoring and module state, and the navigation screen over the process's

@@ -52,6 +52,29 @@ std::optional<PositionStatus> positionStatusOf(const std::optional<InLocation>& 
     return std::nullopt;
 }
 
+// The map screen under the resumed preview, while it exists.
+class ResumingIndoorMap final : public ResumingMapScreen {
+public:
+    ResumingIndoorMap(std::weak_ptr<IndoorMapViewController> screen, std::shared_ptr<MapScreenNeighbours> screens)
+        : screen_(std::move(screen)), screens_(std::move(screens)) {}
+    std::shared_ptr<PreRouteViewController> makePreview() override {
+        if (screen_.expired() || !screens_) return nullptr;
+        return std::dynamic_pointer_cast<PreRouteViewController>(screens_->makeRoutePreview(std::nullopt, {}));
+    }
+    platform::ui::NavigationController* navigation() override {
+        const auto screen = screen_.lock();
+        return screen ? screen->navigationController() : nullptr;
+    }
+    // The preview takes the map.
+    void leaveMap() override {
+        if (const auto screen = screen_.lock()) screen->leaveMap();
+    }
+
+private:
+    std::weak_ptr<IndoorMapViewController> screen_;
+    std::shared_ptr<MapScreenNeighbours> screens_;
+};
+
 }  // namespace
 
 void IndoorMapViewController::startSavedTransition() {
@@ -94,20 +117,7 @@ void IndoorMapViewController::startSavedTransition() {
 
 OutdoorTransitionHandOver::RouteToPois IndoorMapViewController::handOverRouteToPois() {
     PreRouteResumption resumption;
-    resumption.makePreview = [screen = weak_from_this()]() -> std::shared_ptr<PreRouteViewController> {
-        const auto self = screen.lock();
-        if (!self || !self->neighbours_.screens) return nullptr;
-        return std::dynamic_pointer_cast<PreRouteViewController>(
-            self->neighbours_.screens->makeRoutePreview(std::nullopt, {}));
-    };
-    resumption.navigation = [screen = weak_from_this()]() -> platform::ui::NavigationController* {
-        const auto self = screen.lock();
-        return self ? self->navigationController() : nullptr;
-    };
-    // The preview takes the map.
-    resumption.leaveMap = [screen = weak_from_this()] {
-        if (const auto self = screen.lock()) self->leaveMap();
-    };
+    resumption.mapScreen = std::make_shared<ResumingIndoorMap>(weak_from_this(), neighbours_.screens);
     resumption.routeOption = neighbours_.routeOption;
     resumption.sources = RouteCalculator::locationSources(
         [position = neighbours_.position] { return position ? position->userPosition() : std::nullopt; });

@@ -4,6 +4,7 @@
 #include "ViewControllers/CustomAlertViewController/CustomAlertAction.h"
 #include "ViewControllers/CustomAlertViewController/CustomAlertViewController.h"
 #include "ViewControllers/Route/RouteViewController.h"
+#include "ViewControllers/Route/SynthesizerMaker.h"
 #include "platform/ui/testing/SimulatedUser.h"
 
 namespace {
@@ -20,17 +21,36 @@ palvexa::CustomAlertViewController* presentedAlert(MapScreenHost& host) {
 
 }  // namespace
 
-NavigationWatch::NavigationWatch(std::filesystem::path wavFile) : wavFile_(std::move(wavFile)) {
-    palvexa::connectNavigationVoice([this] {
-        if (!voice_) {
-            voice_ = std::make_shared<platform::SpeechSynthesizer>();
-            writing_ = voice_->writeTo(wavFile_);
+// The walk's one voice, made at the first utterance of any navigation screen.
+class NavigationWatch::Voice final : public palvexa::SynthesizerMaker {
+public:
+    explicit Voice(std::filesystem::path wavFile) : wavFile_(std::move(wavFile)) {}
+    std::shared_ptr<platform::SpeechSynthesizer> makeSynthesizer() override {
+        if (!synthesizer) {
+            synthesizer = std::make_shared<platform::SpeechSynthesizer>();
+            writing = synthesizer->writeTo(wavFile_);
         }
-        return voice_;
-    });
+        return synthesizer;
+    }
+
+    std::shared_ptr<platform::SpeechSynthesizer> synthesizer;
+    bool writing = false;
+
+private:
+    std::filesystem::path wavFile_;
+};
+
+NavigationWatch::NavigationWatch(std::filesystem::path wavFile) : voice_(std::make_shared<Voice>(std::move(wavFile))) {
+    palvexa::connectNavigationVoice(voice_);
 }
 
-NavigationWatch::~NavigationWatch() { palvexa::connectNavigationVoice({}); }
+NavigationWatch::~NavigationWatch() { palvexa::connectNavigationVoice(nullptr); }
+
+bool NavigationWatch::speaking() const { return voice_->synthesizer && voice_->synthesizer->isSpeaking(); }
+
+bool NavigationWatch::wroteVoice() const {
+    return voice_->synthesizer && voice_->writing && !voice_->synthesizer->log().empty();
+}
 
 std::vector<NavigationWatch::Event> NavigationWatch::poll(MapScreenHost& host) {
     std::vector<Event> events;
@@ -43,8 +63,8 @@ std::vector<NavigationWatch::Event> NavigationWatch::poll(MapScreenHost& host) {
                 events.push_back({Event::Kind::shown, when.empty() ? instruction : when + ": " + instruction});
             }
         }
-        if (voice_) {
-            const auto log = voice_->log();
+        if (voice_->synthesizer) {
+            const auto log = voice_->synthesizer->log();
             for (; heard_ < log.size(); ++heard_)
                 events.push_back({Event::Kind::spoken, log[heard_].text, log[heard_].language});
         }

@@ -33,14 +33,13 @@ public:
     // The traveller taps the button of the alert the navigation screen presents; false without one.
     bool acknowledgeAlert(MapScreenHost& host);
 
-    bool speaking() const { return voice_ && voice_->isSpeaking(); }
+    bool speaking() const;
     // Whether the voice spoke into the WAV file.
-    bool wroteVoice() const { return voice_ && writing_ && !voice_->log().empty(); }
+    bool wroteVoice() const;
 
 private:
-    std::filesystem::path wavFile_;
-    std::shared_ptr<platform::SpeechSynthesizer> voice_;
-    bool writing_ = false;
+    class Voice;
+    std::shared_ptr<Voice> voice_;
     std::string shown_;  // the instruction last shown
     std::size_t heard_ = 0;
     const void* alertSeen_ = nullptr;

@@ -2,15 +2,14 @@
 // What the route preview works with, handed to its constructor. The process's own come from
 // processPreRouteNeighbours (ProcessScreens.h); a part left empty is absent and the preview does
 // without it.
-#include <functional>
 #include <memory>
 
 #include "Model/RouteModel/RouteCalculator.h"
+#include "ViewControllers/PreRoute/NavigationScreenMaker.h"
 #include "ViewControllers/PreRoute/PreRouteMap.h"
 #include "ViewControllers/PreRoute/PreRoutePointSelection.h"
-#include "ViewControllers/Route/GuidedRouteReceiver.h"
+#include "ViewControllers/PreRoute/RegionMonitoring.h"
 #include "ViewControllers/Shared/ModuleStateSources.h"
-#include "platform/ui/ViewController.h"
 
 namespace palvexa {
 
@@ -18,25 +17,19 @@ namespace palvexa {
 enum class PreRoutePointPosition { first, last, preLast };
 
 struct PreRouteNeighbours {
-    // Makes the navigation screen for a route over a calculator on `sources`; the screen hands the
-    // route back to `opener` when guidance ends.
-    using MakeNavigationScreen = std::function<std::shared_ptr<platform::ui::ViewController>(
-        const Route& route, const RouteCalculator::Sources& sources, std::weak_ptr<GuidedRouteReceiver> opener)>;
-
     // The shared map while the screen is on the navigation stack; none leaves the map alone.
     std::shared_ptr<PreRouteMap> map;
     // What the route calculator reads.
     RouteCalculator::Sources calculatorSources;
     // What the point selection opens and reads.
-    PreRoutePointSelection pointSelection;
-    // Opens the point selection for a role; none opens the search screen of `pointSelection`.
-    std::function<void(PreRoutePointPosition)> openPointSelection;
-    // Stops every region the module's location service monitors.
-    std::function<void()> stopAllRegionMonitoring;
-    MakeNavigationScreen makeNavigationScreen;
+    std::shared_ptr<PreRoutePointSelection> pointSelection;
+    // Stopped before an outdoor transition is registered over an earlier one.
+    std::shared_ptr<RegionMonitoring> regionMonitoring;
+    std::shared_ptr<NavigationScreenMaker> navigationScreens;
     // For the analytics' airport code.
     std::shared_ptr<const OpenAirportSource> airport;
-    // Where guidance starts and a route from the user is recomputed.
+    // Where guidance starts, the user's own position offered and chosen as the origin, and a route
+    // from the user recomputed.
     std::shared_ptr<const UserPositionSource> position;
     std::shared_ptr<const RouteOptionSource> routeOption;
     std::shared_ptr<const ForcedTransitionSource> forcedTransition;

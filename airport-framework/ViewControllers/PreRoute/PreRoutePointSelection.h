@@ -1,12 +1,9 @@
 #pragma once
-// What the route preview's point selection opens and reads: the search screen, the box of
-// candidate POIs, the store the chosen POIs are read from and the user's position. The process's
-// own come from processPointSelection (ProcessScreens.h); tests hand in their own.
-#include <functional>
+// What the route preview's point selection opens and reads: the search screen, the box of candidate
+// POIs and the store the chosen POIs are read from. The process's own come from processPointSelection
+// (ProcessScreens.h); tests hand in their own.
 #include <memory>
-#include <optional>
 
-#include "Model/InLocation.h"
 #include "Model/Route/PointInMap.h"
 #include "ViewControllers/Boxes/MultiPoiBoxOpener.h"
 #include "platform/ui/Object.h"
@@ -22,14 +19,17 @@ namespace palvexa {
 
 class MultiPoiBoxVController;
 
-struct PreRoutePointSelection {
-    // The search screen, offering the user's own position as a choice when asked to.
-    std::function<std::shared_ptr<platform::ui::ViewController>(bool userPositionSelectable)> makeSearchScreen;
+class PreRoutePointSelection {
+public:
+    virtual ~PreRoutePointSelection() = default;
+    // The search screen, offering the user's own position as a choice when asked to; none pushes
+    // nothing.
+    virtual std::shared_ptr<platform::ui::ViewController> makeSearchScreen(bool userPositionSelectable) = 0;
     // A new box of candidate POIs, telling `opener` what the user does with it.
-    std::function<std::shared_ptr<MultiPoiBoxVController>(platform::ui::WeakRef<MultiPoiBoxOpener> opener)> makeBox;
-    // Where the POIs the search or a map tap names are read.
-    std::function<std::shared_ptr<platform::ManagedObjectContext>()> viewContext;
-    std::function<std::optional<InLocation>()> userPosition;
+    virtual std::shared_ptr<MultiPoiBoxVController> makeBox(platform::ui::WeakRef<MultiPoiBoxOpener> opener) = 0;
+    // Where the POIs the search or a map tap names, and the stored POIs of map points, are read; none
+    // reads none.
+    virtual std::shared_ptr<platform::ManagedObjectContext> viewContext() const = 0;
 };
 
 // A place of the preview's list as the box reads it: the same place without a marker of its own.

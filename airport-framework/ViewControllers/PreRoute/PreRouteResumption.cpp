@@ -10,16 +10,17 @@ namespace palvexa {
 namespace {
 
 void openRoute(const PreRouteResumption& resumption, const Route& route) {
-    auto* navigation = resumption.navigation ? resumption.navigation() : nullptr;
-    auto preview = resumption.makePreview ? resumption.makePreview() : nullptr;
-    if (!navigation || !preview) return;
+    const auto& screen = resumption.mapScreen;
+    auto* navigation = screen ? screen->navigation() : nullptr;
+    auto preview = navigation ? screen->makePreview() : nullptr;
+    if (!preview) return;
     preview->listOfpois = route.pois;
     preview->route = route;
     auto stack = navigation->viewControllers();
     stack.push_back(preview);
     if (auto guidance = preview->makeNavigationScreen(route)) stack.push_back(std::move(guidance));
     navigation->setViewControllers(std::move(stack), false);
-    if (resumption.leaveMap) resumption.leaveMap();
+    screen->leaveMap();
 }
 
 }  // namespace

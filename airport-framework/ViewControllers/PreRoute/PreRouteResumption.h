@@ -17,13 +17,21 @@ namespace palvexa {
 
 class PreRouteViewController;
 
+// The map screen the resumed route opens on.
+class ResumingMapScreen {
+public:
+    virtual ~ResumingMapScreen() = default;
+    // A new preview, its map and navigation screen given; none while the screen cannot make one.
+    virtual std::shared_ptr<PreRouteViewController> makePreview() = 0;
+    // The screen's navigation stack, while it has one.
+    virtual platform::ui::NavigationController* navigation() = 0;
+    // Lets go of the shared map for the preview.
+    virtual void leaveMap() = 0;
+};
+
 struct PreRouteResumption {
-    // A new preview, its map and navigation screen given.
-    std::function<std::shared_ptr<PreRouteViewController>()> makePreview;
-    // The map screen's navigation stack, while it has one.
-    std::function<platform::ui::NavigationController*()> navigation;
-    // The map screen lets go of the shared map for the preview.
-    std::function<void()> leaveMap;
+    // None opens nothing.
+    std::shared_ptr<ResumingMapScreen> mapScreen;
     // What the route is computed from, the user's position included.
     RouteCalculator::Sources sources;
     std::shared_ptr<const RouteOptionSource> routeOption;

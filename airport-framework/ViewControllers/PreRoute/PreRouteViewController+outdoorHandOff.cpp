@@ -31,7 +31,7 @@ constexpr const char* kGenericBeaconUUID = "F7826DA6-4FA2-4E98-8024-BC5B71E0893E
 std::shared_ptr<_Poi> PreRouteViewController::storedPoiOf(const PointToVisit& point) const {
     if (auto poi = point.storedPoi()) return poi;
     // Map points copy a stored POI's fields: find it by its id in the open airport.
-    const auto context = neighbours_.pointSelection.viewContext ? neighbours_.pointSelection.viewContext() : nullptr;
+    const auto context = poiContext();
     const auto airport =
         neighbours_.calculatorSources.openAirport ? neighbours_.calculatorSources.openAirport() : nullptr;
     if (!context || !airport || dynamic_cast<const PlainPointToVisit*>(&point)) return nullptr;
@@ -105,9 +105,8 @@ void PreRouteViewController::registerOutdoorRoute() {
                                             secondsSinceReferenceDate() + outdoorSeconds, point.lon, point.lat,
                                             point.level, kGenericBeaconUUID);
         const auto saved = OutdoorTransitionManager::currentSaved();
-        if (saved && saved->state == OutdoorTransitionManager::State::registered &&
-            neighbours_.stopAllRegionMonitoring) {
-            neighbours_.stopAllRegionMonitoring();
+        if (saved && saved->state == OutdoorTransitionManager::State::registered && neighbours_.regionMonitoring) {
+            neighbours_.regionMonitoring->stopAllRegionMonitoring();
         }
         transition.state = OutdoorTransitionManager::State::registered;
         // Notifications without their saved transition would answer to nothing.

@@ -62,13 +62,9 @@ void PreRouteViewController::searchButtonPressed(PointPosition) {
     searchChoice_.start([weak = WeakRef<PreRouteViewController>(this)](const auto& notification) {
         if (auto* self = weak.get()) self->notificationReceive(notification);
     });
-    bool userPositionSelectable = false;
-    if (!route || route->pois.size() <= 2) {
-        userPositionSelectable =
-            neighbours_.pointSelection.userPosition && neighbours_.pointSelection.userPosition().has_value();
-    }
-    if (!neighbours_.pointSelection.makeSearchScreen) return;
-    auto search = neighbours_.pointSelection.makeSearchScreen(userPositionSelectable);
+    if (!neighbours_.pointSelection) return;
+    const bool userPositionSelectable = (!route || route->pois.size() <= 2) && userPosition().has_value();
+    auto search = neighbours_.pointSelection->makeSearchScreen(userPositionSelectable);
     if (auto* navigation = navigationController(); navigation && search) navigation->pushViewController(search, false);
 }
 
@@ -77,8 +73,7 @@ void PreRouteViewController::notificationReceive(const platform::Notification& n
     const auto& info = notification.userInfo;
     const auto isUser = info.find("isUser");
     if (isUser != info.end() && isUser->second.asBool() && *isUser->second.asBool() && !listOfpois.empty()) {
-        userPositionChosen(neighbours_.pointSelection.userPosition ? neighbours_.pointSelection.userPosition()
-                                                                   : std::nullopt);
+        userPositionChosen(userPosition());
         return;
     }
     const auto pois = info.find("pois");
@@ -88,17 +83,18 @@ void PreRouteViewController::notificationReceive(const platform::Notification& n
     for (const auto& entry : *pois->second.asArray()) {
         if (const auto id = entry.asString()) ids.push_back(*id);
     }
-    const auto context = neighbours_.pointSelection.viewContext ? neighbours_.pointSelection.viewContext() : nullptr;
+    const auto context = poiContext();
     if (!context || ids.empty()) return;
     openPois(OutdoorTransitionHandOver::listOfPois(*context, ids));
 }
 
-MultiPoiBoxVController& PreRouteViewController::multiPoiVC() {
-    if (multiPoiVC_) return *multiPoiVC_;
-    multiPoiVC_ = neighbours_.pointSelection.makeBox(WeakRef<MultiPoiBoxOpener>(this));
+MultiPoiBoxVController* PreRouteViewController::multiPoiVC() {
+    if (multiPoiVC_ || !neighbours_.pointSelection) return multiPoiVC_.get();
+    multiPoiVC_ = neighbours_.pointSelection->makeBox(WeakRef<MultiPoiBoxOpener>(this));
+    if (!multiPoiVC_) return nullptr;
     multiPoiVC_->mode = MultiPoiBoxVController::MapMode::preRoute;
     multiPoiVC_->addToViewController(*this);
-    return *multiPoiVC_;
+    return multiPoiVC_.get();
 }
 
 void PreRouteViewController::boxClosed() {
@@ -113,12 +109,13 @@ void PreRouteViewController::boxClosed() {
 
 void PreRouteViewController::poiSelected(std::shared_ptr<const MapPoint> point) {
     footerView_->setAccessibilityElementsHidden(false);
-    pointChosen(std::move(point),
-                neighbours_.pointSelection.userPosition ? neighbours_.pointSelection.userPosition() : std::nullopt);
+    pointChosen(std::move(point), userPosition());
 }
 
 void PreRouteViewController::openPois(const std::vector<std::shared_ptr<_Poi>>& pois) {
-    auto& box = multiPoiVC();
+    auto* shown = multiPoiVC();
+    if (!shown) return;
+    auto& box = *shown;
     box.mode = MultiPoiBoxVController::MapMode::preRoute;
     if (indexSelected_) {
         const auto role = roleInBox(*indexSelected_);
@@ -148,7 +145,7 @@ void PreRouteViewController::poiClicked(std::int64_t id) {
     } else {
         indexSelected_ = route && route->isUserOrigin ? PointPosition::last : PointPosition::first;
     }
-    const auto context = neighbours_.pointSelection.viewContext ? neighbours_.pointSelection.viewContext() : nullptr;
+    const auto context = poiContext();
     if (!context) return;
     auto request = _Poi::fetchRequest();
     request.predicate = platform::KeyPath("idPoi") == id;
@@ -160,6 +157,10 @@ void PreRouteViewController::poiClicked(std::int64_t id) {
     platform::DispatchQueue::main().async([weak = WeakRef<PreRouteViewController>(this), pois = std::move(pois)] {
         if (auto* self = weak.get()) self->openPois(pois);
     });
+}
+
+std::shared_ptr<platform::ManagedObjectContext> PreRouteViewController::poiContext() const {
+    return neighbours_.pointSelection ? neighbours_.pointSelection->viewContext() : nullptr;
 }
 
 std::shared_ptr<VectorObjectClickDelegate> PreRouteViewController::mapTaps() {

@@ -108,8 +108,8 @@ PreRouteViewController::PreRouteViewController(PreRouteNeighbours neighbours)
     : neighbours_(std::move(neighbours)), resultReceiver_(std::make_shared<ResultReceiver>(*this)) {}
 
 std::shared_ptr<ViewController> PreRouteViewController::makeNavigationScreen(const Route& route) {
-    if (!neighbours_.makeNavigationScreen) return nullptr;
-    return neighbours_.makeNavigationScreen(route, neighbours_.calculatorSources, resultReceiver_);
+    if (!neighbours_.navigationScreens) return nullptr;
+    return neighbours_.navigationScreens->makeNavigationScreen(route, neighbours_.calculatorSources, resultReceiver_);
 }
 
 std::optional<InLocation> PreRouteViewController::userPosition() const {
@@ -492,11 +492,7 @@ void PreRouteViewController::didSelectRow(TableView&, IndexPath indexPath) {
         setEditing(true);
         return;
     }
-    if (neighbours_.openPointSelection) {
-        neighbours_.openPointSelection(*indexSelected_);
-    } else {
-        searchButtonPressed(*indexSelected_);
-    }
+    searchButtonPressed(*indexSelected_);
 }
 
 bool PreRouteViewController::canEditRow(TableView& table, IndexPath indexPath) {

@@ -87,8 +87,8 @@ public:
     void poiClicked(std::int64_t id);
     // What the shared map's marker taps reach while the preview holds the map; made on first use.
     std::shared_ptr<VectorObjectClickDelegate> mapTaps();
-    // The box of candidates, made on first use.
-    MultiPoiBoxVController& multiPoiVC();
+    // The box of candidates, made on first use; none without a point selection.
+    MultiPoiBoxVController* multiPoiVC();
 
     // The outdoor hand-off (PreRouteViewController+outdoorHandOff.cpp): a chooser of the maps apps
     // that can open the first place's address; the choice registers the outdoor transition, closes
@@ -142,6 +142,7 @@ private:
     std::optional<InLocation> routeStartPosition() const;
     std::optional<InLocation> userPosition() const;
     PMROption routeOption() const;
+    std::shared_ptr<platform::ManagedObjectContext> poiContext() const;
     std::shared_ptr<_Poi> storedPoiOf(const PointToVisit& point) const;
     void presentMapsChooser(const std::string& address);
     void registerOutdoorRoute();

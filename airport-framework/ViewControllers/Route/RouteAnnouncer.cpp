@@ -17,7 +17,7 @@ std::string withDistance(int distance, const std::string& text) {
 
 platform::SpeechSynthesizer& RouteAnnouncer::madeSynthesizer() {
     if (!synthesizer_) {
-        synthesizer_ = makeSynthesizer_ ? makeSynthesizer_() : nullptr;
+        synthesizer_ = maker_ ? maker_->makeSynthesizer() : nullptr;
         if (!synthesizer_) synthesizer_ = std::make_shared<platform::SpeechSynthesizer>();
         synthesizer_->setDelegate(delegate_);
     }

@@ -4,23 +4,23 @@
 // goes back by one; and the notices that cut in (recalculation, end of a stretch). Every utterance uses
 // the current language's default voice at the default rate, with half a second after it. The
 // synthesizer is made on first use.
-#include <functional>
 #include <memory>
 #include <string>
 
+#include "ViewControllers/Route/SynthesizerMaker.h"
 #include "platform/speech/SpeechSynthesizer.h"
 
 namespace palvexa {
 
 class RouteAnnouncer {
 public:
-    using MakeSynthesizer = std::function<std::shared_ptr<platform::SpeechSynthesizer>()>;
     static constexpr int kFinalAnnouncementMetres = 14;
     static constexpr int kEarlyAnnouncementMetres = 50;
     static constexpr int kEarlyAnnouncementAfterDestination = 15;
     static constexpr double kPauseAfter = 0.5;
 
-    explicit RouteAnnouncer(MakeSynthesizer makeSynthesizer) : makeSynthesizer_(std::move(makeSynthesizer)) {}
+    // None makes a synthesizer of the announcer's own.
+    explicit RouteAnnouncer(std::shared_ptr<SynthesizerMaker> maker) : maker_(std::move(maker)) {}
     // Told when an utterance finishes; held weakly.
     void setDelegate(std::weak_ptr<platform::SpeechSynthesizerDelegate> delegate) { delegate_ = std::move(delegate); }
 
@@ -39,7 +39,7 @@ private:
     platform::SpeechSynthesizer& madeSynthesizer();
     void speak(const std::string& text);
 
-    MakeSynthesizer makeSynthesizer_;
+    std::shared_ptr<SynthesizerMaker> maker_;
     std::weak_ptr<platform::SpeechSynthesizerDelegate> delegate_;
     std::shared_ptr<platform::SpeechSynthesizer> synthesizer_;
     int currentIndexStepSaid_ = -2;

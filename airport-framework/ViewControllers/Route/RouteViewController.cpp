@@ -49,7 +49,7 @@ RouteViewController::RouteViewController(RouteScreenNeighbours neighbours, Route
       opener_(std::move(opener)),
       turnByTurn_(
           TurnByTurn::make(std::move(route), std::move(calculator), neighbours_.location, neighbours_.engineSources)),
-      announcer_(neighbours_.makeSynthesizer) {}
+      announcer_(neighbours_.voice) {}
 
 RouteViewController::~RouteViewController() = default;
 

@@ -45,8 +45,8 @@ struct RouteScreenNeighbours {
     std::shared_ptr<NavigationMap> map;
     std::shared_ptr<LocationService> location;
     TurnByTurn::Sources engineSources;
-    // None speaks with a synthesizer of the screen's own.
-    RouteAnnouncer::MakeSynthesizer makeSynthesizer;
+    // Makes the synthesizer the screen speaks with; none speaks with one of the screen's own.
+    std::shared_ptr<SynthesizerMaker> voice;
     // None offers no survey.
     std::shared_ptr<RouteSurvey> survey;
     // Where the names of tapped POIs are read.

@@ -11,13 +11,13 @@
 #include "ViewControllers/PreRoute/Sons/InstructionViewController.h"
 #include "ViewControllers/PreRoute/Sons/Views/InstructionCell.h"
 #include "platform/foundation/Localization.h"
-#include "platform/ui/testing/SimulatedUser.h"
+#include "platform/ui/testing/ShownViews.h"
 
 namespace palvexa::testing {
 namespace {
 
 using platform::ui::IndexPath;
-using platform::ui::SimulatedUser;
+using platform::ui::ShownViews;
 
 struct FixedDrive final : OutdoorRoute {
     double distance() const override { return 8200; }
@@ -211,12 +211,12 @@ TEST_F(InstructionListTest, StartClosesTheListBeforeItsActionAndCloseRunsNothing
     route.pois = {named("Gate")};
     route.stretchs = {Stretch{}};
     open(route);
-    ASSERT_TRUE(SimulatedUser::tap(list->routeButton()));
+    ASSERT_TRUE(ShownViews::tapText(*window, platform::localized("Start")));
     executor.advanceBy(1.0);
     EXPECT_EQ(starts->started, 1);
 
     open(route);
-    ASSERT_TRUE(SimulatedUser::tap(list->backButton()));
+    ASSERT_TRUE(ShownViews::tapAccessibilityLabel(*window, platform::localized("close")));
     executor.advanceBy(1.0);
     EXPECT_EQ(host->presentedViewController(), nullptr);
     open(route);

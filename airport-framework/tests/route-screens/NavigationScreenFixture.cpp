@@ -6,6 +6,7 @@
 #include "ViewControllers/Survey/SurveyLaunchAnalysis.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/testing/ShownViews.h"
 
 namespace palvexa::testing {
 
@@ -15,21 +16,32 @@ NavigationScreenTest::NavigationScreenTest() {
     window->setRootViewController(navigation);
 }
 
+// The screens the preview's Start opens, over the test's neighbours once connected.
+class NavigationScreenTest::NavigationScreens final : public NavigationScreenMaker {
+public:
+    explicit NavigationScreens(NavigationScreenTest& test) : test_(test) {}
+    std::shared_ptr<platform::ui::ViewController> makeNavigationScreen(
+        const Route& route, const RouteCalculator::Sources& sources,
+        std::weak_ptr<GuidedRouteReceiver> opener) override {
+        const auto open = sources.openAirport ? sources.openAirport() : nullptr;
+        auto calculator = std::make_shared<RouteCalculator>(open ? open->icao().value_or("") : "", sources);
+        auto neighbours = test_.routeNeighbours ? *test_.routeNeighbours : processRouteScreenNeighbours();
+        // The module's sources as they are when the screen is made, over the airport open then.
+        if (test_.engineFromModule) neighbours.engineSources = TurnByTurn::dataManagerSources();
+        return std::make_shared<RouteViewController>(std::move(neighbours), route, std::move(calculator),
+                                                     std::move(opener));
+    }
+
+private:
+    NavigationScreenTest& test_;
+};
+
 std::shared_ptr<PreRouteViewController> NavigationScreenTest::makePreview() {
     auto neighbours = processPreRouteNeighbours();
     neighbours.map = previewMap;
     neighbours.calculatorSources.openAirport = [this] { return airport; };
     neighbours.calculatorSources.openAirportControls = [] { return std::nullopt; };
-    neighbours.makeNavigationScreen = [this](const Route& route, const RouteCalculator::Sources& sources,
-                                             std::weak_ptr<GuidedRouteReceiver> opener) {
-        const auto open = sources.openAirport ? sources.openAirport() : nullptr;
-        auto calculator = std::make_shared<RouteCalculator>(open ? open->icao().value_or("") : "", sources);
-        auto neighbours = routeNeighbours ? *routeNeighbours : processRouteScreenNeighbours();
-        // The module's sources as they are when the screen is made, over the airport open then.
-        if (engineFromModule) neighbours.engineSources = TurnByTurn::dataManagerSources();
-        return std::make_shared<RouteViewController>(std::move(neighbours), route, std::move(calculator),
-                                                     std::move(opener));
-    };
+    neighbours.navigationScreens = std::make_shared<NavigationScreens>(*this);
     return std::make_shared<PreRouteViewController>(std::move(neighbours));
 }
 
@@ -54,11 +66,7 @@ void NavigationScreenTest::connect(std::shared_ptr<NavigationMap> navigationMap,
     };
     neighbours.engineSources = sources;
     engineFromModule = engineSources == EngineSources::module;
-    neighbours.makeSynthesizer = [this] {
-        synthesizer = std::make_shared<platform::SpeechSynthesizer>();
-        if (soundFile) synthesizer->writeTo(*soundFile);
-        return synthesizer;
-    };
+    neighbours.voice = voice;
     neighbours.survey = RouteSurvey::standard(processSharedMap()->existing());
     neighbours.poiContext = view;
     routeNeighbours = std::move(neighbours);
@@ -73,7 +81,8 @@ void NavigationScreenTest::openPreview(const Route& route, const InLocation& use
 }
 
 std::shared_ptr<RouteViewController> NavigationScreenTest::startGuidance() {
-    preview->startRoute();
+    // In English: the fixture's preview made its texts before a test changes the language.
+    if (!platform::ui::ShownViews::tapText(*window, "Start")) return nullptr;
     settle();
     const auto& stack = navigation->viewControllers();
     return std::dynamic_pointer_cast<RouteViewController>(stack.back());
@@ -99,7 +108,7 @@ void NavigationScreenTest::settle(double seconds) {
 }
 
 std::vector<platform::SpokenUtterance> NavigationScreenTest::spoken() const {
-    return synthesizer ? synthesizer->log() : std::vector<platform::SpokenUtterance>{};
+    return voice->made ? voice->made->log() : std::vector<platform::SpokenUtterance>{};
 }
 
 }  // namespace palvexa::testing

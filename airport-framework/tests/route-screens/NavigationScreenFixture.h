@@ -56,6 +56,18 @@ struct RecordingNavigationMap : NavigationMap {
     void endGuidance() override { calls.push_back("end"); }
 };
 
+// The screen's voice: a new synthesizer at each screen's first utterance, the last one kept, writing
+// into `soundFile` when there is one.
+struct KeptVoice : SynthesizerMaker {
+    std::shared_ptr<platform::SpeechSynthesizer> makeSynthesizer() override {
+        made = std::make_shared<platform::SpeechSynthesizer>();
+        if (soundFile) made->writeTo(*soundFile);
+        return made;
+    }
+    std::shared_ptr<platform::SpeechSynthesizer> made;
+    std::optional<std::filesystem::path> soundFile;
+};
+
 class NavigationScreenTest : public RouteScreensTest {
 protected:
     NavigationScreenTest();
@@ -77,6 +89,7 @@ protected:
     // The preview over the recording map and the fixture airport, with the process's other neighbours; its
     // Start opens the screen over `routeNeighbours` (the process's own before connect()).
     std::shared_ptr<PreRouteViewController> makePreview();
+    class NavigationScreens;
     // The synthesizer the screen made, once it has spoken.
     std::vector<platform::SpokenUtterance> spoken() const;
 
@@ -88,12 +101,10 @@ protected:
     std::optional<RouteScreenNeighbours> routeNeighbours;
     bool engineFromModule = false;
     std::shared_ptr<PreRouteViewController> preview = makePreview();
-    std::shared_ptr<platform::SpeechSynthesizer> synthesizer;
+    std::shared_ptr<KeptVoice> voice = std::make_shared<KeptVoice>();
     // A map and an engine location service for tests that do not walk.
     std::shared_ptr<RecordingNavigationMap> map = std::make_shared<RecordingNavigationMap>();
     std::shared_ptr<StandingUser> user = std::make_shared<StandingUser>();
-    // Where the synthesizer writes what it says; none writes nothing.
-    std::optional<std::filesystem::path> soundFile;
 };
 
 }  // namespace palvexa::testing

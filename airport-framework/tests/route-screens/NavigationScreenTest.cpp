@@ -17,6 +17,7 @@
 #include "platform/ui/Traits.h"
 #include "platform/testing/PicturesFolder.h"
 #include "platform/ui/testing/PictureProbes.h"
+#include "platform/ui/testing/ShownViews.h"
 #include "platform/ui/testing/SimulatedUser.h"
 
 namespace palvexa::testing {
@@ -97,6 +98,7 @@ TEST_F(NavigationScreen, APointOutsideTheRouteItCameWithChangesNothing) {
     const auto before = screen->distLabel().text();
     PointInRoute outside;
     outside.stretchIndex = static_cast<int>(progress.route->stretchs.size());
+    // The engine's report of a matched position: no finger; likewise below.
     screen->updateRouteInfoIn(outside, 0, {}, progress);
     outside.stretchIndex = 0;
     outside.stepIndex = static_cast<int>(progress.route->stretchs[0].steps.size());
@@ -122,7 +124,7 @@ TEST_F(NavigationScreen, EndingHandsTheEnginesRouteToThePreviewBelowAndAloneItOn
     const auto screen = guideFromUser({5});
     ASSERT_TRUE(screen);
     preview->route.reset();
-    ASSERT_TRUE(platform::ui::SimulatedUser::tap(screen->endButton()));
+    ASSERT_TRUE(platform::ui::ShownViews::tapText(*window, platform::localized("End")));
     settle();
     EXPECT_EQ(navigation->topViewController(), preview.get());
     ASSERT_TRUE(preview->route);
@@ -139,7 +141,7 @@ TEST_F(NavigationScreen, EndingHandsTheEnginesRouteToThePreviewBelowAndAloneItOn
     auto own = std::make_shared<platform::ui::NavigationController>(alone);
     window->setRootViewController(own);
     settle();
-    ASSERT_TRUE(platform::ui::SimulatedUser::tap(alone->endButton()));
+    ASSERT_TRUE(platform::ui::ShownViews::tapText(*window, platform::localized("End")));
     settle();
     EXPECT_EQ(own->topViewController(), alone.get());
 }
@@ -148,6 +150,7 @@ TEST_F(NavigationScreen, TappingAPoiShowsItsNameAndTappingItAgainRemovesIt) {
     const auto screen = guideFromUser({5});
     ASSERT_TRUE(screen);
     const auto first = storedPlace(3), second = storedPlace(4);
+    // The map kit's report of marker taps: the markers are drawn by the map kit, not views.
     screen->poiClicked(first->idPoi(), nullptr, "map");
     screen->poiClicked(second->idPoi(), nullptr, "map");
     screen->poiClicked(second->idPoi(), nullptr, "map");
@@ -163,14 +166,15 @@ TEST_F(NavigationScreen, TheSoundSwitchFlipsAndTheFasterRouteIsTakenOnlyWhenChos
     ASSERT_TRUE(screen);
     auto& sound = screen->soundButton();
     EXPECT_EQ(sound.accessibilityValue(), "on");
-    ASSERT_TRUE(platform::ui::SimulatedUser::tap(sound));
+    ASSERT_TRUE(platform::ui::ShownViews::tapAccessibilityLabel(*window, platform::localized("audio")));
     EXPECT_FALSE(sound.isSelected());
     EXPECT_EQ(sound.accessibilityValue(), "off");
-    ASSERT_TRUE(platform::ui::SimulatedUser::tap(sound));
+    ASSERT_TRUE(platform::ui::ShownViews::tapAccessibilityLabel(*window, platform::localized("audio")));
     EXPECT_EQ(sound.accessibilityValue(), "on");
 
     std::vector<bool> decisions;
     const auto offer = [&] {
+        // The engine's offer of a faster route; the answer is tapped in its alert.
         screen->shorterRouteAvailable(120, [&](bool take) { decisions.push_back(take); });
         settle();
         return dynamic_cast<CustomAlertViewController*>(navigation->presentedViewController());
@@ -231,6 +235,7 @@ TEST_F(NavigationScreen, AHiddenStepIsSkippedAsNextShowsEnRouteOnTheBusAndAtTheE
         PointInRoute point;
         point.stepIndex = stepIndex;
         point.pos = route->stretchs[0].steps[static_cast<size_t>(stepIndex)].geometry.points.front();
+        // The engine's report of a matched position: no finger.
         screen->updateRouteInfoIn(point, stepIndex, {}, {route, 0, false});
         settle();
     };
@@ -268,6 +273,7 @@ TEST_F(NavigationScreen, TheHeaderSaysNowFromFourMetresToTheManoeuvre) {
         point.stepIndex = 0;
         const auto start = first.geometry.points.front();
         point.pos = platform::NTMapPos(start.getX() + first.distance - row.metresLeft, start.getY());
+        // The engine's report of a matched position: no finger.
         screen->updateRouteInfoIn(point, 0, {}, {route, 0, false});
         settle();
         EXPECT_EQ(screen->whenInstLabel().text(), row.when) << row.metresLeft << " m before the turn";
@@ -289,6 +295,7 @@ TEST_F(NavigationScreen, AWrappedInstructionStartsBelowTheNowLine) {
     PointInRoute point;
     point.stepIndex = 0;
     point.pos = first.geometry.points.back();
+    // The engine's report of a matched position: no finger.
     screen->updateRouteInfoIn(point, 0, {}, {route, 0, false});
     settle();
     ASSERT_EQ(screen->whenInstLabel().text(), "Ahora");
@@ -318,8 +325,8 @@ TEST_F(NavigationScreen, AWrappedInstructionStartsBelowTheNowLine) {
 
 // The speech rules on virtual time, each row well after the one before, so nothing is being said.
 TEST_F(NavigationScreen, EachInstructionIsAnnouncedEarlyAboveTheThresholdAndFinallyWithin14Metres) {
-    std::shared_ptr<platform::SpeechSynthesizer> made;
-    RouteAnnouncer announcer([&] { return made = std::make_shared<platform::SpeechSynthesizer>(); });
+    const auto kept = std::make_shared<KeptVoice>();
+    RouteAnnouncer announcer(kept);
     announcer.setSaidTwiceDistance(50);
     struct Row {
         int distance, number;
@@ -339,9 +346,9 @@ TEST_F(NavigationScreen, EachInstructionIsAnnouncedEarlyAboveTheThresholdAndFina
         {60, 0, "in 60 metres, go"},  // two numbers back: both flags cleared
     };
     for (const auto& row : rows) {
-        const auto before = made ? made->log().size() : 0u;
+        const auto before = kept->made ? kept->made->log().size() : 0u;
         announcer.instructionToSpeech("Go", row.distance, row.number);
-        const auto log = made ? made->log() : std::vector<platform::SpokenUtterance>{};
+        const auto log = kept->made ? kept->made->log() : std::vector<platform::SpokenUtterance>{};
         if (row.said.empty()) {
             EXPECT_EQ(log.size(), before) << row.distance << " m, number " << row.number;
         } else {
@@ -355,7 +362,7 @@ TEST_F(NavigationScreen, EachInstructionIsAnnouncedEarlyAboveTheThresholdAndFina
     announcer.instructionToSpeech("Turn", 16, 7);
     announcer.instructionToSpeech("Turn", 14, 8);
     executor.advanceBy(30);
-    const auto log = made->log();
+    const auto log = kept->made->log();
     EXPECT_EQ(log.back().text, "in 16 metres, turn");
     EXPECT_EQ(log.back().outcome, platform::UtteranceOutcome::finished);
     EXPECT_GT(*log.back().endTime - log.back().startTime, 0.5) << "the audio and the half-second pause";

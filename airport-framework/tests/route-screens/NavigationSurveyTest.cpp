@@ -9,11 +9,15 @@
 #include "ViewControllers/Survey/SurveyLaunchAnalysis.h"
 #include "ViewControllers/Survey/SurveyViewController.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Localization.h"
+#include "platform/ui/testing/ShownViews.h"
 #include "platform/ui/testing/SimulatedUser.h"
 
 namespace palvexa::testing {
 namespace {
 
+using platform::localized;
+using platform::ui::ShownViews;
 using platform::ui::SimulatedUser;
 
 class NavigationSurvey : public NavigationScreenTest {
@@ -25,7 +29,7 @@ protected:
         const auto screen = guideFromUser({5});
         if (!screen) return nullptr;
         const int last = static_cast<int>(screen->turnByTurn()->progress().route->stretchs.size()) - 1;
-        screen->endOfStretchRoute(last);
+        screen->endOfStretchRoute(last);  // the engine's report of the arrival: no finger
         settle();
         auto* alert = dynamic_cast<CustomAlertViewController*>(navigation->presentedViewController());
         EXPECT_NE(alert, nullptr);
@@ -48,13 +52,16 @@ TEST_F(NavigationSurvey, WithoutARecordItIsOfferedAndTheStarsAreSentBeforeThePre
     ASSERT_NE(survey, nullptr);
     EXPECT_EQ(survey->modalPresentationStyle(), platform::ui::ModalPresentationStyle::fullScreen);
     picture("navigation-survey");
-    survey->selection(3);  // four stars
-    ASSERT_TRUE(SimulatedUser::tap(*survey->sendButton));
+    // Four stars: the finger lands on the fourth, whose touches the strip above the stars takes.
+    auto* fourth = ShownViews::withAccessibilityLabel(*window, localized("Well"));
+    ASSERT_NE(fourth, nullptr);
+    ASSERT_TRUE(SimulatedUser::tap(*window, fourth->convert(fourth->bounds(), nullptr).center()));
+    ASSERT_TRUE(ShownViews::tapText(*window, localized("Send rating")));
     settle();
     EXPECT_EQ(analytics->count(SurveyViewController::kSendEvent), 1);
     EXPECT_EQ(counter(), 0) << "a rating starts the count again";
     const int restarts = map->drawn->clearings;
-    ASSERT_TRUE(SimulatedUser::tap(*survey->sendButton));  // "Continue using the app"
+    ASSERT_TRUE(ShownViews::tapText(*window, localized("Continue using the app")));
     settle();
     EXPECT_EQ(map->drawn->clearings, restarts) << "ended guidance does not start again as the survey closes";
     EXPECT_EQ(navigation->presentedViewController(), nullptr);
@@ -74,7 +81,7 @@ TEST_F(NavigationSurvey, AfterARatingTwoEndsAreCountedWithoutOfferingAndADayLate
     executor.clock().advance(SurveyLaunchAnalysis::kDaySeconds);
     auto* survey = arriveAndConfirm();
     ASSERT_NE(survey, nullptr);
-    ASSERT_TRUE(SimulatedUser::tap(*survey->skipButton));
+    ASSERT_TRUE(ShownViews::tapText(*window, localized("Skip")));
     settle();
     EXPECT_EQ(analytics->count(SurveyViewController::kSkipEvent), 1);
     EXPECT_EQ(analytics->count(SurveyViewController::kSendEvent), 0);
@@ -85,7 +92,7 @@ TEST_F(NavigationSurvey, EndingMoreThan30MetresShortNeverOffersIt) {
     const auto screen = guideFromUser({5});
     ASSERT_TRUE(screen);
     ASSERT_GT(screen->lastDistance(), 30);
-    ASSERT_TRUE(SimulatedUser::tap(screen->endButton()));
+    ASSERT_TRUE(ShownViews::tapText(*window, localized("End")));
     settle();
     EXPECT_EQ(navigation->presentedViewController(), nullptr);
     EXPECT_EQ(navigation->topViewController(), preview.get());

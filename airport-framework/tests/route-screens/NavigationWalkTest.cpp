@@ -29,6 +29,8 @@
 #include "platform/speech/WavFile.h"
 #include "platform/testing/PicturesFolder.h"
 #include "platform/ui/testing/PictureProbes.h"
+#include "platform/foundation/Localization.h"
+#include "platform/ui/testing/ShownViews.h"
 #include "platform/ui/testing/SimulatedUser.h"
 
 namespace palvexa::testing {
@@ -167,7 +169,7 @@ std::string announcedInstruction(const std::string& text) {
 }
 
 TEST_F(NavigationWalk, StartAndGuidanceThroughAStopToAGate) {
-    soundFile = platform::testing::soundsFolder() / "navigation.wav";
+    voice->soundFile = platform::testing::soundsFolder() / "navigation.wav";
     const auto origin = placeOn(1, 101), stop = placeOn(1, 102), gate = placeOn(1, 103);
     name(stop, "Farmacia Salidas");
     const auto route = *routeFrom(indoorAt(origin), {storedPlace(stop), storedPlace(gate)});
@@ -260,7 +262,7 @@ TEST_F(NavigationWalk, StartAndGuidanceThroughAStopToAGate) {
     for (const auto& [instruction, count] : final) EXPECT_LE(count, steps[instruction]) << instruction;
 
     // The file holds the speech: as long as the log, and loud where something was said.
-    const auto wav = platform::readWav(*soundFile);
+    const auto wav = platform::readWav(*voice->soundFile);
     ASSERT_TRUE(wav);
     const double seconds = static_cast<double>(wav->samples.size()) / wav->sampleRate;
     EXPECT_NEAR(seconds, *log.back().endTime - log.front().startTime, 1);
@@ -446,7 +448,8 @@ protected:
         const auto origin = placeOn(1, 101), destination = placeOn(1, 101, 3);
         const auto route = *routeFrom(indoorAt(origin), {storedPlace(destination)});
         const auto screen = start(route, indoorAt(origin));
-        if (!soundOn) EXPECT_TRUE(platform::ui::SimulatedUser::tap(screen->soundButton()));
+        if (!soundOn)
+            EXPECT_TRUE(platform::ui::ShownViews::tapAccessibilityLabel(*window, platform::localized("audio")));
         auto positions = RouteWalker::walk(route);
         positions.resize(10);
         for (int i = 0; i < 6; ++i) {

@@ -25,6 +25,8 @@
 #include "platform/sensors/Geocoder.h"
 #include "platform/sensors/LocationHardware.h"
 #include "platform/sensors/OutdoorDirections.h"
+#include "platform/foundation/Localization.h"
+#include "platform/ui/testing/ShownViews.h"
 #include "platform/ui/testing/SimulatedUser.h"
 
 namespace palvexa::testing {
@@ -34,6 +36,11 @@ using platform::ui::SimulatedUser;
 using Names = std::vector<std::string>;
 
 constexpr double kOutdoorSeconds = 1800;
+
+struct CountingRegionStops : RegionMonitoring {
+    void stopAllRegionMonitoring() override { ++stops; }
+    int stops = 0;
+};
 
 class OutdoorHandOffTest : public PreviewOnStoredAirportTest {
 protected:
@@ -71,7 +78,7 @@ protected:
             return TransitionPoint{point->lon, point->lat, point->level};
         };
         neighbours.calculatorSources.outdoorLeg = RouteCalculator::outdoorLegFrom(outdoor);
-        neighbours.stopAllRegionMonitoring = [this] { ++regionStops; };
+        neighbours.regionMonitoring = regions;
     }
     void TearDown() override {
         Console::setSink(nullptr);
@@ -113,13 +120,13 @@ protected:
         location->position = outside;
         openFromCard(places[2]);
         if (asMarker) screen->listOfpois = {std::make_shared<PoiInMap>(*places[2])};
-        screen->userPositionChosen(location->position);
+        screen->userPositionChosen(location->position);  // as the search's "your location" row hands it
         settle();
         ASSERT_TRUE(screen->route);
         ASSERT_TRUE(screen->route->outdoorRoute);
     }
     CustomAlertViewController* start() {
-        EXPECT_TRUE(SimulatedUser::tap(screen->footerView().startRouteButton()));
+        EXPECT_TRUE(platform::ui::ShownViews::tapText(*window, platform::localized("Start")));
         settle();
         return dynamic_cast<CustomAlertViewController*>(navigation->presentedViewController());
     }
@@ -141,7 +148,7 @@ protected:
     }
 
     std::shared_ptr<platform::RecordingURLOpener> opener;
-    int regionStops = 0;
+    std::shared_ptr<CountingRegionStops> regions = std::make_shared<CountingRegionStops>();
     Names console;
 };
 
@@ -187,7 +194,7 @@ TEST_F(OutdoorHandOffTest, AChosenAppGetsTheLinkAfterTheTransitionIsSavedAndArme
     EXPECT_EQ(saved->genericUUID, "F7826DA6-4FA2-4E98-8024-BC5B71E0893E");
     EXPECT_EQ(pending(), (Names{saved->notificationIdentifier(OutdoorTransitionManager::airportAreaSuffix),
                                 saved->notificationIdentifier(OutdoorTransitionManager::entranceSuffix)}));
-    EXPECT_EQ(regionStops, 0) << "no transition was registered before";
+    EXPECT_EQ(regions->stops, 0) << "no transition was registered before";
 
     ASSERT_EQ(opener->opened().size(), 1u);
     const auto link = opener->opened().front();
@@ -233,7 +240,7 @@ TEST_F(OutdoorHandOffTest, ATransitionThatCannotBeSavedSchedulesNothingAndStillH
     Names titles;
     ASSERT_TRUE(SimulatedUser::tap(*buttons(*chooser, titles).at("Maps")));
     settle();
-    EXPECT_EQ(regionStops, 1) << "the earlier transition's regions stop";
+    EXPECT_EQ(regions->stops, 1) << "the earlier transition's regions stop";
     EXPECT_EQ(OutdoorTransitionManager::currentSaved()->identifier, earlier.identifier);
     EXPECT_TRUE(pending().empty()) << "no notifications without their saved transition";
     EXPECT_EQ(console, (Names{"The outdoor transition could not be saved; its notifications are not scheduled"}));

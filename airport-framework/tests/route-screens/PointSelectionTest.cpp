@@ -10,13 +10,15 @@
 #include "PreviewOnStoredAirport.h"
 #include "ViewControllers/Boxes/MultiPoiBoxVController.h"
 #include "ViewControllers/SearchViewControllers/EmbededViewController/ListResultViewController.h"
-#include "ViewControllers/SearchViewControllers/EmbededViewController/StartSearchTVController.h"
 #include "ViewControllers/SearchViewControllers/MainSearchViewController.h"
+#include "platform/foundation/Localization.h"
+#include "platform/ui/testing/ShownViews.h"
 #include "platform/ui/testing/SimulatedUser.h"
 
 namespace palvexa::testing {
 namespace {
 
+using platform::ui::ShownViews;
 using platform::ui::SimulatedUser;
 using Position = PreRouteViewController::PointPosition;
 
@@ -32,16 +34,13 @@ TEST_F(PointSelectionTest, FromTheCardTheSearchGivesTheUsersOriginAndTheBoxAStop
     EXPECT_EQ(rows(), (std::vector<std::string>{"Choose starting point", name(2)}));
 
     // The origin row opens the search, which offers the user's own position.
-    ASSERT_TRUE(SimulatedUser::tap(*screen->headerView().pointsTableView().cellForRow({0, 0})));
+    ASSERT_TRUE(ShownViews::tapText(*window, "Choose starting point"));
     settle();
     auto* search = shownSearch(*navigation);
     ASSERT_NE(search, nullptr);
     EXPECT_TRUE(search->userPositionSelectable);
-    auto* start = dynamic_cast<StartSearchTVController*>(search->startSearchTVC.get());
-    ASSERT_NE(start, nullptr);
     picture("point-selection-search");
-    ASSERT_NE(start->tableView->cellForRow({0, 0}), nullptr);
-    ASSERT_TRUE(SimulatedUser::tap(*start->tableView->cellForRow({0, 0})));
+    ASSERT_TRUE(ShownViews::tapText(*window, platform::localized("YOUR LOCATION")));
     settle();
     EXPECT_EQ(navigation->topViewController(), screen.get());
     ASSERT_TRUE(screen->route);
@@ -49,9 +48,9 @@ TEST_F(PointSelectionTest, FromTheCardTheSearchGivesTheUsersOriginAndTheBoxAStop
     EXPECT_EQ(rows(), (std::vector<std::string>{"Your location", name(2)}));
 
     // A stop: the placeholder row in edit mode, a search by name, the box's route button.
-    ASSERT_TRUE(SimulatedUser::tap(screen->headerView().addPointToVisitButton()));
+    ASSERT_TRUE(ShownViews::tapAccessibilityLabel(*window, platform::localized("add stops")));
     window->layoutIfNeeded();
-    ASSERT_TRUE(SimulatedUser::tap(*screen->headerView().pointsTableView().cellForRow({0, 1})));
+    ASSERT_TRUE(ShownViews::tapText(*window, "Select a stop"));
     EXPECT_EQ(screen->indexSelected(), Position::preLast);
     settle();
     search = shownSearch(*navigation);
@@ -72,7 +71,8 @@ TEST_F(PointSelectionTest, FromTheCardTheSearchGivesTheUsersOriginAndTheBoxAStop
     ASSERT_TRUE(SimulatedUser::tap(*list.cellForRow(path)));
     settle();
     EXPECT_EQ(navigation->topViewController(), screen.get());
-    auto& box = screen->multiPoiVC();
+    ASSERT_NE(screen->multiPoiVC(), nullptr);
+    auto& box = *screen->multiPoiVC();
     ASSERT_EQ(box.currentPois().size(), 1u);
     EXPECT_EQ(box.currentPois().front()->idPoi(), places[1]->idPoi());
     EXPECT_EQ(box.multiboxDetailDefaulText, "Select as stop");
@@ -81,7 +81,7 @@ TEST_F(PointSelectionTest, FromTheCardTheSearchGivesTheUsersOriginAndTheBoxAStop
     EXPECT_TRUE(screen->footerView().accessibilityElementsHidden());
     picture("point-selection-stop-box");
 
-    box.routeButtonPressed(*box.routeButton);
+    ASSERT_TRUE(ShownViews::tapText(*window, "Select as stop"));
     settle();
     EXPECT_FALSE(screen->footerView().accessibilityElementsHidden());
     EXPECT_EQ(listIds(), (std::vector<std::int64_t>{places[1]->idPoi(), places[2]->idPoi()}));
@@ -97,22 +97,24 @@ TEST_F(PointSelectionTest, AMarkerTapProposesTheRoleOfTheModeAndANewDestinationI
     map->tapMarker(places[1]->idPoi());  // no route yet: the origin
     settle();
     EXPECT_EQ(screen->indexSelected(), Position::first);
-    EXPECT_EQ(screen->multiPoiVC().routeButton->detailLabelText(), "Select as origin");
+    ASSERT_NE(screen->multiPoiVC(), nullptr);
+    EXPECT_EQ(screen->multiPoiVC()->routeButton->detailLabelText(), "Select as origin");
 
+    // The origin as the search's "your location" row hands it (tapped in the test above).
     screen->userPositionChosen(location->position);
     settle();
     ASSERT_TRUE(screen->route && screen->route->isUserOrigin);
     map->tapMarker(999'999'999);  // not stored: nothing
     settle();
     EXPECT_EQ(screen->indexSelected(), Position::last);
-    EXPECT_EQ(screen->multiPoiVC().currentPois().front()->idPoi(), places[1]->idPoi());
+    EXPECT_EQ(screen->multiPoiVC()->currentPois().front()->idPoi(), places[1]->idPoi());
 
     map->tapMarker(places[1]->idPoi());
     settle();
-    auto& box = screen->multiPoiVC();
+    auto& box = *screen->multiPoiVC();
     EXPECT_EQ(box.routeButton->detailLabelText(), "Select as destination");
     EXPECT_TRUE(box.isDestinationSelection);
-    box.routeButtonPressed(*box.routeButton);
+    ASSERT_TRUE(ShownViews::tapText(*window, "Select as destination"));
     settle();
     EXPECT_EQ(listIds(), (std::vector<std::int64_t>{places[1]->idPoi()}));
     ASSERT_FALSE(analytics->events.empty());
@@ -121,7 +123,7 @@ TEST_F(PointSelectionTest, AMarkerTapProposesTheRoleOfTheModeAndANewDestinationI
     EXPECT_EQ(parameters.at("origin_id"), platform::Value(std::int64_t{-1}));
     EXPECT_EQ(parameters.at("destination_id"), platform::Value(places[1]->idPoi()));
 
-    ASSERT_TRUE(SimulatedUser::tap(screen->headerView().addPointToVisitButton()));
+    ASSERT_TRUE(ShownViews::tapAccessibilityLabel(*window, platform::localized("add stops")));
     map->tapMarker(places[2]->idPoi());
     settle();
     EXPECT_EQ(screen->indexSelected(), Position::preLast);
@@ -133,10 +135,11 @@ TEST_F(PointSelectionTest, AMarkerTapProposesTheRoleOfTheModeAndANewDestinationI
 TEST_F(PointSelectionTest, TheUsersPositionFromTheSearchDropsTheStopsAndNeedsAPosition) {
     location->position = indoorBeside(*places[0]);
     openFromCard(places[2]);
-    screen->userPositionChosen(location->position);
+    screen->userPositionChosen(location->position);  // as the search's "your location" row hands it
     settle();
     screen->listOfpois = {pointToVisit(places[1]), pointToVisit(places[2])};
     const auto chooseUser = [&] {
+        // Opened directly: the rows that open it would first enter edit mode over the list set by hand.
         screen->searchButtonPressed(Position::preLast);
         settle();
         postSearchSelection({}, true);

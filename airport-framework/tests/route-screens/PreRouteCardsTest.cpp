@@ -178,7 +178,7 @@ TEST_F(PreRouteCardsTest, ThePreviewButtonDimsWhilePressedAndDropsItsBorder) {
     auto& button = footer->seeInstructionsButton();
     EXPECT_TRUE(button.hasBorder());
     EXPECT_EQ(button.layer().borderWidth(), 1);
-    button.setHighlighted(true);
+    button.setHighlighted(true);  // held down: the harness taps, it does not hold
     EXPECT_FLOAT_EQ(button.layer().opacity(), 0.6f);
     button.setHighlighted(false);
     EXPECT_FLOAT_EQ(button.layer().opacity(), 1.0f);

@@ -17,11 +17,13 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Traits.h"
+#include "platform/ui/testing/ShownViews.h"
 #include "platform/ui/testing/SimulatedUser.h"
 
 namespace palvexa::testing {
 namespace {
 
+using platform::ui::ShownViews;
 using platform::ui::SimulatedUser;
 using Position = PreRouteViewController::PointPosition;
 
@@ -40,6 +42,19 @@ struct RecordingMap : PreRouteMap {
     void setPoiClickDelegate(std::weak_ptr<VectorObjectClickDelegate>) override {}
 };
 
+// The point selection: counts the searches it is asked for and pushes none, so the preview stays shown.
+struct CountingSearches : PreRoutePointSelection {
+    std::shared_ptr<platform::ui::ViewController> makeSearchScreen(bool) override {
+        ++opened;
+        return nullptr;
+    }
+    std::shared_ptr<MultiPoiBoxVController> makeBox(platform::ui::WeakRef<MultiPoiBoxOpener>) override {
+        return nullptr;
+    }
+    std::shared_ptr<platform::ManagedObjectContext> viewContext() const override { return nullptr; }
+    int opened = 0;
+};
+
 class PreRouteScreenTest : public RouteScreensTest {
 protected:
     PreRouteScreenTest() {
@@ -48,7 +63,7 @@ protected:
         neighbours.map = map;
         neighbours.calculatorSources.openAirport = [this] { return airportOpen ? airport : nullptr; };
         neighbours.calculatorSources.openAirportControls = [] { return std::nullopt; };
-        neighbours.openPointSelection = [this](Position role) { roles.push_back(role); };
+        neighbours.pointSelection = searches;
     }
     void SetUp() override { screen = std::make_shared<PreRouteViewController>(neighbours); }
     ~PreRouteScreenTest() override { PMROption::saveValue({0}); }
@@ -60,7 +75,7 @@ protected:
     bool airportOpen = true;  // for the calculator
     std::shared_ptr<PreRouteViewController> screen;
     std::shared_ptr<RecordingMap> map = std::make_shared<RecordingMap>();
-    std::vector<Position> roles;
+    std::shared_ptr<CountingSearches> searches = std::make_shared<CountingSearches>();
 
     // As the map's card opens it: the destination alone and the card's route, if any.
     void openFromCard(std::shared_ptr<const PointToVisit> destination, std::optional<Route> route = std::nullopt) {
@@ -106,9 +121,11 @@ TEST_F(PreRouteScreenTest, FromTheCardItAsksForTheOriginAndRoutesFromTheUsersPos
     EXPECT_TRUE(screen->cardsOpen());
     picture("pre-route-choose-origin");
 
-    ASSERT_TRUE(SimulatedUser::tap(*screen->headerView().pointsTableView().cellForRow({0, 1})));
-    EXPECT_EQ(roles, (std::vector<Position>{Position::first}));
+    ASSERT_TRUE(ShownViews::tapText(*window, nameOf(5)));
+    EXPECT_EQ(searches->opened, 1);
+    EXPECT_EQ(screen->indexSelected(), Position::first);
 
+    // The point selection's answer (its search and box are PointSelectionTest's).
     screen->userPositionChosen(indoorAt(0));
     settle();
     ASSERT_TRUE(screen->route);
@@ -143,6 +160,7 @@ TEST_F(PreRouteScreenTest, WithVoiceOverTheReaderGoesToThePointsOrToTheRoutesFoo
     EXPECT_FALSE(screen->headerView().iconsTableView().showsVerticalScrollIndicator());
     EXPECT_EQ(lastPosted(), (std::pair<Kind, View*>{Kind::screenChanged, &screen->headerView().pointsTableView()}));
 
+    // The point selection's answer, as its search or box gives it (those are PointSelectionTest's).
     screen->userPositionChosen(indoorAt(0));
     settle();
     ASSERT_TRUE(screen->route);
@@ -157,15 +175,17 @@ TEST_F(PreRouteScreenTest, WithVoiceOverTheReaderGoesToThePointsOrToTheRoutesFoo
 
 TEST_F(PreRouteScreenTest, AStopChosenInEditModeGoesBeforeTheDestination) {
     fromUserTo({5});
-    ASSERT_TRUE(SimulatedUser::tap(screen->headerView().addPointToVisitButton()));
+    ASSERT_TRUE(ShownViews::tapAccessibilityLabel(*window, platform::localized("add stops")));
     EXPECT_TRUE(screen->isEditing());
     EXPECT_EQ(screen->footerState().kind, PreRouteFooter::State::Kind::selectStop);
     EXPECT_EQ(rows(), (std::vector<std::string>{"Your location", "Select a stop", nameOf(5)}));
     EXPECT_EQ(map->calls.back(), "hideButtons");
     picture("pre-route-edit");
 
-    screen->didSelectRow(screen->headerView().pointsTableView(), {0, 1});
-    EXPECT_EQ(roles.back(), Position::preLast);
+    ASSERT_TRUE(ShownViews::tapText(*window, "Select a stop"));
+    EXPECT_EQ(searches->opened, 1);
+    EXPECT_EQ(screen->indexSelected(), Position::preLast);
+    // The point selection's answer, as its search or box gives it (those are PointSelectionTest's).
     screen->pointChosen(storedPlace(3), indoorAt(0));
     settle();
     EXPECT_EQ(listNames(), (std::vector<std::string>{nameOf(3), nameOf(5)}));
@@ -173,17 +193,18 @@ TEST_F(PreRouteScreenTest, AStopChosenInEditModeGoesBeforeTheDestination) {
     EXPECT_EQ(screen->route->stretchs.size(), 2u);
     EXPECT_EQ(rows(), (std::vector<std::string>{"Your location", nameOf(3), "Select a stop", nameOf(5)}));
 
-    ASSERT_TRUE(SimulatedUser::tap(screen->headerView().endEditingButton()));
+    ASSERT_TRUE(ShownViews::tapText(*window, platform::localized("end editing")));
     EXPECT_EQ(rows(), (std::vector<std::string>{"Your location", nameOf(3), nameOf(5)}));
 }
 
 TEST_F(PreRouteScreenTest, DeletingAndMovingEditTheListTheTableShows) {
     fromUserTo({3, 5});
-    ASSERT_TRUE(SimulatedUser::tap(screen->headerView().addPointToVisitButton()));
+    ASSERT_TRUE(ShownViews::tapAccessibilityLabel(*window, platform::localized("add stops")));
     auto& table = screen->headerView().pointsTableView();
     // A stop chosen but not yet routed: the table shows three places while the route has two.
-    screen->indexSelected();
-    screen->didSelectRow(table, {0, 2});
+    ASSERT_TRUE(ShownViews::tapText(*window, "Select a stop"));
+    EXPECT_EQ(screen->indexSelected(), Position::preLast);
+    // The point selection's answer, as its search or box gives it (those are PointSelectionTest's).
     screen->pointChosen(storedPlace(7), indoorAt(0));
     ASSERT_EQ(screen->route->pois.size(), 2u);
     EXPECT_EQ(listNames(), (std::vector<std::string>{nameOf(3), nameOf(7), nameOf(5)}));
@@ -207,6 +228,7 @@ TEST_F(PreRouteScreenTest, ALegTheRouterCannotJoinShowsTheAlertWhoseOkLeaves) {
     // Without an open airport the calculator has no routing graph: every leg fails.
     airportOpen = false;
     openFromCard(storedPlace(5));
+    // The point selection's answer, as its search or box gives it (those are PointSelectionTest's).
     screen->userPositionChosen(indoorAt(0));
     settle();
     auto* alert = dynamic_cast<platform::ui::AlertController*>(navigation->presentedViewController());
@@ -256,14 +278,14 @@ TEST_F(PreRouteScreenTest, CardsStartOffScreenAndMoveAsideInLandscape) {
 
 TEST_F(PreRouteScreenTest, ClosingInEditModeOnlyEndsItOtherwiseItLeavesAndDropsLateResults) {
     fromUserTo({3, 5});
-    ASSERT_TRUE(SimulatedUser::tap(screen->headerView().addPointToVisitButton()));
-    ASSERT_TRUE(SimulatedUser::tap(screen->footerView().closeButton()));
+    ASSERT_TRUE(ShownViews::tapAccessibilityLabel(*window, platform::localized("add stops")));
+    ASSERT_TRUE(ShownViews::tapAccessibilityLabel(*window, platform::localized("close")));
     EXPECT_FALSE(screen->isEditing());
     EXPECT_EQ(navigation->topViewController(), screen.get());
 
     screen->userPositionChosen(indoorAt(0));  // its result arrives after the close
     const auto drawn = map->drawn.size();
-    ASSERT_TRUE(SimulatedUser::tap(screen->footerView().closeButton()));
+    ASSERT_TRUE(ShownViews::tapAccessibilityLabel(*window, platform::localized("close")));
     settle();
     EXPECT_EQ(navigation->topViewController(), mapScreen.get());
     EXPECT_EQ(map->drawn.size(), drawn);
@@ -275,21 +297,19 @@ class PreRouteStartTest : public PreRouteScreenTest {
 protected:
     PreRouteStartTest() {
         _IndoorAnalytics::registerSink(analytics);
-        neighbours.makeNavigationScreen = [this](const Route& route, const auto&, auto) {
-            guided.push_back(route);
-            return std::make_shared<platform::ui::ViewController>();
-        };
+        neighbours.navigationScreens = navigationScreens;
     }
     ~PreRouteStartTest() override { _IndoorAnalytics::registerSink(nullptr); }
 
     std::shared_ptr<RecordedEvents> analytics = std::make_shared<RecordedEvents>();
-    std::vector<Route> guided;
+    std::shared_ptr<RecordingNavigationScreens> navigationScreens = std::make_shared<RecordingNavigationScreens>();
+    const std::vector<Route>& guided = navigationScreens->guided;
 };
 
 TEST_F(PreRouteStartTest, DirectionsOpenTheListWhoseStartGuidesOnceItHasClosed) {
     fromUserTo({5});
     location->position = indoorAt(0);
-    ASSERT_TRUE(SimulatedUser::tap(screen->footerView().seeInstructionsButton()));
+    ASSERT_TRUE(ShownViews::tapText(*window, platform::localized("Directions")));
     settle();
     auto* list = dynamic_cast<InstructionViewController*>(navigation->presentedViewController());
     ASSERT_NE(list, nullptr);
@@ -299,7 +319,7 @@ TEST_F(PreRouteStartTest, DirectionsOpenTheListWhoseStartGuidesOnceItHasClosed) 
     EXPECT_EQ(analytics->events[0].second.at("origin_id"), platform::Value(std::int64_t{-1}));
     EXPECT_EQ(analytics->events[0].second.at("destination_id"), platform::Value(screen->route->pois.back()->idPoi()));
 
-    ASSERT_TRUE(SimulatedUser::tap(list->routeButton()));
+    ASSERT_TRUE(ShownViews::tapText(*window, platform::localized("Start")));
     settle();
     EXPECT_EQ(navigation->presentedViewController(), nullptr);
     ASSERT_EQ(guided.size(), 1u);
@@ -326,14 +346,14 @@ TEST_F(PreRouteStartTest, WithinFifteenMetresOfTheDestinationOnItsFloorItSaysYou
     there.buildingID = destination->building();
     there.floorLevel = destination->level();
     location->position = there;
-    screen->startRoute();
+    ASSERT_TRUE(ShownViews::tapText(*window, platform::localized("Start")));
     settle();
     EXPECT_EQ(states, (std::vector<ShowActivityState>{ShowActivityState::inDestination()}));
     EXPECT_TRUE(guided.empty());
 
     there.floorLevel = destination->level() + 1;  // the floor above
     location->position = there;
-    screen->startRoute();
+    ASSERT_TRUE(ShownViews::tapText(*window, platform::localized("Start")));
     settle();
     EXPECT_EQ(guided.size(), 1u);
     platform::NotificationCenter::defaultCenter().removeObserver(token);

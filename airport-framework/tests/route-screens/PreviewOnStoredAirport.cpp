@@ -39,6 +39,33 @@ private:
 
 }  // namespace
 
+// The real search screen and box over the stored airport and the fed position.
+class PreviewOnStoredAirportTest::StoredPointSelection final : public PreRoutePointSelection {
+public:
+    explicit StoredPointSelection(PreviewOnStoredAirportTest& test) : test_(test) {}
+    std::shared_ptr<platform::ui::ViewController> makeSearchScreen(bool userPositionSelectable) override {
+        auto search = std::make_shared<MainSearchViewController>(test_.searchServices());
+        search->userPositionSelectable = userPositionSelectable;
+        return search;
+    }
+    std::shared_ptr<MultiPoiBoxVController> makeBox(platform::ui::WeakRef<MultiPoiBoxOpener> opener) override {
+        MultiPoiBoxNeighbours neighbours;
+        neighbours.opener = opener;
+        neighbours.dataManager = test_.stored.manager;
+        neighbours.position = std::make_shared<FedPosition>(test_.location);
+        neighbours.routeSources.openAirport = [manager = test_.stored.manager] { return manager->crtAirport(); };
+        neighbours.routeSources.openAirportControls = [] { return std::nullopt; };
+        neighbours.routeSources.userPosition = [location = test_.location] { return location->position; };
+        return std::make_shared<MultiPoiBoxVController>(std::move(neighbours));
+    }
+    std::shared_ptr<platform::ManagedObjectContext> viewContext() const override {
+        return test_.stored.manager->container().viewContext();
+    }
+
+private:
+    PreviewOnStoredAirportTest& test_;
+};
+
 void PreviewOnStoredAirportTest::SetUp() {
     platform::setPreferredLanguages({"en"});
     SampleRoutePlaces::writeAirportFolder(platform::FileLocations::libraryFolder() / writtenAirport().icao,
@@ -54,7 +81,7 @@ void PreviewOnStoredAirportTest::SetUp() {
     neighbours.map = map;
     neighbours.calculatorSources.openAirport = [this] { return stored.manager->crtAirport(); };
     neighbours.calculatorSources.openAirportControls = [] { return std::nullopt; };
-    neighbours.pointSelection = selection();
+    neighbours.pointSelection = std::make_shared<StoredPointSelection>(*this);
     wire(neighbours);
     screen = std::make_shared<PreRouteViewController>(std::move(neighbours));
     show(navigation);
@@ -89,42 +116,11 @@ std::vector<std::shared_ptr<_Poi>> PreviewOnStoredAirportTest::threeNamedPoisOnA
 }
 
 SearchServices PreviewOnStoredAirportTest::searchServices() {
-    // The fed position, read at each call.
-    class FedPosition final : public UserPositionSource {
-    public:
-        explicit FedPosition(std::shared_ptr<FedLocationService> fed) : fed_(std::move(fed)) {}
-        std::optional<InLocation> userPosition() const override { return fed_->userPosition(); }
-
-    private:
-        std::shared_ptr<FedLocationService> fed_;
-    };
     SearchServices services;
     services.dataManager = stored.manager;
     services.position = std::make_shared<FedPosition>(location);
     services.startPage = std::make_shared<StartSearchPages>();
     return services;
-}
-
-PreRoutePointSelection PreviewOnStoredAirportTest::selection() {
-    PreRoutePointSelection selection;
-    selection.makeSearchScreen = [this](bool userPositionSelectable) {
-        auto search = std::make_shared<MainSearchViewController>(searchServices());
-        search->userPositionSelectable = userPositionSelectable;
-        return search;
-    };
-    selection.makeBox = [this](platform::ui::WeakRef<MultiPoiBoxOpener> opener) {
-        MultiPoiBoxNeighbours neighbours;
-        neighbours.opener = opener;
-        neighbours.dataManager = stored.manager;
-        neighbours.position = std::make_shared<FedPosition>(location);
-        neighbours.routeSources.openAirport = [this] { return stored.manager->crtAirport(); };
-        neighbours.routeSources.openAirportControls = [] { return std::nullopt; };
-        neighbours.routeSources.userPosition = [this] { return location->position; };
-        return std::make_shared<MultiPoiBoxVController>(std::move(neighbours));
-    };
-    selection.viewContext = [this] { return stored.manager->container().viewContext(); };
-    selection.userPosition = [this] { return location->position; };
-    return selection;
 }
 
 void PreviewOnStoredAirportTest::settle() {

@@ -49,7 +49,7 @@ protected:
 
     platform::ManagedObjectContext& view();
     SearchServices searchServices();
-    PreRoutePointSelection selection();
+    class StoredPointSelection;
     // A test's own neighbours for the preview, over the fixture's.
     virtual void wire(PreRouteNeighbours&) {}
     void settle();

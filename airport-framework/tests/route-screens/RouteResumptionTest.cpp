@@ -25,13 +25,24 @@ struct ResumingScreens : TransitionScreens {
     }
 };
 
+// The map screen under the resumed preview: hands out the test's preview and stack, counts the map let go.
+struct TestMapScreen : ResumingMapScreen {
+    TestMapScreen(std::shared_ptr<PreRouteViewController> preview, platform::ui::NavigationController& stack)
+        : preview(std::move(preview)), stack(stack) {}
+    std::shared_ptr<PreRouteViewController> makePreview() override { return preview; }
+    platform::ui::NavigationController* navigation() override { return &stack; }
+    void leaveMap() override { ++mapLeft; }
+    std::shared_ptr<PreRouteViewController> preview;
+    platform::ui::NavigationController& stack;
+    int mapLeft = 0;
+};
+
 class RouteResumptionTest : public PreviewOnStoredAirportTest {
 protected:
     void SetUp() override {
         PreviewOnStoredAirportTest::SetUp();
-        resumption.makePreview = [this] { return screen; };
-        resumption.navigation = [this] { return navigation.get(); };
-        resumption.leaveMap = [this] { ++mapLeft; };
+        mapScreen = std::make_shared<TestMapScreen>(screen, *navigation);
+        resumption.mapScreen = mapScreen;
         resumption.sources = screen->neighbours().calculatorSources;
         resumption.sources.userPosition = [this] { return location->position; };
     }
@@ -49,19 +60,13 @@ protected:
         return started;
     }
 
-    void wire(PreRouteNeighbours& neighbours) override {
-        neighbours.makeNavigationScreen = [this](const Route& route, const auto&, auto) {
-            guided.push_back(route);
-            guidance = std::make_shared<platform::ui::ViewController>();
-            return guidance;
-        };
-    }
+    void wire(PreRouteNeighbours& neighbours) override { neighbours.navigationScreens = navigationScreens; }
 
     PreRouteResumption resumption;
     std::shared_ptr<ResumingScreens> screens = std::make_shared<ResumingScreens>();
-    std::vector<Route> guided;
-    std::shared_ptr<platform::ui::ViewController> guidance;
-    int mapLeft = 0;
+    std::shared_ptr<TestMapScreen> mapScreen;
+    std::shared_ptr<RecordingNavigationScreens> navigationScreens = std::make_shared<RecordingNavigationScreens>();
+    const std::vector<Route>& guided = navigationScreens->guided;
 };
 
 TEST_F(RouteResumptionTest, TheRouteOpensAsThePreviewWithGuidanceOnTopAndEndingGuidanceShowsThePreview) {
@@ -73,13 +78,13 @@ TEST_F(RouteResumptionTest, TheRouteOpensAsThePreviewWithGuidanceOnTopAndEndingG
     ASSERT_EQ(stack.size(), 3u);
     EXPECT_EQ(stack[0], root);
     EXPECT_EQ(stack[1], screen);
-    EXPECT_EQ(stack[2], guidance);
+    EXPECT_EQ(stack[2], navigationScreens->made);
     ASSERT_TRUE(screen->route);
     EXPECT_TRUE(screen->route->isUserOrigin);
     EXPECT_EQ(listIds(), (std::vector<std::int64_t>{places[1]->idPoi(), places[2]->idPoi()}));
     ASSERT_EQ(guided.size(), 1u);
     EXPECT_EQ(guided[0], *screen->route) << "guidance on the preview's route";
-    EXPECT_EQ(mapLeft, 1) << "the map screen let go of the map";
+    EXPECT_EQ(mapScreen->mapLeft, 1) << "the map screen let go of the map";
     EXPECT_FALSE(OutdoorTransitionManager::currentSaved()) << "the transition ends once its route is offered";
     EXPECT_TRUE(map->calls.empty()) << "the preview under the navigation screen has not appeared";
 
@@ -98,7 +103,7 @@ TEST_F(RouteResumptionTest, WithoutAPositionNothingIsOfferedAndTheTransitionStay
     EXPECT_TRUE(screens->offered.empty());
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
     EXPECT_TRUE(OutdoorTransitionManager::currentSaved());
-    EXPECT_EQ(mapLeft, 0);
+    EXPECT_EQ(mapScreen->mapLeft, 0);
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "ModuleSandbox.h"
 #include "Module/ModuleNeighbours.h"
 #include "SampleRoutePlaces.h"
+#include "ViewControllers/PreRoute/NavigationScreenMaker.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/PictureProbes.h"
 
@@ -43,6 +45,18 @@ public:
     std::optional<InLocation> userPosition() const override { return position; }
 
     std::optional<InLocation> position;
+};
+
+// The navigation screens the preview's Start asks for: each route recorded, a plain screen made.
+struct RecordingNavigationScreens : NavigationScreenMaker {
+    std::shared_ptr<platform::ui::ViewController> makeNavigationScreen(const Route& route,
+                                                                       const RouteCalculator::Sources&,
+                                                                       std::weak_ptr<GuidedRouteReceiver>) override {
+        guided.push_back(route);
+        return made = std::make_shared<platform::ui::ViewController>();
+    }
+    std::vector<Route> guided;
+    std::shared_ptr<platform::ui::ViewController> made;  // the last
 };
 
 class RouteScreensTest : public ::testing::Test, public StoredAirportsStore {

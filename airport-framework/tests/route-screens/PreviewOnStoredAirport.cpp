@@ -27,7 +27,7 @@ namespace palvexa::testing {
 
 namespace {
 
-// The fed position as the box reads it.
+// The fed position, read at each call.
 class FedPosition final : public UserPositionSource {
 public:
     explicit FedPosition(std::shared_ptr<const FedLocationService> service) : service_(std::move(service)) {}

@@ -171,11 +171,6 @@ void SimplexSolver::noteConstant(Symbol basic, const Row& row) {
 
 Variable SimplexSolver::addVariable() { return newSymbol(Kind::external); }
 
-double SimplexSolver::value(Variable variable) const {
-    const Row* row = variable < rows_.size() ? rowOf(variable) : nullptr;
-    return row ? row->constant : 0;
-}
-
 std::optional<ConstraintHandle> SimplexSolver::addConstraint(const LinearExpression& expression, Relation relation,
                                                              double weight) {
     return insert(Constraint{0, std::nullopt, 0, expression, relation, weight}, std::nullopt);

@@ -44,7 +44,10 @@ public:
     // Sets the expression's constant. False when a required constraint no longer fits; it is then
     // removed (the handle is gone).
     bool setConstant(ConstraintHandle handle, double constant);
-    double value(Variable variable) const;
+    double value(Variable variable) const {
+        const Row* row = variable < rows_.size() ? rowOf(variable) : nullptr;
+        return row ? row->constant : 0;
+    }
 
 private:
     enum class Kind : std::uint8_t { external, slack, error, dummy };

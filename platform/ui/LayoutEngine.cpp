@@ -125,9 +125,12 @@ LinearExpression toLinear(const Expression& expression) {
     return {{expression.terms.begin(), expression.terms.begin() + expression.size}, expression.constant};
 }
 
-// Solutions land within rounding of whole points; keep them whole so frames compare exactly.
+// Solutions land within rounding of whole points; keep them whole so frames compare exactly. The nearest
+// whole number comes from adding and taking away 1.5 × 2^52 (no library call, as round() was), signed as
+// round() signs it; halves, where the two may differ, are never snapped.
 double snapped(double value) {
-    const double whole = std::round(value);
+    if (!(std::abs(value) < 0x1p51)) return value;
+    const double whole = std::copysign((value + 0x1.8p52) - 0x1.8p52, value);
     return std::abs(value - whole) < 1e-6 ? whole : value;
 }
 
@@ -144,7 +147,7 @@ double systemSpacingOf(const LayoutConstraint& constraint) {
 void LayoutEngine::layout() {
     for (int pass = 0; pass < 4; ++pass) {
         bool wrappedAgain = false;
-        for (const auto& [view, record] : solve()) {
+        for (const auto& [view, record, parent] : solve()) {
             if (record->kind != ViewKind::label || view->translatesAutoresizingMaskIntoConstraints()) continue;
             auto* label = static_cast<Label*>(view);
             wrappedAgain = label->followLaidOutWidth(label->frame().size.width) || wrappedAgain;
@@ -160,9 +163,9 @@ const std::vector<LayoutEngine::Placed>& LayoutEngine::solve() {
     changes_.clear();
     stillWanted_ = 0;
     brokenWanted_.clear();
-    collect(root_);
-    for (const auto& [view, record] : views_) {
-        wantFrame(*view, view == &root_);
+    collect(root_, nullptr);
+    for (const auto& [view, record, parent] : views_) {
+        wantFrame(*view, *record, parent);
         if (!view->translatesAutoresizingMaskIntoConstraints()) wantIntrinsicSize(*view);
         if (record->kind == ViewKind::stack) wantStack(*static_cast<StackView*>(view));
     }
@@ -188,9 +191,10 @@ const std::vector<LayoutEngine::Placed>& LayoutEngine::solve() {
     return views_;
 }
 
-void LayoutEngine::collect(View& view) {
-    views_.push_back({&view, &recordOf(view)});
-    for (const auto& subview : view.subviews()) collect(*subview);
+void LayoutEngine::collect(View& view, const ViewRecord* parent) {
+    const ViewRecord* record = &recordOf(view);
+    views_.push_back({&view, record, parent});
+    for (const auto& subview : view.subviews()) collect(*subview, record);
 }
 
 const LayoutEngine::ViewRecord& LayoutEngine::recordOf(const View& view) {
@@ -209,9 +213,16 @@ const LayoutEngine::ViewRecord& LayoutEngine::recordOf(const View& view) {
     return records_.emplace(view.layoutSerial(), ViewRecord{variables, kind}).first->second;
 }
 
+LayoutEngine::Anchor LayoutEngine::anchor(const View& view, LayoutGuideKind guide, LayoutAttribute attribute) {
+    Anchor made;
+    made.constant = addEdge(made, 1, view, recordOf(view), guide, attribute);
+    return made;
+}
+
 // Every view's edges in the root's coordinates; a scroll view's offset does not move its content's layout.
-LayoutEngine::Anchor LayoutEngine::anchor(const View& view, const ViewRecord& record, LayoutGuideKind guide,
-                                          LayoutAttribute attribute) {
+template <size_t capacity>
+double LayoutEngine::addEdge(Terms<capacity>& sum, double factor, const View& view, const ViewRecord& record,
+                             LayoutGuideKind guide, LayoutAttribute attribute) {
     const ViewVariables& v = record.variables;
     const bool rightToLeft = view.semanticContentAttribute() == SemanticContentAttribute::forceRightToLeft;
     if (attribute == LayoutAttribute::leading) attribute = rightToLeft ? LayoutAttribute::right : LayoutAttribute::left;
@@ -225,65 +236,55 @@ LayoutEngine::Anchor LayoutEngine::anchor(const View& view, const ViewRecord& re
     EdgeInsets insets;
     if (guide == LayoutGuideKind::safeArea) insets = view.safeAreaInsets();
     if (guide == LayoutGuideKind::margins) insets = view.layoutMargins();
-    Anchor made;
     switch (attribute) {
         case LayoutAttribute::left:
-            made.add(v.left, 1);
-            made.constant = insets.left;
-            break;
+            sum.add(v.left, factor);
+            return insets.left;
         case LayoutAttribute::right:
-            made.add(v.left, 1);
-            made.add(v.width, 1);
-            made.constant = -insets.right;
-            break;
+            sum.add(v.left, factor);
+            sum.add(v.width, factor);
+            return -insets.right;
         case LayoutAttribute::top:
-            made.add(v.top, 1);
-            made.constant = insets.top;
-            break;
+            sum.add(v.top, factor);
+            return insets.top;
         case LayoutAttribute::bottom:
-            made.add(v.top, 1);
-            made.add(v.height, 1);
-            made.constant = -insets.bottom;
-            break;
+            sum.add(v.top, factor);
+            sum.add(v.height, factor);
+            return -insets.bottom;
         case LayoutAttribute::width:
-            made.add(v.width, 1);
-            made.constant = -insets.left - insets.right;
-            break;
+            sum.add(v.width, factor);
+            return -insets.left - insets.right;
         case LayoutAttribute::height:
-            made.add(v.height, 1);
-            made.constant = -insets.top - insets.bottom;
-            break;
+            sum.add(v.height, factor);
+            return -insets.top - insets.bottom;
         case LayoutAttribute::centerX:
-            made.add(v.left, 1);
-            made.add(v.width, 0.5);
-            made.constant = (insets.left - insets.right) / 2;
-            break;
+            sum.add(v.left, factor);
+            sum.add(v.width, 0.5 * factor);
+            return (insets.left - insets.right) / 2;
         case LayoutAttribute::centerY:
-            made.add(v.top, 1);
-            made.add(v.height, 0.5);
-            made.constant = (insets.top - insets.bottom) / 2;
-            break;
+            sum.add(v.top, factor);
+            sum.add(v.height, 0.5 * factor);
+            return (insets.top - insets.bottom) / 2;
         case LayoutAttribute::firstBaseline:
-            made.add(v.top, 1);
-            made.constant = label->font().lineHeight() * 0.8;
-            break;
+            sum.add(v.top, factor);
+            return label->font().lineHeight() * 0.8;
         case LayoutAttribute::lastBaseline:
-            made.add(v.top, 1);
-            made.add(v.height, 1);
-            made.constant = -label->font().lineHeight() * 0.2;
-            break;
+            sum.add(v.top, factor);
+            sum.add(v.height, factor);
+            return -label->font().lineHeight() * 0.2;
         case LayoutAttribute::leading:
         case LayoutAttribute::trailing:
         case LayoutAttribute::notAnAttribute:
             break;
     }
-    return made;
+    return 0;
 }
 
 // Matched at once with what is installed: the same constraint at the same place as in the last pass
-// needs no search, and one that has not changed needs nothing more.
-void LayoutEngine::want(Key key, const Expression& expression, Relation relation, double weight,
-                        const LayoutConstraint* source, const View* view) {
+// needs no search, and one that has not changed needs nothing more. Inlined: every pass asks it for every
+// constraint, and the call cost a tenth of a pass that changes nothing.
+[[gnu::always_inline]] inline void LayoutEngine::want(Key key, const Expression& expression, Relation relation,
+                                                      double weight, const LayoutConstraint* source, const View* view) {
     const size_t place = found_.size();
     auto it = place < lastFound_.size() ? lastFound_[place] : installed_.end();
     if (it == installed_.end() || it->first != key) it = installed_.find(key);
@@ -301,9 +302,10 @@ void LayoutEngine::want(Key key, const Expression& expression, Relation relation
 }
 
 // The root keeps its size; views that translate their autoresizing mask keep the frame code gave them.
-void LayoutEngine::wantFrame(View& view, bool isRoot) {
+void LayoutEngine::wantFrame(View& view, const ViewRecord& record, const ViewRecord* parent) {
+    const bool isRoot = !parent;
     if (!isRoot && !view.translatesAutoresizingMaskIntoConstraints()) return;
-    const ViewVariables& v = variablesOf(view);
+    const ViewVariables& v = record.variables;
     const Rect frame = isRoot ? Rect({0, 0}, view.bounds().size) : view.frame();
     Expression left, top, width, height;
     left.add(v.left, 1);
@@ -315,9 +317,8 @@ void LayoutEngine::wantFrame(View& view, bool isRoot) {
     height.add(v.height, 1);
     height.constant = -frame.size.height;
     if (!isRoot) {
-        const ViewVariables& parent = variablesOf(*view.superview());
-        left.add(parent.left, -1);
-        top.add(parent.top, -1);
+        left.add(parent->variables.left, -1);
+        top.add(parent->variables.top, -1);
     }
     const std::uint64_t owner = view.layoutSerial();
     const double required = layout::kRequiredWeight;
@@ -354,19 +355,24 @@ void LayoutEngine::wantConstraint(const LayoutConstraint& constraint, size_t pla
             item = {&view, view.layoutSerial(), &recordOf(view)};
         return *item.record;
     };
-    const Anchor left =
-        anchor(*first, recordOfItem(*first, kept[0]), constraint.firstGuide(), constraint.firstAttribute());
-    Anchor right;
+    // first (relation) multiplier × second + constant, as first − multiplier × second − constant (relation) 0,
+    // summed as combine() sums two anchors.
+    Expression& expression = made_;
+    expression.size = 0;
+    const double firstConstant = addEdge(expression, 1, *first, recordOfItem(*first, kept[0]), constraint.firstGuide(),
+                                         constraint.firstAttribute());
+    const double factor = -constraint.multiplier();
+    double secondConstant = 0;
     const View* second = constraint.secondItem();
     if (second) {
-        right = anchor(*second, recordOfItem(*second, kept[1]), constraint.secondGuide(), constraint.secondAttribute());
+        secondConstant = addEdge(expression, factor, *second, recordOfItem(*second, kept[1]), constraint.secondGuide(),
+                                 constraint.secondAttribute());
     }
-    // first (relation) multiplier × second + constant, as first − multiplier × second − constant (relation) 0.
-    const double multiplier = constraint.multiplier();
-    auto expression =
-        combine<Expression>(left, -multiplier, right, -constraint.constant() - systemSpacingOf(constraint));
+    expression.constant = firstConstant;
+    expression.constant += secondConstant * factor + (-constraint.constant() - systemSpacingOf(constraint));
     // A scaled position is measured from the two views' nearest common ancestor, not from the root: a
     // centre at 0.5 × the superview's centre lies a quarter down the superview wherever it stands.
+    const double multiplier = constraint.multiplier();
     if (second && multiplier != 1 && isPosition(constraint.firstAttribute())) {
         if (const View* ancestor = commonAncestor(*first, *second)) {
             const ViewVariables& origin = variablesOf(*ancestor);
@@ -542,17 +548,17 @@ void LayoutEngine::reportBroken(const Key& key, const Wanted& wanted) {
 }
 
 void LayoutEngine::setFrames() {
-    for (const auto& [view, record] : views_) {
+    for (const auto& [view, record, parentRecord] : views_) {
         if (view == &root_ || view->translatesAutoresizingMaskIntoConstraints()) continue;
         const ViewVariables& v = record->variables;
-        const ViewVariables& parent = variablesOf(*view->superview());
+        const ViewVariables& parent = parentRecord->variables;
         const Rect frame(snapped(solver_.value(v.left) - solver_.value(parent.left)),
                          snapped(solver_.value(v.top) - solver_.value(parent.top)), snapped(solver_.value(v.width)),
                          snapped(solver_.value(v.height)));
         if (frame != view->frame()) view->setFrame(frame);
     }
     // A plain scroll view's content reaches as far as the views inside it.
-    for (const auto& [view, record] : views_) {
+    for (const auto& [view, record, parent] : views_) {
         if (record->kind != ViewKind::plainScroll) continue;
         auto* scroll = static_cast<ScrollView*>(view);
         Size content;

@@ -51,6 +51,7 @@ private:
     struct Placed {
         View* view;
         const ViewRecord* record;
+        const ViewRecord* parent;  // null for the root
     };
     // Σ coefficient × variable + constant, inline: an anchor has at most two terms, a stack's shared gap
     // between two centres five.
@@ -93,16 +94,17 @@ private:
     };
 
     const std::vector<Placed>& solve();
-    void collect(View& view);
+    void collect(View& view, const ViewRecord* parent);
     const ViewRecord& recordOf(const View& view);
     const ViewVariables& variablesOf(const View& view) { return recordOf(view).variables; }
-    Anchor anchor(const View& view, LayoutGuideKind guide, LayoutAttribute attribute) {
-        return anchor(view, recordOf(view), guide, attribute);
-    }
-    Anchor anchor(const View& view, const ViewRecord& record, LayoutGuideKind guide, LayoutAttribute attribute);
+    Anchor anchor(const View& view, LayoutGuideKind guide, LayoutAttribute attribute);
+    // Adds an edge's terms, times the factor, to the sum and returns the edge's own constant.
+    template <size_t capacity>
+    double addEdge(Terms<capacity>& sum, double factor, const View& view, const ViewRecord& record,
+                   LayoutGuideKind guide, LayoutAttribute attribute);
     void want(Key key, const Expression& expression, layout::Relation relation, double weight,
               const LayoutConstraint* source = nullptr, const View* view = nullptr);
-    void wantFrame(View& view, bool isRoot);
+    void wantFrame(View& view, const ViewRecord& record, const ViewRecord* parent);
     void wantIntrinsicSize(View& view);
     void wantConstraint(const LayoutConstraint& constraint, size_t place);
     void wantStack(StackView& stack);
@@ -127,6 +129,9 @@ private:
     std::vector<const LayoutConstraint*> active_;
     std::vector<std::pair<const LayoutConstraint*, std::uint64_t>> activeFound_, activeSeen_;
     std::vector<std::array<ItemRecord, 2>> itemRecords_;
+    // A constraint's expression is made here: clearing a new one's six terms for each constraint of each
+    // pass costs more than making it. Terms past its size are left from earlier ones and never read.
+    Expression made_;
     std::uint64_t pass_ = 0;
 };
 

@@ -40,7 +40,19 @@ void SimplexSolver::Row::add(Symbol symbol, double coefficient, const CellWatch&
 // than a search: the same sums in the same order, the same cells left and in the same order.
 void SimplexSolver::Row::add(const Row& row, double factor, const CellWatch& watch) {
     constant += row.constant * factor;
-    if (cells.size() * row.cells.size() <= 16) {
+    if (cells.empty()) {
+        // Nothing to meet: every cell is new (a new row made from a long one, which gains a few more).
+        cells.reserve(row.cells.size() + 4);
+        for (const auto& [s, c] : row.cells) {
+            const double coefficient = c * factor;
+            if (nearZero(coefficient)) continue;
+            cells.emplace_back(s, coefficient);
+            watch.gained(s);
+        }
+        return;
+    }
+    // Each cell searches the cells (which grow as it goes): cheap for a cell or two, or short rows.
+    if (row.cells.size() <= 2 || (cells.size() + row.cells.size()) * row.cells.size() <= 32) {
         for (const auto& [s, c] : row.cells) add(s, c * factor, watch);
         return;
     }
@@ -111,6 +123,20 @@ void SimplexSolver::Row::substitute(Symbol symbol, const Row& row, const CellWat
     add(row, coefficient, watch);
 }
 
+void SimplexSolver::join(Column& column, Symbol basic) {
+    if (column.empty() || column.back() < basic) {
+        column.push_back(basic);
+        return;
+    }
+    const auto place = std::lower_bound(column.begin(), column.end(), basic);
+    if (*place != basic) column.insert(place, basic);
+}
+
+void SimplexSolver::leave(Column& column, Symbol basic) {
+    const auto place = std::lower_bound(column.begin(), column.end(), basic);
+    if (place != column.end() && *place == basic) column.erase(place);
+}
+
 SimplexSolver::Symbol SimplexSolver::newSymbol(Kind kind) {
     kinds_.push_back(kind);
     columns_.emplace_back();
@@ -121,7 +147,7 @@ SimplexSolver::Symbol SimplexSolver::newSymbol(Kind kind) {
 void SimplexSolver::track(Symbol basic, Row row) {
     if (rows_[basic]) return;
     const Row& added = rows_[basic].emplace(std::move(row));
-    for (const auto& cell : added.cells) columns_[cell.first].insert(basic);
+    for (const auto& cell : added.cells) join(columns_[cell.first], basic);
     if (kinds_[basic] == Kind::dummy) basicDummies_.insert(basic);
     noteConstant(basic, added);
 }
@@ -129,7 +155,7 @@ void SimplexSolver::track(Symbol basic, Row row) {
 SimplexSolver::Row SimplexSolver::untrack(Symbol basic) {
     Row row = std::move(*rows_[basic]);
     rows_[basic].reset();
-    for (const auto& cell : row.cells) columns_[cell.first].erase(basic);
+    for (const auto& cell : row.cells) leave(columns_[cell.first], basic);
     negatives_.erase(basic);
     basicDummies_.erase(basic);
     return row;
@@ -144,11 +170,6 @@ void SimplexSolver::noteConstant(Symbol basic, const Row& row) {
 }
 
 Variable SimplexSolver::addVariable() { return newSymbol(Kind::external); }
-
-double SimplexSolver::value(Variable variable) const {
-    const Row* row = variable < rows_.size() ? rowOf(variable) : nullptr;
-    return row ? row->constant : 0;
-}
 
 std::optional<ConstraintHandle> SimplexSolver::addConstraint(const LinearExpression& expression, Relation relation,
                                                              double weight) {
@@ -255,7 +276,7 @@ bool SimplexSolver::addWithArtificialVariable(const Row& row) {
         substitute(symbol, left);
         track(symbol, std::move(left));
     }
-    const std::vector<Symbol> holders(columns_[artificial].begin(), columns_[artificial].end());
+    const std::vector<Symbol> holders = columns_[artificial];
     for (const Symbol basic : holders) rowOf(basic)->erase(artificial, watchOf(basic));
     objective_.erase(artificial);
     return success;
@@ -339,8 +360,8 @@ void SimplexSolver::pivot(Symbol leaving, Symbol entering) {
 
 // Only the rows holding the symbol change; every restricted row left negative is (again) a row to mend.
 void SimplexSolver::substitute(Symbol symbol, const Row& row) {
-    const std::vector<Symbol> holders(columns_[symbol].begin(), columns_[symbol].end());
-    for (const Symbol basic : holders) {
+    holders_ = columns_[symbol];
+    for (const Symbol basic : holders_) {
         Row& r = *rowOf(basic);
         r.substitute(symbol, row, watchOf(basic));
         noteConstant(basic, r);

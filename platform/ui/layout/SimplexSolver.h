@@ -44,23 +44,28 @@ public:
     // Sets the expression's constant. False when a required constraint no longer fits; it is then
     // removed (the handle is gone).
     bool setConstant(ConstraintHandle handle, double constant);
-    double value(Variable variable) const;
+    double value(Variable variable) const {
+        const Row* row = variable < rows_.size() ? rowOf(variable) : nullptr;
+        return row ? row->constant : 0;
+    }
 
 private:
     enum class Kind : std::uint8_t { external, slack, error, dummy };
     using Symbol = std::uint32_t;
-    // For each symbol, the basics of the tableau rows that hold it, in order.
-    using Columns = std::vector<std::set<Symbol>>;
+    // For each symbol, the basics of the tableau rows that hold it, ascending. A sorted vector rather
+    // than a set: a new row's cells mostly join at the end, and no node is allocated per cell.
+    using Column = std::vector<Symbol>;
+    using Columns = std::vector<Column>;
 
     // Tells the columns which cells a tableau row gains and loses; rows outside the tableau have none.
     struct CellWatch {
         Columns* columns;
         Symbol basic;
         void gained(Symbol symbol) const {
-            if (columns) (*columns)[symbol].insert(basic);
+            if (columns) join((*columns)[symbol], basic);
         }
         void lost(Symbol symbol) const {
-            if (columns) (*columns)[symbol].erase(basic);
+            if (columns) leave((*columns)[symbol], basic);
         }
     };
 
@@ -92,6 +97,8 @@ private:
         double weight;
     };
 
+    static void join(Column& column, Symbol basic);
+    static void leave(Column& column, Symbol basic);
     Symbol newSymbol(Kind kind);
     CellWatch watchOf(Symbol basic) { return {&columns_, basic}; }
     // The tableau row of a basic symbol; null for a symbol that is not basic.
@@ -122,6 +129,8 @@ private:
     std::set<Symbol> basicDummies_;
     // Only the rows holding a symbol change when it is substituted or its value moves.
     Columns columns_;
+    // The holders of the symbol being substituted, copied: its column empties as they change.
+    std::vector<Symbol> holders_;
     // The restricted basics whose value is negative, in order.
     std::set<Symbol> negatives_;
     Row objective_;

@@ -508,6 +508,27 @@ TEST_F(LayoutPass, AMovedConstantMovesTheFramesThatDependOnIt) {
     }
 }
 
+// Sums with a multiplier land within rounding of a whole point (390 × 1.1 is 429.00000000000006): the
+// frame is that whole point exactly, on either side of zero; a half point or a tenth stays as solved.
+TEST_F(LayoutPass, FramesWithinRoundingOfWholePointsAreWholeAndOthersStayAsSolved) {
+    struct Case {
+        double multiplier, constant;
+        double width;  // each view ends where the root begins, so its left is minus its width
+    };
+    const std::vector<Case> cases{{1.1, -30, 399}, {0.35, 0, 136.5}, {0.7, 0.5, 273.5}, {1.0 / 3, 0.1, 130.1}};
+    std::vector<std::shared_ptr<View>> placed;
+    for (const Case& c : cases) {
+        auto a = add("a" + std::to_string(placed.size()));
+        on({a->trailingAnchor().constraintEqualTo(root->leadingAnchor()),
+            a->widthAnchor().constraintEqualTo(root->widthAnchor(), c.multiplier, c.constant),
+            a->topAnchor().constraintEqualTo(root->topAnchor()), a->heightAnchor().constraintEqualToConstant(10)});
+        placed.push_back(a);
+    }
+    window->layoutIfNeeded();
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(placed[i]->frame(), Rect(-cases[i].width, 0, cases[i].width, 10)) << cases[i].multiplier;
+}
+
 TEST_F(LayoutPass, TapsLandOnTheViewDrawnAtThePointAndNeverOnAnUnfiniteFrame) {
     auto button = add<Button>("button", std::make_shared<Button>());
     int taps = 0;

@@ -17,8 +17,10 @@ namespace palvexa {
 
 class FeedbackSendFormViewController final : public platform::ui::ViewController {
 public:
+    // `returnTo`: the screen the form was opened from.
     FeedbackSendFormViewController(std::shared_ptr<const LocationForm> form, LocationForm::Values values,
-                                   std::optional<Form::Position> position);
+                                   std::optional<Form::Position> position,
+                                   std::weak_ptr<platform::ui::ViewController> returnTo);
 
     // The icon and texts the form gives for the outcome; works before the view is loaded. A spot
     // that was not saved is not offered on the map.
@@ -34,7 +36,6 @@ public:
     // Back to the screen the form was opened from, or to the root when it is gone.
     void closeIssue();
 
-    std::weak_ptr<platform::ui::ViewController> destinyViewController;
     std::shared_ptr<platform::ui::ImageView> icon = std::make_shared<platform::ui::ImageView>();
     std::shared_ptr<platform::ui::Button> sendButton = std::make_shared<platform::ui::Button>();
     std::shared_ptr<platform::ui::Label> headerLabel = std::make_shared<platform::ui::Label>();
@@ -47,6 +48,7 @@ private:
     std::shared_ptr<const LocationForm> locationForm_;
     LocationForm::Values values_;
     std::optional<Form::Position> position_;
+    std::weak_ptr<platform::ui::ViewController> returnTo_;
     bool success_ = true;
     std::shared_ptr<platform::ui::LayoutConstraint> detailHeight_;  // the detail's wrapped lines
 };

@@ -115,7 +115,7 @@ TEST_F(FlightSheet, CardAndSheetShowTheFlightAndRunTheActionTheirNeighboursGive)
     executor.advanceBy(1);
     ASSERT_TRUE(sheetOf(*map));
     EXPECT_TRUE(ShownViews::withText(*window, "PX0042")) << "the ticket's number row";
-    sheetOf(*map)->close();
+    EXPECT_TRUE(ShownViews::tapAccessibilityLabel(*window, "close"));
     executor.advanceBy(1);
 
     neighbours.flight = std::make_shared<GivenFlight>(nullptr);
@@ -309,7 +309,7 @@ TEST_F(FlightSheet, TravelsTakeTheirShareOfSevenTenthsOfASecond) {
         const bool strip = dynamic_cast<FlightBottonCell*>(cell) != nullptr;
         EXPECT_EQ(cell->accessibilityElementsHidden(), strip) << "only the strips are never read out";
     }
-    sheet->close();
+    EXPECT_TRUE(ShownViews::tapAccessibilityLabel(*window, "close"));
     executor.advanceBy(0.69);
     EXPECT_TRUE(map->presentedViewController());
     executor.advanceBy(0.02);
@@ -332,7 +332,7 @@ TEST_F(FlightSheet, TravelsTakeTheirShareOfSevenTenthsOfASecond) {
         EXPECT_EQ(map->presentedViewController() != nullptr, c.opens) << c.duration;
         if (c.opens) {
             EXPECT_EQ(ticketStates.back(), "open");
-            sheetOf(*map)->close();
+            EXPECT_TRUE(ShownViews::tapAccessibilityLabel(*window, "close"));
         }
         executor.advanceBy(1);
     }
@@ -352,7 +352,7 @@ TEST_F(FlightSheet, PicturesOfTheDepartureAndArrivalSheets) {
             const bool largest = size != ContentSizeCategory::large;
             platform::ui::checkedPicture(*window,
                                          picturePath(std::string("sheet-") + name + (largest ? "-largest-text" : "")));
-            sheetOf(*map)->close();
+            EXPECT_TRUE(ShownViews::tapAccessibilityLabel(*window, "close"));
             executor.advanceBy(1);
         }
         useTextSize(ContentSizeCategory::large);

@@ -128,7 +128,8 @@ TEST_F(CustomAlertTest, AButtonWhoseAlertIsGoneDoesNothing) {
         auto alert = std::make_shared<CustomAlertViewController>("Gone", "", nullptr);
         alert->addAction(button);
     }
-    button->buttonPressed();
+    // No finger reaches a button whose alert never showed: its press is sent as the button would.
+    button->sendActions(kTouchUpInside);
     executor.advanceBy(1);
     EXPECT_FALSE(ran);
 }

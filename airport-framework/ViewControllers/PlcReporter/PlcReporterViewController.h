@@ -28,9 +28,8 @@ public:
 
     // The whole comment file as the tool holds it.
     const std::string& text() const { return file_.text(); }
-    platform::ui::Label& mainLabel() { return *mainLabel_; }
+    // The comment box, which shows no text of its own to be found by.
     platform::ui::TextView& textView() { return *textView_; }
-    platform::ui::Button& saveButton() { return *saveButton_; }
 
 private:
     std::shared_ptr<platform::ui::Label> mainLabel_ = std::make_shared<platform::ui::Label>();

@@ -276,6 +276,7 @@ TEST_F(FlightSheet, TransitionGeometryAndFades) {
     ASSERT_TRUE(sheet);
     auto& moving = *map->presenter->transition();
     const double closed = moving.yPositionTicketClosed;
+    // Exact distances, as the map screen reports the finger's drag to the transition.
     moving.update(-5);
     EXPECT_DOUBLE_EQ(sheet->view()->frame().minY(), closed);
     struct Case {
@@ -324,7 +325,7 @@ TEST_F(FlightSheet, TravelsTakeTheirShareOfSevenTenthsOfASecond) {
         auto pan = SimulatedUser::startPan(*map->card, {100, 30});
         const auto transition = map->presenter->transition();
         ASSERT_TRUE(transition);
-        transition->update(transition->yPositionTicketClosed * 0.4);
+        transition->update(transition->yPositionTicketClosed * 0.4);  // exactly 40 %, as the drag reports it
         c.opens ? transition->finish() : transition->cancel();
         executor.advanceBy(c.duration - 0.01);
         EXPECT_EQ(ticketStates.back(), "close") << c.duration;

@@ -160,7 +160,8 @@ protected:
         return found;
     }
 
-    // The map moved by the user: its centre on a place, then the kit's move event.
+    // The map moved by the user: its centre on a place, then the kit's move event (the headless map
+    // kit takes no drag: the camera is set and its event sent as the kit would).
     void centreMapOn(MainMapVController& map, double lon, double lat) {
         onMain([&] {
             const auto view = map.mapView();
@@ -592,7 +593,7 @@ TEST_F(SettingsOnTheMap, ATapOnTheUsersPositionOffersOneLinkToTheShareSheet) {
     picture("on-map-13-share-sheet");
     const std::string link = sheet->activityItems().front();
     EXPECT_EQ(link.rfind(std::string("https://") + kShareHost + "/", 0), 0u) << link;
-    onMain([&] { sheet->finish("copy", true); });
+    onMain([&] { sheet->finish("copy", true); });  // the platform's share sheet shows no views to tap
     settle();
 }
 
@@ -607,7 +608,7 @@ TEST_F(SettingsOnTheMap, TheSharedLinkHandedToTheModuleOpensAMapWithThePositionI
     auto* sheet = dynamic_cast<ActivityViewController*>(presented());
     ASSERT_TRUE(sheet && sheet->activityItems().size() == 1);
     const std::string link = sheet->activityItems().front();
-    onMain([&] { sheet->finish("copy", true); });
+    onMain([&] { sheet->finish("copy", true); });  // the platform's share sheet shows no views to tap
     settle();
 
     platform::UserActivity activity{platform::kUserActivityTypeBrowsingWeb, link};

@@ -42,7 +42,8 @@ public:
 struct FormScreenNeighbours {
     std::shared_ptr<const UserPositionSource> location;
     std::shared_ptr<PlacePicker> picker;
-    std::shared_ptr<const FormAirport> airport;  // names the place's building and floor
+    std::shared_ptr<const FormAirport> airport;       // names the place's building and floor
+    std::shared_ptr<CustomLocationOpener> mapScreen;  // opens a saved parking spot
 };
 
 }  // namespace palvexa

@@ -319,8 +319,8 @@ void LocationFormViewController::finishSending(bool success) {
     for (std::size_t i = 1; i < stack.size(); ++i) {
         if (stack[i].get() == this) opener = stack[i - 1];
     }
-    auto confirmation =
-        std::make_shared<FeedbackSendFormViewController>(locationForm, valuesInForm, position_, std::move(opener));
+    auto confirmation = std::make_shared<FeedbackSendFormViewController>(locationForm, valuesInForm, position_,
+                                                                         std::move(opener), neighbours_.mapScreen);
     confirmation->configureWithForm(*locationForm, success);
     navigation->pushViewController(std::move(confirmation), true);
 }

@@ -71,7 +71,7 @@ protected:
         OpenedPicker opened;
         opened.form = std::make_shared<LocationFormViewController>(
             std::make_shared<CarparkForm>(map),
-            FormScreenNeighbours{nullptr, std::make_shared<MapPlacePicker>(pickerMap), map});
+            FormScreenNeighbours{nullptr, std::make_shared<MapPlacePicker>(pickerMap), map, mapScreen});
         navigation->pushViewController(opened.form, true);
         pass();
         opened.form->view()->layoutIfNeeded();

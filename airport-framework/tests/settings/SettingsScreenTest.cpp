@@ -61,8 +61,8 @@ protected:
     ~SettingsScreen() override { SharedLinkSettings::use(SharedLinkSettings()); }
 
     std::shared_ptr<SettingsViewController> open() {
-        auto settings =
-            std::make_shared<SettingsViewController>(SettingsNeighbours{map, position, nullptr, marker, nullptr});
+        auto settings = std::make_shared<SettingsViewController>(
+            SettingsNeighbours{map, position, nullptr, marker, nullptr, nullptr, mapScreen});
         settings->setModalPresentationStyle(ModalPresentationStyle::overCurrentContext);
         mapScreen->present(settings, true);
         pass();

@@ -57,6 +57,21 @@ public:
     }
 };
 
+// The map screen that held the shared map when the settings opened, while it lives: it opens the
+// parking spot.
+class HoldingMapScreen : public CustomLocationOpener {
+public:
+    explicit HoldingMapScreen(MainMapVController& map) {
+        if (auto* screen = dynamic_cast<IndoorMapViewController*>(map.parent())) screen_ = screen->weak_from_this();
+    }
+    void openCustomLocation(std::shared_ptr<CustomLocation> location) override {
+        if (const auto screen = screen_.lock()) screen->openCustomLocation(std::move(location));
+    }
+
+private:
+    std::weak_ptr<IndoorMapViewController> screen_;
+};
+
 // The screens the shared map opens over itself: the first-launch invitation to the reduced-mobility
 // options (the map shows it once), the settings list and the terminal and floor selector.
 class SharedMapScreensPresenter : public MapScreens {
@@ -67,8 +82,9 @@ public:
             ->presentOver(map);
     }
     void presentSettings(MainMapVController& map) override {
-        auto settings = std::make_shared<SettingsViewController>(SharedMapSettings::neighboursOver(
-            map.weak_from_this(), std::make_shared<MapScreenAsMapHolder>(), processModuleState()));
+        auto settings = std::make_shared<SettingsViewController>(
+            SharedMapSettings::neighboursOver(map.weak_from_this(), std::make_shared<MapScreenAsMapHolder>(),
+                                              processModuleState(), std::make_shared<HoldingMapScreen>(map)));
         settings->setModalPresentationStyle(platform::ui::ModalPresentationStyle::overCurrentContext);
         map.present(settings, true);
     }

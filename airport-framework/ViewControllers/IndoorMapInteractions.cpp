@@ -241,7 +241,7 @@ void IndoorMapViewController::plcClicked(std::int64_t id, std::shared_ptr<platfo
         }
         const auto element =
             presentPlcReporter(debugOption, id, *self->neighbours_.dataManager->container().viewContext(), *self,
-                               [map = self->neighbours_.map] { return std::make_shared<SharedMapSelection>(map); });
+                               std::make_shared<SharedMapSelection>(self->neighbours_.map));
         if (element && marker && self->mapViewController) self->selectElement(*element, marker);
     });
 }

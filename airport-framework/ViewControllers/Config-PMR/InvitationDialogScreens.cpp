@@ -34,8 +34,7 @@ void InvitationDialogScreens::present(PMRFirstLaunchVController::State state, st
     const auto presenter = presenter_.lock();
     if (!presenter) return;
     auto shown = std::make_shared<PMRFirstLaunchVController>();
-    shown->setState(std::move(state));
-    shown->action = std::move(action);
+    shown->setState(std::move(state), std::move(action));
     shown->presentOver(*presenter);
     dialog_ = shown;
 }
@@ -67,8 +66,7 @@ void InvitationDialogScreens::setInvitationState(InvitationState state) {
 
 void InvitationDialogScreens::offerRoute(const std::shared_ptr<_Poi>& lastPoi, std::function<void()> resume) {
     if (const auto shown = dialog()) {
-        shown->setState({Kind::locationIndoor, lastPoi});
-        shown->action = std::move(resume);
+        shown->setState({Kind::locationIndoor, lastPoi}, std::move(resume));
         return;
     }
     present({Kind::locationIndoor, lastPoi}, std::move(resume));

@@ -241,6 +241,11 @@ void PMRFirstLaunchVController::setState(State state) {
     view()->layoutIfNeeded();
 }
 
+void PMRFirstLaunchVController::setState(State state, std::function<void()> action) {
+    action_ = std::move(action);
+    setState(std::move(state));
+}
+
 void PMRFirstLaunchVController::hiddeActionButtonFor(double seconds) {
     goToSettingsButton->setHidden(true);
     // The timer keeps the dialog until it fires.
@@ -252,8 +257,8 @@ void PMRFirstLaunchVController::hiddeActionButtonFor(double seconds) {
 void PMRFirstLaunchVController::close() { dismiss(true); }
 
 void PMRFirstLaunchVController::goToPRMSettings() {
-    if (action) {
-        action();
+    if (action_) {
+        action_();
         dismiss(true);
         return;
     }

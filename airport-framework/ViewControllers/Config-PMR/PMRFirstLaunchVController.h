@@ -56,7 +56,10 @@ public:
     void viewDidAppear(bool animated) override;
     void traitCollectionDidChange(const platform::ui::TraitCollection& previous) override;
 
+    // Keeps the action button's handler.
     void setState(State state);
+    // The state and what its action button does (none: open the options page over the map).
+    void setState(State state, std::function<void()> action);
     const State& state() const { return state_; }
     // Hides the action button now and shows it again after `seconds` (nothing cancels that).
     void hiddeActionButtonFor(double seconds);
@@ -64,7 +67,6 @@ public:
     // Runs `action` and closes, or without one closes and opens the options page over the map.
     void goToPRMSettings();
 
-    std::function<void()> action;
     std::shared_ptr<platform::ui::ImageView> icon = std::make_shared<platform::ui::ImageView>();
     std::shared_ptr<platform::ui::Label> titleLabel = std::make_shared<platform::ui::Label>();
     std::shared_ptr<platform::ui::Button> skipButton = std::make_shared<platform::ui::Button>();
@@ -80,6 +82,7 @@ private:
 
     std::shared_ptr<SharedMapControllerSource> maps_;
     ConfigNeighbours options_;
+    std::function<void()> action_;
     platform::ui::Constraints normalConstraints;
     platform::ui::Constraints accessibilityConstraints;
     State state_;

@@ -9,7 +9,7 @@ using namespace platform::ui;
 AnimatedTransitioning* AlertTransitioning::animationControllerForPresented(ViewController& presented, ViewController&,
                                                                            ViewController&) {
     presenting_ = true;
-    alertViewController = &presented;
+    alert_ = &presented;
     return this;
 }
 
@@ -20,7 +20,7 @@ AnimatedTransitioning* AlertTransitioning::animationControllerForDismissed(ViewC
 
 void AlertTransitioning::animateTransition(TransitionContext& context) {
     auto transition = context.shared_from_this();
-    ViewController* alert = alertViewController.get();
+    ViewController* alert = alert_.get();
     if (!alert) {
         transition->completeTransition(true);
         return;

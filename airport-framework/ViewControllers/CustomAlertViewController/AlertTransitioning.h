@@ -18,10 +18,9 @@ public:
     double transitionDuration(platform::ui::TransitionContext* context) override { return kDuration; }
     void animateTransition(platform::ui::TransitionContext& context) override;
 
-    platform::ui::WeakRef<platform::ui::ViewController> alertViewController;
-
 private:
     static constexpr double kDuration = 0.5;
+    platform::ui::WeakRef<platform::ui::ViewController> alert_;  // the presented one
     bool presenting_ = true;
 };
 

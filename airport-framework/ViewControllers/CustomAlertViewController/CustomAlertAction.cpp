@@ -2,7 +2,6 @@
 
 #include "Common/Constants.h"
 #include "Model/Fonts.h"
-#include "ViewControllers/CustomAlertViewController/CustomAlertViewController.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutConstraint.h"
@@ -12,7 +11,7 @@ namespace palvexa {
 using namespace platform::ui;
 
 CustomAlertAction::CustomAlertAction(std::optional<std::string> title, Style style, Handler handler)
-    : action(std::move(handler)) {
+    : handler_(std::move(handler)) {
     setTranslatesAutoresizingMaskIntoConstraints(false);
     heightAnchor().constraintGreaterThanOrEqualToConstant(40)->setActive(true);
     titleLabel().setFont(FontMetrics(TextStyle::title3).scaledFont(Fonts::sourceSansRegular18()));
@@ -20,7 +19,6 @@ CustomAlertAction::CustomAlertAction(std::optional<std::string> title, Style sty
     setContentEdgeInsets({9, 20, 9, 20});
     applyStyle(style);
     setTitle(std::move(title));
-    addTarget(this, &CustomAlertAction::buttonPressed, kTouchUpInside);
 }
 
 void CustomAlertAction::applyStyle(Style style) {
@@ -49,16 +47,6 @@ void CustomAlertAction::applyStyle(Style style) {
             setSemanticContentAttribute(SemanticContentAttribute::forceRightToLeft);
             break;
     }
-}
-
-void CustomAlertAction::buttonPressed() {
-    CustomAlertViewController* alert = parent.get();
-    if (!alert) return;
-    WeakRef<CustomAlertAction> weak(this);
-    alert->dismiss(true, [weak] {
-        auto* button = weak.get();
-        if (button && button->action) button->action(*button);
-    });
 }
 
 }  // namespace palvexa

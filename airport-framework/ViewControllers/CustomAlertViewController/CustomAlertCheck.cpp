@@ -11,8 +11,7 @@ namespace palvexa {
 
 using namespace platform::ui;
 
-CustomAlertCheck::CustomAlertCheck(std::optional<std::string> title, Handler handler)
-    : checkAction(std::move(handler)) {
+CustomAlertCheck::CustomAlertCheck(std::optional<std::string> title, Handler handler) : handler_(std::move(handler)) {
     setTranslatesAutoresizingMaskIntoConstraints(false);
     label->setTranslatesAutoresizingMaskIntoConstraints(false);
     label->setText(title.value_or(""));
@@ -28,9 +27,8 @@ CustomAlertCheck::CustomAlertCheck(std::optional<std::string> title, Handler han
     addSubview(imageView);
     addSubview(label);
     const std::map<std::string, std::shared_ptr<View>> views{{"imageView", imageView}, {"label", label}};
-    LayoutConstraint::activate(
-        LayoutConstraint::constraints("|-16-[imageView(20)]-10-[label]-16-|", kAlignAllCenterY, {}, views));
-    LayoutConstraint::activate(LayoutConstraint::constraints("V:|-10-[label]-10-|", kFormatNone, {}, views));
+    LayoutConstraint::activateFormats({"|-16-[imageView(20)]-10-[label]-16-|"}, views, {}, kAlignAllCenterY);
+    LayoutConstraint::activateFormats({"V:|-10-[label]-10-|"}, views);
     imageView->heightAnchor().constraintEqualToConstant(20)->setActive(true);
 
     addGestureRecognizer(std::make_shared<TapGestureRecognizer>(this, &CustomAlertCheck::pressed));
@@ -39,7 +37,7 @@ CustomAlertCheck::CustomAlertCheck(std::optional<std::string> title, Handler han
 void CustomAlertCheck::pressed() {
     selected = !selected;
     imageView->setImage(selected ? Image::named("iconosCheck", Constants::SDK_BUNDLE()) : nullptr);
-    if (checkAction) checkAction(selected);
+    if (handler_) handler_(selected);
 }
 
 }  // namespace palvexa

@@ -5,14 +5,13 @@
 #include <optional>
 #include <string>
 
-#include "ViewControllers/CustomAlertViewController/CustomAlertElement.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
 namespace palvexa {
 
-class CustomAlertCheck : public platform::ui::View, public CustomAlertElement {
+class CustomAlertCheck : public platform::ui::View {
 public:
     using Handler = std::function<void(bool selected)>;
 
@@ -20,10 +19,12 @@ public:
 
     void pressed();
 
-    Handler checkAction;
     const std::shared_ptr<platform::ui::ImageView> imageView = std::make_shared<platform::ui::ImageView>();
     const std::shared_ptr<platform::ui::Label> label = std::make_shared<platform::ui::Label>();
     bool selected = false;
+
+private:
+    Handler handler_;
 };
 
 }  // namespace palvexa

@@ -90,17 +90,22 @@ void CustomAlertViewController::viewWillAppear(bool animated) {
 }
 
 void CustomAlertViewController::addAction(std::shared_ptr<CustomAlertAction> action) {
-    CustomAlertElement& element = *action;
-    addElement(std::move(action), element);
+    action->addAction(
+        [alert = WeakRef<CustomAlertViewController>(this)](Control& pressed) {
+            CustomAlertViewController* self = alert.get();
+            if (!self) return;
+            self->dismiss(true, [button = WeakRef<CustomAlertAction>(static_cast<CustomAlertAction*>(&pressed))] {
+                CustomAlertAction* shown = button.get();
+                if (shown && shown->handler_) shown->handler_(*shown);
+            });
+        },
+        kTouchUpInside);
+    addElement(std::move(action));
 }
 
-void CustomAlertViewController::addAction(std::shared_ptr<CustomAlertCheck> check) {
-    CustomAlertElement& element = *check;
-    addElement(std::move(check), element);
-}
+void CustomAlertViewController::addAction(std::shared_ptr<CustomAlertCheck> check) { addElement(std::move(check)); }
 
-void CustomAlertViewController::addElement(std::shared_ptr<View> view, CustomAlertElement& element) {
-    element.parent = this;
+void CustomAlertViewController::addElement(std::shared_ptr<View> view) {
     stackView_->addArrangedSubview(std::move(view));
     this->view()->layoutIfNeeded();
 }

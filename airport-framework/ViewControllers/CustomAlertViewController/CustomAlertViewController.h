@@ -19,7 +19,7 @@ class CustomAlertViewController : public platform::ui::ViewController {
 public:
     CustomAlertViewController(const std::string& title, const std::string& message, platform::ui::ImageRef icon);
 
-    // Appends the element to the bottom of the stack; the alert becomes its parent.
+    // Appends the element to the bottom of the stack; a button closes this alert.
     void addAction(std::shared_ptr<CustomAlertAction> action);
     void addAction(std::shared_ptr<CustomAlertCheck> check);
 
@@ -34,7 +34,7 @@ public:
     const platform::ui::ScrollView& card() const { return *containerView_; }
 
 private:
-    void addElement(std::shared_ptr<platform::ui::View> view, CustomAlertElement& element);
+    void addElement(std::shared_ptr<platform::ui::View> view);
 
     const std::shared_ptr<platform::ui::ImageView> iconView_ = std::make_shared<platform::ui::ImageView>();
     const std::shared_ptr<platform::ui::Label> titleLabel_ = std::make_shared<platform::ui::Label>();

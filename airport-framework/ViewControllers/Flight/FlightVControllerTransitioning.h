@@ -31,10 +31,6 @@ public:
     double yPositionTicketClosed;
     const double startYpos;
     const double tableContentHeight;
-    std::shared_ptr<platform::ui::TransitionContext> ctx;
-    platform::ui::WeakRef<platform::ui::View> view;
-    Kind kind = Kind::presented;
-    platform::ui::WeakRef<FlightTViewController> flightVC;
     bool isInteractive = false;
 
     void updateYPosition(double position);
@@ -68,6 +64,12 @@ public:
     }
 
 private:
+    // The transition under way: its context, the view it moves, which way and the sheet.
+    std::shared_ptr<platform::ui::TransitionContext> ctx;
+    platform::ui::WeakRef<platform::ui::View> view;
+    Kind kind = Kind::presented;
+    platform::ui::WeakRef<FlightTViewController> flightVC;
+
     double currentPosition() const;
     // Opacity (the views' alpha, which is their layers' opacity) of the ticket's first row and the
     // close button, and of the summary view.

@@ -13,10 +13,11 @@ inline constexpr std::int64_t kPlcReporterDebugBit = 2;
 
 // With the bit set in `debugOption`, fetches the element point `idPlc` from `context` and presents
 // the comment tool for it over `mapScreen`, animated, keeping the map visible below; answers the
-// element it opened the tool for. With the bit clear, or no such element, nothing happens (none).
+// element it opened the tool for; `map` is told when the tool closes. With the bit clear, or no
+// such element, nothing happens (none).
 std::shared_ptr<_Plc> presentPlcReporter(std::int64_t debugOption, std::int64_t idPlc,
                                          platform::ManagedObjectContext& context,
                                          platform::ui::ViewController& mapScreen,
-                                         PlcReporterViewController::SharedMap sharedMap);
+                                         std::shared_ptr<SelectedMarkerMap> map);
 
 }  // namespace palvexa

@@ -8,7 +8,8 @@ namespace palvexa {
 
 using namespace platform::ui;
 
-PlcReporterViewController::PlcReporterViewController() = default;
+PlcReporterViewController::PlcReporterViewController(std::shared_ptr<_Plc> plc, std::shared_ptr<SelectedMarkerMap> map)
+    : plc_(std::move(plc)), map_(std::move(map)) {}
 
 void PlcReporterViewController::loadView() {
     auto root = std::make_shared<View>();
@@ -45,7 +46,7 @@ void PlcReporterViewController::viewDidLoad() {
     auto swipeDown = std::make_shared<SwipeGestureRecognizer>(this, &PlcReporterViewController::swipe);
     swipeDown->setDirection(kSwipeDown);
     view()->addGestureRecognizer(swipeDown);
-    if (plc) mainLabel_->setText(plcEntryHeader(plc->idPlc(), plc->level(), plc->lon(), plc->lat()));
+    if (plc_) mainLabel_->setText(plcEntryHeader(plc_->idPlc(), plc_->level(), plc_->lon(), plc_->lat()));
     saveButton_->addTarget(this, &PlcReporterViewController::saveChanges, kTouchUpInside);
     file_.load();
 }
@@ -61,9 +62,8 @@ void PlcReporterViewController::swipe() {
         textView_->resignFirstResponder();
         return;
     }
-    dismiss(true, [sharedMap = sharedMap_] {
-        if (!sharedMap) return;
-        if (auto map = sharedMap()) map->unselectingPoi();
+    dismiss(true, [map = map_] {
+        if (map) map->unselectingPoi();
     });
 }
 

@@ -2,7 +2,6 @@
 // The element-comment tool: a panel over the map that shows an element point's header and takes a
 // comment for it; "Guardar Info" appends the entry to the comment file. A downward swipe first
 // hides the keyboard, then closes the panel without saving and unselects the map's marker.
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,14 +17,8 @@ namespace palvexa {
 
 class PlcReporterViewController : public platform::ui::ViewController {
 public:
-    // The shared map controller, made when it does not exist yet.
-    using SharedMap = std::function<std::shared_ptr<SelectedMarkerMap>()>;
-
-    PlcReporterViewController();
-
-    // Set before the view loads.
-    std::shared_ptr<_Plc> plc;
-    void setSharedMap(SharedMap sharedMap) { sharedMap_ = std::move(sharedMap); }
+    // The tool for the element `plc`; `map` is told when it closes.
+    PlcReporterViewController(std::shared_ptr<_Plc> plc, std::shared_ptr<SelectedMarkerMap> map);
 
     void loadView() override;
     void viewDidLoad() override;
@@ -35,9 +28,8 @@ public:
 
     // The whole comment file as the tool holds it.
     const std::string& text() const { return file_.text(); }
-    platform::ui::Label& mainLabel() { return *mainLabel_; }
+    // The comment box, which shows no text of its own to be found by.
     platform::ui::TextView& textView() { return *textView_; }
-    platform::ui::Button& saveButton() { return *saveButton_; }
 
 private:
     std::shared_ptr<platform::ui::Label> mainLabel_ = std::make_shared<platform::ui::Label>();
@@ -45,7 +37,8 @@ private:
     std::shared_ptr<platform::ui::TextView> textView_ = std::make_shared<platform::ui::TextView>();
     std::shared_ptr<platform::ui::Button> saveButton_ = std::make_shared<platform::ui::Button>();
     PlcCommentFile file_;
-    SharedMap sharedMap_;
+    const std::shared_ptr<_Plc> plc_;
+    const std::shared_ptr<SelectedMarkerMap> map_;
 };
 
 }  // namespace palvexa

@@ -31,8 +31,14 @@ void styleButton(Button& button) {
 
 FeedbackSendFormViewController::FeedbackSendFormViewController(std::shared_ptr<const LocationForm> form,
                                                                LocationForm::Values values,
-                                                               std::optional<Form::Position> position)
-    : locationForm_(std::move(form)), values_(std::move(values)), position_(std::move(position)) {}
+                                                               std::optional<Form::Position> position,
+                                                               std::weak_ptr<ViewController> returnTo,
+                                                               std::shared_ptr<CustomLocationOpener> mapScreen)
+    : locationForm_(std::move(form)),
+      values_(std::move(values)),
+      position_(std::move(position)),
+      returnTo_(std::move(returnTo)),
+      mapScreen_(std::move(mapScreen)) {}
 
 void FeedbackSendFormViewController::configureWithForm(const LocationForm& form, bool toSuccess) {
     const auto screen = form.configureFeedbackScreen(toSuccess);
@@ -117,17 +123,13 @@ void FeedbackSendFormViewController::viewWillLayoutSubviews() {
     detailHeight_->setConstant(wrappedTextHeight(*sentThankLabel, view()->bounds().size.width - 32));
 }
 
-void FeedbackSendFormViewController::popToDestiny() {
-    palvexa::popToDestiny(navigationController(), destinyViewController);
-}
+void FeedbackSendFormViewController::popToDestiny() { palvexa::popToDestiny(navigationController(), returnTo_); }
 
 void FeedbackSendFormViewController::openInMap() {
-    const auto destiny = destinyViewController.lock();
-    auto* map = dynamic_cast<CustomLocationOpener*>(destiny.get());
-    if (!map || !position_) return;
+    if (!mapScreen_ || !position_) return;
     auto spot = std::make_shared<CustomLocation>(CustomLocation::withValues(values_, *position_));
     popToDestiny();
-    map->openCustomLocation(std::move(spot));
+    mapScreen_->openCustomLocation(std::move(spot));
 }
 
 void FeedbackSendFormViewController::closeIssue() { popToDestiny(); }

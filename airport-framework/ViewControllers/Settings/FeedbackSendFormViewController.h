@@ -17,8 +17,11 @@ namespace palvexa {
 
 class FeedbackSendFormViewController final : public platform::ui::ViewController {
 public:
+    // `returnTo`: the screen the form was opened from; `mapScreen` opens the saved spot.
     FeedbackSendFormViewController(std::shared_ptr<const LocationForm> form, LocationForm::Values values,
-                                   std::optional<Form::Position> position);
+                                   std::optional<Form::Position> position,
+                                   std::weak_ptr<platform::ui::ViewController> returnTo,
+                                   std::shared_ptr<CustomLocationOpener> mapScreen);
 
     // The icon and texts the form gives for the outcome; works before the view is loaded. A spot
     // that was not saved is not offered on the map.
@@ -28,13 +31,12 @@ public:
     void viewDidLoad() override;
     void viewWillLayoutSubviews() override;
 
-    // Back to the map screen, which opens the saved parking spot; nothing when that screen is gone,
-    // is no map screen, or there is no place.
+    // Back to the screen the form was opened from, then the map screen opens the saved parking spot;
+    // nothing without a map screen or a place.
     void openInMap();
     // Back to the screen the form was opened from, or to the root when it is gone.
     void closeIssue();
 
-    std::weak_ptr<platform::ui::ViewController> destinyViewController;
     std::shared_ptr<platform::ui::ImageView> icon = std::make_shared<platform::ui::ImageView>();
     std::shared_ptr<platform::ui::Button> sendButton = std::make_shared<platform::ui::Button>();
     std::shared_ptr<platform::ui::Label> headerLabel = std::make_shared<platform::ui::Label>();
@@ -47,6 +49,8 @@ private:
     std::shared_ptr<const LocationForm> locationForm_;
     LocationForm::Values values_;
     std::optional<Form::Position> position_;
+    std::weak_ptr<platform::ui::ViewController> returnTo_;
+    std::shared_ptr<CustomLocationOpener> mapScreen_;
     bool success_ = true;
     std::shared_ptr<platform::ui::LayoutConstraint> detailHeight_;  // the detail's wrapped lines
 };

@@ -14,15 +14,21 @@ namespace palvexa {
 
 class CustomLocation;
 class LocationForm;
-class LocationFormViewController;
 
-// Makes the picker that chooses the form's place on the map and hands it back to `submitVC`.
+// The form screen, handed the place its picker chose.
+class FormPlaceReceiver {
+public:
+    virtual ~FormPlaceReceiver() = default;
+    virtual void setPosition(std::optional<Form::Position> position) = 0;
+};
+
+// Makes the picker that chooses the form's place on the map and hands it back to `receiver`.
 class PlacePicker {
 public:
     virtual ~PlacePicker() = default;
-    virtual std::shared_ptr<platform::ui::ViewController> pickerFor(
-        std::shared_ptr<const LocationForm> form, std::optional<Form::Position> position,
-        std::weak_ptr<LocationFormViewController> submitVC) = 0;
+    virtual std::shared_ptr<platform::ui::ViewController> pickerFor(std::shared_ptr<const LocationForm> form,
+                                                                    std::optional<Form::Position> position,
+                                                                    std::weak_ptr<FormPlaceReceiver> receiver) = 0;
 };
 
 // The map screen, as the screens that return to it see it.
@@ -36,7 +42,8 @@ public:
 struct FormScreenNeighbours {
     std::shared_ptr<const UserPositionSource> location;
     std::shared_ptr<PlacePicker> picker;
-    std::shared_ptr<const FormAirport> airport;  // names the place's building and floor
+    std::shared_ptr<const FormAirport> airport;       // names the place's building and floor
+    std::shared_ptr<CustomLocationOpener> mapScreen;  // opens a saved parking spot
 };
 
 }  // namespace palvexa

@@ -312,14 +312,16 @@ void LocationFormViewController::finishSending(bool success) {
     sending_ = false;
     activityIndicator->setHidden(true);
     checkButtonEnabled();
-    auto confirmation = std::make_shared<FeedbackSendFormViewController>(locationForm, valuesInForm, position_);
-    confirmation->configureWithForm(*locationForm, success);
     NavigationController* navigation = navigationController();
     if (!navigation) return;
+    std::weak_ptr<ViewController> opener;
     const auto& stack = navigation->viewControllers();
     for (std::size_t i = 1; i < stack.size(); ++i) {
-        if (stack[i].get() == this) confirmation->destinyViewController = stack[i - 1];
+        if (stack[i].get() == this) opener = stack[i - 1];
     }
+    auto confirmation = std::make_shared<FeedbackSendFormViewController>(locationForm, valuesInForm, position_,
+                                                                         std::move(opener), neighbours_.mapScreen);
+    confirmation->configureWithForm(*locationForm, success);
     navigation->pushViewController(std::move(confirmation), true);
 }
 

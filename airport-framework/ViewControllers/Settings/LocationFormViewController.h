@@ -23,6 +23,7 @@ class LocationFormViewController final : public platform::ui::ViewController,
                                          public platform::ui::TableViewDelegate,
                                          public platform::ui::TextFieldDelegate,
                                          public platform::ui::TextViewDelegate,
+                                         public FormPlaceReceiver,
                                          public std::enable_shared_from_this<LocationFormViewController> {
 public:
     LocationFormViewController(std::shared_ptr<LocationForm> form, FormScreenNeighbours neighbours);
@@ -33,7 +34,7 @@ public:
     void viewWillAppear(bool animated) override;
 
     // Every assignment refreshes the place row on the main queue; the picker assigns its choice here.
-    void setPosition(std::optional<Form::Position> position);
+    void setPosition(std::optional<Form::Position> position) override;
     const std::optional<Form::Position>& position() const { return position_; }
 
     // Enabled exactly when a required place is set, every required entry has a value and every value

@@ -17,8 +17,9 @@ using namespace platform::ui;
 using platform::localized;
 
 SelectInMapViewController::SelectInMapViewController(std::shared_ptr<const LocationForm> form,
-                                                     std::shared_ptr<PickerMap> map)
-    : locationForm_(std::move(form)), map_(std::move(map)) {}
+                                                     std::shared_ptr<PickerMap> map,
+                                                     std::weak_ptr<FormPlaceReceiver> receiver)
+    : locationForm_(std::move(form)), map_(std::move(map)), receiver_(std::move(receiver)) {}
 
 SelectInMapViewController::~SelectInMapViewController() {
     for (const auto& token : mapObservers_) platform::NotificationCenter::defaultCenter().removeObserver(token);
@@ -101,10 +102,7 @@ void SelectInMapViewController::viewDidLoad() {
 void SelectInMapViewController::viewWillAppear(bool) {
     if (!map_) return;
     if (!holdsMap_) {
-        map_->catchMap(*this, *mapViewContainer, *visibleMapContainer,
-                       [picker = weak_from_this()](std::int64_t idPoi, std::shared_ptr<platform::NTMarker> marker) {
-                           if (const auto self = picker.lock()) self->poiClicked(idPoi, marker);
-                       });
+        map_->catchMap(*this, *mapViewContainer, *visibleMapContainer, weak_from_this());
         holdsMap_ = true;
     }
     if (position_) map_->showPosition(*position_);
@@ -168,7 +166,7 @@ void SelectInMapViewController::poiClicked(std::int64_t idPoi, const std::shared
 }
 
 void SelectInMapViewController::selectButtonPressed() {
-    if (const auto form = submitVC.lock()) form->setPosition(position_);
+    if (const auto form = receiver_.lock()) form->setPosition(position_);
     if (NavigationController* navigation = navigationController()) navigation->popViewController(true);
 }
 
@@ -178,9 +176,8 @@ void SelectInMapViewController::backButtonPressed() {
 
 std::shared_ptr<ViewController> MapPlacePicker::pickerFor(std::shared_ptr<const LocationForm> form,
                                                           std::optional<Form::Position> position,
-                                                          std::weak_ptr<LocationFormViewController> submitVC) {
-    auto picker = std::make_shared<SelectInMapViewController>(std::move(form), map_);
-    picker->submitVC = std::move(submitVC);
+                                                          std::weak_ptr<FormPlaceReceiver> receiver) {
+    auto picker = std::make_shared<SelectInMapViewController>(std::move(form), map_, std::move(receiver));
     picker->setPosition(std::move(position));
     return picker;
 }

@@ -2,14 +2,13 @@
 // Picks the place of a location form on the shared map: the map's centre under a fixed icon while the
 // map moves, or a tapped POI. The form judges each candidate; "Ok" hands the last accepted one back
 // to the form screen.
-#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 
-#include "ViewControllers/Views/PreRouteButton.h"
+#include "ViewControllers/Settings/FormScreenNeighbours.h"
 #include "ViewControllers/Settings/LocationForm.h"
-#include "ViewControllers/Settings/LocationFormViewController.h"
+#include "ViewControllers/Views/PreRouteButton.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/map/NTVectorElements.h"
 #include "platform/ui/Button.h"
@@ -18,6 +17,14 @@
 namespace palvexa {
 
 class _Poi;
+
+// Who borrows the map hears of its POI taps: the POI's id and the marker tapped, if the tap came
+// from one.
+class PickerPoiTaps {
+public:
+    virtual ~PickerPoiTaps() = default;
+    virtual void poiClicked(std::int64_t idPoi, const std::shared_ptr<platform::NTMarker>& marker) = 0;
+};
 
 // The shared map as the picker borrows it.
 class PickerMap {
@@ -30,12 +37,10 @@ public:
     virtual std::optional<std::pair<double, double>> wgs84At(platform::ui::Point point) const = 0;
     // Whether the point lies in the outline of a building the open airport lists.
     virtual bool buildingContainsPoint(std::int64_t building, double lon, double lat) const = 0;
-    // A POI's id and the marker tapped, when the tap came from one.
-    using PoiTapped = std::function<void(std::int64_t, std::shared_ptr<platform::NTMarker>)>;
     // Makes the map a child of the picker, puts its view into the container (and its visible dummy
-    // into the visible part) and hands its POI taps to `poiTapped`, until given back.
+    // into the visible part) and tells `taps` of its POI taps, until given back.
     virtual void catchMap(platform::ui::ViewController& picker, platform::ui::View& container,
-                          platform::ui::View& visibleContainer, PoiTapped poiTapped) = 0;
+                          platform::ui::View& visibleContainer, std::weak_ptr<PickerPoiTaps> taps) = 0;
     virtual void leaveMap() = 0;
     // The building and floor of the place, with the camera on it at once.
     virtual void showPosition(const Form::Position& position) = 0;
@@ -47,13 +52,16 @@ public:
 };
 
 class SelectInMapViewController final : public platform::ui::ViewController,
+                                        public PickerPoiTaps,
                                         public std::enable_shared_from_this<SelectInMapViewController> {
 public:
     // Posted by the map when it was moved and when it changed building or floor.
     static constexpr const char* kMapHasBeenMovedNotification = "MapHasBeenMovedNotification";
     static constexpr const char* kMapDidChangedNotification = "MapDidChangedNotification";
 
-    SelectInMapViewController(std::shared_ptr<const LocationForm> form, std::shared_ptr<PickerMap> map);
+    // "Ok" hands the place to `receiver`.
+    SelectInMapViewController(std::shared_ptr<const LocationForm> form, std::shared_ptr<PickerMap> map,
+                              std::weak_ptr<FormPlaceReceiver> receiver = {});
     ~SelectInMapViewController() override;
 
     void loadView() override;
@@ -69,11 +77,10 @@ public:
     void mapChanged();
     // A tapped POI as the candidate when the form takes it; the camera moves to the tapped marker
     // either way.
-    void poiClicked(std::int64_t idPoi, const std::shared_ptr<platform::NTMarker>& marker);
+    void poiClicked(std::int64_t idPoi, const std::shared_ptr<platform::NTMarker>& marker) override;
     void selectButtonPressed();
     void backButtonPressed();
 
-    std::weak_ptr<LocationFormViewController> submitVC;
     std::shared_ptr<platform::ui::View> mapViewContainer = std::make_shared<platform::ui::View>();
     std::shared_ptr<platform::ui::View> visibleMapContainer = std::make_shared<platform::ui::View>();
     std::shared_ptr<platform::ui::Button> backButton = std::make_shared<platform::ui::Button>();
@@ -87,6 +94,7 @@ private:
 
     std::shared_ptr<const LocationForm> locationForm_;
     std::shared_ptr<PickerMap> map_;
+    std::weak_ptr<FormPlaceReceiver> receiver_;
     std::optional<Form::Position> position_;
     bool holdsMap_ = false;
     std::vector<platform::ObserverToken> mapObservers_;
@@ -96,9 +104,9 @@ private:
 class MapPlacePicker final : public PlacePicker {
 public:
     explicit MapPlacePicker(std::shared_ptr<PickerMap> map) : map_(std::move(map)) {}
-    std::shared_ptr<platform::ui::ViewController> pickerFor(
-        std::shared_ptr<const LocationForm> form, std::optional<Form::Position> position,
-        std::weak_ptr<LocationFormViewController> submitVC) override;
+    std::shared_ptr<platform::ui::ViewController> pickerFor(std::shared_ptr<const LocationForm> form,
+                                                            std::optional<Form::Position> position,
+                                                            std::weak_ptr<FormPlaceReceiver> receiver) override;
 
 private:
     std::shared_ptr<PickerMap> map_;

@@ -263,7 +263,8 @@ void SettingsViewController::share(TableViewCell* cell) {
 void SettingsViewController::openForm(std::shared_ptr<LocationForm> form) {
     auto* navigation = dynamic_cast<NavigationController*>(presentingViewController());
     auto screen = std::make_shared<LocationFormViewController>(
-        std::move(form), FormScreenNeighbours{neighbours_.location, neighbours_.picker, neighbours_.map});
+        std::move(form),
+        FormScreenNeighbours{neighbours_.location, neighbours_.picker, neighbours_.map, neighbours_.mapScreen});
     dismiss(false, [navigation = platform::ui::WeakRef<NavigationController>(navigation), screen] {
         if (NavigationController* stack = navigation.get()) stack->pushViewController(screen, true);
     });
@@ -282,11 +283,8 @@ void SettingsViewController::openParkingSpot() {
         return;
     }
     auto spot = std::make_shared<CustomLocation>(CustomLocation::withValues(copy->texts, *copy->position));
-    auto* navigation = dynamic_cast<NavigationController*>(presentingViewController());
-    std::shared_ptr<ViewController> mapScreen =
-        navigation && !navigation->viewControllers().empty() ? navigation->viewControllers().back() : nullptr;
-    dismiss(false, [mapScreen, spot] {
-        if (auto* opener = dynamic_cast<CustomLocationOpener*>(mapScreen.get())) opener->openCustomLocation(spot);
+    dismiss(false, [mapScreen = neighbours_.mapScreen, spot] {
+        if (mapScreen) mapScreen->openCustomLocation(spot);
     });
 }
 

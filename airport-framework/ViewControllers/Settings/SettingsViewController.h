@@ -28,6 +28,7 @@ struct SettingsNeighbours {
     std::shared_ptr<PlacePicker> picker;  // for the forms
     // The stored option the options page starts from.
     std::shared_ptr<const RouteOptionSource> routeOption;
+    std::shared_ptr<CustomLocationOpener> mapScreen;  // opens the parking spot
 };
 
 class SettingsCell final : public platform::ui::TableViewCell {

@@ -15,14 +15,16 @@ namespace palvexa {
 // Marker taps arrive inside the map kit's listener: the picker hears of them after it returns.
 class SharedMapPicker::PoiTaps final : public VectorObjectClickDelegate {
 public:
-    explicit PoiTaps(PoiTapped tapped) : tapped_(std::move(tapped)) {}
+    explicit PoiTaps(std::weak_ptr<PickerPoiTaps> picker) : picker_(std::move(picker)) {}
     void poiClicked(std::int64_t id, std::shared_ptr<platform::NTMarker> marker, const std::string&) override {
-        platform::onMain([tapped = tapped_, id, marker] { tapped(id, marker); });
+        platform::onMain([picker = picker_, id, marker] {
+            if (const auto shown = picker.lock()) shown->poiClicked(id, marker);
+        });
     }
     void plcClicked(std::int64_t, std::shared_ptr<platform::NTMarker>) override {}
 
 private:
-    PoiTapped tapped_;
+    std::weak_ptr<PickerPoiTaps> picker_;
 };
 
 std::optional<std::int64_t> SharedMapPicker::buildingID() const {
@@ -56,14 +58,14 @@ bool SharedMapPicker::buildingContainsPoint(std::int64_t building, double lon, d
 }
 
 void SharedMapPicker::catchMap(platform::ui::ViewController& picker, platform::ui::View& container,
-                               platform::ui::View& visibleContainer, PoiTapped poiTapped) {
+                               platform::ui::View& visibleContainer, std::weak_ptr<PickerPoiTaps> taps) {
     const auto map = map_.lock();
     if (!map) return;
     if (holder_) holder_->giveUpMap(*map);
     if (map->parent()) map->removeFromParent();
     picker.addChild(map);
     placeSharedMap(*map, container, visibleContainer);
-    taps_ = std::make_shared<PoiTaps>(std::move(poiTapped));
+    taps_ = std::make_shared<PoiTaps>(std::move(taps));
     if (const auto listener = map->poiListener.lock()) listener->delegate = taps_;
 }
 

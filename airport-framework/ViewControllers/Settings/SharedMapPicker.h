@@ -31,7 +31,7 @@ public:
     // Inside one of the outlines of that building, which the open airport must list.
     bool buildingContainsPoint(std::int64_t building, double lon, double lat) const override;
     void catchMap(platform::ui::ViewController& picker, platform::ui::View& container,
-                  platform::ui::View& visibleContainer, PoiTapped poiTapped) override;
+                  platform::ui::View& visibleContainer, std::weak_ptr<PickerPoiTaps> taps) override;
     void leaveMap() override;
     void showPosition(const Form::Position& position) override;
     void setInfoButtonEnabled(bool enabled) override;

@@ -8,14 +8,16 @@ namespace palvexa {
 
 SettingsNeighbours SharedMapSettings::neighboursOver(std::weak_ptr<MainMapVController> map,
                                                      std::shared_ptr<SharedMapHolder> holder,
-                                                     std::shared_ptr<const RouteOptionSource> routeOption) {
+                                                     std::shared_ptr<const RouteOptionSource> routeOption,
+                                                     std::shared_ptr<CustomLocationOpener> mapScreen) {
     auto settings = std::make_shared<SharedMapSettings>(map);
     return {settings,
             settings,
             settings,
             settings,
             std::make_shared<MapPlacePicker>(std::make_shared<SharedMapPicker>(std::move(map), std::move(holder))),
-            std::move(routeOption)};
+            std::move(routeOption),
+            std::move(mapScreen)};
 }
 
 std::shared_ptr<_Airport> SharedMapSettings::openAirport() const {

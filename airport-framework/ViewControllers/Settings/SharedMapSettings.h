@@ -18,11 +18,12 @@ class SharedMapSettings final : public SettingsMap,
 public:
     explicit SharedMapSettings(std::weak_ptr<MainMapVController> map) : map_(std::move(map)) {}
 
-    // The settings list's neighbours over that map, the place picker borrowing it from `holder`, and
-    // the options page starting from `routeOption`.
+    // The settings list's neighbours over that map, the place picker borrowing it from `holder`, the
+    // options page starting from `routeOption`, and the parking spot opened by `mapScreen`.
     static SettingsNeighbours neighboursOver(std::weak_ptr<MainMapVController> map,
                                              std::shared_ptr<SharedMapHolder> holder,
-                                             std::shared_ptr<const RouteOptionSource> routeOption);
+                                             std::shared_ptr<const RouteOptionSource> routeOption,
+                                             std::shared_ptr<CustomLocationOpener> mapScreen);
 
     std::shared_ptr<_Airport> openAirport() const override;
     std::optional<std::int64_t> shownBuilding() const override;

@@ -28,12 +28,13 @@ ImageRef frameworkImage(const char* name) { return Image::named(name, Constants:
 }  // namespace
 
 SurveyViewController::SurveyViewController(bool hasIssue, bool success, std::shared_ptr<const SettingsMap> map,
-                                           std::weak_ptr<SurveyOpener> opener)
+                                           std::weak_ptr<SurveyOpener> opener, std::weak_ptr<ViewController> returnTo)
     : xSpace((Screen::main().bounds().size.width - 250) / 8),
       startInIssue(hasIssue),
       successInIssue(success),
       map_(std::move(map)),
       opener_(std::move(opener)),
+      returnTo_(std::move(returnTo)),
       textStars_{localized("Very bad"), localized("Wrong"), localized("Normal"), localized("Well"),
                  localized("Very good")} {
     lineImage->setImage(frameworkImage("group_survey"));
@@ -293,7 +294,7 @@ void SurveyViewController::modeSentIssue() {
         view->setAlpha(1);
 }
 
-void SurveyViewController::closeIssue() { palvexa::popToDestiny(navigationController(), destinyViewController); }
+void SurveyViewController::closeIssue() { palvexa::popToDestiny(navigationController(), returnTo_); }
 
 void SurveyViewController::close() {
     dismiss(true, [opener = opener_] {

@@ -33,9 +33,11 @@ public:
     static constexpr const char* kSkipEvent = "palvexa_skip_survey";
 
     // `hasIssue`: the issue mode, for a report sent (`success`) or not. `map` names the airport and
-    // floor in the events.
+    // floor in the events. The issue mode's button goes back to `returnTo` (the stack's root when
+    // it is gone).
     SurveyViewController(bool hasIssue, bool success, std::shared_ptr<const SettingsMap> map = nullptr,
-                         std::weak_ptr<SurveyOpener> opener = {});
+                         std::weak_ptr<SurveyOpener> opener = {},
+                         std::weak_ptr<platform::ui::ViewController> returnTo = {});
 
     void loadView() override;
     void viewDidLoad() override;
@@ -48,7 +50,7 @@ public:
     void sendSurvey();
     void skip();
     void close();
-    // Back animated to destinyViewController, else to the stack's root; nothing outside a stack.
+    // Back animated to returnTo, else to the stack's root; nothing outside a stack.
     void closeIssue();
     // The star whose span holds x strictly inside, or -1 (a gap, a margin, an edge).
     int starTapped(double x) const;
@@ -57,7 +59,6 @@ public:
 
     const bool startInIssue;
     const bool successInIssue;
-    std::weak_ptr<platform::ui::ViewController> destinyViewController;
     const double xSpace;  // the star row's unit: (screen width - 250) / 8
     std::vector<std::shared_ptr<platform::ui::Button>> starButtons;
     std::shared_ptr<platform::ui::ImageView> icon = std::make_shared<platform::ui::ImageView>();
@@ -81,6 +82,7 @@ private:
 
     std::shared_ptr<const SettingsMap> map_;
     std::weak_ptr<SurveyOpener> opener_;
+    std::weak_ptr<platform::ui::ViewController> returnTo_;
     std::array<std::string, 5> textStars_;
     int rating_ = -1;  // the last selected star
     bool sent_ = false;

@@ -115,7 +115,7 @@ TEST_F(FlightSheet, CardAndSheetShowTheFlightAndRunTheActionTheirNeighboursGive)
     executor.advanceBy(1);
     ASSERT_TRUE(sheetOf(*map));
     EXPECT_TRUE(ShownViews::withText(*window, "PX0042")) << "the ticket's number row";
-    sheetOf(*map)->close();
+    EXPECT_TRUE(ShownViews::tapAccessibilityLabel(*window, "close"));
     executor.advanceBy(1);
 
     neighbours.flight = std::make_shared<GivenFlight>(nullptr);
@@ -276,6 +276,7 @@ TEST_F(FlightSheet, TransitionGeometryAndFades) {
     ASSERT_TRUE(sheet);
     auto& moving = *map->presenter->transition();
     const double closed = moving.yPositionTicketClosed;
+    // Exact distances, as the map screen reports the finger's drag to the transition.
     moving.update(-5);
     EXPECT_DOUBLE_EQ(sheet->view()->frame().minY(), closed);
     struct Case {
@@ -309,7 +310,7 @@ TEST_F(FlightSheet, TravelsTakeTheirShareOfSevenTenthsOfASecond) {
         const bool strip = dynamic_cast<FlightBottonCell*>(cell) != nullptr;
         EXPECT_EQ(cell->accessibilityElementsHidden(), strip) << "only the strips are never read out";
     }
-    sheet->close();
+    EXPECT_TRUE(ShownViews::tapAccessibilityLabel(*window, "close"));
     executor.advanceBy(0.69);
     EXPECT_TRUE(map->presentedViewController());
     executor.advanceBy(0.02);
@@ -324,7 +325,7 @@ TEST_F(FlightSheet, TravelsTakeTheirShareOfSevenTenthsOfASecond) {
         auto pan = SimulatedUser::startPan(*map->card, {100, 30});
         const auto transition = map->presenter->transition();
         ASSERT_TRUE(transition);
-        transition->update(transition->yPositionTicketClosed * 0.4);
+        transition->update(transition->yPositionTicketClosed * 0.4);  // exactly 40 %, as the drag reports it
         c.opens ? transition->finish() : transition->cancel();
         executor.advanceBy(c.duration - 0.01);
         EXPECT_EQ(ticketStates.back(), "close") << c.duration;
@@ -332,7 +333,7 @@ TEST_F(FlightSheet, TravelsTakeTheirShareOfSevenTenthsOfASecond) {
         EXPECT_EQ(map->presentedViewController() != nullptr, c.opens) << c.duration;
         if (c.opens) {
             EXPECT_EQ(ticketStates.back(), "open");
-            sheetOf(*map)->close();
+            EXPECT_TRUE(ShownViews::tapAccessibilityLabel(*window, "close"));
         }
         executor.advanceBy(1);
     }
@@ -352,7 +353,7 @@ TEST_F(FlightSheet, PicturesOfTheDepartureAndArrivalSheets) {
             const bool largest = size != ContentSizeCategory::large;
             platform::ui::checkedPicture(*window,
                                          picturePath(std::string("sheet-") + name + (largest ? "-largest-text" : "")));
-            sheetOf(*map)->close();
+            EXPECT_TRUE(ShownViews::tapAccessibilityLabel(*window, "close"));
             executor.advanceBy(1);
         }
         useTextSize(ContentSizeCategory::large);

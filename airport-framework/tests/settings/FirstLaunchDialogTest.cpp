@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "SettingsUiTest.h"
+#include "ShownControls.h"
 #include "ViewControllers/Config-PMR/ConfigViewController.h"
 #include "ViewControllers/Config-PMR/InvitationDialogScreens.h"
 #include "ViewControllers/Config-PMR/PMRFirstLaunchVController.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/testing/ShownViews.h"
 #include "platform/ui/testing/SimulatedUser.h"
 
 namespace palvexa {
@@ -27,8 +29,14 @@ private:
 
 class FirstLaunchDialog : public testing::SettingsUiTest {
 protected:
+    bool shows(const std::string& text) { return testing::shows(*window, text); }
+
     std::shared_ptr<HostAsMap> maps = std::make_shared<HostAsMap>(host);
 };
+
+constexpr const char* kPrmText =
+    "By activating the options specifically designed for Persons of Reduced Mobility (PRM) all your routes will be "
+    "without barriers and voice instructions will be enriched during navigation.";
 
 TEST_F(FirstLaunchDialog, IsShownOnceAndItsButtonOpensTheOptionsOverTheMap) {
     auto dialog = PMRFirstLaunchVController::showOnFirstLaunch(*host, maps, {map, routeOption});
@@ -38,12 +46,13 @@ TEST_F(FirstLaunchDialog, IsShownOnceAndItsButtonOpensTheOptionsOverTheMap) {
     pass();
     EXPECT_EQ(host->presentedViewController(), dialog.get());
     EXPECT_EQ(dialog->state().kind, Kind::pmr);
-    EXPECT_FALSE(dialog->skipButton->isHidden());
-    EXPECT_EQ(dialog->titleLabel->text(), "Options available for PRM");
+    EXPECT_TRUE(shows("Skip"));
+    EXPECT_TRUE(shows("Options available for PRM"));
+    EXPECT_TRUE(shows(kPrmText));
     picture("first-launch-invitation");
     EXPECT_FALSE(PMRFirstLaunchVController::showOnFirstLaunch(*host, maps, {map, routeOption})) << "only once";
 
-    ASSERT_TRUE(SimulatedUser::tap(*dialog->goToSettingsButton));
+    ASSERT_TRUE(ShownViews::tapText(*window, "Configure PRM"));
     pass();
     EXPECT_TRUE(dynamic_cast<ConfigViewController*>(host->presentedViewController()));
     picture("first-launch-options-opened");
@@ -52,7 +61,8 @@ TEST_F(FirstLaunchDialog, IsShownOnceAndItsButtonOpensTheOptionsOverTheMap) {
 TEST_F(FirstLaunchDialog, TheSkipButtonOnlyCloses) {
     auto dialog = PMRFirstLaunchVController::showOnFirstLaunch(*host, maps, {map, routeOption});
     pass();
-    ASSERT_TRUE(SimulatedUser::tap(*dialog->skipButton));
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(ShownViews::tapText(*window, "Skip"));
     pass();
     EXPECT_EQ(host->presentedViewController(), nullptr);
 }
@@ -64,15 +74,15 @@ TEST_F(FirstLaunchDialog, TheOutdoorHandOverShowsItsStatesAndHidesItsButtonForAW
     pass(0.6);
     const auto dialog = screens.dialog();
     ASSERT_TRUE(dialog);
-    EXPECT_TRUE(dialog->goToSettingsButton->isHidden());
-    EXPECT_TRUE(dialog->skipButton->isHidden());
+    EXPECT_FALSE(shows("Cancel route"));
+    EXPECT_FALSE(shows("Skip"));
+    EXPECT_TRUE(shows("Not located"));
     EXPECT_FALSE(dialog->customActivity->isHidden());
     picture("handover-without-location");
     EXPECT_EQ(dialog->customActivity->frame().size, (Size{30, 30}));
     EXPECT_GT(changedWhileTurning(*dialog->customActivity, "handover-spinner"), 20) << "the indicator turns";
     pass(4.5);
-    EXPECT_FALSE(dialog->goToSettingsButton->isHidden()) << "shown again on the timer";
-    EXPECT_EQ(dialog->goToSettingsButton->currentTitle(), "Cancel route");
+    EXPECT_TRUE(shows("Cancel route")) << "shown again on the timer";
 
     for (const auto& [state, name] : {std::pair{InvitationState::locationOut, "handover-outside"},
                                       std::pair{InvitationState::locationInSide, "handover-inside"}}) {
@@ -83,10 +93,10 @@ TEST_F(FirstLaunchDialog, TheOutdoorHandOverShowsItsStatesAndHidesItsButtonForAW
     int resumed = 0;
     screens.offerRoute(nullptr, [&] { ++resumed; });
     EXPECT_EQ(screens.invitationState(), InvitationState::locationIndoor);
-    EXPECT_EQ(dialog->goToSettingsButton->currentTitle(), "Resume route");
-    EXPECT_EQ(dialog->textView->text(), "Te guiamos hasta tu destino: ");
+    EXPECT_FALSE(shows("Cancel route"));
+    EXPECT_TRUE(shows("Te guiamos hasta tu destino: "));
     picture("handover-at-the-airport");
-    ASSERT_TRUE(SimulatedUser::tap(*dialog->goToSettingsButton));
+    ASSERT_TRUE(ShownViews::tapText(*window, "Resume route"));
     pass();
     EXPECT_EQ(resumed, 1);
     EXPECT_EQ(cancelled, 0);
@@ -99,7 +109,9 @@ TEST_F(FirstLaunchDialog, ACompactHeightHidesTheTextAndFillsTheScreen) {
     Screen::main().setTraitCollection(traits);
     auto dialog = PMRFirstLaunchVController::showOnFirstLaunch(*host, maps, {map, routeOption});
     pass();
-    EXPECT_TRUE(dialog->textView->isHidden());
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(shows("Options available for PRM"));
+    EXPECT_FALSE(shows(kPrmText));
 }
 
 // A dialog still open goes with the screen under it, its images and constraints with it.

@@ -13,6 +13,7 @@
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/testing/ShownViews.h"
 #include "platform/ui/testing/SimulatedUser.h"
 
 namespace palvexa {
@@ -53,8 +54,24 @@ protected:
         form->view()->layoutIfNeeded();
         return form;
     }
-    TextView& details(LocationFormViewController& form) { return *form.textEntryCells[0]->textView; }
-    TextField& contact(LocationFormViewController& form) { return *form.textEntryCells[1]->field; }
+    // The entries as the screen shows them: the details by their placeholder or text, the contact
+    // by its placeholder.
+    TextView& details(const std::string& shown = "Write a message") {
+        auto* view = ShownViews::withText<TextView>(*window, shown);
+        EXPECT_NE(view, nullptr) << shown;
+        return view ? *view : placeholderView_;
+    }
+    TextField& contact() {
+        auto* field = ShownViews::withText<TextField>(*window, "Email");
+        EXPECT_NE(field, nullptr);
+        return field ? *field : placeholderField_;
+    }
+    Button& sendButton() {
+        auto* button = ShownViews::withText<Button>(*window, "Send issue");
+        EXPECT_NE(button, nullptr);
+        return button ? *button : placeholderButton_;
+    }
+    bool shows(const std::string& text) { return ShownViews::withText(*window, text) != nullptr; }
 
     FeedbackSendFormViewController* confirmation() const {
         return dynamic_cast<FeedbackSendFormViewController*>(navigation->viewControllers().back().get());
@@ -76,33 +93,40 @@ protected:
     testing::ServedReadApi server;
     std::shared_ptr<NavigationController> navigation;
     std::shared_ptr<FixedPosition> position = std::make_shared<FixedPosition>();
+
+private:
+    // Stand in for a view the screen does not show, so a failed search fails the test, not the run.
+    TextView placeholderView_;
+    TextField placeholderField_;
+    Button placeholderButton_;
 };
 
 TEST_F(IssueReportScreen, SendWaitsForAValidFormGoesOutOnceAndConfirms) {
     auto form = openForm();
-    EXPECT_FALSE(form->sendButton->isEnabled());
-    EXPECT_EQ(form->placeCell->textLabel().text(), "Select a location") << "the user is not indoors";
+    EXPECT_FALSE(sendButton().isEnabled());
+    EXPECT_TRUE(shows("Select a location")) << "the user is not indoors";
     picture("issue-form-empty");
 
-    ASSERT_TRUE(SimulatedUser::type(details(*form), "The lift at gate B2 is broken"));
-    EXPECT_TRUE(form->sendButton->isEnabled()) << "the contact may stay empty";
-    ASSERT_TRUE(SimulatedUser::type(contact(*form), "ana@example"));
-    EXPECT_FALSE(form->sendButton->isEnabled());
-    EXPECT_EQ(contact(*form).textColor(), Constants::Color::redTextSecurity);
+    ASSERT_TRUE(SimulatedUser::type(details(), "The lift at gate B2 is broken"));
+    EXPECT_TRUE(sendButton().isEnabled()) << "the contact may stay empty";
+    TextField& email = contact();
+    ASSERT_TRUE(SimulatedUser::type(email, "ana@example"));
+    EXPECT_FALSE(sendButton().isEnabled());
+    EXPECT_EQ(email.textColor(), Constants::Color::redTextSecurity);
     picture("issue-form-invalid-contact");
-    ASSERT_TRUE(SimulatedUser::tap(*form->sendButton) == false || issueRequests().empty());
-    ASSERT_TRUE(SimulatedUser::type(contact(*form), ".es"));
-    EXPECT_TRUE(form->sendButton->isEnabled());
-    EXPECT_EQ(contact(*form).textColor(), Constants::Color::blueCoorporative);
+    ASSERT_TRUE(SimulatedUser::tap(sendButton()) == false || issueRequests().empty());
+    ASSERT_TRUE(SimulatedUser::type(email, ".es"));
+    EXPECT_TRUE(sendButton().isEnabled());
+    EXPECT_EQ(email.textColor(), Constants::Color::blueCoorporative);
     picture("issue-form-valid");
 
     // The contact is still being edited when "Send" is tapped, twice.
-    ASSERT_TRUE(contact(*form).isEditing());
-    ASSERT_TRUE(SimulatedUser::tap(*form->sendButton));
+    ASSERT_TRUE(email.isEditing());
+    ASSERT_TRUE(ShownViews::tapText(*window, "Send issue"));
     EXPECT_TRUE(form->isSending());
-    EXPECT_FALSE(form->sendButton->isEnabled()) << "no second report while one is on its way";
-    EXPECT_FALSE(contact(*form).isEditing());
-    EXPECT_FALSE(SimulatedUser::tap(*form->sendButton)) << "the second tap meets a disabled button";
+    EXPECT_FALSE(sendButton().isEnabled()) << "no second report while one is on its way";
+    EXPECT_FALSE(email.isEditing());
+    EXPECT_FALSE(ShownViews::tapText(*window, "Send issue")) << "the second tap meets a disabled button";
     picture("issue-form-sending");
     EXPECT_GT(changedWhileTurning(*form->activityIndicator, "issue-form-spinner"), 20) << "the indicator turns";
 
@@ -112,12 +136,14 @@ TEST_F(IssueReportScreen, SendWaitsForAValidFormGoesOutOnceAndConfirms) {
     EXPECT_EQ(sent[0].header("Authorization"), *AccessTokenStore::read());
     EXPECT_EQ(json::parse(sent[0].body),
               json::parse(R"({"text":"The lift at gate B2 is broken","notifier_email":"ana@example.es"})"));
-    EXPECT_EQ(confirmation()->headerLabel->text(), "Your issue has been sent successfully");
-    EXPECT_TRUE(confirmation()->optionalButton->isHidden());
+    EXPECT_EQ(ShownViews::texts(*window),
+              (std::vector<std::string>{"Your issue has been sent successfully",
+                                        "Thank you for helping us to keep improving", "Continue using the app"}))
+        << "no map button for an issue";
     EXPECT_FALSE(platform::UserDefaults::standard().object(IssueForm::kSavedKey));
     picture("issue-sent");
 
-    ASSERT_TRUE(SimulatedUser::tap(*confirmation()->sendButton));
+    ASSERT_TRUE(ShownViews::tapText(*window, "Continue using the app"));
     pass();
     EXPECT_EQ(navigation->viewControllers(), (std::vector<std::shared_ptr<ViewController>>{host}));
 }
@@ -125,34 +151,34 @@ TEST_F(IssueReportScreen, SendWaitsForAValidFormGoesOutOnceAndConfirms) {
 TEST_F(IssueReportScreen, AFailedReportReopensPrefilledAndALaterSendDeletesTheCopy) {
     position->position = InLocation{2.5, 41.25, true, 10, 101};
     auto form = openForm();
-    EXPECT_EQ(form->placeCell->textLabel().text(), "My current location");
-    ASSERT_TRUE(SimulatedUser::type(details(*form), "No soap in the toilets"));
+    EXPECT_TRUE(shows("My current location"));
+    ASSERT_TRUE(SimulatedUser::type(details(), "No soap in the toilets"));
     platform::Reachability::setNetworkStatus(platform::NetworkStatus::NotReachable);
-    ASSERT_TRUE(SimulatedUser::tap(*form->sendButton));
+    ASSERT_TRUE(ShownViews::tapText(*window, "Send issue"));
     ASSERT_TRUE(confirmationShown());
-    EXPECT_EQ(confirmation()->headerLabel->text(), "Sorry, your issue hasn't been sent successfully");
+    EXPECT_TRUE(shows("Sorry, your issue hasn't been sent successfully"));
     EXPECT_TRUE(issueRequests().empty()) << "nothing goes out with the network down";
     EXPECT_TRUE(platform::UserDefaults::standard().object(IssueForm::kSavedKey));
     navigation->popViewController(false);
     pass();
     platform::Reachability::setNetworkStatus(platform::NetworkStatus::ReachableViaWiFi);
     server.failNext("/api/v1/issues/", readapi::ReadApiFault::withStatus(500));
-    ASSERT_TRUE(SimulatedUser::tap(*form->sendButton));
+    ASSERT_TRUE(ShownViews::tapText(*window, "Send issue"));
     ASSERT_TRUE(confirmationShown());
-    EXPECT_EQ(confirmation()->headerLabel->text(), "Sorry, your issue hasn't been sent successfully");
+    EXPECT_TRUE(shows("Sorry, your issue hasn't been sent successfully"));
     picture("issue-not-sent");
-    ASSERT_TRUE(SimulatedUser::tap(*confirmation()->sendButton));
+    ASSERT_TRUE(ShownViews::tapText(*window, "Continue using the app"));
     pass();
 
     position->position.reset();
     form = openForm();
-    EXPECT_EQ(details(*form).text(), "No soap in the toilets");
-    EXPECT_EQ(form->placeCell->textLabel().text(), "My current location") << "the kept copy's place";
-    EXPECT_TRUE(form->sendButton->isEnabled());
+    EXPECT_TRUE(shows("No soap in the toilets"));
+    EXPECT_TRUE(shows("My current location")) << "the kept copy's place";
+    EXPECT_TRUE(sendButton().isEnabled());
     picture("issue-form-reopened");
-    ASSERT_TRUE(SimulatedUser::tap(*form->sendButton));
+    ASSERT_TRUE(ShownViews::tapText(*window, "Send issue"));
     ASSERT_TRUE(confirmationShown());
-    EXPECT_EQ(confirmation()->headerLabel->text(), "Your issue has been sent successfully");
+    EXPECT_TRUE(shows("Your issue has been sent successfully"));
     EXPECT_FALSE(platform::UserDefaults::standard().object(IssueForm::kSavedKey));
     EXPECT_EQ(json::parse(issueRequests().back().body)["building"], 10);
 }

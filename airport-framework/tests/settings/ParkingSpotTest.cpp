@@ -9,6 +9,7 @@
 #include "Model/_Airport.h"
 #include "Model/_Building.h"
 #include "SettingsUiTest.h"
+#include "ShownControls.h"
 #include "ViewControllers/Settings/CarparkForm.h"
 #include "ViewControllers/Settings/FeedbackSendFormViewController.h"
 #include "ViewControllers/Settings/LocationFormViewController.h"
@@ -37,7 +38,7 @@ public:
     std::optional<std::int64_t> floorID() const override { return floor; }
     std::optional<std::pair<double, double>> wgs84At(Point) const override { return centre; }
     bool buildingContainsPoint(std::int64_t, double, double) const override { return centreInside; }
-    void catchMap(ViewController&, View&, View&, PoiTapped) override { calls.push_back("catchMap"); }
+    void catchMap(ViewController&, View&, View&, std::weak_ptr<PickerPoiTaps>) override { calls.push_back("catchMap"); }
     void leaveMap() override { calls.push_back("leaveMap"); }
     void showPosition(const Form::Position&) override { calls.push_back("showPosition"); }
     void setInfoButtonEnabled(bool enabled) override { calls.push_back(enabled ? "infoOn" : "infoOff"); }
@@ -70,11 +71,11 @@ protected:
         OpenedPicker opened;
         opened.form = std::make_shared<LocationFormViewController>(
             std::make_shared<CarparkForm>(map),
-            FormScreenNeighbours{nullptr, std::make_shared<MapPlacePicker>(pickerMap), map});
+            FormScreenNeighbours{nullptr, std::make_shared<MapPlacePicker>(pickerMap), map, mapScreen});
         navigation->pushViewController(opened.form, true);
         pass();
         opened.form->view()->layoutIfNeeded();
-        EXPECT_TRUE(SimulatedUser::tap(*opened.form->placeCell));
+        EXPECT_TRUE(ShownViews::tapText(*window, "Select a location"));
         pass();
         opened.picker = dynamic_cast<SelectInMapViewController*>(navigation->viewControllers().back().get());
         return opened;
@@ -91,6 +92,15 @@ protected:
     std::shared_ptr<MapScreenStandIn> mapScreen = std::make_shared<MapScreenStandIn>();
     std::shared_ptr<NavigationController> navigation;
     std::shared_ptr<MapStandInForPicker> pickerMap = std::make_shared<MapStandInForPicker>();
+
+    // Whether the control showing the text is shown and enabled.
+    bool enabled(const std::string& text) {
+        platform::ui::Control* control = testing::controlShowing(*window, text);
+        EXPECT_NE(control, nullptr) << text;
+        return control && control->isEnabled();
+    }
+    bool shows(const std::string& text) { return testing::shows(*window, text); }
+    TextField* spotEntry() { return ShownViews::withText<TextField>(*window, "Module and number"); }
 };
 
 TEST_F(ParkingSpotFlow, APlaceInTheCarParkIsPickedSavedAndOpenedOnTheMap) {
@@ -99,35 +109,36 @@ TEST_F(ParkingSpotFlow, APlaceInTheCarParkIsPickedSavedAndOpenedOnTheMap) {
     auto* picker = opened.picker;
     ASSERT_TRUE(picker);
     EXPECT_EQ(pickerMap->calls, (std::vector<std::string>{"infoOff", "catchMap"}));
-    EXPECT_FALSE(picker->selectButton->isEnabled());
+    EXPECT_FALSE(enabled("Ok"));
 
     mapMovesTo(11, 110, true);
     ASSERT_TRUE(picker->position());
     EXPECT_EQ(picker->position()->buildingId, 11);
     EXPECT_EQ(picker->position()->name, "Selected in map");
-    EXPECT_TRUE(picker->selectButton->isEnabled());
+    EXPECT_TRUE(enabled("Ok"));
     picture("parking-picker");
     mapMovesTo(10, 100, true);
     EXPECT_EQ(picker->position()->buildingId, 11) << "a terminal is no car park: the last place stays";
     mapMovesTo(11, 110, false);
     EXPECT_FALSE(picker->position()) << "outside the building";
-    EXPECT_FALSE(picker->selectButton->isEnabled());
+    EXPECT_FALSE(enabled("Ok"));
     mapMovesTo(11, 110, true);
-    ASSERT_TRUE(SimulatedUser::tap(*picker->selectButton));
+    ASSERT_TRUE(ShownViews::tapText(*window, "Ok"));
     pass();
     EXPECT_EQ(navigation->viewControllers().back().get(), form.get());
     EXPECT_EQ(pickerMap->calls.back(), "leaveMap");
-    EXPECT_EQ(form->placeCell->textLabel().text(), "Selected in map");
+    EXPECT_TRUE(shows("Selected in map"));
 
-    ASSERT_TRUE(SimulatedUser::type(*form->textEntryCells[0]->field, "P1 -2 / 145"));
-    EXPECT_TRUE(form->sendButton->isEnabled()) << "the notes may stay empty";
+    ASSERT_TRUE(spotEntry());
+    ASSERT_TRUE(SimulatedUser::type(*spotEntry(), "P1 -2 / 145"));
+    EXPECT_TRUE(enabled("Save my parking spot")) << "the notes may stay empty";
     picture("parking-form-filled");
-    ASSERT_TRUE(SimulatedUser::tap(*form->sendButton));
+    ASSERT_TRUE(ShownViews::tapText(*window, "Save my parking spot"));
     pass();
     auto* confirmation = dynamic_cast<FeedbackSendFormViewController*>(navigation->viewControllers().back().get());
     ASSERT_TRUE(confirmation);
-    EXPECT_EQ(confirmation->headerLabel->text(), "Your parking spot has been saved successfully");
-    EXPECT_FALSE(confirmation->optionalButton->isHidden());
+    EXPECT_TRUE(shows("Your parking spot has been saved successfully"));
+    EXPECT_TRUE(shows("See my vehicle on the map"));
     picture("parking-saved");
     const auto copy = Form::SavedLocationForm::stored(CarparkForm::kSavedKey);
     ASSERT_TRUE(copy);
@@ -135,7 +146,7 @@ TEST_F(ParkingSpotFlow, APlaceInTheCarParkIsPickedSavedAndOpenedOnTheMap) {
     EXPECT_EQ(copy->icao, "QXYZ");
     EXPECT_EQ(copy->position->buildingId, 11);
 
-    ASSERT_TRUE(SimulatedUser::tap(*confirmation->optionalButton));
+    ASSERT_TRUE(ShownViews::tapText(*window, "See my vehicle on the map"));
     pass();
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
     ASSERT_EQ(mapScreen->opened.size(), 1u);
@@ -152,14 +163,15 @@ TEST_F(ParkingSpotFlow, ASpotThatCouldNotBeSavedIsNotOfferedOnTheMap) {
     // A map that answers no finite place for its centre: the copy cannot be written.
     pickerMap->centre = {std::nan(""), std::nan("")};
     mapMovesTo(11, 110, true);
-    ASSERT_TRUE(SimulatedUser::tap(*picker->selectButton));
+    ASSERT_TRUE(ShownViews::tapText(*window, "Ok"));
     pass();
-    ASSERT_TRUE(SimulatedUser::type(*form->textEntryCells[0]->field, "P1 -2 / 145"));
-    ASSERT_TRUE(SimulatedUser::tap(*form->sendButton));
+    ASSERT_TRUE(spotEntry());
+    ASSERT_TRUE(SimulatedUser::type(*spotEntry(), "P1 -2 / 145"));
+    ASSERT_TRUE(ShownViews::tapText(*window, "Save my parking spot"));
     pass();
     auto* confirmation = dynamic_cast<FeedbackSendFormViewController*>(navigation->viewControllers().back().get());
     ASSERT_TRUE(confirmation);
-    EXPECT_EQ(confirmation->headerLabel->text(), "Sorry, your parking spot hasn't been saved");
+    EXPECT_TRUE(shows("Sorry, your parking spot hasn't been saved"));
     EXPECT_FALSE(Form::SavedLocationForm::stored(CarparkForm::kSavedKey));
     EXPECT_EQ(ShownViews::withText(*window, "See my vehicle on the map"), nullptr) << "nothing to see on the map";
     EXPECT_NE(ShownViews::withText(*window, "Continue using the app"), nullptr);
@@ -172,10 +184,11 @@ TEST_F(ParkingSpotFlow, BackLeavesTheFormsPlaceAsItWas) {
     auto* picker = opened.picker;
     ASSERT_TRUE(picker);
     mapMovesTo(11, 110, true);
-    ASSERT_TRUE(SimulatedUser::tap(*picker->backButton));
+    ASSERT_TRUE(ShownViews::tapAccessibilityLabel(*window, "back"));
     pass();
     EXPECT_FALSE(form->position());
-    EXPECT_FALSE(form->sendButton->isEnabled());
+    EXPECT_TRUE(shows("Select a location"));
+    EXPECT_FALSE(enabled("Save my parking spot"));
 }
 
 }  // namespace

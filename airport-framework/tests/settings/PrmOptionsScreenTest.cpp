@@ -10,12 +10,24 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/testing/UnwritableRoot.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/testing/ShownViews.h"
 #include "platform/ui/testing/SimulatedUser.h"
 
 namespace palvexa {
 namespace {
 
 using namespace platform::ui;
+
+Switch* switchIn(View& view) {
+    if (auto* found = dynamic_cast<Switch*>(&view)) return found;
+    for (const auto& subview : view.subviews()) {
+        if (auto* found = switchIn(*subview)) return found;
+    }
+    return nullptr;
+}
+
+constexpr const char* kRoutes = "Routes without barriers";
+constexpr const char* kVoice = "Voice instructions";
 
 class PrmOptionsScreen : public testing::SettingsUiTest {
 protected:
@@ -32,47 +44,60 @@ protected:
         pass();
         return page;
     }
-    static bool tapRow(ConfigViewController& page, int section, int row) {
+    // The row showing that title, tapped.
+    ::testing::AssertionResult tapRow(ConfigViewController& page, const std::string& title) {
         page.view()->layoutIfNeeded();
-        TableViewCell* cell = page.tableView->cellForRow({section, row});
-        return cell && SimulatedUser::tap(*cell);
+        return ShownViews::tapText(*window, title);
+    }
+    // The switch of the row showing that title.
+    Switch& switchOf(const std::string& title) {
+        View* row = ShownViews::withText(*window, title);
+        while (row && !dynamic_cast<TableViewCell*>(row)) row = row->superview();
+        Switch* found = row ? switchIn(*row) : nullptr;
+        EXPECT_NE(found, nullptr) << title;
+        return found ? *found : missing_;
     }
     static std::int64_t stored() { return platform::UserDefaults::standard().integer(PMROption::kDefaultsKey); }
 
     platform::ObserverToken token;
     std::vector<std::int64_t> announced;
+
+private:
+    Switch missing_;  // answers for a switch not shown, so the test fails rather than the run
 };
 
 TEST_F(PrmOptionsScreen, TheSwitchAndTheConnectorRowsStoreOnlyTheScreensValuesAndAnnounceEachChange) {
     auto page = open();
     EXPECT_EQ(host->presentedViewController(), page.get());
-    EXPECT_FALSE(page->mainCell->switchPRM->isOn());
+    Switch& routes = switchOf(kRoutes);
+    Switch& voice = switchOf(kVoice);
+    EXPECT_FALSE(routes.isOn());
     EXPECT_EQ(page->tableView->numberOfRows(0), 1);
     picture("prm-options-off");
 
-    ASSERT_TRUE(SimulatedUser::tap(*page->mainCell->switchPRM));
+    ASSERT_TRUE(SimulatedUser::tap(routes));
     EXPECT_EQ(stored(), 1);
     EXPECT_EQ(page->tableView->numberOfRows(0), 5);
-    ASSERT_TRUE(tapRow(*page, 0, 3));  // escalators
+    ASSERT_TRUE(tapRow(*page, "Escalators"));
     EXPECT_EQ(stored(), 3);
     picture("prm-options-escalators");
-    ASSERT_TRUE(tapRow(*page, 0, 4));  // mechanical ramps
+    ASSERT_TRUE(tapRow(*page, "Mechanical ramps"));
     EXPECT_EQ(stored(), 7);
-    ASSERT_TRUE(tapRow(*page, 0, 3));
+    ASSERT_TRUE(tapRow(*page, "Escalators"));
     EXPECT_EQ(stored(), 5);
     picture("prm-options-ramps");
-    for (int row : {1, 2}) ASSERT_TRUE(tapRow(*page, 0, row));  // the text and the elevator: nothing
-    ASSERT_TRUE(SimulatedUser::tap(*page->mainCell->switchPRM));
+    for (const char* row : {"Floor connectors", "Elevators"}) ASSERT_TRUE(tapRow(*page, row));  // nothing
+    ASSERT_TRUE(SimulatedUser::tap(routes));
     EXPECT_EQ(stored(), 0);
-    ASSERT_TRUE(SimulatedUser::tap(*page->mainCell->switchPRM));
+    ASSERT_TRUE(SimulatedUser::tap(routes));
     EXPECT_EQ(stored(), 1) << "connectors chosen before are dropped";
     EXPECT_EQ(announced, (std::vector<std::int64_t>{1, 3, 7, 5, 0, 1}));
 
-    ASSERT_TRUE(SimulatedUser::tap(*page->voiceCell->switchPRM));
+    ASSERT_TRUE(SimulatedUser::tap(voice));
     EXPECT_TRUE(platform::UserDefaults::standard().boolValue(PMROption::kVoiceDefaultsKey));
     EXPECT_EQ(announced.size(), 6u) << "the voice switch announces nothing";
 
-    ASSERT_TRUE(SimulatedUser::tap(*page->backButton));
+    ASSERT_TRUE(ShownViews::tapAccessibilityLabel(*window, "back"));
     pass();
     EXPECT_EQ(host->presentedViewController(), nullptr);
 }
@@ -82,8 +107,8 @@ TEST_F(PrmOptionsScreen, AStoredValueIsShownAndKeptWhenTheRowsAreTappedNowhere) 
     platform::UserDefaults::standard().setBool(PMROption::kVoiceDefaultsKey, true);
     announced.clear();
     auto page = open();
-    EXPECT_TRUE(page->mainCell->switchPRM->isOn());
-    EXPECT_TRUE(page->voiceCell->switchPRM->isOn());
+    EXPECT_TRUE(switchOf(kRoutes).isOn());
+    EXPECT_TRUE(switchOf(kVoice).isOn());
     page->view()->layoutIfNeeded();
     auto& lift = static_cast<SelectorConfigCell&>(*page->tableView->cellForRow({0, 2}));
     auto& stairs = static_cast<SelectorConfigCell&>(*page->tableView->cellForRow({0, 3}));
@@ -111,22 +136,22 @@ TEST_F(PrmOptionsScreen, ThePageStartsFromTheOptionItIsHanded) {
     };
     auto page = ConfigViewController::presentOver(*host, {map, std::make_shared<Handed>()});
     pass();
-    EXPECT_TRUE(page->mainCell->switchPRM->isOn());
+    EXPECT_TRUE(switchOf(kRoutes).isOn());
     EXPECT_EQ(page->tableView->numberOfRows(0), 5);
     EXPECT_EQ(stored(), 0);
-    ASSERT_TRUE(tapRow(*page, 0, 3));  // escalators join the ramps handed in
+    ASSERT_TRUE(tapRow(*page, "Escalators"));  // escalators join the ramps handed in
     EXPECT_EQ(stored(), 7);
 }
 
 TEST_F(PrmOptionsScreen, WithVoiceOverTheWholeRowWorksTheSwitch) {
     Accessibility::setVoiceOverRunning(true);
     auto page = open();
-    ASSERT_TRUE(tapRow(*page, 0, 0));
-    EXPECT_TRUE(page->mainCell->switchPRM->isOn());
+    ASSERT_TRUE(tapRow(*page, kRoutes));
+    EXPECT_TRUE(switchOf(kRoutes).isOn());
     EXPECT_EQ(stored(), 1);
     EXPECT_EQ(page->mainCell->contentView().accessibilityValue(), "ON");
     EXPECT_EQ(page->tableView->numberOfRows(0), 5);
-    ASSERT_TRUE(tapRow(*page, 1, 0));
+    ASSERT_TRUE(tapRow(*page, kVoice));
     EXPECT_TRUE(platform::UserDefaults::standard().boolValue(PMROption::kVoiceDefaultsKey));
 }
 
@@ -176,15 +201,17 @@ TEST_F(PrmOptionsScreen, AStoreThatRefusesWritesKeepsTheStoredOptionShownAndStor
 
     auto page = open();
     page->view()->layoutIfNeeded();
+    Switch& routes = switchOf(kRoutes);
+    Switch& voice = switchOf(kVoice);
     ::testing::internal::CaptureStderr();
-    ASSERT_TRUE(SimulatedUser::tap(*page->mainCell->switchPRM));
-    ASSERT_TRUE(tapRow(*page, 0, 4));  // mechanical ramps
-    ASSERT_TRUE(SimulatedUser::tap(*page->voiceCell->switchPRM));
+    ASSERT_TRUE(SimulatedUser::tap(routes));
+    ASSERT_TRUE(tapRow(*page, "Mechanical ramps"));
+    ASSERT_TRUE(SimulatedUser::tap(voice));
     const std::string logged = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(logged.find("could not store \"" + std::string(PMROption::kDefaultsKey) + "\""), std::string::npos)
         << logged;
-    EXPECT_TRUE(page->mainCell->switchPRM->isOn());
-    EXPECT_TRUE(page->voiceCell->switchPRM->isOn());
+    EXPECT_TRUE(routes.isOn());
+    EXPECT_TRUE(voice.isOn());
     ASSERT_EQ(page->tableView->numberOfRows(0), 5);
     page->view()->layoutIfNeeded();
     EXPECT_EQ(static_cast<SelectorConfigCell&>(*page->tableView->cellForRow({0, 3})).subtitleLabel->text(), "Alt.");

@@ -42,6 +42,7 @@
 #include "ViewControllers/Route/RouteSurvey.h"
 #include "ViewControllers/Survey/SurveyViewController.h"
 #include "RecordingAnalytics.h"
+#include "ShownControls.h"
 #include "platform/ui/testing/PictureProbes.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -138,8 +139,29 @@ protected:
         onMain([&] { EXPECT_TRUE(SimulatedUser::tap(view)); });
         settle();
     }
+    // A tap on what shows the text, or on the control of that accessibility label.
+    void tapText(const std::string& text) {
+        onMain([&] { EXPECT_TRUE(ShownViews::tapText(*window, text)); });
+        settle();
+    }
+    void tapLabel(const std::string& label) {
+        onMain([&] { EXPECT_TRUE(ShownViews::tapAccessibilityLabel(*window, label)); });
+        settle();
+    }
+    bool shows(const std::string& text) {
+        bool shown = false;
+        onMain([&] { shown = testing::shows(*window, text); });
+        return shown;
+    }
+    template <typename T>
+    T* shownWithText(const std::string& text) {
+        T* found = nullptr;
+        onMain([&] { found = ShownViews::withText<T>(*window, text); });
+        return found;
+    }
 
-    // The map moved by the user: its centre on a place, then the kit's move event.
+    // The map moved by the user: its centre on a place, then the kit's move event (the headless map
+    // kit takes no drag: the camera is set and its event sent as the kit would).
     void centreMapOn(MainMapVController& map, double lon, double lat) {
         onMain([&] {
             const auto view = map.mapView();
@@ -206,7 +228,7 @@ protected:
     }
     // The settings list from the map's settings button, laid out.
     SettingsViewController* openSettings() {
-        tap(*map->infoButton);
+        tapLabel("settings");
         auto* settings = dynamic_cast<SettingsViewController*>(presented());
         if (settings) onMain([&] { settings->view()->layoutIfNeeded(); });
         return settings;
@@ -215,14 +237,14 @@ protected:
     LocationFormViewController* openParkingForm() {
         auto* settings = openSettings();
         if (!settings) return nullptr;
-        tap(*settings->tableView->cellForRow({0, 3}));
+        tapText("Save your parking spot");
         auto* form = dynamic_cast<LocationFormViewController*>(top());
         if (form) onMain([&] { form->view()->layoutIfNeeded(); });
         return form;
     }
     // The form's place picked on the map in the car park's middle, its "Ok" tapped.
     void pickTheCarPark(LocationFormViewController& form) {
-        tap(*form.placeCell);
+        tapText("Select a location");
         auto* picker = dynamic_cast<SelectInMapViewController*>(top());
         ASSERT_NE(picker, nullptr);
         onMain([&] { map->selectTerminal(kCarPark, kCarParkLevel); });
@@ -247,16 +269,18 @@ protected:
         if (!form) return std::nullopt;
         pickTheCarPark(*form);
         if (::testing::Test::HasFatalFailure()) return std::nullopt;
+        auto* spot = shownWithText<TextField>("Module and number");
+        auto* notes = shownWithText<TextView>("Write a note");
+        EXPECT_TRUE(spot && notes) << "the form's entries by their placeholders";
+        if (!spot || !notes) return std::nullopt;
         onMain([&] {
-            EXPECT_TRUE(SimulatedUser::type(*form->textEntryCells[0]->field, "P1 -1 / 27"));
-            EXPECT_TRUE(SimulatedUser::type(*form->textEntryCells[1]->textView, "Near the lifts"));
+            EXPECT_TRUE(SimulatedUser::type(*spot, "P1 -1 / 27"));
+            EXPECT_TRUE(SimulatedUser::type(*notes, "Near the lifts"));
         });
         if (!pictures.empty()) picture(pictures + "-05-parking-form");
-        tap(*form->sendButton);
-        auto* confirmation = dynamic_cast<FeedbackSendFormViewController*>(top());
-        EXPECT_NE(confirmation, nullptr);
-        if (!confirmation) return std::nullopt;
-        EXPECT_EQ(confirmation->headerLabel->text(), "Your parking spot has been saved successfully");
+        tapText("Save my parking spot");
+        EXPECT_NE(dynamic_cast<FeedbackSendFormViewController*>(top()), nullptr);
+        EXPECT_TRUE(shows("Your parking spot has been saved successfully"));
         if (!pictures.empty()) picture(pictures + "-06-parking-saved");
         const auto copy = Form::SavedLocationForm::stored(CarparkForm::kSavedKey);
         EXPECT_TRUE(copy && copy->position);
@@ -269,7 +293,7 @@ protected:
         });
         settle();
         auto before = renderedAround(*map, spotAt, "on-map-07a-map-before-marker");
-        tap(*confirmation->optionalButton);
+        tapText("See my vehicle on the map");
         return SavedSpot{*copy, spotAt, std::move(before)};
     }
     // The spot alone in the map screen's box.
@@ -280,10 +304,9 @@ protected:
     }
     // The settings list's parking row opens the stored spot on the map.
     void openTheSpotFromTheSettings() {
-        if (auto* shown = childOf<MultiPoiBoxVController>(*screen)) tap(*shown->closeButton);
-        auto* settings = openSettings();
-        ASSERT_NE(settings, nullptr);
-        tap(*settings->tableView->cellForRow({0, 3}));
+        if (childOf<MultiPoiBoxVController>(*screen)) tapLabel("close");
+        ASSERT_NE(openSettings(), nullptr);
+        tapText("See parking spot");
         ASSERT_TRUE(spotInBox());
     }
     // A kit fix inside a geofence of the sample airport: the user's indoor position.
@@ -339,11 +362,11 @@ TEST_F(SettingsOnTheMap, TheMapsFirstAppearanceInvitesOnceAndTheInvitationsButto
     EXPECT_TRUE(defaults.boolValue(PMRFirstLaunchVController::kFirstLaunchKey));
     EXPECT_EQ(invitation->state().kind, PMRFirstLaunchVController::State::Kind::pmr);
     picture("on-map-01-first-launch-invitation");
-    tap(*invitation->goToSettingsButton);
-    auto* options = dynamic_cast<ConfigViewController*>(presented());
-    ASSERT_NE(options, nullptr) << "the invitation's button opens the options over the map";
+    tapText("Configure PRM");
+    ASSERT_NE(dynamic_cast<ConfigViewController*>(presented()), nullptr)
+        << "the invitation's button opens the options over the map";
     picture("on-map-02-options-from-invitation");
-    tap(*options->backButton);
+    tapLabel("back");
     EXPECT_EQ(presented(), nullptr);
     onMain([&] {
         navigation->pushViewController(std::make_shared<ViewController>(), false);
@@ -356,13 +379,13 @@ TEST_F(SettingsOnTheMap, TheMapsFirstAppearanceInvitesOnceAndTheInvitationsButto
 // The map's settings button opens the list; its parking row pushes the parking form.
 TEST_F(SettingsOnTheMap, TheSettingsButtonOpensTheListWhoseParkingRowPushesTheForm) {
     ASSERT_NO_FATAL_FAILURE(openTheMapInvited());
-    tap(*map->infoButton);
+    tapLabel("settings");
     auto* settings = dynamic_cast<SettingsViewController*>(presented());
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings->list().size(), 4u);
     picture("on-map-03-settings-list");
     onMain([&] { settings->view()->layoutIfNeeded(); });
-    tap(*settings->tableView->cellForRow({0, 3}));
+    tapText("Save your parking spot");
     EXPECT_EQ(presented(), nullptr);
     EXPECT_NE(dynamic_cast<LocationFormViewController*>(top()), nullptr);
 }
@@ -373,7 +396,7 @@ TEST_F(SettingsOnTheMap, ThePickerOnTheSharedMapRefusesATerminalAndTakesTheCarPa
     ASSERT_NO_FATAL_FAILURE(openTheMapInvited());
     auto* form = openParkingForm();
     ASSERT_NE(form, nullptr);
-    tap(*form->placeCell);
+    tapText("Select a location");
     auto* picker = dynamic_cast<SelectInMapViewController*>(top());
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(map->parent(), picker) << "the map screen gave the map to the picker";
@@ -384,7 +407,9 @@ TEST_F(SettingsOnTheMap, ThePickerOnTheSharedMapRefusesATerminalAndTakesTheCarPa
     const auto terminal = middleOf(kTerminal1);
     centreMapOn(*map, terminal.getX(), terminal.getY());
     EXPECT_EQ(picker->position(), std::nullopt) << "a terminal is no car park";
-    EXPECT_FALSE(picker->selectButton->isEnabled());
+    auto* select = dynamic_cast<PreRouteButton*>(testing::controlShowing(*window, "Ok"));
+    ASSERT_NE(select, nullptr);
+    EXPECT_FALSE(select->isEnabled());
     onMain([&] { map->selectTerminal(kCarPark, kCarParkLevel); });
     settle();
     const auto carPark = middleOf(kCarPark);
@@ -392,12 +417,12 @@ TEST_F(SettingsOnTheMap, ThePickerOnTheSharedMapRefusesATerminalAndTakesTheCarPa
     ASSERT_TRUE(picker->position());
     EXPECT_EQ(picker->position()->buildingId, kCarPark);
     EXPECT_EQ(picker->position()->levelId, kCarParkLevel);
-    EXPECT_TRUE(picker->selectButton->isEnabled());
+    EXPECT_TRUE(select->isEnabled());
     picture("on-map-04-picker-in-car-park");
     const auto below = DataManager::shared().airportBuilGeoForID().at(kCarPark)->getBounds().getMin();
     centreMapOn(*map, carPark.getX(), below.getY() - 0.001);
     EXPECT_EQ(picker->position(), std::nullopt) << "the centre left the car park";
-    EXPECT_FALSE(picker->selectButton->isEnabled());
+    EXPECT_FALSE(select->isEnabled());
     centreMapOn(*map, carPark.getX(), carPark.getY());
     ASSERT_TRUE(picker->position());
     // A tapped marker of the car park is taken as the place, and the camera goes to it.
@@ -416,9 +441,9 @@ TEST_F(SettingsOnTheMap, ThePickerOnTheSharedMapRefusesATerminalAndTakesTheCarPa
     View* ok = nullptr;
     onMain([&] { ok = ShownViews::withText(*window, "Ok"); });
     ASSERT_NE(ok, nullptr);
-    EXPECT_EQ(ok->superview(), picker->selectButton.get());
-    EXPECT_TRUE(picker->selectButton->hasBorder());
-    EXPECT_NE(picker->selectButton->icon().image(), nullptr);
+    EXPECT_EQ(ok->superview(), select);
+    EXPECT_TRUE(select->hasBorder());
+    EXPECT_NE(select->icon().image(), nullptr);
     tap(*ok);
     ASSERT_EQ(top(), form);
     EXPECT_TRUE(map->infoButton->isEnabled());
@@ -471,13 +496,11 @@ TEST_F(SettingsOnTheMap, TheBoxsRouteButtonPreviewsTheWayToTheSpot) {
 TEST_F(SettingsOnTheMap, TheSettingsListNamesTheSpotAndOpensItOnTheMap) {
     ASSERT_NO_FATAL_FAILURE(openTheMapInvited());
     ASSERT_TRUE(saveTheSpot());
-    if (auto* shown = childOf<MultiPoiBoxVController>(*screen)) tap(*shown->closeButton);
-    auto* settings = openSettings();
-    ASSERT_NE(settings, nullptr);
-    auto& parkingRow = static_cast<SettingsCell&>(*settings->tableView->cellForRow({0, 3}));
-    EXPECT_EQ(parkingRow.statusLabel->text(), "P1 -1 / 27");
+    if (childOf<MultiPoiBoxVController>(*screen)) tapLabel("close");
+    ASSERT_NE(openSettings(), nullptr);
+    EXPECT_TRUE(shows("P1 -1 / 27")) << "the parking row's status";
     picture("on-map-09-settings-with-spot");
-    tap(parkingRow);
+    tapText("See parking spot");
     EXPECT_EQ(presented(), nullptr);
     EXPECT_TRUE(spotInBox()) << "opened from the settings list";
     EXPECT_TRUE(layerHolds(*map, CustomLocation::kParkingId));
@@ -497,7 +520,7 @@ TEST_F(SettingsOnTheMap, DeletedFromTheSettingsListTheSpotItsMarkerAndItsPixelsG
     defaults.setData(CarparkForm::kSavedKey, *elsewhere.encode());
     auto* settings = openSettings();
     ASSERT_NE(settings, nullptr);
-    tap(*settings->tableView->cellForRow({0, 3}));
+    tapText("See parking spot");
     auto* alert = dynamic_cast<CustomAlertViewController*>(settings->presentedViewController());
     ASSERT_NE(alert, nullptr) << "the product's own alert";
     EXPECT_EQ(alert->titleText().text(), "Your vehicle is in Otro aeropuerto");
@@ -506,7 +529,7 @@ TEST_F(SettingsOnTheMap, DeletedFromTheSettingsListTheSpotItsMarkerAndItsPixelsG
     ASSERT_TRUE(settings->deleteStatus());
     picture("on-map-10-settings-delete-row");
     onMain([&] { settings->view()->layoutIfNeeded(); });
-    tap(*settings->tableView->cellForRow({0, 0}));
+    tapText("Delete saved parking spot");
     EXPECT_EQ(presented(), nullptr);
     EXPECT_FALSE(defaults.data(CarparkForm::kSavedKey));
     EXPECT_EQ(map->poiDict.count(CustomLocation::kParkingId), 0u);
@@ -531,7 +554,7 @@ TEST_F(SettingsOnTheMap, DeletedFromTheBoxOnceConfirmedTheSpotGoesAndTheBoxClose
     EXPECT_EQ(box->moreButton->currentTitle(), std::nullopt);
     EXPECT_NE(box->moreButton->currentImage(), nullptr) << "the bin";
     settle();  // the box slides in
-    tap(*box->moreButton);
+    tapLabel("Delete parking spot");
     auto* question = dynamic_cast<CustomAlertViewController*>(presented());
     ASSERT_NE(question, nullptr) << "the product's own alert";
     EXPECT_EQ(question->titleText().text(), "Delete parking spot");
@@ -560,10 +583,9 @@ TEST_F(SettingsOnTheMap, ATapOnTheUsersPositionOffersOneLinkToTheShareSheet) {
     ASSERT_TRUE(position && position->isIndoor);
     auto* shareCard = tapTheUsersPosition(*position);
     ASSERT_NE(shareCard, nullptr) << "the map screen offers the share card";
-    EXPECT_EQ(shareCard->button->title().text(), "Share position");
-    onMain([&] { EXPECT_NE(ShownViews::withText(*window, "Share position"), nullptr) << "the bottom card slid in"; });
+    EXPECT_TRUE(shows("Share position")) << "the bottom card slid in";
     picture("on-map-12-share-card");
-    tap(*shareCard->button);
+    tapText("Share position");
     auto* sheet = dynamic_cast<ActivityViewController*>(presented());
     ASSERT_NE(sheet, nullptr);
     ASSERT_EQ(sheet->activityItems().size(), 1u);
@@ -571,7 +593,7 @@ TEST_F(SettingsOnTheMap, ATapOnTheUsersPositionOffersOneLinkToTheShareSheet) {
     picture("on-map-13-share-sheet");
     const std::string link = sheet->activityItems().front();
     EXPECT_EQ(link.rfind(std::string("https://") + kShareHost + "/", 0), 0u) << link;
-    onMain([&] { sheet->finish("copy", true); });
+    onMain([&] { sheet->finish("copy", true); });  // the platform's share sheet shows no views to tap
     settle();
 }
 
@@ -582,11 +604,11 @@ TEST_F(SettingsOnTheMap, TheSharedLinkHandedToTheModuleOpensAMapWithThePositionI
     ASSERT_TRUE(position && position->isIndoor);
     auto* shareCard = tapTheUsersPosition(*position);
     ASSERT_NE(shareCard, nullptr);
-    tap(*shareCard->button);
+    tapText("Share position");
     auto* sheet = dynamic_cast<ActivityViewController*>(presented());
     ASSERT_TRUE(sheet && sheet->activityItems().size() == 1);
     const std::string link = sheet->activityItems().front();
-    onMain([&] { sheet->finish("copy", true); });
+    onMain([&] { sheet->finish("copy", true); });  // the platform's share sheet shows no views to tap
     settle();
 
     platform::UserActivity activity{platform::kUserActivityTypeBrowsingWeb, link};

@@ -61,8 +61,8 @@ protected:
     ~SettingsScreen() override { SharedLinkSettings::use(SharedLinkSettings()); }
 
     std::shared_ptr<SettingsViewController> open() {
-        auto settings =
-            std::make_shared<SettingsViewController>(SettingsNeighbours{map, position, nullptr, marker, nullptr});
+        auto settings = std::make_shared<SettingsViewController>(
+            SettingsNeighbours{map, position, nullptr, marker, nullptr, nullptr, mapScreen});
         settings->setModalPresentationStyle(ModalPresentationStyle::overCurrentContext);
         mapScreen->present(settings, true);
         pass();
@@ -125,7 +125,7 @@ TEST_F(SettingsScreen, SharesOneLinkThatTheModuleReadsBackAsThePosition) {
     EXPECT_EQ(std::tuple(shared->lon(), shared->lat(), shared->building(), shared->level()),
               std::tuple(2.5, 41.25, 10, 101));
 
-    sheet->finish(std::nullopt, false);
+    sheet->finish(std::nullopt, false);  // the platform's share sheet shows no views to tap
     pass();
     EXPECT_EQ(navigation->presentedViewController(), nullptr) << "the list closes once the sheet is done";
 }

@@ -58,25 +58,27 @@ TEST_F(SurveyScreen, StarsAreChosenByTapOrDragAndTheRatingIsSentOnce) {
     ASSERT_TRUE(survey);
     ASSERT_TRUE(event("view"));
     EXPECT_EQ(event("view")->at("screenName"), Value(SurveyViewController::kScreenName));
-    EXPECT_FALSE(survey->sendButton->isEnabled());
+    auto* send = ShownViews::withText<Button>(*window, "Send rating");
+    ASSERT_NE(send, nullptr);
+    EXPECT_FALSE(send->isEnabled());
     picture("survey-offered");
 
     ASSERT_TRUE(SimulatedUser::tap(*window, starCentre(*survey, 2)));
     EXPECT_EQ(selected(*survey), (std::vector<bool>{true, true, true, false, false}));
-    EXPECT_EQ(survey->centerLabel->text(), "Normal");
+    EXPECT_TRUE(ShownViews::withText(*window, "Normal"));
     EXPECT_TRUE(
         SimulatedUser::tap(*window, {starCentre(*survey, 2).x + 25 + survey->xSpace / 2, starCentre(*survey, 2).y}));
-    EXPECT_EQ(survey->centerLabel->text(), "Normal") << "a tap between two stars changes nothing";
+    EXPECT_TRUE(ShownViews::withText(*window, "Normal")) << "a tap between two stars changes nothing";
 
     auto drag = SimulatedUser::startPan(*survey->gestureStrip, {200, 25});
     ASSERT_TRUE(drag.isValid());
     drag.moveTo({1, 25});
     EXPECT_EQ(selected(*survey), (std::vector<bool>{true, false, false, false, false})) << "never zero stars";
     drag.end({starCentre(*survey, 3).x, 25});
-    EXPECT_EQ(survey->centerLabel->text(), "Well");
+    EXPECT_TRUE(ShownViews::withText(*window, "Well"));
     picture("survey-four-stars");
 
-    ASSERT_TRUE(SimulatedUser::tap(*survey->sendButton));
+    ASSERT_TRUE(ShownViews::tapText(*window, "Send rating"));
     const Value::Dictionary* sent = event(SurveyViewController::kSendEvent);
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->at("stars"), Value(std::int64_t{4}));
@@ -86,10 +88,10 @@ TEST_F(SurveyScreen, StarsAreChosenByTapOrDragAndTheRatingIsSentOnce) {
         *platform::UserDefaults::standard().dictionary(SurveyLaunchAnalysis::kRecordKey)->at("counter").asDouble(),
         0.0);
     pass();
-    EXPECT_EQ(survey->headerLabel->text(), "Your rating has been sent successfully");
+    EXPECT_TRUE(ShownViews::withText(*window, "Your rating has been sent successfully"));
     picture("survey-sent");
 
-    ASSERT_TRUE(SimulatedUser::tap(*survey->sendButton));
+    ASSERT_TRUE(ShownViews::tapText(*window, "Continue using the app"));
     pass();
     EXPECT_EQ(host->presentedViewController(), nullptr);
     EXPECT_EQ(endOfRoute->closes, 1);
@@ -99,8 +101,8 @@ TEST_F(SurveyScreen, StarsAreChosenByTapOrDragAndTheRatingIsSentOnce) {
 TEST_F(SurveyScreen, SkippingKeepsOfferingItAtTheNextRouteEnd) {
     auto survey = offerAfterArrival();
     ASSERT_TRUE(survey);
-    ASSERT_TRUE(SimulatedUser::tap(*survey->sendButton) == false || !event(SurveyViewController::kSendEvent));
-    ASSERT_TRUE(SimulatedUser::tap(*survey->skipButton));
+    ASSERT_TRUE(ShownViews::tapText(*window, "Send rating") == false || !event(SurveyViewController::kSendEvent));
+    ASSERT_TRUE(ShownViews::tapText(*window, "Skip"));
     pass();
     const Value::Dictionary* skipped = event(SurveyViewController::kSkipEvent);
     ASSERT_TRUE(skipped);
@@ -128,8 +130,9 @@ TEST_F(SurveyScreen, TheIssueModeShowsTheReportsOutcomeAndGoesBackThroughTheStac
         auto formOpener = std::make_shared<ViewController>();
         navigation->pushViewController(formOpener, false);
         navigation->pushViewController(std::make_shared<ViewController>(), false);
-        auto survey = std::make_shared<SurveyViewController>(true, c.success, map);
-        if (c.withDestiny) survey->destinyViewController = formOpener;
+        auto survey =
+            std::make_shared<SurveyViewController>(true, c.success, map, std::weak_ptr<SurveyOpener>(),
+                                                   c.withDestiny ? formOpener : std::shared_ptr<ViewController>());
         navigation->pushViewController(survey, true);
         pass();
         EXPECT_EQ(survey->icon->image()->name(), c.icon);

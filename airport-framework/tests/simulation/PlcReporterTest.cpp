@@ -16,6 +16,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/testing/ShownViews.h"
 #include "platform/ui/testing/SimulatedUser.h"
 
 namespace palvexa {
@@ -66,17 +67,18 @@ protected:
     // An element click on the map with this debug option; the tool when it opened.
     PlcReporterViewController* click(std::int64_t debugOption, std::int64_t idPlc = 12) {
         bool opened = false;
-        store.view->performAndWait([&] {
-            opened = presentPlcReporter(debugOption, idPlc, *store.view, *mapScreen, [this] { return map; }) != nullptr;
-        });
+        store.view->performAndWait(
+            [&] { opened = presentPlcReporter(debugOption, idPlc, *store.view, *mapScreen, map) != nullptr; });
         store.executor.advanceBy(1.0);  // the presentation's animation
         EXPECT_EQ(opened, mapScreen->presentedViewController() != nullptr);
         return dynamic_cast<PlcReporterViewController*>(mapScreen->presentedViewController());
     }
+    // The comment box shows no text of its own to find it by: the tool names it.
     void save(PlcReporterViewController& tool, const std::string& comment) {
         if (!comment.empty()) ASSERT_TRUE(SimulatedUser::type(tool.textView(), comment));
-        ASSERT_TRUE(SimulatedUser::tap(tool.saveButton()));
+        ASSERT_TRUE(platform::ui::ShownViews::tapText(*window, "Guardar Info"));
     }
+    bool shows(const std::string& text) { return platform::ui::ShownViews::withText(*window, text) != nullptr; }
 };
 
 TEST_F(PlcReporterTest, AnElementClickOpensTheToolOverTheMapOnlyWithTheDebugBit) {
@@ -86,7 +88,7 @@ TEST_F(PlcReporterTest, AnElementClickOpensTheToolOverTheMapOnlyWithTheDebugBit)
     auto* tool = click(2 | 4);
     ASSERT_NE(tool, nullptr);
     EXPECT_EQ(tool->modalPresentationStyle(), platform::ui::ModalPresentationStyle::overCurrentContext);
-    EXPECT_EQ(tool->mainLabel().text(), kHeader);
+    EXPECT_TRUE(shows(kHeader));
     const auto picture =
         platform::ui::checkedPicture(*window, platform::testing::picturesFolder("debug") / "plc-reporter.png").image();
     // The white panel on top, the map showing through the bottom 300 points.
@@ -99,7 +101,7 @@ TEST_F(PlcReporterTest, TwoSavesAddTwoEntriesByteForByteAndClearOnlyTheComment) 
     ASSERT_NE(tool, nullptr);
     save(*tool, "Lift out of order\nsince noon");
     EXPECT_EQ(tool->textView().text(), "");
-    EXPECT_EQ(tool->mainLabel().text(), kHeader);
+    EXPECT_TRUE(shows(kHeader));
     save(*tool, "");
 
     const std::string expected = "\n\n" + kHeader + "\n\nLift out of order\nsince noon" + "\n\n" + kHeader + "\n\n";

@@ -7,6 +7,7 @@
 #include "ViewControllers/CustomAlertViewController/CustomAlertViewController.h"
 #include "WidgetTestScreen.h"
 #include "platform/ui/testing/PictureProbes.h"
+#include "platform/ui/testing/ShownViews.h"
 #include "platform/ui/testing/SimulatedUser.h"
 #include "platform/ui/testing/UiTestSupport.h"
 
@@ -43,7 +44,7 @@ TEST_F(CustomAlertTest, AButtonClosesTheAlertAndItsHandlerRunsOnlyOnceTheAlertIs
     EXPECT_FALSE(alert->card().isScrollEnabled());
     const PictureProbes probes(testing::writePicture(*window, "custom-alert", "icon-title-message-two-buttons"));
 
-    auto* guide = dynamic_cast<CustomAlertAction*>(alert->stack().arrangedSubviews().at(3).get());
+    auto* guide = ShownViews::withText<CustomAlertAction>(*window, "Ir al destino");
     ASSERT_NE(guide, nullptr);
     // The guide button's icon follows its title 10 points on, with nothing drawn between them.
     const Rect title = testing::frameInWindow(guide->titleLabel());
@@ -128,7 +129,8 @@ TEST_F(CustomAlertTest, AButtonWhoseAlertIsGoneDoesNothing) {
         auto alert = std::make_shared<CustomAlertViewController>("Gone", "", nullptr);
         alert->addAction(button);
     }
-    button->buttonPressed();
+    // No finger reaches a button whose alert never showed: its press is sent as the button would.
+    button->sendActions(kTouchUpInside);
     executor.advanceBy(1);
     EXPECT_FALSE(ran);
 }

@@ -24,6 +24,7 @@
 #include "ViewControllers/MapScreenNeighbours.h"
 #include "ViewControllers/SearchViewControllers/Model/SearchChoiceObservation.h"
 #include "ViewControllers/Settings/FormScreenNeighbours.h"
+#include "ViewControllers/Shared/MapPoiCardOpener.h"
 #include "ViewControllers/Shared/ModuleStateSources.h"
 #include "ViewControllers/Views/FlightView.h"
 #include "ViewControllers/Views/IndoorMapPoiOpener.h"
@@ -50,6 +51,7 @@ class IndoorMapViewController : public CanShowMap,
                                 public ModuleMapScreen,
                                 public CustomLocationOpener,
                                 public MapBorrower,
+                                public MapPoiCardOpener,
                                 public std::enable_shared_from_this<IndoorMapViewController> {
 public:
     struct Neighbours {
@@ -122,6 +124,9 @@ public:
     void closeBox() override;
     // CustomLocationOpener: the point alone in the POI card, opened.
     void openCustomLocation(std::shared_ptr<CustomLocation> location) override;
+    // MapPoiCardOpener
+    void poiCardCloseTapped() override { closeBox(); }
+    void poiCardRouteTapped(RouteButton& button) override { goToRoute(button); }
     void goToRoute(RouteButton& button);
     void searchButtonPressed();
     void backButtonPressed();

@@ -39,6 +39,17 @@ void shadow(View& view, double radius, double offsetY) {
     layer.setShadowOffset({0, offsetY});
 }
 
+// The store's open airport, which the terminal and floor card reads when the map announces a
+// building and floor.
+class StoreOpenAirport final : public OpenAirportSource {
+public:
+    explicit StoreOpenAirport(std::shared_ptr<DataManager> store) : store_(std::move(store)) {}
+    std::shared_ptr<_Airport> openAirport() const override { return store_ ? store_->crtAirport() : nullptr; }
+
+private:
+    std::shared_ptr<DataManager> store_;
+};
+
 }  // namespace
 
 std::shared_ptr<MainMapVController> MainMapVController::make(MapControllerNeighbours neighbours) {
@@ -58,9 +69,8 @@ MainMapVController::MainMapVController(MapControllerNeighbours neighbours)
                                                                      : LocationStatus::notRequest);
     copyrightButton = std::make_shared<CopywrightButton>();
     recenterButton = std::make_shared<platform::ui::Button>();
-    // The card reads the store's open airport when the map announces a building and floor.
-    selectorButton = std::make_shared<SelectTerFloorButton>(
-        [store = neighbours_.dataManager] { return store ? store->crtAirport() : nullptr; });
+    selectorButton =
+        std::make_shared<SelectTerFloorButton>(std::make_shared<StoreOpenAirport>(neighbours_.dataManager));
     visibleDummyView = std::make_shared<DummyView>();
 }
 

@@ -121,6 +121,19 @@ struct RecordingScreens : MapScreens {
     void presentTerminalAndFloorSelector(MainMapVController&) override { requests.push_back("selector"); }
 };
 
+// The fixture's store and location service, read as each controller is made, and its recorded screens.
+struct FixtureMapNeighbours : MapControllerNeighboursSource {
+    FixtureMapNeighbours(const std::shared_ptr<DataManager>& manager,
+                         const std::shared_ptr<MultisourceLocation>& service, std::shared_ptr<RecordingScreens> screens)
+        : manager(manager), service(service), screens(std::move(screens)) {}
+    MapControllerNeighbours mapControllerNeighbours() const override {
+        return {manager, std::make_shared<LocationServiceForMap>(service), screens};
+    }
+    const std::shared_ptr<DataManager>& manager;
+    const std::shared_ptr<MultisourceLocation>& service;
+    std::shared_ptr<RecordingScreens> screens;
+};
+
 // A screen that borrows the shared map: the map view in one container, the overlay in another.
 class BorrowingScreen : public platform::ui::ViewController {
 public:
@@ -183,9 +196,8 @@ protected:
     std::shared_ptr<MultisourceLocation> service;
     std::shared_ptr<RecordingScreens> screens = std::make_shared<RecordingScreens>();
     // The test's one map controller, over the fixture's store, location service and recorded screens.
-    std::shared_ptr<SharedMapController> shared = std::make_shared<SharedMapController>([this] {
-        return MapControllerNeighbours{manager, std::make_shared<LocationServiceForMap>(service), screens};
-    });
+    std::shared_ptr<SharedMapController> shared =
+        std::make_shared<SharedMapController>(std::make_shared<FixtureMapNeighbours>(manager, service, screens));
     std::shared_ptr<platform::ui::Window> window;
     std::shared_ptr<platform::ui::ViewController> root;
     std::shared_ptr<BorrowingScreen> first = std::make_shared<BorrowingScreen>();

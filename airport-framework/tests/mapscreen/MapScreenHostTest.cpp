@@ -96,7 +96,7 @@ public:
 // The screens other parts build: plain stand-ins that record what they are handed.
 class RecordingScreens : public MapScreenNeighbours {
 public:
-    std::shared_ptr<MapPoiCard> makePoiCard(ViewController&, std::function<void()>, RouteAction) override {
+    std::shared_ptr<MapPoiCard> makePoiCard(CanShowMap&, std::weak_ptr<MapPoiCardOpener>) override {
         ++cardsMade;
         return card;
     }
@@ -112,8 +112,8 @@ public:
         preview = std::make_shared<ViewController>();
         return preview;
     }
-    void presentShareLocation(ViewController&, const InLocation&) override { ++shareCards; }
-    std::shared_ptr<TransitionScreens> transitionScreens(ViewController&) override { return nullptr; }
+    void presentShareLocation(CanShowMap&, const InLocation&) override { ++shareCards; }
+    std::shared_ptr<TransitionScreens> transitionScreens(std::weak_ptr<ViewController>) override { return nullptr; }
     std::int64_t debugOption() const override { return option; }
 
     const std::shared_ptr<RecordingCard> card = std::make_shared<RecordingCard>();

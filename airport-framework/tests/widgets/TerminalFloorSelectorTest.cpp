@@ -252,10 +252,17 @@ void postMapChange(platform::Value::Dictionary userInfo) {
                                                        std::move(userInfo));
 }
 
+// The card reads the airport the stand-in map has open, as it is at each map change.
+struct HostAirport : OpenAirportSource {
+    explicit HostAirport(const MapHost& host) : host(host) {}
+    std::shared_ptr<_Airport> openAirport() const override { return host.currentAirport(); }
+    const MapHost& host;
+};
+
 class TerminalFloorCardTest : public TerminalFloorSelectorTest {
 protected:
     TerminalFloorCardTest() {
-        card = std::make_shared<SelectTerFloorButton>([this] { return map.airport; });
+        card = std::make_shared<SelectTerFloorButton>(std::make_shared<HostAirport>(map));
         card->setTranslatesAutoresizingMaskIntoConstraints(false);
         auto root = screen->view();
         root->addSubview(card);

@@ -24,6 +24,7 @@
 #include "ViewControllers/Map/SharedMapController.h"
 #include "platform/ui/testing/PictureProbes.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/URLOpener.h"
@@ -39,12 +40,14 @@
 #include "platform/ui/Traits.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/testing/ShownViews.h"
 #include "platform/ui/testing/SimulatedUser.h"
 
 namespace palvexa {
 namespace {
 
 using platform::NTMapPos;
+using platform::ui::ShownViews;
 
 constexpr std::int64_t kT1 = 1, kT2 = 2;
 constexpr std::int64_t kT1Arrivals = 101, kT2Arrivals = 201;
@@ -684,11 +687,17 @@ TEST_F(MapControllerTest, DebugBubblesFloatOnTheControllersOverlay) {
 
 TEST_F(MapControllerTest, ATapOnTheAttributionExpandsItAndAnotherCollapsesIt) {
     show(first);
-    ASSERT_TRUE(map->copyrightButton->copyrightLabel->isHidden());
+    const auto attributionShown = [&] {
+        return std::ranges::any_of(ShownViews::texts(*window), [](const std::string& text) {
+            return text.find("OpenStreetMap") != std::string::npos;
+        });
+    };
+    ASSERT_FALSE(attributionShown());
+    // Collapsed, the attribution is an unlabelled icon that no screen reader offers: tapped where it is.
     EXPECT_TRUE(platform::ui::SimulatedUser::tap(*map->copyrightButton));
-    EXPECT_FALSE(map->copyrightButton->copyrightLabel->isHidden());
+    EXPECT_TRUE(attributionShown());
     EXPECT_TRUE(platform::ui::SimulatedUser::tap(*map->copyrightButton));
-    EXPECT_TRUE(map->copyrightButton->copyrightLabel->isHidden());
+    EXPECT_FALSE(attributionShown());
 }
 
 TEST_F(MapControllerTest, TheSimulatedSourceReadsTheSharedControllersModeUntilItIsDropped) {
@@ -729,17 +738,23 @@ TEST_F(MapControllerTest, TwoScreensTakeTheMapInTurnAndItKeepsItsState) {
     EXPECT_EQ(screens->requests, std::vector<std::string>{"invitation"});
 
     // The buttons ask for the screens that live elsewhere.
-    onMain([&] { EXPECT_TRUE(platform::ui::SimulatedUser::tap(*map->infoButton)); });
+    platform::ui::View* settings = nullptr;
+    onMain([&] {
+        settings = ShownViews::withAccessibilityLabel(*window, platform::localized("settings"));
+        EXPECT_TRUE(ShownViews::tapAccessibilityLabel(*window, platform::localized("settings")));
+    });
     EXPECT_EQ(screens->requests, (std::vector<std::string>{"invitation", "settings"}));
+    ASSERT_NE(settings, nullptr);
     const auto screen = platform::ui::checkedPicture(
         *window, platform::testing::picturesFolder("map") / "controller-second-screen.png");
     // The gear's ring, a little right of the settings button's middle (the gear fills the room its 10-point
     // insets leave).
-    const auto middle = map->infoButton->convert(map->infoButton->bounds().center(), window.get());
+    const auto middle = settings->convert(settings->bounds().center(), window.get());
     EXPECT_GT(screen.darkPixels({middle.x + 4, middle.y - 1, 4, 2}), 0) << "the settings button's gear";
 
     // The terminal and floor card, sized by its content, opens the selector.
-    onMain([&] { EXPECT_TRUE(platform::ui::SimulatedUser::tap(*map->selectorButton)); });
+    const auto terminal = manager->crtAirport()->buildingFrom(kT2)->shortName().value_or("");
+    onMain([&] { EXPECT_TRUE(ShownViews::tapText(*window, terminal)); });
     EXPECT_EQ(screens->requests, (std::vector<std::string>{"invitation", "settings", "selector"}));
 }
 

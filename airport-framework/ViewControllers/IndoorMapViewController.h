@@ -19,7 +19,6 @@
 #include "ViewControllers/Flight/FlightTicketMap.h"
 #include "ViewControllers/Map/MapBorrower.h"
 #include "ViewControllers/Map/ProtocolsAndAux/CanShowMap.h"
-#include "ViewControllers/Map/ProtocolsAndAux/PoiBoxScreen.h"
 #include "ViewControllers/Map/ProtocolsAndAux/VectorObjectClickListener.h"
 #include "ViewControllers/MapScreenNeighbours.h"
 #include "ViewControllers/SearchViewControllers/Model/SearchChoiceObservation.h"
@@ -43,7 +42,6 @@ class _Plc;
 class _Poi;
 
 class IndoorMapViewController : public CanShowMap,
-                                public PoiBoxScreen,
                                 public DownloadObserver,
                                 public VectorObjectClickDelegate,
                                 public IndoorMapPoiOpener,
@@ -110,8 +108,9 @@ public:
     platform::ui::View& mapViewContainer() { return *mapViewContainer_; }
     void catchMap();
     void leaveMap();
-    // MapBorrower: opening the terminal and floor selector closes the POI card.
+    // MapBorrower: opening the terminal and floor selector or the settings closes the POI card.
     void terminalFloorSelectorPresented() override { closeBox(); }
+    void settingsWillPresent() override { closeBox(); }
 
     // DownloadObserver: any thread.
     void downloadsUpdates(const AirportRequests& requests) override;
@@ -121,7 +120,7 @@ public:
     void poiClicked(std::int64_t id, platform::NTMarker* marker, const std::string& origin) override;
     void plcClicked(std::int64_t id, std::shared_ptr<platform::NTMarker> marker) override;
     void poiSelected(const std::shared_ptr<_Poi>& poi, const std::string& origin);
-    void closeBox() override;
+    void closeBox();
     // CustomLocationOpener: the point alone in the POI card, opened.
     void openCustomLocation(std::shared_ptr<CustomLocation> location) override;
     // MapPoiCardOpener

@@ -9,7 +9,6 @@
 #include "ViewControllers/Views/FocusButton.h"
 #include "ViewControllers/Views/LocalizingActivityView.h"
 #include "Model/Route/PointInMap.h"
-#include "ViewControllers/Map/ProtocolsAndAux/PoiBoxScreen.h"
 #include "platform/foundation/DeviceState.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/MainQueueCheck.h"
@@ -272,7 +271,7 @@ void MainMapVController::showTerminalAndFloorSelector() {
 
 void MainMapVController::seeSettings() {
     if (mode_ == MapMode::explore) {
-        if (auto* screen = dynamic_cast<PoiBoxScreen*>(parent())) screen->closeBox();
+        if (const auto borrower = borrower_.lock()) borrower->settingsWillPresent();
     }
     if (neighbours_.screens) {
         neighbours_.screens->presentSettings(*this);

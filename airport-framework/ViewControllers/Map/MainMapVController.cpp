@@ -70,7 +70,7 @@ MainMapVController::MainMapVController(MapControllerNeighbours neighbours)
     recenterButton = std::make_shared<platform::ui::Button>();
     selectorButton =
         std::make_shared<SelectTerFloorButton>(std::make_shared<StoreOpenAirport>(neighbours_.dataManager));
-    visibleDummyView = std::make_shared<DummyView>();
+    visibleDummyView = std::make_shared<DummyView>(mapView_, *this);
 }
 
 MainMapVController::~MainMapVController() {
@@ -136,8 +136,6 @@ void MainMapVController::loadView() {
 void MainMapVController::buildOverlay() {
     auto& overlay = *visibleDummyView;
     overlay.setAutoresizingMask(platform::ui::kFlexibleWidth | platform::ui::kFlexibleHeight);
-    overlay.toPassView = mapView_;
-    overlay.delegate = this;
 
     twoButtonsContainer->setBackgroundColor(platform::ui::Color::white());
     twoButtonsContainer->layer().setCornerRadius(8);

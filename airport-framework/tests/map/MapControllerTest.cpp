@@ -675,6 +675,7 @@ TEST_F(MapControllerTest, APreviewFromTheUserShowsTheUsersLevelIndoorsAndTheRout
 TEST_F(MapControllerTest, DebugBubblesFloatOnTheControllersOverlay) {
     show(first);
     drawAirport();
+    // A developer attaches the listener by hand; the map engine hands it the tile's click.
     const auto listener = std::make_shared<GrafoListener>(map);
     EXPECT_TRUE(listener->onVectorTileClicked(std::make_shared<platform::NTVectorTileClickInfo>(
         insideFootprint(kT1, 0.5), 7, "graph", platform::NTVariant(), nullptr)));

@@ -380,6 +380,11 @@ TEST_F(MapScreenHost, TheRouteButtonPushesThePreviewWithTheMapAndComingBackReope
 TEST_F(MapScreenHost, AnElementMarkerOpensTheCommentToolOnlyUnderTheDebugOptionsSecondBit) {
     ASSERT_NO_FATAL_FAILURE(openAirport());
     auto& module = IndoorModule::shared();
+    // The element points come on an answer of their own, after the airport is drawn.
+    waitFor([&] {
+        const auto stored = view().fetch(_Plc::fetchRequest());
+        return stored && !stored->empty();
+    });
     auto plcs = view().fetch(_Plc::fetchRequest());
     ASSERT_TRUE(plcs && !plcs->empty());
     const auto idPlc = plcs->front()->idPlc();
@@ -391,6 +396,7 @@ TEST_F(MapScreenHost, AnElementMarkerOpensTheCommentToolOnlyUnderTheDebugOptions
          {DebugCase{1, 0, false}, DebugCase{2, 0, true}, DebugCase{0, 2, false}}) {
         screens->option = handed;
         module._debugOption = modules;
+        // The element's click as the map hands it: markers are drawn, not views a finger reaches.
         onMain([&] { screen->plcClicked(idPlc, nullptr); });
         settle();
         EXPECT_EQ(presented<PlcReporterViewController>(*screen) != nullptr, opens) << handed << " " << modules;
@@ -534,7 +540,7 @@ TEST_F(MapScreenHost, AFlightShowsItsCardAboveTheMapAndADragOf150PointsOpensTheS
     drag(150);
     EXPECT_NE(presented<FlightTViewController>(*screen), nullptr) << "150 points: the sheet stays";
     picture("10-flight-sheet");
-    onMain([&] { presented<FlightTViewController>(*screen)->close(); });
+    EXPECT_TRUE(tapLabel(platform::localized("close")));
     settle(2);
     EXPECT_EQ(navigation->presentedViewController(), nullptr);
     EXPECT_FALSE(module.setFlight(std::nullopt));

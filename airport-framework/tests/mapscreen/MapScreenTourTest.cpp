@@ -198,6 +198,7 @@ TEST_F(MapScreenTour, TheCardSelectorSettingsAttributionTrainAndElementAsATravel
     const auto idPlc = static_cast<std::int64_t>(element->getMetaDataElement(kMarkerIdKey).getLong());
     const auto normalStyle = element->getStyle();
     IndoorModule::shared()._debugOption = 2;
+    // The element's click as the map hands it: markers are drawn, not views a finger reaches.
     onMain([&] {
         map().mapView()->setZoom(17.9, 0);
         screen->plcClicked(idPlc, element);

@@ -95,6 +95,16 @@ public:
     }
 };
 
+// Each map controller over the process's store and location service, with the screens above.
+class ProcessMapControllerNeighbours : public MapControllerNeighboursSource {
+public:
+    MapControllerNeighbours mapControllerNeighbours() const override {
+        return {DataManager::shared().shared_from_this(),
+                std::make_shared<LocationServiceForMap>(processLocationService()),
+                std::make_shared<SharedMapScreensPresenter>()};
+    }
+};
+
 // The module's screens: the map screen over the shared map controller with the process's cards and
 // screens around it, the search screen over the process's services with the paged detail screen
 // behind its rows, and the shared positions of links.
@@ -276,11 +286,8 @@ std::shared_ptr<ModuleFlightTickets> storedFlightTickets(
 
 std::shared_ptr<SharedMapController> processSharedMap() {
     // Never destroyed: a controller released at exit would reach the store off the main queue.
-    static const auto* map = new std::shared_ptr<SharedMapController>(std::make_shared<SharedMapController>([] {
-        return MapControllerNeighbours{DataManager::shared().shared_from_this(),
-                                       std::make_shared<LocationServiceForMap>(processLocationService()),
-                                       std::make_shared<SharedMapScreensPresenter>()};
-    }));
+    static const auto* map = new std::shared_ptr<SharedMapController>(
+        std::make_shared<SharedMapController>(std::make_shared<ProcessMapControllerNeighbours>()));
     return *map;
 }
 

@@ -19,13 +19,9 @@
 
 namespace palvexa {
 
-std::shared_ptr<MapPoiCard> ProcessMapScreenNeighbours::makePoiCard(platform::ui::ViewController& screen,
-                                                                    std::function<void()> close,
-                                                                    RouteAction goToRoute) {
-    auto* map = dynamic_cast<CanShowMap*>(&screen);
-    if (!map) return nullptr;
-    return std::make_shared<MultiPoiBoxCard>(*map, std::move(close), std::move(goToRoute),
-                                             processMultiPoiBoxNeighbours());
+std::shared_ptr<MapPoiCard> ProcessMapScreenNeighbours::makePoiCard(CanShowMap& screen,
+                                                                    std::weak_ptr<MapPoiCardOpener> opener) {
+    return std::make_shared<MultiPoiBoxCard>(screen, std::move(opener), processMultiPoiBoxNeighbours());
 }
 
 std::shared_ptr<platform::ui::ViewController> ProcessMapScreenNeighbours::makeSearchScreen() { return searchScreen(); }
@@ -46,15 +42,12 @@ std::shared_ptr<platform::ui::ViewController> ProcessMapScreenNeighbours::makeRo
     return preview;
 }
 
-void ProcessMapScreenNeighbours::presentShareLocation(platform::ui::ViewController& screen,
-                                                      const InLocation& location) {
-    auto* map = dynamic_cast<CanShowMap*>(&screen);
-    if (!map) return;
+void ProcessMapScreenNeighbours::presentShareLocation(CanShowMap& screen, const InLocation& location) {
     auto card = shareCard_.lock();
     if (!card || card->parent() != &screen) {
         const auto shown = std::make_shared<SharedMapSettings>(processSharedMap()->existing());
         card = std::make_shared<ShareLocationVController>(shown, shown, weak_from_this());
-        card->addToViewController(*map);
+        card->addToViewController(screen);
         shareCard_ = card;
     }
     card->setLocation(location);
@@ -69,10 +62,9 @@ void ProcessMapScreenNeighbours::shareLocationClosed(ShareLocationVController& c
     platform::DispatchQueue::main().async([closed] {});
 }
 
-std::shared_ptr<TransitionScreens> ProcessMapScreenNeighbours::transitionScreens(platform::ui::ViewController& screen) {
-    auto* map = dynamic_cast<IndoorMapViewController*>(&screen);
-    if (!map) return nullptr;
-    return std::make_shared<InvitationDialogScreens>(map->weak_from_this());
+std::shared_ptr<TransitionScreens> ProcessMapScreenNeighbours::transitionScreens(
+    std::weak_ptr<platform::ui::ViewController> presenter) {
+    return std::make_shared<InvitationDialogScreens>(std::move(presenter));
 }
 
 std::int64_t ProcessMapScreenNeighbours::debugOption() const { return IndoorModule::shared()._debugOption; }

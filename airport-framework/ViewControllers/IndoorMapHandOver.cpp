@@ -85,7 +85,7 @@ void IndoorMapViewController::startSavedTransition() {
         saved->delete_();
         return;
     }
-    const auto screens = neighbours_.screens ? neighbours_.screens->transitionScreens(*this) : nullptr;
+    const auto screens = neighbours_.screens ? neighbours_.screens->transitionScreens(weak_from_this()) : nullptr;
     if (!screens) {
         Console::write("No invitation for the saved transition: no screens are connected to the map screen");
         return;

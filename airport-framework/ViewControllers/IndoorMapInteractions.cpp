@@ -122,15 +122,7 @@ std::shared_ptr<MapPoiCard> IndoorMapViewController::createMultiPOIVC() {
         Console::write("No POI card to open: no screens are connected to the map screen");
         return nullptr;
     }
-    const platform::ui::WeakRef<IndoorMapViewController> screen(this);
-    return neighbours_.screens->makePoiCard(
-        *this,
-        [screen] {
-            if (auto* self = screen.get()) self->closeBox();
-        },
-        [screen](RouteButton& button) {
-            if (auto* self = screen.get()) self->goToRoute(button);
-        });
+    return neighbours_.screens->makePoiCard(*this, weak_from_this());
 }
 
 void IndoorMapViewController::closeBox() {

@@ -19,11 +19,11 @@
 #include "ViewControllers/Flight/FlightTicketMap.h"
 #include "ViewControllers/Map/MapBorrower.h"
 #include "ViewControllers/Map/ProtocolsAndAux/CanShowMap.h"
-#include "ViewControllers/Map/ProtocolsAndAux/PoiBoxScreen.h"
 #include "ViewControllers/Map/ProtocolsAndAux/VectorObjectClickListener.h"
 #include "ViewControllers/MapScreenNeighbours.h"
 #include "ViewControllers/SearchViewControllers/Model/SearchChoiceObservation.h"
 #include "ViewControllers/Settings/FormScreenNeighbours.h"
+#include "ViewControllers/Shared/MapPoiCardOpener.h"
 #include "ViewControllers/Shared/ModuleStateSources.h"
 #include "ViewControllers/Views/FlightView.h"
 #include "ViewControllers/Views/IndoorMapPoiOpener.h"
@@ -42,7 +42,6 @@ class _Plc;
 class _Poi;
 
 class IndoorMapViewController : public CanShowMap,
-                                public PoiBoxScreen,
                                 public DownloadObserver,
                                 public VectorObjectClickDelegate,
                                 public IndoorMapPoiOpener,
@@ -50,6 +49,7 @@ class IndoorMapViewController : public CanShowMap,
                                 public ModuleMapScreen,
                                 public CustomLocationOpener,
                                 public MapBorrower,
+                                public MapPoiCardOpener,
                                 public std::enable_shared_from_this<IndoorMapViewController> {
 public:
     struct Neighbours {
@@ -108,8 +108,9 @@ public:
     platform::ui::View& mapViewContainer() { return *mapViewContainer_; }
     void catchMap();
     void leaveMap();
-    // MapBorrower: opening the terminal and floor selector closes the POI card.
+    // MapBorrower: opening the terminal and floor selector or the settings closes the POI card.
     void terminalFloorSelectorPresented() override { closeBox(); }
+    void settingsWillPresent() override { closeBox(); }
 
     // DownloadObserver: any thread.
     void downloadsUpdates(const AirportRequests& requests) override;
@@ -119,9 +120,12 @@ public:
     void poiClicked(std::int64_t id, platform::NTMarker* marker, const std::string& origin) override;
     void plcClicked(std::int64_t id, std::shared_ptr<platform::NTMarker> marker) override;
     void poiSelected(const std::shared_ptr<_Poi>& poi, const std::string& origin);
-    void closeBox() override;
+    void closeBox();
     // CustomLocationOpener: the point alone in the POI card, opened.
     void openCustomLocation(std::shared_ptr<CustomLocation> location) override;
+    // MapPoiCardOpener
+    void poiCardCloseTapped() override { closeBox(); }
+    void poiCardRouteTapped(RouteButton& button) override { goToRoute(button); }
     void goToRoute(RouteButton& button);
     void searchButtonPressed();
     void backButtonPressed();

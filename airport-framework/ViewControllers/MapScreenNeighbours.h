@@ -5,7 +5,6 @@
 // the map screen uses it; a missing neighbour means that screen or card does not open, and one
 // console line says so.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -14,26 +13,28 @@
 #include "Model/OutdoorRoute/OutdoorTransitionHandOver.h"
 #include "Model/Route/PointToVisit.h"
 #include "Model/Route/Route.h"
+#include "ViewControllers/Map/ProtocolsAndAux/CanShowMap.h"
 #include "ViewControllers/Shared/MapPoiCard.h"
+#include "ViewControllers/Shared/MapPoiCardOpener.h"
 #include "platform/ui/ViewController.h"
 
 namespace palvexa {
 
 class MapScreenNeighbours {
 public:
-    using RouteAction = MapPoiCard::RouteAction;
     virtual ~MapScreenNeighbours() = default;
-    // A new card placed on `screen`; its close button runs `close` and its route buttons `goToRoute`.
-    virtual std::shared_ptr<MapPoiCard> makePoiCard(platform::ui::ViewController& screen, std::function<void()> close,
-                                                    RouteAction goToRoute) = 0;
+    // A new card placed over `screen`'s visible map; its close and route buttons tell `opener`.
+    virtual std::shared_ptr<MapPoiCard> makePoiCard(CanShowMap& screen, std::weak_ptr<MapPoiCardOpener> opener) = 0;
     virtual std::shared_ptr<platform::ui::ViewController> makeSearchScreen() = 0;
     // The preview of the way to `listOfPois`, over `route` when one was computed already.
     virtual std::shared_ptr<platform::ui::ViewController> makeRoutePreview(
         std::optional<Route> route, std::vector<std::shared_ptr<const PointToVisit>> listOfPois) = 0;
-    // The position-sharing card over `screen`, showing `location`.
-    virtual void presentShareLocation(platform::ui::ViewController& screen, const InLocation& location) = 0;
-    // The invitations of the outdoor hand-over over `screen`; null when they cannot be shown.
-    virtual std::shared_ptr<TransitionScreens> transitionScreens(platform::ui::ViewController& screen) = 0;
+    // The position-sharing card over `screen`'s visible map, showing `location`.
+    virtual void presentShareLocation(CanShowMap& screen, const InLocation& location) = 0;
+    // The invitations of the outdoor hand-over, presented over `presenter` while it lives; null when
+    // they cannot be shown.
+    virtual std::shared_ptr<TransitionScreens> transitionScreens(
+        std::weak_ptr<platform::ui::ViewController> presenter) = 0;
     // The host's debug option, read at each element-marker click: its bit 2 opens the comment tool.
     virtual std::int64_t debugOption() const = 0;
 };

@@ -19,18 +19,18 @@ class ProcessMapScreenNeighbours final : public MapScreenNeighbours,
                                          public ShareLocationOpener,
                                          public std::enable_shared_from_this<ProcessMapScreenNeighbours> {
 public:
-    std::shared_ptr<MapPoiCard> makePoiCard(platform::ui::ViewController& screen, std::function<void()> close,
-                                            RouteAction goToRoute) override;
+    std::shared_ptr<MapPoiCard> makePoiCard(CanShowMap& screen, std::weak_ptr<MapPoiCardOpener> opener) override;
     std::shared_ptr<platform::ui::ViewController> makeSearchScreen() override;
     // The search screen over the process's services, its rows opening the paged detail screen.
     static std::shared_ptr<MainSearchViewController> searchScreen();
     std::shared_ptr<platform::ui::ViewController> makeRoutePreview(
         std::optional<Route> route, std::vector<std::shared_ptr<const PointToVisit>> listOfPois) override;
     // Made on the first long press on a screen and reused there until the card closes.
-    void presentShareLocation(platform::ui::ViewController& screen, const InLocation& location) override;
+    void presentShareLocation(CanShowMap& screen, const InLocation& location) override;
     // ShareLocationOpener: the closed card leaves its screen.
     void shareLocationClosed(ShareLocationVController& card) override;
-    std::shared_ptr<TransitionScreens> transitionScreens(platform::ui::ViewController& screen) override;
+    std::shared_ptr<TransitionScreens> transitionScreens(
+        std::weak_ptr<platform::ui::ViewController> presenter) override;
     // The module's own.
     std::int64_t debugOption() const override;
 

@@ -6,17 +6,26 @@
 
 namespace palvexa {
 
-MultiPoiBoxCard::MultiPoiBoxCard(CanShowMap& screen, std::function<void()> close, MapPoiCard::RouteAction goToRoute,
+MultiPoiBoxCard::MultiPoiBoxCard(CanShowMap& screen, std::weak_ptr<MapPoiCardOpener> opener,
                                  MultiPoiBoxNeighbours neighbours)
-    : goToRoute_(std::move(goToRoute)) {
+    : opener_(std::move(opener)) {
     neighbours.opener = static_cast<MultiPoiBoxOpener*>(this);
     box_ = std::make_shared<MultiPoiBoxVController>(std::move(neighbours));
     box_->addToViewController(screen);
-    box_->closeButton->addAction([close = std::move(close)](platform::ui::Control&) { close(); },
-                                 platform::ui::kTouchUpInside);
-    box_->routeButton->addAction(
-        [goToRoute = goToRoute_](platform::ui::Control& button) { goToRoute(static_cast<RouteButton&>(button)); },
+    box_->closeButton->addAction(
+        [opener = opener_](platform::ui::Control&) {
+            if (const auto screen = opener.lock()) screen->poiCardCloseTapped();
+        },
         platform::ui::kTouchUpInside);
+    box_->routeButton->addAction(
+        [opener = opener_](platform::ui::Control& button) {
+            if (const auto screen = opener.lock()) screen->poiCardRouteTapped(static_cast<RouteButton&>(button));
+        },
+        platform::ui::kTouchUpInside);
+}
+
+void MultiPoiBoxCard::routeRequested(RouteButton& button) {
+    if (const auto screen = opener_.lock()) screen->poiCardRouteTapped(button);
 }
 
 void MultiPoiBoxCard::setPois(std::vector<std::shared_ptr<_Poi>> pois) {

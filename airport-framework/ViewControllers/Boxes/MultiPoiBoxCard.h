@@ -1,20 +1,19 @@
 #pragma once
 // The selected-POI box as the map screen's POI card: stored POIs become map points, a parking spot
 // or shared position shows alone, and the box's close and route buttons (also the route button of
-// its detail screen) run the screen's actions.
-#include <functional>
+// its detail screen) tell the screen that opened it.
 #include <memory>
 
 #include "ViewControllers/Boxes/MultiPoiBoxVController.h"
 #include "ViewControllers/Shared/MapPoiCard.h"
+#include "ViewControllers/Shared/MapPoiCardOpener.h"
 
 namespace palvexa {
 
 class MultiPoiBoxCard final : public MapPoiCard, private MultiPoiBoxOpener {
 public:
     // Places a new box on `screen`, closed below its bottom edge.
-    MultiPoiBoxCard(CanShowMap& screen, std::function<void()> close, MapPoiCard::RouteAction goToRoute,
-                    MultiPoiBoxNeighbours neighbours);
+    MultiPoiBoxCard(CanShowMap& screen, std::weak_ptr<MapPoiCardOpener> opener, MultiPoiBoxNeighbours neighbours);
 
     void setPois(std::vector<std::shared_ptr<_Poi>> pois) override;
     void showCustomLocation(std::shared_ptr<CustomLocation> location) override;
@@ -30,10 +29,10 @@ public:
 private:
     // MultiPoiBoxOpener: the screen closes the card itself; explore mode confirms no point.
     void boxClosed() override {}
-    void routeRequested(RouteButton& button) override { goToRoute_(button); }
+    void routeRequested(RouteButton& button) override;
     void poiSelected(std::shared_ptr<const MapPoint>) override {}
 
-    MapPoiCard::RouteAction goToRoute_;
+    std::weak_ptr<MapPoiCardOpener> opener_;
     std::shared_ptr<MultiPoiBoxVController> box_;
 };
 

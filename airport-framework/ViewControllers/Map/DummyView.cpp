@@ -5,7 +5,8 @@
 
 namespace palvexa {
 
-DummyView::DummyView(platform::ui::Rect frame) : View(frame) {
+DummyView::DummyView(std::shared_ptr<platform::ui::View> map, MapEventDelegate& delegate)
+    : toPassView_(std::move(map)), delegate_(&delegate) {
     auto pan = std::make_shared<platform::ui::PanGestureRecognizer>(this, &DummyView::panned);
     pan->setCancelsTouchesInView(false);
     addGestureRecognizer(pan);
@@ -13,20 +14,20 @@ DummyView::DummyView(platform::ui::Rect frame) : View(frame) {
 
 bool DummyView::handleTap(platform::ui::View& hit, platform::ui::Point location) {
     // Only taps on the overlay itself: its buttons take their own.
-    if (&hit != this || !toPassView) return false;
-    const auto inMap = convert(location, toPassView.get());
-    return toPassView->handleTap(*toPassView, inMap);
+    if (&hit != this || !toPassView_) return false;
+    const auto inMap = convert(location, toPassView_.get());
+    return toPassView_->handleTap(*toPassView_, inMap);
 }
 
 void DummyView::touchesMoved() {
-    if (auto* listener = delegate.get()) listener->mapChanged();
+    if (auto* listener = delegate_.get()) listener->mapChanged();
 }
 
 void DummyView::panned(platform::ui::GestureRecognizer& recognizer) {
     const auto now = recognizer.location(this);
     if (recognizer.state() == platform::ui::GestureState::began) lastPan_ = now;
     if (recognizer.state() != platform::ui::GestureState::changed) return;
-    if (auto map = std::dynamic_pointer_cast<platform::NTMapView>(toPassView)) {
+    if (auto map = std::dynamic_pointer_cast<platform::NTMapView>(toPassView_)) {
         // The map follows the finger: what was under it stays under it.
         const double scale = platform::ui::Screen::main().scale();
         const auto centre = map->mapToScreen(map->getFocusPos());

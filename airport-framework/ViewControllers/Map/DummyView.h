@@ -17,17 +17,17 @@ public:
 
 class DummyView : public platform::ui::View {
 public:
-    explicit DummyView(platform::ui::Rect frame = {});
+    // Touches go on to `map`; drags then tell `delegate`.
+    DummyView(std::shared_ptr<platform::ui::View> map, MapEventDelegate& delegate);
 
     bool handleTap(platform::ui::View& hit, platform::ui::Point location) override;
     // A touch moved over the overlay: after the map under it has taken the move.
     void touchesMoved();
 
-    std::shared_ptr<platform::ui::View> toPassView;  // the map view, held strongly
-    platform::ui::WeakRef<MapEventDelegate> delegate;
-
 private:
     void panned(platform::ui::GestureRecognizer& recognizer);
+    std::shared_ptr<platform::ui::View> toPassView_;  // the map view, held strongly
+    platform::ui::WeakRef<MapEventDelegate> delegate_;
     platform::ui::Point lastPan_;
 };
 

@@ -9,7 +9,6 @@
 #include "ViewControllers/Views/FocusButton.h"
 #include "ViewControllers/Views/LocalizingActivityView.h"
 #include "Model/Route/PointInMap.h"
-#include "ViewControllers/Map/ProtocolsAndAux/PoiBoxScreen.h"
 #include "platform/foundation/DeviceState.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/MainQueueCheck.h"
@@ -39,6 +38,17 @@ void shadow(View& view, double radius, double offsetY) {
     layer.setShadowOffset({0, offsetY});
 }
 
+// The store's open airport, which the terminal and floor card reads when the map announces a
+// building and floor.
+class StoreOpenAirport final : public OpenAirportSource {
+public:
+    explicit StoreOpenAirport(std::shared_ptr<DataManager> store) : store_(std::move(store)) {}
+    std::shared_ptr<_Airport> openAirport() const override { return store_ ? store_->crtAirport() : nullptr; }
+
+private:
+    std::shared_ptr<DataManager> store_;
+};
+
 }  // namespace
 
 std::shared_ptr<MainMapVController> MainMapVController::make(MapControllerNeighbours neighbours) {
@@ -58,10 +68,9 @@ MainMapVController::MainMapVController(MapControllerNeighbours neighbours)
                                                                      : LocationStatus::notRequest);
     copyrightButton = std::make_shared<CopywrightButton>();
     recenterButton = std::make_shared<platform::ui::Button>();
-    // The card reads the store's open airport when the map announces a building and floor.
-    selectorButton = std::make_shared<SelectTerFloorButton>(
-        [store = neighbours_.dataManager] { return store ? store->crtAirport() : nullptr; });
-    visibleDummyView = std::make_shared<DummyView>();
+    selectorButton =
+        std::make_shared<SelectTerFloorButton>(std::make_shared<StoreOpenAirport>(neighbours_.dataManager));
+    visibleDummyView = std::make_shared<DummyView>(mapView_, *this);
 }
 
 MainMapVController::~MainMapVController() {
@@ -127,8 +136,6 @@ void MainMapVController::loadView() {
 void MainMapVController::buildOverlay() {
     auto& overlay = *visibleDummyView;
     overlay.setAutoresizingMask(platform::ui::kFlexibleWidth | platform::ui::kFlexibleHeight);
-    overlay.toPassView = mapView_;
-    overlay.delegate = this;
 
     twoButtonsContainer->setBackgroundColor(platform::ui::Color::white());
     twoButtonsContainer->layer().setCornerRadius(8);
@@ -262,7 +269,7 @@ void MainMapVController::showTerminalAndFloorSelector() {
 
 void MainMapVController::seeSettings() {
     if (mode_ == MapMode::explore) {
-        if (auto* screen = dynamic_cast<PoiBoxScreen*>(parent())) screen->closeBox();
+        if (const auto borrower = borrower_.lock()) borrower->settingsWillPresent();
     }
     if (neighbours_.screens) {
         neighbours_.screens->presentSettings(*this);

@@ -47,4 +47,11 @@ struct MapControllerNeighbours {
     std::shared_ptr<MapScreens> screens;
 };
 
+// Where the shared map finds the neighbours of each controller it makes, read as it makes one.
+class MapControllerNeighboursSource {
+public:
+    virtual ~MapControllerNeighboursSource() = default;
+    virtual MapControllerNeighbours mapControllerNeighbours() const = 0;
+};
+
 }  // namespace palvexa

@@ -4,13 +4,15 @@
 
 namespace palvexa {
 
-SharedMapController::SharedMapController(std::function<MapControllerNeighbours()> neighbours)
+SharedMapController::SharedMapController(std::shared_ptr<const MapControllerNeighboursSource> neighbours)
     : neighbours_(std::move(neighbours)) {}
 
 SharedMapController::~SharedMapController() = default;
 
 std::shared_ptr<MainMapVController> SharedMapController::controller() {
-    if (!controller_) controller_ = MainMapVController::make(neighbours_ ? neighbours_() : MapControllerNeighbours{});
+    if (!controller_)
+        controller_ =
+            MainMapVController::make(neighbours_ ? neighbours_->mapControllerNeighbours() : MapControllerNeighbours{});
     return controller_;
 }
 

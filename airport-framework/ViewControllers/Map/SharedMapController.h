@@ -3,7 +3,6 @@
 // camera, building and floor survive from screen to screen. The composition owns one and hands it
 // to the screens and services that show or read the map; tests make their own over their
 // neighbours. Main queue only.
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -14,8 +13,8 @@ namespace palvexa {
 
 class SharedMapController final : public SimulationMap {
 public:
-    // `neighbours` is read each time a controller is made.
-    explicit SharedMapController(std::function<MapControllerNeighbours()> neighbours);
+    // `neighbours` is read each time a controller is made; none makes controllers without neighbours.
+    explicit SharedMapController(std::shared_ptr<const MapControllerNeighboursSource> neighbours);
     ~SharedMapController() override;
 
     // The controller, made when there is none.
@@ -31,7 +30,7 @@ public:
     std::optional<Mode> sharedMapMode() const override;
 
 private:
-    std::function<MapControllerNeighbours()> neighbours_;
+    std::shared_ptr<const MapControllerNeighboursSource> neighbours_;
     std::shared_ptr<MainMapVController> controller_;
 };
 

@@ -1,7 +1,6 @@
 #pragma once
 // The card of selected POIs the map screen lays over its visible map, as narrow as the screen uses
 // it; the box that implements it lives below the map screen, so the interface sits here.
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -11,11 +10,9 @@ namespace palvexa {
 
 class _Poi;
 class CustomLocation;
-class RouteButton;
 
 class MapPoiCard {
 public:
-    using RouteAction = std::function<void(RouteButton& button)>;
     virtual ~MapPoiCard() = default;
     // The tapped POI first, then its namesakes on the same floor.
     virtual void setPois(std::vector<std::shared_ptr<_Poi>> pois) = 0;

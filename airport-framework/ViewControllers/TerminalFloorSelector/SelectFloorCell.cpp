@@ -29,8 +29,9 @@ void append(Constraints& to, const Constraints& more) { to.insert(to.end(), more
 
 }  // namespace
 
-SelectFloorCell::SelectFloorCell(TableViewCellStyle style, Position position)
-    : TableViewCell(style), position(position), textHere(platform::localized("You are here")) {
+SelectFloorCell::SelectFloorCell(TableViewCellStyle style, Position position,
+                                 platform::ui::WeakRef<SelectFloorCellDelegate> delegate)
+    : TableViewCell(style), position(position), textHere(platform::localized("You are here")), delegate_(delegate) {
     View& content = contentView();
     content.setBackgroundColor(Constants::Color::bgStandard);
     content.setClipsToBounds(true);
@@ -250,7 +251,7 @@ void SelectFloorCell::isInThisFloor(bool here) {
 }
 
 void SelectFloorCell::buttonPressed() {
-    if (auto* receiver = delegate.get()) receiver->selectFloorCellButtonPress(*button);
+    if (auto* receiver = delegate_.get()) receiver->selectFloorCellButtonPress(*button);
 }
 
 }  // namespace palvexa

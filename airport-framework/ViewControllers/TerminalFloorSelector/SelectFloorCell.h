@@ -23,7 +23,9 @@ public:
     enum class Position { first, medium, last, unique };
     enum class KindOfFloor { arrival, departure, other, both };
 
-    SelectFloorCell(platform::ui::TableViewCellStyle style, Position position);
+    // The floor button's press goes to `delegate`; without one it does nothing.
+    SelectFloorCell(platform::ui::TableViewCellStyle style, Position position,
+                    platform::ui::WeakRef<SelectFloorCellDelegate> delegate = nullptr);
 
     void kindOfFloor(KindOfFloor kind);
     void isCurrentFloor(bool current);
@@ -33,7 +35,6 @@ public:
     void buttonPressed();
     void traitCollectionDidChange(const platform::ui::TraitCollection& previous) override;
 
-    platform::ui::WeakRef<SelectFloorCellDelegate> delegate;
     const std::shared_ptr<platform::ui::View> box = std::make_shared<platform::ui::View>();
     const std::shared_ptr<platform::ui::Button> button = std::make_shared<platform::ui::Button>();
     const Position position;
@@ -57,6 +58,8 @@ public:
 private:
     void buildLayouts();
     void configureForTraitCollection();
+
+    platform::ui::WeakRef<SelectFloorCellDelegate> delegate_;
 };
 
 }  // namespace palvexa

@@ -283,14 +283,13 @@ std::optional<double> TerminalAndFloorSelectorVC::heightForRow(TableView&, Index
 std::shared_ptr<TableViewCell> TerminalAndFloorSelectorVC::cellForRow(TableView&, IndexPath indexPath) {
     const int row = indexPath.item;
     const int count = static_cast<int>(floors.size());
-    auto cell = std::make_shared<SelectFloorCell>(TableViewCellStyle::defaultStyle, positionOf(row, count));
+    auto cell = std::make_shared<SelectFloorCell>(TableViewCellStyle::defaultStyle, positionOf(row, count), this);
     const _Level& level = *floors.at(static_cast<size_t>(row));
     const std::string levelName = level.name().value_or("");
     Button& button = *cell->button;
     button.setTitle(levelName);
     button.setAccessibilityLabel(platform::localized("Floor") + " " + levelName);
     button.setTag(row);
-    cell->delegate = this;
     cell->isInThisFloor(false);
 
     const auto kind = level.kindOfLevel().value_or("");

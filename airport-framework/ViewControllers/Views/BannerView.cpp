@@ -22,8 +22,7 @@ std::shared_ptr<BannerView> BannerView::make(ViewController* viewController, Ban
     if (!viewController) return nullptr;
     auto host = viewController->view();
     if (!host) return nullptr;
-    std::shared_ptr<BannerView> banner(new BannerView(std::move(neighbours)));
-    banner->viewController = viewController;
+    std::shared_ptr<BannerView> banner(new BannerView(*viewController, std::move(neighbours)));
     banner->build();
     host->addSubview(banner);
     banner->install(*host);
@@ -124,7 +123,7 @@ void BannerView::closeMe() {
 
 void BannerView::seeInfo() {
     if (!geofence) return;
-    ViewController* host = viewController.get();
+    ViewController* host = host_.get();
     if (host && neighbours_.messages) host->present(neighbours_.messages->messageScreen(*geofence), true);
     closeMe();
 }

@@ -35,15 +35,17 @@ public:
     std::shared_ptr<platform::ui::LayoutConstraint> open;  // top against the host's safe-area top
     double closeCte = 0;                                   // just above the visible area
     std::optional<Geofence> geofence;
-    platform::ui::WeakRef<platform::ui::ViewController> viewController;
     std::shared_ptr<platform::Timer> timer;
 
 private:
-    explicit BannerView(BannerNeighbours neighbours) : neighbours_(std::move(neighbours)) {}
+    BannerView(platform::ui::ViewController& host, BannerNeighbours neighbours)
+        : host_(&host), neighbours_(std::move(neighbours)) {}
     void build();
     void install(platform::ui::View& host);
     void slide(double constant, std::function<void()> completion = {});
 
+    // The screen the message is presented over.
+    platform::ui::WeakRef<platform::ui::ViewController> host_;
     BannerNeighbours neighbours_;
 };
 

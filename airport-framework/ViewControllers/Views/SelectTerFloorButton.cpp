@@ -16,8 +16,8 @@ namespace palvexa {
 
 using namespace platform::ui;
 
-SelectTerFloorButton::SelectTerFloorButton(std::function<std::shared_ptr<_Airport>()> openAirport)
-    : selectionAccessibilityLabel(platform::localized("map view")), openAirport_(std::move(openAirport)) {
+SelectTerFloorButton::SelectTerFloorButton(std::shared_ptr<const OpenAirportSource> airport)
+    : selectionAccessibilityLabel(platform::localized("map view")), airport_(std::move(airport)) {
     setBackgroundColor(Color::white());
     layer().setCornerRadius(8);
     layer().setShadowColor(Color::black());
@@ -153,7 +153,7 @@ void SelectTerFloorButton::applyMapChange(const platform::Value::Dictionary& use
     const platform::Value* buildID = field("buildID");
     const platform::Value* floorID = field("floorIDKey");
     if (!buildID || !buildID->asInteger() || !floorID || !floorID->asInteger()) return;
-    const auto airport = openAirport_ ? openAirport_() : nullptr;
+    const auto airport = airport_ ? airport_->openAirport() : nullptr;
     const auto building = airport ? airport->buildingFrom(*buildID->asInteger()) : nullptr;
     const auto level = building ? building->levelFrom(*floorID->asInteger()) : nullptr;
     if (!level) return;

@@ -3,18 +3,16 @@
 // badge outside the buildings, the floor's name above the building's badge inside one. It follows
 // the map's "MapDidChangedNotification"; the map controller places it and makes its tap open the
 // terminal and floor selector.
-#include <functional>
 #include <memory>
 #include <string>
 
+#include "ViewControllers/Shared/ModuleStateSources.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/View.h"
 
 namespace palvexa {
-
-class _Airport;
 
 class SelectTerFloorButton : public platform::ui::View {
 public:
@@ -23,8 +21,8 @@ public:
     // "isIndoor" (Boolean) and, inside, "buildID" and "floorIDKey" (integers).
     static constexpr const char* mapDidChangedNotification = "MapDidChangedNotification";
 
-    // `openAirport` answers the airport open now, or none.
-    explicit SelectTerFloorButton(std::function<std::shared_ptr<_Airport>()> openAirport);
+    // `airport` answers the airport open now, read at each map change; none shows no building.
+    explicit SelectTerFloorButton(std::shared_ptr<const OpenAirportSource> airport);
     ~SelectTerFloorButton() override;
 
     platform::ui::Size intrinsicContentSize() const override { return currentSize; }
@@ -48,7 +46,7 @@ private:
     void applyMapChange(const platform::Value::Dictionary& userInfo);
     void showOutside();
 
-    std::function<std::shared_ptr<_Airport>()> openAirport_;
+    std::shared_ptr<const OpenAirportSource> airport_;
 };
 
 }  // namespace palvexa

@@ -450,11 +450,14 @@ TEST_F(MultiPoiBoxTest, TheDetailsRouteButtonRoutesInExploreModeAndConfirmsInPre
 // The map screen's POI card: stored POIs in, the screen's close and route actions out, and a
 // shared position alone in the same box.
 TEST_F(MultiPoiBoxTest, TheMapScreensCardShowsStoredPoisOrACustomLocationAndRunsTheScreensActions) {
-    int closes = 0;
-    std::vector<std::int64_t> routedTo;
-    MultiPoiBoxCard card(
-        *screen, [&] { ++closes; }, [&](RouteButton& button) { routedTo.push_back(button.poi->idPoi()); },
-        recordingNeighbours());
+    struct CardOpener : MapPoiCardOpener {
+        void poiCardCloseTapped() override { ++closes; }
+        void poiCardRouteTapped(RouteButton& button) override { routedTo.push_back(button.poi->idPoi()); }
+        int closes = 0;
+        std::vector<std::int64_t> routedTo;
+    };
+    const auto screenSide = std::make_shared<CardOpener>();
+    MultiPoiBoxCard card(*screen, screenSide, recordingNeighbours());
     card.setPois(storedPois(samePlace));
     card.reorder(nullptr);
     card.open();
@@ -468,8 +471,8 @@ TEST_F(MultiPoiBoxTest, TheMapScreensCardShowsStoredPoisOrACustomLocationAndRuns
 
     EXPECT_TRUE(SimulatedUser::tap(routeButton()));
     EXPECT_TRUE(ShownViews::tapAccessibilityLabel(*window, "close"));
-    EXPECT_EQ(closes, 1);
-    EXPECT_EQ(routedTo, std::vector<std::int64_t>{samePlace[0]->idPoi()});
+    EXPECT_EQ(screenSide->closes, 1);
+    EXPECT_EQ(screenSide->routedTo, std::vector<std::int64_t>{samePlace[0]->idPoi()});
 
     const auto shared = CustomLocation::withParams({{"lon", std::to_string(samePlace[0]->lon())},
                                                     {"lat", std::to_string(samePlace[0]->lat())},
@@ -498,8 +501,7 @@ TEST_F(MultiPoiBoxTest, TheBoxDeletesAParkingSpotOnlyOnceTheUserConfirms) {
     const auto eraser = std::make_shared<CountingEraser>();
     auto neighbours = recordingNeighbours();
     neighbours.parkingSpot = eraser;
-    MultiPoiBoxCard card(
-        *screen, [] {}, [](RouteButton&) {}, std::move(neighbours));
+    MultiPoiBoxCard card(*screen, {}, std::move(neighbours));
     Form::Position place;
     place.lon = samePlace[0]->lon();
     place.lat = samePlace[0]->lat();

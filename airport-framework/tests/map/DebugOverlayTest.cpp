@@ -12,6 +12,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/testing/ShownViews.h"
 #include "platform/ui/testing/SimulatedUser.h"
 
 namespace palvexa {
@@ -48,32 +49,37 @@ TEST_F(DebugOverlays, LogPanelSlidesInAndOutFromItsTab) {
     panel->writeInConsole("position 43.30, -2.91 on level 101");
     picture("log-panel-closed");
 
-    ASSERT_TRUE(SimulatedUser::tap(*panel->button));
+    ASSERT_TRUE(platform::ui::ShownViews::tapText(*window, "D"));
     EXPECT_EQ(panel->frame(), (Rect{0, 80, width + 50, 250}));
     window->layoutIfNeeded();
     picture("log-panel-open");
+    // Open, the tab lies past the window's right edge where no finger reaches it.
     panel->open();
     EXPECT_EQ(panel->frame(), (Rect{0, 80, width + 50, 250})) << "a second open changes nothing";
 
     ASSERT_TRUE(SimulatedUser::swipe(*panel->textView, platform::ui::kSwipeLeft));
     EXPECT_EQ(panel->frame(), closed);
+    // Closed, only the tab is on screen and it opens: a second close comes from no finger.
     panel->close();
     EXPECT_EQ(panel->frame(), closed);
 }
 
 TEST_F(DebugOverlays, LogPanelKeepsTheLastLinesAndHoldsThemWhilePaused) {
     auto panel = std::make_shared<DebugView>();
+    screen->view()->addSubview(panel);
+    window->layoutIfNeeded();
+    ASSERT_TRUE(platform::ui::ShownViews::tapText(*window, "D"));
     for (int line = 1; line <= 205; ++line) panel->writeInConsole("line " + std::to_string(line));
     const auto& text = panel->textView->text();
     EXPECT_EQ(text.substr(0, 7), "line 6\n") << "the oldest lines dropped";
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(DebugView::kKeptLines));
 
-    panel->writeOption();
+    ASSERT_TRUE(SimulatedUser::swipe(*panel->textView, platform::ui::kSwipeRight));
     EXPECT_TRUE(panel->stopWrite);
     EXPECT_EQ(panel->textView->backgroundColor(), platform::ui::Color::rgb255(170, 170, 170));
     panel->writeInConsole("line 206");
     EXPECT_EQ(panel->textView->text(), text) << "paused: the panel keeps still";
-    panel->writeOption();
+    ASSERT_TRUE(SimulatedUser::swipe(*panel->textView, platform::ui::kSwipeRight));
     EXPECT_FALSE(panel->stopWrite);
     EXPECT_EQ(panel->textView->backgroundColor(), platform::ui::Color::white());
     EXPECT_TRUE(panel->textView->text().ends_with("line 205\nline 206\n")) << "resumed with what came meanwhile";

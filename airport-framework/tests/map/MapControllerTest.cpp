@@ -24,6 +24,7 @@
 #include "ViewControllers/Map/SharedMapController.h"
 #include "platform/ui/testing/PictureProbes.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/ManualExecutor.h"
 #include "platform/foundation/Reachability.h"
 #include "platform/foundation/URLOpener.h"
@@ -39,12 +40,14 @@
 #include "platform/ui/Traits.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/testing/ShownViews.h"
 #include "platform/ui/testing/SimulatedUser.h"
 
 namespace palvexa {
 namespace {
 
 using platform::NTMapPos;
+using platform::ui::ShownViews;
 
 constexpr std::int64_t kT1 = 1, kT2 = 2;
 constexpr std::int64_t kT1Arrivals = 101, kT2Arrivals = 201;
@@ -121,6 +124,19 @@ struct RecordingScreens : MapScreens {
     void presentTerminalAndFloorSelector(MainMapVController&) override { requests.push_back("selector"); }
 };
 
+// The fixture's store and location service, read as each controller is made, and its recorded screens.
+struct FixtureMapNeighbours : MapControllerNeighboursSource {
+    FixtureMapNeighbours(const std::shared_ptr<DataManager>& manager,
+                         const std::shared_ptr<MultisourceLocation>& service, std::shared_ptr<RecordingScreens> screens)
+        : manager(manager), service(service), screens(std::move(screens)) {}
+    MapControllerNeighbours mapControllerNeighbours() const override {
+        return {manager, std::make_shared<LocationServiceForMap>(service), screens};
+    }
+    const std::shared_ptr<DataManager>& manager;
+    const std::shared_ptr<MultisourceLocation>& service;
+    std::shared_ptr<RecordingScreens> screens;
+};
+
 // A screen that borrows the shared map: the map view in one container, the overlay in another.
 class BorrowingScreen : public platform::ui::ViewController {
 public:
@@ -183,9 +199,8 @@ protected:
     std::shared_ptr<MultisourceLocation> service;
     std::shared_ptr<RecordingScreens> screens = std::make_shared<RecordingScreens>();
     // The test's one map controller, over the fixture's store, location service and recorded screens.
-    std::shared_ptr<SharedMapController> shared = std::make_shared<SharedMapController>([this] {
-        return MapControllerNeighbours{manager, std::make_shared<LocationServiceForMap>(service), screens};
-    });
+    std::shared_ptr<SharedMapController> shared =
+        std::make_shared<SharedMapController>(std::make_shared<FixtureMapNeighbours>(manager, service, screens));
     std::shared_ptr<platform::ui::Window> window;
     std::shared_ptr<platform::ui::ViewController> root;
     std::shared_ptr<BorrowingScreen> first = std::make_shared<BorrowingScreen>();
@@ -660,6 +675,7 @@ TEST_F(MapControllerTest, APreviewFromTheUserShowsTheUsersLevelIndoorsAndTheRout
 TEST_F(MapControllerTest, DebugBubblesFloatOnTheControllersOverlay) {
     show(first);
     drawAirport();
+    // A developer attaches the listener by hand; the map engine hands it the tile's click.
     const auto listener = std::make_shared<GrafoListener>(map);
     EXPECT_TRUE(listener->onVectorTileClicked(std::make_shared<platform::NTVectorTileClickInfo>(
         insideFootprint(kT1, 0.5), 7, "graph", platform::NTVariant(), nullptr)));
@@ -672,11 +688,17 @@ TEST_F(MapControllerTest, DebugBubblesFloatOnTheControllersOverlay) {
 
 TEST_F(MapControllerTest, ATapOnTheAttributionExpandsItAndAnotherCollapsesIt) {
     show(first);
-    ASSERT_TRUE(map->copyrightButton->copyrightLabel->isHidden());
+    const auto attributionShown = [&] {
+        return std::ranges::any_of(ShownViews::texts(*window), [](const std::string& text) {
+            return text.find("OpenStreetMap") != std::string::npos;
+        });
+    };
+    ASSERT_FALSE(attributionShown());
+    // Collapsed, the attribution is an unlabelled icon that no screen reader offers: tapped where it is.
     EXPECT_TRUE(platform::ui::SimulatedUser::tap(*map->copyrightButton));
-    EXPECT_FALSE(map->copyrightButton->copyrightLabel->isHidden());
+    EXPECT_TRUE(attributionShown());
     EXPECT_TRUE(platform::ui::SimulatedUser::tap(*map->copyrightButton));
-    EXPECT_TRUE(map->copyrightButton->copyrightLabel->isHidden());
+    EXPECT_FALSE(attributionShown());
 }
 
 TEST_F(MapControllerTest, TheSimulatedSourceReadsTheSharedControllersModeUntilItIsDropped) {
@@ -717,17 +739,23 @@ TEST_F(MapControllerTest, TwoScreensTakeTheMapInTurnAndItKeepsItsState) {
     EXPECT_EQ(screens->requests, std::vector<std::string>{"invitation"});
 
     // The buttons ask for the screens that live elsewhere.
-    onMain([&] { EXPECT_TRUE(platform::ui::SimulatedUser::tap(*map->infoButton)); });
+    platform::ui::View* settings = nullptr;
+    onMain([&] {
+        settings = ShownViews::withAccessibilityLabel(*window, platform::localized("settings"));
+        EXPECT_TRUE(ShownViews::tapAccessibilityLabel(*window, platform::localized("settings")));
+    });
     EXPECT_EQ(screens->requests, (std::vector<std::string>{"invitation", "settings"}));
+    ASSERT_NE(settings, nullptr);
     const auto screen = platform::ui::checkedPicture(
         *window, platform::testing::picturesFolder("map") / "controller-second-screen.png");
     // The gear's ring, a little right of the settings button's middle (the gear fills the room its 10-point
     // insets leave).
-    const auto middle = map->infoButton->convert(map->infoButton->bounds().center(), window.get());
+    const auto middle = settings->convert(settings->bounds().center(), window.get());
     EXPECT_GT(screen.darkPixels({middle.x + 4, middle.y - 1, 4, 2}), 0) << "the settings button's gear";
 
     // The terminal and floor card, sized by its content, opens the selector.
-    onMain([&] { EXPECT_TRUE(platform::ui::SimulatedUser::tap(*map->selectorButton)); });
+    const auto terminal = manager->crtAirport()->buildingFrom(kT2)->shortName().value_or("");
+    onMain([&] { EXPECT_TRUE(ShownViews::tapText(*window, terminal)); });
     EXPECT_EQ(screens->requests, (std::vector<std::string>{"invitation", "settings", "selector"}));
 }
 

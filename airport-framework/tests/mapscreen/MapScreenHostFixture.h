@@ -22,6 +22,7 @@
 #include "ViewControllers/ProcessMapScreenNeighbours.h"
 #include "ViewControllers/Views/ShowActivityState.h"
 #include "platform/ui/testing/PictureProbes.h"
+#include "platform/ui/testing/ShownViews.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -96,6 +97,29 @@ protected:
                 *window, platform::testing::picturesFolder("map-screen") / (name + ".png")));
             EXPECT_TRUE(probes.isNotBlank()) << name;
         });
+    }
+
+    // The shared map while `screen` holds it as its child; null while another screen has it.
+    static MainMapVController* mapOf(const platform::ui::ViewController& screen) {
+        const auto map = processSharedMap()->existing();
+        return map && map->parent() == &screen ? map.get() : nullptr;
+    }
+    // A finger's tap, on the main queue, on the first shown view with this text or accessibility label.
+    ::testing::AssertionResult tapText(const std::string& text) {
+        auto tapped = ::testing::AssertionFailure();
+        onMain([&] { tapped = platform::ui::ShownViews::tapText(*window, text); });
+        return tapped;
+    }
+    ::testing::AssertionResult tapLabel(const std::string& label) {
+        auto tapped = ::testing::AssertionFailure();
+        onMain([&] { tapped = platform::ui::ShownViews::tapAccessibilityLabel(*window, label); });
+        return tapped;
+    }
+    // The first shown view with this text, read on the main queue; null when none shows it.
+    platform::ui::View* shownText(const std::string& text) {
+        platform::ui::View* found = nullptr;
+        onMain([&] { found = platform::ui::ShownViews::withText(*window, text); });
+        return found;
     }
 
     std::shared_ptr<IndoorMapViewController> pushMapScreen(const std::string& icao) {

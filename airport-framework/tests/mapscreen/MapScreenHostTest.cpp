@@ -96,8 +96,9 @@ public:
 // The screens other parts build: plain stand-ins that record what they are handed.
 class RecordingScreens : public MapScreenNeighbours {
 public:
-    std::shared_ptr<MapPoiCard> makePoiCard(ViewController&, std::function<void()>, RouteAction) override {
+    std::shared_ptr<MapPoiCard> makePoiCard(CanShowMap&, std::weak_ptr<MapPoiCardOpener> opener) override {
         ++cardsMade;
+        cardOpener = std::move(opener);
         return card;
     }
     std::shared_ptr<ViewController> makeSearchScreen() override {
@@ -112,11 +113,12 @@ public:
         preview = std::make_shared<ViewController>();
         return preview;
     }
-    void presentShareLocation(ViewController&, const InLocation&) override { ++shareCards; }
-    std::shared_ptr<TransitionScreens> transitionScreens(ViewController&) override { return nullptr; }
+    void presentShareLocation(CanShowMap&, const InLocation&) override { ++shareCards; }
+    std::shared_ptr<TransitionScreens> transitionScreens(std::weak_ptr<ViewController>) override { return nullptr; }
     std::int64_t debugOption() const override { return option; }
 
     const std::shared_ptr<RecordingCard> card = std::make_shared<RecordingCard>();
+    std::weak_ptr<MapPoiCardOpener> cardOpener;
     std::shared_ptr<ViewController> preview;
     std::vector<std::int64_t> previewDestinations;
     bool previewHadRoute = false;
@@ -158,7 +160,7 @@ protected:
         startModule();
         screen = pushMapScreen("TEST");
         waitFor([&] { return screen->mapLoaded; });
-        ASSERT_TRUE(screen->mapViewController);
+        ASSERT_NE(mapOf(*screen), nullptr);
     }
     platform::ManagedObjectContext& view() { return *DataManager::shared().container().viewContext(); }
     // A stored POI that shares its name, floor and subcategory with another.
@@ -178,7 +180,7 @@ protected:
     // The search opened from its button, and its choice handed back to the module as the search
     // screen posts it, the search then closed.
     void chooseInTheSearch(platform::Value::Dictionary choice) {
-        onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*screen->searchButton)); });
+        EXPECT_TRUE(tapText(platform::localized("Search in the airport")));
         settle();
         onMain([&] {
             platform::NotificationCenter::defaultCenter().post(IndoorModule::SearchSelectPoiNotification, nullptr,
@@ -244,7 +246,7 @@ TEST_F(MapScreenHost, BeforeTheAirportIsStoredTheBannerFollowsTheDownloadAndTheM
         return state.downloadState() && state.downloadState()->kind == Kind::download;
     });
     EXPECT_LT(firstDownload, firstFinished) << "service, download with progress, then finished";
-    ASSERT_TRUE(screen->mapViewController);
+    ASSERT_NE(mapOf(*screen), nullptr);
     const auto drawn = picture("02-airport-drawn");
     // The camera fits the airport as soon as it is drawn: each building's footprint colour shows
     // beside its badge (before, the map was fitted while its view had no size, and showed the
@@ -252,7 +254,7 @@ TEST_F(MapScreenHost, BeforeTheAirportIsStoredTheBannerFollowsTheDownloadAndTheM
     onMain([&] {
         const auto airport = DataManager::shared().crtAirport();
         ASSERT_NE(airport, nullptr);
-        auto& map = *screen->mapViewController;
+        auto& map = *mapOf(*screen);
         const auto mapView = std::dynamic_pointer_cast<platform::NTMapView>(map.view());
         ASSERT_NE(mapView, nullptr);
         const auto projection = mapView->getOptions()->getBaseProjection();
@@ -282,7 +284,7 @@ TEST_F(MapScreenHost, TheSearchsChoiceOpensTheCardOnItsIdPoiOrOnTheFirstOfItsTex
     ASSERT_NO_FATAL_FAILURE(openAirport());
     const auto tapped = poiWithNamesakes();
     ASSERT_NE(tapped, nullptr);
-    onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*screen->searchButton)); });
+    EXPECT_TRUE(tapText(platform::localized("Search in the airport")));
     settle();
     EXPECT_EQ(screens->searchScreens, 1);
     EXPECT_EQ(navigation->viewControllers().size(), 3u);
@@ -354,17 +356,20 @@ TEST_F(MapScreenHost, TheRouteButtonPushesThePreviewWithTheMapAndComingBackReope
     onMain([&] {
         RouteButton button({0, 0, 300, 60}, false, Color::white());
         button.poi = std::make_shared<PoiInMap>(*tapped);
-        screen->goToRoute(button);
+        // As the card tells the screen that opened it (the stand-in card has no buttons to tap).
+        const auto opener = screens->cardOpener.lock();
+        ASSERT_NE(opener, nullptr);
+        opener->poiCardRouteTapped(button);
     });
     settle();
     EXPECT_EQ(navigation->topViewController(), screens->preview.get());
     EXPECT_EQ(screens->previewDestinations, std::vector<std::int64_t>{tapped->idPoi()});
     EXPECT_FALSE(screens->previewHadRoute);
-    EXPECT_EQ(screen->mapViewController, nullptr);
+    EXPECT_EQ(mapOf(*screen), nullptr);
     screens->card->keptFirst.reset();
     onMain([&] { navigation->popViewController(false); });
     settle();
-    ASSERT_NE(screen->mapViewController, nullptr);
+    ASSERT_NE(mapOf(*screen), nullptr);
     EXPECT_EQ(screens->card->keptFirst, tapped->idPoi());
     EXPECT_EQ(screen->startPoiId, std::nullopt);
     picture("04-back-from-route");
@@ -375,6 +380,11 @@ TEST_F(MapScreenHost, TheRouteButtonPushesThePreviewWithTheMapAndComingBackReope
 TEST_F(MapScreenHost, AnElementMarkerOpensTheCommentToolOnlyUnderTheDebugOptionsSecondBit) {
     ASSERT_NO_FATAL_FAILURE(openAirport());
     auto& module = IndoorModule::shared();
+    // The element points come on an answer of their own, after the airport is drawn.
+    waitFor([&] {
+        const auto stored = view().fetch(_Plc::fetchRequest());
+        return stored && !stored->empty();
+    });
     auto plcs = view().fetch(_Plc::fetchRequest());
     ASSERT_TRUE(plcs && !plcs->empty());
     const auto idPlc = plcs->front()->idPlc();
@@ -386,6 +396,7 @@ TEST_F(MapScreenHost, AnElementMarkerOpensTheCommentToolOnlyUnderTheDebugOptions
          {DebugCase{1, 0, false}, DebugCase{2, 0, true}, DebugCase{0, 2, false}}) {
         screens->option = handed;
         module._debugOption = modules;
+        // The element's click as the map hands it: markers are drawn, not views a finger reaches.
         onMain([&] { screen->plcClicked(idPlc, nullptr); });
         settle();
         EXPECT_EQ(presented<PlcReporterViewController>(*screen) != nullptr, opens) << handed << " " << modules;
@@ -403,8 +414,12 @@ TEST_F(MapScreenHost, TheTerminalAndFloorCardOpensTheSelectorWhoseChoiceMovesThe
     const auto tapped = poiWithNamesakes();
     ASSERT_NE(tapped, nullptr);
     tapMarkerOf(*tapped);
-    auto& map = *screen->mapViewController;
-    onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*map.selectorButton)); });
+    ASSERT_NE(mapOf(*screen), nullptr);
+    auto& map = *mapOf(*screen);
+    // The card shows the terminal the map is on, or "T" outside the buildings.
+    const auto shownBuilding =
+        map.buildingID() ? DataManager::shared().crtAirport()->buildingFrom(*map.buildingID()) : nullptr;
+    EXPECT_TRUE(tapText(shownBuilding ? shownBuilding->shortName().value_or("") : "T"));
     settle();
     auto* selector = presented<TerminalAndFloorSelectorVC>(*screen);
     ASSERT_NE(selector, nullptr);
@@ -416,12 +431,11 @@ TEST_F(MapScreenHost, TheTerminalAndFloorCardOpensTheSelectorWhoseChoiceMovesThe
     std::int64_t upperLevel = 0;
     onMain([&] {
         selector->view()->layoutIfNeeded();
-        EXPECT_TRUE(SimulatedUser::tap(*selector->terminalCollectionView->cellForItem({0, 1})));
+        EXPECT_TRUE(platform::ui::ShownViews::tapText(*window, terminal2->shortName().value_or("")));
         selector->view()->layoutIfNeeded();
         // The column lists floors from the top: the upper level is the first row.
         upperLevel = selector->floors.front()->idLevel();
-        auto& cell = dynamic_cast<SelectFloorCell&>(*selector->tableView->cellForRow({0, 0}));
-        EXPECT_TRUE(SimulatedUser::tap(*cell.button));
+        EXPECT_TRUE(platform::ui::ShownViews::tapText(*window, selector->floors.front()->name().value_or("")));
     });
     settle(2);
     EXPECT_EQ(map.buildingID(), terminal2->idBuilding());
@@ -476,7 +490,7 @@ TEST_F(MapScreenHost, AGeofenceWithAPoiIdOffersTheWayToThePoiInTheAlertItsBanner
     settle();
     ASSERT_NE(banner(), nullptr);
     EXPECT_EQ(banner()->titleLabel->text(), geofence.name);
-    onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*banner())); });
+    EXPECT_TRUE(tapText(geofence.name));
     settle();
     auto* geofenceAlert = presented<CustomAlertViewController>(*screen);
     ASSERT_NE(geofenceAlert, nullptr);
@@ -500,14 +514,20 @@ TEST_F(MapScreenHost, AFlightShowsItsCardAboveTheMapAndADragOf150PointsOpensTheS
     EXPECT_FALSE(module.setFlight(*departure.asDictionary()));
     waitFor([&] { return module.flight() != nullptr; });
     settle();
-    EXPECT_FALSE(screen->fligtView->isHidden());
     onMain([&] { screen->view()->layoutIfNeeded(); });
-    EXPECT_DOUBLE_EQ(screen->visibleMapContainer().frame().maxY(), screen->fligtView->frame().minY());
+    // The card, found by the flight number it shows.
+    FlightView* card = nullptr;
+    for (auto* view = shownText(module.flight()->companyCode + module.flight()->number); view && !card;
+         view = view->superview()) {
+        card = dynamic_cast<FlightView*>(view);
+    }
+    ASSERT_NE(card, nullptr);
+    EXPECT_DOUBLE_EQ(screen->visibleMapContainer().frame().maxY(), card->frame().minY());
     picture("09-flight-card");
     const auto drag = [&](double distance) {
         onMain([&] {
             const Point start{100, 30};
-            auto pan = SimulatedUser::startPan(*screen->fligtView, start);
+            auto pan = SimulatedUser::startPan(*card, start);
             ASSERT_TRUE(pan.isValid());
             pan.moveTo({100, start.y - distance / 2});
             pan.moveTo({100, start.y - distance});
@@ -520,7 +540,7 @@ TEST_F(MapScreenHost, AFlightShowsItsCardAboveTheMapAndADragOf150PointsOpensTheS
     drag(150);
     EXPECT_NE(presented<FlightTViewController>(*screen), nullptr) << "150 points: the sheet stays";
     picture("10-flight-sheet");
-    onMain([&] { presented<FlightTViewController>(*screen)->close(); });
+    EXPECT_TRUE(tapLabel(platform::localized("close")));
     settle(2);
     EXPECT_EQ(navigation->presentedViewController(), nullptr);
     EXPECT_FALSE(module.setFlight(std::nullopt));
@@ -639,12 +659,7 @@ TEST_F(MapScreenHost, AnAirportWithoutGuidanceShowsTheNoticeWhichItsCheckKeepsAw
     auto* notice = presented<CustomAlertViewController>(*noGuidance);
     ASSERT_NE(notice, nullptr);
     picture("12-no-guidance-notice");
-    CustomAlertCheck* check = nullptr;
-    for (const auto& element : notice->stack().arrangedSubviews()) {
-        if (auto* found = dynamic_cast<CustomAlertCheck*>(element.get())) check = found;
-    }
-    ASSERT_NE(check, nullptr);
-    onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*check)); });
+    EXPECT_TRUE(tapText(platform::localized("Do not show it again")));
     dismissPresented(*noGuidance);
     const auto reappear = [&] {
         onMain([&] { navigation->pushViewController(std::make_shared<ViewController>(), false); });

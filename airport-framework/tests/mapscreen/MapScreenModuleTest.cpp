@@ -18,7 +18,7 @@
 #include "Model/OutdoorRoute/OutdoorTransitionManager.h"
 #include "Module/IndoorModule.h"
 #include "Position/MultisourceLocation.h"
-#include "ViewControllers/Boxes/MultiPoiBoxCard.h"
+#include "ViewControllers/Boxes/MultiPoiBoxVController.h"
 #include "ViewControllers/Boxes/ShareLocationVController.h"
 #include "ViewControllers/Config-PMR/PMRFirstLaunchVController.h"
 #include "ViewControllers/Map/ProtocolsAndAux/DrawBlueDot.h"
@@ -95,21 +95,29 @@ protected:
             return poi.icao() == std::optional<std::string>("TEST") && kitFloorOf(poi.building(), poi.level());
         });
     }
-    bool bannerSays(const char* text) const {
-        return !banner->isHidden() && banner->label->text() == platform::localized(text);
+    // The status banner shows this text (and so is shown itself).
+    bool bannerSays(const char* text) {
+        for (auto* view = shownText(platform::localized(text)); view; view = view->superview()) {
+            if (view == banner) return true;
+        }
+        return false;
     }
     // The screen the module opens, as a tapped notification does; its first appearance invites to
     // the reduced-mobility options and the user skips the invitation; then it shows again.
     void openTheScreen() {
         screen = openMapScreenThroughModule();
         ASSERT_NE(screen, nullptr);
-        ASSERT_NE(screen->mapViewController, nullptr);
-        auto* firstLaunch = dynamic_cast<PMRFirstLaunchVController*>(navigation->presentedViewController());
-        ASSERT_NE(firstLaunch, nullptr);
-        onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*firstLaunch->skipButton)); });
+        ASSERT_NE(mapOf(*screen), nullptr);
+        ASSERT_NE(dynamic_cast<PMRFirstLaunchVController*>(navigation->presentedViewController()), nullptr);
+        EXPECT_TRUE(tapText(platform::localized("Skip")));
         settle();
-        banner = &dynamic_cast<LocalizingActivityView&>(*screen->mapViewController->locActivityView);
         reappear();
+        // The status banner, found by what it says before any position.
+        for (auto* view = shownText(platform::localized("Determining your location")); view && !banner;
+             view = view->superview()) {
+            banner = dynamic_cast<LocalizingActivityView*>(view);
+        }
+        ASSERT_NE(banner, nullptr);
         poi = tappablePoi();
         ASSERT_NE(poi, nullptr) << "the sample airport has namesakes on a floor the kit knows";
         kitFloor = *kitFloorOf(poi->building(), poi->level());
@@ -140,19 +148,28 @@ protected:
         ASSERT_NO_FATAL_FAILURE(openTheScreen());
         ASSERT_NO_FATAL_FAILURE(walkIn());
     }
-    // A tap on the POI's marker, as the map hands it to the screen: the selected-POI box.
+    // A tap on the POI's marker, as the map hands it to the screen (markers are drawn by the map, not
+    // views a finger reaches through the window): the selected-POI box.
     MultiPoiBoxVController* tapMarker() {
         onMain([&] {
             screen->poiClicked(poi->idPoi(), std::make_shared<platform::NTMarker>(platform::NTMapPos(0, 0), nullptr),
                                "map");
         });
         settle(2);
-        auto* card = dynamic_cast<MultiPoiBoxCard*>(screen->multiPoiVC.get());
-        return card ? &card->box() : nullptr;
+        return shownBox();
     }
-    // The box's route button: the route preview on the shared map.
-    PreRouteViewController* openRoutePreview(MultiPoiBoxVController& box) {
-        onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*box.routeButton)); });
+    // The selected-POI box among the screen's children, or null.
+    std::shared_ptr<MultiPoiBoxVController> boxChild() {
+        for (const auto& child : screen->children()) {
+            if (auto box = std::dynamic_pointer_cast<MultiPoiBoxVController>(child)) return box;
+        }
+        return nullptr;
+    }
+    MultiPoiBoxVController* shownBox() { return boxChild().get(); }
+    // The box's route button, found by the POI's building it shows: the route preview on the shared map.
+    PreRouteViewController* openRoutePreview() {
+        const auto building = DataManager::shared().crtAirport()->buildingFrom(poi->building());
+        EXPECT_TRUE(tapText(building->name().value_or("") + "."));
         settle(2);
         return dynamic_cast<PreRouteViewController*>(navigation->topViewController());
     }
@@ -238,30 +255,29 @@ TEST_F(MapScreenModule, TheBoxPagesWrapAroundAndItsMoreInfoOpensTheDetailsOnTheS
     const auto count = static_cast<int>(box.currentPois().size());
     std::vector<std::int64_t> paged;
     for (int press = 0; press < count; ++press) {
-        onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*box.pageIndicatorControl->nextPageButton)); });
+        EXPECT_TRUE(tapLabel(platform::localized("next")));
         settle();
         paged.push_back(box.routeButton->poi->idPoi());
     }
     ASSERT_FALSE(paged.empty());
     EXPECT_EQ(paged.front(), box.currentPois()[1]->idPoi());
     EXPECT_EQ(paged.back(), poi->idPoi()) << "the last page wraps to the first";
-    onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*box.pageIndicatorControl->nextPageButton)); });
+    EXPECT_TRUE(tapLabel(platform::localized("next")));
     settle();
     picture("module-05-box-second-page");
 
-    onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*box.moreButton)); });
+    EXPECT_TRUE(tapText(platform::localized("more info")));
     settle();
     auto* details = dynamic_cast<PoisDetailsViewController*>(navigation->presentedViewController());
     ASSERT_NE(details, nullptr);
     EXPECT_EQ(details->selectIndex, 1);
     EXPECT_EQ(details->pois.at(1)->idPoi(), box.currentPois()[1]->idPoi());
     picture("module-06-more-info");
-    onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*details->pageIndicatorControl->nextPageButton)); });
+    EXPECT_TRUE(tapLabel(platform::localized("next")));
     settle();
     const int shownLast = details->selectIndex;
     EXPECT_NE(shownLast, 1) << "paged on";
-    onMain(
-        [&] { EXPECT_TRUE(platform::ui::ShownViews::tapAccessibilityLabel(*window, platform::localized("close"))); });
+    EXPECT_TRUE(tapLabel(platform::localized("close")));
     settle();
     EXPECT_EQ(navigation->presentedViewController(), nullptr);
     EXPECT_EQ(box.selectIndex, shownLast);
@@ -272,11 +288,16 @@ TEST_F(MapScreenModule, TheBoxPagesWrapAroundAndItsMoreInfoOpensTheDetailsOnTheS
 TEST_F(MapScreenModule, TheSearchsChosenRowClosesItAndOpensACardOnTheResultsPois) {
     ASSERT_NO_FATAL_FAILURE(standIndoors());
     analytics->events.clear();
-    onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*screen->searchButton)); });
+    EXPECT_TRUE(tapText(platform::localized("Search in the airport")));
     settle();
     auto* search = dynamic_cast<MainSearchViewController*>(navigation->topViewController());
     ASSERT_NE(search, nullptr);
-    onMain([&] { EXPECT_TRUE(SimulatedUser::type(*search->searchTextField, poi->pat_nombre().value_or(""))); });
+    onMain([&] {
+        auto* field = platform::ui::ShownViews::withText<platform::ui::TextField>(
+            *window, platform::localized("Search in the airport"));
+        ASSERT_NE(field, nullptr) << "the search field, by its placeholder";
+        EXPECT_TRUE(SimulatedUser::type(*field, poi->pat_nombre().value_or("")));
+    });
     settle(MainSearchViewController::kDebounceSeconds);
     onMain([&] {
         search->searchTextField->resignFirstResponder();
@@ -301,10 +322,10 @@ TEST_F(MapScreenModule, TheSearchsChosenRowClosesItAndOpensACardOnTheResultsPois
     });
     settle(2);
     EXPECT_EQ(navigation->topViewController(), screen.get());
-    auto* card = dynamic_cast<MultiPoiBoxCard*>(screen->multiPoiVC.get());
-    ASSERT_NE(card, nullptr) << "the search's choice opens the card";
+    auto* box = shownBox();
+    ASSERT_NE(box, nullptr) << "the search's choice opens the card";
     EXPECT_FALSE(analytics->named("palvexa_poi_selected").empty()) << "a card opened for the search's choice";
-    const auto& shown = card->box().currentPois();
+    const auto& shown = box->currentPois();
     EXPECT_TRUE(std::ranges::any_of(shown, [&](const auto& point) { return point->idPoi() == firstOfResult; }));
     EXPECT_TRUE(std::ranges::any_of(shown, [&](const auto& point) { return point->idPoi() == poi->idPoi(); }));
 }
@@ -313,11 +334,19 @@ TEST_F(MapScreenModule, TheSearchsChosenRowClosesItAndOpensACardOnTheResultsPois
 // "You are here" for 4 s.
 TEST_F(MapScreenModule, TheRouteButtonPushesThePreviewAndItsStartAtTheDestinationSaysYouAreHere) {
     ASSERT_NO_FATAL_FAILURE(standIndoors());
-    auto* box = tapMarker();
-    ASSERT_NE(box, nullptr);
-    auto* preview = openRoutePreview(*box);
+    ASSERT_NE(tapMarker(), nullptr);
+    auto* preview = openRoutePreview();
     ASSERT_NE(preview, nullptr);
-    EXPECT_EQ(screen->mapViewController, nullptr) << "the map is the preview's";
+    EXPECT_EQ(mapOf(*screen), nullptr);
+    bool previewsMap = false;
+    onMain([&] {
+        const auto map = processSharedMap()->existing();
+        for (auto* holder = map ? map->view()->superview() : nullptr; holder && !previewsMap;
+             holder = holder->superview()) {
+            previewsMap = holder == preview->view().get();
+        }
+    });
+    EXPECT_TRUE(previewsMap) << "the map is the preview's";
     ASSERT_EQ(preview->listOfpois.size(), 1u);
     EXPECT_EQ(preview->listOfpois.front()->idPoi(), poi->idPoi());
     ASSERT_TRUE(preview->route);
@@ -334,18 +363,17 @@ TEST_F(MapScreenModule, TheRouteButtonPushesThePreviewAndItsStartAtTheDestinatio
 // Back from the route: the map returns to the screen and the card reopens on the destination.
 TEST_F(MapScreenModule, BackFromTheRouteTheMapReturnsAndTheCardReopensOnTheDestination) {
     ASSERT_NO_FATAL_FAILURE(standIndoors());
-    auto* box = tapMarker();
-    ASSERT_NE(box, nullptr);
-    auto* preview = openRoutePreview(*box);
+    ASSERT_NE(tapMarker(), nullptr);
+    auto* preview = openRoutePreview();
     ASSERT_NE(preview, nullptr);
     start(*preview);
     settle(4.5);
     onMain([&] { navigation->popViewController(false); });
     settle(2);
-    ASSERT_NE(screen->mapViewController, nullptr);
-    auto* card = dynamic_cast<MultiPoiBoxCard*>(screen->multiPoiVC.get());
-    ASSERT_NE(card, nullptr);
-    EXPECT_EQ(card->box().currentPois().front()->idPoi(), poi->idPoi());
+    ASSERT_NE(mapOf(*screen), nullptr);
+    auto* box = shownBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentPois().front()->idPoi(), poi->idPoi());
     picture("module-10-back-from-route");
 }
 
@@ -368,7 +396,7 @@ TEST_F(MapScreenModule, ALongPressOnTheUsersDotSlidesTheSharingCardInWhoseCloseR
               building->name().value_or("") + ". " + platform::localized("Floor") + " " + levelName);
     EXPECT_LE(sharing->view()->frame().maxY(), screen->view()->bounds().maxY()) << "slid in";
     picture("module-11-share-position");
-    onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*sharing->closeButton)); });
+    EXPECT_TRUE(tapLabel(platform::localized("close")));
     settle(1);
     EXPECT_EQ(shareCard(), nullptr);
 }
@@ -381,19 +409,28 @@ TEST_F(MapScreenModule, AParkingSpotOpensAloneInANewCardWhichTheNextMarkerTapRep
                                                      {"bid", std::to_string(poi->building())},
                                                      {"lid", std::to_string(poi->level())}});
     ASSERT_TRUE(parking);
+    // As the module hands the screen a link's position: no finger on this screen.
     onMain([&] { screen->openCustomLocation(std::make_shared<CustomLocation>(*parking)); });
     settle(1);
-    const auto* customCard = dynamic_cast<MultiPoiBoxCard*>(screen->multiPoiVC.get());
-    ASSERT_NE(customCard, nullptr);
-    EXPECT_FALSE(customCard->showsStoredPoi());
+    const auto customBox = boxChild();
+    ASSERT_NE(customBox, nullptr);
+    ASSERT_EQ(customBox->currentPois().size(), 1u);
+    EXPECT_NE(dynamic_cast<const CustomLocation*>(customBox->currentPois().front().get()), nullptr)
+        << "the spot alone in the card";
     picture("module-12-shared-position-card");
+    // The marker's tap as the map hands it (markers are drawn, not views).
     onMain([&] {
         screen->poiClicked(poi->idPoi(), std::make_shared<platform::NTMarker>(platform::NTMapPos(0, 0), nullptr),
                            "map");
     });
     settle(1);
-    ASSERT_NE(screen->multiPoiVC.get(), customCard) << "a new card for the stored POIs";
-    EXPECT_TRUE(screen->multiPoiVC->showsStoredPoi());
+    const auto storedBox = boxChild();
+    ASSERT_NE(storedBox, nullptr);
+    ASSERT_NE(storedBox, customBox) << "a new card for the stored POIs";
+    EXPECT_EQ(customBox->parent(), nullptr) << "the spot's card left the screen";
+    ASSERT_FALSE(storedBox->currentPois().empty());
+    EXPECT_EQ(dynamic_cast<const CustomLocation*>(storedBox->currentPois().front().get()), nullptr);
+    EXPECT_EQ(storedBox->currentPois().front()->idPoi(), poi->idPoi());
 }
 
 // A saved outdoor-to-indoor transition resumes when the screen shows again: the invitation follows
@@ -428,7 +465,7 @@ TEST_F(MapScreenModule, ASavedTransitionResumesInTheInvitationWhoseButtonResumes
     EXPECT_EQ(invitation->state().kind, PMRFirstLaunchVController::State::Kind::locationIndoor);
     EXPECT_FALSE(OutdoorTransitionManager::currentSaved()) << "the transition ends once its route is offered";
     picture("module-14-transition-resume-route");
-    onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*invitation->goToSettingsButton)); });
+    EXPECT_TRUE(tapText(platform::localized("Resume route")));
     settle(2);
     // Read on the main queue, where the screens are released.
     bool guidanceOnTop = false;
@@ -442,7 +479,7 @@ TEST_F(MapScreenModule, ASavedTransitionResumesInTheInvitationWhoseButtonResumes
     ASSERT_NE(preview, nullptr) << "the route preview under it";
     ASSERT_FALSE(preview->listOfpois.empty());
     EXPECT_EQ(preview->listOfpois.back()->idPoi(), poi->idPoi());
-    EXPECT_EQ(screen->mapViewController, nullptr);
+    EXPECT_EQ(mapOf(*screen), nullptr);
     picture("module-15-transition-route-preview");
 }
 

@@ -13,7 +13,8 @@
 #include "Module/DefaultNeighbours.h"
 #include "Module/IndoorModule.h"
 #include "Position/MultisourceLocation.h"
-#include "ViewControllers/Boxes/MultiPoiBoxCard.h"
+#include "Model/_Airport.h"
+#include "Model/_Building.h"
 #include "ViewControllers/Config-PMR/PMRFirstLaunchVController.h"
 #include "ViewControllers/MoreInfoPoiViewControllers/PoisDetailsViewController.h"
 #include "ViewControllers/PreRoute/PreRouteViewController.h"
@@ -68,8 +69,8 @@ protected:
         MapScreenHostFixture::TearDown();
     }
 
-    void tapText(const std::string& text) {
-        onMain([&] { EXPECT_TRUE(ShownViews::tapText(*window, text)); });
+    void tapAndSettle(const std::string& text) {
+        EXPECT_TRUE(tapText(text));
         settle();
     }
     // The first result row's "i", as a finger finds it: shown, and reached by a tap at its middle.
@@ -134,8 +135,8 @@ protected:
 TEST_F(MapScreenSearch, EverySearchOpensTheDetailScreenFromARowAndReportsTheMapsBuildingAndLevel) {
     auto screen = openMapScreenThroughModule();
     ASSERT_NE(screen, nullptr);
-    if (auto* firstLaunch = dynamic_cast<PMRFirstLaunchVController*>(navigation->presentedViewController())) {
-        onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*firstLaunch->skipButton)); });
+    if (dynamic_cast<PMRFirstLaunchVController*>(navigation->presentedViewController())) {
+        EXPECT_TRUE(tapText(platform::localized("Skip")));
         settle();
     }
     const auto poi = poiWithNamesakes(*DataManager::shared().container().viewContext(), [](const _Poi& poi) {
@@ -147,7 +148,7 @@ TEST_F(MapScreenSearch, EverySearchOpensTheDetailScreenFromARowAndReportsTheMaps
     settle(2);
 
     // The map's search: its start page, then the category list and the category's search.
-    onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*screen->searchButton)); });
+    EXPECT_TRUE(tapText(platform::localized("Search in the airport")));
     settle(2);
     ASSERT_NE(dynamic_cast<MainSearchViewController*>(navigation->topViewController()), nullptr);
     expectMapPlace("buscador:inicio");
@@ -187,10 +188,10 @@ TEST_F(MapScreenSearch, EverySearchOpensTheDetailScreenFromARowAndReportsTheMaps
     ASSERT_GE(indexOf(chainLabels, "Aerol"), 0) << "a chain's card is read";
     EXPECT_GE(chainsTitle, 0);
     EXPECT_LT(chainsTitle, indexOf(chainLabels, "Aerol"));
-    tapText(platform::localized("All points of interest"));
+    tapAndSettle(platform::localized("All points of interest"));
     settle();
     expectMapPlace("buscador:puntos de interes");
-    tapText(categoryOf(*poi));
+    tapAndSettle(categoryOf(*poi));
     settle(2);
     auto* categorySearch = dynamic_cast<MainSearchViewController*>(navigation->topViewController());
     ASSERT_NE(categorySearch, nullptr) << "the category's search";
@@ -221,14 +222,15 @@ TEST_F(MapScreenSearch, EverySearchOpensTheDetailScreenFromARowAndReportsTheMaps
     // The route preview's search, opened from its origin row: a row's "i" opens the detail screen.
     onMain([&] { navigation->pushViewController(screen, false); });
     settle();
+    // The marker's tap as the map hands it (markers are drawn, not views); then the card's route
+    // button, found by the POI's building it names.
     onMain([&] {
         screen->poiClicked(poi->idPoi(), std::make_shared<platform::NTMarker>(platform::NTMapPos(0, 0), nullptr),
                            "map");
     });
     settle(2);
-    auto* card = dynamic_cast<MultiPoiBoxCard*>(screen->multiPoiVC.get());
-    ASSERT_NE(card, nullptr);
-    onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*card->box().routeButton)); });
+    const auto building = DataManager::shared().crtAirport()->buildingFrom(poi->building());
+    EXPECT_TRUE(tapText(building->name().value_or("") + "."));
     settle(2);
     auto* preview = dynamic_cast<PreRouteViewController*>(navigation->topViewController());
     ASSERT_NE(preview, nullptr);

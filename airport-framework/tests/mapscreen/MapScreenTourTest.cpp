@@ -44,9 +44,9 @@ protected:
     void openTheMapScreen() {
         screen = openMapScreenThroughModule();
         ASSERT_NE(screen, nullptr);
-        ASSERT_NE(screen->mapViewController, nullptr);
-        if (auto* invitation = dynamic_cast<PMRFirstLaunchVController*>(navigation->presentedViewController())) {
-            onMain([&] { EXPECT_TRUE(SimulatedUser::tap(*invitation->skipButton)); });
+        ASSERT_NE(mapOf(*screen), nullptr);
+        if (dynamic_cast<PMRFirstLaunchVController*>(navigation->presentedViewController())) {
+            EXPECT_TRUE(tapText(platform::localized("Skip")));
             settle();
         }
         ASSERT_EQ(navigation->presentedViewController(), nullptr);
@@ -58,7 +58,7 @@ protected:
         MapScreenHostFixture::TearDown();
     }
 
-    MainMapVController& map() { return *screen->mapViewController; }
+    MainMapVController& map() { return *mapOf(*screen); }
 
     platform::ui::PictureProbes picture(const std::string& name) {
         std::optional<platform::ui::PictureProbes> probes;
@@ -122,19 +122,22 @@ TEST_F(MapScreenTour, TheCardSelectorSettingsAttributionTrainAndElementAsATravel
         EXPECT_TRUE(probes.hasColour({badgeFrame.origin.x + 3, badgeFrame.midY()}, *colour)) << "the badge's fill";
     }
 
-    // With a POI card open, the settings button closes the card before the settings open.
+    // With a POI card open, the settings button closes the card before the settings open. The marker's
+    // tap comes as the map hands it: markers are drawn, not views a finger reaches.
     onMain([&] {
         screen->poiClicked(poi->idPoi(), std::make_shared<platform::NTMarker>(platform::NTMapPos(0, 0), nullptr),
                            "map");
     });
     settle(2);
-    ASSERT_NE(screen->multiPoiVC, nullptr);
-    ASSERT_TRUE(SimulatedUser::isReachable(*screen->multiPoiVC->routeButton())) << "the card is open";
+    // The card's route button, found by the POI's building it names.
+    auto* routeText = shownText(building->name().value_or("") + ".");
+    ASSERT_NE(routeText, nullptr) << "the card is open";
+    ASSERT_TRUE(SimulatedUser::isReachable(*routeText));
     onMain([&] { EXPECT_TRUE(ShownViews::tapAccessibilityLabel(*window, platform::localized("settings"))); });
     settle();
     EXPECT_NE(dynamic_cast<SettingsViewController*>(navigation->presentedViewController()), nullptr);
     dismissPresented(*screen);
-    EXPECT_FALSE(SimulatedUser::isReachable(*screen->multiPoiVC->routeButton())) << "the card slid out";
+    EXPECT_FALSE(SimulatedUser::isReachable(*routeText)) << "the card slid out";
     picture("tour-03-back-from-the-settings");
 
     // The attribution unfolds on a tap and folds again when the traveller drags the map.
@@ -195,6 +198,7 @@ TEST_F(MapScreenTour, TheCardSelectorSettingsAttributionTrainAndElementAsATravel
     const auto idPlc = static_cast<std::int64_t>(element->getMetaDataElement(kMarkerIdKey).getLong());
     const auto normalStyle = element->getStyle();
     IndoorModule::shared()._debugOption = 2;
+    // The element's click as the map hands it: markers are drawn, not views a finger reaches.
     onMain([&] {
         map().mapView()->setZoom(17.9, 0);
         screen->plcClicked(idPlc, element);

@@ -9,6 +9,8 @@
 #include "ViewControllers/Views/BannerView.h"
 #include "ViewControllers/Views/IndoorMapPoiOpener.h"
 #include "WidgetTestScreen.h"
+#include "platform/foundation/Localization.h"
+#include "platform/ui/testing/ShownViews.h"
 #include "platform/ui/testing/SimulatedUser.h"
 #include "platform/ui/testing/UiTestSupport.h"
 
@@ -103,7 +105,7 @@ TEST_F(GeofenceBannerTest, TheBannerSlidesInBelowTheSafeAreaAndClosesAfterFiftee
 
 TEST_F(GeofenceBannerTest, TheCloseButtonOrAnUpwardSwipeClosesBeforeTheTimer) {
     auto byButton = presentBanner(sampleGeofence(Geofence::Category::operational, std::nullopt));
-    ASSERT_TRUE(SimulatedUser::tap(*byButton->closeButton));
+    ASSERT_TRUE(ShownViews::tapAccessibilityLabel(*window, platform::localized("close")));
     EXPECT_EQ(byButton->timer, nullptr);
     executor.advanceBy(0.5);
     EXPECT_EQ(byButton->superview(), nullptr);
@@ -127,8 +129,9 @@ TEST_F(GeofenceBannerTest, TwoGeofencesGiveTwoBannersInOnePlaceEachWithItsTimer)
 }
 
 TEST_F(GeofenceBannerTest, ATapOnTheMapScreenOffersTheWayToADecimalPoi) {
-    auto banner = presentBanner(sampleGeofence(Geofence::Category::commercial, "1005"));
-    ASSERT_TRUE(SimulatedUser::tap(*banner->titleLabel));
+    const auto geofence = sampleGeofence(Geofence::Category::commercial, "1005");
+    auto banner = presentBanner(geofence);
+    ASSERT_TRUE(ShownViews::tapText(*window, geofence.name));
     executor.advanceBy(1);
     EXPECT_EQ(banner->superview(), nullptr) << "the banner closes as the alert opens";
     auto* alert = shownAlert(*screen);
@@ -140,8 +143,7 @@ TEST_F(GeofenceBannerTest, ATapOnTheMapScreenOffersTheWayToADecimalPoi) {
     EXPECT_EQ(buttonTitles(*alert), (std::vector<std::string>{"Ir al destino", "Ok"}));
     picture("alert-with-way-to-the-poi");
 
-    auto* guide = dynamic_cast<CustomAlertAction*>(alert->stack().arrangedSubviews().at(3).get());
-    ASSERT_TRUE(SimulatedUser::tap(*guide));
+    ASSERT_TRUE(ShownViews::tapText(*window, "Ir al destino"));
     executor.advanceBy(1);
     ASSERT_EQ(screen->opened.size(), 1U);
     EXPECT_EQ(screen->opened[0].id, 1005);
@@ -151,13 +153,14 @@ TEST_F(GeofenceBannerTest, ATapOnTheMapScreenOffersTheWayToADecimalPoi) {
 
 TEST_F(GeofenceBannerTest, WithoutADecimalPoiOrAMapScreenToOpenItTheAlertOnlySaysOk) {
     for (const auto& idPoi : std::vector<std::optional<std::string>>{std::nullopt, "", "T1-1005", "12a"}) {
-        auto banner = presentBanner(sampleGeofence(Geofence::Category::operational, idPoi));
-        banner->seeInfo();
+        const auto geofence = sampleGeofence(Geofence::Category::operational, idPoi);
+        presentBanner(geofence);
+        ASSERT_TRUE(ShownViews::tapText(*window, geofence.name));
         executor.advanceBy(1);
         auto* alert = shownAlert(*screen);
         ASSERT_NE(alert, nullptr);
         EXPECT_EQ(buttonTitles(*alert), std::vector<std::string>{"Ok"}) << idPoi.value_or("(none)");
-        EXPECT_TRUE(SimulatedUser::tap(*alert->stack().arrangedSubviews().back()));
+        EXPECT_TRUE(ShownViews::tapText(*window, "Ok"));
         executor.advanceBy(1);
     }
 
@@ -166,12 +169,14 @@ TEST_F(GeofenceBannerTest, WithoutADecimalPoiOrAMapScreenToOpenItTheAlertOnlySay
     for (const auto& alerts : {std::make_shared<GeofenceAlerts>(), std::make_shared<GeofenceAlerts>(gone)}) {
         auto otherScreen = std::make_shared<testing::MapStandInScreen>();
         window->setRootViewController(otherScreen);
-        auto banner = presentBanner(sampleGeofence(Geofence::Category::commercial, "1005"), otherScreen.get(),
-                                    BannerNeighbours{alerts});
-        banner->seeInfo();
+        const auto geofence = sampleGeofence(Geofence::Category::commercial, "1005");
+        presentBanner(geofence, otherScreen.get(), BannerNeighbours{alerts});
+        ASSERT_TRUE(ShownViews::tapText(*window, geofence.name));
         executor.advanceBy(1);
         ASSERT_NE(shownAlert(*otherScreen), nullptr);
         EXPECT_EQ(buttonTitles(*shownAlert(*otherScreen)), std::vector<std::string>{"Ok"});
+        EXPECT_TRUE(ShownViews::tapText(*window, "Ok"));
+        executor.advanceBy(1);
     }
     EXPECT_TRUE(screen->opened.empty());
 }
@@ -181,6 +186,7 @@ TEST_F(GeofenceBannerTest, AHostThatIsGoneGetsNoAlertAndTheBannerStillCloses) {
     auto banner = BannerView::make(host.get(), onTheMapScreen());
     banner->geofence = sampleGeofence(Geofence::Category::operational, std::nullopt);
     host.reset();
+    // Its screen gone, the banner is in no window: no finger reaches it, the call stands for a late tap.
     EXPECT_NO_THROW(banner->seeInfo());
     EXPECT_NO_THROW(executor.advanceBy(1));
 }

@@ -62,6 +62,8 @@ TEST_F(MapButtonsTest, WithoutPermissionOrTrackingTapsPostNothing) {
     auto button = placeFocusButton(LocationStatus::notRequest);
     EXPECT_FALSE(button->isEnabled());
     EXPECT_EQ(button->focusState, FocusState::off);
+    EXPECT_FALSE(SimulatedUser::tap(*button)) << "no finger presses a disabled button";
+    // The handler is called anyway: it must post nothing even when reached.
     button->buttonPressed();
     apply(FocusState::airportWithoutLocation);
     posted.clear();
@@ -79,12 +81,12 @@ TEST_F(MapButtonsTest, TheAttributionCardExpandsAndCollapses) {
     attribution->setFrame({16, 740, 360, 44});
     screen->view()->addSubview(attribution);
     EXPECT_TRUE(attribution->copyrightLabel->isHidden());
-    attribution->switchMode();
+    ASSERT_TRUE(SimulatedUser::tap(*attribution));
     EXPECT_FALSE(attribution->copyrightLabel->isHidden());
     EXPECT_TRUE(attribution->icon->isHidden());
     EXPECT_NE(attribution->copyrightLabel->attributedText().string().find("CARTO"), std::string::npos);
     testing::writePicture(*window, "map-buttons", "attribution-expanded");
-    attribution->switchMode();
+    ASSERT_TRUE(SimulatedUser::tap(*attribution));
     EXPECT_TRUE(attribution->copyrightLabel->isHidden());
     EXPECT_FALSE(attribution->icon->isHidden());
 }

@@ -25,6 +25,8 @@
 #include "WidgetTestScreen.h"
 #include "platform/testing/HardwareSandbox.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/foundation/Localization.h"
+#include "platform/ui/testing/ShownViews.h"
 #include "platform/ui/testing/SimulatedUser.h"
 
 namespace palvexa {
@@ -149,7 +151,7 @@ TEST_F(TerminalFloorSelectorTest, ChoosingTheUpperLevelOfT2MovesTheMapAndClosesT
     EXPECT_FALSE(stripCell(*selector, 1).line->isHidden());
     picture("t2-arrivals-shown");
 
-    ASSERT_TRUE(SimulatedUser::tap(*floorCell(*selector, 0).button));
+    ASSERT_TRUE(ShownViews::tapText(*window, "Salidas"));
     EXPECT_EQ(map.focusSwitchedOff, 1);
     EXPECT_EQ(map.selected, (std::vector<std::pair<std::int64_t, std::int64_t>>{
                                 {building("T2")->idBuilding(), levelNamed("T2", "Salidas")}}));
@@ -241,7 +243,7 @@ TEST_F(TerminalFloorSelectorTest, WithoutAnOpenAirportTheSheetIsEmpty) {
     EXPECT_EQ(selector->terminalLabel->text(), "");
     EXPECT_EQ(selector->airportLabel->attributedText().string(), "");
     picture("no-open-airport");
-    ASSERT_TRUE(SimulatedUser::tap(*selector->closeButton));
+    ASSERT_TRUE(ShownViews::tapAccessibilityLabel(*window, platform::localized("close")));
     executor.advanceBy(1);
     EXPECT_EQ(screen->presentedViewController(), nullptr);
 }
@@ -252,10 +254,17 @@ void postMapChange(platform::Value::Dictionary userInfo) {
                                                        std::move(userInfo));
 }
 
+// The card reads the airport the stand-in map has open, as it is at each map change.
+struct HostAirport : OpenAirportSource {
+    explicit HostAirport(const MapHost& host) : host(host) {}
+    std::shared_ptr<_Airport> openAirport() const override { return host.currentAirport(); }
+    const MapHost& host;
+};
+
 class TerminalFloorCardTest : public TerminalFloorSelectorTest {
 protected:
     TerminalFloorCardTest() {
-        card = std::make_shared<SelectTerFloorButton>([this] { return map.airport; });
+        card = std::make_shared<SelectTerFloorButton>(std::make_shared<HostAirport>(map));
         card->setTranslatesAutoresizingMaskIntoConstraints(false);
         auto root = screen->view();
         root->addSubview(card);
@@ -299,12 +308,12 @@ TEST_F(TerminalFloorCardTest, TheCardReadsTheMapsBuildingAndFloorAndItsTapChoose
     picture("card-t2-arrivals");
 
     openSelectorOnTap();
-    ASSERT_TRUE(SimulatedUser::tap(*card));
+    ASSERT_TRUE(ShownViews::tapText(*window, "T2"));
     executor.advanceBy(1);
     auto* selector = dynamic_cast<TerminalAndFloorSelectorVC*>(screen->presentedViewController());
     ASSERT_NE(selector, nullptr);
     picture("card-tapped-selector-open");
-    ASSERT_TRUE(SimulatedUser::tap(*floorCell(*selector, 0).button));
+    ASSERT_TRUE(ShownViews::tapText(*window, "Salidas"));
     executor.advanceBy(1);
     ASSERT_EQ(map.selected.size(), 1U);
     map.shownFloor = map.selected.back().second;

@@ -138,11 +138,6 @@ std::shared_ptr<ProcessModuleState> processModuleState() {
 }
 
 SearchServices processSearchServices() {
-    // The process's location service, read at each call.
-    class LocationServicePosition final : public UserPositionSource {
-    public:
-        std::optional<InLocation> userPosition() const override { return processLocationService()->userPosition(); }
-    };
     // The shared map controller's building and level, read at each call.
     class SharedMapLevel final : public ShownMapLevelSource {
     public:

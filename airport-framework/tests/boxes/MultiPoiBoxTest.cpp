@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GivenUserPosition.h"
 #include "RecordingAnalytics.h"
 #include "Analytics/_IndoorAnalytics.h"
 #include "Common/ReadApiSettings.h"
@@ -61,12 +62,6 @@ public:
     void selectPoi(std::shared_ptr<const MapPoint> poi) override { calls.push_back(poi->idPoi()); }
     void unselectingPoi() override { calls.push_back(0); }
     std::vector<std::int64_t> calls;
-};
-
-class StandingPosition : public UserPositionSource {
-public:
-    std::optional<InLocation> userPosition() const override { return position; }
-    std::optional<InLocation> position;
 };
 
 // The paged detail screen as the box opens it, recording what it is handed.
@@ -137,7 +132,7 @@ protected:
     std::shared_ptr<RecordingMap> map = std::make_shared<RecordingMap>();
     std::shared_ptr<RecordingDetailsMaker> details = std::make_shared<RecordingDetailsMaker>();
     RecordingOpener opener;
-    std::shared_ptr<StandingPosition> user = std::make_shared<StandingPosition>();
+    std::shared_ptr<testing::GivenUserPosition> user = std::make_shared<testing::GivenUserPosition>();
     std::shared_ptr<testing::MapStandInScreen> screen = std::make_shared<testing::MapStandInScreen>();
     std::shared_ptr<_Airport> airport;
     MapPoints samePlace;  // three POIs of one building and level, by id

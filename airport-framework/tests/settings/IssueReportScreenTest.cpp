@@ -3,6 +3,7 @@
 // the stored copy that reopens the form after a failure.
 #include <gtest/gtest.h>
 
+#include "GivenUserPosition.h"
 #include "Common/Constants.h"
 #include "Network/AccessTokenStore.h"
 #include "ServedReadApi.h"
@@ -21,12 +22,6 @@ namespace {
 
 using namespace platform::ui;
 using nlohmann::json;
-
-class FixedPosition : public UserPositionSource {
-public:
-    std::optional<InLocation> userPosition() const override { return position; }
-    std::optional<InLocation> position;
-};
 
 class IssueReportScreen : public testing::SettingsUiTest {
 protected:
@@ -92,7 +87,7 @@ protected:
 
     testing::ServedReadApi server;
     std::shared_ptr<NavigationController> navigation;
-    std::shared_ptr<FixedPosition> position = std::make_shared<FixedPosition>();
+    std::shared_ptr<testing::GivenUserPosition> position = std::make_shared<testing::GivenUserPosition>();
 
 private:
     // Stand in for a view the screen does not show, so a failed search fails the test, not the run.

@@ -3,6 +3,7 @@
 // another airport and deleted with its marker.
 #include <gtest/gtest.h>
 
+#include "GivenUserPosition.h"
 #include "Common/SharedLinkSettings.h"
 #include "Model/Other Models/CustomLocation.h"
 #include "Model/RouteModel/PMROption.h"
@@ -41,12 +42,6 @@ public:
     int removals = 0;
 };
 
-class FixedPosition : public UserPositionSource {
-public:
-    std::optional<InLocation> userPosition() const override { return position; }
-    std::optional<InLocation> position;
-};
-
 class SettingsScreen : public testing::SettingsUiTest {
 protected:
     SettingsScreen() {
@@ -83,7 +78,7 @@ protected:
 
     std::shared_ptr<MapScreenStandIn> mapScreen = std::make_shared<MapScreenStandIn>();
     std::shared_ptr<NavigationController> navigation;
-    std::shared_ptr<FixedPosition> position = std::make_shared<FixedPosition>();
+    std::shared_ptr<testing::GivenUserPosition> position = std::make_shared<testing::GivenUserPosition>();
     std::shared_ptr<RecordingParkingMarker> marker = std::make_shared<RecordingParkingMarker>();
 };
 

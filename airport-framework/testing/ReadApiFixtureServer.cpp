@@ -114,14 +114,14 @@ bool ReadApiFixtureServer::takeFault(const std::string& path, ReadApiFault& faul
     return false;
 }
 
-void ReadApiFixtureServer::send(const httplib::Request& request, httplib::Response& response, std::string body,
+void ReadApiFixtureServer::send(const httplib::Request& request, httplib::Response& response, const std::string& body,
                                 const char* type) {
     ReadApiFault fault;
     if (!takeFault(request.path, fault)) {
-        response.set_content(std::move(body), type);
+        response.set_content(body, type);
         return;
     }
-    answerWithFault(response, std::move(body), type, fault);
+    answerWithFault(response, body, type, fault);
 }
 
 void ReadApiFixtureServer::answerWithFault(httplib::Response& response, std::string body, const char* type,

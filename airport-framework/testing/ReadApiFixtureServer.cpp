@@ -43,8 +43,9 @@ ReadApiFixtureServer::ReadApiFixtureServer(Options options)
       // Access tokens are the server's own; nobody else needs to check them.
       accessTokens_(randomSecret()),
       server_(std::make_unique<httplib::Server>()) {
-    // Stopping waits for idle kept-alive connections; a short wait keeps tests quick.
-    server_->set_keep_alive_timeout(1);
+    // One request per connection: an idle kept-alive connection has the server poll it every few
+    // milliseconds while a test runs, and stopping waits for it.
+    server_->set_keep_alive_max_count(1);
     installRoutes();
 }
 

@@ -4,8 +4,9 @@
 // fixture's own set-up (generating the airport, starting the loopback servers) is not measured.
 // The module lives for its process, and the first work of a process pays the heap's first growth:
 // each comparison runs in processes of its own (the bench started again with --measure=<parts>),
-// both sides alone in a fresh process, then both in one process in either order. Each side reports
-// what it stored, and the comparison fails unless both stored the same POIs.
+// both sides alone in a fresh process, then both in one process in either order, five rounds each,
+// medians reported. Each side reports what it stored, and the comparison fails unless all stored the
+// same POIs.
 #include <unistd.h>
 
 #include <algorithm>
@@ -238,43 +239,67 @@ std::map<std::string, Measured> measuredInAProcess(const std::string& parts) {
     return found;
 }
 
-void report(benchmark::State& state, const std::map<std::string, Measured>& parts) {
-    const auto start = parts.find("start");
-    const auto import = parts.find("import");
-    if (start == parts.end() || import == parts.end()) {
-        state.SkipWithError("a part was not measured (the map screen not drawn?)");
-        return;
-    }
-    if (start->second.stored != import->second.stored) {
-        state.SkipWithError(
-            ("the start stored " + start->second.stored + ", the import alone " + import->second.stored).c_str());
-        return;
-    }
-    const Spent& s = start->second.spent;
-    const Spent& i = import->second.spent;
-    state.counters["import_ms"] = i.wallMs;
-    state.counters["start_ms"] = s.wallMs;
-    state.counters["start_vs_import"] = s.wallMs / i.wallMs;
-    state.counters["import_cpu_ms"] = i.cpuMs;
-    state.counters["start_cpu_ms"] = s.cpuMs;
-    state.counters["start_vs_import_cpu"] = s.cpuMs / i.cpuMs;
+double median(std::vector<double> values) {
+    std::ranges::sort(values);
+    return values[values.size() / 2];
 }
 
-// Each side first in a fresh process of its own: the comparison the aim is judged by.
+// The median of each side's figures over the rounds (the machine is shared: single runs wander), once
+// every round has measured both sides and both stored the same POIs.
+void report(benchmark::State& state, const std::vector<std::map<std::string, Measured>>& rounds) {
+    std::map<std::string, std::vector<double>> figures;
+    std::optional<std::string> stored;
+    for (const auto& parts : rounds) {
+        for (const char* side : {"start", "import"}) {
+            const auto part = parts.find(side);
+            if (part == parts.end()) {
+                state.SkipWithError(
+                    (std::string("the ") + side + " was not measured (the map screen not drawn?)").c_str());
+                return;
+            }
+            if (!stored) stored = part->second.stored;
+            if (part->second.stored != *stored) {
+                state.SkipWithError(("one side stored " + *stored + ", another " + part->second.stored).c_str());
+                return;
+            }
+            figures[std::string(side) + "_ms"].push_back(part->second.spent.wallMs);
+            figures[std::string(side) + "_cpu_ms"].push_back(part->second.spent.cpuMs);
+        }
+    }
+    for (const auto& [name, values] : figures) state.counters[name] = median(values);
+    state.counters["start_vs_import"] = state.counters["start_ms"] / state.counters["import_ms"];
+    state.counters["start_vs_import_cpu"] = state.counters["start_cpu_ms"] / state.counters["import_cpu_ms"];
+    state.counters["rounds"] = static_cast<double>(rounds.size());
+}
+
+constexpr int kRounds = 5;
+
+// Each side in a fresh process of its own, the two taking turns to go first: the comparison the aim
+// is judged by.
 void BM_StartToDrawnMapAgainstImport_EachInAFreshProcess(benchmark::State& state) {
     for (auto _ : state) {
-        auto parts = measuredInAProcess("start");
-        parts.merge(measuredInAProcess("import"));
-        report(state, parts);
+        std::vector<std::map<std::string, Measured>> rounds;
+        for (int round = 0; round < kRounds; ++round) {
+            const bool startFirst = round % 2 == 0;
+            auto parts = measuredInAProcess(startFirst ? "start" : "import");
+            parts.merge(measuredInAProcess(startFirst ? "import" : "start"));
+            rounds.push_back(std::move(parts));
+        }
+        report(state, rounds);
     }
+}
+std::vector<std::map<std::string, Measured>> inOneProcess(const std::string& order) {
+    std::vector<std::map<std::string, Measured>> rounds;
+    for (int round = 0; round < kRounds; ++round) rounds.push_back(measuredInAProcess(order));
+    return rounds;
 }
 // Both in one process, the import after the start on the heap the start grew.
 void BM_StartToDrawnMapAgainstImport_StartFirst(benchmark::State& state) {
-    for (auto _ : state) report(state, measuredInAProcess("start,import"));
+    for (auto _ : state) report(state, inOneProcess("start,import"));
 }
 // Both in one process, the start after the import.
 void BM_StartToDrawnMapAgainstImport_ImportFirst(benchmark::State& state) {
-    for (auto _ : state) report(state, measuredInAProcess("import,start"));
+    for (auto _ : state) report(state, inOneProcess("import,start"));
 }
 BENCHMARK(BM_StartToDrawnMapAgainstImport_EachInAFreshProcess)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToDrawnMapAgainstImport_StartFirst)->Iterations(1)->Unit(benchmark::kMillisecond);

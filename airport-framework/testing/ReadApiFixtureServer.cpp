@@ -43,8 +43,9 @@ ReadApiFixtureServer::ReadApiFixtureServer(Options options)
       // Access tokens are the server's own; nobody else needs to check them.
       accessTokens_(randomSecret()),
       server_(std::make_unique<httplib::Server>()) {
-    // Stopping waits for idle kept-alive connections; a short wait keeps tests quick.
-    server_->set_keep_alive_timeout(1);
+    // One request per connection: an idle kept-alive connection has the server poll it every few
+    // milliseconds while a test runs, and stopping waits for it.
+    server_->set_keep_alive_max_count(1);
     installRoutes();
 }
 
@@ -114,14 +115,14 @@ bool ReadApiFixtureServer::takeFault(const std::string& path, ReadApiFault& faul
     return false;
 }
 
-void ReadApiFixtureServer::send(const httplib::Request& request, httplib::Response& response, std::string body,
+void ReadApiFixtureServer::send(const httplib::Request& request, httplib::Response& response, const std::string& body,
                                 const char* type) {
     ReadApiFault fault;
     if (!takeFault(request.path, fault)) {
-        response.set_content(std::move(body), type);
+        response.set_content(body, type);
         return;
     }
-    answerWithFault(response, std::move(body), type, fault);
+    answerWithFault(response, body, type, fault);
 }
 
 void ReadApiFixtureServer::answerWithFault(httplib::Response& response, std::string body, const char* type,

@@ -78,7 +78,8 @@ private:
     void installRoutes();
     void record(const httplib::Request& request);
     bool takeFault(const std::string& path, ReadApiFault& fault);
-    void send(const httplib::Request& request, httplib::Response& response, std::string body, const char* type);
+    // The body is copied once, into the answer: the POI lists are megabytes.
+    void send(const httplib::Request& request, httplib::Response& response, const std::string& body, const char* type);
     void answerLogin(const httplib::Request& request, httplib::Response& response);
     void answerWithFault(httplib::Response& response, std::string body, const char* type, const ReadApiFault& fault);
     void answerUpload(const httplib::Request& request, httplib::Response& response);

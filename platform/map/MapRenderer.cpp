@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 #include <tuple>
+#include <vector>
 
 #include "platform/map/LayerContent.h"
 #include "platform/map/NTVectorTileLayer.h"
@@ -257,21 +258,18 @@ private:
     const NTProjection& base_;
 };
 
-std::shared_ptr<NTBitmap> draw(const NTMapView& view) {
-    MapCamera camera = view.camera();
-    const NTProjection& base = *view.getOptions()->getBaseProjection();
-    ui::ImageCanvas canvas(static_cast<int>(std::lround(camera.width)), static_cast<int>(std::lround(camera.height)));
-    cairo_t* cr = cairo_create(canvas.surface());
-    auto layers = view.getLayers()->getAll();
-
-    NTColor background(255, 255, 255, 255);
+NTColor backgroundOf(const std::vector<std::shared_ptr<NTLayer>>& layers) {
     for (const auto& layer : layers)
         if (auto tiles = std::dynamic_pointer_cast<NTVectorTileLayer>(layer))
             if (auto styleSet = tiles->getTileDecoder()->getCartoCSSStyleSet())
-                if (auto color = styleSet->backgroundColor()) {
-                    background = *color;
-                    break;
-                }
+                if (auto color = styleSet->backgroundColor()) return *color;
+    return NTColor(255, 255, 255, 255);
+}
+
+// Draws the map with its pixels at the context's user units, within what the context's clip lets.
+void paintMap(cairo_t* cr, const NTMapView& view, const MapCamera& camera,
+              const std::vector<std::shared_ptr<NTLayer>>& layers, const NTColor& background) {
+    const NTProjection& base = *view.getOptions()->getBaseProjection();
     setColor(cr, background);
     cairo_paint(cr);
 
@@ -286,8 +284,60 @@ std::shared_ptr<NTBitmap> draw(const NTMapView& view) {
             std::find_if(placed.begin(), placed.end(), [&](const PlacedLayer& p) { return p.layer == layer; });
         if (content != placed.end()) painter.vectors(*content);
     }
+}
+
+std::shared_ptr<NTBitmap> draw(const NTMapView& view) {
+    MapCamera camera = view.camera();
+    ui::ImageCanvas canvas(static_cast<int>(std::lround(camera.width)), static_cast<int>(std::lround(camera.height)));
+    cairo_t* cr = cairo_create(canvas.surface());
+    const auto layers = view.getLayers()->getAll();
+    paintMap(cr, view, camera, layers, backgroundOf(layers));
     cairo_destroy(cr);
     return std::make_shared<NTBitmap>(canvas.takeImage());
+}
+
+bool isWhole(double value) { return std::isfinite(value) && value == std::round(value); }
+
+// Draws the map straight onto the target's pixels when that gives the very pixels of drawing its
+// picture and painting that over them: the picture's pixels fall on whole device pixels one for
+// one, the picture is opaque, and what the target's clip lets through is whole pixels.
+bool drawOnto(const NTMapView& view, cairo_t* target, ui::Rect area) {
+    const MapCamera camera = view.camera();
+    const int width = static_cast<int>(std::lround(camera.width));
+    const int height = static_cast<int>(std::lround(camera.height));
+    const auto layers = view.getLayers()->getAll();
+    const NTColor background = backgroundOf(layers);
+    if (width <= 0 || height <= 0 || background.getA() != 255) return false;
+    // Painting into a group would end in the group, not on the target's own surface.
+    if (cairo_get_group_target(target) != cairo_get_target(target)) return false;
+    cairo_save(target);
+    cairo_translate(target, area.minX(), area.minY());
+    cairo_scale(target, area.size.width / width, area.size.height / height);
+    cairo_matrix_t placement;
+    cairo_get_matrix(target, &placement);
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(target);
+    cairo_restore(target);
+    bool onWholePixels = placement.xx == 1 && placement.yy == 1 && placement.xy == 0 && placement.yx == 0 &&
+                         isWhole(placement.x0) && isWhole(placement.y0) && clip->status == CAIRO_STATUS_SUCCESS;
+    for (int i = 0; onWholePixels && i < clip->num_rectangles; ++i) {
+        const cairo_rectangle_t& r = clip->rectangles[i];
+        onWholePixels = isWhole(r.x) && isWhole(r.y) && isWhole(r.width) && isWhole(r.height);
+    }
+    if (onWholePixels) {
+        cairo_t* cr = cairo_create(cairo_get_target(target));
+        cairo_translate(cr, placement.x0, placement.y0);
+        for (int i = 0; i < clip->num_rectangles; ++i) {
+            const cairo_rectangle_t& r = clip->rectangles[i];
+            cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        }
+        cairo_clip(cr);
+        cairo_rectangle(cr, 0, 0, width, height);
+        cairo_clip(cr);
+        paintMap(cr, view, camera, layers, background);
+        cairo_destroy(cr);
+    }
+    cairo_rectangle_list_destroy(clip);
+    return onWholePixels;
 }
 }  // namespace
 
@@ -295,6 +345,12 @@ std::shared_ptr<NTBitmap> MapRenderer::render(const NTMapView& view) {
     std::shared_ptr<NTBitmap> picture;
     view.kitQueue().sync([&] { picture = draw(view); });
     return picture;
+}
+
+bool MapRenderer::drawInPlace(const NTMapView& view, cairo_t* target, ui::Rect area) {
+    bool drawn = false;
+    view.kitQueue().sync([&] { drawn = drawOnto(view, target, area); });
+    return drawn;
 }
 
 void MapRenderer::writePNG(const NTBitmap& bitmap, const std::string& path) {

@@ -33,11 +33,13 @@ void NTMapView::traitCollectionDidChange(const ui::TraitCollection&) { takeGeome
 void NTMapView::didMoveToWindow() { takeGeometry(); }
 
 void NTMapView::draw(ui::DrawingContext& drawing) const {
+    cairo_t* context = drawing.cairo();
+    const ui::Rect area = bounds();
+    // Spares a picture the size of the view and its copy.
+    if (MapRenderer::drawInPlace(*this, context, area)) return;
     const auto picture = MapRenderer::render(*this);
     if (!picture || picture->getWidth() <= 0 || picture->getHeight() <= 0) return;
     // The picture is in pixels; the context is in the view's points.
-    cairo_t* context = drawing.cairo();
-    const ui::Rect area = bounds();
     cairo_save(context);
     cairo_translate(context, area.minX(), area.minY());
     cairo_scale(context, area.size.width / picture->getWidth(), area.size.height / picture->getHeight());

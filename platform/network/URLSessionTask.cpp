@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -104,7 +106,12 @@ URLSessionDataTask::URLSessionDataTask(std::weak_ptr<URLSession> session, Dispat
     : URLSessionTask(std::move(session), std::move(queue), identifier, std::move(request)),
       completion_(std::move(completion)) {}
 
-bool URLSessionDataTask::receive(const char* bytes, std::size_t size, std::int64_t) {
+bool URLSessionDataTask::receive(const char* bytes, std::size_t size, std::int64_t expectedTotal) {
+    // Room for the announced length at once, so a large body is not copied as it grows; at most
+    // kMostReservedBytes, as the length is only the server's word.
+    constexpr std::int64_t kMostReservedBytes = std::int64_t{64} << 20;
+    if (body_.empty() && expectedTotal > 0)
+        body_.reserve(static_cast<std::size_t>(std::min(expectedTotal, kMostReservedBytes)));
     body_.insert(body_.end(), bytes, bytes + size);
     return true;
 }

@@ -135,5 +135,41 @@ TEST_F(MapInInterfaceKit, PicturesOfTheWindowShowTheMapWhereItsViewIs) {
     EXPECT_EQ(picture->pixel(10, 10), 0u) << "nothing outside the map";
 }
 
+TEST_F(MapInInterfaceKit, TheWindowsPictureHoldsTheMapsOwnPicturePixelForPixel) {
+    marker({300, 900}, "green",
+           NTBitmapUtils::createBitmapFromUIImage(ui::Image::fromData(squarePng(12, 0, 0.6, 0.2), 3)));
+    marker({450.5, 600.25}, "off the pixel grid");
+    struct Case {
+        std::string name;
+        bool clipped;  // by a container that shows the map's top left 150 x 200 points
+    };
+    for (const Case& c : {Case{"on its own", false}, Case{"in a clipping container", true}}) {
+        map->removeFromSuperview();
+        auto container = std::make_shared<ui::View>(ui::Rect(0, 0, 170, 300));
+        container->setClipsToBounds(c.clipped);
+        window->addSubview(container);
+        container->addSubview(map);
+        const ui::ImageRef inWindow = ui::ViewRenderer::render(*window);
+        const auto own = MapRenderer::render(*map);
+        ASSERT_EQ(own->getWidth(), 900);
+        const ui::ImageRef& picture = own->image();
+        int differing = 0, drawnOutside = 0;
+        for (int y = 0; y < 1200; ++y) {
+            for (int x = 0; x < 900; ++x) {
+                const std::uint32_t shown = inWindow->pixel(60 + x, 300 + y);
+                if (c.clipped && (x >= 450 || y >= 600)) {
+                    drawnOutside += shown != 0;
+                } else {
+                    differing += shown != picture->pixel(x, y);
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0) << c.name;
+        EXPECT_EQ(drawnOutside, 0) << c.name;
+        EXPECT_EQ(inWindow->pixel(10, 10), 0u) << c.name << ": nothing outside the map";
+        container->removeFromSuperview();
+    }
+}
+
 }  // namespace
 }  // namespace platform

@@ -83,6 +83,30 @@ TEST_F(Pictures, DrawLooksOfEachViewAtTheirPlaces) {
              box(root, {10, 10, 30, 30}, Color{0, 0, 1})->setAlpha(0.5);
          },
          {{{20, 20}, 0xFF7F7FFF}}},
+        {"a faded view fades all it holds, outside its bounds too, and its shadow",
+         [](View& root) {
+             auto faded = box(root, {10, 10, 20, 20}, std::nullopt);
+             faded->setAlpha(0.5);
+             box(*faded, {0, 0, 10, 10}, Color{1, 0, 0});
+             box(*faded, {50.5, 60.25, 20, 20}, Color{0, 0, 1});
+             auto shadowed = box(*faded, {-5, 40, 10, 10}, Color{1, 0, 0});
+             shadowed->layer().setShadowColor(Color::black());
+             shadowed->layer().setShadowOpacity(1);
+             shadowed->layer().setShadowOffset({0, 20});
+         },
+         {{{15, 15}, 0xFFFF7F7F},
+          {{70, 80}, 0xFF7F7FFF},
+          {{79, 89}, 0xFF7F7FFF},
+          {{59, 69}, kWhite},
+          {{7, 55}, 0xFFFF7F7F},
+          {{7, 75}, 0xFF7F7F7F},
+          {{7, 90}, kWhite}}},
+        {"a faded view that holds nothing to draw leaves what lies below",
+         [](View& root) {
+             box(root, {10, 10, 30, 30}, Color{0, 0, 1});
+             box(root, {0, 0, 100, 100}, std::nullopt)->setAlpha(0.5);
+         },
+         {{{20, 20}, kBlue}, {{50, 50}, kWhite}}},
         {"a corner radius on the masked corners only",
          [](View& root) {
              auto view = box(root, {10, 10, 40, 40}, Color{1, 0, 0});

@@ -49,27 +49,26 @@ public:
     OBNKitSettings kitSettings() const override { return OBNKitSettings::load(); }
 };
 
-// The map screen showing the shared map gives it up to the place picker; no other screen lends it.
+// The screen holding the shared map gives it up to the place picker; a screen that only shows it
+// (the navigation screen) lends nothing.
 class MapScreenAsMapHolder : public SharedMapHolder {
 public:
     void giveUpMap(MainMapVController& map) override {
-        if (auto* screen = dynamic_cast<IndoorMapViewController*>(map.parent())) screen->leaveMap();
+        if (const auto screen = map.borrower()) screen->giveUpMap();
     }
 };
 
-// The map screen that held the shared map when the settings opened, while it lives: it opens the
+// The screen that held the shared map when the settings opened, while it lives: it opens the
 // parking spot.
 class HoldingMapScreen : public CustomLocationOpener {
 public:
-    explicit HoldingMapScreen(MainMapVController& map) {
-        if (auto* screen = dynamic_cast<IndoorMapViewController*>(map.parent())) screen_ = screen->weak_from_this();
-    }
+    explicit HoldingMapScreen(const MainMapVController& map) : screen_(map.borrower()) {}
     void openCustomLocation(std::shared_ptr<CustomLocation> location) override {
         if (const auto screen = screen_.lock()) screen->openCustomLocation(std::move(location));
     }
 
 private:
-    std::weak_ptr<IndoorMapViewController> screen_;
+    std::weak_ptr<MapBorrower> screen_;
 };
 
 // The screens the shared map opens over itself: the first-launch invitation to the reduced-mobility

@@ -56,7 +56,7 @@ private:
 }  // namespace
 
 void IndoorMapViewController::poiSelected(const std::shared_ptr<_Poi>& poi, const std::string& origin) {
-    if (mapViewController) mapViewController->poiSelected = std::make_shared<PoiInMap>(*poi);
+    if (mapViewController_) mapViewController_->poiSelected = std::make_shared<PoiInMap>(*poi);
     openPoiOnMain(poi->idPoi(), nullptr, origin);
 }
 
@@ -79,7 +79,7 @@ void IndoorMapViewController::openPoiOnMain(std::int64_t id, std::shared_ptr<pla
         if (id == -1 && self->sharedLocation) self->openCustomLocation(self->sharedLocation);
         const auto poi = self->storedPoi(id);
         if (!poi) return;
-        if (marker && self->mapViewController) self->mapViewController->unselectingPoi();
+        if (marker && self->mapViewController_) self->mapViewController_->unselectingPoi();
 
         std::vector<std::shared_ptr<_Poi>> pois{poi};
         auto request = _Poi::fetchRequest();
@@ -90,33 +90,33 @@ void IndoorMapViewController::openPoiOnMain(std::int64_t id, std::shared_ptr<pla
         if (const auto namesakes = self->neighbours_.dataManager->container().viewContext()->fetch(request)) {
             pois.insert(pois.end(), namesakes->begin(), namesakes->end());
         }
-        self->multiPoiVC = self->createMultiPOIVC();
-        if (!self->multiPoiVC) return;
-        self->multiPoiVC->setPois(pois);
-        self->multiPoiVC->reorder(origin == "map" ? poi : nullptr);
+        self->multiPoiVC_ = self->createMultiPOIVC();
+        if (!self->multiPoiVC_) return;
+        self->multiPoiVC_->setPois(pois);
+        self->multiPoiVC_->reorder(origin == "map" ? poi : nullptr);
         self->openCard();
     });
 }
 
 void IndoorMapViewController::openCustomLocation(std::shared_ptr<CustomLocation> location) {
-    multiPoiVC = createMultiPOIVC();
-    if (!multiPoiVC) return;
-    multiPoiVC->showCustomLocation(std::move(location));
+    multiPoiVC_ = createMultiPOIVC();
+    if (!multiPoiVC_) return;
+    multiPoiVC_->showCustomLocation(std::move(location));
     openCard();
 }
 
 void IndoorMapViewController::openCard() {
-    multiPoiVC->open();
+    multiPoiVC_->open();
     if (platform::ui::Accessibility::isVoiceOverRunning()) {
-        platform::ui::Accessibility::post(platform::ui::Accessibility::Kind::screenChanged, multiPoiVC->routeButton());
+        platform::ui::Accessibility::post(platform::ui::Accessibility::Kind::screenChanged, multiPoiVC_->routeButton());
     }
 }
 
 std::shared_ptr<MapPoiCard> IndoorMapViewController::createMultiPOIVC() {
-    if (multiPoiVC && multiPoiVC->showsStoredPoi()) return multiPoiVC;
-    if (multiPoiVC) {
-        multiPoiVC->removeFromScreen();
-        multiPoiVC.reset();
+    if (multiPoiVC_ && multiPoiVC_->showsStoredPoi()) return multiPoiVC_;
+    if (multiPoiVC_) {
+        multiPoiVC_->removeFromScreen();
+        multiPoiVC_.reset();
     }
     if (!neighbours_.screens) {
         Console::write("No POI card to open: no screens are connected to the map screen");
@@ -126,11 +126,11 @@ std::shared_ptr<MapPoiCard> IndoorMapViewController::createMultiPOIVC() {
 }
 
 void IndoorMapViewController::closeBox() {
-    if (!multiPoiVC) return;
-    multiPoiVC->close();
+    if (!multiPoiVC_) return;
+    multiPoiVC_->close();
     if (platform::ui::Accessibility::isVoiceOverRunning()) {
-        multiPoiVC->removeFromScreen();
-        multiPoiVC.reset();
+        multiPoiVC_->removeFromScreen();
+        multiPoiVC_.reset();
     }
 }
 
@@ -229,17 +229,17 @@ void IndoorMapViewController::plcClicked(std::int64_t id, std::shared_ptr<platfo
         if (!self) return;
         if (marker) {
             self->closeBox();
-            if (self->mapViewController) self->mapViewController->unselectingPoi();
+            if (self->mapViewController_) self->mapViewController_->unselectingPoi();
         }
         const auto element =
             presentPlcReporter(debugOption, id, *self->neighbours_.dataManager->container().viewContext(), *self,
                                std::make_shared<SharedMapSelection>(self->neighbours_.map));
-        if (element && marker && self->mapViewController) self->selectElement(*element, marker);
+        if (element && marker && self->mapViewController_) self->selectElement(*element, marker);
     });
 }
 
 void IndoorMapViewController::selectElement(const _Plc& element, const std::shared_ptr<platform::NTMarker>& marker) {
-    auto& map = *mapViewController;
+    auto& map = *mapViewController_;
     const auto point = std::make_shared<PlcInMap>(element);
     marker->setStyle(point->poiSelectionStyle(DrawMarkers::kSelectedPriority));
     map.poiSelected = point;

@@ -32,7 +32,7 @@ void IndoorMapViewController::_loadAirport(const std::string& icao, bool andDraw
         manager.setCrtAirport(airports->front());
         connectSearch();
         // Once the view is loaded no later step draws a stored airport offline: draw it now.
-        if (andDraw || (isViewLoaded() && mapViewController)) loadMap();
+        if (andDraw || (isViewLoaded() && mapViewController_)) loadMap();
     } else {
         manager.setCrtAirport(nullptr);
     }
@@ -52,8 +52,8 @@ void IndoorMapViewController::connectSearch() {
 
 void IndoorMapViewController::loadMap() {
     const auto airport = neighbours_.dataManager->crtAirport();
-    if (!mapViewController || !airport) return;
-    if (!mapViewController->drawAirpot(*airport)) return;
+    if (!mapViewController_ || !airport) return;
+    if (!mapViewController_->drawAirpot(*airport)) return;
     mapLoaded = true;
     presentAfterLoad();
     neighbours_.dataManager->setDownloadDelegate({});

@@ -130,7 +130,7 @@ void IndoorMapViewController::viewDidLoad() {
     backButton->addAction([this](platform::ui::Control&) { backButtonPressed(); }, platform::ui::kTouchUpInside);
     catchMap();
     if (neighbours_.dataManager->crtAirport()) loadMap();
-    if (mapViewController) mapViewController->poiListener = vectorClick_;
+    if (mapViewController_) mapViewController_->setPoiListener(vectorClick_);
 
     fligtView->setHidden(true);
     fligtView->setAccessibilityElementsHidden(true);
@@ -157,10 +157,10 @@ void IndoorMapViewController::applyFlightLayout() {
 
 void IndoorMapViewController::viewWillAppear(bool) {
     if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(true, false);
-    vectorClick_->delegate = std::weak_ptr<VectorObjectClickDelegate>(shared_from_this());
-    if (!mapViewController) {
+    vectorClick_->setDelegate(std::weak_ptr<VectorObjectClickDelegate>(shared_from_this()));
+    if (!mapViewController_) {
         catchMap();
-        mapViewController->startMode(MapMode::explore, std::nullopt);
+        mapViewController_->startMode(MapMode::explore, std::nullopt);
         if (startPoiId) {
             openPoiOnMain(*startPoiId, nullptr, "map");
             startPoiId.reset();
@@ -183,9 +183,9 @@ void IndoorMapViewController::viewWillAppear(bool) {
         platform::onMain([screen, location = InLocation::fromJson(parsed)] {
             auto* self = screen.get();
             if (!self) return;
-            if (self->mapViewController) {
-                self->mapViewController->focusButton->setSelected(true);
-                self->mapViewController->setBlueDotMode(BlueDotMode::onFocus);
+            if (self->mapViewController_) {
+                self->mapViewController_->focusButton->setSelected(true);
+                self->mapViewController_->setBlueDotMode(BlueDotMode::onFocus);
             }
             if (self->neighbours_.screens) {
                 self->neighbours_.screens->presentShareLocation(*self, location);
@@ -210,7 +210,7 @@ void IndoorMapViewController::viewDidAppear(bool) {
 }
 
 void IndoorMapViewController::viewWillDisappear(bool) {
-    vectorClick_->delegate.reset();
+    vectorClick_->setDelegate({});
     auto& center = platform::NotificationCenter::defaultCenter();
     for (const auto& token : visibleObservers_) center.removeObserver(token);
     visibleObservers_.clear();
@@ -228,21 +228,21 @@ void IndoorMapViewController::didMove(platform::ui::ViewController* parent) {
         map->indoorCount = *map->indoorCount - 1;
         if (*map->indoorCount <= 0) neighbours_.map->drop();
     }
-    mapViewController.reset();
+    mapViewController_.reset();
 }
 
 void IndoorMapViewController::catchMap() {
     const auto map = neighbours_.map->controller();
-    mapViewController = map;
+    mapViewController_ = map;
     addChild(map);
     placeSharedMap(*map, *mapViewContainer_, *visibleMapContainer_);
     map->setBorrower(weak_from_this());
 }
 
 void IndoorMapViewController::leaveMap() {
-    if (!mapViewController) return;
-    const auto map = std::move(mapViewController);
-    mapViewController.reset();
+    if (!mapViewController_) return;
+    const auto map = std::move(mapViewController_);
+    mapViewController_.reset();
     map->setBorrower({});
     map->visibleDummyView->removeFromSuperview();
     if (auto* view = map->viewIfLoaded()) view->removeFromSuperview();
@@ -256,7 +256,7 @@ void IndoorMapViewController::backButtonPressed() {
 }
 
 bool IndoorMapViewController::accessibilityPerformEscape() {
-    if (multiPoiVC) {
+    if (multiPoiVC_) {
         closeBox();
     } else {
         backButtonPressed();
@@ -265,7 +265,7 @@ bool IndoorMapViewController::accessibilityPerformEscape() {
 }
 
 void IndoorMapViewController::presentNoConnectionAlert() {
-    if (mapViewController) mapViewController->firstLaunch = false;
+    if (mapViewController_) mapViewController_->firstLaunch = false;
     auto alert = std::make_shared<platform::ui::AlertController>(
         platform::localized("No Internet connection"),
         platform::localized("Please make sure you're connected to a Wi-Fi or mobile network and try again."),
@@ -286,8 +286,8 @@ void IndoorMapViewController::sendScreenView() {
         {{"screenName", "home"},
          {"language", languageCode().value_or("")},
          {"icao", airport ? airport->icao().value_or("") : std::string()},
-         {"building_id", decimalOrEmpty(mapViewController ? mapViewController->buildingID() : std::nullopt)},
-         {"level_id", decimalOrEmpty(mapViewController ? mapViewController->floorID() : std::nullopt)}});
+         {"building_id", decimalOrEmpty(mapViewController_ ? mapViewController_->buildingID() : std::nullopt)},
+         {"level_id", decimalOrEmpty(mapViewController_ ? mapViewController_->floorID() : std::nullopt)}});
 }
 
 }  // namespace palvexa

@@ -22,7 +22,6 @@
 #include "ViewControllers/Map/ProtocolsAndAux/VectorObjectClickListener.h"
 #include "ViewControllers/MapScreenNeighbours.h"
 #include "ViewControllers/SearchViewControllers/Model/SearchChoiceObservation.h"
-#include "ViewControllers/Settings/FormScreenNeighbours.h"
 #include "ViewControllers/Shared/MapPoiCardOpener.h"
 #include "ViewControllers/Shared/ModuleStateSources.h"
 #include "ViewControllers/Views/FlightView.h"
@@ -47,7 +46,6 @@ class IndoorMapViewController : public CanShowMap,
                                 public IndoorMapPoiOpener,
                                 public FlightTicketMap,
                                 public ModuleMapScreen,
-                                public CustomLocationOpener,
                                 public MapBorrower,
                                 public MapPoiCardOpener,
                                 public std::enable_shared_from_this<IndoorMapViewController> {
@@ -111,6 +109,7 @@ public:
     // MapBorrower: opening the terminal and floor selector or the settings closes the POI card.
     void terminalFloorSelectorPresented() override { closeBox(); }
     void settingsWillPresent() override { closeBox(); }
+    void giveUpMap() override { leaveMap(); }
 
     // DownloadObserver: any thread.
     void downloadsUpdates(const AirportRequests& requests) override;
@@ -121,7 +120,7 @@ public:
     void plcClicked(std::int64_t id, std::shared_ptr<platform::NTMarker> marker) override;
     void poiSelected(const std::shared_ptr<_Poi>& poi, const std::string& origin);
     void closeBox();
-    // CustomLocationOpener: the point alone in the POI card, opened.
+    // MapBorrower: the point alone in the POI card, opened.
     void openCustomLocation(std::shared_ptr<CustomLocation> location) override;
     // MapPoiCardOpener
     void poiCardCloseTapped() override { closeBox(); }
@@ -133,6 +132,10 @@ public:
     void presentAfterLoad();
 
     const FlightCardPresenter* flightCard() const { return flightCard_.get(); }
+    // The shared map while this screen holds it; none once it gave it up.
+    const std::shared_ptr<MainMapVController>& mapController() const { return mapViewController_; }
+    // The POI card while it is open.
+    const std::shared_ptr<MapPoiCard>& poiCard() const { return multiPoiVC_; }
     platform::ui::View& headerBarView() { return *headerBarView_; }
 
     // Whether a map screen has appeared and not yet disappeared; any thread.
@@ -142,8 +145,6 @@ public:
     const std::shared_ptr<platform::ui::Button> searchButton = std::make_shared<platform::ui::Button>();
     const std::shared_ptr<FlightView> fligtView;
     std::shared_ptr<platform::ui::LayoutConstraint> flightViewLayout;
-    std::shared_ptr<MainMapVController> mapViewController;
-    std::shared_ptr<MapPoiCard> multiPoiVC;
     std::optional<std::int64_t> startPoiId;
     std::shared_ptr<CustomLocation> startSharedLocation;
     std::shared_ptr<CustomLocation> sharedLocation;
@@ -180,6 +181,8 @@ private:
     std::shared_ptr<_Poi> storedPoi(std::int64_t idPoi) const;
 
     Neighbours neighbours_;
+    std::shared_ptr<MainMapVController> mapViewController_;
+    std::shared_ptr<MapPoiCard> multiPoiVC_;
     const std::shared_ptr<platform::ui::View> mapViewContainer_ = std::make_shared<platform::ui::View>();
     const std::shared_ptr<platform::ui::View> visibleMapContainer_ = std::make_shared<platform::ui::View>();
     const std::shared_ptr<platform::ui::View> headerBarView_ = std::make_shared<platform::ui::View>();

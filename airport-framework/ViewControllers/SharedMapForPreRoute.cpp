@@ -2,7 +2,6 @@
 
 #include "ViewControllers/Map/MainMapVController.h"
 #include "ViewControllers/Map/MapContainers.h"
-#include "ViewControllers/Map/ProtocolsAndAux/VectorObjectClickListener.h"
 
 namespace palvexa {
 
@@ -19,7 +18,7 @@ void SharedMapForPreRoute::leaveMap() {
 }
 
 void SharedMapForPreRoute::setPoiClickDelegate(std::weak_ptr<VectorObjectClickDelegate> delegate) {
-    if (const auto listener = map_->poiListener.lock()) listener->delegate = std::move(delegate);
+    map_->setPoiClickDelegate(std::move(delegate));
 }
 
 void SharedMapForPreRoute::startPreRoute(const Route& route) { map_->startMode(MapMode::preRoute, route); }

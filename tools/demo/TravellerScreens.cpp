@@ -133,7 +133,7 @@ bool searchGate(std::ostream& out, MapScreenHost& host, WindowPictures& pictures
 std::shared_ptr<palvexa::PreRouteViewController> openRoutePreview(std::ostream& out, MapScreenHost& host,
                                                                   WindowPictures& pictures,
                                                                   platform::ManualExecutor& executor) {
-    const auto card = std::dynamic_pointer_cast<palvexa::MultiPoiBoxCard>(host.screen().multiPoiVC);
+    const auto card = std::dynamic_pointer_cast<palvexa::MultiPoiBoxCard>(host.screen().poiCard());
     if (!card) {
         out << "6. the map screen opened no card for the gate\n";
         return nullptr;

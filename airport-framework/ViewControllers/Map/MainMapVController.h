@@ -123,14 +123,16 @@ public:
     const MapControllerNeighbours& neighbours() const { return neighbours_; }
     // The screen now holding the map; none tells no one.
     void setBorrower(std::weak_ptr<MapBorrower> borrower) { borrower_ = std::move(borrower); }
+    std::shared_ptr<MapBorrower> borrower() const { return borrower_.lock(); }
+    // While set, every position goes to the engine and the map draws no position of its own.
+    void setTurnByTurn(std::weak_ptr<TurnByTurn> engine) { turnByTurn_ = std::move(engine); }
+    bool hasTurnByTurn() const { return !turnByTurn_.expired(); }
 
     std::optional<double> indoorCount;
     double maxY = 0, maxX = 0;  // the screen in pixels
     bool firstPosition = false;
     bool firstDrawRoute = false;
     bool firstLaunch = true;
-    // While set, every position goes to the engine and the map draws no position of its own.
-    std::weak_ptr<TurnByTurn> turnByTurn;
 
     // The views, built with the controller and laid out by loadView.
     std::shared_ptr<platform::ui::View> locActivityView;
@@ -164,6 +166,7 @@ private:
 
     MapControllerNeighbours neighbours_;
     std::weak_ptr<MapBorrower> borrower_;
+    std::weak_ptr<TurnByTurn> turnByTurn_;
     platform::DispatchQueue drawRouteQueue_ = platform::DispatchQueue::serial("drawRouteQueue");
     std::shared_ptr<platform::NTMapView> mapView_;
     mutable std::mutex shownMutex_;  // over the two below: written on the main queue, read by the route drawing

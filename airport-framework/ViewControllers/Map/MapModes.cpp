@@ -166,7 +166,7 @@ void MainMapVController::configureIndicatorWithLocation(const std::optional<InLo
 }
 
 void MainMapVController::userNewLocation(const InLocation& loc) {
-    if (const auto engine = turnByTurn.lock()) {
+    if (const auto engine = turnByTurn_.lock()) {
         engine->locReceive(loc);
         return;
     }

@@ -56,8 +56,8 @@ PoisDetailsViewController::PoisDetailsViewController(PoiDetailsNeighbours neighb
                                                 RouteButtonNeighbours{neighbours.airport})),
       neighbours_(std::move(neighbours)),
       opener_(opener) {
-    routeCalculator = std::make_shared<RouteCalculator>(icaoOf(neighbours_.dataManager->crtAirport()),
-                                                        calculatorSources(neighbours_));
+    routeCalculator_ = std::make_shared<RouteCalculator>(icaoOf(neighbours_.dataManager->crtAirport()),
+                                                         calculatorSources(neighbours_));
 }
 
 std::shared_ptr<PoisDetailsViewController> PoisDetailsViewController::make(PoiDetailsNeighbours neighbours,
@@ -301,7 +301,7 @@ void PoisDetailsViewController::poiSelectedChanged(int index) {
     routeButton->currentRoute.reset();
     const auto position = neighbours_.position ? neighbours_.position->userPosition() : std::nullopt;
     if (!position || !position->isIndoor) return;
-    routeCalculator->routeFrom(
+    routeCalculator_->routeFrom(
         position, {pointToVisit(poi)}, neighbours_.routeOption ? neighbours_.routeOption->routeOption() : PMROption{},
         [weakSelf = WeakRef<PoisDetailsViewController>(this), id = poi->idPoi(), index](
             bool ok, std::optional<Route> route, bool) {

@@ -51,7 +51,6 @@ public:
     double footerHeightValue = 0;
     std::vector<std::shared_ptr<_Poi>> pois;
     std::map<std::int64_t, Route> routes;
-    std::shared_ptr<RouteCalculator> routeCalculator;
     std::shared_ptr<platform::ui::PageViewController> pageViewController;
     std::shared_ptr<PageIndicatorControl> pageIndicatorControl = std::make_shared<PageIndicatorControl>();
     int selectIndex = 0;
@@ -96,6 +95,7 @@ private:
 
     PoiDetailsNeighbours neighbours_;
     platform::ui::WeakRef<PoiDetailsOpener> opener_;
+    std::shared_ptr<RouteCalculator> routeCalculator_;
     std::shared_ptr<platform::ui::Button> closeButton_ = std::make_shared<platform::ui::Button>();
 };
 

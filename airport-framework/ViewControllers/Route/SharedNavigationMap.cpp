@@ -3,7 +3,6 @@
 #include "ViewControllers/Map/MainMapVController.h"
 #include "ViewControllers/Map/MapContainers.h"
 #include "platform/map/NTMapView.h"
-#include "ViewControllers/Map/ProtocolsAndAux/VectorObjectClickListener.h"
 
 namespace palvexa {
 
@@ -16,12 +15,12 @@ void SharedNavigationMap::catchMap(platform::ui::ViewController& screen, platfor
     map_->locActivityView->setHidden(true);
 }
 
-void SharedNavigationMap::setTurnByTurn(std::weak_ptr<TurnByTurn> engine) { map_->turnByTurn = std::move(engine); }
+void SharedNavigationMap::setTurnByTurn(std::weak_ptr<TurnByTurn> engine) { map_->setTurnByTurn(std::move(engine)); }
 
-bool SharedNavigationMap::hasTurnByTurn() const { return !map_->turnByTurn.expired(); }
+bool SharedNavigationMap::hasTurnByTurn() const { return map_->hasTurnByTurn(); }
 
 void SharedNavigationMap::setPoiClickDelegate(std::weak_ptr<VectorObjectClickDelegate> delegate) {
-    if (const auto listener = map_->poiListener.lock()) listener->delegate = std::move(delegate);
+    map_->setPoiClickDelegate(std::move(delegate));
 }
 
 void SharedNavigationMap::showPoiName(const std::string& name, double lon, double lat) {

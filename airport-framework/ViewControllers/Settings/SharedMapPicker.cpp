@@ -66,7 +66,7 @@ void SharedMapPicker::catchMap(platform::ui::ViewController& picker, platform::u
     picker.addChild(map);
     placeSharedMap(*map, container, visibleContainer);
     taps_ = std::make_shared<PoiTaps>(std::move(taps));
-    if (const auto listener = map->poiListener.lock()) listener->delegate = taps_;
+    map->setPoiClickDelegate(taps_);
 }
 
 void SharedMapPicker::leaveMap() {

@@ -42,8 +42,8 @@ protected:
         AirportMapPictures::SetUp();
         ASSERT_TRUE(draw());
         map.store = manager;
-        listener->delegate = taps;
-        map.poiListener = listener;
+        listener->setDelegate(taps);
+        map.setPoiListener(listener);
     }
 
     template <typename Entity>

@@ -83,7 +83,7 @@ TEST(MarkerTaps, EachKindReachesItsDelegateCallAndAnyKindIsHandled) {
     const auto poi = marker("Poi", 10005), plc = marker("Plc", 12);
     EXPECT_FALSE(click(poi)) << "no delegate";
 
-    listener.delegate = delegate;
+    listener.setDelegate(delegate);
     struct Case {
         std::shared_ptr<platform::NTMarker> element;
         bool handled;

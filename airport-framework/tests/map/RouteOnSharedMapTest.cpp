@@ -73,7 +73,7 @@ TEST(RouteOnSharedMap, AWalkThroughTheControllerIsMatchedAndDrawnOnItsRouteLayer
     const auto screen = std::make_shared<CountingScreen>();
     engine->setDelegate(screen);
     engine->setMapVController(map);
-    map->turnByTurn = engine;
+    map->setTurnByTurn(engine);
     onMain([&] { engine->start(); });
     store.executor.runUntilIdle();
 
@@ -121,7 +121,7 @@ TEST(RouteOnSharedMap, AWalkThroughTheControllerIsMatchedAndDrawnOnItsRouteLayer
     store.executor.advanceBy(static_cast<double>(positions.size() - halfway) + 1);
     EXPECT_EQ(screen->stretchEnds, std::vector<int>{0});
     EXPECT_TRUE(engine->pause());
-    onMain([&] { map->turnByTurn.reset(); });
+    onMain([&] { map->setTurnByTurn({}); });
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ protected:
             SurveyLaunchAnalysis::kRecordKey, {{"lastLaunchData", platform::Value(executor.clock().secondsSince1970())},
                                                {"counter", platform::Value(std::int64_t{5})}});
     }
-    ~NavigationWalk() override { mapController->turnByTurn.reset(); }
+    ~NavigationWalk() override { mapController->setTurnByTurn({}); }
 
     size_t placeOn(std::int64_t building, std::int64_t level, int nth = 0) const {
         for (size_t i = 0; i < sample().places.size(); ++i) {
@@ -193,7 +193,7 @@ TEST_F(NavigationWalk, StartAndGuidanceThroughAStopToAGate) {
     ASSERT_TRUE(preview->route);
     EXPECT_EQ(*preview->route, *screen->turnByTurn()->progress().route);
     EXPECT_EQ(previewMap->drawn.back(), *preview->route) << "the preview shows the route handed back";
-    EXPECT_TRUE(mapController->turnByTurn.expired());
+    EXPECT_FALSE(mapController->hasTurnByTurn());
     // The header lists the three points: the stop and the gate in rows of their own inside the table.
     const auto back = picture("navigation-back-to-preview");
     auto& points = preview->headerView().pointsTableView();

@@ -217,8 +217,8 @@ protected:
         });
         waitFor([&] { return screen->mapLoaded; });
         settle();
-        ASSERT_TRUE(screen->mapViewController);
-        map = screen->mapViewController.get();
+        ASSERT_TRUE(screen->mapController());
+        map = screen->mapController().get();
     }
     // The map drawn with the first-launch invitation already seen.
     void openTheMapInvited() {
@@ -400,7 +400,7 @@ TEST_F(SettingsOnTheMap, ThePickerOnTheSharedMapRefusesATerminalAndTakesTheCarPa
     auto* picker = dynamic_cast<SelectInMapViewController*>(top());
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(map->parent(), picker) << "the map screen gave the map to the picker";
-    EXPECT_EQ(screen->mapViewController, nullptr);
+    EXPECT_EQ(screen->mapController(), nullptr);
     EXPECT_FALSE(map->infoButton->isEnabled());
     onMain([&] { map->selectTerminal(kTerminal1, kT1Arrivals); });
     settle();
@@ -459,7 +459,7 @@ TEST_F(SettingsOnTheMap, TheSavedSpotOpensAloneInTheBoxWithItsDateAndIsDrawnAsIt
     EXPECT_EQ(copy.icao, "TEST");
     EXPECT_EQ(copy.position->buildingId, kCarPark);
     ASSERT_EQ(top(), screen.get());
-    ASSERT_EQ(screen->mapViewController.get(), map) << "the map screen took the map back";
+    ASSERT_EQ(screen->mapController().get(), map) << "the map screen took the map back";
     EXPECT_TRUE(spotInBox()) << "the spot alone in the box";
     EXPECT_TRUE(layerHolds(*map, CustomLocation::kParkingId));
     const auto spotCard = [&] {

@@ -178,6 +178,10 @@ void DrawMarkers::takeOffFootprint(std::int64_t building) {
     }
 }
 
+void DrawMarkers::setPoiClickDelegate(std::weak_ptr<VectorObjectClickDelegate> delegate) {
+    if (const auto listener = poiListener_.lock()) listener->setDelegate(std::move(delegate));
+}
+
 void DrawMarkers::emptyMarkerLayer() {
     if (poiVectorLayer) {
         poiSource->removeAll(*poiVectorLayer);
@@ -188,7 +192,7 @@ void DrawMarkers::emptyMarkerLayer() {
     poiSource =
         std::make_shared<platform::NTLocalVectorDataSource>(map ? map->getOptions()->getBaseProjection() : nullptr);
     clusterPoiLayer = std::make_shared<platform::NTClusteredVectorLayer>(poiSource, std::make_shared<ClusterBuilder>());
-    clusterPoiLayer->setVectorElementEventListener(poiListener.lock());
+    clusterPoiLayer->setVectorElementEventListener(poiListener_.lock());
     clusterPoiLayer->setVisibleZoomRange({15, 50});
     clusterPoiLayer->setMinimumClusterDistance(20);
     clusterPoiLayer->setAnimatedClusters(false);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "ViewControllers/Map/ProtocolsAndAux/AirportDrawing.h"
 #include "Model/Route/PointInMap.h"
@@ -46,11 +47,15 @@ public:
     // data manager); the current airport comes from `currentAirport()`.
     virtual std::shared_ptr<DataManager> airportStore() const = 0;
 
+    // The marker taps' listener, owned by the map screen; the marker layer takes it when it is made.
+    void setPoiListener(std::weak_ptr<VectorObjectClickListener> listener) { poiListener_ = std::move(listener); }
+    // The screen now showing the map hears the marker taps through the map screen's listener; without
+    // that listener no one does.
+    void setPoiClickDelegate(std::weak_ptr<VectorObjectClickDelegate> delegate);
+
     std::shared_ptr<platform::NTClusteredVectorLayer> clusterPoiLayer;
     std::shared_ptr<platform::NTLocalVectorDataSource> poiSource;
     std::optional<platform::NTVectorElementVector> poiVectorLayer;
-    // Set by the screen that borrows the map; the marker layer takes it when it is made.
-    std::weak_ptr<VectorObjectClickListener> poiListener;
     std::unordered_map<std::int64_t, std::shared_ptr<platform::NTMarker>> poiDict;
     std::shared_ptr<platform::NTMarker> markerSelected;
     std::shared_ptr<const MapPoint> poiSelected;
@@ -60,6 +65,7 @@ private:
     void takeOffFootprint(std::int64_t building);
     void emptyMarkerLayer();
 
+    std::weak_ptr<VectorObjectClickListener> poiListener_;
     // Drawing blocks reach the owner through this while it lives.
     std::shared_ptr<DrawMarkers*> markersSelf_;
 };

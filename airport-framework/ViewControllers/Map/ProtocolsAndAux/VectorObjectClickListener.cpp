@@ -6,7 +6,7 @@ namespace palvexa {
 
 bool VectorObjectClickListener::onVectorElementClicked(
     const std::shared_ptr<platform::NTVectorElementClickInfo>& clickInfo) {
-    const auto receiver = delegate.lock();
+    const auto receiver = delegate_.lock();
     const auto element = clickInfo ? clickInfo->getVectorElement() : nullptr;
     if (!receiver || !element) return false;
     const auto type = element->getMetaDataElement(kMarkerTypeKey);

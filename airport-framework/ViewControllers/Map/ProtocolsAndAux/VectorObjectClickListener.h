@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/map/NTEventListeners.h"
 
@@ -21,7 +22,11 @@ public:
     // True for every element with a kind, also one of no known kind or without an id.
     bool onVectorElementClicked(const std::shared_ptr<platform::NTVectorElementClickInfo>& clickInfo) override;
 
-    std::weak_ptr<VectorObjectClickDelegate> delegate;
+    // The screen now hearing the taps; none answers no tap.
+    void setDelegate(std::weak_ptr<VectorObjectClickDelegate> delegate) { delegate_ = std::move(delegate); }
+
+private:
+    std::weak_ptr<VectorObjectClickDelegate> delegate_;
 };
 
 }  // namespace palvexa

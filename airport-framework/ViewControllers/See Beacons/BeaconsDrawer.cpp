@@ -7,11 +7,11 @@
 namespace palvexa {
 
 BeaconsDrawer::BeaconsDrawer(std::weak_ptr<DebugMapOverlay> map)
-    : listener(std::make_shared<BeaconLayerListener>(map)),
+    : listener_(std::make_shared<BeaconLayerListener>(map)),
       projection_(map.lock()->mapView()->getOptions()->getBaseProjection()) {
     beaconLayer =
         std::make_shared<platform::NTVectorLayer>(std::make_shared<platform::NTLocalVectorDataSource>(projection_));
-    beaconLayer->setVectorElementEventListener(listener);
+    beaconLayer->setVectorElementEventListener(listener_);
 }
 
 void BeaconsDrawer::drawBeaconsList(const std::optional<std::vector<Old_Beacon>>& beacons, std::int64_t inCrtFloor) {

@@ -22,9 +22,9 @@ public:
     void drawBeaconsList(const std::optional<std::vector<Old_Beacon>>& beacons, std::int64_t inCrtFloor);
 
     std::shared_ptr<platform::NTVectorLayer> beaconLayer;
-    std::shared_ptr<BeaconLayerListener> listener;
 
 private:
+    std::shared_ptr<BeaconLayerListener> listener_;
     std::shared_ptr<platform::NTProjection> projection_;
 };
 

@@ -7,11 +7,11 @@
 namespace palvexa {
 
 DrawOrbenaBeacons::DrawOrbenaBeacons(std::weak_ptr<DebugMapOverlay> map)
-    : listener(std::make_shared<BeaconLayerListener>(map)),
+    : listener_(std::make_shared<BeaconLayerListener>(map)),
       projection_(map.lock()->mapView()->getOptions()->getBaseProjection()) {
     beaconLayer =
         std::make_shared<platform::NTVectorLayer>(std::make_shared<platform::NTLocalVectorDataSource>(projection_));
-    beaconLayer->setVectorElementEventListener(listener);
+    beaconLayer->setVectorElementEventListener(listener_);
 }
 
 void DrawOrbenaBeacons::start(std::int64_t buildingID, const std::string& featureCollection) {

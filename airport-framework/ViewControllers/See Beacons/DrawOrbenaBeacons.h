@@ -28,9 +28,9 @@ public:
 
     std::map<std::int64_t, std::vector<Beacon>> listForBuilding;
     std::shared_ptr<platform::NTVectorLayer> beaconLayer;
-    std::shared_ptr<BeaconLayerListener> listener;
 
 private:
+    std::shared_ptr<BeaconLayerListener> listener_;
     std::shared_ptr<platform::NTProjection> projection_;
 };
 

@@ -36,11 +36,11 @@ bool Dotlistener::onVectorElementClicked(const std::shared_ptr<platform::NTVecto
 
 DrawBlueDot::DrawBlueDot(std::shared_ptr<platform::NTMapView> mapView, const InLocation& position,
                          std::weak_ptr<const LocationService> locations)
-    : map(std::move(mapView)), dotlistener(std::make_shared<Dotlistener>(std::move(locations))) {
+    : map(std::move(mapView)), dotlistener_(std::make_shared<Dotlistener>(std::move(locations))) {
     projection = map->getOptions()->getBaseProjection();
     vectorLayer =
         std::make_shared<platform::NTVectorLayer>(std::make_shared<platform::NTLocalVectorDataSource>(projection));
-    vectorLayer->setVectorElementEventListener(dotlistener);
+    vectorLayer->setVectorElementEventListener(dotlistener_);
     const auto point = projection->fromLatLong(position.lat, position.lon);
     courseMarket = std::make_shared<platform::NTMarker>(point, MapStyleProvider::courseStyle());
     positionMarker = std::make_shared<platform::NTMarker>(point, MapStyleProvider::positionStyle());

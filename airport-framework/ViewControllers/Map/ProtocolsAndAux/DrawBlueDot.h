@@ -56,10 +56,11 @@ struct DrawBlueDot {
     std::shared_ptr<platform::NTMarker> positionMarker;
     std::shared_ptr<platform::NTMarker> courseMarket;
     std::shared_ptr<platform::NTPolygon> accuracyPolygon;
-    std::shared_ptr<Dotlistener> dotlistener;
     double xFocus = 0;  // pixels the focus point shifts left
 
 private:
+    std::shared_ptr<Dotlistener> dotlistener_;
+
     void changeIfNeedBuilding(std::optional<std::int64_t> building, std::int64_t floor, BlueDotOwner& owner) const;
 };
 

@@ -81,6 +81,11 @@ public:
 
     void invalidateAndCancel();
 
+    // Tasks of every session that were resumed and whose answer (or failure) has not yet been
+    // handled: a task leaves the count once its completion or delegate calls have run on its queue.
+    // A driver of virtual time waits for zero so that each answer is handled at the same moment.
+    static std::size_t unansweredTaskCount();
+
     URLSession(URLSessionConfiguration configuration, std::shared_ptr<URLSessionDelegate> delegate,
                std::optional<DispatchQueue> delegateQueue);
 

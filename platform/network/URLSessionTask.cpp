@@ -14,6 +14,16 @@
 #include "platform/network/URLSession.h"
 
 namespace platform {
+namespace {
+
+std::atomic<std::size_t>& unansweredTasks() {
+    static std::atomic<std::size_t> count{0};
+    return count;
+}
+
+}  // namespace
+
+std::size_t URLSession::unansweredTaskCount() { return unansweredTasks().load(); }
 
 URLSessionTask::URLSessionTask(std::weak_ptr<URLSession> session, DispatchQueue queue, std::uint64_t identifier,
                                URLRequest request)
@@ -45,7 +55,9 @@ void URLSessionTask::resume() {
         std::lock_guard lock(mutex_);
         if (state_ != State::suspended || transfer_) return;
         state_ = State::running;
+        sent_ = true;
     }
+    ++unansweredTasks();
     if (!owner) {
         complete({std::nullopt, makeURLError(URLErrorCode::cancelled, request_.url.absoluteString())});
         return;
@@ -83,10 +95,12 @@ void URLSessionTask::cancel() {
 }
 
 void URLSessionTask::complete(detail::TransferOutcome outcome) {
+    bool sent = false;
     {
         std::lock_guard lock(mutex_);
         if (state_ == State::completed) return;
         state_ = State::completed;
+        sent = std::exchange(sent_, false);
         response_ = outcome.response;
         transfer_.reset();
     }
@@ -99,6 +113,10 @@ void URLSessionTask::complete(detail::TransferOutcome outcome) {
     }
     if (auto owner = session()) owner->forget(identifier_);
     deliver(outcome);
+    // Queued after whatever deliver queued, on the same serial queue: the answer counts as handled
+    // only once those calls have run. Queued even when deliver queued nothing, so a driver waiting
+    // on the queue hears of it.
+    if (sent) queue().async([] { --unansweredTasks(); });
 }
 
 URLSessionDataTask::URLSessionDataTask(std::weak_ptr<URLSession> session, DispatchQueue queue, std::uint64_t identifier,

@@ -74,6 +74,7 @@ private:
     mutable std::mutex mutex_;
     std::string description_;
     State state_ = State::suspended;
+    bool sent_ = false;  // counted among the unanswered tasks until its answer is handled
     std::shared_ptr<detail::CurlTransfer> transfer_;
     std::optional<HTTPURLResponse> response_;
 

@@ -26,7 +26,6 @@
 #include "Module/IndoorModule.h"
 #include "NavigationWatch.h"
 #include "NetworkRest/OBNServices.h"
-#include "NetworkRest/WKRCommunicationManager.h"
 #include "Position/MultisourceLocation.h"
 #include "RawSensorWalk.h"
 #include "ReadApiFixtureServer.h"
@@ -35,6 +34,7 @@
 #include "SampleAirport.h"
 #include "SampleBuildingDataset.h"
 #include "SensorWalkFeeds.h"
+#include "SettledTime.h"
 #include "TravellerScreens.h"
 #include "platform/foundation/DeviceState.h"
 #include "platform/foundation/Localization.h"
@@ -51,7 +51,8 @@ namespace {
 
 using palvexa::IndoorModule;
 
-// Virtual time stands still while a loopback answer is awaited, for at most this long in real time.
+// Virtual time stands still while the map loads or the last words are spoken, for at most this long
+// in real time.
 constexpr double kNetworkWaitSeconds = 15.0;
 constexpr double kStepSeconds = 0.1;
 // After the catalogue's version date, in the afternoon, when the sample geofences are open.
@@ -176,15 +177,13 @@ WalkOutcome walkThrough(std::ostream& out, platform::ManualExecutor& executor, s
                         const RawSensorWalk& truth, const SampleBuilding& building, MapScreenHost& screen,
                         WindowPictures& pictures, const std::function<void()>& onceIndoors,
                         const std::function<void()>& afterStep) {
-    auto kitQueue = WKRCommunicationManager::sharedInstance();
     auto report = std::make_shared<WalkReport>(
         WalkReport{out, walk, truth, building, screen, pictures, palvexa::processLocationService()});
     walk.start();
     reportEverySecond(report, 1);
     bool chosen = false;
     while (walk.elapsed() < walk.duration()) {
-        executor.runUntil([&] { return kitQueue->queuedTaskCount() == 0; }, kNetworkWaitSeconds);
-        executor.advanceBy(kStepSeconds);
+        advanceSettled(executor, kStepSeconds);
         afterStep();
         // The traveller's taps let time pass, during which the seconds go on being reported.
         if (report->firstIndoorAt && !chosen) {
@@ -303,8 +302,8 @@ private:
             out_ << "the airport " << kIcao << " could not be downloaded\n";
             return false;
         }
-        executor_->runUntilIdle();
-        executor_->advanceBy(1.0);
+        // Counted once the answers the loading led to are in, not while some are on the way.
+        advanceSettled(*executor_, 1.0);
         out_ << "3. IndoorMapViewController pushed in a window, loadAirport(icao: \"" << kIcao << "\"): downloaded ("
              << readApi_->requests().size()
              << " read-API requests), opened and drawn: " << pictures_.writeWithMap(*screen_, "airport-drawn").string()
@@ -345,9 +344,7 @@ private:
             [this] { chooseTheGateAndStartGuidance(); }, [this] { reportGuidance(); });
         executor_->runUntil([&] { return !navigation_->speaking(); }, kNetworkWaitSeconds);
         reportGuidance();
-        executor_->runUntil([] { return WKRCommunicationManager::sharedInstance()->queuedTaskCount() == 0; },
-                            kNetworkWaitSeconds);
-        executor_->runUntilIdle();
+        settle(*executor_);
     }
 
     // 4. to 8. Once positioned indoors, the traveller chooses lifts only, finds the gate, opens the

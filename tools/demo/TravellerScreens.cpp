@@ -10,6 +10,7 @@
 #include "Model/RouteModel/PMROption.h"
 #include "Module/IndoorModule.h"
 #include "ProcessScreens.h"
+#include "SettledTime.h"
 #include "ViewControllers/Boxes/MultiPoiBoxCard.h"
 #include "ViewControllers/Config-PMR/ConfigViewController.h"
 #include "ViewControllers/Config-PMR/PMRFirstLaunchVController.h"
@@ -41,17 +42,17 @@ bool chooseLiftsOnly(std::ostream& out, MapScreenHost& host, WindowPictures& pic
             dynamic_cast<palvexa::PMRFirstLaunchVController*>(host.navigation().presentedViewController());
         if (invitation) platform::ui::SimulatedUser::tap(*invitation->skipButton);
     });
-    executor.advanceBy(1.0);
+    advanceSettled(executor, 1.0);
     runOnMain([&] {
         page = palvexa::ConfigViewController::presentOver(host.navigation(), {nullptr, palvexa::processModuleState()});
         page->view()->layoutIfNeeded();
         tapped = platform::ui::SimulatedUser::tap(*page->mainCell->switchPRM);
     });
-    executor.advanceBy(1.0);
+    advanceSettled(executor, 1.0);
     const auto stored = platform::UserDefaults::standard().integer(palvexa::PMROption::kDefaultsKey);
     const auto picture = pictures.write(host, "prm-lifts-only");
     runOnMain([&] { platform::ui::SimulatedUser::tap(*page->backButton); });
-    executor.advanceBy(1.0);
+    advanceSettled(executor, 1.0);
     const bool liftsOnly = stored == palvexa::PMROption::allowElevators.rawValue;
     out << "4. the reduced-mobility option set on the options screen: stored value " << stored
         << (liftsOnly ? " (lifts only)" : "") << ": " << picture.string() << "\n";
@@ -94,13 +95,13 @@ bool searchGate(std::ostream& out, MapScreenHost& host, WindowPictures& pictures
     bool tapped = false;
     for (int second = 0; second < kBannerWaitSeconds && !tapped; ++second) {
         runOnMain([&] { tapped = platform::ui::SimulatedUser::tap(*host.screen().searchButton); });
-        if (!tapped) executor.advanceBy(1.0);
+        if (!tapped) advanceSettled(executor, 1.0);
     }
     runOnMain([&] {
         search = dynamic_cast<palvexa::MainSearchViewController*>(host.navigation().topViewController());
         if (search) platform::ui::SimulatedUser::type(*search->searchTextField, name);
     });
-    executor.advanceBy(palvexa::MainSearchViewController::kDebounceSeconds + 0.1);
+    advanceSettled(executor, palvexa::MainSearchViewController::kDebounceSeconds + 0.1);
     std::optional<int> row;
     std::size_t rows = 0;
     runOnMain([&] {
@@ -120,7 +121,7 @@ bool searchGate(std::ostream& out, MapScreenHost& host, WindowPictures& pictures
             platform::ui::SimulatedUser::tap(*cell);
         }
     });
-    executor.advanceBy(1.0);
+    advanceSettled(executor, 1.0);
     platform::NotificationCenter::defaultCenter().removeObserver(token);
     const auto chosenPicture = pictures.write(host, "gate-chosen");
     const bool found = row && std::ranges::find(chosen, gate->idPoiText().value_or("")) != chosen.end();
@@ -139,7 +140,7 @@ std::shared_ptr<palvexa::PreRouteViewController> openRoutePreview(std::ostream& 
         return nullptr;
     }
     executor.runUntil([&] { return card->box().routeButton->currentRoute.has_value(); }, kCardRouteWaitSeconds);
-    executor.advanceBy(1.0);  // the card slides in
+    advanceSettled(executor, 1.0);  // the card slides in
     const auto& button = *card->box().routeButton;
     const auto cardPicture = pictures.writeWithMap(host, "gate-card");
     std::shared_ptr<palvexa::PreRouteViewController> preview;
@@ -147,7 +148,7 @@ std::shared_ptr<palvexa::PreRouteViewController> openRoutePreview(std::ostream& 
         host.window().layoutIfNeeded();
         platform::ui::SimulatedUser::tap(*card->box().routeButton);
     });
-    executor.advanceBy(1.0);
+    advanceSettled(executor, 1.0);
     runOnMain([&] {
         const auto& stack = host.navigation().viewControllers();
         if (!stack.empty()) preview = std::dynamic_pointer_cast<palvexa::PreRouteViewController>(stack.back());
@@ -172,7 +173,7 @@ bool startGuidance(std::ostream& out, MapScreenHost& host, WindowPictures& pictu
         host.window().layoutIfNeeded();
         platform::ui::SimulatedUser::tap(preview.footerView().startRouteButton());
     });
-    executor.advanceBy(1.0);
+    advanceSettled(executor, 1.0);
     bool pushed = false;
     runOnMain([&] { pushed = host.navigation().topViewController() != &preview; });
     const auto picture = pictures.writeWithMap(host, "guidance-started");
@@ -184,7 +185,7 @@ bool startGuidance(std::ostream& out, MapScreenHost& host, WindowPictures& pictu
 
 void leaveGuidance(std::ostream& out, MapScreenHost& host, WindowPictures& pictures,
                    platform::ManualExecutor& executor) {
-    executor.advanceBy(1.0);
+    advanceSettled(executor, 1.0);
     palvexa::SurveyViewController* survey = nullptr;
     runOnMain([&] { survey = dynamic_cast<palvexa::SurveyViewController*>(host.window().topViewController()); });
     if (survey) {
@@ -193,7 +194,7 @@ void leaveGuidance(std::ostream& out, MapScreenHost& host, WindowPictures& pictu
             host.window().layoutIfNeeded();
             platform::ui::SimulatedUser::tap(*survey->skipButton);
         });
-        executor.advanceBy(1.0);
+        advanceSettled(executor, 1.0);
         out << "   the rating survey offered and skipped: " << picture.string() << "\n";
     }
     std::string top = "another screen";

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "SessionFixture.h"
 #include "platform/testing/MalformedReplyServer.h"
@@ -285,6 +286,29 @@ TEST_F(URLSessionTest, ListsUnfinishedTasksUntilTheyComplete) {
     ASSERT_TRUE(executor.runUntil([&] { return handed; }));
     ASSERT_EQ(later.size(), 1u);
     EXPECT_EQ(later[0], suspended);
+}
+
+// A driver of virtual time that waits for no unanswered task must find every answer handled,
+// not merely arrived: the count falls only once the completion has run on its queue.
+TEST_F(URLSessionTest, CountsATaskAsUnansweredUntilItsAnswerIsHandled) {
+    server.answer("GET", "/quick", ScriptedAnswer(200, "done"));
+    const std::size_t before = URLSession::unansweredTaskCount();
+    session->dataTask(request("/never"))->cancel();
+    EXPECT_EQ(URLSession::unansweredTaskCount(), before) << "a task never sent is never awaited";
+
+    Fetched fetched;
+    session->dataTask(request("/quick"), [&](auto b, auto r, auto e) { fetched = {true, b, r, e}; })->resume();
+    session->dataTask(request("/quick"))->resume();  // no completion, no delegate
+    EXPECT_EQ(URLSession::unansweredTaskCount(), before + 2);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (executor.pendingTaskCount() < 3 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_EQ(executor.pendingTaskCount(), 3u) << "both answers in: one completion and two handovers queued";
+    EXPECT_EQ(URLSession::unansweredTaskCount(), before + 2) << "arrived is not yet handled";
+    executor.runUntilIdle();
+    EXPECT_TRUE(fetched.done);
+    EXPECT_EQ(URLSession::unansweredTaskCount(), before);
 }
 
 TEST_F(URLSessionTest, LogLinesNeverCarryTheAuthorizationValue) {

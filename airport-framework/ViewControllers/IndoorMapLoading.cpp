@@ -27,6 +27,7 @@ void IndoorMapViewController::_loadAirport(const std::string& icao, bool andDraw
         return;
     }
     manager.setDownloadDelegate(std::weak_ptr<DownloadObserver>(shared_from_this()));
+    hearsDownloads_ = true;
     const bool stored = !airports->empty() && airports->front()->poisCached() && airports->front()->fileDownload();
     if (stored) {
         manager.setCrtAirport(airports->front());
@@ -57,6 +58,7 @@ void IndoorMapViewController::loadMap() {
     mapLoaded = true;
     presentAfterLoad();
     neighbours_.dataManager->setDownloadDelegate({});
+    hearsDownloads_ = false;
     ShowActivityState::download(ShowActivityState::DownloadState::Kind::downloadFinished).post();
 }
 
@@ -68,7 +70,7 @@ void IndoorMapViewController::downloadsUpdates(const AirportRequests& requests) 
 }
 
 void IndoorMapViewController::applyDownloads(const AirportRequests& requests) {
-    if (!currentIcao) return;
+    if (!currentIcao || !hearsDownloads_) return;
     const auto record = requests.find(*currentIcao);
     if (record == requests.end()) return;
     using Kind = ShowActivityState::DownloadState::Kind;

@@ -193,6 +193,9 @@ private:
     platform::ObserverToken handOverObserver_;
     SearchChoiceObservation searchChoice_;
     bool searchConnected_ = false;
+    // While the data manager reports downloads to this screen: a report queued before the map was drawn
+    // and applied after it is stale.
+    bool hearsDownloads_ = false;
     bool counted_ = false;
     bool visible_ = false;
 };

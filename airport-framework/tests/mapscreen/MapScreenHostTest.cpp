@@ -162,6 +162,10 @@ protected:
         waitFor([&] { return screen->mapLoaded; });
         ASSERT_NE(mapOf(*screen), nullptr);
     }
+    // Until the data manager has answered every request for the airport (they answer in real time).
+    void waitForNoAirportRequest(const std::string& icao) {
+        waitFor([&] { return !DataManager::shared().airportRequesting().contains(icao); });
+    }
     platform::ManagedObjectContext& view() { return *DataManager::shared().container().viewContext(); }
     // A stored POI that shares its name, floor and subcategory with another.
     std::shared_ptr<_Poi> poiWithNamesakes() {
@@ -569,18 +573,25 @@ TEST_F(MapScreenHost, OfflineAStoredAirportLoadedAfterTheViewLoadedIsDrawnAtOnce
     release(offlineStored);
 }
 
-// loadPoi of a stored POI answers true and opens the card once drawn and shown, without the block.
+// loadPoi of a stored POI answers true and opens the card once drawn and shown, without the block; the
+// banner then tells the position.
 TEST_F(MapScreenHost, LoadPoiOfAStoredPoiOpensTheCardOnceTheScreenIsShownWithoutTheBlock) {
     ASSERT_NO_FATAL_FAILURE(openAirport());
     const auto tapped = poiWithNamesakes();
     ASSERT_NE(tapped, nullptr);
     popToRoot();
+    // The refresh the first drawing asked for has answered, so the new screen asks for its own.
+    waitForNoAirportRequest("TEST");
     int blockCalls = 0;
     auto poiScreen = pushLoadingPoi(tapped->idPoi(), blockCalls);
+    waitForNoAirportRequest("TEST");
     EXPECT_TRUE(poiScreen->mapLoaded);
     ASSERT_FALSE(screens->card->shown.empty());
     EXPECT_EQ(screens->card->shown.front(), tapped->idPoi());
     EXPECT_EQ(blockCalls, 0);
+    // The refresh's first report, queued before the drawing, came after it: it no longer says loading.
+    EXPECT_EQ(shownText(platform::localized("Loading airport")), nullptr);
+    EXPECT_NE(shownText(platform::localized("Determining your location")), nullptr);
     picture("11-load-poi-stored");
     popToRoot();
     release(poiScreen);
@@ -655,7 +666,11 @@ TEST_F(MapScreenHost, AnAirportWithoutGuidanceShowsTheNoticeWhichItsCheckKeepsAw
     platform::UserDefaults::standard().remove("SCND");
     auto noGuidance = pushMapScreen("SCND");
     waitFor([&] { return noGuidance->mapLoaded; });
-    settle();
+    waitForNoAirportRequest("SCND");
+    // The drawing came within the last virtual second (the server answers in real time); the banner's
+    // "Loading airport" fades out within 1.4 seconds of it.
+    settle(2);
+    EXPECT_EQ(shownText(platform::localized("Loading airport")), nullptr);
     auto* notice = presented<CustomAlertViewController>(*noGuidance);
     ASSERT_NE(notice, nullptr);
     picture("12-no-guidance-notice");

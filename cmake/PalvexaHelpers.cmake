@@ -13,6 +13,14 @@ if(PALVEXA_SANITIZE)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
+# palvexa_quiet_gcc_false_positive(<target> <warning> <file>...): turns one GCC warning off for these
+# files of the target only, where GCC reports a fault in inlined standard-library code that the
+# calls in them cannot cause. Every call says which pattern and why it is sound.
+function(palvexa_quiet_gcc_false_positive target warning)
+  set_property(SOURCE ${ARGN} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-${warning}>)
+endfunction()
+
 # Adds every direct subfolder of the current folder that has a CMakeLists.txt, in name order,
 # so a new area joins its layer without touching the layer's file.
 function(palvexa_add_subfolders)

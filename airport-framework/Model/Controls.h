@@ -12,12 +12,12 @@
 namespace palvexa {
 
 struct Control {
-    std::optional<std::string> expires;  // ISO 8601 end of `last_wait_s`
+    std::optional<std::string> expires{};  // ISO 8601 end of `last_wait_s`
     double default_wait_s = 0;
-    std::optional<double> last_wait_s;
-    std::string id;                    // the control route steps name
-    std::optional<std::string> idpoi;  // the POI standing for it, as decimal text
-    double dateExpire = 0;             // seconds since 1970: `expires`, else the time of decoding
+    std::optional<double> last_wait_s{};
+    std::string id;                      // the control route steps name
+    std::optional<std::string> idpoi{};  // the POI standing for it, as decimal text
+    double dateExpire = 0;               // seconds since 1970: `expires`, else the time of decoding
 
     // `last_wait_s` while it has not expired, else `default_wait_s`.
     double currentWait(double nowSince1970) const;

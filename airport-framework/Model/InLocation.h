@@ -14,10 +14,10 @@ struct InLocation {
     double lon = 0;
     double lat = 0;
     bool isIndoor = false;
-    std::optional<std::int64_t> buildingID;  // product building id
-    std::optional<std::int64_t> floorLevel;  // product level id, not a floor number
-    std::optional<bool> indoorLocHighQuality;
-    std::optional<double> accurancy;  // metres
+    std::optional<std::int64_t> buildingID{};  // product building id
+    std::optional<std::int64_t> floorLevel{};  // product level id, not a floor number
+    std::optional<bool> indoorLocHighQuality{};
+    std::optional<double> accurancy{};  // metres
     Status status = Status::outdoor;
 
     // None for any raw value but 0, 1 and 2.

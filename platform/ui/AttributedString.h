@@ -12,9 +12,9 @@ namespace platform::ui {
 enum class UnderlineStyle { none, single, thick, doubleLine };
 
 struct TextAttributes {
-    std::optional<Font> font;
-    std::optional<Color> foregroundColor;
-    std::optional<std::string> link;  // the address a tap on the run opens
+    std::optional<Font> font{};
+    std::optional<Color> foregroundColor{};
+    std::optional<std::string> link{};  // the address a tap on the run opens
     UnderlineStyle underline = UnderlineStyle::none;
     UnderlineStyle strikethrough = UnderlineStyle::none;  // a line through the middle of the text
     bool operator==(const TextAttributes&) const = default;

@@ -17,7 +17,7 @@ public:
         enum class Kind { shown, spoken, alert };
         Kind kind;
         std::string text;
-        std::string language;  // of the voice, for what was spoken
+        std::string language{};  // of the voice, for what was spoken
     };
 
     // From now on every navigation screen speaks with one voice written into `wavFile`.

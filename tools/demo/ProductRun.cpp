@@ -142,8 +142,8 @@ struct WalkReport {
     MapScreenHost& screen;
     WindowPictures& pictures;
     std::shared_ptr<palvexa::MultisourceLocation> service;
-    WalkOutcome outcome;
-    std::optional<double> firstIndoorAt;
+    WalkOutcome outcome{};
+    std::optional<double> firstIndoorAt{};
     bool stopped = false;
 
     void second(int at) {

@@ -63,7 +63,7 @@ struct StepInstruction {
 
     bool hiddenInstruction = false;
     Action action = FinishAction{};
-    std::vector<Action> richActions;  // only the first and the last are read
+    std::vector<Action> richActions{};  // only the first and the last are read
 
     // Localized short instruction; empty when the action lacks the data it needs.
     std::string actionText() const;

@@ -27,7 +27,7 @@ void MainSearchViewController::loadView() {
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
         root->addSubview(view);
     }
-    for (const std::shared_ptr<View> view :
+    for (const std::shared_ptr<View>& view :
          {std::shared_ptr<View>(searchTextField), std::shared_ptr<View>(cancelButton)}) {
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
         headerView->addSubview(view);

@@ -77,7 +77,7 @@ void SelectInMapViewController::buildFooter() {
     selectButton->setAccessibilityLabel(localized("Ok"));
     selectButton->icon().setImage(Image::named("iconosCheck", Constants::SDK_BUNDLE()));
     selectButton->setHasBorder(true);
-    for (const std::shared_ptr<View> view : {std::shared_ptr<View>(hint), std::shared_ptr<View>(selectButton)}) {
+    for (const std::shared_ptr<View>& view : {std::shared_ptr<View>(hint), std::shared_ptr<View>(selectButton)}) {
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
         footerView->addSubview(view);
     }

@@ -29,9 +29,9 @@ ImageRef frameworkImage(const char* name) { return Image::named(name, Constants:
 
 SurveyViewController::SurveyViewController(bool hasIssue, bool success, std::shared_ptr<const SettingsMap> map,
                                            std::weak_ptr<SurveyOpener> opener, std::weak_ptr<ViewController> returnTo)
-    : xSpace((Screen::main().bounds().size.width - 250) / 8),
-      startInIssue(hasIssue),
+    : startInIssue(hasIssue),
       successInIssue(success),
+      xSpace((Screen::main().bounds().size.width - 250) / 8),
       map_(std::move(map)),
       opener_(std::move(opener)),
       returnTo_(std::move(returnTo)),

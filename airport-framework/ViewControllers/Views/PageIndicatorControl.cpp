@@ -24,8 +24,8 @@ PageIndicatorControl::PageIndicatorControl(Rect frame) : View(frame) {
     nextPageButton->setClipsToBounds(true);
     nextPageButton->setImage(Image::named("flechaHorizontalT", Constants::SDK_BUNDLE()));
     nextPageButton->setAccessibilityLabel(platform::localized("next"));
-    for (const std::shared_ptr<View> view : {std::shared_ptr<View>(pageControl), std::shared_ptr<View>(pagesLabel),
-                                             std::shared_ptr<View>(nextPageButton)}) {
+    for (const std::shared_ptr<View>& view : {std::shared_ptr<View>(pageControl), std::shared_ptr<View>(pagesLabel),
+                                              std::shared_ptr<View>(nextPageButton)}) {
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
         addSubview(view);
     }

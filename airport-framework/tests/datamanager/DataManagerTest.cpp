@@ -478,7 +478,9 @@ TEST_F(DataManagerRefresh, PoisAreKeyedByAirportAndElementPointsKeepTheirInteger
     manager->backMOC()->performAndWait([&] {
         for (const auto& point : points) {
             const auto number = point->idPlcS()->find_first_not_of("0123456789") == std::string::npos;
-            if (number) EXPECT_EQ(std::to_string(point->idPlc()), *point->idPlcS());
+            if (number) {
+                EXPECT_EQ(std::to_string(point->idPlc()), *point->idPlcS());
+            }
         }
     });
 }

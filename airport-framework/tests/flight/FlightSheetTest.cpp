@@ -322,7 +322,8 @@ TEST_F(FlightSheet, TravelsTakeTheirShareOfSevenTenthsOfASecond) {
         double duration;
     };
     for (const Case c : {Case{true, 0.42}, Case{false, 0.28}}) {
-        auto pan = SimulatedUser::startPan(*map->card, {100, 30});
+        const auto pan = SimulatedUser::startPan(*map->card, {100, 30});
+        ASSERT_TRUE(pan.isValid()) << "a finger drags the card";
         const auto transition = map->presenter->transition();
         ASSERT_TRUE(transition);
         transition->update(transition->yPositionTicketClosed * 0.4);  // exactly 40 %, as the drag reports it

@@ -440,7 +440,7 @@ TEST_F(MapScreenModule, ASavedTransitionResumesInTheInvitationWhoseButtonResumes
     ASSERT_NO_FATAL_FAILURE(standIndoors());
     OutdoorTransitionManager transition({*poi->idPoiText()}, "TEST", secondsSinceReferenceDate(), lon, lat,
                                         poi->level(), "F7826DA6-4FA2-4E98-8024-BC5B71E0893E");
-    transition.save();
+    ASSERT_TRUE(transition.save());
     feed(lon, lat - 0.05, "-1", "-1", 0, true);
     reappear();
     auto* invitation = dynamic_cast<PMRFirstLaunchVController*>(navigation->presentedViewController());

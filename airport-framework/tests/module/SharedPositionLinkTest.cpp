@@ -65,7 +65,9 @@ TEST_F(SharedLinks, AcceptedOnlyOverHttpsFromAnAllowedHostWithTheAppsOwnEnding) 
     for (const auto& c : cases) {
         const auto link = SharedPositionLink::read(c.address, c.app);
         ASSERT_EQ(link.has_value(), c.icao.has_value()) << c.address << " from " << c.app;
-        if (link) EXPECT_EQ(link->icao, *c.icao) << c.address;
+        if (link) {
+            EXPECT_EQ(link->icao, *c.icao) << c.address;
+        }
     }
 }
 
@@ -97,7 +99,9 @@ TEST_F(SharedLinks, AirportCodeAndCoordinatesMustBeSound) {
     for (const auto& c : cases) {
         const auto link = SharedPositionLink::read("https://share.example.test/position?" + c.query, kOtherApp);
         ASSERT_EQ(link.has_value(), c.icao.has_value()) << c.query;
-        if (link) EXPECT_EQ(link->icao, *c.icao) << c.query;
+        if (link) {
+            EXPECT_EQ(link->icao, *c.icao) << c.query;
+        }
     }
 }
 

@@ -331,7 +331,9 @@ TEST_F(LocationServiceTest, ThePermissionDecidesWhatStarts) {
         EXPECT_EQ(service->clLocationManager()->delegate() != nullptr,
                   c.status != AuthorizationStatus::notDetermined || c.requestIfNeed)
             << c.name;
-        if (c.expected == LocationStatus::notRequest) EXPECT_EQ(OBNServices::APIKey(), std::nullopt) << c.name;
+        if (c.expected == LocationStatus::notRequest) {
+            EXPECT_EQ(OBNServices::APIKey(), std::nullopt) << c.name;
+        }
     }
     // A grant after a denial starts the sources without starting the services again.
     SetUp();

@@ -277,7 +277,9 @@ TEST_F(ReadApiClient, FailedAnswersReachTheCallerWithWhyTheyFailed) {
         ASSERT_TRUE(received.failure);
         EXPECT_EQ(received.failure->kind, kind);
         EXPECT_EQ(received.failure->code, code);
-        if (kind == Kind::decoding) EXPECT_FALSE(received.failure->detail.empty());
+        if (kind == Kind::decoding) {
+            EXPECT_FALSE(received.failure->detail.empty());
+        }
     }
     bool success = true;
     std::optional<ReadApiFailure> refused;

@@ -448,8 +448,9 @@ protected:
         const auto origin = placeOn(1, 101), destination = placeOn(1, 101, 3);
         const auto route = *routeFrom(indoorAt(origin), {storedPlace(destination)});
         const auto screen = start(route, indoorAt(origin));
-        if (!soundOn)
+        if (!soundOn) {
             EXPECT_TRUE(platform::ui::ShownViews::tapAccessibilityLabel(*window, platform::localized("audio")));
+        }
         auto positions = RouteWalker::walk(route);
         positions.resize(10);
         for (int i = 0; i < 6; ++i) {

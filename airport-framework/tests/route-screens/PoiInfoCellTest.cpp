@@ -182,7 +182,9 @@ TEST_F(PoiInfoCellTest, LinesCollapseAsTheTextGrowsExceptInACompactHeight) {
         window->layoutIfNeeded();
         EXPECT_EQ(cell->timetableLabel().frame().size.height > 0, c.infoShown) << static_cast<int>(c.category);
         EXPECT_EQ(cell->catSubLabel().frame().size.height > 0, c.categoryShown) << static_cast<int>(c.category);
-        if (c.vertical == S::compact) EXPECT_EQ(cell->titleLabel().font().pointSize(), 18);
+        if (c.vertical == S::compact) {
+            EXPECT_EQ(cell->titleLabel().font().pointSize(), 18);
+        }
     }
 }
 

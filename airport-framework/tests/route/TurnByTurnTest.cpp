@@ -235,8 +235,9 @@ TEST_F(TurnByTurnWalk, AWalkThroughAStopToAGateMatchesEveryPositionAndEndsEachSt
         EXPECT_LT(std::hypot(pos.getX() - update.point.pos.getX(), pos.getY() - update.point.pos.getY()), 15) << i;
         EXPECT_EQ(update.step, update.point.stepIndex);
         // Past the first stretch's end the user is already on the next one.
-        if (positions[i].stretchIndex == update.point.stretchIndex)
+        if (positions[i].stretchIndex == update.point.stretchIndex) {
             EXPECT_NEAR(update.step, positions[i].stepIndex, 1) << "position " << i;
+        }
         EXPECT_EQ(update.point.stretchIndex, update.progress.currentStretchIndex);
     }
     ASSERT_EQ(sink->count("palvexa_route_finished"), 1);

@@ -61,7 +61,7 @@ struct HostilePoi {
     const char* what;
     std::string name;
     std::string word;
-    std::function<void(Json& properties, Json& geometry)> change;
+    std::function<void(Json& properties, Json& geometry)> change{};
     bool drawn = true;  // the 100 KB name is laid out, not drawn (text drawing is measured elsewhere)
 };
 

@@ -43,7 +43,7 @@ protected:
 
     std::shared_ptr<LocationFormViewController> openForm() {
         auto form = std::make_shared<LocationFormViewController>(std::make_shared<IssueForm>(map),
-                                                                 FormScreenNeighbours{position, nullptr, map});
+                                                                 FormScreenNeighbours{position, nullptr, map, nullptr});
         navigation->pushViewController(form, true);
         pass();
         form->view()->layoutIfNeeded();

@@ -157,7 +157,6 @@ TEST_F(ParkingSpotFlow, APlaceInTheCarParkIsPickedSavedAndOpenedOnTheMap) {
 
 TEST_F(ParkingSpotFlow, ASpotThatCouldNotBeSavedIsNotOfferedOnTheMap) {
     const OpenedPicker opened = openPickerFromTheForm();
-    const auto& form = opened.form;
     auto* picker = opened.picker;
     ASSERT_TRUE(picker);
     // A map that answers no finite place for its centre: the copy cannot be written.

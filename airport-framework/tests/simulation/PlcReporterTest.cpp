@@ -75,7 +75,9 @@ protected:
     }
     // The comment box shows no text of its own to find it by: the tool names it.
     void save(PlcReporterViewController& tool, const std::string& comment) {
-        if (!comment.empty()) ASSERT_TRUE(SimulatedUser::type(tool.textView(), comment));
+        if (!comment.empty()) {
+            ASSERT_TRUE(SimulatedUser::type(tool.textView(), comment));
+        }
         ASSERT_TRUE(platform::ui::ShownViews::tapText(*window, "Guardar Info"));
     }
     bool shows(const std::string& text) { return platform::ui::ShownViews::withText(*window, text) != nullptr; }

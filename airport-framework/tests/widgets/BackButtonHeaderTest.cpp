@@ -26,7 +26,7 @@ const Color kContent = Color::rgb255(60, 120, 200);
 struct HeaderChoice {
     BackButtonHeader::Metrics metrics;
     BackButtonHeader::TitleSize titleSize = BackButtonHeader::TitleSize::followsTextSize;
-    std::optional<double> contentGap;
+    std::optional<double> contentGap{};
 };
 
 // A pushed screen: blue content under the header, which the header covers at the top.

@@ -30,8 +30,12 @@ void* operator new(std::size_t size) {
     }
     throw std::bad_alloc();
 }
+// Inlined where GCC sees a pointer from operator new, free() looks mismatched; ours come from malloc.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#pragma GCC diagnostic pop
 
 namespace {
 

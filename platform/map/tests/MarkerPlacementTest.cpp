@@ -33,7 +33,9 @@ void expectSamePlacement(const std::vector<PlacedLayer>& placed, const std::vect
             const ShownElement& ours = placed[l].elements[i];
             const ShownElement& theirs = plain[l].elements[i];
             // Clusters are built anew by each computation; members and markers are the same objects.
-            if (ours.members.empty()) EXPECT_EQ(ours.element, theirs.element) << describe(ours);
+            if (ours.members.empty()) {
+                EXPECT_EQ(ours.element, theirs.element) << describe(ours);
+            }
             EXPECT_EQ(ours.members, theirs.members);
             ASSERT_EQ(describe(ours), describe(theirs));
         }

@@ -119,7 +119,9 @@ TEST(ImageCanvas, HoldsWhatAFreshSurfaceHoldsAfterTheSameDrawing) {
         EXPECT_EQ(image->pixelHeight(), height);
         EXPECT_EQ(image->scale(), 3);
         EXPECT_TRUE(image->pixels() == expected->pixels());
-        if (width > 0) EXPECT_EQ(reinterpret_cast<const unsigned char*>(image->pixels().data()), drawnInto);
+        if (width > 0) {
+            EXPECT_EQ(reinterpret_cast<const unsigned char*>(image->pixels().data()), drawnInto);
+        }
     }
     EXPECT_THROW(ImageCanvas(-1, 4), std::invalid_argument);
 }

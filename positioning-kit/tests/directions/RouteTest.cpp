@@ -185,6 +185,8 @@ TEST(KitRouteCalculator, TheBestOfTwoRoutesIsTheShorterOneThatArrives) {
           Case{&longer, &nowhere, &longer}, Case{&nowhere, &nowhere, nullptr}}) {
         const auto best = calculator.getBestOptimizationWithRoute(*c.first, *c.second);
         ASSERT_EQ(best.has_value(), c.best != nullptr);
-        if (best) EXPECT_FLOAT_EQ(best->distance, c.best->distance);
+        if (best) {
+            EXPECT_FLOAT_EQ(best->distance, c.best->distance);
+        }
     }
 }

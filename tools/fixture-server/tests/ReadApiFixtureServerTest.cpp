@@ -135,7 +135,9 @@ TEST_F(ReadApiFixture, AnswersPlainUnlessATestAsksWhateverTheClientAccepts) {
         ASSERT_TRUE(catalogue && catalogue->status == 200);
         const bool compressed = client == &toCompressing;
         EXPECT_EQ(catalogue->has_header("Content-Encoding"), compressed);
-        if (!compressed) EXPECT_FALSE(palvexa::ServerCategory::decodeList(catalogue->body).empty());
+        if (!compressed) {
+            EXPECT_FALSE(palvexa::ServerCategory::decodeList(catalogue->body).empty());
+        }
     }
     // What the client offered is recorded as sent.
     ASSERT_EQ(server_->requests().size(), 1u);

@@ -23,7 +23,7 @@ InfoTVCell::InfoTVCell() {
     label->setDataDetectorTypes(kDetectPhoneNumber);
     label->setAccessibilityElementsHidden(true);
     icon->setIsAccessibilityElement(false);
-    for (const std::shared_ptr<View> view : {std::shared_ptr<View>(icon), std::shared_ptr<View>(label)}) {
+    for (const std::shared_ptr<View>& view : {std::shared_ptr<View>(icon), std::shared_ptr<View>(label)}) {
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
         content.addSubview(view);
     }

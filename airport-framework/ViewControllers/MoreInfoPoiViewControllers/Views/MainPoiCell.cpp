@@ -39,7 +39,7 @@ MainPoiCell::MainPoiCell(std::shared_ptr<platform::ManagedObjectContext> importC
     descriptionTextView->setTextColor(Constants::Color::greyBlue);
 
     auto& content = contentView();
-    for (const std::shared_ptr<View> view :
+    for (const std::shared_ptr<View>& view :
          {std::shared_ptr<View>(icon), std::shared_ptr<View>(nameLabel), std::shared_ptr<View>(descriptionTextView),
           std::shared_ptr<View>(imageBrand)}) {
         view->setTranslatesAutoresizingMaskIntoConstraints(false);

@@ -20,7 +20,7 @@ ButtonsColleVCell::ButtonsColleVCell(Rect frame) : CollectionViewCell(frame) {
     textTitle->setTextAlignment(TextAlignment::center);
     textTitle->setNumberOfLines(0);
     image->setTintColor(Constants::Color::greenIcon);
-    for (const std::shared_ptr<View> view : {std::shared_ptr<View>(image), std::shared_ptr<View>(textTitle)}) {
+    for (const std::shared_ptr<View>& view : {std::shared_ptr<View>(image), std::shared_ptr<View>(textTitle)}) {
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
         content.addSubview(view);
     }
